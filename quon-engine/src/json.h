@@ -1,0 +1,94 @@
+// The project's JSON value, strict reader and compact writer. Numbers keep
+// their text exactly as written (so 1e999 and integers of thousands of digits
+// survive a round trip), objects keep their members in order, duplicates
+// included, so readers can report a duplicate field themselves.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace json {
+
+enum class Type : uint8_t { Null, Bool, Number, String, Array, Object };
+
+class Value;
+using Member = std::pair<std::string, Value>;
+
+class Value {
+ public:
+  Value() = default;  // null
+  static Value null() { return Value(); }
+  static Value boolean(bool b);
+  // A number from its JSON text; the caller guarantees the grammar.
+  static Value number_text(std::string text);
+  static Value number(int64_t i);
+  // The shortest text that reads back to the same double; a non-finite
+  // double is null and negative zero is written as 0.0.
+  static Value number(double d);
+  static Value string(std::string s);
+  static Value array(std::vector<Value> items = {});
+  static Value object(std::vector<Member> members = {});
+
+  Type type() const { return type_; }
+  bool is_null() const { return type_ == Type::Null; }
+  bool is_bool() const { return type_ == Type::Bool; }
+  bool is_number() const { return type_ == Type::Number; }
+  bool is_string() const { return type_ == Type::String; }
+  bool is_array() const { return type_ == Type::Array; }
+  bool is_object() const { return type_ == Type::Object; }
+
+  bool as_bool() const { return bool_; }
+  // The number's text as written, or the string's contents.
+  const std::string& text() const { return text_; }
+  const std::vector<Value>& items() const { return items_; }
+  std::vector<Value>& items() { return items_; }
+  const std::vector<Member>& members() const { return members_; }
+  std::vector<Member>& members() { return members_; }
+
+  // First member with this key, or nullptr.
+  const Value* find(std::string_view key) const;
+  void push(Value v) { items_.push_back(std::move(v)); }
+  void add(std::string key, Value v) { members_.emplace_back(std::move(key), std::move(v)); }
+
+  // A number read as a double (correctly rounded; overflow gives infinity).
+  std::optional<double> to_double() const;
+  // A number written as an integer that fits 64 bits.
+  std::optional<int64_t> to_i64() const;
+  // Whether the number's text has no fraction and no exponent.
+  bool is_integer_text() const;
+
+  bool operator==(const Value& o) const;
+
+ private:
+  Type type_ = Type::Null;
+  bool bool_ = false;
+  std::string text_;
+  std::vector<Value> items_;
+  std::vector<Member> members_;
+};
+
+struct ParseError {
+  std::string message;  // what is wrong, without the position
+  int line = 1;         // 1-based
+  int column = 1;       // 1-based, in characters
+  // "{message} at line {line} column {column}"
+  std::string to_string() const;
+};
+
+inline constexpr int kMaxDepth = 128;
+
+// Strict RFC 8259: one value, optional surrounding white space, UTF-8 checked.
+// Returns the value or fills `err`.
+std::optional<Value> parse(std::string_view text, ParseError* err);
+
+// Compact text: no spaces, members in order, non-ASCII written as itself.
+std::string write(const Value& v);
+void write_to(const Value& v, std::string& out);
+// The quoted, escaped form of a text as it appears in JSON.
+void write_string(std::string_view s, std::string& out);
+
+}  // namespace json
