@@ -81,11 +81,15 @@ using Callable = std::function<PyResult<Value>(std::span<const Value>)>;
 
 class Value {
  public:
-  Value() noexcept : tag_(Tag::None) { u_.i = 0; }
-  Value(const Value& o) noexcept : tag_(o.tag_), u_(o.u_) {
+  Value() noexcept : tag_(Tag::None) { u_.w[0] = u_.w[1] = 0; }
+  Value(const Value& o) noexcept : tag_(o.tag_) {
+    copy_payload(o);
     if (tag_is_heap(tag_)) rc_incref(u_.p);
   }
-  Value(Value&& o) noexcept : tag_(o.tag_), u_(o.u_) { o.tag_ = Tag::None; }
+  Value(Value&& o) noexcept : tag_(o.tag_) {
+    copy_payload(o);
+    o.tag_ = Tag::None;
+  }
   Value& operator=(const Value& o) noexcept {
     Value t(o);
     swap(t);
@@ -194,7 +198,22 @@ class Value {
       double re, im;
     } c;
     RcObj* p;
+    uint64_t w[2];
   } u_;
+
+  // The payload copied as two separate 8-byte words. Copied as one 16-byte
+  // block, the load cannot be forwarded from the 8-byte store that wrote an
+  // Int or Float a moment before (each operator result moved out of its
+  // PyResult) and stalls: that tripled the cost of a chain of operators.
+  // The empty asm keeps the compiler from merging the words again.
+  void copy_payload(const Value& o) noexcept {
+    uint64_t lo = o.u_.w[0], hi = o.u_.w[1];
+#if defined(__GNUC__)
+    asm("" : "+r"(lo), "+r"(hi));
+#endif
+    u_.w[0] = lo;
+    u_.w[1] = hi;
+  }
 };
 
 // Payloads of the heap variants defined here; BigInt, Fraction, Expr and the
