@@ -1,0 +1,594 @@
+// The built-in model package: it loads, and what it declares is what the
+// model's capabilities take and give. The package reader reads a misspelt or
+// mistyped member as empty without a word, so these checks are the guard on
+// the data; the generator's own refusals are tested at the end.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "json.h"
+#include "lib/model_data.h"
+#include "pack.h"
+#include "units.h"
+
+namespace {
+
+using engine::InputSpec;
+using engine::Model;
+using engine::OutputSpec;
+using engine::Procedure;
+
+std::string_view package_text() {
+  return std::string_view(model::builtin_package_json(), model::builtin_package_size());
+}
+
+// Loaded once: every test reads the same record.
+const Model& model_record() {
+  static const Model* m = [] {
+    pack::LoadResult r = pack::load(package_text());
+    if (!r.ok()) {
+      ADD_FAILURE() << "the package does not load: " << r.error();
+      return new Model();
+    }
+    return new Model(r.take_model());
+  }();
+  return *m;
+}
+
+const Procedure& proc(std::string_view key) {
+  const Procedure* p = model_record().find_procedure(key);
+  if (p == nullptr) {
+    ADD_FAILURE() << "no procedure " << key;
+    static const Procedure empty;
+    return empty;
+  }
+  return *p;
+}
+
+const InputSpec* input(const Procedure& p, std::string_view sym) {
+  for (const InputSpec& i : p.inputs)
+    if (i.symbol == sym) return &i;
+  return nullptr;
+}
+
+std::vector<std::string> symbols(const std::vector<InputSpec>& v) {
+  std::vector<std::string> out;
+  for (const InputSpec& i : v) out.push_back(i.symbol);
+  return out;
+}
+
+std::vector<std::string> symbols(const std::vector<OutputSpec>& v) {
+  std::vector<std::string> out;
+  for (const OutputSpec& o : v) out.push_back(o.symbol);
+  return out;
+}
+
+// ---------------------------------------------------------------- the document
+
+TEST(ModelPackage, LoadsWithItsIdentity) {
+  ASSERT_EQ(std::strlen(model::builtin_package_json()), model::builtin_package_size());
+  pack::LoadResult r = pack::load(package_text());
+  ASSERT_TRUE(r.ok()) << r.error();
+  const Model& m = r.model();
+  EXPECT_EQ(m.model, "transportation");
+  EXPECT_EQ(m.distribution, "transportation-ostrel");
+  EXPECT_EQ(m.version, "1.0.3");
+  EXPECT_EQ(m.procedures.size(), 77u);
+  EXPECT_EQ(m.kinds.size(), 73u);
+  EXPECT_TRUE(m.relations.empty());
+  EXPECT_FALSE(m.native);
+}
+
+TEST(ModelPackage, TopLevelMembersInFormatOrder) {
+  json::ParseError err;
+  std::optional<json::Value> doc = json::parse(package_text(), &err);
+  ASSERT_TRUE(doc.has_value()) << err.to_string();
+  ASSERT_TRUE(doc->is_object());
+  std::vector<std::string> names;
+  for (const json::Member& m : doc->members()) names.push_back(m.first);
+  EXPECT_EQ(names, (std::vector<std::string>{"distribution", "forms", "kinds", "labels", "model", "procedures",
+                                             "relations", "skipped", "terms", "version"}));
+  for (const char* empty_list : {"relations", "skipped"}) {
+    const json::Value* v = doc->find(empty_list);
+    ASSERT_NE(v, nullptr);
+    EXPECT_TRUE(v->is_array() && v->items().empty()) << empty_list;
+  }
+  // The package is compact: no blank outside a text.
+  EXPECT_EQ(json::write(*doc), std::string(package_text()));
+}
+
+TEST(ModelPackage, ReaderTablesAreWellFormed) {
+  const Model& m = model_record();
+  EXPECT_TRUE(m.forms.empty());
+  EXPECT_TRUE(m.labels.empty());
+  ASSERT_TRUE(m.terms.is_object());
+  std::vector<std::string> names;
+  for (const json::Member& t : m.terms.members()) {
+    names.push_back(t.first);
+    if (t.first == "kind_tags")
+      EXPECT_TRUE(t.second.is_object()) << t.first;
+    else
+      EXPECT_TRUE(t.second.is_array()) << t.first;
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"context", "implied", "kind_tags", "refine", "role_default_tags", "sign",
+                                             "unsupported"}));
+}
+
+// ---------------------------------------------------------------- kinds
+
+TEST(ModelPackage, KindsAreTheSeventyThreeWithTheirUnits) {
+  static const std::map<std::string, std::string> kUnits = {
+      {"acceleration", "m/s^2"}, {"amount", "mol"}, {"angle", "rad"}, {"angle_deg", "deg"},
+      {"angular_acceleration", "rad/s^2"}, {"angular_frequency", "rad/s"}, {"angular_momentum", "kg*m^2/s"},
+      {"area", "m^2"}, {"capacitance", "F"}, {"charge", "C"}, {"cornering_stiffness", "N/rad"},
+      {"coulomb_constant", "N*m^2/C^2"}, {"current", "A"}, {"damping", "kg/s"}, {"damping_ratio", "1"},
+      {"davis_b", "N*s/m"}, {"davis_c", "N*s^2/m^2"}, {"density", "kg/m^3"}, {"drag_coefficient", "1"},
+      {"efficiency", "1"}, {"electric_field", "N/C"}, {"energy", "J"}, {"expansion_coefficient", "1/K"},
+      {"flow_rate", "m^3/s"}, {"force", "N"}, {"frequency", "Hz"}, {"friction_coefficient", "1"},
+      {"gas_constant", "J/(mol*K)"}, {"grade", "1"}, {"gravitational_constant", "N*m^2/kg^2"}, {"impulse", "N*s"},
+      {"inductance", "H"}, {"intensity", "W/m^2"}, {"latent_heat", "J/kg"}, {"length", "m"}, {"length_km", "km"},
+      {"magnetic_field", "T"}, {"magnetic_flux", "Wb"}, {"magnification", "1"}, {"mass", "kg"},
+      {"moment_of_inertia", "kg*m^2"}, {"momentum", "kg*m/s"}, {"permeability", "T*m/A"},
+      {"permittivity", "C^2/(N*m^2)"}, {"planck_constant", "J*s"}, {"power", "W"}, {"pressure", "Pa"},
+      {"refractive_index", "1"}, {"resistance", "ohm"}, {"resistivity", "ohm*m"}, {"service_frequency", "1/h"},
+      {"specific_heat", "J/(kg*K)"}, {"speed", "m/s"}, {"speed_kmh", "km/h"}, {"spring_constant", "N/m"},
+      {"superelevation_rate", "1"}, {"temperature", "K"}, {"temperature_difference", "K"}, {"time", "s"},
+      {"time_min", "min"}, {"torque", "N*m"}, {"traffic_density", "1/km"}, {"traffic_flow", "1/h"},
+      {"turn_density", "1/m"}, {"understeer_gradient", "rad*s^2/m"}, {"understeer_gradient_deg_per_g", "deg"},
+      {"vehicle_density", "1/m"}, {"vehicle_flow", "1/s"}, {"vehicle_hours", "h"}, {"vehicle_seconds", "s"},
+      {"voltage", "V"}, {"volume", "m^3"}, {"yaw_rate", "rad/s"},
+  };
+  ASSERT_EQ(kUnits.size(), 73u);
+  const Model& m = model_record();
+  ASSERT_EQ(m.kinds.size(), kUnits.size());
+  for (const auto& [name, unit] : kUnits) {
+    auto it = m.kinds.find(name);
+    ASSERT_NE(it, m.kinds.end()) << name;
+    const engine::Kind& k = it->second;
+    EXPECT_EQ(k.name, name);
+    EXPECT_EQ(k.unit, unit) << name;
+    EXPECT_EQ(k.difference, name == "temperature_difference") << name;
+    // A kind's dimensions are exactly those of its unit text.
+    units::UnitResult u = units::parse_unit(k.unit);
+    ASSERT_TRUE(u.ok()) << name << ": " << u.message();
+    EXPECT_EQ(k.dim, u.unit().dim) << name;
+    for (const units::Exponent& e : k.dim) {
+      EXPECT_EQ(e.den(), 1) << name;
+      EXPECT_TRUE(e.num() >= -4 && e.num() <= 4) << name;
+    }
+  }
+}
+
+TEST(ModelPackage, KindDimensionsOfTheTellingRows) {
+  const Model& m = model_record();
+  auto dims = [&](const char* kind) {
+    std::vector<int64_t> out;
+    for (const units::Exponent& e : m.kinds.at(kind).dim) out.push_back(e.num());
+    return out;
+  };
+  using V = std::vector<int64_t>;
+  EXPECT_EQ(dims("angle"), (V{0, 0, 0, 0, 0, 0, 0, 1}));
+  EXPECT_EQ(dims("angle_deg"), (V{0, 0, 0, 0, 0, 0, 0, 1}));
+  EXPECT_EQ(dims("cornering_stiffness"), (V{1, 1, -2, 0, 0, 0, 0, -1}));
+  EXPECT_EQ(dims("understeer_gradient"), (V{0, -1, 2, 0, 0, 0, 0, 1}));
+  EXPECT_EQ(dims("damping_ratio"), (V{0, 0, 0, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(dims("speed_kmh"), dims("speed"));
+  EXPECT_EQ(dims("temperature_difference"), dims("temperature"));
+}
+
+// ---------------------------------------------------------------- procedures
+
+TEST(ModelPackage, EveryProcedureIsNativeWithoutFormulas) {
+  std::set<std::string> keys;
+  size_t shortest = 1000, longest = 0;
+  for (const Procedure& p : model_record().procedures) {
+    SCOPED_TRACE(p.key);
+    EXPECT_TRUE(p.native);
+    EXPECT_TRUE(p.conditions.empty());
+    EXPECT_TRUE(p.equations.empty());
+    for (const OutputSpec& o : p.outputs) EXPECT_FALSE(o.expr.has_value()) << o.symbol;
+    EXPECT_TRUE(keys.insert(p.key).second) << "key used twice";
+    EXPECT_EQ(p.key.rfind("transport_", 0), 0u);
+    shortest = std::min(shortest, p.key.size());
+    longest = std::max(longest, p.key.size());
+    EXPECT_FALSE(p.name.empty());
+    EXPECT_FALSE(p.method.empty());
+    EXPECT_FALSE(p.assumptions.empty());
+    EXPECT_GE(p.keywords.size(), 2u);
+    EXPECT_LE(p.keywords.size(), 4u);
+  }
+  EXPECT_EQ(shortest, 19u);
+  EXPECT_EQ(longest, 39u);
+}
+
+TEST(ModelPackage, DeclaredCounts) {
+  size_t inputs = 0, required = 0, with_min = 0, with_min_length = 0, with_max = 0, outputs = 0, assumptions = 0;
+  std::map<std::string, size_t> types;
+  for (const Procedure& p : model_record().procedures) {
+    outputs += p.outputs.size();
+    assumptions += p.assumptions.size();
+    for (const InputSpec& i : p.inputs) {
+      ++inputs;
+      required += i.required ? 1 : 0;
+      ++types[i.type];
+      with_min += i.min.has_value() ? 1 : 0;
+      with_min_length += i.min_length.has_value() ? 1 : 0;
+      with_max += (i.max.has_value() || i.max_length.has_value()) ? 1 : 0;
+      EXPECT_EQ(i.choices.empty(), i.type != "choice") << p.key << " " << i.symbol;
+    }
+  }
+  EXPECT_EQ(inputs, 311u);
+  EXPECT_EQ(required, 258u);
+  EXPECT_EQ(inputs - required, 53u);
+  EXPECT_EQ(types, (std::map<std::string, size_t>{{"number", 259}, {"vector", 33}, {"integer", 4}, {"matrix", 4},
+                                                  {"edges", 4}, {"choice", 3}, {"text", 2}, {"boolean", 2}}));
+  EXPECT_EQ(with_min, 4u);
+  EXPECT_EQ(with_min_length, 20u);
+  EXPECT_EQ(with_max, 0u);
+  EXPECT_EQ(outputs, 217u);
+  EXPECT_EQ(assumptions, 166u);
+}
+
+TEST(ModelPackage, KindsNamedByInputsAndOutputsExist) {
+  const Model& m = model_record();
+  for (const Procedure& p : m.procedures) {
+    SCOPED_TRACE(p.key);
+    for (const InputSpec& i : p.inputs) {
+      EXPECT_TRUE(i.kind == "number" || m.kinds.count(i.kind)) << i.symbol << " " << i.kind;
+      // Only a number input carries a unit; every other type is a bare number.
+      if (i.type != "number") {
+        EXPECT_EQ(i.kind, "number") << i.symbol;
+      }
+    }
+    std::vector<std::string> outs = symbols(p.outputs);
+    EXPECT_NE(std::find(outs.begin(), outs.end(), p.primary), outs.end()) << "primary " << p.primary;
+    for (const OutputSpec& o : p.outputs)
+      EXPECT_TRUE(o.kind == "number" || o.kind == "text" || m.kinds.count(o.kind)) << o.symbol << " " << o.kind;
+  }
+}
+
+TEST(ModelPackage, ThirteenTopics) {
+  std::map<std::string, size_t> topics;
+  for (const Procedure& p : model_record().procedures) ++topics[p.topic];
+  EXPECT_EQ(topics, (std::map<std::string, size_t>{{"braking and stopping", 6},
+                                                   {"highway geometry", 12},
+                                                   {"mode choice", 5},
+                                                   {"queueing", 5},
+                                                   {"railway operations", 4},
+                                                   {"route planning", 2},
+                                                   {"traffic flow", 14},
+                                                   {"traffic signals", 5},
+                                                   {"traffic studies", 2},
+                                                   {"travel demand", 4},
+                                                   {"unsignalized intersections", 1},
+                                                   {"vehicle dynamics", 9},
+                                                   {"vehicle performance", 8}}));
+}
+
+// The optional inputs of each capability are exactly those for which the
+// native dispatcher keeps a default; every other input is required.
+TEST(ModelPackage, OptionalInputsMatchTheDispatcherDefaults) {
+  static const std::map<std::string, std::vector<std::string>> kOptional = {
+      {"transport_top_speed", {"rho", "f_r", "G", "eta"}},
+      {"transport_vehicle_resistance", {"rho", "f_r", "G"}},
+      {"transport_acceleration_under_power", {"rho", "f_r", "G", "eta", "gamma"}},
+      {"transport_coast_down", {"rho", "f_r", "G", "gamma"}},
+      {"transport_braking_with_air_resistance", {"rho", "f_r", "G", "eta", "gamma", "v2"}},
+      {"transport_train_braking_distance", {"G", "gamma", "v2"}},
+      {"transport_train_acceleration", {"G", "gamma"}},
+      {"transport_traction_limited_acceleration", {"f_r", "drive"}},
+      {"transport_stopping_sight_distance", {"f", "a", "G"}},
+      {"transport_skid_speed", {"G"}},
+      {"transport_impact_speed", {"G"}},
+      {"transport_speed_reduction_distance", {"G"}},
+      {"transport_yellow_change_interval", {"G"}},
+      {"transport_rollover_threshold", {"e"}},
+      {"transport_rail_station_headway", {"s_m"}},
+      {"transport_crest_curve_length", {"h1", "h2"}},
+      {"transport_crest_curve_sight_distance", {"h1", "h2"}},
+      {"transport_headway_probability", {"tau"}},
+      {"transport_fifo_queue_simulation", {"c"}},
+      {"transport_gap_acceptance_capacity", {"model"}},
+      {"transport_gravity_model", {"deterrence"}},
+      {"transport_fastest_route", {"directed"}},
+      {"transport_travel_time_skim", {"directed"}},
+      {"transport_simplified_curve_formula", {"v", "R"}},
+      {"transport_clothoid_coordinates", {"s"}},
+      {"transport_logit_from_attributes", {"asc"}},
+      {"transport_trip_generation_regression", {"x_new"}},
+  };
+  for (const Procedure& p : model_record().procedures) {
+    std::vector<std::string> optional;
+    for (const InputSpec& i : p.inputs)
+      if (!i.required) optional.push_back(i.symbol);
+    auto it = kOptional.find(p.key);
+    EXPECT_EQ(optional, it == kOptional.end() ? std::vector<std::string>{} : it->second) << p.key;
+  }
+}
+
+TEST(ModelPackage, StructuredExamplesGiveEveryRequiredInput) {
+  for (const Procedure& p : model_record().procedures) {
+    SCOPED_TRACE(p.key);
+    const std::string& ex = p.structured_example;
+    EXPECT_EQ(ex.rfind("solve('" + p.key + "'", 0), 0u) << ex;
+    for (const InputSpec& i : p.inputs) {
+      if (i.required) {
+        EXPECT_NE(ex.find(", " + i.symbol + "="), std::string::npos) << i.symbol;
+      }
+    }
+  }
+}
+
+// ---------------------------------------------------------------- exact texts
+
+TEST(ModelPackage, BrakingDistanceInFull) {
+  const Procedure& p = proc("transport_braking_distance");
+  EXPECT_EQ(p.name, "Braking distance from speed and deceleration");
+  EXPECT_EQ(p.method, "d = v^2 / (2a), t = v / a");
+  EXPECT_EQ(p.primary, "d");
+  EXPECT_EQ(p.topic, "braking and stopping");
+  EXPECT_EQ(p.assumptions, (std::vector<std::string>{"v > 0", "a > 0"}));
+  ASSERT_EQ(p.inputs.size(), 2u);
+  EXPECT_EQ(p.inputs[0].symbol, "v");
+  EXPECT_EQ(p.inputs[0].kind, "speed");
+  EXPECT_EQ(p.inputs[0].meaning, "initial speed");
+  EXPECT_EQ(p.inputs[1].symbol, "a");
+  EXPECT_EQ(p.inputs[1].kind, "acceleration");
+  EXPECT_EQ(p.inputs[1].meaning, "deceleration (magnitude)");
+  for (const InputSpec& i : p.inputs) {
+    EXPECT_EQ(i.type, "number");
+    EXPECT_TRUE(i.required);
+  }
+  ASSERT_EQ(p.outputs.size(), 2u);
+  EXPECT_EQ(p.outputs[0].symbol, "d");
+  EXPECT_EQ(p.outputs[0].kind, "length");
+  EXPECT_EQ(p.outputs[0].meaning, "braking distance (m)");
+  EXPECT_EQ(p.outputs[1].symbol, "t");
+  EXPECT_EQ(p.outputs[1].kind, "time");
+  EXPECT_EQ(p.outputs[1].meaning, "braking time (s)");
+  EXPECT_EQ(p.structured_example, "solve('transport_braking_distance', v='27.7778 m/s', a='3.4 m/s^2')");
+  ASSERT_FALSE(p.questions.empty());
+  EXPECT_EQ(p.questions[0], "Braking distance with speed = 100 km/h and deceleration = 3.4 m/s^2.");
+}
+
+struct TextCase {
+  const char* key;
+  const char* name;
+  const char* primary;
+  const char* method;
+  std::vector<std::string> inputs;
+  std::vector<std::string> outputs;
+};
+
+TEST(ModelPackage, NamesMethodsAndSymbolsOfSampledCapabilities) {
+  const std::vector<TextCase> cases = {
+      {"transport_vehicle_resistance", "Vehicle resistance forces and power at a speed", "F_roll",
+       "F = f_r m g cos(theta) + rho C_D A v^2/2 + m g sin(theta), tan(theta) = G; P = F v",
+       {"m", "v", "C_D", "A", "rho", "f_r", "G"},
+       {"F_roll", "F_aero", "F_grade", "F_total", "P", "P_kW"}},
+      {"transport_acceleration_under_power", "Acceleration time and distance under constant engine power", "t",
+       "t = integral of gamma m dv / (eta P / v - F0 - K v^2), d = integral of gamma m v dv / (...) (numerical "
+       "quadrature)",
+       {"m", "P", "v1", "v2", "C_D", "A", "rho", "f_r", "G", "eta", "gamma"},
+       {"t", "d"}},
+      {"transport_yaw_natural_frequency", "Yaw natural frequency and damping of the bicycle model", "wn",
+       "wn^2 = C_f C_r L^2 / (m Iz u^2) (1 + K u^2 / L), 2 zeta wn = (C_f + C_r)/(m u) + (C_f l_f^2 + C_r "
+       "l_r^2)/(Iz u)",
+       {"m", "Iz", "L", "l_f", "C_f", "C_r", "u"},
+       {"wn", "zeta", "f_n"}},
+      {"transport_spot_speed_percentiles", "85th, 50th and 15th percentile spot speeds", "p85",
+       "sort; the p-th percentile at position (n - 1) p / 100 by linear interpolation",
+       {"speeds"},
+       {"p85", "p50", "p15"}},
+      {"transport_fifo_queue_simulation", "First-come-first-served queue from arrival and service times", "waits",
+       "each arrival starts at max(arrival, earliest free server) (Kiefer-Wolfowitz recursion)",
+       {"arrivals", "service", "c"},
+       {"waits", "mean_wait", "max_wait", "mean_time_in_system", "last_departure", "max_queue"}},
+      {"transport_nested_logit", "Nested logit choice probabilities", "P",
+       "I_k = ln sum_{j in k} exp(V_j / lam_k); P(k) = exp(lam_k I_k) / sum_m exp(lam_m I_m); P(i|k) = "
+       "exp(V_i/lam_k - I_k)",
+       {"V", "nest", "lam"},
+       {"P", "P_nest"}},
+  };
+  for (const TextCase& c : cases) {
+    SCOPED_TRACE(c.key);
+    const Procedure& p = proc(c.key);
+    EXPECT_EQ(p.name, c.name);
+    EXPECT_EQ(p.primary, c.primary);
+    EXPECT_EQ(p.method, c.method);
+    EXPECT_EQ(symbols(p.inputs), c.inputs);
+    EXPECT_EQ(symbols(p.outputs), c.outputs);
+  }
+}
+
+TEST(ModelPackage, ChoicesAndBounds) {
+  struct Case {
+    const char* key;
+    const char* symbol;
+    const char* type;
+    std::vector<std::string> choices;
+    const char* min_text;  // nullptr: no min
+    int min_length;        // -1: no min_length
+  };
+  const std::vector<Case> cases = {
+      {"transport_traction_limited_acceleration", "drive", "choice", {"rear", "front", "all"}, nullptr, -1},
+      {"transport_gap_acceptance_capacity", "model", "choice", {"harders", "siegloch"}, nullptr, -1},
+      {"transport_gravity_model", "deterrence", "choice", {"exponential", "power"}, nullptr, -1},
+      {"transport_poisson_arrivals", "n", "integer", {}, "0", -1},
+      {"transport_mmc_queue", "c", "integer", {}, "1", -1},
+      {"transport_erlang_b_blocking", "c", "integer", {}, "1", -1},
+      {"transport_fifo_queue_simulation", "c", "integer", {}, "1", -1},
+      {"transport_greenshields_fit", "densities", "vector", {}, nullptr, 3},
+      {"transport_travel_time_reliability", "times", "vector", {}, nullptr, 5},
+      {"transport_webster_optimum_cycle", "y", "vector", {}, nullptr, 2},
+      {"transport_fastest_route", "roads", "edges", {}, nullptr, 1},
+      {"transport_fastest_route", "origin", "text", {}, nullptr, -1},
+      {"transport_travel_time_skim", "directed", "boolean", {}, nullptr, -1},
+      {"transport_all_or_nothing_assignment", "od", "edges", {}, nullptr, 1},
+      {"transport_furness_balancing", "base", "matrix", {}, nullptr, -1},
+      {"transport_interval_queue", "capacity", "vector", {}, nullptr, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.key) + " " + c.symbol);
+    const InputSpec* i = input(proc(c.key), c.symbol);
+    ASSERT_NE(i, nullptr);
+    EXPECT_EQ(i->type, c.type);
+    EXPECT_EQ(i->kind, "number");
+    EXPECT_EQ(i->choices, c.choices);
+    if (c.min_text) {
+      ASSERT_TRUE(i->min.has_value());
+      EXPECT_EQ(i->min->text, c.min_text);
+    } else {
+      EXPECT_FALSE(i->min.has_value());
+    }
+    if (c.min_length >= 0) {
+      ASSERT_TRUE(i->min_length.has_value());
+      EXPECT_EQ(*i->min_length, static_cast<uint64_t>(c.min_length));
+    } else {
+      EXPECT_FALSE(i->min_length.has_value());
+    }
+  }
+}
+
+TEST(ModelPackage, SampledMeaningsAndKeywords) {
+  const Procedure& rollover = proc("transport_rollover_threshold");
+  const InputSpec* e = input(rollover, "e");
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(e->kind, "superelevation_rate");
+  EXPECT_FALSE(e->required);
+  EXPECT_EQ(e->meaning, "superelevation rate, decimal");
+  EXPECT_EQ(rollover.outputs[0].meaning, "static stability factor t / (2h) (rollover threshold in g)");
+
+  const Procedure& cornering = proc("transport_steady_state_cornering");
+  EXPECT_EQ(input(cornering, "delta")->kind, "angle");
+  EXPECT_EQ(input(cornering, "delta")->meaning,
+            "front-wheel steer angle (degrees in questions; rad in solve(), or '2 deg')");
+  EXPECT_EQ(cornering.assumptions, (std::vector<std::string>{"below the critical speed", "delta != 0"}));
+
+  const Procedure& mm1 = proc("transport_mm1_queue");
+  EXPECT_EQ(input(mm1, "lam")->meaning, "arrival rate (veh/h in questions; veh/s in solve(), or a string such as '600 1/h')");
+  EXPECT_EQ(mm1.keywords, (std::vector<std::string>{"single server random queue", "single server queue",
+                                                     "markovian single server queue"}));
+
+  const Procedure& webster = proc("transport_webster_optimum_cycle");
+  EXPECT_EQ(webster.keywords, (std::vector<std::string>{"webster optimum cycle length", "webster optimum cycle",
+                                                         "webster cycle length", "optimum cycle length"}));
+  EXPECT_EQ(webster.assumptions,
+            (std::vector<std::string>{"0 < y_i < 1", "Y < 0.95", "fixed-time signal, Webster's delay model"}));
+  EXPECT_EQ(webster.structured_example, "solve('transport_webster_optimum_cycle', L='12 s', y=[0.3, 0.25, 0.15])");
+
+  const Procedure& route = proc("transport_fastest_route");
+  EXPECT_EQ(route.outputs[0].kind, "text");
+  EXPECT_EQ(route.outputs[1].kind, "time_min");
+  EXPECT_EQ(route.outputs[2].kind, "length_km");
+  EXPECT_EQ(route.outputs[0].meaning, "fastest route (places joined by '-')");
+
+  const Procedure& headway = proc("transport_rail_station_headway");
+  EXPECT_EQ(headway.outputs[1].kind, "service_frequency");
+  EXPECT_EQ(headway.outputs[1].meaning, "line capacity (trains/h)");
+}
+
+// ---------------------------------------------------------------- the generator
+
+std::string read_file(const std::filesystem::path& p) {
+  std::ifstream f(p, std::ios::binary);
+  std::ostringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+void write_file(const std::filesystem::path& p, const std::string& text) {
+  std::ofstream f(p, std::ios::binary | std::ios::trunc);
+  f << text;
+}
+
+// Runs the generator on `data`; gives its exit status and what it said.
+int run_generator(const std::filesystem::path& data, const std::filesystem::path& out, std::string* said) {
+  std::string cmd = std::string("'") + QUON_PYTHON3 + "' '" + QUON_MODEL_DATA_GENERATOR + "' --data '" +
+                    data.string() + "' --json '" + (out / "p.json").string() + "' --cpp '" +
+                    (out / "p.cpp").string() + "' 2>&1";
+  FILE* pipe = ::popen(cmd.c_str(), "r");
+  if (pipe == nullptr) return -1;
+  char buf[512];
+  said->clear();
+  while (size_t n = std::fread(buf, 1, sizeof buf, pipe)) said->append(buf, n);
+  return ::pclose(pipe);
+}
+
+class ModelDataGenerator : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    namespace fs = std::filesystem;
+    root_ = fs::temp_directory_path() /
+            ("model_data_test_" + std::to_string(::getpid()) + "_" +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(root_);
+    fs::create_directories(root_ / "out");
+    fs::copy(QUON_MODEL_DATA_DIR, root_ / "data", fs::copy_options::recursive);
+  }
+  void TearDown() override { std::filesystem::remove_all(root_); }
+
+  // Replaces the first `from` in a data file; fails the test when absent.
+  void edit(const std::string& file, const std::string& from, const std::string& to) {
+    std::filesystem::path p = root_ / "data" / file;
+    std::string text = read_file(p);
+    size_t at = text.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    text.replace(at, from.size(), to);
+    write_file(p, text);
+  }
+
+  std::filesystem::path root_;
+};
+
+TEST_F(ModelDataGenerator, RebuildsTheEmbeddedPackageExactly) {
+  std::string said;
+  ASSERT_EQ(run_generator(root_ / "data", root_ / "out", &said), 0) << said;
+  EXPECT_EQ(read_file(root_ / "out" / "p.json"), std::string(package_text()));
+}
+
+TEST_F(ModelDataGenerator, RefusesFaultyData) {
+  struct Fault {
+    const char* file;
+    const char* from;
+    const char* to;
+    const char* message;  // a part of what the generator says
+  };
+  const std::vector<Fault> faults = {
+      {"topics/braking-and-stopping.json", "\"kind\": \"speed\"", "\"kind\": \"sped\"", "not in the kinds table"},
+      {"topics/braking-and-stopping.json", "\"required\": true", "\"required\": \"yes\"", "required must be"},
+      {"topics/braking-and-stopping.json", "\"assumptions\"", "\"assumption\"", "unknown members"},
+      {"topics/braking-and-stopping.json", "\"primary\": \"d\"", "\"primary\": \"dist\"", "is not one of the outputs"},
+      {"topics/braking-and-stopping.json", "\"type\": \"number\"", "\"type\": \"numbr\"", "is not one of"},
+      {"topics/queueing.json", "\"key\": \"transport_mm1_queue\"", "\"key\": \"transport_md1_queue\"", "used twice"},
+      {"topics/queueing.json", "\"key\": \"transport_md1_queue\"", "\"key\": \"transport_md1\"", "bytes"},
+      {"topics/braking-and-stopping.json", "a='3.4 m/s^2')", "acc='3.4 m/s^2')", "no input"},
+      {"kinds.json", "\"dim\": [\"0\", \"1\", \"-2\"", "\"dim\": [\"0\", \"1\", \"-5\"", "between -4 and 4"},
+      {"reader.json", "\"unsupported\": []", "\"unsupported\": {}", "must be a list"},
+      {"model.json", "\"topic\": \"queueing\"", "\"topic\": \"queues\"", "where the model lists"},
+      {"model.json", "\"topic\": \"mode choice\"", "\"topic\": \"zz mode choice\"", "alphabetical"},
+  };
+  for (const Fault& f : faults) {
+    SCOPED_TRACE(std::string(f.file) + ": " + f.to);
+    TearDown();
+    SetUp();
+    edit(f.file, f.from, f.to);
+    std::string said;
+    EXPECT_NE(run_generator(root_ / "data", root_ / "out", &said), 0);
+    EXPECT_NE(said.find(f.message), std::string::npos) << said;
+    EXPECT_FALSE(std::filesystem::exists(root_ / "out" / "p.cpp"));
+  }
+}
+
+}  // namespace
