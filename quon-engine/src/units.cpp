@@ -25,6 +25,8 @@
 #include <span>
 #include <vector>
 
+#include "py_unicode.h"
+
 namespace units {
 
 namespace {
@@ -138,13 +140,6 @@ constexpr Prefix kPrefixes[] = {
     {U'n', 1e-9},    {U'p', 1e-12},   {U'f', 1e-15},
 };
 
-// Unicode White_Space.
-constexpr char32_t kWhiteSpace[] = {
-    0x0009, 0x000A, 0x000B, 0x000C, 0x000D, 0x0020, 0x0085, 0x00A0, 0x1680,
-    0x2000, 0x2001, 0x2002, 0x2003, 0x2004, 0x2005, 0x2006, 0x2007, 0x2008,
-    0x2009, 0x200A, 0x2028, 0x2029, 0x202F, 0x205F, 0x3000,
-};
-
 constexpr size_t kMaxUnitChars = 60;
 
 const SymbolEntry* find_symbol(std::string_view s) {
@@ -178,11 +173,7 @@ Dims small_dims(const std::array<int8_t, kDimCount>& d) {
 // of any class below, so it fails wherever it stands.
 constexpr char32_t kBadByte = 0x110000;
 
-bool is_white_space(char32_t c) {
-  for (char32_t w : kWhiteSpace)
-    if (w == c) return true;
-  return false;
-}
+bool is_white_space(char32_t c) { return py::is_space(c); }
 
 bool is_ascii_digit(char32_t c) { return c >= U'0' && c <= U'9'; }
 
