@@ -197,4 +197,10 @@ struct Model {
   }
 };
 
+// The built-in model, for the few engine entries bound to it (the request
+// entry and its like). The engine only declares it; the model library that
+// carries the built-in model defines it, so the binding is made at link time
+// and the engine never names the model library.
+const Model& builtin_model_for_engine();
+
 }  // namespace engine

@@ -1,7 +1,16 @@
-// Identity of the built-in model; the model record itself is built from the
-// model's data package.
-#include "model_info.h"
+// The built-in model's descriptor: its id and the accessor of its record.
+#include "lib/model_info.h"
+
+#include "lib/builtin_model.h"
 
 namespace model {
-const char* model_id() { return "transportation"; }
+
+namespace {
+constexpr const char* kId = "transportation";
+}
+
+const BuiltinModel BUILTIN{kId, &builtin_model};
+
+const char* model_id() { return kId; }
+
 }  // namespace model

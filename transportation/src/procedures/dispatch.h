@@ -1,0 +1,22 @@
+// The native dispatcher of the built-in model: the one bridge between the
+// solver and the compiled procedures. It maps a capability key to its
+// procedure, builds the procedure's runtime arguments from the solver's
+// coerced inputs (supplying the defaults of absent optional inputs), runs it
+// and hands the result to the result adapter. It keeps no state.
+#pragma once
+
+#include <string_view>
+
+#include "model.h"
+
+namespace procedures {
+
+// The model's NativeFn. An unknown key (compared byte for byte), a missing
+// required input or a procedure not compiled into this build answers
+// NotHandled without running anything.
+engine::NativeOutcome dispatch(std::string_view key, const engine::ProcedureInputs& inputs);
+
+// The input of that symbol (exact text), or nullptr.
+const engine::InputValue* find_input(const engine::ProcedureInputs& inputs, std::string_view symbol);
+
+}  // namespace procedures

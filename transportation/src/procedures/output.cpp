@@ -1,0 +1,89 @@
+// Output normalisation and unit helpers. Twelve significant digits is what
+// the procedures promise: the rounding goes through the runtime's ".12g"
+// text and back, so it agrees digit for digit with the text the formatter
+// would print.
+#include "procedures/output.h"
+
+#include <cmath>
+
+#include "py_arith.h"
+#include "py_compare.h"
+#include "py_numbers.h"
+#include "pyfmt.h"
+
+namespace procedures {
+
+using py::PyResult;
+using py::Tag;
+using py::Value;
+
+Value result_dict(std::vector<std::pair<std::string_view, Value>> entries) {
+  std::vector<py::Pair> pairs;
+  pairs.reserve(entries.size());
+  for (auto& [symbol, value] : entries) pairs.emplace_back(Value::from_str(symbol), std::move(value));
+  return Value::from_pairs(std::move(pairs));
+}
+
+PyResult<Value> clean_output(const Value& x) {
+  switch (x.tag()) {
+    case Tag::None:
+    case Tag::Bool:
+    case Tag::Str: return x;
+    case Tag::Tuple: {
+      std::vector<Value> items = x.tuple();
+      std::vector<Value> out;
+      out.reserve(items.size());
+      for (const Value& item : items) {
+        PY_TRY(Value clean, clean_output(item));
+        out.push_back(std::move(clean));
+      }
+      return Value::from_list(std::move(out));
+    }
+    case Tag::List: {
+      // By index, re-reading the length: the list is shared and may change.
+      std::vector<Value> out;
+      for (size_t i = 0; i < x.list().size(); ++i) {
+        Value item = x.list()[i];
+        PY_TRY(Value clean, clean_output(item));
+        out.push_back(std::move(clean));
+      }
+      return Value::from_list(std::move(out));
+    }
+    default: break;
+  }
+
+  PY_TRY(Value f, py::float_(x));
+  const double d = f.as_float();
+  if (d == 0.0) return Value::from_float(0.0);
+  if (!std::isfinite(d)) return f;
+  PY_TRY(std::string text, pyfmt::format(f, ".12g"));
+  auto [ok, rounded] = py::parse_float(text);
+  if (!ok) return py::value_error("could not convert string to float: " + text);
+  return py::add(Value::from_float(rounded), Value::from_float(0.0));
+}
+
+PyResult<Value> to_kmh(const Value& x) {
+  PY_TRY(Value product, py::mul(x, Value::from_float(3.6)));
+  return clean_output(product);
+}
+
+PyResult<Value> per_hour(const Value& x) {
+  PY_TRY(Value product, py::mul(x, Value::from_int(3600)));
+  return clean_output(product);
+}
+
+PyResult<Value> snap_to_zero(const Value& x, const Value& scale) {
+  PY_TRY(Value a, py::abs(x));
+  PY_TRY(Value s, py::abs(scale));
+  PY_TRY(Value b, py::mul(Value::from_float(1e-12), s));
+  PY_TRY(bool negligible, py::le(a, b));
+  if (negligible) return Value::from_float(0.0);
+  return x;
+}
+
+Value gravity() {
+  thread_local const Value g = Value::from_float(9.81);
+  return g;
+}
+
+}  // namespace procedures

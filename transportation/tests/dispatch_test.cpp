@@ -1,0 +1,290 @@
+// The native dispatcher: exact key matching, the argument list of every
+// capability with the defaults of its absent optional inputs, required
+// inputs, and the agreement of its table with the built-in model data.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "json.h"
+#include "lib/builtin_model.h"
+#include "procedures/dispatch.h"
+#include "procedures/dispatch_table.h"
+#include "py_budget.h"
+#include "py_text.h"
+
+namespace {
+
+using engine::InputValue;
+using engine::NativeOutcome;
+using engine::ProcedureInputs;
+using procedures::Default;
+using procedures::Entry;
+
+// Keys whose procedures this build carries at the least.
+const std::set<std::string> kBuilt = {
+    "transport_braking_distance",         "transport_impact_speed",
+    "transport_skid_speed",               "transport_speed_reduction_distance",
+    "transport_stopping_sight_distance",
+};
+
+// A plausible value of the input's declared type (the dispatcher does not
+// check variants; this keeps the runs meaningful).
+InputValue sample(const engine::InputSpec& spec) {
+  if (spec.type == "integer") return int64_t{2};
+  if (spec.type == "boolean") return true;
+  if (spec.type == "choice") return spec.choices.empty() ? std::string("x") : spec.choices.front();
+  if (spec.type == "text") return std::string("A");
+  if (spec.type == "vector") return std::vector<double>{1.0, 2.0, 3.0};
+  if (spec.type == "matrix") return std::vector<std::vector<double>>{{1.0, 2.0}, {3.0, 4.0}};
+  if (spec.type == "edges") return std::vector<engine::Edge>{{"A", "B", 1.0}};
+  return 1.0;
+}
+
+// The required inputs of a capability, each with a sample value.
+ProcedureInputs required_only(const engine::Procedure& p) {
+  ProcedureInputs in;
+  for (const engine::InputSpec& spec : p.inputs) {
+    if (spec.required) in.emplace(spec.symbol, sample(spec));
+  }
+  return in;
+}
+
+std::string reprs(const std::vector<py::Value>& args) {
+  std::string s;
+  for (const py::Value& v : args) s += (s.empty() ? "" : ", ") + py::repr(v);
+  return s;
+}
+
+const Entry& entry(std::string_view key) {
+  const Entry* e = procedures::find_entry(key);
+  EXPECT_NE(e, nullptr) << key;
+  static const Entry empty{};
+  return e ? *e : empty;
+}
+
+TEST(DispatchTable, AgreesWithTheModelData) {
+  const engine::Model& m = model::builtin_model();
+  ASSERT_EQ(procedures::dispatch_table().size(), 77u);
+  ASSERT_EQ(m.procedures.size(), 77u);
+  size_t optional = 0, required = 0;
+  for (const engine::Procedure& p : m.procedures) {
+    const Entry* e = procedures::find_entry(p.key);
+    ASSERT_NE(e, nullptr) << p.key;
+    ASSERT_EQ(e->inputs().size(), p.inputs.size()) << p.key;
+    for (size_t i = 0; i < p.inputs.size(); ++i) {
+      const procedures::Param& param = e->inputs()[i];
+      const engine::InputSpec& spec = p.inputs[i];
+      EXPECT_EQ(param.symbol, spec.symbol) << p.key << " input " << i;
+      EXPECT_EQ(param.fallback == Default::Required, spec.required) << p.key << " " << spec.symbol;
+      (spec.required ? required : optional) += 1;
+      // A default has the runtime type of its input's declared type.
+      switch (param.fallback) {
+        case Default::Int: EXPECT_EQ(spec.type, "integer") << p.key; break;
+        case Default::Bool: EXPECT_EQ(spec.type, "boolean") << p.key; break;
+        case Default::Str: {
+          EXPECT_EQ(spec.type, "choice") << p.key;
+          bool listed = false;
+          for (const std::string& c : spec.choices) listed |= (c == param.text);
+          EXPECT_TRUE(listed) << p.key << " default " << param.text;
+          break;
+        }
+        case Default::Float: EXPECT_EQ(spec.type, "number") << p.key; break;
+        default: break;
+      }
+    }
+  }
+  EXPECT_EQ(required, 258u);
+  EXPECT_EQ(optional, 53u);
+}
+
+// Every capability, given only its required inputs, gets them in the model
+// data's order and the default of each absent optional input in its place.
+TEST(DispatchTable, ArgumentsOfEveryCapabilityWithDefaults) {
+  const std::map<std::string, std::string> expected = {
+      {"transport_top_speed", "1.0, 1.0, 1.0, 1.0, 1.2, 0.015, 0.0, 1.0"},
+      {"transport_vehicle_resistance", "1.0, 1.0, 1.0, 1.0, 1.2, 0.015, 0.0"},
+      {"transport_acceleration_under_power", "1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.2, 0.015, 0.0, 1.0, 1.0"},
+      {"transport_coast_down", "1.0, 1.0, 1.0, 1.0, 1.0, 1.2, 0.012, 0.0, 1.0"},
+      {"transport_braking_with_air_resistance", "1.0, 1.0, 1.0, 1.0, 1.0, 1.2, 0.01, 0.0, 1.0, 1.04, 0.0"},
+      {"transport_train_braking_distance", "1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 0.0, 1.06, 0.0"},
+      {"transport_train_acceleration", "1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 0.0, 1.08"},
+      {"transport_traction_limited_acceleration", "1.0, 1.0, 1.0, 1.0, 1.0, 0.0, 'rear'"},
+      {"transport_stopping_sight_distance", "1.0, 1.0, None, None, 0.0"},
+      {"transport_skid_speed", "1.0, 1.0, 0.0"},
+      {"transport_impact_speed", "1.0, 1.0, 1.0, 1.0, 0.0"},
+      {"transport_speed_reduction_distance", "1.0, 1.0, 1.0, 0.0"},
+      {"transport_yellow_change_interval", "1.0, 1.0, 1.0, 0.0"},
+      {"transport_rollover_threshold", "1.0, 1.0, 1.0, 0.0"},
+      {"transport_rail_station_headway", "1.0, 1.0, 1.0, 1.0, 1.0, 0.0"},
+      {"transport_crest_curve_length", "1.0, 1.0, 1.0, 1.08, 0.6"},
+      {"transport_crest_curve_sight_distance", "1.0, 1.0, 1.0, 1.08, 0.6"},
+      {"transport_headway_probability", "1.0, 1.0, 0.0"},
+      {"transport_fifo_queue_simulation", "[1.0, 2.0, 3.0], [1.0, 2.0, 3.0], 1"},
+      {"transport_gap_acceptance_capacity", "1.0, 1.0, 1.0, 'harders'"},
+      {"transport_gravity_model", "[1.0, 2.0, 3.0], [1.0, 2.0, 3.0], [[1.0, 2.0], [3.0, 4.0]], 1.0, 'exponential'"},
+      {"transport_fastest_route", "[('A', 'B', 1.0)], [1.0, 2.0, 3.0], 'A', 'A', False"},
+      {"transport_travel_time_skim", "[('A', 'B', 1.0)], [1.0, 2.0, 3.0], False"},
+      {"transport_simplified_curve_formula", "1.0, 1.0, None, None"},
+      {"transport_clothoid_coordinates", "1.0, 1.0, None"},
+      {"transport_logit_from_attributes", "[[1.0, 2.0], [3.0, 4.0]], [1.0, 2.0, 3.0], None"},
+      {"transport_trip_generation_regression", "[[1.0, 2.0], [3.0, 4.0]], [1.0, 2.0, 3.0], None"},
+  };
+  const engine::Model& m = model::builtin_model();
+  size_t with_defaults = 0;
+  for (const engine::Procedure& p : m.procedures) {
+    auto args = procedures::build_arguments(entry(p.key), required_only(p));
+    ASSERT_TRUE(args.has_value()) << p.key;
+    ASSERT_EQ(args->size(), p.inputs.size()) << p.key;
+    auto it = expected.find(p.key);
+    if (it != expected.end()) {
+      ++with_defaults;
+      EXPECT_EQ(reprs(*args), it->second) << p.key;
+    } else {
+      for (const engine::InputSpec& spec : p.inputs) EXPECT_TRUE(spec.required) << p.key << " " << spec.symbol;
+    }
+  }
+  EXPECT_EQ(with_defaults, expected.size());
+}
+
+TEST(DispatchTable, DefaultsHaveTheirRuntimeTypes) {
+  auto kind_of = [](std::string_view key, std::string_view symbol) {
+    for (const procedures::Param& p : entry(key).inputs()) {
+      if (p.symbol == symbol) return procedures::default_value(p).tag();
+    }
+    return py::Tag::Pattern;  // not found
+  };
+  EXPECT_EQ(kind_of("transport_fifo_queue_simulation", "c"), py::Tag::Int);
+  EXPECT_EQ(kind_of("transport_fastest_route", "directed"), py::Tag::Bool);
+  EXPECT_EQ(kind_of("transport_travel_time_skim", "directed"), py::Tag::Bool);
+  EXPECT_EQ(kind_of("transport_gravity_model", "deterrence"), py::Tag::Str);
+  EXPECT_EQ(kind_of("transport_gap_acceptance_capacity", "model"), py::Tag::Str);
+  EXPECT_EQ(kind_of("transport_traction_limited_acceleration", "drive"), py::Tag::Str);
+  EXPECT_EQ(kind_of("transport_stopping_sight_distance", "f"), py::Tag::None);
+  EXPECT_EQ(kind_of("transport_stopping_sight_distance", "a"), py::Tag::None);
+  EXPECT_EQ(kind_of("transport_top_speed", "eta"), py::Tag::Float);
+}
+
+TEST(DispatchTable, GivenInputsReplaceDefaultsAndExtrasAreIgnored) {
+  ProcedureInputs in{{"m", 1500.0}, {"P", 100000.0}, {"C_D", 0.3},
+                     {"A", 2.2},    {"G", -0.02},    {"colour", std::string("red")}};
+  auto args = procedures::build_arguments(entry("transport_top_speed"), in);
+  ASSERT_TRUE(args.has_value());
+  EXPECT_EQ(reprs(*args), "1500.0, 100000.0, 0.3, 2.2, 1.2, 0.015, -0.02, 1.0");
+}
+
+TEST(DispatchTable, FoundValuesAreConvertedWhateverTheirVariant) {
+  ProcedureInputs in{{"m", int64_t{3}}, {"P", std::string("fast")}, {"C_D", true}, {"A", std::vector<double>{1.0}}};
+  auto args = procedures::build_arguments(entry("transport_top_speed"), in);
+  ASSERT_TRUE(args.has_value());
+  EXPECT_EQ(reprs(*args), "3, 'fast', True, [1.0], 1.2, 0.015, 0.0, 1.0");
+}
+
+TEST(DispatchTable, MissingRequiredInputGivesNothing) {
+  ProcedureInputs in{{"P", 100000.0}, {"C_D", 0.3}, {"A", 2.2}};
+  EXPECT_FALSE(procedures::build_arguments(entry("transport_top_speed"), in).has_value());
+}
+
+TEST(Dispatch, KeysMatchExactly) {
+  ProcedureInputs in{{"v", 27.77777777777778}, {"a", 3.4}};
+  ASSERT_NE(procedures::dispatch("transport_braking_distance", in).outputs(), nullptr);
+  for (const char* key : {"Transport_braking_distance", "TRANSPORT_BRAKING_DISTANCE", "transport_braking_distance ",
+                          " transport_braking_distance", "transport_braking_distanc", "transport_braking_distancee",
+                          "", "transport_"}) {
+    EXPECT_TRUE(procedures::dispatch(key, in).not_handled()) << "'" << key << "'";
+  }
+  EXPECT_EQ(procedures::find_entry(std::string_view("transport_braking_distance\0", 27)), nullptr);
+}
+
+TEST(Dispatch, KeyLengthsRunFrom19To39) {
+  size_t lo = 1000, hi = 0;
+  for (const Entry& e : procedures::dispatch_table()) {
+    lo = std::min(lo, e.key.size());
+    hi = std::max(hi, e.key.size());
+    EXPECT_EQ(procedures::find_entry(e.key), &e);
+  }
+  EXPECT_EQ(lo, 19u);
+  EXPECT_EQ(hi, 39u);
+}
+
+// Every key with all of its inputs: a built procedure answers (outputs, or
+// a message for the user: never an internal failure on plain inputs), every
+// other key answers NotHandled without running anything.
+TEST(Dispatch, EveryKeyWithAllInputs) {
+  const engine::Model& m = model::builtin_model();
+  for (const std::string& key : kBuilt) EXPECT_NE(entry(key).run, nullptr) << key;
+  for (const engine::Procedure& p : m.procedures) {
+    ProcedureInputs in;
+    for (const engine::InputSpec& spec : p.inputs) in.emplace(spec.symbol, sample(spec));
+    if (p.key == "transport_stopping_sight_distance") in.erase("a");
+    const uint64_t before = py::WorkBudget::count();
+    NativeOutcome out = procedures::dispatch(p.key, in);
+    if (entry(p.key).run != nullptr) {
+      EXPECT_FALSE(out.not_handled()) << p.key;
+      // Outputs are the model data's, in its order.
+      if (const NativeOutcome::Outputs* o = out.outputs()) {
+        std::vector<std::string> got, declared;
+        for (const auto& pair : o->outputs) got.push_back(pair.first);
+        for (const engine::OutputSpec& spec : p.outputs) declared.push_back(spec.symbol);
+        EXPECT_EQ(got, declared) << p.key;
+      }
+    } else {
+      EXPECT_TRUE(out.not_handled()) << p.key;
+      EXPECT_EQ(py::WorkBudget::count(), before) << p.key << " ran something";
+    }
+  }
+}
+
+TEST(Dispatch, MissingRequiredInputIsNotHandledAndNothingRuns) {
+  ProcedureInputs in{{"a", 3.4}};
+  const uint64_t before = py::WorkBudget::count();
+  EXPECT_TRUE(procedures::dispatch("transport_braking_distance", in).not_handled());
+  EXPECT_EQ(py::WorkBudget::count(), before);
+  EXPECT_TRUE(procedures::dispatch("transport_top_speed", ProcedureInputs{{"P", 1.0}, {"C_D", 0.3}, {"A", 2.0}})
+                  .not_handled());
+}
+
+TEST(Dispatch, DictResultGivesOutputsInOrderWithResidualZero) {
+  ProcedureInputs in{{"v", 27.77777777777778}, {"a", 3.4}, {"colour", std::string("red")}};
+  NativeOutcome out = procedures::dispatch("transport_braking_distance", in);
+  ASSERT_NE(out.outputs(), nullptr);
+  ASSERT_EQ(out.outputs()->outputs.size(), 2u);
+  EXPECT_EQ(out.outputs()->outputs[0].first, "d");
+  EXPECT_EQ(json::write(out.outputs()->outputs[0].second), "113.471314452");
+  EXPECT_EQ(out.outputs()->outputs[1].first, "t");
+  EXPECT_EQ(json::write(out.outputs()->outputs[1].second), "8.16993464052");
+  EXPECT_EQ(out.outputs()->residual, 0.0);
+}
+
+TEST(Dispatch, ValueErrorArrivesAsInvalidUnchanged) {
+  NativeOutcome out = procedures::dispatch("transport_braking_distance", ProcedureInputs{{"v", -1.0}, {"a", 3.4}});
+  ASSERT_NE(out.invalid(), nullptr);
+  EXPECT_EQ(out.invalid()->message, "v must be positive");
+  // A value of another variant reaches the procedure, whose checks judge it.
+  NativeOutcome text =
+      procedures::dispatch("transport_braking_distance", ProcedureInputs{{"v", std::string("fast")}, {"a", 3.4}});
+  ASSERT_NE(text.invalid(), nullptr);
+  EXPECT_EQ(text.invalid()->message, "v must be a finite number");
+}
+
+TEST(Dispatch, StoppingSightDistanceWithoutFAndAPassesNoneForBoth) {
+  NativeOutcome out =
+      procedures::dispatch("transport_stopping_sight_distance", ProcedureInputs{{"v", 20.0}, {"t_r", 2.5}});
+  ASSERT_NE(out.invalid(), nullptr);
+  EXPECT_EQ(out.invalid()->message, "give either the friction coefficient f or the deceleration a (not both)");
+}
+
+TEST(Dispatch, OtherRuntimeErrorsAreNotHandled) {
+  // The work limit stops the procedure: not the user's fault.
+  const uint64_t saved = py::WorkBudget::limit();
+  py::WorkBudget::set_limit(py::WorkBudget::count() + 3);
+  NativeOutcome out = procedures::dispatch("transport_braking_distance", ProcedureInputs{{"v", 20.0}, {"a", 3.4}});
+  py::WorkBudget::set_limit(saved);
+  py::WorkBudget::clear_exhausted();
+  EXPECT_TRUE(out.not_handled());
+}
+
+}  // namespace
