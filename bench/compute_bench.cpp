@@ -1,0 +1,99 @@
+// The request entry on the worked request, end to end, and the pieces it is
+// made of, each alone: reading the JSON, turning its inputs into engine
+// values, reading the units, solve (inputs, units, the procedure and the
+// wording), the procedure through the dispatcher alone, the response text
+// and the request key of the last solution.
+#include <benchmark/benchmark.h>
+
+#include <optional>
+#include <string>
+
+#include "engine.h"
+#include "json.h"
+#include "lib/builtin_model.h"
+#include "model.h"
+#include "solve.h"
+#include "units.h"
+
+namespace {
+
+const std::string kWorked =
+    R"({"key":"transport_braking_distance","inputs":{"v":"100 km/h","a":"3.4 m/s^2"},"target":null})";
+
+json::Value parsed_request() {
+  json::ParseError err;
+  return *json::parse(kWorked, &err);
+}
+
+void BM_ComputeJson(benchmark::State& state) {
+  model::force_builtin_model();
+  for (auto _ : state) benchmark::DoNotOptimize(engine::compute_json(kWorked));
+}
+BENCHMARK(BM_ComputeJson);
+
+void BM_ParseRequest(benchmark::State& state) {
+  for (auto _ : state) {
+    json::ParseError err;
+    benchmark::DoNotOptimize(json::parse(kWorked, &err));
+  }
+}
+BENCHMARK(BM_ParseRequest);
+
+void BM_RequestInputs(benchmark::State& state) {
+  const json::Value request = parsed_request();
+  for (auto _ : state) benchmark::DoNotOptimize(engine::request_inputs(request));
+}
+BENCHMARK(BM_RequestInputs);
+
+void BM_ReadQuantities(benchmark::State& state) {
+  const engine::EngineValue v = std::string("100 km/h");
+  const engine::EngineValue a = std::string("3.4 m/s^2");
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(engine::read_quantity(v, "m/s"));
+    benchmark::DoNotOptimize(engine::read_quantity(a, "m/s^2"));
+  }
+}
+BENCHMARK(BM_ReadQuantities);
+
+void BM_ParseUnits(benchmark::State& state) {
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(units::parse_unit("km/h"));
+    benchmark::DoNotOptimize(units::parse_unit("m/s^2"));
+  }
+}
+BENCHMARK(BM_ParseUnits);
+
+void BM_Solve(benchmark::State& state) {
+  const engine::Model& model = model::builtin_model();
+  const engine::NamedInputs inputs = engine::request_inputs(parsed_request());
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(engine::solve(model, "transport_braking_distance", inputs, std::nullopt));
+  }
+}
+BENCHMARK(BM_Solve);
+
+void BM_Procedure(benchmark::State& state) {
+  const engine::Model& model = model::builtin_model();
+  engine::ProcedureInputs inputs;
+  inputs.emplace("v", engine::InputValue(27.77777777777778));
+  inputs.emplace("a", engine::InputValue(3.4));
+  for (auto _ : state) benchmark::DoNotOptimize(model.native("transport_braking_distance", inputs));
+}
+BENCHMARK(BM_Procedure);
+
+void BM_WriteResponse(benchmark::State& state) {
+  const engine::Solution s = engine::solve(model::builtin_model(), "transport_braking_distance",
+                                           engine::request_inputs(parsed_request()), std::nullopt);
+  for (auto _ : state) benchmark::DoNotOptimize(engine::write_response(s));
+}
+BENCHMARK(BM_WriteResponse);
+
+void BM_RequestKey(benchmark::State& state) {
+  const json::Value request = parsed_request();
+  for (auto _ : state) benchmark::DoNotOptimize(figures::request_key(request));
+}
+BENCHMARK(BM_RequestKey);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,503 @@
+// Tests of the request entry on the built-in model, end to end: the exact
+// response of the worked request, the responses to requests that are wrong
+// in every way a caller can make them wrong (none may crash), the
+// per-thread last solution with its work count, every capability's own
+// example sent as a request, and the command line run as a black box.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <limits>
+#include <random>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine.h"
+#include "json.h"
+#include "lib/builtin_model.h"
+#include "model.h"
+#include "py_budget.h"
+#include "solve.h"
+
+namespace {
+
+using engine::compute_json;
+
+const std::string kWorked =
+    R"({"key":"transport_braking_distance","inputs":{"v":"100 km/h","a":"3.4 m/s^2"},"target":null})";
+const std::string kWorkedResponse =
+    R"({"outcome":"SOLVED","message":"","value":113.471314452,"unit":"m","solved_for":"d",)"
+    R"("si":[["v",27.77777777777778],["a",3.4]],"values":[["d",113.471314452,"m"],["t",8.16993464052,"s"]],)"
+    R"j("target":"d","phrase":"braking distance (m)","assumptions":["v > 0","a > 0"],)j"
+    R"("name":"Braking distance from speed and deceleration","equation":"d = v^2 / (2a), t = v / a"})";
+
+const std::string kInternal =
+    "Internal error: this is a defect in the engine, not a property of your question. Please report it with the "
+    "question.";
+
+// A braking request with these members in "inputs" (a JSON object's body).
+std::string braking(const std::string& inputs) {
+  return R"({"key":"transport_braking_distance","inputs":{)" + inputs + "}}";
+}
+
+json::Value parse(const std::string& text) {
+  json::ParseError err;
+  std::optional<json::Value> v = json::parse(text, &err);
+  EXPECT_TRUE(v.has_value()) << text << ": " << err.to_string();
+  return v ? *v : json::Value();
+}
+
+// The response's members as parsed, to check what the exact text does not.
+std::string member_text(const std::string& response, const char* name) {
+  json::Value v = parse(response);
+  const json::Value* m = v.find(name);
+  return m == nullptr ? std::string("<absent>") : json::write(*m);
+}
+
+TEST(ComputeJson, WorkedRequest) {
+  EXPECT_EQ(compute_json(kWorked), kWorkedResponse);
+  // A missing target, a string target and a list of pairs answer the same.
+  EXPECT_EQ(compute_json(R"({"key":"transport_braking_distance","inputs":{"v":"100 km/h","a":"3.4 m/s^2"}})"),
+            kWorkedResponse);
+  EXPECT_EQ(compute_json(
+                R"({"target":"t","inputs":[["v","100 km/h"],["a","3.4 m/s^2"]],"key":"transport_braking_distance"})"),
+            kWorkedResponse);
+  EXPECT_EQ(compute_json(" \n" + kWorked + "\r\n"), kWorkedResponse);
+}
+
+TEST(ComputeJson, AccelerationDistanceBeginsAsDocumented) {
+  const std::string r = compute_json(
+      R"({"key": "transport_acceleration_distance", "inputs": {"v1": "11.1111 m/s", "v2": "27.7778 m/s", "a": "1.2 m/s^2"}})");
+  const json::Value v = parse(r);
+  ASSERT_TRUE(v.is_object());
+  const char* no_value_outcome = R"({"outcome":"INTERNAL_ERROR","message":)";
+  if (r.rfind(no_value_outcome, 0) == 0) {
+    EXPECT_EQ(member_text(r, "message"), json::write(json::Value::string(kInternal)));  // not built yet
+    return;
+  }
+  std::vector<std::string> keys;
+  for (const json::Member& m : v.members()) keys.push_back(m.first);
+  EXPECT_EQ(keys, (std::vector<std::string>{"outcome", "message", "value", "unit", "solved_for", "si", "values",
+                                            "target", "phrase", "assumptions", "name", "equation"}));
+  EXPECT_EQ(member_text(r, "outcome"), "\"SOLVED\"");
+  EXPECT_EQ(member_text(r, "unit"), "\"m\"");
+  EXPECT_EQ(member_text(r, "solved_for"), "\"d\"");
+  EXPECT_EQ(member_text(r, "si"), R"([["v1",11.1111],["v2",27.7778],["a",1.2]])");
+}
+
+// Every failure answers with the Part's outcome and message; the text of a
+// plain failure holds only the four members that are always written.
+TEST(ComputeJson, BadRequests) {
+  struct Case {
+    std::string request;
+    std::string response;
+  } cases[] = {
+      {"", R"({"outcome":"UNRECOGNIZED_FORMAT","message":"not a JSON request: )"},
+      {"nope", R"({"outcome":"UNRECOGNIZED_FORMAT","message":"not a JSON request: )"},
+      {"{\"key\": \"x\",}", R"({"outcome":"UNRECOGNIZED_FORMAT","message":"not a JSON request: )"},
+      {"{\"key\": \"\xff\"}", R"({"outcome":"UNRECOGNIZED_FORMAT","message":"not a JSON request: )"},
+      {std::string(200, '[') + std::string(200, ']'),
+       R"({"outcome":"UNRECOGNIZED_FORMAT","message":"not a JSON request: )"},
+      {"[1,2]", R"({"outcome":"INVALID_INPUT","message":"unknown capability ''","value":null,"unit":null})"},
+      {"\"transport_braking_distance\"",
+       R"({"outcome":"INVALID_INPUT","message":"unknown capability ''","value":null,"unit":null})"},
+      {"null", R"({"outcome":"INVALID_INPUT","message":"unknown capability ''","value":null,"unit":null})"},
+      {"{}", R"({"outcome":"INVALID_INPUT","message":"unknown capability ''","value":null,"unit":null})"},
+      {R"({"key":3})", R"({"outcome":"INVALID_INPUT","message":"unknown capability ''","value":null,"unit":null})"},
+      {R"({"key":"transport_braking_distance_x"})",
+       R"({"outcome":"INVALID_INPUT","message":"unknown capability 'transport_braking_distance_x'","value":null,"unit":null})"},
+      {R"({"key":"say \"hi\"\n"})",
+       R"({"outcome":"INVALID_INPUT","message":"unknown capability 'say \"hi\"\n'","value":null,"unit":null})"},
+      {braking(R"("v":"100 km/h","a":"3.4 m/s^2","x":"1 m")"),
+       R"({"outcome":"INVALID_INPUT","message":"'x' is not an input of transport_braking_distance. It takes: v (initial speed), a (deceleration (magnitude)).","value":null,"unit":null})"},
+      {R"({"key":"transport_braking_distance","inputs":[["v","100 km/h"],3,["a","3.4 m/s^2"]]})",
+       R"({"outcome":"INVALID_INPUT","message":"'' is not an input of transport_braking_distance. It takes: v (initial speed), a (deceleration (magnitude)).","value":null,"unit":null})"},
+      {braking(R"("v":"3 kg","a":"3.4 m/s^2")"),
+       R"({"outcome":"INVALID_INPUT","message":"v is a speed: its unit must be like m/s, not 'kg'.","value":null,"unit":null})"},
+      {braking(R"("v":"fast","a":"3.4 m/s^2")"),
+       R"({"outcome":"INVALID_INPUT","message":"cannot read v='fast': give a number and a unit of speed (e.g. '3 m/s').","value":null,"unit":null})"},
+      {braking(R"("v":"100 km/h")"),
+       R"({"outcome":"NEEDS_INPUT","message":"transport_braking_distance needs a (deceleration (magnitude)). Example: solve('transport_braking_distance', v='27.7778 m/s', a='3.4 m/s^2').","value":null,"unit":null})"},
+      {R"({"key":"transport_braking_distance"})",
+       R"({"outcome":"NEEDS_INPUT","message":"transport_braking_distance needs v, a (initial speed; deceleration (magnitude)). Example: solve('transport_braking_distance', v='27.7778 m/s', a='3.4 m/s^2').","value":null,"unit":null})"},
+      {braking(R"("v":"-1 m/s","a":"3.4 m/s^2")"),
+       R"({"outcome":"INVALID_INPUT","message":"Braking distance from speed and deceleration: v must be positive.","value":null,"unit":null,"solved_for":"d","si":[["v",-1.0],["a",3.4]]})"},
+      {braking(R"("v":1e999,"a":"3.4 m/s^2")"),
+       R"({"outcome":"INVALID_INPUT","message":"Braking distance from speed and deceleration: v must be a finite number.","value":null,"unit":null,"solved_for":"d","si":[["v",null],["a",3.4]]})"},
+      {braking(R"("v":"1e999 m/s","a":"3.4 m/s^2")"),
+       R"({"outcome":"INVALID_INPUT","message":"Braking distance from speed and deceleration: v must be a finite number.","value":null,"unit":null,"solved_for":"d","si":[["v",null],["a",3.4]]})"},
+      {braking(R"("v":)" + std::string(5000, '7') + R"(,"a":"3.4 m/s^2")"),
+       R"({"outcome":"INVALID_INPUT","message":"Braking distance from speed and deceleration: v must be a finite number.","value":null,"unit":null,"solved_for":"d","si":[["v",null],["a",3.4]]})"},
+      {braking(R"("v":"100 km/h","a":"3.4 m/s^2","v":"-0 m/s")"),
+       R"({"outcome":"INVALID_INPUT","message":"Braking distance from speed and deceleration: v must be positive.","value":null,"unit":null,"solved_for":"d","si":[["v",0.0],["a",3.4]]})"},
+  };
+  for (const Case& c : cases) {
+    const std::string got = compute_json(c.request);
+    if (c.response.back() == '}') {
+      EXPECT_EQ(got, c.response) << c.request.substr(0, 200);
+    } else {
+      EXPECT_EQ(got.rfind(c.response, 0), 0u) << got;
+      EXPECT_EQ(parse(got).members().size(), 2u) << got;
+    }
+  }
+}
+
+TEST(ComputeJson, NotJsonNamesTheReadersError) {
+  json::ParseError err;
+  ASSERT_FALSE(json::parse("{\"key\" 1}", &err).has_value());
+  EXPECT_EQ(compute_json("{\"key\" 1}"), R"({"outcome":"UNRECOGNIZED_FORMAT","message":"not a JSON request: )" +
+                                              err.to_string() + "\"}");
+}
+
+TEST(ComputeJson, RepeatedInputKeepsTheLastValueAtItsFirstPlace) {
+  const std::string r = compute_json(braking(R"("v":"50 km/h","a":"3.4 m/s^2","v":"100 km/h")"));
+  EXPECT_EQ(member_text(r, "si"), R"([["v",27.77777777777778],["a",3.4]])");
+  EXPECT_EQ(member_text(r, "value"), "113.471314452");
+}
+
+TEST(ComputeJson, TenThousandInputs) {
+  std::string unknown;
+  std::string repeated;
+  for (int i = 0; i < 10000; ++i) {
+    unknown += "\"x" + std::to_string(i) + "\":\"1 m/s\",";
+    repeated += R"("v":"100 km/h",)";
+  }
+  const std::string r1 = compute_json(braking(unknown + R"("a":"3.4 m/s^2")"));
+  EXPECT_EQ(member_text(r1, "message"),
+            R"("'x0' is not an input of transport_braking_distance. It takes: v (initial speed), a (deceleration (magnitude)).")");
+  EXPECT_EQ(compute_json(braking(repeated + R"("a":"3.4 m/s^2")")), kWorkedResponse);
+}
+
+// Damaged requests: whatever the bytes, the answer is one JSON object with
+// an outcome and a message.
+TEST(ComputeJson, DamagedRequestsAlwaysGetAResponse) {
+  std::mt19937 rng(20240611);
+  const std::string alphabet = "{}[]\",:0123456789.eE+- kmhs/^\\\xc3\xa9\x01nultrfa";
+  std::set<std::string> outcomes;
+  for (int i = 0; i < 3000; ++i) {
+    std::string request = kWorked;
+    const int edits = 1 + static_cast<int>(rng() % 4);
+    for (int e = 0; e < edits; ++e) {
+      const size_t at = rng() % (request.size() + 1);
+      const char c = alphabet[rng() % alphabet.size()];
+      switch (rng() % 3) {
+        case 0: request.insert(request.begin() + static_cast<std::ptrdiff_t>(at), c); break;
+        case 1:
+          if (at < request.size()) request.erase(at, 1);
+          break;
+        default:
+          if (at < request.size()) request[at] = c;
+          break;
+      }
+    }
+    const std::string response = compute_json(request);
+    json::ParseError err;
+    std::optional<json::Value> r = json::parse(response, &err);
+    ASSERT_TRUE(r.has_value()) << request << "\n" << response;
+    const json::Value* outcome = r->find("outcome");
+    ASSERT_TRUE(outcome != nullptr && outcome->is_string()) << request;
+    ASSERT_NE(r->find("message"), nullptr) << request;
+    outcomes.insert(outcome->text());
+  }
+  EXPECT_GE(outcomes.size(), 3u);
+}
+
+// ---------------------------------------------------------------------------
+// Values of a request
+
+TEST(JsonToValue, NumbersKeepWhetherTheyAreWhole) {
+  struct Case {
+    const char* json;
+    engine::EngineTag tag;
+    double number;  // Int and Float
+  } cases[] = {
+      {"3", engine::EngineTag::Int, 3},
+      {"-0", engine::EngineTag::Int, 0},
+      {"-9223372036854775808", engine::EngineTag::Int, -9223372036854775808.0},
+      {"9223372036854775807", engine::EngineTag::Int, 9223372036854775807.0},
+      {"9223372036854775808", engine::EngineTag::Float, 9223372036854775808.0},
+      {"3.0", engine::EngineTag::Float, 3.0},
+      {"1e2", engine::EngineTag::Float, 100.0},
+      {"-2.5E-3", engine::EngineTag::Float, -0.0025},
+  };
+  for (const Case& c : cases) {
+    engine::EngineValue v = engine::json_to_value(parse(c.json));
+    ASSERT_EQ(engine::engine_tag(v), c.tag) << c.json;
+    const double got = c.tag == engine::EngineTag::Int ? static_cast<double>(std::get<int64_t>(v))
+                                                      : std::get<double>(v);
+    EXPECT_EQ(got, c.number) << c.json;
+  }
+  for (const std::string& text : {std::string("1e999"), std::string("-1e999"), std::string(5000, '9')}) {
+    engine::EngineValue v = engine::json_to_value(parse(text));
+    ASSERT_EQ(engine::engine_tag(v), engine::EngineTag::Float) << text.substr(0, 20);
+    EXPECT_TRUE(std::isnan(std::get<double>(v))) << text.substr(0, 20);
+  }
+}
+
+TEST(JsonToValue, TextsAndJson) {
+  engine::EngineValue t = engine::json_to_value(parse(R"("100 km/h")"));
+  ASSERT_EQ(engine::engine_tag(t), engine::EngineTag::Text);
+  EXPECT_EQ(std::get<std::string>(t), "100 km/h");
+  for (const char* text : {"null", "true", "false", "[1, \"a\"]", "{\"b\": 1, \"a\": 2}"}) {
+    engine::EngineValue v = engine::json_to_value(parse(text));
+    ASSERT_EQ(engine::engine_tag(v), engine::EngineTag::Json) << text;
+    EXPECT_EQ(std::get<json::Value>(v), parse(text)) << text;
+  }
+}
+
+TEST(RequestInputs, ObjectsListsAndAnythingElse) {
+  engine::NamedInputs obj = engine::request_inputs(parse(R"({"inputs": {"b": 1, "a": "x", "b": 2}})"));
+  ASSERT_EQ(obj.size(), 3u);
+  EXPECT_EQ(obj[0].first, "b");
+  EXPECT_EQ(obj[1].first, "a");
+  EXPECT_EQ(obj[2].first, "b");
+  EXPECT_EQ(std::get<int64_t>(obj[2].second), 2);
+
+  engine::NamedInputs list = engine::request_inputs(parse(R"({"inputs": [["a", 1], ["b"], [], 3, [4, 5], ["c", 2, 9]]})"));
+  ASSERT_EQ(list.size(), 6u);
+  const char* names[] = {"a", "b", "", "", "", "c"};
+  for (size_t i = 0; i < list.size(); ++i) EXPECT_EQ(list[i].first, names[i]) << i;
+  EXPECT_TRUE(std::get<json::Value>(list[1].second).is_null());
+  EXPECT_TRUE(std::get<json::Value>(list[3].second).is_null());
+  EXPECT_EQ(std::get<int64_t>(list[4].second), 5);
+  EXPECT_EQ(std::get<int64_t>(list[5].second), 2);
+
+  for (const char* text : {R"({"inputs": "v=1"})", R"({"inputs": null})", "{}", "[[\"v\", 1]]", "3"}) {
+    EXPECT_TRUE(engine::request_inputs(parse(text)).empty()) << text;
+  }
+}
+
+TEST(RequestKey, KeyInputsAndTargetAsWritten) {
+  EXPECT_EQ(figures::request_key(parse(R"({"budget": 5, "target": "d", "inputs": {"v": 1.50, "a": "-0"},
+                                          "key": "k", "ms": 3})")),
+            R"(["k",{"v":1.50,"a":"-0"},"d"])");
+  EXPECT_EQ(figures::request_key(parse(R"({"key": "k"})")), R"(["k",null,null])");
+  EXPECT_EQ(figures::request_key(parse(R"({"key": 3, "inputs": [["v", 1e999]], "target": null})")),
+            R"([3,[["v",1e999]],null])");
+  EXPECT_EQ(figures::request_key(parse("[1]")), "[null,null,null]");
+  // Member order inside "inputs" is part of the identity.
+  EXPECT_NE(figures::request_key(parse(R"({"key": "k", "inputs": {"a": 1, "b": 2}})")),
+            figures::request_key(parse(R"({"key": "k", "inputs": {"b": 2, "a": 1}})")));
+}
+
+// ---------------------------------------------------------------------------
+// The last solution of the thread
+
+TEST(LastSolution, HoldsTheLastSolvedRequestOnly) {
+  const std::string key = figures::request_key(parse(kWorked));
+  ASSERT_EQ(compute_json(kWorked), kWorkedResponse);
+  std::optional<engine::LastSolution> last = engine::LAST_SOLUTION.read(key);
+  ASSERT_TRUE(last.has_value());
+  EXPECT_EQ(last->key, key);
+  EXPECT_EQ(last->solution.outcome, engine::Outcome::Solved);
+  EXPECT_EQ(last->solution.value, std::optional<double>(113.471314452));
+  EXPECT_GT(last->work, 0u);
+  EXPECT_FALSE(engine::LAST_SOLUTION.read(key + " ").has_value());
+
+  // Text that is not JSON does not touch the slot.
+  compute_json("not json");
+  EXPECT_TRUE(engine::LAST_SOLUTION.read(key).has_value());
+
+  // Any other outcome empties it, whatever its key.
+  compute_json(braking(R"("v":"-1 m/s","a":"3.4 m/s^2")"));
+  EXPECT_FALSE(engine::LAST_SOLUTION.read(key).has_value());
+  compute_json(kWorked);
+  compute_json("[]");
+  EXPECT_FALSE(engine::LAST_SOLUTION.read(key).has_value());
+}
+
+TEST(LastSolution, WorkIsTheRuntimeOperationsOfTheSolve) {
+  const engine::Model& model = model::builtin_model();
+  const engine::NamedInputs inputs = engine::request_inputs(parse(kWorked));
+  const uint64_t before = py::WorkBudget::count();
+  engine::Solution direct = engine::solve(model, "transport_braking_distance", inputs, std::nullopt);
+  const uint64_t expected = py::WorkBudget::count() - before;
+  ASSERT_EQ(direct.outcome, engine::Outcome::Solved);
+
+  compute_json(kWorked);
+  std::optional<engine::LastSolution> last = engine::LAST_SOLUTION.read(figures::request_key(parse(kWorked)));
+  ASSERT_TRUE(last.has_value());
+  EXPECT_EQ(last->work, expected);
+}
+
+TEST(LastSolution, EachThreadHasItsOwn) {
+  const std::string key = figures::request_key(parse(kWorked));
+  compute_json(kWorked);
+  bool other_saw_it = true;
+  bool other_kept_its_own = false;
+  std::thread other([&] {
+    other_saw_it = engine::LAST_SOLUTION.read(key).has_value();
+    compute_json(kWorked);
+    other_kept_its_own = engine::LAST_SOLUTION.read(key).has_value();
+    compute_json("{}");
+  });
+  other.join();
+  EXPECT_FALSE(other_saw_it);
+  EXPECT_TRUE(other_kept_its_own);
+  EXPECT_TRUE(engine::LAST_SOLUTION.read(key).has_value());  // the other thread's failure left ours alone
+}
+
+TEST(ComputeJson, ThreadsComputeAtOnce) {
+  std::vector<std::thread> threads;
+  std::vector<int> wrong(4, 0);
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([&wrong, t] {
+      for (int i = 0; i < 200; ++i) {
+        if (compute_json(kWorked) != kWorkedResponse) ++wrong[t];
+      }
+    });
+  }
+  for (std::thread& th : threads) th.join();
+  EXPECT_EQ(wrong, std::vector<int>(4, 0));
+}
+
+// ---------------------------------------------------------------------------
+// Every capability's own example
+
+// The request of a structured example such as
+// solve('k', v='27.7778 m/s', speeds=[60, 50], beta=-0.04).
+std::string example_request(const std::string& example) {
+  const std::string head = "solve('";
+  EXPECT_EQ(example.rfind(head, 0), 0u) << example;
+  size_t i = head.size();
+  const size_t key_end = example.find('\'', i);
+  std::string request = R"({"key":)";
+  json::write_string(example.substr(i, key_end - i), request);
+  request += R"(,"inputs":[)";
+  i = key_end + 1;
+  bool first = true;
+  while (i < example.size() && example[i] == ',') {
+    i += 1;
+    while (example[i] == ' ') ++i;
+    const size_t eq = example.find('=', i);
+    const std::string name = example.substr(i, eq - i);
+    i = eq + 1;
+    std::string value;
+    if (example[i] == '\'') {
+      const size_t close = example.find('\'', i + 1);
+      json::write_string(example.substr(i + 1, close - i - 1), value);
+      i = close + 1;
+    } else {
+      int depth = 0;
+      const size_t start = i;
+      while (i < example.size() && (depth > 0 || (example[i] != ',' && example[i] != ')'))) {
+        if (example[i] == '[') ++depth;
+        if (example[i] == ']') --depth;
+        ++i;
+      }
+      value = example.substr(start, i - start);
+      if (value == "True") value = "true";
+      if (value == "False") value = "false";
+    }
+    if (!first) request += ',';
+    first = false;
+    request += "[";
+    json::write_string(name, request);
+    request += "," + value + "]";
+  }
+  EXPECT_EQ(example.substr(i), ")") << example;
+  return request + "]}";
+}
+
+TEST(ComputeJson, EveryCapabilitysExample) {
+  const std::set<std::string> braking_and_stopping = {
+      "transport_braking_distance", "transport_speed_reduction_distance", "transport_impact_speed",
+      "transport_skid_speed", "transport_stopping_sight_distance"};
+  const engine::Model& model = model::builtin_model();
+  ASSERT_EQ(model.procedures.size(), 77u);
+  int solved = 0;
+  for (const engine::Procedure& p : model.procedures) {
+    const std::string request = example_request(p.structured_example);
+    const std::string response = compute_json(request);
+    json::Value r = parse(response);
+    const std::string outcome = member_text(response, "outcome");
+    if (braking_and_stopping.count(p.key) != 0) {
+      EXPECT_EQ(outcome, "\"SOLVED\"") << request << "\n" << response;
+    } else if (outcome != "\"SOLVED\"") {
+      EXPECT_EQ(outcome, "\"INTERNAL_ERROR\"") << request << "\n" << response;
+      EXPECT_EQ(member_text(response, "message"), json::write(json::Value::string(kInternal))) << request;
+    }
+    if (outcome == "\"SOLVED\"") {
+      ++solved;
+      EXPECT_EQ(member_text(response, "solved_for"), json::write(json::Value::string(p.primary))) << request;
+      EXPECT_EQ(member_text(response, "name"), json::write(json::Value::string(p.name))) << request;
+    }
+  }
+  EXPECT_GE(solved, 5);
+}
+
+// ---------------------------------------------------------------------------
+// The command line as a black box
+
+#ifdef QUON_CLI
+
+struct CliRun {
+  std::string out;
+  int status = -1;
+};
+
+CliRun run_cli(const std::string& args, const std::string& stdin_text = "") {
+  char path[] = "/tmp/quon-cli-input-XXXXXX";
+  const int fd = mkstemp(path);
+  EXPECT_GE(fd, 0);
+  if (fd >= 0) {
+    EXPECT_EQ(write(fd, stdin_text.data(), stdin_text.size()), static_cast<ssize_t>(stdin_text.size()));
+    close(fd);
+  }
+  const std::string command = std::string(QUON_CLI) + " " + args + " < " + path + " 2>/dev/null";
+  CliRun run;
+  FILE* pipe = popen(command.c_str(), "r");
+  EXPECT_NE(pipe, nullptr);
+  if (pipe != nullptr) {
+    char buf[4096];
+    size_t n = 0;
+    while ((n = fread(buf, 1, sizeof buf, pipe)) > 0) run.out.append(buf, n);
+    const int status = pclose(pipe);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  unlink(path);
+  return run;
+}
+
+TEST(QuonCli, ComputePrintsTheResponse) {
+  CliRun r = run_cli("compute '" + kWorked + "'");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, kWorkedResponse + "\n");
+}
+
+TEST(QuonCli, ComputeFromStandardInputAnswersOneLineEach) {
+  const std::vector<std::string> requests = {
+      kWorked, "not json", "", braking(R"("v":"100 km/h")"), "[]", R"({"key":"transport_skid_speed","inputs":{"d":"30 m","f":0.6}})",
+      kWorked};
+  std::string input;
+  std::string expected;
+  for (const std::string& q : requests) {
+    input += q + "\n";
+    expected += compute_json(q) + "\n";
+  }
+  CliRun r = run_cli("compute -", input);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, expected);
+  // A last line without a line break is a request too; no input, no answer.
+  EXPECT_EQ(run_cli("compute -", kWorked).out, kWorkedResponse + "\n");
+  EXPECT_EQ(run_cli("compute -", "").out, "");
+}
+
+TEST(QuonCli, OtherCommandsAndUsage) {
+  for (const char* args : {"figures '{}'", "ask 'braking distance'", "search brake", "", "compute", "frobnicate",
+                           "compute a b"}) {
+    CliRun r = run_cli(args);
+    EXPECT_EQ(r.status, 2) << args;
+    EXPECT_EQ(r.out, "") << args;
+  }
+}
+
+#endif
+
+}  // namespace
