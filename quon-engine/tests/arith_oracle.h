@@ -7,20 +7,18 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <iterator>
 #include <random>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "bigint.h"
 #include "py_arith.h"
 #include "py_text.h"
 #include "py_value.h"
+#include "python_oracle.h"
 
 namespace arith_test {
 
@@ -73,13 +71,7 @@ inline std::string show_kind(const PyResult<Value>& r) {
 // --- operand codes -------------------------------------------------------------
 // i:<decimal>  b:0|1  f:<hex double>  c:<hex>,<hex>  q:<num>/<den>
 
-inline std::string hex_double(double x) {
-  if (std::isnan(x)) return "nan";
-  if (std::isinf(x)) return x > 0 ? "inf" : "-inf";
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%a", x);
-  return buf;
-}
+using testing_oracle::hex_double;
 
 inline std::string code_int(const num::BigInt& b) { return "i:" + b.to_decimal(); }
 inline std::string code_int(int64_t i) { return "i:" + std::to_string(i); }
@@ -255,36 +247,10 @@ for line in open(sys.argv[1]):
 // Runs python3 once over all the cases; one output line per case, or an
 // empty vector when python3 could not be run.
 inline std::vector<std::string> run_oracle(const std::vector<OracleCase>& cases) {
-  char dir_template[] = "/tmp/arith_oracle_XXXXXX";
-  const char* dir = mkdtemp(dir_template);
-  if (!dir) return {};
-  const std::string script = std::string(dir) + "/oracle.py";
-  const std::string input = std::string(dir) + "/cases.txt";
-  {
-    std::ofstream s(script);
-    s << kOracleScript;
-    std::ofstream in(input);
-    for (const OracleCase& c : cases) in << c.line() << "\n";
-  }
-  std::vector<std::string> out;
-  const std::string cmd = std::string(QUON_PYTHON3) + " " + script + " " + input;
-  if (FILE* p = popen(cmd.c_str(), "r")) {
-    std::string line;
-    int ch;
-    while ((ch = std::fgetc(p)) != EOF) {
-      if (ch == '\n') {
-        out.push_back(line);
-        line.clear();
-      } else {
-        line += static_cast<char>(ch);
-      }
-    }
-    pclose(p);
-  }
-  std::remove(script.c_str());
-  std::remove(input.c_str());
-  rmdir(dir);
-  return out;
+  std::vector<std::string> lines;
+  lines.reserve(cases.size());
+  for (const OracleCase& c : cases) lines.push_back(c.line());
+  return testing_oracle::run_python(kOracleScript, lines);
 }
 
 // Compares every case with python3's answer; reports at most 40 mismatches.

@@ -5,10 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <unistd.h>
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <limits>
 #include <optional>
@@ -22,6 +18,7 @@
 #include "model.h"
 #include "num_text.h"
 #include "py_unicode.h"
+#include "python_oracle.h"
 
 namespace {
 
@@ -795,12 +792,11 @@ def coerce(kind, s, sym='x'):
         bounded(len(items), sym, 1, 6)
         return out
 texts = json.load(open(sys.argv[1], encoding='utf-8'))
-with open(sys.argv[2], 'w', encoding='utf-8') as f:
-    for s in texts:
-        for kind in ['text', 'choice', 'boolean', 'integer', 'vector', 'matrix', 'edges']:
-            try: r = coerce(kind, s)
-            except Fail as e: r = 'Message <' + str(e) + '>'
-            f.write(json.dumps(r) + '\n')
+for s in texts:
+    for kind in ['text', 'choice', 'boolean', 'integer', 'vector', 'matrix', 'edges']:
+        try: r = coerce(kind, s)
+        except Fail as e: r = 'Message <' + str(e) + '>'
+        print(json.dumps(r))
 )PY";
 
 // Texts made of the pieces that the typed-in forms are built from, so that
@@ -820,37 +816,21 @@ std::string structured_text(std::mt19937_64& rng) {
 }
 
 TEST(CoerceDifferential, TextsAgreeWithTheReferenceCoercer) {
-  namespace fs = std::filesystem;
   std::mt19937_64 rng(5150);
   std::vector<std::string> texts = {"", " ", "A-B 4; B-C 2", "[[1,2],[3,4]]", "1 2; 3", "1,000", MINUS "3"};
   while (texts.size() < 4000) texts.push_back(structured_text(rng));
 
-  fs::path dir = fs::temp_directory_path() / ("quon_coerce_" + std::to_string(::getpid()));
-  fs::create_directories(dir);
-  {
-    std::ofstream(dir / "reference.py") << kReference;
-    std::ofstream in(dir / "texts.json");
-    json::Value list = json::Value::array();
-    for (const std::string& t : texts) list.push(json::Value::string(t));
-    in << json::write(list);
-  }
-  std::string cmd = std::string(QUON_PYTHON3) + " " + (dir / "reference.py").string() + " " +
-                    (dir / "texts.json").string() + " " + (dir / "out.txt").string() + " 2>&1";
+  json::Value list = json::Value::array();
+  for (const std::string& t : texts) list.push(json::Value::string(t));
+  const testing_oracle::PythonRun run = testing_oracle::run_python_script(kReference, json::write(list));
+  ASSERT_EQ(run.status, 0) << run.err;
   std::vector<std::string> expected;
-  if (FILE* p = ::popen(cmd.c_str(), "r")) {
-    char buf[512];
-    std::string noise;
-    while (std::fgets(buf, sizeof buf, p)) noise += buf;
-    ASSERT_EQ(::pclose(p), 0) << noise;
-    std::ifstream out(dir / "out.txt");
-    for (std::string line; std::getline(out, line);) {
-      json::ParseError err;
-      std::optional<json::Value> v = json::parse(line, &err);
-      ASSERT_TRUE(v && v->is_string()) << line;
-      expected.push_back(v->text());
-    }
+  for (const std::string& line : run.lines()) {
+    json::ParseError err;
+    std::optional<json::Value> v = json::parse(line, &err);
+    ASSERT_TRUE(v && v->is_string()) << line;
+    expected.push_back(v->text());
   }
-  fs::remove_all(dir);
 
   const std::vector<std::string> types = {"text", "choice", "boolean", "integer", "vector", "matrix", "edges"};
   ASSERT_EQ(expected.size(), texts.size() * types.size());

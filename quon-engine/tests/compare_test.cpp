@@ -9,15 +9,14 @@
 #include <cstring>
 #include <limits>
 #include <random>
-#include <sstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "bigint.h"
 #include "py_budget.h"
 #include "py_compare.h"
 #include "pympf.h"
+#include "python_oracle.h"
 #include "sym_expr.h"
 #include "sym_poly.h"
 
@@ -25,6 +24,8 @@ using namespace py;
 using num::BigInt;
 using num::Fraction;
 using sym::Expr;
+using testing_oracle::hex_double;
+using testing_oracle::run_python;
 
 namespace {
 
@@ -100,45 +101,6 @@ std::string shape(const Value& list) {
     }
   }
   return out;
-}
-
-// ---------------------------------------------------------------------------
-// python3 oracle
-
-std::string write_temp(const std::string& content) {
-  char name[] = "/tmp/quon-compare-XXXXXX";
-  int fd = mkstemp(name);
-  if (fd < 0) return {};
-  size_t off = 0;
-  while (off < content.size()) {
-    ssize_t w = write(fd, content.data() + off, content.size() - off);
-    if (w <= 0) break;
-    off += static_cast<size_t>(w);
-  }
-  close(fd);
-  return name;
-}
-
-std::vector<std::string> run_python(const std::string& script, const std::string& input) {
-  std::string script_path = write_temp(script);
-  std::string input_path = write_temp(input);
-  std::vector<std::string> lines;
-  if (!script_path.empty() && !input_path.empty()) {
-    std::string cmd = std::string(QUON_PYTHON3) + " " + script_path + " " + input_path;
-    if (FILE* p = popen(cmd.c_str(), "r")) {
-      std::string out;
-      char buf[65536];
-      size_t n;
-      while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-      pclose(p);
-      std::istringstream ss(out);
-      std::string line;
-      while (std::getline(ss, line)) lines.push_back(line);
-    }
-  }
-  std::remove(script_path.c_str());
-  std::remove(input_path.c_str());
-  return lines;
 }
 
 }  // namespace
@@ -680,14 +642,6 @@ struct Operand {
   std::string text;
 };
 
-std::string hex(double x) {
-  if (std::isnan(x)) return "nan";
-  if (std::isinf(x)) return x > 0 ? "inf" : "-inf";
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%a", x);
-  return buf;
-}
-
 Operand random_operand(std::mt19937_64& rng) {
   auto pick = [&](size_t n) { return static_cast<size_t>(rng() % n); };
   const int64_t two53 = int64_t{1} << 53;
@@ -721,7 +675,7 @@ Operand random_operand(std::mt19937_64& rng) {
         if (!std::isfinite(x)) x = 2.0;
         if (pick(2)) x = std::ldexp(static_cast<double>(static_cast<int64_t>(rng()) >> pick(64)), -static_cast<int>(pick(80)));
       }
-      return {F(x), "f:" + hex(x)};
+      return {F(x), "f:" + hex_double(x)};
     }
     default: {  // Fraction
       int64_t n = static_cast<int64_t>(rng() % 2001) - 1000;
@@ -804,7 +758,7 @@ TEST(CompareOracle, SortedMatchesPython) {
       case 1: {
         double x = static_cast<double>(n) / 7.0;
         items.push_back(F(x));
-        input += "f:" + hex(x) + "\n";
+        input += "f:" + hex_double(x) + "\n";
         break;
       }
       default: {

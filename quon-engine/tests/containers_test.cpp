@@ -6,13 +6,10 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
-#include <fstream>
 #include <limits>
 #include <optional>
 #include <random>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "bigint.h"
@@ -22,6 +19,7 @@
 #include "py_value.h"
 #include "pympf.h"
 #include "pyre.h"
+#include "python_oracle.h"
 
 using namespace py;
 
@@ -472,24 +470,13 @@ TEST(ContainersAliasing, NoChangeWhileBeingRead) {
 
 namespace {
 
+using testing_oracle::hex_double;
+using testing_oracle::run_python;
+
 // Operand codes that both sides read: i:<decimal> f:<hex double> b:0|1
 // s:<hex of UTF-8 bytes>; a sequence is the kind letter (l, t, s) and codes.
-std::string hex_double(double x) {
-  if (std::isnan(x)) return "nan";
-  if (std::isinf(x)) return x > 0 ? "inf" : "-inf";
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%a", x);
-  return buf;
-}
-std::string hex_bytes(const std::string& s) {
-  static const char* const kDigits = "0123456789abcdef";
-  std::string out;
-  for (unsigned char c : s) {
-    out += kDigits[c >> 4];
-    out += kDigits[c & 15];
-  }
-  return out.empty() ? "-" : out;
-}
+// The empty text is "-", so that it stays a field of a line split at spaces.
+std::string bytes_field(const std::string& s) { return s.empty() ? "-" : testing_oracle::hex_bytes(s); }
 
 // The text both sides print for a result: Int, Float and Bool by repr, a Str
 // by its bytes, sequences item by item, an error by its kind.
@@ -499,7 +486,7 @@ std::string canon(const Value& v) {
     case Tag::Int:
     case Tag::BigInt: return "i:" + repr(v);
     case Tag::Float: return "f:" + repr(v);
-    case Tag::Str: return "s:" + hex_bytes(v.str());
+    case Tag::Str: return "s:" + bytes_field(v.str());
     case Tag::List:
     case Tag::Tuple: {
       std::string out = v.is(Tag::List) ? "[" : "(";
@@ -589,39 +576,6 @@ for line in open(sys.argv[1]):
     print(out)
 )PY";
 
-std::vector<std::string> run_python(const std::vector<std::string>& lines) {
-  char dir_template[] = "/tmp/containers_oracle_XXXXXX";
-  const char* dir = mkdtemp(dir_template);
-  if (!dir) return {};
-  const std::string script = std::string(dir) + "/oracle.py";
-  const std::string input = std::string(dir) + "/cases.txt";
-  {
-    std::ofstream s(script);
-    s << kOracleScript;
-    std::ofstream in(input);
-    for (const std::string& l : lines) in << l << "\n";
-  }
-  std::vector<std::string> out;
-  const std::string cmd = std::string(QUON_PYTHON3) + " " + script + " " + input;
-  if (FILE* p = popen(cmd.c_str(), "r")) {
-    std::string line;
-    int ch;
-    while ((ch = std::fgetc(p)) != EOF) {
-      if (ch == '\n') {
-        out.push_back(line);
-        line.clear();
-      } else {
-        line += static_cast<char>(ch);
-      }
-    }
-    pclose(p);
-  }
-  std::remove(script.c_str());
-  std::remove(input.c_str());
-  rmdir(dir);
-  return out;
-}
-
 struct Gen {
   std::mt19937_64 rng;
   explicit Gen(uint64_t seed) : rng(seed) {}
@@ -636,7 +590,7 @@ struct Gen {
     static const char* const kChars[] = {"a",        "b",        "Z",            " ",
                                          "\xc3\xa9", "\xc3\x9f", "\xe2\x82\xac", "\xf0\x9f\x98\x80"};
     std::string c = kChars[below(8)];
-    return {"s:" + hex_bytes(c), Value::from_str(c)};
+    return {"s:" + bytes_field(c), Value::from_str(c)};
   }
   // A number for sum: mostly doubles over a wide range, some integers
   // (64-bit and beyond) and Bools.
@@ -721,7 +675,7 @@ TEST(ContainersOracle, SubscriptSliceAndSumAgreeWithPython) {
     lines.push_back("sum " + (start ? start->first : std::string("_")) + (plain ? " plain" : " mixed") + codes);
     got.push_back(canon(start ? sum(L(items), start->second) : sum(L(items))));
   }
-  const std::vector<std::string> want = run_python(lines);
+  const std::vector<std::string> want = run_python(kOracleScript, lines);
   ASSERT_EQ(want.size(), lines.size()) << "python3 did not answer every case";
   int reported = 0;
   for (size_t k = 0; k < lines.size() && reported < 30; ++k) {

@@ -6,11 +6,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
-#include <fstream>
 #include <random>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "py_budget.h"
@@ -18,6 +15,7 @@
 #include "py_containers.h"
 #include "py_text.h"
 #include "py_value.h"
+#include "python_oracle.h"
 
 using namespace py;
 
@@ -265,45 +263,8 @@ for line in open(sys.argv[1]):
     print(' | '.join(out))
 )PY";
 
-std::vector<std::string> run_python(const std::vector<std::string>& lines) {
-  char dir_template[] = "/tmp/heapq_oracle_XXXXXX";
-  const char* dir = mkdtemp(dir_template);
-  if (!dir) return {};
-  const std::string script = std::string(dir) + "/oracle.py";
-  const std::string input = std::string(dir) + "/runs.txt";
-  {
-    std::ofstream s(script);
-    s << kHeapScript;
-    std::ofstream in(input);
-    for (const std::string& l : lines) in << l << "\n";
-  }
-  std::vector<std::string> out;
-  const std::string cmd = std::string(QUON_PYTHON3) + " " + script + " " + input;
-  if (FILE* p = popen(cmd.c_str(), "r")) {
-    std::string line;
-    int ch;
-    while ((ch = std::fgetc(p)) != EOF) {
-      if (ch == '\n') {
-        out.push_back(line);
-        line.clear();
-      } else {
-        line += static_cast<char>(ch);
-      }
-    }
-    pclose(p);
-  }
-  std::remove(script.c_str());
-  std::remove(input.c_str());
-  rmdir(dir);
-  return out;
-}
-
-std::string hex_double(double x) {
-  if (std::isnan(x)) return "nan";
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%a", x);
-  return buf;
-}
+using testing_oracle::hex_double;
+using testing_oracle::run_python;
 
 // Runs of one item family each: small integers (many ties), doubles with
 // NaN and signed zeros mixed with integers, or (float, str) pairs.
@@ -380,7 +341,7 @@ TEST(HeapqOracle, ListStatesAgreeWithPython) {
     lines.push_back(line);
     got.push_back(joined);
   }
-  const std::vector<std::string> want = run_python(lines);
+  const std::vector<std::string> want = run_python(kHeapScript, lines);
   ASSERT_EQ(want.size(), lines.size()) << "python3 did not answer every run";
   int reported = 0;
   for (size_t k = 0; k < lines.size() && reported < 20; ++k) {

@@ -11,15 +11,14 @@
 #include <cstring>
 #include <limits>
 #include <random>
-#include <sstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "bigint.h"
 #include "py_error.h"
 #include "py_value.h"
 #include "pymath.h"
+#include "python_oracle.h"
 
 namespace {
 
@@ -374,20 +373,6 @@ TEST(MathHelpers, GammaFailures) {
 // ---------------------------------------------------------------------------
 // Differential run against python3
 
-std::string write_temp(const std::string& content) {
-  char name[] = "/tmp/quon-math-XXXXXX";
-  int fd = mkstemp(name);
-  if (fd < 0) return {};
-  size_t off = 0;
-  while (off < content.size()) {
-    ssize_t w = write(fd, content.data() + off, content.size() - off);
-    if (w <= 0) break;
-    off += static_cast<size_t>(w);
-  }
-  close(fd);
-  return name;
-}
-
 // Each input line is "<name> <kind> <arg>": kind f with a float.hex text, i
 // with a hexadecimal integer, b with 0 or 1, q with hex numerator/denominator.
 // Each output line describes the result as describe() does.
@@ -429,29 +414,6 @@ struct DiffCase {
   std::string line;  // the input line for python
 };
 
-std::vector<std::string> run_python(const std::vector<DiffCase>& cases) {
-  std::string input;
-  for (const auto& c : cases) input += c.line + "\n";
-  std::string script_path = write_temp(kScript);
-  std::string input_path = write_temp(input);
-  std::vector<std::string> lines;
-  if (script_path.empty() || input_path.empty()) return lines;
-  std::string cmd = std::string(QUON_PYTHON3) + " " + script_path + " " + input_path;
-  if (FILE* p = popen(cmd.c_str(), "r")) {
-    std::string out;
-    char buf[65536];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    pclose(p);
-    std::istringstream ss(out);
-    std::string line;
-    while (std::getline(ss, line)) lines.push_back(line);
-  }
-  std::remove(script_path.c_str());
-  std::remove(input_path.c_str());
-  return lines;
-}
-
 // python's float.hex line turned into describe()'s form.
 std::string normalise_python(const std::string& line) {
   if (line.rfind("F ", 0) != 0) return line;
@@ -462,11 +424,7 @@ std::string normalise_python(const std::string& line) {
 class CaseBuilder {
  public:
   void add_float(const std::string& name, double d) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%a", d);  // strtod-compatible; python reads it too
-    std::string text = buf;
-    if (std::isnan(d)) text = "nan";
-    cases_.push_back({name, vf(d), name + " f " + text});
+    cases_.push_back({name, vf(d), name + " f " + testing_oracle::hex_double(d)});
   }
   void add_int(const std::string& name, const num::BigInt& b) {
     cases_.push_back({name, Value::from_bigint(b), name + " i " + hex_of(b)});
@@ -592,7 +550,9 @@ std::vector<DiffCase> build_cases() {
 
 TEST(MathDifferential, MatchesPython) {
   std::vector<DiffCase> cases = build_cases();
-  std::vector<std::string> expected = run_python(cases);
+  std::string input;
+  for (const DiffCase& c : cases) input += c.line + "\n";
+  std::vector<std::string> expected = testing_oracle::run_python(kScript, input);
   ASSERT_EQ(expected.size(), cases.size()) << "python3 at " << QUON_PYTHON3 << " did not answer every case";
   int failures = 0;
   for (size_t i = 0; i < cases.size(); ++i) {

@@ -6,18 +6,16 @@
 // a container that is being read, and a comparison with python3's list and
 // dict methods on random inputs.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <limits>
 #include <map>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "bigint.h"
+#include "method_test_support.h"
 #include "py_compare.h"
 #include "py_containers.h"
 #include "py_methods.h"
@@ -32,17 +30,8 @@ namespace {
 using py::PyResult;
 using py::Tag;
 using py::Value;
+using namespace method_testing;
 
-Value S(std::string_view s) { return Value::from_str(s); }
-Value I(int64_t i) { return Value::from_int(i); }
-Value B(bool b) { return Value::from_bool(b); }
-Value F(double x) { return Value::from_float(x); }
-Value None() { return Value::none(); }
-Value L(std::vector<Value> items) { return Value::from_list(std::move(items)); }
-Value T(std::vector<Value> items) { return Value::from_tuple(std::move(items)); }
-Value D(std::vector<py::Pair> pairs) { return Value::from_pairs(std::move(pairs)); }
-Value St(std::vector<Value> items) { return Value::from_distinct_items(std::move(items)); }
-Value Big(const char* decimal) { return Value::from_bigint(*num::BigInt::from_decimal(decimal)); }
 Value Q(int64_t n, int64_t d) { return Value::from_fraction(num::Fraction(num::BigInt(n), num::BigInt(d))); }
 Value Fn(py::Callable f) { return Value::from_function(std::move(f)); }
 const char* k2p70 = "1180591620717411303424";  // 2**70
@@ -65,20 +54,6 @@ Value PolyValue(bool irrational) {
     p.coeffs = {num::Fraction(1), num::Fraction(2)};
   }
   return Value::adopt(Tag::Poly, new py::PolyObj(std::move(p)));
-}
-
-// The repr of a success, or "Kind: message" of a failure ("Kind" alone for the
-// kinds without a text).
-std::string show(const PyResult<Value>& r) {
-  if (r.ok()) return py::repr(r.value());
-  const py::RuntimeError& e = r.error();
-  std::string out = py::err_kind_name(e.kind);
-  if (py::err_kind_has_text(e.kind)) out += ": " + e.message;
-  return out;
-}
-
-PyResult<Value> call(const Value& receiver, std::string_view name, std::vector<Value> args = {}) {
-  return py::call_method(receiver, name, args);
 }
 
 // One call and what it answers; `after` is the receiver's repr afterwards.
@@ -617,51 +592,6 @@ for line in open(sys.argv[1], encoding='utf-8'):
 sys.stdout.write('\n'.join(out) + '\n')
 )PY";
 
-std::string write_temp(const std::string& content) {
-  char name[] = "/tmp/quon-methods-XXXXXX";
-  const int fd = mkstemp(name);
-  if (fd < 0) return {};
-  size_t off = 0;
-  while (off < content.size()) {
-    const ssize_t w = write(fd, content.data() + off, content.size() - off);
-    if (w <= 0) break;
-    off += static_cast<size_t>(w);
-  }
-  close(fd);
-  return name;
-}
-
-std::vector<std::string> run_python(const std::string& script, const std::string& input) {
-  const std::string script_path = write_temp(script);
-  const std::string input_path = write_temp(input);
-  std::vector<std::string> lines;
-  if (!script_path.empty() && !input_path.empty()) {
-    const std::string cmd = "PYTHONIOENCODING=utf-8 " + std::string(QUON_PYTHON3) + " " + script_path + " " + input_path;
-    if (FILE* p = popen(cmd.c_str(), "r")) {
-      std::string out;
-      char buf[65536];
-      size_t n;
-      while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-      pclose(p);
-      std::istringstream ss(out);
-      std::string line;
-      while (std::getline(ss, line)) lines.push_back(line);
-    }
-  }
-  std::remove(script_path.c_str());
-  std::remove(input_path.c_str());
-  return lines;
-}
-
-// One random call: the receiver, the name, the arguments, and which
-// arguments stand for the receiver itself.
-struct RandomCall {
-  Value receiver;
-  std::string name;
-  std::vector<Value> args;
-  std::vector<bool> is_self;
-};
-
 class Generator {
  public:
   explicit Generator(uint32_t seed) : rng_(seed) {}
@@ -798,17 +728,7 @@ TEST(MethodOracle, ListAndDictMethodsAgreeWithPython) {
   for (int i = 0; i < 2500; ++i) calls.push_back(gen.list_call());
   for (int i = 0; i < 2500; ++i) calls.push_back(gen.dict_call());
 
-  std::string input;
-  for (const RandomCall& c : calls) {
-    std::string args = "[";
-    for (size_t i = 0; i < c.args.size(); ++i) {
-      if (i) args += ", ";
-      args += c.is_self[i] ? "r" : py::repr(c.args[i]);
-    }
-    args += "]";
-    input += py::repr(c.receiver) + "\t" + c.name + "\t" + args + "\n";
-  }
-  const std::vector<std::string> expected = run_python(kOracleScript, input);
+  const std::vector<std::string> expected = python_outcomes(kOracleScript, calls);
   ASSERT_EQ(expected.size(), calls.size()) << "python3 at " << QUON_PYTHON3 << " did not answer every case";
 
   // The random calls reach every outcome, not only successes.
@@ -817,16 +737,7 @@ TEST(MethodOracle, ListAndDictMethodsAgreeWithPython) {
   for (const char* kind : {"ok", "Value", "Key", "Index", "Type"})
     EXPECT_GE(kinds[kind], 20) << kind << " outcomes from python3";
 
-  int mismatches = 0;
-  for (size_t i = 0; i < calls.size(); ++i) {
-    const RandomCall& c = calls[i];
-    const std::string before = py::repr(c.receiver);
-    const PyResult<Value> r = py::call_method(c.receiver, c.name, c.args);
-    const std::string got = outcome(r, c.receiver);
-    if (got != expected[i] && ++mismatches <= 20)
-      ADD_FAILURE() << before << " ." << c.name << "\n  runtime: " << got << "\n  python3: " << expected[i];
-  }
-  EXPECT_EQ(mismatches, 0);
+  expect_calls_agree(calls, expected, outcome);
 }
 
 }  // namespace

@@ -14,12 +14,12 @@
 #include <random>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "json.h"
 #include "model_expr.h"
 #include "model_expr_bounds.h"
+#include "python_oracle.h"
 
 namespace {
 
@@ -27,6 +27,8 @@ using expr::Bindings;
 using expr::CDouble;
 using expr::ModelExpr;
 using expr::ModelFunc;
+using testing_oracle::hex_double;
+using testing_oracle::run_python;
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kU = 2.220446049250313e-16;  // 2^-52
@@ -50,12 +52,6 @@ ModelExpr tree(const std::string& text) {
   return r.ok() ? r.take() : ModelExpr();
 }
 
-std::string hexf(double x) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%a", x);
-  return buf;
-}
-
 // Shortest text that python's float() reads back to x.
 std::string repr(double x) {
   char buf[64];
@@ -64,42 +60,6 @@ std::string repr(double x) {
     if (std::strtod(buf, nullptr) == x) break;
   }
   return buf;
-}
-
-std::string write_temp(const std::string& content) {
-  char name[] = "/tmp/quon-modelexpr-XXXXXX";
-  int fd = mkstemp(name);
-  if (fd < 0) return {};
-  size_t off = 0;
-  while (off < content.size()) {
-    ssize_t w = write(fd, content.data() + off, content.size() - off);
-    if (w <= 0) break;
-    off += static_cast<size_t>(w);
-  }
-  close(fd);
-  return name;
-}
-
-// Runs `script` with python3 on a file holding `input`; the printed lines.
-std::vector<std::string> run_python(const std::string& script, const std::string& input) {
-  std::string script_path = write_temp(script);
-  std::string input_path = write_temp(input);
-  std::vector<std::string> lines;
-  if (script_path.empty() || input_path.empty()) return lines;
-  std::string cmd = std::string(QUON_PYTHON3) + " " + script_path + " " + input_path;
-  if (FILE* p = popen(cmd.c_str(), "r")) {
-    std::string out;
-    char buf[65536];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    pclose(p);
-    std::istringstream ss(out);
-    std::string line;
-    while (std::getline(ss, line)) lines.push_back(line);
-  }
-  std::remove(script_path.c_str());
-  std::remove(input_path.c_str());
-  return lines;
 }
 
 // ---------------------------------------------------------------------------
@@ -482,8 +442,8 @@ TEST(ModelExprEval, FunctionsAgainstMpmath) {
 
   std::string input;
   for (const Call& c : calls) {
-    input += c.func + " " + hexf(c.z.re) + " " + hexf(c.z.im);
-    if (c.func == "pow") input += " " + hexf(c.e.re) + " " + hexf(c.e.im);
+    input += c.func + " " + hex_double(c.z.re) + " " + hex_double(c.z.im);
+    if (c.func == "pow") input += " " + hex_double(c.e.re) + " " + hex_double(c.e.im);
     input += "\n";
   }
   std::vector<std::string> lines = run_python(kFuncOracle, input);
@@ -597,7 +557,7 @@ TEST(ModelExprLambertW, AgainstMpmath) {
   for (double x : {2.9999999999999996, 3.0, 1.7e308, 1.79e308}) pts.push_back({x, false});
 
   std::string input;
-  for (const Point& p : pts) input += hexf(p.x) + (p.lower ? " -1\n" : " 0\n");
+  for (const Point& p : pts) input += hex_double(p.x) + (p.lower ? " -1\n" : " 0\n");
   const char* oracle = R"PY(
 import sys
 from mpmath import mp, mpf

@@ -5,14 +5,11 @@
 #include <mpfr.h>
 
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <limits>
 #include <random>
 #include <string>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 #include "bigint.h"
@@ -24,6 +21,7 @@
 #include "pymp.h"
 #include "pympf.h"
 #include "pympf_ops.h"
+#include "python_oracle.h"
 #include "sym_expr.h"
 
 namespace {
@@ -512,15 +510,8 @@ TEST_F(MpfTest, TheOperatorsHandMpfToThisRule) {
 
 // Operand codes: f:<hex double>, i:<decimal>, m:<mantissa>,<exponent>.
 std::string code_of(const Value& v) {
-  char buf[64];
   switch (v.tag()) {
-    case Tag::Float: {
-      const double x = v.as_float();
-      if (std::isnan(x)) return "f:nan";
-      if (std::isinf(x)) return x > 0 ? "f:inf" : "f:-inf";
-      std::snprintf(buf, sizeof buf, "f:%a", x);
-      return buf;
-    }
+    case Tag::Float: return "f:" + testing_oracle::hex_double(v.as_float());
     case Tag::Int: return "i:" + std::to_string(v.as_int());
     case Tag::Mpf: {
       mpfr_srcptr x = mpf_of(v).raw();
@@ -624,40 +615,7 @@ for line in open(sys.argv[1]):
 print('\n'.join(out))
 )PY";
 
-// Runs python3 once over all the lines; one answer per line, or none when
-// python3 could not be run.
-std::vector<std::string> run_mpmath(const std::vector<std::string>& lines) {
-  char dir_template[] = "/tmp/mpf_oracle_XXXXXX";
-  const char* dir = mkdtemp(dir_template);
-  if (!dir) return {};
-  const std::string script = std::string(dir) + "/oracle.py";
-  const std::string input = std::string(dir) + "/cases.txt";
-  {
-    std::ofstream s(script);
-    s << kMpmathScript;
-    std::ofstream in(input);
-    for (const std::string& l : lines) in << l << "\n";
-  }
-  std::vector<std::string> out;
-  const std::string cmd = std::string(QUON_PYTHON3) + " " + script + " " + input;
-  if (FILE* p = popen(cmd.c_str(), "r")) {
-    std::string line;
-    int ch;
-    while ((ch = std::fgetc(p)) != EOF) {
-      if (ch == '\n') {
-        out.push_back(line);
-        line.clear();
-      } else {
-        line += static_cast<char>(ch);
-      }
-    }
-    pclose(p);
-  }
-  std::remove(script.c_str());
-  std::remove(input.c_str());
-  rmdir(dir);
-  return out;
-}
+using testing_oracle::run_python;
 
 class OperandGen {
  public:
@@ -758,7 +716,7 @@ TEST_F(MpfTest, ArithmeticAgreesWithMpmathBitForBit) {
   pymp::restore_precision(53);
   ASSERT_GE(lines.size(), 10000u);
 
-  const std::vector<std::string> want = run_mpmath(lines);
+  const std::vector<std::string> want = run_python(kMpmathScript, lines);
   ASSERT_EQ(want.size(), lines.size()) << "python3 with mpmath did not answer every case";
   int reported = 0;
   for (size_t i = 0; i < lines.size() && reported < 30; ++i) {
@@ -778,7 +736,7 @@ TEST_F(MpfTest, WorkdpsAgreesWithMpmathDpsToPrec) {
     EXPECT_TRUE(pymp::set_precision("workdps", I(d)).ok());
     got.push_back(pympf::work_precision());
   }
-  const std::vector<std::string> want = run_mpmath(lines);
+  const std::vector<std::string> want = run_python(kMpmathScript, lines);
   ASSERT_EQ(want.size(), lines.size());
   for (size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(std::to_string(got[i]), want[i]) << lines[i];
 }

@@ -9,62 +9,22 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <limits>
 #include <random>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "bigint.h"
 #include "num_text.h"
+#include "python_oracle.h"
 
 namespace {
 
+using testing_oracle::run_python;
+
 constexpr double kInf = std::numeric_limits<double>::infinity();
 const double kNan = std::numeric_limits<double>::quiet_NaN();
-
-// ---------------------------------------------------------------------------
-// python3 oracle
-
-std::string write_temp(const std::string& content) {
-  char name[] = "/tmp/quon-numtext-XXXXXX";
-  int fd = mkstemp(name);
-  if (fd < 0) return {};
-  size_t off = 0;
-  while (off < content.size()) {
-    ssize_t w = write(fd, content.data() + off, content.size() - off);
-    if (w <= 0) break;
-    off += static_cast<size_t>(w);
-  }
-  close(fd);
-  return name;
-}
-
-// Runs `script` with python3, giving it the path of a file holding `input`
-// as its only argument; returns the lines it prints.
-std::vector<std::string> run_python(const std::string& script, const std::string& input) {
-  std::string script_path = write_temp(script);
-  std::string input_path = write_temp(input);
-  std::vector<std::string> lines;
-  if (script_path.empty() || input_path.empty()) return lines;
-  std::string cmd = std::string(QUON_PYTHON3) + " " + script_path + " " + input_path;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (p) {
-    std::string out;
-    char buf[65536];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    pclose(p);
-    std::istringstream ss(out);
-    std::string line;
-    while (std::getline(ss, line)) lines.push_back(line);
-  }
-  std::remove(script_path.c_str());
-  std::remove(input_path.c_str());
-  return lines;
-}
 
 uint64_t bits_of(double x) {
   uint64_t b;

@@ -9,21 +9,23 @@
 #include <cstring>
 #include <limits>
 #include <random>
-#include <sstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "bigint.h"
 #include "py_budget.h"
 #include "py_numbers.h"
 #include "pympf.h"
+#include "python_oracle.h"
 #include "sym_expr.h"
 
 using namespace py;
 using num::BigInt;
 using num::Fraction;
 using sym::Expr;
+using testing_oracle::hex_bytes;
+using testing_oracle::hex_double;
+using testing_oracle::run_python;
 
 namespace {
 
@@ -44,69 +46,11 @@ uint64_t bits_of(double x) {
   return b;
 }
 
-std::string hex(double x) {
-  if (std::isnan(x)) return "nan";
-  if (std::isinf(x)) return x > 0 ? "inf" : "-inf";
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%a", x);
-  return buf;
-}
-
 // The exact integer of an Int or BigInt result, as decimal text.
 std::string int_text(const Value& v) {
   if (v.is(Tag::Int)) return std::to_string(v.as_int());
   if (v.is(Tag::BigInt)) return v.bigint().to_decimal();
   return "not an integer";
-}
-
-// ---------------------------------------------------------------------------
-// python3 oracle
-
-std::string write_temp(const std::string& content) {
-  char name[] = "/tmp/quon-numbers-XXXXXX";
-  int fd = mkstemp(name);
-  if (fd < 0) return {};
-  size_t off = 0;
-  while (off < content.size()) {
-    ssize_t w = write(fd, content.data() + off, content.size() - off);
-    if (w <= 0) break;
-    off += static_cast<size_t>(w);
-  }
-  close(fd);
-  return name;
-}
-
-std::vector<std::string> run_python(const std::string& script, const std::string& input) {
-  std::string script_path = write_temp(script);
-  std::string input_path = write_temp(input);
-  std::vector<std::string> lines;
-  if (!script_path.empty() && !input_path.empty()) {
-    std::string cmd = std::string(QUON_PYTHON3) + " " + script_path + " " + input_path;
-    if (FILE* p = popen(cmd.c_str(), "r")) {
-      std::string out;
-      char buf[65536];
-      size_t n;
-      while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-      pclose(p);
-      std::istringstream ss(out);
-      std::string line;
-      while (std::getline(ss, line)) lines.push_back(line);
-    }
-  }
-  std::remove(script_path.c_str());
-  std::remove(input_path.c_str());
-  return lines;
-}
-
-// Texts are passed to python as hex of their UTF-8 bytes, one per line.
-std::string hex_bytes(const std::string& s) {
-  std::string out;
-  char buf[3];
-  for (unsigned char c : s) {
-    std::snprintf(buf, sizeof buf, "%02x", c);
-    out += buf;
-  }
-  return out;
 }
 
 }  // namespace
@@ -151,7 +95,7 @@ TEST(ParseFloat, AcceptedTexts) {
   for (const Case& c : cases) {
     auto [ok, x] = parse_float(c.text);
     EXPECT_TRUE(ok) << c.text;
-    EXPECT_EQ(bits_of(x), bits_of(c.value)) << c.text << " gave " << hex(x);
+    EXPECT_EQ(bits_of(x), bits_of(c.value)) << c.text << " gave " << hex_double(x);
   }
 }
 
@@ -338,7 +282,7 @@ TEST(Fsum, Table) {
     if (std::isnan(c.expect)) {
       EXPECT_TRUE(std::isnan(got)) << c.what;
     } else {
-      EXPECT_EQ(bits_of(got), bits_of(c.expect)) << c.what << " gave " << hex(got);
+      EXPECT_EQ(bits_of(got), bits_of(c.expect)) << c.what << " gave " << hex_double(got);
     }
   }
 }
@@ -377,7 +321,7 @@ TEST(Fsum, RandomFiniteListsMatchPython) {
       xs.push_back(x);
     }
     std::string line;
-    for (double x : xs) line += hex(x) + " ";
+    for (double x : xs) line += hex_double(x) + " ";
     input += line + "\n";
     lists.push_back(std::move(xs));
   }
@@ -396,7 +340,7 @@ for line in open(sys.argv[1]):
     if (want == 0.0) {
       EXPECT_EQ(got, 0.0) << i;
     } else {
-      EXPECT_EQ(bits_of(got), bits_of(want)) << "list " << i << ": " << hex(got) << " vs " << lines[i];
+      EXPECT_EQ(bits_of(got), bits_of(want)) << "list " << i << ": " << hex_double(got) << " vs " << lines[i];
     }
   }
 }

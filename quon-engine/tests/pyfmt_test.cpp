@@ -5,11 +5,9 @@
 
 #include <gmp.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -24,12 +22,16 @@
 #include "py_error.h"
 #include "py_text.h"
 #include "py_value.h"
+#include "python_oracle.h"
 
 namespace {
 
 using py::ErrKind;
 using py::PyResult;
 using py::Value;
+using testing_oracle::hex_bytes;
+using testing_oracle::hex_double;
+using testing_oracle::run_python;
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
 const double kNan = std::numeric_limits<double>::quiet_NaN();
@@ -58,15 +60,6 @@ std::string show(const PyResult<std::string>& r) {
 }
 std::string show_format(const Value& v, std::string_view spec) { return show(pyfmt::format(v, spec)); }
 
-std::string hex_bytes(std::string_view s) {
-  static const char* const kHex = "0123456789abcdef";
-  std::string out;
-  for (unsigned char c : s) {
-    out.push_back(kHex[c >> 4]);
-    out.push_back(kHex[c & 15]);
-  }
-  return out;
-}
 std::string unhex(std::string_view h) {
   std::string out;
   for (size_t i = 0; i + 1 < h.size(); i += 2)
@@ -90,42 +83,6 @@ bool valid_utf8(std::string_view s) {
 // ---------------------------------------------------------------------------
 // python3 oracle: one run over a file of cases, one output line per case.
 
-std::string write_temp(const std::string& content) {
-  char name[] = "/tmp/quon-pyfmt-XXXXXX";
-  int fd = mkstemp(name);
-  if (fd < 0) return {};
-  size_t off = 0;
-  while (off < content.size()) {
-    ssize_t w = write(fd, content.data() + off, content.size() - off);
-    if (w <= 0) break;
-    off += static_cast<size_t>(w);
-  }
-  close(fd);
-  return name;
-}
-
-std::vector<std::string> run_python(const std::string& script, const std::string& input) {
-  const std::string script_path = write_temp(script);
-  const std::string input_path = write_temp(input);
-  std::vector<std::string> lines;
-  if (!script_path.empty() && !input_path.empty()) {
-    const std::string cmd = std::string(QUON_PYTHON3) + " " + script_path + " " + input_path;
-    if (FILE* p = popen(cmd.c_str(), "r")) {
-      std::string out;
-      char buf[65536];
-      size_t n;
-      while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-      pclose(p);
-      std::istringstream ss(out);
-      std::string line;
-      while (std::getline(ss, line)) lines.push_back(line);
-    }
-  }
-  std::remove(script_path.c_str());
-  std::remove(input_path.c_str());
-  return lines;
-}
-
 // Input lines "kind<TAB>value<TAB>hex spec" with kind i (decimal integer),
 // b (0 or 1), f (hex double) or s (hex UTF-8 text); output lines
 // "OK<TAB>hex text" or "ERR<TAB>exception name<TAB>hex message".
@@ -147,14 +104,6 @@ with open(sys.argv[1], encoding='utf-8') as f:
             out.append('ERR\t' + type(e).__name__ + '\t' + str(e).encode('utf-8').hex())
 sys.stdout.write('\n'.join(out) + '\n')
 )PY";
-
-std::string hex_double(double x) {
-  if (std::isnan(x)) return "nan";
-  if (std::isinf(x)) return x > 0 ? "inf" : "-inf";
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%a", x);
-  return buf;
-}
 
 }  // namespace
 

@@ -4,14 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <functional>
 #include <limits>
 #include <set>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "py_arith.h"
@@ -20,6 +17,7 @@
 #include "pymp.h"
 #include "pympf.h"
 #include "pympf_ops.h"
+#include "python_oracle.h"
 
 namespace {
 
@@ -168,13 +166,6 @@ struct Known {
   double tolerance;  // relative (absolute near zero)
 };
 
-std::string point_text(double x) {
-  if (std::isinf(x)) return x > 0 ? "inf" : "-inf";
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%a", x);
-  return buf;
-}
-
 const char* kQuadScript = R"PY(
 import sys
 import mpmath
@@ -197,38 +188,8 @@ for line in open(sys.argv[1]):
 print('\n'.join(out))
 )PY";
 
-std::vector<std::string> run_python(const std::string& script_text, const std::vector<std::string>& lines) {
-  char dir_template[] = "/tmp/quad_oracle_XXXXXX";
-  const char* dir = mkdtemp(dir_template);
-  if (!dir) return {};
-  const std::string script = std::string(dir) + "/oracle.py";
-  const std::string input = std::string(dir) + "/cases.txt";
-  {
-    std::ofstream s(script);
-    s << script_text;
-    std::ofstream in(input);
-    for (const std::string& l : lines) in << l << "\n";
-  }
-  std::vector<std::string> out;
-  const std::string cmd = std::string(QUON_PYTHON3) + " " + script + " " + input;
-  if (FILE* p = popen(cmd.c_str(), "r")) {
-    std::string line;
-    int ch;
-    while ((ch = std::fgetc(p)) != EOF) {
-      if (ch == '\n') {
-        out.push_back(line);
-        line.clear();
-      } else {
-        line += static_cast<char>(ch);
-      }
-    }
-    pclose(p);
-  }
-  std::remove(script.c_str());
-  std::remove(input.c_str());
-  rmdir(dir);
-  return out;
-}
+using testing_oracle::hex_double;
+using testing_oracle::run_python;
 
 TEST_F(QuadTest, KnownIntegralsAgreeWithMpmath) {
   const double half_pi = kPi / 2;
@@ -265,7 +226,7 @@ TEST_F(QuadTest, KnownIntegralsAgreeWithMpmath) {
   std::vector<std::string> lines;
   for (const Known& c : cases) {
     std::string l = std::string(c.python) + "|";
-    for (double p : c.pts) l += point_text(p) + " ";
+    for (double p : c.pts) l += hex_double(p) + " ";
     lines.push_back(l);
   }
   const std::vector<std::string> want = run_python(kQuadScript, lines);

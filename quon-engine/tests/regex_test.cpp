@@ -6,18 +6,16 @@
 
 #include <array>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <map>
 #include <set>
 #include <sstream>
 #include <thread>
 #include <tuple>
-#include <unistd.h>
 
 #include "bigint.h"
 #include "py_text.h"
 #include "pyre.h"
+#include "python_oracle.h"
 
 namespace {
 
@@ -695,39 +693,21 @@ for op, pat, text, arg, repl in cases:
         out.append(json.dumps(res, separators=(',', ':')))
     except re.error:
         out.append('ERR')
-with open(sys.argv[2], 'w', encoding='utf-8') as f:
-    f.write('\n'.join(out) + '\n')
+sys.stdout.write('\n'.join(out) + '\n')
 )PY";
 
 std::vector<std::string> run_oracle(const std::vector<DiffCase>& cases) {
-  namespace fs = std::filesystem;
-  fs::path dir = fs::temp_directory_path() / ("quon_regex_" + std::to_string(::getpid()));
-  fs::create_directories(dir);
-  {
-    std::ofstream(dir / "oracle.py") << kOracle;
-    std::ofstream in(dir / "cases.json");
-    in << "[";
-    for (size_t i = 0; i < cases.size(); ++i) {
-      const DiffCase& c = cases[i];
-      in << (i ? ",\n" : "") << "[" << json_str(c.op) << "," << json_str(c.pattern) << "," << json_str(c.text) << ","
-         << c.arg << "," << json_str(c.repl) << "]";
-    }
-    in << "]";
+  std::string input = "[";
+  for (size_t i = 0; i < cases.size(); ++i) {
+    const DiffCase& c = cases[i];
+    input += (i ? ",\n" : "");
+    input += "[" + json_str(c.op) + "," + json_str(c.pattern) + "," + json_str(c.text) + "," + std::to_string(c.arg) +
+             "," + json_str(c.repl) + "]";
   }
-  std::string cmd = std::string(QUON_PYTHON3) + " " + (dir / "oracle.py").string() + " " +
-                    (dir / "cases.json").string() + " " + (dir / "out.txt").string() + " 2>&1";
-  std::vector<std::string> lines;
-  if (FILE* p = ::popen(cmd.c_str(), "r")) {
-    char buf[512];
-    std::string noise;
-    while (std::fgets(buf, sizeof buf, p)) noise += buf;
-    int rc = ::pclose(p);
-    EXPECT_EQ(rc, 0) << noise;
-    std::ifstream out(dir / "out.txt");
-    for (std::string line; std::getline(out, line);) lines.push_back(line);
-  }
-  fs::remove_all(dir);
-  return lines;
+  input += "]";
+  const testing_oracle::PythonRun run = testing_oracle::run_python_script(kOracle, input);
+  EXPECT_EQ(run.status, 0) << run.err;
+  return run.lines();
 }
 
 TEST(RegexDifferential, AgreesWithPythonExceptWhereTheDialectDiffers) {

@@ -5,18 +5,16 @@
 // set methods on random inputs (compared as sets: python3's order is its
 // own).
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <map>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "bigint.h"
+#include "method_test_support.h"
 #include "py_compare.h"
 #include "py_containers.h"
 #include "py_methods.h"
@@ -28,27 +26,7 @@ namespace {
 using py::PyResult;
 using py::Tag;
 using py::Value;
-
-Value S(std::string_view s) { return Value::from_str(s); }
-Value I(int64_t i) { return Value::from_int(i); }
-Value B(bool b) { return Value::from_bool(b); }
-Value F(double x) { return Value::from_float(x); }
-Value L(std::vector<Value> items) { return Value::from_list(std::move(items)); }
-Value T(std::vector<Value> items) { return Value::from_tuple(std::move(items)); }
-Value D(std::vector<py::Pair> pairs) { return Value::from_pairs(std::move(pairs)); }
-Value St(std::vector<Value> items) { return Value::from_distinct_items(std::move(items)); }
-
-std::string show(const PyResult<Value>& r) {
-  if (r.ok()) return py::repr(r.value());
-  const py::RuntimeError& e = r.error();
-  std::string out = py::err_kind_name(e.kind);
-  if (py::err_kind_has_text(e.kind)) out += ": " + e.message;
-  return out;
-}
-
-PyResult<Value> call(const Value& receiver, std::string_view name, std::vector<Value> args = {}) {
-  return py::call_method(receiver, name, args);
-}
+using namespace method_testing;
 
 struct Case {
   Value receiver;
@@ -311,49 +289,6 @@ for line in open(sys.argv[1], encoding='utf-8'):
 sys.stdout.write('\n'.join(out) + '\n')
 )PY";
 
-std::string write_temp(const std::string& content) {
-  char name[] = "/tmp/quon-set-methods-XXXXXX";
-  const int fd = mkstemp(name);
-  if (fd < 0) return {};
-  size_t off = 0;
-  while (off < content.size()) {
-    const ssize_t w = write(fd, content.data() + off, content.size() - off);
-    if (w <= 0) break;
-    off += static_cast<size_t>(w);
-  }
-  close(fd);
-  return name;
-}
-
-std::vector<std::string> run_python(const std::string& script, const std::string& input) {
-  const std::string script_path = write_temp(script);
-  const std::string input_path = write_temp(input);
-  std::vector<std::string> lines;
-  if (!script_path.empty() && !input_path.empty()) {
-    const std::string cmd = "PYTHONIOENCODING=utf-8 " + std::string(QUON_PYTHON3) + " " + script_path + " " + input_path;
-    if (FILE* p = popen(cmd.c_str(), "r")) {
-      std::string out;
-      char buf[65536];
-      size_t n;
-      while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-      pclose(p);
-      std::istringstream ss(out);
-      std::string line;
-      while (std::getline(ss, line)) lines.push_back(line);
-    }
-  }
-  std::remove(script_path.c_str());
-  std::remove(input_path.c_str());
-  return lines;
-}
-
-struct RandomCall {
-  Value receiver;
-  std::string name;
-  std::vector<Value> args;
-  std::vector<bool> is_self;
-};
-
 class Generator {
  public:
   explicit Generator(uint32_t seed) : rng_(seed) {}
@@ -439,16 +374,7 @@ TEST(SetOracle, SetMethodsAgreeWithPython) {
   std::vector<RandomCall> calls;
   for (int i = 0; i < 4000; ++i) calls.push_back(gen.next());
 
-  std::string input;
-  for (const RandomCall& c : calls) {
-    std::string args = "[";
-    for (size_t i = 0; i < c.args.size(); ++i) {
-      if (i) args += ", ";
-      args += c.is_self[i] ? "r" : py::repr(c.args[i]);
-    }
-    input += py::repr(c.receiver) + "\t" + c.name + "\t" + args + "]\n";
-  }
-  const std::vector<std::string> expected = run_python(kOracleScript, input);
+  const std::vector<std::string> expected = python_outcomes(kOracleScript, calls);
   ASSERT_EQ(expected.size(), calls.size()) << "python3 at " << QUON_PYTHON3 << " did not answer every case";
 
   std::map<std::string, int> kinds;
@@ -456,16 +382,7 @@ TEST(SetOracle, SetMethodsAgreeWithPython) {
   EXPECT_GE(kinds["ok"], 1000);
   EXPECT_GE(kinds["Key"], 50);
 
-  int mismatches = 0;
-  for (size_t i = 0; i < calls.size(); ++i) {
-    const RandomCall& c = calls[i];
-    const std::string before = py::repr(c.receiver);
-    const PyResult<Value> r = py::call_method(c.receiver, c.name, c.args);
-    const std::string got = outcome(r, c.receiver);
-    if (got != expected[i] && ++mismatches <= 20)
-      ADD_FAILURE() << before << " ." << c.name << "\n  runtime: " << got << "\n  python3: " << expected[i];
-  }
-  EXPECT_EQ(mismatches, 0);
+  expect_calls_agree(calls, expected, outcome);
 }
 
 // The order that python3 cannot check: the receiver's items first, in their

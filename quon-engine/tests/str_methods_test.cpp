@@ -4,46 +4,28 @@
 // apart from the places where this runtime deliberately answers otherwise.
 #include <gtest/gtest.h>
 #include <unicode/uchar.h>
-#include <unistd.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
+#include <iostream>
 #include <string>
 #include <vector>
 
 #include "bigint.h"
 #include "json.h"
+#include "method_test_support.h"
 #include "py_str_methods.h"
 #include "py_text.h"
 #include "py_unicode.h"
 #include "py_value.h"
+#include "python_oracle.h"
 
 namespace {
 
 using py::PyResult;
 using py::Tag;
 using py::Value;
-
-Value S(std::string_view s) { return Value::from_str(s); }
-Value I(int64_t i) { return Value::from_int(i); }
-Value B(bool b) { return Value::from_bool(b); }
-Value F(double x) { return Value::from_float(x); }
-Value None() { return Value::none(); }
-Value L(std::vector<Value> items) { return Value::from_list(std::move(items)); }
-Value T(std::vector<Value> items) { return Value::from_tuple(std::move(items)); }
-Value D(std::vector<py::Pair> pairs) { return Value::from_pairs(std::move(pairs)); }
-Value Big(const char* decimal) { return Value::from_bigint(*num::BigInt::from_decimal(decimal)); }
-
-// The repr of a success, or "Kind: message" of a failure ("Kind" alone for the
-// kinds without a text).
-std::string show(const PyResult<Value>& r) {
-  if (r.ok()) return py::repr(r.value());
-  const py::RuntimeError& e = r.error();
-  std::string out = py::err_kind_name(e.kind);
-  if (py::err_kind_has_text(e.kind)) out += ": " + e.message;
-  return out;
-}
+using namespace method_testing;
 
 struct MethodCase {
   std::string text;
@@ -604,20 +586,6 @@ for text, name, args in cases:
 sys.stdout.buffer.write(json.dumps(out, ensure_ascii=False).encode('utf-8'))
 )PY";
 
-std::string write_temp(const std::string& content) {
-  char name[] = "/tmp/quon-strmethods-XXXXXX";
-  const int fd = mkstemp(name);
-  if (fd < 0) return {};
-  size_t off = 0;
-  while (off < content.size()) {
-    const ssize_t w = write(fd, content.data() + off, content.size() - off);
-    if (w <= 0) break;
-    off += static_cast<size_t>(w);
-  }
-  close(fd);
-  return name;
-}
-
 // python3's results for every case, in order; empty when python3 cannot run.
 std::vector<json::Value> python_results(const std::vector<PyCase>& cases) {
   json::Value batch = json::Value::array();
@@ -628,22 +596,10 @@ std::vector<json::Value> python_results(const std::vector<PyCase>& cases) {
     row.push(c.args);
     batch.push(std::move(row));
   }
-  const std::string script_path = write_temp(kPythonScript);
-  const std::string input_path = write_temp(json::write(batch));
-  std::string out;
-  if (!script_path.empty() && !input_path.empty()) {
-    const std::string cmd = std::string(QUON_PYTHON3) + " " + script_path + " " + input_path;
-    if (FILE* p = popen(cmd.c_str(), "r")) {
-      char buf[65536];
-      size_t n;
-      while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-      pclose(p);
-    }
-  }
-  std::remove(script_path.c_str());
-  std::remove(input_path.c_str());
+  const testing_oracle::PythonRun run = testing_oracle::run_python_script(kPythonScript, json::write(batch));
+  if (!run.err.empty()) std::cerr << run.err;
   json::ParseError err;
-  auto parsed = json::parse(out, &err);
+  auto parsed = json::parse(run.out, &err);
   if (!parsed || !parsed->is_array()) return {};
   return parsed->items();
 }
