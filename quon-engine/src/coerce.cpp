@@ -48,21 +48,7 @@ constexpr double kExactLimit = 9007199254740992.0;  // 2^53
 
 // --- texts ---------------------------------------------------------------------------
 
-// The text without white space (the runtime's White_Space table) at either
-// end. Walks forward only, so malformed bytes can never be split.
-std::string_view trim(std::string_view s) {
-  size_t lo = s.size(), hi = 0;
-  for (size_t i = 0; i < s.size();) {
-    size_t start = i;
-    char32_t c = py::utf8_decode(s, i);
-    if (i <= start) i = start + 1;  // never stall on a malformed byte
-    if (!py::is_space(c)) {
-      if (lo == s.size()) lo = start;
-      hi = i;
-    }
-  }
-  return lo >= hi ? std::string_view() : s.substr(lo, hi - lo);
-}
+std::string_view trim(std::string_view s) { return py::trim_space(s); }
 
 bool starts_with(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
 

@@ -2,7 +2,6 @@
 // errors with line and column) and the compact writer.
 #include "json.h"
 
-#include <locale.h>
 
 #include <cerrno>
 #include <charconv>
@@ -68,28 +67,9 @@ const Value* Value::find(std::string_view key) const {
   return nullptr;
 }
 
-namespace {
-
-locale_t c_locale() {
-  // Created once and never freed: it lives as long as the process.
-  static locale_t loc = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
-  return loc;
-}
-
-}  // namespace
-
 std::optional<double> Value::to_double() const {
-  if (type_ != Type::Number || text_.empty()) return std::nullopt;
-  // strtod_l rounds correctly at any length of digits and, unlike
-  // from_chars, still gives the rounded result (infinity or zero) when the
-  // value is out of range, which is the answer a number text stands for.
-  locale_t loc = c_locale();
-  if (loc == static_cast<locale_t>(0)) return std::nullopt;
-  const char* begin = text_.c_str();
-  char* end = nullptr;
-  double d = strtod_l(begin, &end, loc);
-  if (end != begin + text_.size()) return std::nullopt;
-  return d;
+  if (type_ != Type::Number) return std::nullopt;
+  return num::read_decimal(text_);
 }
 
 bool Value::is_integer_text() const {

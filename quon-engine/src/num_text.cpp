@@ -6,6 +6,8 @@
 // layouts built around those digits are the runtime's own.
 #include "num_text.h"
 
+#include <locale.h>
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -172,6 +174,21 @@ py::PyResult<std::string> bigint_text(const BigInt& b) {
     if (s.size() - first > static_cast<size_t>(kMaxStrDigits)) return digit_limit_error();
   }
   return s;
+}
+
+
+std::optional<double> read_decimal(std::string_view text) {
+  // strtod_l rounds correctly at any length of digits and, unlike
+  // from_chars, still gives the rounded result (infinity or zero) when the
+  // value is out of range. The locale is made once and lives as long as the
+  // process.
+  static const locale_t loc = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
+  if (loc == static_cast<locale_t>(0) || text.empty()) return std::nullopt;
+  std::string copy(text);
+  char* end = nullptr;
+  double d = strtod_l(copy.c_str(), &end, loc);
+  if (end != copy.c_str() + copy.size()) return std::nullopt;
+  return d;
 }
 
 }  // namespace num

@@ -3,7 +3,9 @@
 // decimal text of big integers with its 4300-digit limit.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "py_error.h"
 
@@ -22,6 +24,11 @@ std::string format_sig(double x, int n);
 py::PyResult<std::string> bigint_text(const BigInt& b);
 // The Value error of a decimal conversion beyond the digit limit.
 py::RuntimeError digit_limit_error();
+
+// The nearest double of a decimal text (the C library's grammar, C locale),
+// correctly rounded; beyond the double range it is the infinity or zero the
+// text stands for. Nothing when the whole text is not one number.
+std::optional<double> read_decimal(std::string_view text);
 
 // Shortest round-trip digits of a finite, non-zero |x| and the decimal
 // exponent of the first digit: |x| = d1.d2...dk x 10^exp.

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "num_text.h"
+#include "py_unicode.h"
 
 namespace pack {
 namespace {
@@ -127,57 +128,6 @@ std::optional<uint64_t> count_of(const json::Value& obj, std::string_view key) {
 
 // --- the float text of a symbol default -------------------------------------------
 
-// The Unicode White_Space property.
-bool is_white_space(char32_t c) {
-  switch (c) {
-    case 0x09: case 0x0A: case 0x0B: case 0x0C: case 0x0D: case 0x20:
-    case 0x85: case 0xA0: case 0x1680:
-    case 0x2028: case 0x2029: case 0x202F: case 0x205F: case 0x3000:
-      return true;
-    default:
-      return c >= 0x2000 && c <= 0x200A;
-  }
-}
-
-// The code point of the well-formed UTF-8 sequence s[i, i + n), or a value
-// that is not white space.
-char32_t code_point(std::string_view s, size_t i, size_t n) {
-  const auto b = [&](size_t k) { return static_cast<unsigned char>(s[i + k]); };
-  for (size_t k = 1; k < n; ++k) {
-    if ((b(k) & 0xC0) != 0x80) return 0xFFFFFFFF;
-  }
-  if (n == 1) return b(0) < 0x80 ? b(0) : 0xFFFFFFFF;
-  if (n == 2 && (b(0) & 0xE0) == 0xC0) return (char32_t(b(0) & 0x1F) << 6) | (b(1) & 0x3F);
-  if (n == 3 && (b(0) & 0xF0) == 0xE0)
-    return (char32_t(b(0) & 0x0F) << 12) | (char32_t(b(1) & 0x3F) << 6) | (b(2) & 0x3F);
-  return 0xFFFFFFFF;  // no white space needs four bytes
-}
-
-size_t sequence_length(unsigned char lead) {
-  if (lead < 0xC0) return 1;
-  if (lead < 0xE0) return 2;
-  if (lead < 0xF0) return 3;
-  return 4;
-}
-
-std::string_view trim_white(std::string_view s) {
-  size_t lo = 0;
-  size_t hi = s.size();
-  while (lo < hi) {
-    const size_t n = sequence_length(static_cast<unsigned char>(s[lo]));
-    if (n > hi - lo || !is_white_space(code_point(s, lo, n))) break;
-    lo += n;
-  }
-  while (hi > lo) {
-    size_t start = hi - 1;
-    while (start > lo && hi - start < 4 && (static_cast<unsigned char>(s[start]) & 0xC0) == 0x80) --start;
-    const size_t n = hi - start;
-    if (sequence_length(static_cast<unsigned char>(s[start])) != n || !is_white_space(code_point(s, start, n))) break;
-    hi = start;
-  }
-  return s.substr(lo, hi - lo);
-}
-
 bool iequals(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i) {
@@ -214,7 +164,7 @@ bool is_decimal_literal(std::string_view t) {
 // A decimal floating-point literal between white space, or the fault that
 // stops the load.
 Fault parse_default_text(std::string_view text, double& out) {
-  const std::string_view t = trim_white(text);
+  const std::string_view t = py::trim_space(text);
   if (t.empty()) return std::string("cannot parse float from empty string");
   std::string_view body = t;
   double sign = 1.0;

@@ -5,7 +5,6 @@
 #include "py_numbers.h"
 
 #include <gmp.h>
-#include <locale.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -23,47 +22,6 @@ namespace py {
 namespace {
 
 // --- white space and text tests -------------------------------------------------
-
-// Decodes the well-formed UTF-8 character of `len` bytes at `p`; anything
-// malformed answers a code point that is not white space.
-char32_t decode_at(const unsigned char* p, size_t len) {
-  constexpr char32_t kBad = 0xFFFFFFFF;
-  unsigned char b0 = p[0];
-  if (len == 1) return b0 < 0x80 ? b0 : kBad;
-  auto cont = [&](size_t i) { return (p[i] & 0xC0) == 0x80; };
-  for (size_t i = 1; i < len; ++i)
-    if (!cont(i)) return kBad;
-  if (len == 2 && (b0 & 0xE0) == 0xC0) return (char32_t(b0 & 0x1F) << 6) | (p[1] & 0x3F);
-  if (len == 3 && (b0 & 0xF0) == 0xE0)
-    return (char32_t(b0 & 0x0F) << 12) | (char32_t(p[1] & 0x3F) << 6) | (p[2] & 0x3F);
-  return kBad;  // no white space needs four bytes
-}
-
-// The length of the character that starts with byte `b` (1 for a stray byte).
-size_t lead_length(unsigned char b) {
-  if (b < 0xC0) return 1;
-  if (b < 0xE0) return 2;
-  if (b < 0xF0) return 3;
-  return 4;
-}
-
-std::string_view trim_white(std::string_view s) {
-  auto u = reinterpret_cast<const unsigned char*>(s.data());
-  size_t lo = 0, hi = s.size();
-  while (lo < hi) {
-    size_t n = lead_length(u[lo]);
-    if (n > hi - lo || !is_space(decode_at(u + lo, n))) break;
-    lo += n;
-  }
-  while (hi > lo) {
-    size_t start = hi - 1;
-    while (start > lo && hi - start < 4 && (u[start] & 0xC0) == 0x80) --start;
-    size_t n = hi - start;
-    if (lead_length(u[start]) != n || !is_space(decode_at(u + start, n))) break;
-    hi = start;
-  }
-  return s.substr(lo, hi - lo);
-}
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
@@ -95,18 +53,9 @@ bool is_decimal_form(std::string_view s) {
   return exp_digits > 0 && i == n;
 }
 
-// The C locale for the decimal reader, whatever the process locale is.
-locale_t c_locale() {
-  static const locale_t loc = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
-  return loc;
-}
-
-// Nearest double of a text already checked by is_decimal_form; glibc's
-// reader rounds correctly and gives infinity or zero out of range.
-double read_decimal(const std::string& s) {
-  if (locale_t loc = c_locale()) return strtod_l(s.c_str(), nullptr, loc);
-  return std::strtod(s.c_str(), nullptr);
-}
+// Nearest double of a text already checked by is_decimal_form: correctly
+// rounded, infinity or zero out of range.
+double read_decimal(const std::string& s) { return num::read_decimal(s).value_or(std::nan("")); }
 
 // --- int() ---------------------------------------------------------------------
 
@@ -128,7 +77,7 @@ Value trunc_fraction(const num::Fraction& f) {
 
 PyResult<Value> int_of_text(const Value& v) {
   auto invalid = [&] { return value_error(fmt1("invalid literal for int() with base 10: {}", repr(v))); };
-  std::string_view t = trim_white(v.str());
+  std::string_view t = trim_space(v.str());
   bool negative = false;
   if (!t.empty() && (t[0] == '+' || t[0] == '-')) {
     negative = t[0] == '-';
@@ -209,7 +158,7 @@ double sum_partials(const std::vector<double>& p) {
 
 std::pair<bool, double> parse_float(std::string_view text) {
   constexpr std::pair<bool, double> kFail{false, 0.0};
-  std::string_view t = trim_white(text);
+  std::string_view t = trim_space(text);
   double sign = 1.0;
   if (!t.empty() && (t[0] == '+' || t[0] == '-')) {
     if (t[0] == '-') sign = -1.0;

@@ -224,4 +224,22 @@ std::string map_case(std::string_view s, bool upper) {
 std::string to_upper(std::string_view s) { return map_case(s, true); }
 std::string to_lower(std::string_view s) { return map_case(s, false); }
 
+
+std::string_view trim_space(std::string_view s) {
+  size_t b = 0;
+  while (b < s.size()) {
+    size_t next = b;
+    if (!is_space(utf8_decode(s, next))) break;
+    b = next;
+  }
+  size_t e = s.size();
+  while (e > b) {
+    size_t prev = utf8_prev(s, e);
+    size_t at = prev;
+    if (!is_space(utf8_decode(s, at))) break;
+    e = prev;
+  }
+  return s.substr(b, e - b);
+}
+
 }  // namespace py

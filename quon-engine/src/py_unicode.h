@@ -49,6 +49,10 @@ size_t utf8_offset(std::string_view s, size_t chars);
 // Character position of byte offset `byte` (the lead bytes in front of it).
 size_t utf8_index(std::string_view s, size_t byte);
 
+// The text without white space (is_space) at either end. Malformed bytes are
+// never white space, so they are never split.
+std::string_view trim_space(std::string_view s);
+
 // --- case mappings ----------------------------------------------------------------
 
 // Full case mappings: one character may become several (ß upper is SS,

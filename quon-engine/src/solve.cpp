@@ -4,7 +4,6 @@
 // carries the inputs read so far and the primary output.
 #include "solve.h"
 
-#include <locale.h>
 
 #include <algorithm>
 #include <charconv>
@@ -18,6 +17,7 @@
 #include "coerce.h"
 #include "model.h"
 #include "model_expr.h"
+#include "num_text.h"
 #include "model_expr_bounds.h"
 #include "py_unicode.h"
 
@@ -66,31 +66,10 @@ size_t number_prefix(std::string_view s) {
 
 // Correct rounding with out-of-range results as infinity or zero, which
 // from_chars reports as an error without a value; such texts are rare, so
-// the locale-bound reader serves them alone.
-double decimal_out_of_range(std::string_view text) {
-  static locale_t loc = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
-  std::string copy(text);
-  if (loc == static_cast<locale_t>(0)) return kNaN;
-  return strtod_l(copy.c_str(), nullptr, loc);
-}
+// the slower locale-bound reader serves them alone.
+double decimal_out_of_range(std::string_view text) { return num::read_decimal(text).value_or(kNaN); }
 
-// The texts' white space is the runtime's White_Space table.
-std::string_view trim(std::string_view s) {
-  size_t b = 0;
-  while (b < s.size()) {
-    size_t next = b;
-    if (!py::is_space(py::utf8_decode(s, next))) break;
-    b = next;
-  }
-  size_t e = s.size();
-  while (e > b) {
-    size_t prev = py::utf8_prev(s, e);
-    size_t at = prev;
-    if (!py::is_space(py::utf8_decode(s, at))) break;
-    e = prev;
-  }
-  return s.substr(b, e - b);
-}
+std::string_view trim(std::string_view s) { return py::trim_space(s); }
 
 std::string without_white_space(std::string_view s) {
   std::string out;

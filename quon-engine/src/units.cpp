@@ -249,20 +249,7 @@ std::string utf8(std::span<const char32_t> cps) {
   return out;
 }
 
-// s without Unicode white space at either end.
-std::string_view trim(std::string_view s) {
-  size_t first = s.size();
-  size_t last = 0;
-  size_t i = 0;
-  while (i < s.size()) {
-    const size_t at = i;
-    if (!is_white_space(next_code_point(s, i))) {
-      if (first == s.size()) first = at;
-      last = i;
-    }
-  }
-  return first == s.size() ? std::string_view() : s.substr(first, last - first);
-}
+std::string_view trim(std::string_view s) { return py::trim_space(s); }
 
 // ---------------------------------------------------------------------------
 // Exact arithmetic
