@@ -8,7 +8,7 @@ PACKAGES=(
   libgmp-dev libmpfr-dev libpcre2-dev libicu-dev
   libgtest-dev libbenchmark-dev
   python3 python3-sympy python3-mpmath
-  libimgui-dev libglfw3-dev libgl-dev
+  libimgui-dev libglfw3-dev libgl-dev libx11-dev libfreetype-dev
   librsvg2-dev libcairo2-dev libfontconfig-dev libpng-dev
   fonts-dejavu-core fonts-dejavu-extra
   xvfb xauth

@@ -1,22 +1,37 @@
 #!/usr/bin/env python3
-"""Builds the built-in model package from its sources and embeds it.
+"""Builds the built-in model documents from their sources and embeds them.
 
-The sources live in transportation/data: model.json (identity and the topic
-files in order), kinds.json (the quantity kinds), reader.json (the question
-reader's forms, labels and terms) and one file per topic holding that topic's
-capabilities. This script checks them, writes the package as one compact JSON
-document and writes a C++ source that defines model::builtin_package_json()
-and model::builtin_package_size() over the same bytes.
+The sources live in transportation/data: model.json (identity, the index
+texts and the topic files in order), kinds.json (the quantity kinds),
+reader.json (the question reader's forms, labels and terms) and one file per
+topic holding that topic's capabilities. This script checks them and writes
+three documents, each as one compact JSON text:
+
+- the model package, which the engine reads into the model record;
+- the model's catalogue, the application's presentation data of every
+  capability, taken from the same capability records (conditions are the
+  assumptions, outputs carry their kind's unit, the worked example is the
+  structured example in the units of the inputs' kinds unless the record
+  gives its own);
+- the models index, the application's list of models with their topics and
+  capabilities; it holds this one model.
+
+--cpp writes the model library's source: model::builtin_package_json() and
+model::builtin_catalogue_json() with their sizes. --index-cpp writes the
+application's source: data::builtin_index_json() and its size.
 
 The package reader is lenient: a misspelt member or a value of the wrong JSON
-type reads as empty without a word. So every check that matters is made here,
-where a fault stops the build with a message naming the file and the record.
+type reads as empty without a word, and a catalogue that does not read is
+silently empty. So every check that matters is made here, where a fault stops
+the build with a message naming the file and the record.
 
-Usage: gen_model_data.py --data DIR --json OUT.json --cpp OUT.cpp
+Usage: gen_model_data.py --data DIR [--json OUT.json] [--cpp OUT.cpp]
+           [--catalogue-json OUT.json] [--index-json OUT.json] [--index-cpp OUT.cpp]
 Standard library only.
 """
 
 import argparse
+import ast
 import json
 import os
 import re
@@ -44,6 +59,13 @@ CATALOGUE_FIELDS = ("purpose", "eq", "math", "cond_math", "example", "explain")
 REQUIRED_FIELDS = PACKAGE_FIELDS
 INPUT_FIELDS = ("symbol", "kind", "type", "required", "meaning", "choices", "min", "min_length")
 OUTPUT_FIELDS = ("symbol", "kind", "meaning")
+MODEL_MEMBERS = ("model", "distribution", "version", "display", "field", "summary", "topics")
+# Every capability of this model is a native procedure.
+CAPABILITY_KIND = "procedure"
+# eq piece styles: normal text, superscript, subscript.
+EQ_STYLES = (0, 1, 2)
+EXPLAIN_MEMBERS = ("standard", "short")
+PLACEHOLDER = re.compile(r"\{(in|out|val|unit):([^{}]*)\}")
 TERMS_MEMBERS = ("context", "implied", "kind_tags", "refine", "role_default_tags", "sign", "unsupported")
 
 CHUNK_BYTES = 4000
@@ -235,7 +257,67 @@ def check_capability(path, rec, kinds):
     for i in inputs:
         if i["required"] and i["symbol"] not in named:
             fail(where, f"the structured example leaves out the required input {i['symbol']!r}")
+    check_catalogue_fields(where, rec, kinds)
     return rec
+
+
+# ---------------------------------------------------------------- catalogue fields
+
+def check_catalogue_fields(where, rec, kinds):
+    """The members that only the catalogue reads. A catalogue that does not
+    read is empty in the application, without a word, so they are checked
+    here as strictly as the reader would read them, and more."""
+    if "purpose" in rec:
+        expect_text(where, rec["purpose"], "purpose")
+    if "eq" in rec:
+        eq = rec["eq"]
+        if not isinstance(eq, list) or not eq:
+            fail(where, "eq must be a non-empty list of [text, style] pieces")
+        for piece in eq:
+            if not (isinstance(piece, list) and len(piece) == 2 and isinstance(piece[0], str)
+                    and piece[0] != "" and is_plain_int(piece[1]) and piece[1] in EQ_STYLES):
+                fail(where, f"eq piece {piece!r} is not [text, style] with style 0, 1 or 2")
+    if "math" in rec and rec["math"] is None:
+        fail(where, "math is a formula tree; leave it out when there is none")
+    if "cond_math" in rec:
+        cond = rec["cond_math"]
+        if not isinstance(cond, list) or len(cond) != len(rec["assumptions"]):
+            fail(where, "cond_math lists one formula tree or null per assumption")
+    if "example" in rec:
+        check_example(where, rec, rec["example"])
+    if "explain" in rec:
+        check_explain(where, rec, rec["explain"])
+
+
+def check_example(where, rec, example):
+    if not isinstance(example, dict) or not example:
+        fail(where, "example must map input names to [value, unit] pairs")
+    in_syms = [i["symbol"] for i in rec["inputs"]]
+    for name, pair in example.items():
+        if name not in in_syms:
+            fail(where, f"the example names {name!r}, which is no input")
+        if not (isinstance(pair, list) and len(pair) == 2 and all(isinstance(x, str) for x in pair)):
+            fail(where, f"the example input {name!r} must be a [value, unit] pair of texts")
+        expect_text(where, pair[0], f"the example value of {name!r}")
+    order = [s for s in in_syms if s in example]
+    if list(example) != order:
+        fail(where, "the example lists its inputs in the order of the inputs")
+    for i in rec["inputs"]:
+        if i["required"] and i["symbol"] not in example:
+            fail(where, f"the example leaves out the required input {i['symbol']!r}")
+
+
+def check_explain(where, rec, explain):
+    if not isinstance(explain, dict) or set(explain) != set(EXPLAIN_MEMBERS):
+        fail(where, "explain holds the two templates standard and short")
+    in_syms = {i["symbol"] for i in rec["inputs"]}
+    out_syms = {o["symbol"] for o in rec["outputs"]}
+    for m in EXPLAIN_MEMBERS:
+        text = expect_text(where, explain[m], f"the {m} template")
+        for tag, name in PLACEHOLDER.findall(text):
+            known = {"in": in_syms, "out": out_syms}.get(tag, in_syms | out_syms)
+            if name not in known:
+                fail(where, f"the {m} template's {{{tag}:{name}}} names nothing of the capability")
 
 
 # ---------------------------------------------------------------- package
@@ -303,12 +385,14 @@ def check_reader(path, reader):
     return reader
 
 
-def build(data_dir):
+def load_sources(data_dir):
+    """Reads and checks every source; gives the model identity, the kinds,
+    the reader data and the topics in order, each with its records."""
     model_path = os.path.join(data_dir, "model.json")
     model = load_json(model_path)
-    if not isinstance(model, dict) or set(model) != {"model", "distribution", "version", "topics"}:
-        fail(model_path, "holds model, distribution, version and topics")
-    for f in ("model", "distribution", "version"):
+    if not isinstance(model, dict) or set(model) != set(MODEL_MEMBERS):
+        fail(model_path, f"holds {', '.join(MODEL_MEMBERS)}")
+    for f in MODEL_MEMBERS[:-1]:
         expect_text(model_path, model[f], f)
     topics = model["topics"]
     if not isinstance(topics, list) or len(topics) != TOPIC_COUNT:
@@ -322,7 +406,7 @@ def build(data_dir):
     reader_path = os.path.join(data_dir, "reader.json")
     reader = check_reader(reader_path, load_json(reader_path))
 
-    procedures = []
+    topic_records = []
     keys = set()
     for entry in topics:
         if not isinstance(entry, dict) or set(entry) != {"topic", "file"}:
@@ -343,17 +427,23 @@ def build(data_dir):
             check_capability(path, rec, kinds)
             keys.add(rec["key"])
             names.append(rec["name"].encode("utf-8"))
-            procedures.append(package_procedure(rec, doc["topic"]))
         # The models index lists a topic's capabilities by name; keeping the
         # sources in that order keeps every listing of them the same.
         if names != sorted(names):
             fail(path, "capabilities are not in the byte order of their names")
         if len(set(names)) != len(names):
             fail(path, "two capabilities share a name")
+        topic_records.append((path, doc["topic"], recs))
 
-    if len(procedures) != PROCEDURE_COUNT:
-        fail(data_dir, f"{len(procedures)} capabilities, expected {PROCEDURE_COUNT}")
+    count = sum(len(recs) for _, _, recs in topic_records)
+    if count != PROCEDURE_COUNT:
+        fail(data_dir, f"{count} capabilities, expected {PROCEDURE_COUNT}")
+    return {"model": model, "kinds": kinds, "reader": reader, "topics": topic_records}
 
+
+def build_package(src):
+    model, kinds, reader = src["model"], src["kinds"], src["reader"]
+    procedures = [package_procedure(rec, topic) for _, topic, recs in src["topics"] for rec in recs]
     # Top-level members in the order of the package format.
     return {
         "distribution": model["distribution"],
@@ -367,6 +457,143 @@ def build(data_dir):
         "terms": reader["terms"],
         "version": model["version"],
     }
+
+
+def build(data_dir):
+    return build_package(load_sources(data_dir))
+
+
+# ---------------------------------------------------------------- catalogue
+
+def topic_display_name(topic):
+    # The package's topics are lower case; the application shows them as
+    # headings.
+    return topic[:1].upper() + topic[1:]
+
+
+def kind_unit(kind, kinds):
+    """The unit that a value of this kind is written in: the kind's SI unit,
+    empty for a bare number, a text and a dimensionless kind."""
+    if kind not in kinds:
+        return ""
+    unit = kinds[kind]["unit"]
+    return "" if unit == "1" else unit
+
+
+def _number_literal(where, source, node):
+    """The literal text of a number in the structured example, as written."""
+    inner = node.operand if isinstance(node, ast.UnaryOp) and isinstance(node.op, ast.USub) else node
+    if not (isinstance(inner, ast.Constant) and type(inner.value) in (int, float)):
+        fail(where, f"the structured example holds {ast.get_source_segment(source, node)!r} "
+                    "where a number is expected")
+    return ast.get_source_segment(source, node)
+
+
+def _example_value(where, source, node, inp, kinds):
+    """One structured-example argument as the value text of the worked
+    example, written in the unit of the input's kind."""
+    name = inp["symbol"]
+    if isinstance(node, ast.List):
+        if node.elts and all(isinstance(e, ast.List) for e in node.elts):
+            # A matrix: rows apart by "; ", numbers by blanks.
+            return "; ".join(" ".join(_number_literal(where, source, x) for x in row.elts)
+                             for row in node.elts)
+        return ", ".join(_number_literal(where, source, x) for x in node.elts)
+    if isinstance(node, ast.Constant) and isinstance(node.value, str):
+        text = node.value
+        if inp["type"] != "number":
+            return text
+        # A quantity: its number and the unit of its kind, or a bare number.
+        number, _, unit = text.partition(" ")
+        want = kinds[inp["kind"]]["unit"] if inp["kind"] in kinds else "1"
+        if unit not in ("", want):
+            fail(where, f"the structured example gives {name!r} in {unit!r}; the worked example "
+                        f"is written in the unit of its kind, {want!r}")
+        try:
+            float(number)
+        except ValueError:
+            fail(where, f"the structured example's {name!r} is not a number")
+        return number
+    return _number_literal(where, source, node)
+
+
+def example_from_structured(where, rec, kinds):
+    source = rec["structured_example"]
+    try:
+        call = ast.parse(source, mode="eval").body
+    except SyntaxError:
+        fail(where, "the structured example does not read as a call")
+    if not isinstance(call, ast.Call) or any(k.arg is None for k in call.keywords):
+        fail(where, "the structured example names each of its inputs")
+    inputs = {i["symbol"]: i for i in rec["inputs"]}
+    given = {k.arg: _example_value(where, source, k.value, inputs[k.arg], kinds) for k in call.keywords}
+    return {s: [given[s], ""] for s in inputs if s in given}
+
+
+def catalogue_capability(where, rec, kinds):
+    # Keys in the order in which the catalogue writes them; the members that
+    # a record does not give yet are left out and read as their defaults.
+    cap = {"name": rec["name"], "kind": CAPABILITY_KIND}
+    if "purpose" in rec:
+        cap["purpose"] = rec["purpose"]
+    if "eq" in rec:
+        cap["eq"] = rec["eq"]
+    cap["conditions"] = list(rec["assumptions"])
+    cap["outputs"] = [{"symbol": o["symbol"], "meaning": o["meaning"], "unit": kind_unit(o["kind"], kinds)}
+                      for o in rec["outputs"]]
+    if rec["questions"]:
+        cap["question"] = rec["questions"][0]
+    if "math" in rec:
+        cap["math"] = rec["math"]
+    if "cond_math" in rec:
+        cap["cond_math"] = rec["cond_math"]
+    example = rec["example"] if "example" in rec else example_from_structured(where, rec, kinds)
+    check_example(where, rec, example)
+    cap["example"] = example
+    return cap
+
+
+def build_catalogue(src):
+    model, kinds = src["model"], src["kinds"]
+    caps = {}
+    explain = {}
+    for path, _, recs in src["topics"]:
+        for rec in recs:
+            where = f"{path}: {rec['key']!r}"
+            caps[rec["key"]] = catalogue_capability(where, rec, kinds)
+            if "explain" in rec:
+                explain[rec["key"]] = {m: rec["explain"][m] for m in EXPLAIN_MEMBERS}
+    return {
+        "id": model["model"],
+        "dist": model["distribution"],
+        "display": model["display"],
+        "field": model["field"],
+        "summary": model["summary"],
+        "version": model["version"],
+        "topics": [{"name": topic_display_name(topic), "caps": [r["key"] for r in recs]}
+                   for _, topic, recs in src["topics"]],
+        "caps": caps,
+        "explain": explain,
+    }
+
+
+# ---------------------------------------------------------------- models index
+
+def build_index(src):
+    model = src["model"]
+    entry = {
+        "id": model["model"],
+        "display": model["display"],
+        "field": model["field"],
+        "summary": model["summary"],
+        "version": model["version"],
+        # The sources keep each topic's records in the byte order of their
+        # names, which is the order the index lists them in.
+        "topics": [{"name": topic_display_name(topic),
+                    "caps": [[r["key"], r["name"], CAPABILITY_KIND] for r in recs]}
+                   for _, topic, recs in src["topics"]],
+    }
+    return [entry]
 
 
 # ---------------------------------------------------------------- C++ embedding
@@ -389,34 +616,38 @@ def cpp_literal(chunk):
     return "".join(out)
 
 
-def cpp_source(data):
+def cpp_source(header, namespace, texts):
+    """A C++ source defining, per text, `{name}_json()` (NUL-terminated) and
+    `{name}_size()` over the text's bytes. `texts` lists (name, what, bytes)."""
     lines = [
         "// Generated by tools/gen_model_data.py from transportation/data. Do not edit.",
-        '#include "lib/model_data.h"',
+        f'#include "{header}"',
         "",
-        "namespace model {",
+        f"namespace {namespace} {{",
         "namespace {",
-        "",
-        "// The package text, split into literals that the compiler joins.",
-        "constexpr char kPackage[] =",
     ]
-    for i in range(0, len(data), CHUNK_BYTES):
-        lines.append("    " + cpp_literal(data[i:i + CHUNK_BYTES]))
-    lines[-1] += ";"
-    lines += [
-        "",
-        f"static_assert(sizeof(kPackage) == {len(data)} + 1, \"the package text was cut\");",
-        "",
-        "}  // namespace",
-        "",
-        "const char* builtin_package_json() { return kPackage; }",
-        "",
-        "size_t builtin_package_size() { return sizeof(kPackage) - 1; }",
-        "",
-        "}  // namespace model",
-        "",
-    ]
+    for name, what, data in texts:
+        array = "k" + "".join(part.capitalize() for part in name.split("_"))
+        lines += ["", f"// The {what} text, split into literals that the compiler joins.",
+                  f"constexpr char {array}[] ="]
+        for i in range(0, len(data), CHUNK_BYTES):
+            lines.append("    " + cpp_literal(data[i:i + CHUNK_BYTES]))
+        lines[-1] += ";"
+        lines += ["", f"static_assert(sizeof({array}) == {len(data)} + 1, \"the {what} text was cut\");"]
+    lines += ["", "}  // namespace"]
+    for name, what, data in texts:
+        array = "k" + "".join(part.capitalize() for part in name.split("_"))
+        lines += ["", f"const char* {name}_json() {{ return {array}; }}",
+                  "", f"size_t {name}_size() {{ return sizeof({array}) - 1; }}"]
+    lines += ["", f"}}  // namespace {namespace}", ""]
     return "\n".join(lines)
+
+
+def compact_json(value, what):
+    text = json.dumps(value, ensure_ascii=False, separators=(",", ":"), allow_nan=False).encode("utf-8")
+    if b"\0" in text:
+        raise DataError(f"the {what} text holds a NUL byte")
+    return text
 
 
 def write_file(path, data):
@@ -430,20 +661,37 @@ def write_file(path, data):
 def main(argv):
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     ap.add_argument("--data", required=True, help="the transportation/data directory")
-    ap.add_argument("--json", required=True, help="where to write the package JSON")
-    ap.add_argument("--cpp", required=True, help="where to write the C++ source")
+    ap.add_argument("--json", help="where to write the package JSON")
+    ap.add_argument("--cpp", help="where to write the model library's C++ source (package and catalogue)")
+    ap.add_argument("--catalogue-json", help="where to write the catalogue JSON")
+    ap.add_argument("--index-json", help="where to write the models index JSON")
+    ap.add_argument("--index-cpp", help="where to write the application's C++ source (models index)")
     args = ap.parse_args(argv)
+    if not any((args.json, args.cpp, args.catalogue_json, args.index_json, args.index_cpp)):
+        ap.error("nothing to write")
     try:
-        package = build(args.data)
+        src = load_sources(args.data)
+        package = compact_json(build_package(src), "package")
+        catalogue = compact_json(build_catalogue(src), "catalogue")
+        index = compact_json(build_index(src), "index")
     except DataError as e:
         print(f"gen_model_data: {e}", file=sys.stderr)
         return 1
-    text = json.dumps(package, ensure_ascii=False, separators=(",", ":"), allow_nan=False).encode("utf-8")
-    if b"\0" in text:
-        print("gen_model_data: the package text holds a NUL byte", file=sys.stderr)
-        return 1
-    write_file(args.json, text)
-    write_file(args.cpp, cpp_source(text).encode("utf-8"))
+    if args.json:
+        write_file(args.json, package)
+    if args.cpp:
+        write_file(args.cpp, cpp_source("lib/model_data.h", "model", [
+            ("builtin_package", "package", package),
+            ("builtin_catalogue", "catalogue", catalogue),
+        ]).encode("utf-8"))
+    if args.catalogue_json:
+        write_file(args.catalogue_json, catalogue)
+    if args.index_json:
+        write_file(args.index_json, index)
+    if args.index_cpp:
+        write_file(args.index_cpp, cpp_source("data/index_text.h", "data", [
+            ("builtin_index", "models index", index),
+        ]).encode("utf-8"))
     return 0
 
 

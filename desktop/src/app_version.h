@@ -1,6 +1,6 @@
 #pragma once
 
 namespace app {
-extern const char* kTitle;
-extern const char* kAppVersion;
+// The program's version, shown by --version and in the About window.
+inline constexpr const char* kAppVersion = "1.2.0";
 }  // namespace app

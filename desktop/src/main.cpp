@@ -1,19 +1,58 @@
-// Program entry. Until the window exists, it answers --version and says what
-// is built.
+// The program entry: answers --version, --help and --selftest on the console,
+// or opens the one window and hands it the app creator.
 #include <cstdio>
-#include <cstring>
+#include <string>
+#include <vector>
 
-#include "app_version.h"
-#include "lib/model_info.h"
+#include "app/app.h"
+#include "app/entry.h"
+#include "app/window.h"
+#include "lib/builtin_model.h"
+
+namespace {
+
+// The exit code of a fault of the program itself (a bundled document that
+// does not read).
+constexpr int kInternalFault = 70;
+
+// Stands in for the self-test until it is part of the program.
+int selftest_not_built() {
+  std::fputs("ostrel-transportation: the self-test is not built into this program yet\n", stderr);
+  return 1;
+}
+
+int run(const std::vector<std::string>& args) {
+  app::CommandLine line = app::read_command_line(args);
+  switch (line.action) {
+    case app::EntryAction::Version:
+      std::fputs(app::version_line().c_str(), stdout);
+      return 0;
+    case app::EntryAction::Usage:
+      std::fputs(app::usage_line().c_str(), stdout);
+      return 0;
+    case app::EntryAction::SelfTest:
+      return selftest_not_built();
+    case app::EntryAction::Run:
+      break;
+  }
+  app::WindowOptions options = app::window_options();
+  app::StartOptions start = std::move(line.options);
+  std::optional<std::string> error =
+      app::run_window(options, [start]() { return app::create_app(start); });
+  if (error) {
+    std::fprintf(stderr, "Ostrel could not open its window: %s\n", error->c_str());
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--version") == 0 || std::strcmp(argv[i], "-V") == 0) {
-      std::printf("%s %s (model %s)\n", app::kTitle, app::kAppVersion, model::model_id());
-      return 0;
-    }
+  try {
+    return run(app::argument_list(argc, argv));
+  } catch (const model::FatalLoadError& e) {
+    std::fprintf(stderr, "%s\n", e.what());
+    return kInternalFault;
   }
-  std::printf("%s %s: the engine's runtime is built; the model and the window are not yet.\n", app::kTitle,
-              app::kAppVersion);
-  return 0;
 }

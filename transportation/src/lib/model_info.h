@@ -1,5 +1,6 @@
 // The descriptor of the built-in model: how the application finds the
-// model's id and its record. The program carries exactly one model.
+// model's id, its record and its catalogue. The program carries exactly one
+// model.
 #pragma once
 
 #include <string_view>
@@ -15,6 +16,9 @@ struct BuiltinModel {
   std::string_view id;
   // The record's accessor (model::builtin_model): builds it on first use.
   const engine::Model& (*model)();
+  // The text of the model's catalogue document (compact UTF-8 JSON), which
+  // the application reads; a view of static data, valid for the process.
+  std::string_view (*catalogue)();
 };
 
 extern const BuiltinModel BUILTIN;

@@ -1,0 +1,78 @@
+// App creation and warm-up.
+#include "app/app.h"
+
+#include <string_view>
+#include <utility>
+
+#include "app/compute_jobs.h"
+#include "app/theme.h"
+#include "lib/builtin_model.h"
+#include "worker_thread.h"
+
+namespace app {
+
+namespace {
+constexpr std::string_view kBuiltinModelId = "transportation";
+}
+
+AppState::AppState() {
+  auto [sender, receiver] = make_result_channel();
+  result_sender = std::move(sender);
+  result_receiver = std::move(receiver);
+}
+
+AppState::~AppState() = default;
+
+bool system_prefers_dark() { return true; }
+
+void warm_up_reader() {
+  model::force_builtin_model();
+  // The capability search's shared index is built here too, with
+  // ask::search("energy", 1), once the capability search is in the build.
+}
+
+void warm_up_thread() { warm_up_reader(); }
+
+std::unique_ptr<AppState> create_app(StartOptions options) {
+  install_fonts();
+
+  bool dark = system_prefers_dark();
+  if (options.theme) {
+    if (*options.theme == "dark") {
+      dark = true;
+    } else if (*options.theme == "light") {
+      dark = false;
+    }
+  }
+  apply_theme(dark);
+
+  auto app = std::make_unique<AppState>();
+  app->dark = dark;
+
+  // Detached: nobody waits for it. If it cannot start, the first search does
+  // the work itself. A failure inside it is caught at the thread's edge.
+  engine::spawn_detached(&warm_up_thread);
+
+  if (options.ask) {
+    app->question_text = std::move(*options.ask);
+    // The question is read here (search::run_question) once the question
+    // reader is in the build; --open is ignored either way.
+  } else if (options.open) {
+    std::string_view open = *options.open;
+    size_t slash = open.find('/');
+    std::string_view model_part = open.substr(0, slash);
+    std::string_view capability_part = slash == std::string_view::npos ? std::string_view{} : open.substr(slash + 1);
+    if (model_part == kBuiltinModelId) {
+      if (capability_part.empty()) {
+        app->page = ModelPage{std::string(kBuiltinModelId)};
+      } else {
+        // data::open_capability(app, "transportation", capability, compute)
+        // opens the page here once capability pages are in the build; until
+        // then the home page shows.
+      }
+    }
+  }
+  return app;
+}
+
+}  // namespace app

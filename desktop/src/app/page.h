@@ -1,0 +1,81 @@
+// The page of the central panel and the capability page record with its form:
+// what a capability page holds from its opening until it is replaced.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "app/compute_records.h"
+
+namespace engine {
+struct Model;
+}
+namespace data {
+struct CapData;
+}
+
+namespace app {
+
+// One input of a capability page.
+struct InputField {
+  std::string name;
+  std::string meaning;
+  std::string si_unit;  // unit of the input's quantity kind; "1" dimensionless; empty when unknown
+  std::string kind;     // declared type name; "number" when none is declared
+  std::vector<std::string> choices;
+  std::string value;  // as the user edits it
+  std::string unit;
+  std::string example_value;  // the worked example, restored by Reset
+  std::string example_unit;
+  bool required = false;
+};
+
+// The form of a capability page; copied whole into every compute job.
+struct CapabilityForm {
+  std::string key;
+  std::vector<InputField> inputs;
+  std::optional<std::string> target;
+  std::optional<std::string> initial_target;
+  std::string model_id;
+  bool choose_target = false;
+};
+
+// The payload of a capability page. The model and the catalogue record live
+// for the whole process, so they are plain pointers.
+struct CapabilityPage {
+  std::string key;
+  std::string title;
+  std::string topic;
+  CapabilityForm form;
+  std::vector<ShownFigure> figures;
+  std::optional<ComputeResult> result;
+  std::optional<std::string> result_request;
+  const engine::Model* model = nullptr;
+  const data::CapData* cap_data = nullptr;
+  bool figures_dark = false;
+  bool busy = false;
+};
+
+struct Home {};
+struct ModelPage {
+  std::string model_id;
+};
+
+// The page shown: Home, a model's page or an owned capability page. Replacing
+// it releases the capability page with its figures and textures.
+using Page = std::variant<Home, ModelPage, std::unique_ptr<CapabilityPage>>;
+
+// The open capability page, or nullptr.
+inline CapabilityPage* capability_page(Page& page) {
+  auto* p = std::get_if<std::unique_ptr<CapabilityPage>>(&page);
+  return p ? p->get() : nullptr;
+}
+inline const CapabilityPage* capability_page(const Page& page) {
+  auto* p = std::get_if<std::unique_ptr<CapabilityPage>>(&page);
+  return p ? p->get() : nullptr;
+}
+
+}  // namespace app

@@ -1,0 +1,47 @@
+// The records of the capability search and of a question in words as the
+// application keeps them: ranked capabilities, a question that was read and
+// one that was not.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+// One ranked capability.
+struct SearchHit {
+  std::string key;
+  std::string name;
+  std::string topic;
+  std::string model_name;
+  std::string model_id;
+  float score = 0.0f;
+};
+
+// One value read from a question.
+struct ReadValue {
+  std::string name;
+  std::string value;
+  std::string unit;  // empty when there is none
+};
+
+// A question that was read. Copies are deep (every member is owned).
+struct QuestionResult {
+  SearchHit hit;
+  std::vector<ReadValue> values;
+  std::vector<SearchHit> alternatives;  // at most 6
+  std::string outcome;
+  std::string message;
+  std::vector<std::string> needs;
+  std::optional<std::string> target;
+  bool answered = false;
+};
+
+// A question that was not read: a message and at most six capabilities.
+struct UnreadQuestion {
+  std::string message;
+  std::vector<SearchHit> closest;
+};
+
+}  // namespace app

@@ -1,0 +1,207 @@
+// The windowing layer on GLFW 3.3, OpenGL 3 and Dear ImGui 1.86: one window,
+// its event loop and the textures of the app. The loop sleeps in
+// glfwWaitEvents until input arrives or a worker posts an empty event, then
+// draws a few frames so that the toolkit's hover and layout state settles:
+// an idle window uses no processor time.
+#include "app/window.h"
+
+#define GL_GLEXT_PROTOTYPES 1
+#include <GL/gl.h>
+#include <GLFW/glfw3.h>
+#include <imgui.h>
+#include <backends/imgui_impl_glfw.h>
+#include <backends/imgui_impl_opengl3.h>
+
+#include <stdlib.h>
+
+#include <algorithm>
+#include <mutex>
+#include <string>
+
+#include "app/texture.h"
+
+namespace app {
+
+namespace {
+
+// The toolkit settles hover and size changes over a frame or two after each
+// event; this many frames follow every wake-up.
+constexpr int kFramesAfterEvent = 3;
+
+std::mutex g_repaint_mutex;
+bool g_loop_running = false;  // guarded by g_repaint_mutex
+double g_repaint_at = -1.0;   // UI thread only: glfwGetTime() of a wanted frame
+
+std::string g_glfw_error;  // the last error GLFW reported, for failure texts
+
+void on_glfw_error(int /*code*/, const char* description) { g_glfw_error = description ? description : ""; }
+
+std::string failure(const char* what) {
+  std::string text = what;
+  if (!g_glfw_error.empty()) text += ": " + g_glfw_error;
+  return text;
+}
+
+uintptr_t create_gl_texture(const uint8_t* rgba, int width, int height) {
+  GLuint id = 0;
+  glGenTextures(1, &id);
+  if (id == 0) return 0;
+  GLint previous = 0;
+  glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
+  glBindTexture(GL_TEXTURE_2D, id);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+  glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
+  return id;
+}
+
+void destroy_gl_texture(uintptr_t id) {
+  GLuint tex = static_cast<GLuint>(id);
+  glDeleteTextures(1, &tex);
+}
+
+const TextureBackend kGlTextures{&create_gl_texture, &destroy_gl_texture};
+
+GLFWwindow* open_window(const WindowOptions& options, const char** glsl) {
+  // OpenGL 3.2 core first; a driver without it still gets a 3.0 context.
+  glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
+  glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 2);
+  glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
+  glfwWindowHint(GLFW_OPENGL_FORWARD_COMPAT, GLFW_TRUE);
+  glfwWindowHintString(GLFW_X11_CLASS_NAME, options.app_id.c_str());
+  glfwWindowHintString(GLFW_X11_INSTANCE_NAME, options.app_id.c_str());
+  GLFWwindow* window = glfwCreateWindow(options.width, options.height, options.title.c_str(), nullptr, nullptr);
+  *glsl = "#version 150";
+  if (window) return window;
+  glfwDefaultWindowHints();
+  glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
+  glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 0);
+  glfwWindowHintString(GLFW_X11_CLASS_NAME, options.app_id.c_str());
+  glfwWindowHintString(GLFW_X11_INSTANCE_NAME, options.app_id.c_str());
+  *glsl = "#version 130";
+  return glfwCreateWindow(options.width, options.height, options.title.c_str(), nullptr, nullptr);
+}
+
+void set_loop_running(bool running) {
+  std::lock_guard<std::mutex> lock(g_repaint_mutex);
+  g_loop_running = running;
+}
+
+}  // namespace
+
+void request_repaint() {
+  // glfwPostEmptyEvent is thread-safe but must not race glfwTerminate.
+  std::lock_guard<std::mutex> lock(g_repaint_mutex);
+  if (g_loop_running) glfwPostEmptyEvent();
+}
+
+void request_repaint_after(double seconds) {
+  if (!g_loop_running) return;
+  double at = glfwGetTime() + std::max(seconds, 0.0);
+  if (g_repaint_at < 0.0 || at < g_repaint_at) g_repaint_at = at;
+}
+
+std::optional<std::string> run_window(const WindowOptions& options, const AppCreator& creator) {
+  // OpenGL drivers keep compiled shaders in an on-disk cache under the
+  // user's home (Mesa, NVIDIA). The program writes no files, so those caches
+  // are off, unless the environment already says otherwise.
+  setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
+  setenv("__GL_SHADER_DISK_CACHE", "0", 0);
+
+  g_glfw_error.clear();
+  glfwSetErrorCallback(&on_glfw_error);
+  if (!glfwInit()) return failure("the windowing system could not be started");
+
+  const char* glsl = nullptr;
+  GLFWwindow* window = open_window(options, &glsl);
+  if (!window) {
+    std::string text = failure("no window with an OpenGL 3 context could be created");
+    glfwTerminate();
+    return text;
+  }
+  glfwSetWindowSizeLimits(window, options.min_width, options.min_height, GLFW_DONT_CARE, GLFW_DONT_CARE);
+  if (options.icon && options.icon->width > 0 && options.icon->height > 0 &&
+      options.icon->rgba.size() == size_t(options.icon->width) * size_t(options.icon->height) * 4) {
+    GLFWimage image{options.icon->width, options.icon->height, const_cast<unsigned char*>(options.icon->rgba.data())};
+    glfwSetWindowIcon(window, 1, &image);
+  }
+  glfwMakeContextCurrent(window);
+  if (glfwGetCurrentContext() != window) {
+    std::string text = failure("the window's OpenGL context could not be made current");
+    glfwDestroyWindow(window);
+    glfwTerminate();
+    return text;
+  }
+  glfwSwapInterval(1);
+
+  IMGUI_CHECKVERSION();
+  ImGui::CreateContext();
+  ImGuiIO& io = ImGui::GetIO();
+  io.IniFilename = nullptr;  // the program writes no files
+  io.LogFilename = nullptr;
+  ImGui_ImplGlfw_InitForOpenGL(window, true);
+  if (!ImGui_ImplOpenGL3_Init(glsl)) {
+    ImGui_ImplGlfw_Shutdown();
+    ImGui::DestroyContext();
+    glfwDestroyWindow(window);
+    glfwTerminate();
+    return std::string("the OpenGL renderer could not be started");
+  }
+  set_texture_backend(&kGlTextures);
+  set_loop_running(true);
+
+  std::unique_ptr<FrameHandler> handler = creator ? creator() : nullptr;
+
+  int frames_left = kFramesAfterEvent;
+  bool atlas_released = false;
+  while (!glfwWindowShouldClose(window)) {
+    if (frames_left <= 0) {
+      if (g_repaint_at >= 0.0) {
+        glfwWaitEventsTimeout(std::max(g_repaint_at - glfwGetTime(), 0.0));
+      } else {
+        glfwWaitEvents();
+      }
+      frames_left = kFramesAfterEvent;
+    } else {
+      glfwPollEvents();
+    }
+    g_repaint_at = -1.0;
+
+    ImGui_ImplOpenGL3_NewFrame();
+    ImGui_ImplGlfw_NewFrame();
+    ImGui::NewFrame();
+    if (handler) handler->update();
+    ImGui::Render();
+    int fb_w = 0, fb_h = 0;
+    glfwGetFramebufferSize(window, &fb_w, &fb_h);
+    glViewport(0, 0, fb_w, fb_h);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    glfwSwapBuffers(window);
+    --frames_left;
+
+    if (!atlas_released) {
+      // The font atlas lives on in its texture; its pixels need not stay.
+      io.Fonts->ClearTexData();
+      atlas_released = true;
+    }
+  }
+
+  // The app state goes first, with its textures, while the context exists.
+  handler.reset();
+  set_texture_backend(nullptr);
+  set_loop_running(false);
+  ImGui_ImplOpenGL3_Shutdown();
+  ImGui_ImplGlfw_Shutdown();
+  ImGui::DestroyContext();
+  glfwDestroyWindow(window);
+  glfwTerminate();
+  return std::nullopt;
+}
+
+}  // namespace app

@@ -1,0 +1,335 @@
+/* Test helper for the window test: starts a program on the X display of the
+ * environment (an Xvfb server), waits until a given pixel of the screen shows
+ * a given colour (the first frame drawn), reads the program's resident
+ * memory, checks pixels, saves a screenshot, and closes the program's window
+ * the way a window manager does, then reports its exit status. Plain C, so
+ * that the desktop-tests glob of C++ test sources leaves it alone.
+ *
+ *   window_probe [--cwd DIR] [--timeout SECONDS] [--class NAME] --wait X,Y,RRGGBB
+ *                [--expect NAME,X,Y,RRGGBB | --click X,Y | --png FILE]... -- PROGRAM ARGS...
+ *
+ * The steps after --wait run in the order given, once the first frame is
+ * drawn: pixel checks, left clicks (the pointer is moved there, the window
+ * takes the focus and gets a press and a release) and screenshots.
+ * Prints key=value lines: first_frame_ms, rss_kib, pixel.NAME, class, exit.
+ * Exit status 0 when every expectation held and the program exited with 0.
+ */
+#define _GNU_SOURCE
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <png.h>
+#include <signal.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#define MAX_STEPS 32
+
+enum StepKind { STEP_EXPECT, STEP_CLICK, STEP_PNG };
+
+typedef struct {
+  char name[64];
+  int x, y;
+  unsigned rgb;
+} Probe;
+
+typedef struct {
+  enum StepKind kind;
+  Probe probe;
+  const char* path;
+} Step;
+
+static double now_ms(void) {
+  struct timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return ts.tv_sec * 1000.0 + ts.tv_nsec / 1e6;
+}
+
+static void sleep_ms(int ms) {
+  struct timespec ts = {ms / 1000, (long)(ms % 1000) * 1000000L};
+  nanosleep(&ts, NULL);
+}
+
+/* "X,Y,RRGGBB" or, when named, "NAME,X,Y,RRGGBB". */
+static int parse_probe(const char* text, int named, Probe* out) {
+  char buf[256];
+  char* fields[4];
+  int n = 0;
+  snprintf(buf, sizeof buf, "%s", text);
+  for (char* tok = strtok(buf, ","); tok && n < 4; tok = strtok(NULL, ",")) fields[n++] = tok;
+  if (n != (named ? 4 : 3)) return 0;
+  int base = named ? 1 : 0;
+  out->name[0] = 0;
+  if (named) snprintf(out->name, sizeof out->name, "%s", fields[0]);
+  out->x = atoi(fields[base]);
+  out->y = atoi(fields[base + 1]);
+  out->rgb = (unsigned)strtoul(fields[base + 2], NULL, 16);
+  return 1;
+}
+
+static unsigned pixel_rgb(XImage* image, int x, int y) {
+  unsigned long p = XGetPixel(image, x, y);
+  unsigned r = (unsigned)((p & image->red_mask) >> __builtin_ctzl(image->red_mask));
+  unsigned g = (unsigned)((p & image->green_mask) >> __builtin_ctzl(image->green_mask));
+  unsigned b = (unsigned)((p & image->blue_mask) >> __builtin_ctzl(image->blue_mask));
+  return (r << 16) | (g << 8) | b;
+}
+
+static unsigned read_pixel(Display* display, int x, int y) {
+  XImage* image = XGetImage(display, DefaultRootWindow(display), x, y, 1, 1, AllPlanes, ZPixmap);
+  if (!image) return 0xFFFFFFFFu;
+  unsigned rgb = pixel_rgb(image, 0, 0);
+  XDestroyImage(image);
+  return rgb;
+}
+
+static int save_png(Display* display, const char* path) {
+  Window root = DefaultRootWindow(display);
+  XWindowAttributes attrs;
+  XGetWindowAttributes(display, root, &attrs);
+  XImage* image = XGetImage(display, root, 0, 0, attrs.width, attrs.height, AllPlanes, ZPixmap);
+  if (!image) return 0;
+  FILE* f = fopen(path, "wb");
+  if (!f) {
+    XDestroyImage(image);
+    return 0;
+  }
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, NULL, NULL, NULL);
+  png_infop info = png_create_info_struct(png);
+  unsigned char* row = malloc((size_t)attrs.width * 3);
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    fclose(f);
+    free(row);
+    XDestroyImage(image);
+    return 0;
+  }
+  png_init_io(png, f);
+  png_set_IHDR(png, info, attrs.width, attrs.height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  for (int y = 0; y < attrs.height; ++y) {
+    for (int x = 0; x < attrs.width; ++x) {
+      unsigned rgb = pixel_rgb(image, x, y);
+      row[x * 3] = (unsigned char)(rgb >> 16);
+      row[x * 3 + 1] = (unsigned char)(rgb >> 8);
+      row[x * 3 + 2] = (unsigned char)rgb;
+    }
+    png_write_row(png, row);
+  }
+  png_write_end(png, info);
+  png_destroy_write_struct(&png, &info);
+  fclose(f);
+  free(row);
+  XDestroyImage(image);
+  return 1;
+}
+
+static long rss_kib(pid_t pid) {
+  char path[64], line[256];
+  long kib = -1;
+  snprintf(path, sizeof path, "/proc/%d/status", (int)pid);
+  FILE* f = fopen(path, "r");
+  if (!f) return -1;
+  while (fgets(line, sizeof line, f)) {
+    if (strncmp(line, "VmRSS:", 6) == 0) kib = atol(line + 6);
+  }
+  fclose(f);
+  return kib;
+}
+
+/* The top-level window whose WM_CLASS class is `wanted`, or 0. */
+static Window find_window(Display* display, const char* wanted) {
+  Window root = DefaultRootWindow(display), parent = 0, *children = NULL;
+  unsigned count = 0;
+  Window result = 0;
+  if (!XQueryTree(display, root, &root, &parent, &children, &count)) return 0;
+  for (unsigned i = 0; i < count && !result; ++i) {
+    XClassHint hint = {0};
+    if (XGetClassHint(display, children[i], &hint)) {
+      if (hint.res_class && strcmp(hint.res_class, wanted) == 0) result = children[i];
+      if (hint.res_name) XFree(hint.res_name);
+      if (hint.res_class) XFree(hint.res_class);
+    }
+  }
+  if (children) XFree(children);
+  return result;
+}
+
+static void close_window(Display* display, Window window) {
+  XEvent event;
+  memset(&event, 0, sizeof event);
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window;
+  event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = (long)XInternAtom(display, "WM_DELETE_WINDOW", False);
+  event.xclient.data.l[1] = CurrentTime;
+  XSendEvent(display, window, False, NoEventMask, &event);
+  XFlush(display);
+}
+
+static void button_event(Display* display, Window window, int type, int x, int y) {
+  XEvent event;
+  memset(&event, 0, sizeof event);
+  event.xbutton.type = type;
+  event.xbutton.display = display;
+  event.xbutton.window = window;
+  event.xbutton.root = DefaultRootWindow(display);
+  event.xbutton.time = CurrentTime;
+  event.xbutton.x = x;
+  event.xbutton.y = y;
+  event.xbutton.x_root = x;
+  event.xbutton.y_root = y;
+  event.xbutton.same_screen = True;
+  event.xbutton.button = Button1;
+  event.xbutton.state = type == ButtonRelease ? Button1Mask : 0;
+  XSendEvent(display, window, True, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &event);
+  XFlush(display);
+}
+
+/* A left click at a point of the window, which sits at the screen's origin. */
+static void click(Display* display, Window window, int x, int y) {
+  XSetInputFocus(display, window, RevertToParent, CurrentTime);
+  XWarpPointer(display, None, DefaultRootWindow(display), 0, 0, 0, 0, x, y);
+  XSync(display, False);
+  sleep_ms(300);
+  button_event(display, window, ButtonPress, x, y);
+  sleep_ms(150);
+  button_event(display, window, ButtonRelease, x, y);
+  sleep_ms(500);
+}
+
+/* Waits up to `ms` for the child; its exit status, or -1. */
+static int wait_child(pid_t pid, double ms) {
+  double end = now_ms() + ms;
+  while (now_ms() < end) {
+    int status = 0;
+    if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    sleep_ms(10);
+  }
+  return -1;
+}
+
+int main(int argc, char** argv) {
+  const char *cwd = NULL, *window_class = "ostrel-transportation";
+  double timeout_ms = 60000.0;
+  Probe wait;
+  int have_wait = 0, n_steps = 0;
+  Step steps[MAX_STEPS];
+  int i = 1;
+  for (; i < argc; ++i) {
+    const char* a = argv[i];
+    if (strcmp(a, "--") == 0) {
+      ++i;
+      break;
+    }
+    if (i + 1 >= argc) {
+      fprintf(stderr, "window_probe: %s needs a value\n", a);
+      return 2;
+    }
+    const char* v = argv[++i];
+    if (strcmp(a, "--cwd") == 0) {
+      cwd = v;
+    } else if (strcmp(a, "--timeout") == 0) {
+      timeout_ms = atof(v) * 1000.0;
+    } else if (strcmp(a, "--class") == 0) {
+      window_class = v;
+    } else if (strcmp(a, "--wait") == 0) {
+      have_wait = parse_probe(v, 0, &wait);
+    } else if (n_steps >= MAX_STEPS) {
+      fprintf(stderr, "window_probe: too many steps\n");
+      return 2;
+    } else if (strcmp(a, "--expect") == 0) {
+      steps[n_steps].kind = STEP_EXPECT;
+      if (!parse_probe(v, 1, &steps[n_steps++].probe)) return 2;
+    } else if (strcmp(a, "--click") == 0) {
+      char buf[128];
+      snprintf(buf, sizeof buf, "%s,0", v);
+      steps[n_steps].kind = STEP_CLICK;
+      if (!parse_probe(buf, 0, &steps[n_steps++].probe)) return 2;
+    } else if (strcmp(a, "--png") == 0) {
+      steps[n_steps].kind = STEP_PNG;
+      steps[n_steps++].path = v;
+    } else {
+      fprintf(stderr, "window_probe: unknown option %s\n", a);
+      return 2;
+    }
+  }
+  if (i >= argc || !have_wait) {
+    fprintf(stderr, "usage: window_probe [--cwd DIR] [--timeout S] --wait X,Y,RRGGBB "
+                    "[--expect NAME,X,Y,RRGGBB | --click X,Y | --png FILE]... -- PROGRAM ARGS...\n");
+    return 2;
+  }
+
+  Display* display = XOpenDisplay(NULL);
+  if (!display) {
+    fprintf(stderr, "window_probe: no X display\n");
+    return 2;
+  }
+
+  double t0 = now_ms();
+  pid_t pid = fork();
+  if (pid == 0) {
+    if (cwd && chdir(cwd) != 0) _exit(126);
+    execv(argv[i], argv + i);
+    _exit(127);
+  }
+  if (pid < 0) return 2;
+
+  int ok = 0;
+  double first_ms = -1.0;
+  while (now_ms() - t0 < timeout_ms) {
+    if (read_pixel(display, wait.x, wait.y) == wait.rgb) {
+      first_ms = now_ms() - t0;
+      ok = 1;
+      break;
+    }
+    int status = 0;
+    if (waitpid(pid, &status, WNOHANG) == pid) {
+      printf("exit=%d\n", WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
+      fprintf(stderr, "window_probe: the program ended before drawing\n");
+      return 1;
+    }
+    sleep_ms(2);
+  }
+  printf("first_frame_ms=%.1f\n", first_ms);
+  printf("rss_kib=%ld\n", rss_kib(pid));
+  /* The few frames that follow the first settle before anything is read. */
+  sleep_ms(500);
+  printf("rss_settled_kib=%ld\n", rss_kib(pid));
+  Window window = find_window(display, window_class);
+  printf("class=%s\n", window ? window_class : "");
+  if (!window) ok = 0;
+  for (int k = 0; k < n_steps; ++k) {
+    const Probe* p = &steps[k].probe;
+    if (steps[k].kind == STEP_EXPECT) {
+      unsigned got = read_pixel(display, p->x, p->y);
+      printf("pixel.%s=%06x expected=%06x\n", p->name, got, p->rgb);
+      if (got != p->rgb) ok = 0;
+    } else if (steps[k].kind == STEP_CLICK) {
+      printf("click=%d,%d\n", p->x, p->y);
+      if (window) click(display, window, p->x, p->y);
+    } else if (!save_png(display, steps[k].path)) {
+      fprintf(stderr, "window_probe: could not write %s\n", steps[k].path);
+      ok = 0;
+    }
+  }
+
+  int code = -1;
+  if (window) {
+    close_window(display, window);
+    code = wait_child(pid, 10000.0);
+  }
+  if (code < 0) {
+    kill(pid, SIGKILL);
+    waitpid(pid, NULL, 0);
+    ok = 0;
+  }
+  printf("exit=%d\n", code);
+  XCloseDisplay(display);
+  return ok && code == 0 ? 0 : 1;
+}

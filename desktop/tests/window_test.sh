@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# Runs the program in a real window under Xvfb, once per theme: waits for
+# the first frame, checks the colours of the top bar, the side panel and the
+# central panel, saves a screenshot, clicks the theme switch and checks the
+# other theme's colours, opens the About window and saves a screenshot of
+# it, closes the window and checks that the program wrote no file into its
+# working directory. Prints the time to the first frame and the resident
+# memory after it.
+#   window_test.sh PROGRAM PROBE OUT_DIR
+# Exit 77 (skipped) without Xvfb.
+set -uo pipefail
+
+if ! command -v xvfb-run >/dev/null 2>&1 || ! command -v Xvfb >/dev/null 2>&1; then
+  echo "skipped: Xvfb is not installed"
+  exit 77
+fi
+program="$(realpath "$1")"
+probe="$(realpath "$2")"
+out="$3"
+mkdir -p "$out"
+
+# theme, its panel and central fills, the other theme's panel and central fills
+cases=(
+  "dark 17161d 121117 eeecf3 f5f4f8"
+  "light eeecf3 f5f4f8 17161d 121117"
+)
+# The theme switch and "About" at the right end of the top bar.
+theme_switch="1205,22"
+about="1277,22"
+status=0
+for c in "${cases[@]}"; do
+  read -r theme panel background other_panel other_background <<<"$c"
+  # The working directory is also the home directory, so that caches and
+  # settings written anywhere under either show up.
+  work="$(mktemp -d)"
+  log="$out/window-$theme.txt"
+  # The window opens at the screen's top left: 1320 x 860 on 1400 x 900.
+  env -u XDG_CACHE_HOME -u XDG_CONFIG_HOME -u XDG_DATA_HOME HOME="$work" \
+  xvfb-run -a -s "-screen 0 1400x900x24" \
+    "$probe" --cwd "$work" --timeout 120 \
+      --wait "1200,820,$background" \
+      --expect "top_bar,700,6,$panel" \
+      --expect "side_panel,150,820,$panel" \
+      --expect "central_panel,1200,820,$background" \
+      --expect "outside,1380,880,000000" \
+      --png "$out/window-$theme.png" \
+      --click "$theme_switch" \
+      --expect "switched_top_bar,700,6,$other_panel" \
+      --expect "switched_side_panel,150,820,$other_panel" \
+      --expect "switched_central_panel,1200,820,$other_background" \
+      --click "$about" \
+      --png "$out/window-$theme-about.png" \
+      -- "$program" --theme "$theme" >"$log" 2>&1
+  rc=$?
+  cat "$log"
+  if [ $rc -ne 0 ]; then
+    echo "FAIL: $theme theme (probe exit $rc)"
+    status=1
+  fi
+  if [ -n "$(ls -A "$work")" ]; then
+    echo "FAIL: $theme theme: files appeared in the working and home directory:"
+    find "$work" | sed "s|^$work|  |"
+    status=1
+  fi
+  rm -rf "$work"
+done
+exit $status

@@ -1,0 +1,13 @@
+# The window test: the program under Xvfb in both themes, checked by its
+# panel colours, its memory and startup time reported. The helper grabs the
+# screen with Xlib; the test skips (exit 77) when Xvfb is not installed.
+pkg_check_modules(X11 IMPORTED_TARGET x11)
+if(X11_FOUND)
+  add_executable(window_probe ${CMAKE_CURRENT_LIST_DIR}/window_probe.c)
+  target_link_libraries(window_probe PRIVATE PkgConfig::X11 PkgConfig::LIBPNG)
+  add_test(NAME desktop.window_themes
+           COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/window_test.sh
+                   $<TARGET_FILE:ostrel-transportation> $<TARGET_FILE:window_probe>
+                   ${CMAKE_CURRENT_BINARY_DIR}/window-test)
+  set_tests_properties(desktop.window_themes PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300)
+endif()
