@@ -91,7 +91,7 @@ TEST(ComputeJson, AccelerationDistanceBeginsAsDocumented) {
   EXPECT_EQ(member_text(r, "si"), R"([["v1",11.1111],["v2",27.7778],["a",1.2]])");
 }
 
-// Every failure answers with the Part's outcome and message; the text of a
+// Every failure answers with its outcome and message; the text of a
 // plain failure holds only the four members that are always written.
 TEST(ComputeJson, BadRequests) {
   struct Case {
