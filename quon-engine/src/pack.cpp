@@ -128,16 +128,6 @@ std::optional<uint64_t> count_of(const json::Value& obj, std::string_view key) {
 
 // --- the float text of a symbol default -------------------------------------------
 
-bool iequals(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char c = a[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != b[i]) return false;
-  }
-  return true;
-}
-
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 // Whether t is digits with an optional decimal point (at least one digit in
@@ -172,18 +162,18 @@ Fault parse_default_text(std::string_view text, double& out) {
     if (body.front() == '-') sign = -1.0;
     body.remove_prefix(1);
   }
-  if (iequals(body, "inf") || iequals(body, "infinity")) {
+  if (py::ascii_iequals(body, "inf") || py::ascii_iequals(body, "infinity")) {
     out = sign * HUGE_VAL;
     return std::nullopt;
   }
-  if (iequals(body, "nan")) {
+  if (py::ascii_iequals(body, "nan")) {
     out = std::nan("");
     return std::nullopt;
   }
   if (!is_decimal_literal(body)) return std::string("invalid float literal");
-  // The JSON number's reader rounds correctly at any length and reads an
-  // out-of-range literal as infinity or zero, as a decimal literal means.
-  std::optional<double> d = json::Value::number_text(std::string(body)).to_double();
+  // Rounded correctly at any length; an out-of-range literal reads as
+  // infinity or zero, as a decimal literal means.
+  std::optional<double> d = num::read_decimal(body);
   if (!d) return std::string("invalid float literal");
   out = sign * *d;
   return std::nullopt;

@@ -25,16 +25,6 @@ namespace {
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
-bool iequals(std::string_view s, std::string_view lower) {
-  if (s.size() != lower.size()) return false;
-  for (size_t i = 0; i < s.size(); ++i) {
-    char c = s[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != lower[i]) return false;
-  }
-  return true;
-}
-
 // digits [. digits] [(e|E) [sign] digits], at least one mantissa digit.
 bool is_decimal_form(std::string_view s) {
   size_t i = 0, n = s.size(), mantissa = 0;
@@ -164,8 +154,8 @@ std::pair<bool, double> parse_float(std::string_view text) {
     if (t[0] == '-') sign = -1.0;
     t.remove_prefix(1);
   }
-  if (iequals(t, "infinity") || iequals(t, "inf")) return {true, sign * std::numeric_limits<double>::infinity()};
-  if (iequals(t, "nan")) return {true, std::numeric_limits<double>::quiet_NaN()};
+  if (ascii_iequals(t, "infinity") || ascii_iequals(t, "inf")) return {true, sign * std::numeric_limits<double>::infinity()};
+  if (ascii_iequals(t, "nan")) return {true, std::numeric_limits<double>::quiet_NaN()};
   if (t.empty() || t[0] == '_') return kFail;
   std::string clean;
   clean.reserve(t.size());

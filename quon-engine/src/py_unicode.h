@@ -53,6 +53,18 @@ size_t utf8_index(std::string_view s, size_t byte);
 // never white space, so they are never split.
 std::string_view trim_space(std::string_view s);
 
+// Whether `s` is `lower` with any ASCII letters in either case (for words
+// such as "inf" and "nan").
+inline bool ascii_iequals(std::string_view s, std::string_view lower) {
+  if (s.size() != lower.size()) return false;
+  for (size_t i = 0; i < s.size(); ++i) {
+    char c = s[i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c != lower[i]) return false;
+  }
+  return true;
+}
+
 // --- case mappings ----------------------------------------------------------------
 
 // Full case mappings: one character may become several (ß upper is SS,
