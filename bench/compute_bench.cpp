@@ -8,12 +8,13 @@
 #include <optional>
 #include <string>
 
-#include "engine.h"
-#include "json.h"
+#include "lib/entries.h"
+#include "solver/engine.h"
+#include "json/json.h"
 #include "lib/builtin_model.h"
-#include "model.h"
-#include "solve.h"
-#include "units.h"
+#include "model/model.h"
+#include "solver/engine_solve.h"
+#include "units/units.h"
 
 namespace {
 
@@ -64,7 +65,7 @@ void BM_ParseUnits(benchmark::State& state) {
 BENCHMARK(BM_ParseUnits);
 
 void BM_Solve(benchmark::State& state) {
-  const engine::Model& model = model::builtin_model();
+  const model::Model& model = model::builtin_model();
   const engine::NamedInputs inputs = engine::request_inputs(parsed_request());
   for (auto _ : state) {
     benchmark::DoNotOptimize(engine::solve(model, "transport_braking_distance", inputs, std::nullopt));
@@ -73,10 +74,10 @@ void BM_Solve(benchmark::State& state) {
 BENCHMARK(BM_Solve);
 
 void BM_Procedure(benchmark::State& state) {
-  const engine::Model& model = model::builtin_model();
-  engine::ProcedureInputs inputs;
-  inputs.emplace("v", engine::InputValue(27.77777777777778));
-  inputs.emplace("a", engine::InputValue(3.4));
+  const model::Model& model = model::builtin_model();
+  model::ProcedureInputs inputs;
+  inputs.emplace("v", model::InputValue(27.77777777777778));
+  inputs.emplace("a", model::InputValue(3.4));
   for (auto _ : state) benchmark::DoNotOptimize(model.native("transport_braking_distance", inputs));
 }
 BENCHMARK(BM_Procedure);

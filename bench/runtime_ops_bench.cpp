@@ -3,8 +3,8 @@
 // additions of two Ints and of two Floats.
 #include <benchmark/benchmark.h>
 
-#include "py_arith.h"
-#include "py_value.h"
+#include "runtime/py_arith.h"
+#include "runtime/py_value.h"
 
 namespace {
 

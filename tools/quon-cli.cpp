@@ -13,8 +13,9 @@
 #include <string>
 #include <string_view>
 
-#include "engine.h"
-#include "worker_thread.h"
+#include "lib/entries.h"
+#include "solver/engine.h"
+#include "solver/engine_worker.h"
 
 namespace {
 

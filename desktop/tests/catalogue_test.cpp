@@ -19,7 +19,7 @@
 #include "data/record_reader.h"
 #include "lib/builtin_model.h"
 #include "lib/model_info.h"
-#include "model.h"
+#include "model/model.h"
 #include "generator_fixture.h"
 
 namespace {
@@ -604,11 +604,11 @@ TEST(BuiltinCatalogue, TheBrakingDistanceRecordExactly) {
 }
 
 TEST(BuiltinCatalogue, AgreesWithTheModelPackage) {
-  const engine::Model& model = model::builtin_model();
+  const model::Model& model = model::builtin_model();
   const ModelCatalogue* c = data::catalogue("transportation");
   ASSERT_NE(c, nullptr);
   ASSERT_EQ(model.procedures.size(), c->caps.size());
-  for (const engine::Procedure& p : model.procedures) {
+  for (const model::Procedure& p : model.procedures) {
     SCOPED_TRACE(p.key);
     const CapData* cap = data::find_cap(*c, p.key);
     ASSERT_NE(cap, nullptr);
@@ -638,7 +638,7 @@ TEST(BuiltinCatalogue, AgreesWithTheModelPackage) {
       EXPECT_FALSE(in.value.empty()) << name;
       EXPECT_EQ(in.unit, "") << name;
     }
-    for (const engine::InputSpec& in : p.inputs) {
+    for (const model::InputSpec& in : p.inputs) {
       if (in.required) {
         EXPECT_EQ(cap->example.count(in.symbol), 1u) << in.symbol;
       }

@@ -13,16 +13,16 @@
 #include <string>
 #include <vector>
 
-#include "json.h"
+#include "json/json.h"
 #include "procedures/braking_and_stopping.h"
 #include "procedures/dispatch.h"
-#include "py_budget.h"
-#include "py_text.h"
+#include "runtime/py_budget.h"
+#include "runtime/py_text.h"
 
 namespace {
 
-using engine::NativeOutcome;
-using engine::ProcedureInputs;
+using model::NativeOutcome;
+using model::ProcedureInputs;
 
 const double kInf = std::numeric_limits<double>::infinity();
 const double kNaN = std::numeric_limits<double>::quiet_NaN();

@@ -10,27 +10,27 @@
 
 #include "lib/builtin_model.h"
 #include "lib/model_info.h"
-#include "model.h"
+#include "model/model.h"
 #include "procedures/dispatch.h"
 
 namespace {
 
-using NativePtr = engine::NativeOutcome (*)(std::string_view, const engine::ProcedureInputs&);
+using NativePtr = model::NativeOutcome (*)(std::string_view, const model::ProcedureInputs&);
 
 TEST(BuiltinModel, ThreadsAskingAtOnceGetTheSameRecord) {
   constexpr int kThreads = 8;
-  std::vector<const engine::Model*> seen(kThreads, nullptr);
+  std::vector<const model::Model*> seen(kThreads, nullptr);
   std::vector<std::thread> threads;
   for (int i = 0; i < kThreads; ++i) {
     threads.emplace_back([&seen, i] { seen[i] = &model::builtin_model(); });
   }
   for (std::thread& t : threads) t.join();
-  for (const engine::Model* m : seen) EXPECT_EQ(m, &model::builtin_model());
+  for (const model::Model* m : seen) EXPECT_EQ(m, &model::builtin_model());
 }
 
 TEST(BuiltinModel, RecordHasTheDispatcherAndSeventySevenNativeProcedures) {
   model::force_builtin_model();
-  const engine::Model& m = model::builtin_model();
+  const model::Model& m = model::builtin_model();
   ASSERT_TRUE(static_cast<bool>(m.native));
   const NativePtr* target = m.native.target<NativePtr>();
   ASSERT_NE(target, nullptr);
@@ -38,25 +38,25 @@ TEST(BuiltinModel, RecordHasTheDispatcherAndSeventySevenNativeProcedures) {
   EXPECT_EQ(m.model, "transportation");
   ASSERT_EQ(m.procedures.size(), 77u);
   std::set<std::string> keys;
-  for (const engine::Procedure& p : m.procedures) {
+  for (const model::Procedure& p : m.procedures) {
     EXPECT_TRUE(p.native) << p.key;
     keys.insert(p.key);
   }
   EXPECT_EQ(keys.size(), 77u);
 }
 
-TEST(BuiltinModel, DescriptorAndEngineAccessorReachTheSameRecord) {
+TEST(BuiltinModel, DescriptorAndAccessorReachTheSameRecord) {
   EXPECT_EQ(model::BUILTIN.id, "transportation");
   EXPECT_EQ(model::BUILTIN.id, model::builtin_model().model);
   EXPECT_EQ(std::string(model::model_id()), model::BUILTIN.id);
-  const engine::Model& first = model::BUILTIN.model();
+  const model::Model& first = model::BUILTIN.model();
   EXPECT_EQ(&first, &model::BUILTIN.model());
-  EXPECT_EQ(&first, &engine::builtin_model_for_engine());
+  EXPECT_EQ(&first, &model::builtin_model());
 }
 
 TEST(BuiltinModel, TheRecordAnswersTheWorkedQuestionThroughItsDispatcher) {
-  const engine::Model& m = model::builtin_model();
-  engine::NativeOutcome out = m.native("transport_braking_distance", {{"v", 27.77777777777778}, {"a", 3.4}});
+  const model::Model& m = model::builtin_model();
+  model::NativeOutcome out = m.native("transport_braking_distance", {{"v", 27.77777777777778}, {"a", 3.4}});
   ASSERT_NE(out.outputs(), nullptr);
   EXPECT_EQ(out.outputs()->outputs.front().first, "d");
 }
@@ -79,7 +79,7 @@ TEST(FatalLoadMessage, QuotesAndEscapesTheReaderError) {
 }
 
 TEST(BuildRecord, SetsTheDispatcherOnAReadablePackage) {
-  engine::Model m = model::build_record(R"({"model": "m", "kinds": {}, "relations": []})");
+  model::Model m = model::build_record(R"({"model": "m", "kinds": {}, "relations": []})");
   EXPECT_EQ(m.model, "m");
   ASSERT_TRUE(static_cast<bool>(m.native));
   EXPECT_EQ(*m.native.target<NativePtr>(), &procedures::dispatch);

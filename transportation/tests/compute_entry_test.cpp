@@ -18,12 +18,13 @@
 #include <thread>
 #include <vector>
 
-#include "engine.h"
-#include "json.h"
+#include "lib/entries.h"
+#include "solver/engine.h"
+#include "json/json.h"
 #include "lib/builtin_model.h"
-#include "model.h"
-#include "py_budget.h"
-#include "solve.h"
+#include "model/model.h"
+#include "runtime/py_budget.h"
+#include "solver/engine_solve.h"
 
 namespace {
 
@@ -313,7 +314,7 @@ TEST(LastSolution, HoldsTheLastSolvedRequestOnly) {
 }
 
 TEST(LastSolution, WorkIsTheRuntimeOperationsOfTheSolve) {
-  const engine::Model& model = model::builtin_model();
+  const model::Model& model = model::builtin_model();
   const engine::NamedInputs inputs = engine::request_inputs(parse(kWorked));
   const uint64_t before = py::WorkBudget::count();
   engine::Solution direct = engine::solve(model, "transport_braking_distance", inputs, std::nullopt);
@@ -409,10 +410,10 @@ TEST(ComputeJson, EveryCapabilitysExample) {
   const std::set<std::string> braking_and_stopping = {
       "transport_braking_distance", "transport_speed_reduction_distance", "transport_impact_speed",
       "transport_skid_speed", "transport_stopping_sight_distance"};
-  const engine::Model& model = model::builtin_model();
+  const model::Model& model = model::builtin_model();
   ASSERT_EQ(model.procedures.size(), 77u);
   int solved = 0;
-  for (const engine::Procedure& p : model.procedures) {
+  for (const model::Procedure& p : model.procedures) {
     const std::string request = example_request(p.structured_example);
     const std::string response = compute_json(request);
     json::Value r = parse(response);

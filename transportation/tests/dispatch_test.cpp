@@ -9,18 +9,18 @@
 #include <string>
 #include <vector>
 
-#include "json.h"
+#include "json/json.h"
 #include "lib/builtin_model.h"
 #include "procedures/dispatch.h"
 #include "procedures/dispatch_table.h"
-#include "py_budget.h"
-#include "py_text.h"
+#include "runtime/py_budget.h"
+#include "runtime/py_text.h"
 
 namespace {
 
-using engine::InputValue;
-using engine::NativeOutcome;
-using engine::ProcedureInputs;
+using model::InputValue;
+using model::NativeOutcome;
+using model::ProcedureInputs;
 using procedures::Default;
 using procedures::Entry;
 
@@ -33,21 +33,21 @@ const std::set<std::string> kBuilt = {
 
 // A plausible value of the input's declared type (the dispatcher does not
 // check variants; this keeps the runs meaningful).
-InputValue sample(const engine::InputSpec& spec) {
+InputValue sample(const model::InputSpec& spec) {
   if (spec.type == "integer") return int64_t{2};
   if (spec.type == "boolean") return true;
   if (spec.type == "choice") return spec.choices.empty() ? std::string("x") : spec.choices.front();
   if (spec.type == "text") return std::string("A");
   if (spec.type == "vector") return std::vector<double>{1.0, 2.0, 3.0};
   if (spec.type == "matrix") return std::vector<std::vector<double>>{{1.0, 2.0}, {3.0, 4.0}};
-  if (spec.type == "edges") return std::vector<engine::Edge>{{"A", "B", 1.0}};
+  if (spec.type == "edges") return std::vector<model::Edge>{{"A", "B", 1.0}};
   return 1.0;
 }
 
 // The required inputs of a capability, each with a sample value.
-ProcedureInputs required_only(const engine::Procedure& p) {
+ProcedureInputs required_only(const model::Procedure& p) {
   ProcedureInputs in;
-  for (const engine::InputSpec& spec : p.inputs) {
+  for (const model::InputSpec& spec : p.inputs) {
     if (spec.required) in.emplace(spec.symbol, sample(spec));
   }
   return in;
@@ -67,17 +67,17 @@ const Entry& entry(std::string_view key) {
 }
 
 TEST(DispatchTable, AgreesWithTheModelData) {
-  const engine::Model& m = model::builtin_model();
+  const model::Model& m = model::builtin_model();
   ASSERT_EQ(procedures::dispatch_table().size(), 77u);
   ASSERT_EQ(m.procedures.size(), 77u);
   size_t optional = 0, required = 0;
-  for (const engine::Procedure& p : m.procedures) {
+  for (const model::Procedure& p : m.procedures) {
     const Entry* e = procedures::find_entry(p.key);
     ASSERT_NE(e, nullptr) << p.key;
     ASSERT_EQ(e->inputs().size(), p.inputs.size()) << p.key;
     for (size_t i = 0; i < p.inputs.size(); ++i) {
       const procedures::Param& param = e->inputs()[i];
-      const engine::InputSpec& spec = p.inputs[i];
+      const model::InputSpec& spec = p.inputs[i];
       EXPECT_EQ(param.symbol, spec.symbol) << p.key << " input " << i;
       EXPECT_EQ(param.fallback == Default::Required, spec.required) << p.key << " " << spec.symbol;
       (spec.required ? required : optional) += 1;
@@ -133,9 +133,9 @@ TEST(DispatchTable, ArgumentsOfEveryCapabilityWithDefaults) {
       {"transport_logit_from_attributes", "[[1.0, 2.0], [3.0, 4.0]], [1.0, 2.0, 3.0], None"},
       {"transport_trip_generation_regression", "[[1.0, 2.0], [3.0, 4.0]], [1.0, 2.0, 3.0], None"},
   };
-  const engine::Model& m = model::builtin_model();
+  const model::Model& m = model::builtin_model();
   size_t with_defaults = 0;
-  for (const engine::Procedure& p : m.procedures) {
+  for (const model::Procedure& p : m.procedures) {
     auto args = procedures::build_arguments(entry(p.key), required_only(p));
     ASSERT_TRUE(args.has_value()) << p.key;
     ASSERT_EQ(args->size(), p.inputs.size()) << p.key;
@@ -144,7 +144,7 @@ TEST(DispatchTable, ArgumentsOfEveryCapabilityWithDefaults) {
       ++with_defaults;
       EXPECT_EQ(reprs(*args), it->second) << p.key;
     } else {
-      for (const engine::InputSpec& spec : p.inputs) EXPECT_TRUE(spec.required) << p.key << " " << spec.symbol;
+      for (const model::InputSpec& spec : p.inputs) EXPECT_TRUE(spec.required) << p.key << " " << spec.symbol;
     }
   }
   EXPECT_EQ(with_defaults, expected.size());
@@ -214,11 +214,11 @@ TEST(Dispatch, KeyLengthsRunFrom19To39) {
 // a message for the user: never an internal failure on plain inputs), every
 // other key answers NotHandled without running anything.
 TEST(Dispatch, EveryKeyWithAllInputs) {
-  const engine::Model& m = model::builtin_model();
+  const model::Model& m = model::builtin_model();
   for (const std::string& key : kBuilt) EXPECT_NE(entry(key).run, nullptr) << key;
-  for (const engine::Procedure& p : m.procedures) {
+  for (const model::Procedure& p : m.procedures) {
     ProcedureInputs in;
-    for (const engine::InputSpec& spec : p.inputs) in.emplace(spec.symbol, sample(spec));
+    for (const model::InputSpec& spec : p.inputs) in.emplace(spec.symbol, sample(spec));
     if (p.key == "transport_stopping_sight_distance") in.erase("a");
     const uint64_t before = py::WorkBudget::count();
     NativeOutcome out = procedures::dispatch(p.key, in);
@@ -228,7 +228,7 @@ TEST(Dispatch, EveryKeyWithAllInputs) {
       if (const NativeOutcome::Outputs* o = out.outputs()) {
         std::vector<std::string> got, declared;
         for (const auto& pair : o->outputs) got.push_back(pair.first);
-        for (const engine::OutputSpec& spec : p.outputs) declared.push_back(spec.symbol);
+        for (const model::OutputSpec& spec : p.outputs) declared.push_back(spec.symbol);
         EXPECT_EQ(got, declared) << p.key;
       }
     } else {

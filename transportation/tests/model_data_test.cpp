@@ -17,18 +17,18 @@
 #include <string_view>
 #include <vector>
 
-#include "json.h"
+#include "json/json.h"
 #include "lib/model_data.h"
-#include "pack.h"
-#include "units.h"
+#include "model/pack.h"
+#include "units/units.h"
 #include "generator_fixture.h"
 
 namespace {
 
-using engine::InputSpec;
-using engine::Model;
-using engine::OutputSpec;
-using engine::Procedure;
+using model::InputSpec;
+using model::Model;
+using model::OutputSpec;
+using model::Procedure;
 
 std::string_view package_text() {
   return std::string_view(model::builtin_package_json(), model::builtin_package_size());
@@ -156,7 +156,7 @@ TEST(ModelPackage, KindsAreTheSeventyThreeWithTheirUnits) {
   for (const auto& [name, unit] : kUnits) {
     auto it = m.kinds.find(name);
     ASSERT_NE(it, m.kinds.end()) << name;
-    const engine::Kind& k = it->second;
+    const model::Kind& k = it->second;
     EXPECT_EQ(k.name, name);
     EXPECT_EQ(k.unit, unit) << name;
     EXPECT_EQ(k.difference, name == "temperature_difference") << name;

@@ -8,13 +8,13 @@
 #include <optional>
 #include <string>
 
-#include "json.h"
+#include "json/json.h"
 #include "procedures/output.h"
 #include "procedures/result_adapter.h"
 
 namespace {
 
-using engine::NativeOutcome;
+using model::NativeOutcome;
 using py::PyResult;
 using py::Value;
 

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "bigint.h"
+#include "num/num_bigint.h"
 #include "procedures/checks.h"
-#include "py_budget.h"
-#include "py_text.h"
+#include "runtime/py_budget.h"
+#include "runtime/py_text.h"
 
 namespace {
 

@@ -15,12 +15,12 @@
 #include <unistd.h>
 #include <vector>
 
-#include "bigint.h"
+#include "num/num_bigint.h"
 #include "procedures/checks.h"
 #include "procedures/output.h"
-#include "py_arith.h"
-#include "py_budget.h"
-#include "py_text.h"
+#include "runtime/py_arith.h"
+#include "runtime/py_budget.h"
+#include "runtime/py_text.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "app/compute_jobs.h"
 #include "app/theme.h"
 #include "lib/builtin_model.h"
-#include "worker_thread.h"
+#include "solver/engine_worker.h"
 
 namespace app {
 

@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "app/app_state.h"
-#include "worker_thread.h"
+#include "solver/engine_worker.h"
 
 namespace compute {
 
@@ -18,7 +18,7 @@ struct Computation {
   std::string request;
 };
 
-Computation run_compute(const engine::Model* /*model*/, const app::CapabilityForm& /*form*/) {
+Computation run_compute(const model::Model* /*model*/, const app::CapabilityForm& /*form*/) {
   Computation c;
   c.result.outcome = "INTERNAL_ERROR";
   c.result.message = "Computing is not part of this build yet.";

@@ -18,7 +18,7 @@ namespace compute {
 struct ComputeJob {
   app::ResultSender sender;
   app::CapabilityForm form;  // a deep copy: edits on the page do not reach it
-  const engine::Model* model = nullptr;
+  const model::Model* model = nullptr;
   void (*ui)() = nullptr;  // the window's repaint request
   uint64_t request_id = 0;
   bool dark = false;

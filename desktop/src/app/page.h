@@ -10,8 +10,11 @@
 
 #include "app/compute_records.h"
 
-namespace engine {
+namespace model {
 struct Model;
+}  // namespace model
+
+namespace engine {
 }
 namespace data {
 struct CapData;
@@ -53,7 +56,7 @@ struct CapabilityPage {
   std::vector<ShownFigure> figures;
   std::optional<ComputeResult> result;
   std::optional<std::string> result_request;
-  const engine::Model* model = nullptr;
+  const model::Model* model = nullptr;
   const data::CapData* cap_data = nullptr;
   bool figures_dark = false;
   bool busy = false;

@@ -1,5 +1,5 @@
 // The built-in model record: the model package compiled into the program,
-// read once per process into an engine::Model whose native dispatcher is
+// read once per process into an model::Model whose native dispatcher is
 // procedures::dispatch, and kept for the life of the process. Every thread
 // may ask for it at any time; the first asker builds it, the others wait.
 #pragma once
@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "model.h"
+#include "model/model.h"
 
 namespace model {
 
@@ -24,12 +24,12 @@ struct FatalLoadError : std::runtime_error {
 void force_builtin_model();
 
 // The built-in record, built on first use; valid for the life of the process.
-const engine::Model& builtin_model();
+const model::Model& builtin_model();
 
 // Reads a package text into a record with the built-in dispatcher set, or
 // throws FatalLoadError with the fatal message when it does not read. The
 // built-in record is this applied to the compiled-in package.
-engine::Model build_record(std::string_view package_text);
+model::Model build_record(std::string_view package_text);
 
 // The fatal message of a package that does not read: "the bundled model
 // data is valid: " and the reader's error inside double quotes, with double

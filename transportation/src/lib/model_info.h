@@ -5,8 +5,11 @@
 
 #include <string_view>
 
-namespace engine {
+namespace model {
 struct Model;
+}  // namespace model
+
+namespace engine {
 }
 
 namespace model {
@@ -15,7 +18,7 @@ struct BuiltinModel {
   // "transportation", the same text as the record's model name.
   std::string_view id;
   // The record's accessor (model::builtin_model): builds it on first use.
-  const engine::Model& (*model)();
+  const model::Model& (*model)();
   // The text of the model's catalogue document (compact UTF-8 JSON), which
   // the application reads; a view of static data, valid for the process.
   std::string_view (*catalogue)();

@@ -6,9 +6,9 @@
 
 #include "procedures/checks.h"
 #include "procedures/output.h"
-#include "py_arith.h"
-#include "py_compare.h"
-#include "pymath.h"
+#include "runtime/py_arith.h"
+#include "runtime/py_compare.h"
+#include "runtime/pymath.h"
 
 namespace procedures {
 

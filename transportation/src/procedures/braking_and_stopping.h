@@ -7,7 +7,7 @@
 // Braking with air resistance lies with the drag closed forms.
 #pragma once
 
-#include "py_value.h"
+#include "runtime/py_value.h"
 
 namespace procedures {
 

@@ -4,13 +4,13 @@
 // judged after the entries.
 #include "procedures/checks.h"
 
-#include "py_compare.h"
-#include "py_containers.h"
-#include "py_methods.h"
-#include "py_numbers.h"
-#include "py_text.h"
-#include "pyfmt.h"
-#include "pymath.h"
+#include "runtime/py_compare.h"
+#include "runtime/py_containers.h"
+#include "runtime/py_methods.h"
+#include "runtime/py_numbers.h"
+#include "runtime/py_text.h"
+#include "runtime/pyfmt.h"
+#include "runtime/pymath.h"
 
 namespace procedures {
 

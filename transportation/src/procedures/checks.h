@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "py_value.h"
+#include "runtime/py_value.h"
 
 namespace procedures {
 

@@ -14,7 +14,7 @@
 #include "procedures/braking_and_stopping.h"
 #include "procedures/dispatch_table.h"
 #include "procedures/result_adapter.h"
-#include "py_convert.h"
+#include "runtime/py_convert.h"
 
 namespace procedures {
 
@@ -276,16 +276,16 @@ Value default_value(const Param& p) {
   return Value();
 }
 
-const engine::InputValue* find_input(const engine::ProcedureInputs& inputs, std::string_view symbol) {
+const model::InputValue* find_input(const model::ProcedureInputs& inputs, std::string_view symbol) {
   auto it = inputs.find(std::string(symbol));
   return it == inputs.end() ? nullptr : &it->second;
 }
 
-std::optional<std::vector<Value>> build_arguments(const Entry& entry, const engine::ProcedureInputs& inputs) {
+std::optional<std::vector<Value>> build_arguments(const Entry& entry, const model::ProcedureInputs& inputs) {
   std::vector<Value> args;
   args.reserve(entry.count);
   for (const Param& p : entry.inputs()) {
-    if (const engine::InputValue* found = find_input(inputs, p.symbol)) {
+    if (const model::InputValue* found = find_input(inputs, p.symbol)) {
       // Whatever its variant: the procedure's own checks judge it.
       args.push_back(py::value_from_input(*found));
     } else if (p.fallback == Default::Required) {
@@ -297,7 +297,7 @@ std::optional<std::vector<Value>> build_arguments(const Entry& entry, const engi
   return args;
 }
 
-engine::NativeOutcome dispatch(std::string_view key, const engine::ProcedureInputs& inputs) {
+model::NativeOutcome dispatch(std::string_view key, const model::ProcedureInputs& inputs) {
   const Entry* entry = find_entry(key);
   if (entry == nullptr) return {};
   std::optional<std::vector<Value>> args = build_arguments(*entry, inputs);

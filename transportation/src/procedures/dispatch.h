@@ -7,16 +7,16 @@
 
 #include <string_view>
 
-#include "model.h"
+#include "model/model.h"
 
 namespace procedures {
 
 // The model's NativeFn. An unknown key (compared byte for byte), a missing
 // required input or a procedure not compiled into this build answers
 // NotHandled without running anything.
-engine::NativeOutcome dispatch(std::string_view key, const engine::ProcedureInputs& inputs);
+model::NativeOutcome dispatch(std::string_view key, const model::ProcedureInputs& inputs);
 
 // The input of that symbol (exact text), or nullptr.
-const engine::InputValue* find_input(const engine::ProcedureInputs& inputs, std::string_view symbol);
+const model::InputValue* find_input(const model::ProcedureInputs& inputs, std::string_view symbol);
 
 }  // namespace procedures

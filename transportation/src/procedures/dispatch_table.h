@@ -12,8 +12,8 @@
 #include <string_view>
 #include <vector>
 
-#include "model.h"
-#include "py_value.h"
+#include "model/model.h"
+#include "runtime/py_value.h"
 
 namespace procedures {
 
@@ -54,6 +54,6 @@ py::Value default_value(const Param& p);
 // The procedure's arguments in order: each found input converted to a
 // runtime value, each absent optional input its default. Nothing when a
 // required input is absent.
-std::optional<std::vector<py::Value>> build_arguments(const Entry& entry, const engine::ProcedureInputs& inputs);
+std::optional<std::vector<py::Value>> build_arguments(const Entry& entry, const model::ProcedureInputs& inputs);
 
 }  // namespace procedures

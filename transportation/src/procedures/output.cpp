@@ -6,10 +6,10 @@
 
 #include <cmath>
 
-#include "py_arith.h"
-#include "py_compare.h"
-#include "py_numbers.h"
-#include "pyfmt.h"
+#include "runtime/py_arith.h"
+#include "runtime/py_compare.h"
+#include "runtime/py_numbers.h"
+#include "runtime/pyfmt.h"
 
 namespace procedures {
 

@@ -6,17 +6,17 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "py_convert.h"
-#include "py_text.h"
+#include "runtime/py_convert.h"
+#include "runtime/py_text.h"
 
 namespace procedures {
 
-engine::NativeOutcome adapt_result(py::PyResult<py::Value> result) {
-  engine::NativeOutcome out;
+model::NativeOutcome adapt_result(py::PyResult<py::Value> result) {
+  model::NativeOutcome out;
   if (result.is_error()) {
     py::RuntimeError err = result.take_error();
     if (err.kind == py::ErrKind::Value) {
-      out.result = engine::NativeOutcome::Invalid{std::move(err.message)};
+      out.result = model::NativeOutcome::Invalid{std::move(err.message)};
       return out;
     }
     // Read afresh every time: a developer may set it while the program runs.
@@ -32,7 +32,7 @@ engine::NativeOutcome adapt_result(py::PyResult<py::Value> result) {
   py::Value value = result.take();
   if (!value.is(py::Tag::Dict)) return out;
 
-  engine::NativeOutcome::Outputs outputs;
+  model::NativeOutcome::Outputs outputs;
   const std::vector<py::Pair>& pairs = value.dict();
   outputs.outputs.reserve(pairs.size());
   for (const auto& [key, item] : pairs) outputs.outputs.emplace_back(py::str(key), py::value_to_json(item));

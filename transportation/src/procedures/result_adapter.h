@@ -4,8 +4,8 @@
 // leave the thread that ran the procedure; the result itself may not.
 #pragma once
 
-#include "model.h"
-#include "py_value.h"
+#include "model/model.h"
+#include "runtime/py_value.h"
 
 namespace procedures {
 
@@ -15,6 +15,6 @@ namespace procedures {
 // kind) gives NotHandled; for an error, when QUON_DEBUG is set to any value,
 // "internal error: {debug text}" and a line break go to standard error
 // first. Takes the result over and releases it.
-engine::NativeOutcome adapt_result(py::PyResult<py::Value> result);
+model::NativeOutcome adapt_result(py::PyResult<py::Value> result);
 
 }  // namespace procedures

@@ -1,0 +1,611 @@
+// The JSON value, its strict RFC 8259 reader (UTF-8 checked, depth bounded,
+// errors with line and column) and the compact writer.
+#include "json/json.h"
+
+
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+
+#include "num/num_text.h"
+
+namespace json {
+
+// ---------------------------------------------------------------------------
+// Value
+
+Value Value::boolean(bool b) {
+  Value v;
+  v.type_ = Type::Bool;
+  v.bool_ = b;
+  return v;
+}
+
+Value Value::number_text(std::string text) {
+  Value v;
+  v.type_ = Type::Number;
+  v.text_ = std::move(text);
+  return v;
+}
+
+Value Value::number(int64_t i) { return number_text(std::to_string(i)); }
+
+Value Value::number(double d) {
+  if (!std::isfinite(d)) return Value();
+  // -0.0 would otherwise be written "-0.0"; the writers of this project never
+  // show a signed zero.
+  if (d == 0.0) d = 0.0;
+  return number_text(num::float_repr(d));
+}
+
+Value Value::string(std::string s) {
+  Value v;
+  v.type_ = Type::String;
+  v.text_ = std::move(s);
+  return v;
+}
+
+Value Value::array(std::vector<Value> items) {
+  Value v;
+  v.type_ = Type::Array;
+  v.items_ = std::move(items);
+  return v;
+}
+
+Value Value::object(std::vector<Member> members) {
+  Value v;
+  v.type_ = Type::Object;
+  v.members_ = std::move(members);
+  return v;
+}
+
+const Value* Value::find(std::string_view key) const {
+  for (const Member& m : members_) {
+    if (m.first == key) return &m.second;
+  }
+  return nullptr;
+}
+
+std::optional<double> Value::to_double() const {
+  if (type_ != Type::Number) return std::nullopt;
+  return num::read_decimal(text_);
+}
+
+bool Value::is_integer_text() const {
+  return type_ == Type::Number && text_.find_first_of(".eE") == std::string::npos;
+}
+
+std::optional<int64_t> Value::to_i64() const {
+  if (!is_integer_text() || text_.empty()) return std::nullopt;
+  int64_t out = 0;
+  const char* begin = text_.data();
+  const char* end = begin + text_.size();
+  auto [ptr, ec] = std::from_chars(begin, end, out);
+  if (ec != std::errc() || ptr != end) return std::nullopt;
+  return out;
+}
+
+bool Value::operator==(const Value& o) const {
+  if (type_ != o.type_) return false;
+  switch (type_) {
+    case Type::Null: return true;
+    case Type::Bool: return bool_ == o.bool_;
+    case Type::Number:
+    case Type::String: return text_ == o.text_;
+    case Type::Array: return items_ == o.items_;
+    case Type::Object: return members_ == o.members_;
+  }
+  return false;
+}
+
+std::string ParseError::to_string() const {
+  return message + " at line " + std::to_string(line) + " column " + std::to_string(column);
+}
+
+// ---------------------------------------------------------------------------
+// Reader
+
+namespace {
+
+bool is_ws(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+int hex_value(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+void append_utf8(uint32_t cp, std::string& out) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+
+// Length of the well-formed UTF-8 sequence starting at s[i] (which is >=
+// 0x80), or 0 when it is not one: overlong forms, UTF-16 surrogates, code
+// points above U+10FFFF and truncated sequences are all refused.
+size_t utf8_sequence(std::string_view s, size_t i) {
+  auto b = [&](size_t k) -> unsigned {
+    return i + k < s.size() ? static_cast<unsigned char>(s[i + k]) : 0u;
+  };
+  auto cont = [&](size_t k) { return (b(k) & 0xC0) == 0x80; };
+  unsigned c = b(0);
+  if (c >= 0xC2 && c <= 0xDF) return cont(1) ? 2 : 0;
+  if (c >= 0xE0 && c <= 0xEF) {
+    unsigned c1 = b(1);
+    unsigned lo = c == 0xE0 ? 0xA0 : 0x80;  // E0 80..9F would be overlong
+    unsigned hi = c == 0xED ? 0x9F : 0xBF;  // ED A0..BF would be a surrogate
+    if (c1 < lo || c1 > hi) return 0;
+    return cont(2) ? 3 : 0;
+  }
+  if (c >= 0xF0 && c <= 0xF4) {
+    unsigned c1 = b(1);
+    unsigned lo = c == 0xF0 ? 0x90 : 0x80;  // F0 80..8F would be overlong
+    unsigned hi = c == 0xF4 ? 0x8F : 0xBF;  // F4 90.. is above U+10FFFF
+    if (c1 < lo || c1 > hi) return 0;
+    return cont(2) && cont(3) ? 4 : 0;
+  }
+  return 0;  // a continuation byte, C0/C1 (always overlong) or F5..FF
+}
+
+class Reader {
+ public:
+  explicit Reader(std::string_view text) : s_(text) {}
+
+  std::optional<Value> run(ParseError* err) {
+    std::optional<Value> v;
+    skip_ws();
+    if (at_end()) {
+      fail("expected a JSON value, found the end of the text");
+    } else {
+      v = parse_value(0);
+      if (v) {
+        skip_ws();
+        if (!at_end()) {
+          fail("unexpected characters after the JSON value");
+          v.reset();
+        }
+      }
+    }
+    if (!v && err) {
+      *err = ParseError{message_, 1, 1};
+      locate(err_pos_, err->line, err->column);
+    }
+    return v;
+  }
+
+ private:
+  std::string_view s_;
+  size_t pos_ = 0;
+  std::string message_;
+  size_t err_pos_ = 0;
+
+  bool at_end() const { return pos_ >= s_.size(); }
+  char peek() const { return s_[pos_]; }
+
+  void skip_ws() {
+    while (!at_end() && is_ws(peek())) ++pos_;
+  }
+
+  // Every caller returns at once after a fault, so the first one is kept.
+  void fail(std::string msg) { fail_at(pos_, std::move(msg)); }
+  void fail_at(size_t at, std::string msg) {
+    message_ = std::move(msg);
+    err_pos_ = at;
+  }
+
+  // Line and column (both from 1) of a byte offset. LF, CR LF and a lone CR
+  // each end a line; a column counts characters, so the continuation bytes
+  // of a UTF-8 sequence do not advance it.
+  void locate(size_t at, int& line, int& column) const {
+    line = 1;
+    column = 1;
+    for (size_t i = 0; i < at && i < s_.size(); ++i) {
+      unsigned char c = static_cast<unsigned char>(s_[i]);
+      if (c == '\n') {
+        ++line;
+        column = 1;
+      } else if (c == '\r') {
+        if (i + 1 < s_.size() && s_[i + 1] == '\n') continue;
+        ++line;
+        column = 1;
+      } else if ((c & 0xC0) != 0x80) {
+        ++column;
+      }
+    }
+  }
+
+  // What stands at the current position, for a message.
+  std::string found() const {
+    if (at_end()) return "the end of the text";
+    unsigned char c = static_cast<unsigned char>(peek());
+    if (c >= 0x21 && c < 0x7F) {
+      std::string out = "'";
+      out += static_cast<char>(c);
+      out += "'";
+      return out;
+    }
+    static const char* kHex = "0123456789ABCDEF";
+    std::string out = "byte 0x";
+    out += kHex[c >> 4];
+    out += kHex[c & 0xF];
+    return out;
+  }
+
+  std::optional<Value> parse_value(int depth) {
+    if (at_end()) {
+      fail("expected a JSON value, found the end of the text");
+      return std::nullopt;
+    }
+    switch (peek()) {
+      case '{': return parse_object(depth);
+      case '[': return parse_array(depth);
+      case '"': {
+        std::string str;
+        if (!parse_string(str)) return std::nullopt;
+        return Value::string(std::move(str));
+      }
+      case 't': return parse_literal("true", Value::boolean(true));
+      case 'f': return parse_literal("false", Value::boolean(false));
+      case 'n': return parse_literal("null", Value());
+      default:
+        if (peek() == '-' || is_digit(peek())) return parse_number();
+        fail("expected a JSON value, found " + found());
+        return std::nullopt;
+    }
+  }
+
+  std::optional<Value> parse_literal(std::string_view word, Value v) {
+    if (s_.substr(pos_, word.size()) != word) {
+      fail("invalid literal, expected '" + std::string(word) + "'");
+      return std::nullopt;
+    }
+    pos_ += word.size();
+    return v;
+  }
+
+  // -?(0|[1-9][0-9]*)(\.[0-9]+)?([eE][+-]?[0-9]+)?, kept as written.
+  std::optional<Value> parse_number() {
+    size_t start = pos_;
+    if (peek() == '-') ++pos_;
+    if (at_end() || !is_digit(peek())) {
+      fail("expected a digit after '-'");
+      return std::nullopt;
+    }
+    if (peek() == '0') {
+      ++pos_;
+      if (!at_end() && is_digit(peek())) {
+        fail("leading zeros are not allowed in numbers");
+        return std::nullopt;
+      }
+    } else {
+      while (!at_end() && is_digit(peek())) ++pos_;
+    }
+    if (!at_end() && peek() == '.') {
+      ++pos_;
+      if (at_end() || !is_digit(peek())) {
+        fail("expected a digit after the decimal point");
+        return std::nullopt;
+      }
+      while (!at_end() && is_digit(peek())) ++pos_;
+    }
+    if (!at_end() && (peek() == 'e' || peek() == 'E')) {
+      ++pos_;
+      if (!at_end() && (peek() == '+' || peek() == '-')) ++pos_;
+      if (at_end() || !is_digit(peek())) {
+        fail("expected a digit in the exponent");
+        return std::nullopt;
+      }
+      while (!at_end() && is_digit(peek())) ++pos_;
+    }
+    return Value::number_text(std::string(s_.substr(start, pos_ - start)));
+  }
+
+  // Four hex digits after "\u"; pos_ is on the first.
+  bool read_hex4(uint32_t& out) {
+    out = 0;
+    for (int k = 0; k < 4; ++k) {
+      int h = at_end() ? -1 : hex_value(peek());
+      if (h < 0) {
+        fail("expected four hex digits after '\\u'");
+        return false;
+      }
+      out = out * 16 + static_cast<uint32_t>(h);
+      ++pos_;
+    }
+    return true;
+  }
+
+  // pos_ is on the opening quote.
+  bool parse_string(std::string& out) {
+    size_t open = pos_;
+    ++pos_;
+    while (true) {
+      if (at_end()) {
+        fail_at(open, "unterminated string");
+        return false;
+      }
+      unsigned char c = static_cast<unsigned char>(peek());
+      if (c == '"') {
+        ++pos_;
+        return true;
+      }
+      if (c < 0x20) {
+        fail("control character in a string (it must be escaped)");
+        return false;
+      }
+      if (c == '\\') {
+        if (!parse_escape(out)) return false;
+        continue;
+      }
+      if (c < 0x80) {
+        out += static_cast<char>(c);
+        ++pos_;
+        continue;
+      }
+      size_t n = utf8_sequence(s_, pos_);
+      if (n == 0) {
+        fail("invalid UTF-8");
+        return false;
+      }
+      out.append(s_.substr(pos_, n));
+      pos_ += n;
+    }
+  }
+
+  // pos_ is on the backslash.
+  bool parse_escape(std::string& out) {
+    size_t esc = pos_;
+    ++pos_;
+    if (at_end()) {
+      fail("unterminated string");
+      return false;
+    }
+    char e = peek();
+    ++pos_;
+    switch (e) {
+      case '"': out += '"'; return true;
+      case '\\': out += '\\'; return true;
+      case '/': out += '/'; return true;
+      case 'b': out += '\b'; return true;
+      case 'f': out += '\f'; return true;
+      case 'n': out += '\n'; return true;
+      case 'r': out += '\r'; return true;
+      case 't': out += '\t'; return true;
+      case 'u': break;
+      default:
+        fail_at(esc, "invalid escape sequence in a string");
+        return false;
+    }
+    uint32_t cp = 0;
+    if (!read_hex4(cp)) return false;
+    // A lone surrogate names no character: it has no UTF-8 form, and the
+    // strings of this module are always valid UTF-8, so keeping it would
+    // mean inventing bytes (or a replacement character) the writer never
+    // wrote. Such text is refused instead.
+    if (cp >= 0xDC00 && cp <= 0xDFFF) {
+      fail_at(esc, "lone low surrogate in a \\u escape");
+      return false;
+    }
+    if (cp >= 0xD800 && cp <= 0xDBFF) {
+      if (s_.substr(pos_, 2) != "\\u") {
+        fail_at(esc, "high surrogate in a \\u escape without a low surrogate after it");
+        return false;
+      }
+      size_t second = pos_;
+      pos_ += 2;
+      uint32_t lo = 0;
+      if (!read_hex4(lo)) return false;
+      if (lo < 0xDC00 || lo > 0xDFFF) {
+        fail_at(second, "high surrogate in a \\u escape without a low surrogate after it");
+        return false;
+      }
+      cp = 0x10000 + ((cp - 0xD800) << 10) + (lo - 0xDC00);
+    }
+    append_utf8(cp, out);
+    return true;
+  }
+
+  // The depth is checked before descending, so no input can grow the call
+  // stack beyond kMaxDepth frames of this reader.
+  bool enter(int depth) {
+    if (depth + 1 > kMaxDepth) {
+      fail("nesting deeper than " + std::to_string(kMaxDepth) + " levels");
+      return false;
+    }
+    return true;
+  }
+
+  std::optional<Value> parse_array(int depth) {
+    if (!enter(depth)) return std::nullopt;
+    ++pos_;
+    Value arr = Value::array();
+    skip_ws();
+    if (!at_end() && peek() == ']') {
+      ++pos_;
+      return arr;
+    }
+    while (true) {
+      skip_ws();
+      if (!at_end() && peek() == ']') {
+        fail("trailing comma before ']'");
+        return std::nullopt;
+      }
+      std::optional<Value> item = parse_value(depth + 1);
+      if (!item) return std::nullopt;
+      arr.push(std::move(*item));
+      skip_ws();
+      if (at_end()) {
+        fail("expected ',' or ']', found the end of the text");
+        return std::nullopt;
+      }
+      if (peek() == ',') {
+        ++pos_;
+        continue;
+      }
+      if (peek() == ']') {
+        ++pos_;
+        return arr;
+      }
+      fail("expected ',' or ']'");
+      return std::nullopt;
+    }
+  }
+
+  std::optional<Value> parse_object(int depth) {
+    if (!enter(depth)) return std::nullopt;
+    ++pos_;
+    Value obj = Value::object();
+    skip_ws();
+    if (!at_end() && peek() == '}') {
+      ++pos_;
+      return obj;
+    }
+    while (true) {
+      skip_ws();
+      if (at_end()) {
+        fail("expected a member name, found the end of the text");
+        return std::nullopt;
+      }
+      if (peek() == '}') {
+        fail("trailing comma before '}'");
+        return std::nullopt;
+      }
+      if (peek() != '"') {
+        fail("expected a member name in double quotes");
+        return std::nullopt;
+      }
+      std::string key;
+      if (!parse_string(key)) return std::nullopt;
+      skip_ws();
+      if (at_end() || peek() != ':') {
+        fail("expected ':' after the member name");
+        return std::nullopt;
+      }
+      ++pos_;
+      skip_ws();
+      std::optional<Value> val = parse_value(depth + 1);
+      if (!val) return std::nullopt;
+      obj.add(std::move(key), std::move(*val));
+      skip_ws();
+      if (at_end()) {
+        fail("expected ',' or '}', found the end of the text");
+        return std::nullopt;
+      }
+      if (peek() == ',') {
+        ++pos_;
+        continue;
+      }
+      if (peek() == '}') {
+        ++pos_;
+        return obj;
+      }
+      fail("expected ',' or '}'");
+      return std::nullopt;
+    }
+  }
+};
+
+}  // namespace
+
+std::optional<Value> parse(std::string_view text, ParseError* err) {
+  return Reader(text).run(err);
+}
+
+// ---------------------------------------------------------------------------
+// Writer
+
+void write_string(std::string_view s, std::string& out) {
+  static const char* kHex = "0123456789abcdef";
+  out += '"';
+  for (size_t i = 0; i < s.size(); ++i) {
+    unsigned char c = static_cast<unsigned char>(s[i]);
+    switch (c) {
+      case '"': out += "\\\""; continue;
+      case '\\': out += "\\\\"; continue;
+      case '\b': out += "\\b"; continue;
+      case '\f': out += "\\f"; continue;
+      case '\n': out += "\\n"; continue;
+      case '\r': out += "\\r"; continue;
+      case '\t': out += "\\t"; continue;
+      default: break;
+    }
+    if (c < 0x20 || c == 0x7F) {
+      out += "\\u00";
+      out += kHex[c >> 4];
+      out += kHex[c & 0xF];
+    } else if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else {
+      // A text that is not valid UTF-8 would make a document no reader
+      // accepts (this one included); each stray byte becomes U+FFFD.
+      size_t n = utf8_sequence(s, i);
+      if (n == 0) {
+        out += "\xEF\xBF\xBD";
+      } else {
+        out.append(s.substr(i, n));
+        i += n - 1;
+      }
+    }
+  }
+  out += '"';
+}
+
+void write_to(const Value& v, std::string& out) {
+  switch (v.type()) {
+    case Type::Null: out += "null"; return;
+    case Type::Bool: out += v.as_bool() ? "true" : "false"; return;
+    case Type::Number:
+      // A number built by hand with an empty text would be no JSON at all.
+      out += v.text().empty() ? "null" : v.text();
+      return;
+    case Type::String: write_string(v.text(), out); return;
+    case Type::Array: {
+      out += '[';
+      bool first = true;
+      for (const Value& item : v.items()) {
+        if (!first) out += ',';
+        first = false;
+        write_to(item, out);
+      }
+      out += ']';
+      return;
+    }
+    case Type::Object: {
+      out += '{';
+      bool first = true;
+      for (const Member& m : v.members()) {
+        if (!first) out += ',';
+        first = false;
+        write_string(m.first, out);
+        out += ':';
+        write_to(m.second, out);
+      }
+      out += '}';
+      return;
+    }
+  }
+}
+
+std::string write(const Value& v) {
+  std::string out;
+  write_to(v, out);
+  return out;
+}
+
+}  // namespace json

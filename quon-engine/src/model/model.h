@@ -1,0 +1,200 @@
+// The records of a loaded model package: quantity kinds, capabilities
+// (procedures) with their declared inputs and outputs, formula relations,
+// the question reader's raw tables, and the hook through which a model's
+// compiled procedures are run. The package reader (pack.h) builds a Model;
+// everything else only reads it. Once published a Model is never changed,
+// so any number of threads may read it at once.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "model/model_input.h"
+#include "json/json.h"
+#include "model/expr.h"
+#include "units/units.h"
+
+namespace model {
+
+using ModelExpr = expr::ModelExpr;
+
+// A quantity kind: its SI unit text and dimensions. A difference kind (a
+// temperature difference) ignores a unit's offset.
+struct Kind {
+  std::string name;
+  std::string unit;
+  units::Dims dim{};
+  bool difference = false;
+};
+
+// A declared min or max of an input, with the text messages print for it.
+struct InputBound {
+  double value = 0.0;
+  std::string text;
+};
+
+// One declared input. `type` is the coercion's type name ("number",
+// "integer", "boolean", "choice", "text", "vector", "matrix", "edges");
+// the reader keeps whatever text the data holds. Inputs carry no default:
+// the defaults of optional inputs belong to the model's native dispatcher.
+struct InputSpec {
+  std::string symbol;
+  std::string kind;
+  std::string meaning;
+  std::string type;
+  std::vector<std::string> choices;
+  std::optional<InputBound> min;
+  std::optional<InputBound> max;
+  std::optional<uint64_t> min_length;
+  std::optional<uint64_t> max_length;
+  bool required = true;
+};
+
+struct OutputSpec {
+  std::string symbol;
+  std::string kind;
+  std::string meaning;
+  std::optional<ModelExpr> expr;
+};
+
+// Holds when `diff` compares with zero as `op` says (">", "<", ">=", "<=",
+// "!=").
+struct ProcedureCondition {
+  std::string text;
+  ModelExpr diff;
+  std::string op;
+};
+
+struct ProcedureEquation {
+  ModelExpr lhs;
+  ModelExpr rhs;
+};
+
+// One capability of the model.
+struct Procedure {
+  std::string key;
+  std::string name;
+  std::string method;
+  std::string primary;  // symbol of the main output
+  std::vector<InputSpec> inputs;
+  std::vector<OutputSpec> outputs;
+  std::vector<ProcedureCondition> conditions;
+  std::vector<ProcedureEquation> equations;
+  std::vector<std::string> assumptions;
+  std::string structured_example;
+  std::string topic;
+  std::vector<std::string> keywords;
+  std::vector<std::string> templates;
+  std::vector<std::string> questions;
+  bool native = false;  // computed by Model::native
+};
+
+struct SymbolDefault {
+  double value = 0.0;
+  std::string unit;
+  std::optional<std::string> assumption;
+  std::vector<std::string> unless;
+};
+
+struct RelationSymbol {
+  std::string name;
+  std::string kind;
+  std::string role;  // "plain" unless the data says otherwise
+  std::string sign;  // "any" unless the data says otherwise
+  std::string desc;
+  std::optional<SymbolDefault> default_;  // `default` is a keyword
+};
+
+// One explicit form of a relation solved for one symbol.
+struct RelationForm {
+  ModelExpr form;
+  std::optional<ModelExpr> alt;
+  std::vector<ModelExpr> variants;
+  std::vector<ModelExpr> terms;
+  std::vector<ModelExpr> bounded_terms;
+};
+
+struct Relation {
+  std::string key;
+  std::string name;
+  std::string equation;
+  std::string lhs;
+  std::vector<RelationSymbol> symbols;  // in the relation's own order
+  std::vector<std::string> assumptions;
+  std::vector<std::string> requires_;  // `requires` is a keyword
+  std::vector<std::string> excludes;
+  std::vector<ModelExpr> residual_terms;
+  std::vector<ModelExpr> residual_bounded;
+  std::string family;
+  std::vector<std::string> examples;
+  std::map<std::string, std::vector<RelationForm>> forms;  // by the symbol they give
+  bool dimensions_consistent = false;
+};
+
+// A phrase of the question reader names a kind and a role.
+struct Label {
+  std::string kind;
+  std::string role;
+};
+
+// Input symbol to its coerced value; numbers are in SI units.
+using ProcedureInputs = std::unordered_map<std::string, InputValue>;
+
+// What the native dispatcher answers for one call.
+struct NativeOutcome {
+  // The procedure's result, in the order of its result dictionary. The
+  // residual is the check value that the solver compares with 1e-9; compiled
+  // procedures check themselves and always give 0.0.
+  struct Outputs {
+    std::vector<std::pair<std::string, json::Value>> outputs;
+    double residual = 0.0;
+  };
+  // The message of the Value error the procedure raised.
+  struct Invalid {
+    std::string message;
+  };
+  // No such procedure, a required input missing, or a failure that is not
+  // the user's (a defect).
+  struct NotHandled {};
+
+  std::variant<Outputs, Invalid, NotHandled> result{NotHandled{}};
+
+  const Outputs* outputs() const { return std::get_if<Outputs>(&result); }
+  const Invalid* invalid() const { return std::get_if<Invalid>(&result); }
+  bool not_handled() const { return std::holds_alternative<NotHandled>(result); }
+};
+
+// The model's dispatcher: capability key and inputs in, outcome out. An
+// empty function means the model has none.
+using NativeFn = std::function<NativeOutcome(std::string_view key, const ProcedureInputs& inputs)>;
+
+struct Model {
+  std::string model;
+  std::string distribution;
+  std::string version;
+  std::vector<Relation> relations;
+  std::vector<Procedure> procedures;
+  std::vector<json::Value> forms;  // the question reader's documented forms, raw
+  json::Value terms;               // the question reader's vocabulary, raw
+  std::unordered_map<std::string, Kind> kinds;
+  std::unordered_map<std::string, Label> labels;
+  NativeFn native;  // set once by the model's owner before publication
+
+  // The first procedure whose key equals `key` byte for byte.
+  const Procedure* find_procedure(std::string_view key) const {
+    for (const Procedure& p : procedures) {
+      if (p.key == key) return &p;
+    }
+    return nullptr;
+  }
+};
+
+}  // namespace model

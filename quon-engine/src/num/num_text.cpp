@@ -1,0 +1,194 @@
+// Number texts: the shortest round-trip text of a double, the significant-
+// digit text, and the decimal text of big integers under the digit limit.
+// Digit generation is libstdc++'s std::to_chars: without a precision it gives
+// the shortest digits that read back to the same double, with a precision the
+// digits correctly rounded (ties to even) from the exact binary value. The
+// layouts built around those digits are the runtime's own.
+#include "num/num_text.h"
+
+#include <locale.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <system_error>
+
+#include "num/num_bigint.h"
+
+namespace num {
+namespace {
+
+// A magnitude of up to this many bits has at most 4300 decimal digits.
+constexpr uint64_t kBitsAlwaysShort = 14284;
+// A magnitude of more than this many bits has more than 4300 decimal digits.
+constexpr uint64_t kBitsAlwaysLong = 14288;
+// format_sig's callers pass small constants; larger counts are cut here so
+// that a stray argument cannot ask for an unbounded buffer.
+constexpr int kMaxSigDigits = 65536;
+
+// Splits to_chars' scientific text "d[.ddd]e[+-]xx" of a positive value into
+// its digits and exponent.
+void split_scientific(const char* first, const char* last, std::string& digits, int& exp) {
+  digits.clear();
+  const char* p = first;
+  for (; p != last && *p != 'e'; ++p) {
+    if (*p != '.') digits.push_back(*p);
+  }
+  exp = 0;
+  if (p != last) {
+    ++p;  // 'e'
+    bool neg = false;
+    if (p != last && (*p == '+' || *p == '-')) {
+      neg = *p == '-';
+      ++p;
+    }
+    int e = 0;
+    for (; p != last; ++p) e = e * 10 + (*p - '0');
+    exp = neg ? -e : e;
+  }
+}
+
+// "e+05", "e-308": the exponent with its sign and at least two digits.
+void append_exponent(std::string& out, int e) {
+  out.push_back('e');
+  out.push_back(e < 0 ? '-' : '+');
+  int a = e < 0 ? -e : e;
+  if (a < 10) out.push_back('0');
+  out += std::to_string(a);
+}
+
+void strip_trailing_zeros(std::string& s) {
+  size_t n = s.find_last_not_of('0');
+  s.erase(n == std::string::npos ? 0 : n + 1);
+}
+
+}  // namespace
+
+void shortest_digits(double x, std::string& digits, int& exp) {
+  char buf[64];
+  auto r = std::to_chars(buf, buf + sizeof buf, std::fabs(x), std::chars_format::scientific);
+  split_scientific(buf, r.ptr, digits, exp);
+}
+
+void sig_digits(double x, int p, std::string& digits, int& exp) {
+  if (p < 1) p = 1;
+  // Sign, first digit, point, p - 1 digits, "e-308": p + 8 fits with room.
+  std::string buf(static_cast<size_t>(p) + 16, '\0');
+  auto r = std::to_chars(buf.data(), buf.data() + buf.size(), std::fabs(x), std::chars_format::scientific, p - 1);
+  split_scientific(buf.data(), r.ptr, digits, exp);
+}
+
+std::string float_repr(double x) {
+  if (std::isnan(x)) return "nan";
+  if (std::isinf(x)) return x > 0 ? "inf" : "-inf";
+  if (x == 0.0) return std::signbit(x) ? "-0.0" : "0.0";
+  std::string d;
+  int e = 0;
+  shortest_digits(x, d, e);
+  const int k = static_cast<int>(d.size());
+  std::string out;
+  if (std::signbit(x)) out.push_back('-');
+  if (e < -4 || e > 15) {
+    out.push_back(d[0]);
+    if (k > 1) {
+      out.push_back('.');
+      out.append(d, 1, std::string::npos);
+    }
+    append_exponent(out, e);
+  } else if (e < 0) {
+    out += "0.";
+    out.append(static_cast<size_t>(-e - 1), '0');
+    out += d;
+  } else if (e + 1 < k) {
+    out.append(d, 0, static_cast<size_t>(e + 1));
+    out.push_back('.');
+    out.append(d, static_cast<size_t>(e + 1), std::string::npos);
+  } else {
+    out += d;
+    out.append(static_cast<size_t>(e + 1 - k), '0');
+    out += ".0";
+  }
+  return out;
+}
+
+std::string complex_part_text(double x) {
+  if (std::isnan(x)) return "nan";
+  if (std::isinf(x)) return x > 0 ? "inf" : "-inf";
+  std::string s = float_repr(x);
+  if (s.size() >= 2 && s.compare(s.size() - 2, 2, ".0") == 0) s.resize(s.size() - 2);
+  return s;
+}
+
+std::string format_sig(double x, int n) {
+  if (std::isnan(x)) return "nan";
+  if (std::isinf(x)) return x > 0 ? "inf" : "-inf";
+  if (x == 0.0) return std::signbit(x) ? "-0" : "0";
+  const int p = std::clamp(n, 1, kMaxSigDigits);
+  std::string d;
+  int e = 0;
+  sig_digits(x, p, d, e);
+  std::string out;
+  if (std::signbit(x)) out.push_back('-');
+  if (e < -4 || e >= p) {
+    out.push_back(d[0]);
+    std::string rest = d.substr(1);
+    strip_trailing_zeros(rest);
+    if (!rest.empty()) {
+      out.push_back('.');
+      out += rest;
+    }
+    append_exponent(out, e);
+  } else if (e < 0) {
+    strip_trailing_zeros(d);
+    out += "0.";
+    out.append(static_cast<size_t>(-e - 1), '0');
+    out += d;
+  } else {
+    out.append(d, 0, static_cast<size_t>(e + 1));
+    std::string rest = d.substr(static_cast<size_t>(e + 1));
+    strip_trailing_zeros(rest);
+    if (!rest.empty()) {
+      out.push_back('.');
+      out += rest;
+    }
+  }
+  return out;
+}
+
+py::RuntimeError digit_limit_error() {
+  return py::value_error(py::fmt1(
+      "Exceeds the limit ({} digits) for integer string conversion; use sys.set_int_max_str_digits() to "
+      "increase the limit",
+      std::to_string(kMaxStrDigits)));
+}
+
+py::PyResult<std::string> bigint_text(const BigInt& b) {
+  const uint64_t bits = b.bit_length();
+  if (bits > kBitsAlwaysLong) return digit_limit_error();
+  std::string s = b.to_decimal();
+  if (bits > kBitsAlwaysShort) {
+    size_t first = s.find_first_not_of('-');
+    if (first == std::string::npos) first = s.size();
+    if (s.size() - first > static_cast<size_t>(kMaxStrDigits)) return digit_limit_error();
+  }
+  return s;
+}
+
+
+std::optional<double> read_decimal(std::string_view text) {
+  // strtod_l rounds correctly at any length of digits and, unlike
+  // from_chars, still gives the rounded result (infinity or zero) when the
+  // value is out of range. The locale is made once and lives as long as the
+  // process.
+  static const locale_t loc = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
+  if (loc == static_cast<locale_t>(0) || text.empty()) return std::nullopt;
+  std::string copy(text);
+  char* end = nullptr;
+  double d = strtod_l(copy.c_str(), &end, loc);
+  if (end != copy.c_str() + copy.size()) return std::nullopt;
+  return d;
+}
+
+}  // namespace num

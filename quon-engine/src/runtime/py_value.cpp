@@ -1,0 +1,150 @@
+// Value constructors, truth, iteration and calls.
+#include "runtime/py_value.h"
+
+#include "num/num_bigint.h"
+#include "symbolic/sym_expr.h"
+#include "symbolic/sym_poly.h"
+#include "runtime/pympf.h"
+
+namespace py {
+
+namespace {
+constexpr uint64_t kMaxExactBits = uint64_t{1} << 22;  // 4,194,304
+}
+
+Value Value::from_str(std::string_view s) { return adopt(Tag::Str, new StrObj(std::string(s))); }
+Value Value::from_str(std::string&& s) { return adopt(Tag::Str, new StrObj(std::move(s))); }
+Value Value::from_list(std::vector<Value> items) { return adopt(Tag::List, new SeqObj(std::move(items))); }
+Value Value::from_tuple(std::vector<Value> items) { return adopt(Tag::Tuple, new SeqObj(std::move(items))); }
+Value Value::from_pairs(std::vector<Pair> pairs) { return adopt(Tag::Dict, new DictObj(std::move(pairs))); }
+Value Value::from_distinct_items(std::vector<Value> items) { return adopt(Tag::Set, new SeqObj(std::move(items))); }
+
+Value Value::from_f64_list(std::span<const double> xs) {
+  std::vector<Value> items;
+  items.reserve(xs.size());
+  for (double x : xs) items.push_back(from_float(x));
+  return from_list(std::move(items));
+}
+
+Value Value::from_function(Callable fn) { return adopt(Tag::Function, new FunctionObj(std::move(fn))); }
+
+Value Value::from_bigint(const num::BigInt& b) {
+  if (auto i = b.to_i64()) return from_int(*i);
+  return adopt(Tag::BigInt, new BigIntObj(b));
+}
+Value Value::from_bigint(num::BigInt&& b) {
+  if (auto i = b.to_i64()) return from_int(*i);
+  return adopt(Tag::BigInt, new BigIntObj(std::move(b)));
+}
+PyResult<Value> Value::from_bigint_checked(num::BigInt&& b) {
+  if (b.bit_length() > kMaxExactBits) return unsupported("an integer beyond 64 bits");
+  return from_bigint(std::move(b));
+}
+Value Value::from_fraction(num::Fraction f) { return adopt(Tag::Fraction, new FractionObj(std::move(f))); }
+Value Value::from_expr(sym::Expr e) { return adopt(Tag::Expr, new ExprObj(std::move(e))); }
+
+const num::BigInt& Value::bigint() const { return static_cast<BigIntObj*>(u_.p)->v; }
+const num::Fraction& Value::fraction() const { return static_cast<FractionObj*>(u_.p)->v; }
+const sym::Expr& Value::expr() const { return static_cast<ExprObj*>(u_.p)->e; }
+
+bool truth(const Value& v) {
+  switch (v.tag()) {
+    case Tag::None: return false;
+    case Tag::Bool:
+    case Tag::Int: return v.as_int() != 0;
+    case Tag::BigInt: return true;
+    case Tag::Float: return v.as_float() != 0.0;  // NaN != 0.0
+    case Tag::Complex: return v.re() != 0.0 || v.im() != 0.0;
+    case Tag::Fraction: return !v.fraction().is_zero();
+    case Tag::Str: return !v.str().empty();
+    case Tag::List:
+    case Tag::Tuple:
+    case Tag::Set: return !v.seq_items().empty();
+    case Tag::Dict: return !v.dict().empty();
+    case Tag::Function:
+    case Tag::Pattern:
+    case Tag::Match: return true;
+    case Tag::Expr: {
+      const sym::Expr& e = v.expr();
+      return !e.is_number() || !e.num().is_zero();
+    }
+    case Tag::Poly: return !static_cast<PolyObj*>(v.obj())->p.coeffs.empty();
+    case Tag::Mpf: {
+      mpfr_srcptr m = static_cast<MpfObj*>(v.obj())->v.raw();
+      return !mpfr_zero_p(m);
+    }
+  }
+  return true;
+}
+
+RuntimeError not_iterable() { return type_error("object is not iterable"); }
+
+size_t utf8_length(std::string_view s) {
+  size_t n = 0;
+  for (unsigned char c : s)
+    if ((c & 0xC0) != 0x80) ++n;
+  return n;
+}
+
+PyResult<std::vector<Value>> collect_items(const Value& v) {
+  switch (v.tag()) {
+    case Tag::Str: {
+      const std::string& s = v.str();
+      std::vector<Value> out;
+      out.reserve(s.size());
+      size_t i = 0;
+      while (i < s.size()) {
+        size_t j = i + 1;
+        while (j < s.size() && (static_cast<unsigned char>(s[j]) & 0xC0) == 0x80) ++j;
+        out.push_back(Value::from_str(std::string_view(s).substr(i, j - i)));
+        i = j;
+      }
+      return out;
+    }
+    case Tag::List:
+    case Tag::Tuple:
+    case Tag::Set: return std::vector<Value>(v.seq_items());
+    case Tag::Dict: {
+      std::vector<Value> out;
+      out.reserve(v.dict().size());
+      for (const Pair& p : v.dict()) out.push_back(p.first);
+      return out;
+    }
+    default: return not_iterable();
+  }
+}
+
+ValueIter ValueIter::live(const Value& list) {
+  ValueIter it;
+  it.list_ = list;
+  return it;
+}
+
+ValueIter ValueIter::snapshot(std::vector<Value> items) {
+  ValueIter it;
+  it.snap_ = std::move(items);
+  return it;
+}
+
+std::optional<Value> ValueIter::next() {
+  if (list_.is(Tag::List)) {
+    const std::vector<Value>& items = list_.list();
+    if (pos_ < items.size()) return items[pos_++];
+    return std::nullopt;
+  }
+  if (pos_ < snap_.size()) return std::move(snap_[pos_++]);
+  return std::nullopt;
+}
+
+PyResult<ValueIter> iter(const Value& v) {
+  if (v.is(Tag::List)) return ValueIter::live(v);
+  PY_TRY(auto items, collect_items(v));
+  return ValueIter::snapshot(std::move(items));
+}
+
+PyResult<Value> call(const Value& fn, std::span<const Value> args) {
+  if (!fn.is(Tag::Function)) return type_error("object is not callable");
+  return fn.function()(args);
+}
+
+}  // namespace py

@@ -1,0 +1,201 @@
+// The Solution builders of the procedure path and the value texts of
+// messages.
+#include "solver/engine_solution.h"
+
+#include <cmath>
+#include <limits>
+
+#include "model/model.h"
+#include "num/num_text.h"
+#include "runtime/py_text.h"
+
+namespace engine {
+
+std::string_view outcome_code(Outcome o) {
+  switch (o) {
+    case Outcome::Solved: return "SOLVED";
+    case Outcome::NeedsInput: return "NEEDS_INPUT";
+    case Outcome::InvalidInput: return "INVALID_INPUT";
+    case Outcome::OutOfScope: return "OUT_OF_SCOPE";
+    case Outcome::InternalError: return "INTERNAL_ERROR";
+    case Outcome::Ambiguous: return "AMBIGUOUS";
+    case Outcome::UnrecognizedFormat: return "UNRECOGNIZED_FORMAT";
+  }
+  return "INTERNAL_ERROR";
+}
+
+Solution Solution::failure(Outcome code, std::string message) {
+  Solution s;
+  s.outcome = code;
+  s.message = std::move(message);
+  return s;
+}
+
+Solution Solution::internal_error() {
+  return failure(Outcome::InternalError,
+                 "Internal error: this is a defect in the engine, not a property of your question. "
+                 "Please report it with the question.");
+}
+
+Solution Solution::invalid(const model::Procedure& procedure, const SiList& si, std::string_view reason) {
+  Solution s = failure(Outcome::InvalidInput, procedure.name + ": " + std::string(reason) + ".");
+  s.si = si;
+  s.solved_for = procedure.primary;
+  return s;
+}
+
+Solution unreadable_input(const EngineValue& value, const model::Kind& kind, std::string_view name) {
+  std::string msg = "cannot read ";
+  msg += name;
+  msg += "=";
+  msg += input_text(value);
+  msg += ": give a number and a unit of ";
+  msg += kind_words(kind.name);
+  msg += " (e.g. '3 ";
+  msg += kind.unit;
+  msg += "').";
+  return Solution::failure(Outcome::InvalidInput, std::move(msg));
+}
+
+namespace {
+
+const model::OutputSpec* find_output(const model::Procedure& p, std::string_view symbol) {
+  for (const model::OutputSpec& o : p.outputs) {
+    if (o.symbol == symbol) return &o;
+  }
+  return nullptr;
+}
+
+const model::InputSpec* find_input(const model::Procedure& p, std::string_view symbol) {
+  for (const model::InputSpec& i : p.inputs) {
+    if (i.symbol == symbol) return &i;
+  }
+  return nullptr;
+}
+
+// The primary row's number when it is a finite one.
+std::optional<double> primary_value(const std::vector<ValueRow>& rows, std::string_view primary) {
+  for (const ValueRow& row : rows) {
+    if (row.symbol != primary) continue;
+    if (!row.value.is_number()) return std::nullopt;
+    std::optional<double> d = row.value.to_double();
+    if (!d || !std::isfinite(*d)) return std::nullopt;
+    return d;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+Solution finish_solved(const model::Procedure& procedure, std::vector<ValueRow> rows, double check, const SiList& si,
+                       const std::vector<std::string>& numeric_order, const Quantities& quantities,
+                       const TextInputs& texts, const model::Model& model) {
+  const model::OutputSpec* primary = find_output(procedure, procedure.primary);
+  Solution s;
+  // A NaN check value compares false and so passes.
+  if (check > 1e-9) {
+    s.outcome = Outcome::InternalError;
+    s.message = "I computed a value but it did not pass the checks, so I am not showing it.";
+  } else {
+    s.outcome = Outcome::Solved;
+    s.value = primary_value(rows, procedure.primary);
+    s.values = std::move(rows);
+  }
+  s.unit = kind_unit(model, primary != nullptr ? std::string_view(primary->kind) : std::string_view());
+  s.solved_for = procedure.primary;
+  s.target = procedure.primary;
+  s.si = si;
+  if (primary != nullptr) s.phrase = primary->meaning;
+  s.assumptions = procedure.assumptions;
+  s.name = procedure.name;
+  s.equation = procedure.method;
+
+  for (const std::string& symbol : numeric_order) {
+    const model::InputSpec* spec = find_input(procedure, symbol);
+    auto q = quantities.find(symbol);
+    s.inputs.push_back(InputRow{symbol, spec != nullptr ? kind_unit(model, spec->kind) : std::string(),
+                                q != quantities.end() ? q->second : std::numeric_limits<double>::quiet_NaN(),
+                                std::string()});
+  }
+  for (const auto& [symbol, text] : texts) {
+    s.inputs.push_back(InputRow{symbol, std::string(), std::numeric_limits<double>::quiet_NaN(), text});
+  }
+  return s;
+}
+
+std::string kind_unit(const model::Model& model, std::string_view kind) {
+  if (kind == "number") return std::string();
+  auto it = model.kinds.find(std::string(kind));
+  return it != model.kinds.end() ? it->second.unit : std::string();
+}
+
+std::string kind_words(std::string_view kind) {
+  std::string out(kind);
+  for (char& c : out) {
+    if (c == '_') c = ' ';
+  }
+  return out;
+}
+
+std::string input_text(const EngineValue& value) {
+  switch (engine_tag(value)) {
+    case EngineTag::Json: return value_text(std::get<json::Value>(value));
+    case EngineTag::Text: return py::str_repr(std::get<std::string>(value));
+    case EngineTag::Int: return std::to_string(std::get<int64_t>(value));
+    case EngineTag::Float: return num::float_repr(std::get<double>(value));
+  }
+  return std::string();
+}
+
+namespace {
+
+void append_value_text(const json::Value& v, std::string& out) {
+  switch (v.type()) {
+    case json::Type::Null: out += "None"; return;
+    case json::Type::Bool: out += v.as_bool() ? "True" : "False"; return;
+    case json::Type::Number: {
+      if (std::optional<int64_t> i = v.to_i64()) {
+        out += std::to_string(*i);
+        return;
+      }
+      std::optional<double> d = v.to_double();
+      out += num::float_repr(d && std::isfinite(*d) ? *d : std::numeric_limits<double>::quiet_NaN());
+      return;
+    }
+    case json::Type::String: out += py::str_repr(v.text()); return;
+    case json::Type::Array: {
+      out += '[';
+      bool first = true;
+      for (const json::Value& item : v.items()) {
+        if (!first) out += ", ";
+        first = false;
+        append_value_text(item, out);
+      }
+      out += ']';
+      return;
+    }
+    case json::Type::Object: {
+      out += '{';
+      bool first = true;
+      for (const json::Member& m : v.members()) {
+        if (!first) out += ", ";
+        first = false;
+        out += py::str_repr(m.first);
+        out += ": ";
+        append_value_text(m.second, out);
+      }
+      out += '}';
+      return;
+    }
+  }
+}
+
+}  // namespace
+
+std::string value_text(const json::Value& value) {
+  std::string out;
+  append_value_text(value, out);
+  return out;
+}
+
+}  // namespace engine

@@ -1,0 +1,27 @@
+// One input value at the engine's interface, as the request entry, the
+// question reader and the figure planner hand inputs to solve. Numbers keep
+// whether they were written as integers; everything that is neither a
+// number nor a text stays a JSON value.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "json/json.h"
+
+namespace engine {
+
+// Variant order is the tag order: Json (null, a boolean, a list or an
+// object), Text, Int, Float.
+using EngineValue = std::variant<json::Value, std::string, int64_t, double>;
+
+enum class EngineTag : uint8_t { Json, Text, Int, Float };
+inline EngineTag engine_tag(const EngineValue& v) { return static_cast<EngineTag>(v.index()); }
+
+// (input name, value) in the caller's order; names may repeat or be empty.
+using NamedInputs = std::vector<std::pair<std::string, EngineValue>>;
+
+}  // namespace engine
