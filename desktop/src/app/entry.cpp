@@ -8,6 +8,7 @@
 #include "app_version.h"
 #include "data/builtin_data.h"
 #include "lib/model_info.h"
+#include "text/utf8.h"
 
 namespace app {
 
@@ -27,33 +28,6 @@ std::optional<std::string> option_value(const std::vector<std::string>& args, st
   return std::nullopt;
 }
 
-// Length of the well-formed UTF-8 sequence at s[k], or 0.
-size_t utf8_sequence(std::string_view s, size_t k) {
-  auto byte = [&](size_t j) { return static_cast<unsigned char>(s[j]); };
-  unsigned char b = byte(k);
-  if (b < 0x80) return 1;
-  size_t len;
-  unsigned char lo = 0x80, hi = 0xBF;
-  if (b >= 0xC2 && b <= 0xDF) {
-    len = 2;
-  } else if (b >= 0xE0 && b <= 0xEF) {
-    len = 3;
-    if (b == 0xE0) lo = 0xA0;
-    if (b == 0xED) hi = 0x9F;  // no surrogates
-  } else if (b >= 0xF0 && b <= 0xF4) {
-    len = 4;
-    if (b == 0xF0) lo = 0x90;
-    if (b == 0xF4) hi = 0x8F;
-  } else {
-    return 0;
-  }
-  if (k + len > s.size()) return 0;
-  if (byte(k + 1) < lo || byte(k + 1) > hi) return 0;
-  for (size_t j = 2; j < len; ++j)
-    if (byte(k + j) < 0x80 || byte(k + j) > 0xBF) return 0;
-  return len;
-}
-
 // The text of an argument: every byte that does not begin a well-formed
 // UTF-8 sequence becomes U+FFFD, so the window and the readers only ever
 // see UTF-8.
@@ -61,9 +35,9 @@ std::string mend_utf8(std::string_view s) {
   std::string out;
   out.reserve(s.size());
   for (size_t k = 0; k < s.size();) {
-    size_t len = utf8_sequence(s, k);
+    size_t len = text::utf8_sequence_length(s, k);
     if (len == 0) {
-      out += "\xEF\xBF\xBD";
+      out += text::kReplacementBytes;
       ++k;
     } else {
       out.append(s.substr(k, len));

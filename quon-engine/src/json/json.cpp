@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "num/num_text.h"
+#include "text/utf8.h"
 
 namespace json {
 
@@ -116,51 +117,6 @@ int hex_value(char c) {
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   return -1;
-}
-
-void append_utf8(uint32_t cp, std::string& out) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
-
-// Length of the well-formed UTF-8 sequence starting at s[i] (which is >=
-// 0x80), or 0 when it is not one: overlong forms, UTF-16 surrogates, code
-// points above U+10FFFF and truncated sequences are all refused.
-size_t utf8_sequence(std::string_view s, size_t i) {
-  auto b = [&](size_t k) -> unsigned {
-    return i + k < s.size() ? static_cast<unsigned char>(s[i + k]) : 0u;
-  };
-  auto cont = [&](size_t k) { return (b(k) & 0xC0) == 0x80; };
-  unsigned c = b(0);
-  if (c >= 0xC2 && c <= 0xDF) return cont(1) ? 2 : 0;
-  if (c >= 0xE0 && c <= 0xEF) {
-    unsigned c1 = b(1);
-    unsigned lo = c == 0xE0 ? 0xA0 : 0x80;  // E0 80..9F would be overlong
-    unsigned hi = c == 0xED ? 0x9F : 0xBF;  // ED A0..BF would be a surrogate
-    if (c1 < lo || c1 > hi) return 0;
-    return cont(2) ? 3 : 0;
-  }
-  if (c >= 0xF0 && c <= 0xF4) {
-    unsigned c1 = b(1);
-    unsigned lo = c == 0xF0 ? 0x90 : 0x80;  // F0 80..8F would be overlong
-    unsigned hi = c == 0xF4 ? 0x8F : 0xBF;  // F4 90.. is above U+10FFFF
-    if (c1 < lo || c1 > hi) return 0;
-    return cont(2) && cont(3) ? 4 : 0;
-  }
-  return 0;  // a continuation byte, C0/C1 (always overlong) or F5..FF
 }
 
 class Reader {
@@ -358,7 +314,7 @@ class Reader {
         ++pos_;
         continue;
       }
-      size_t n = utf8_sequence(s_, pos_);
+      size_t n = text::utf8_sequence_length(s_, pos_);
       if (n == 0) {
         fail("invalid UTF-8");
         return false;
@@ -417,7 +373,7 @@ class Reader {
       }
       cp = 0x10000 + ((cp - 0xD800) << 10) + (lo - 0xDC00);
     }
-    append_utf8(cp, out);
+    text::append_utf8(out, cp);
     return true;
   }
 
@@ -554,9 +510,9 @@ void write_string(std::string_view s, std::string& out) {
     } else {
       // A text that is not valid UTF-8 would make a document no reader
       // accepts (this one included); each stray byte becomes U+FFFD.
-      size_t n = utf8_sequence(s, i);
+      size_t n = text::utf8_sequence_length(s, i);
       if (n == 0) {
-        out += "\xEF\xBF\xBD";
+        out += text::kReplacementBytes;
       } else {
         out.append(s.substr(i, n));
         i += n - 1;

@@ -14,6 +14,7 @@
 #include "runtime/py_compare.h"
 #include "runtime/py_convert.h"
 #include "runtime/py_unicode.h"
+#include "text/utf8.h"
 
 namespace py {
 namespace {
@@ -514,7 +515,7 @@ PyResult<Value> text_translate(std::string_view text, const Value& table) {
       } else if (mapped->is(Tag::Int)) {
         const int64_t v = mapped->as_int();
         if (v < 0 || v > 0x10FFFF || (v >= 0xD800 && v <= 0xDFFF)) return value_error("chr() arg not in range");
-        utf8_append(out, static_cast<char32_t>(v));
+        text::append_utf8(out, static_cast<char32_t>(v));
       } else if (mapped->is(Tag::Str)) {
         out.append(mapped->str());
       } else {

@@ -1,11 +1,15 @@
 // The runtime's Unicode layer: White_Space from a fixed table, the other
-// properties and the full case mappings from ICU, and UTF-8 walking.
+// properties and the full case mappings from ICU, and UTF-8 walking by the
+// runtime's characters (the codec itself is text/utf8.h).
 #include "runtime/py_unicode.h"
 
 #include <unicode/ucasemap.h>
 #include <unicode/uchar.h>
 
 #include <cstdint>
+#include <optional>
+
+#include "text/utf8.h"
 
 namespace py {
 
@@ -69,51 +73,13 @@ size_t utf8_prev(std::string_view s, size_t i) {
 }
 
 char32_t utf8_decode(std::string_view s, size_t& i) {
-  const size_t start = i;
+  // A well-formed sequence is a character only when no stray continuation
+  // byte follows it; otherwise the whole walk is one malformed character.
   const size_t end = utf8_next(s, i);
+  size_t at = i;
+  const std::optional<char32_t> c = text::decode_utf8(s, at);
   i = end;
-  const auto b0 = static_cast<unsigned char>(s[start]);
-  const size_t n = end - start;
-  if (b0 < 0x80) return n == 1 ? b0 : kReplacementChar;
-  size_t need;
-  char32_t cp;
-  if (b0 < 0xC2) return kReplacementChar;  // a stray continuation, or overlong
-  if (b0 < 0xE0) {
-    need = 2;
-    cp = b0 & 0x1F;
-  } else if (b0 < 0xF0) {
-    need = 3;
-    cp = b0 & 0x0F;
-  } else if (b0 < 0xF5) {
-    need = 4;
-    cp = b0 & 0x07;
-  } else {
-    return kReplacementChar;
-  }
-  if (n != need) return kReplacementChar;
-  for (size_t k = 1; k < n; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[start + k]) & 0x3F);
-  if (need == 3 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) return kReplacementChar;
-  if (need == 4 && (cp < 0x10000 || cp > 0x10FFFF)) return kReplacementChar;
-  return cp;
-}
-
-void utf8_append(std::string& out, char32_t c) {
-  if (c >= 0x110000 || (c >= 0xD800 && c <= 0xDFFF)) c = kReplacementChar;
-  if (c < 0x80) {
-    out.push_back(static_cast<char>(c));
-  } else if (c < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else if (c < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  }
+  return c && at == end ? *c : text::kReplacementChar;
 }
 
 size_t utf8_offset(std::string_view s, size_t chars) {

@@ -17,8 +17,6 @@
 
 namespace py {
 
-inline constexpr char32_t kReplacementChar = 0xFFFD;
-
 // --- character properties -------------------------------------------------------
 
 // The Unicode White_Space set: 25 code points. U+001C..U+001F are not in it.
@@ -34,11 +32,9 @@ bool is_lowercase(char32_t c);
 inline bool utf8_is_continuation(unsigned char b) { return (b & 0xC0) == 0x80; }
 
 // The character starting at byte offset `i` (i < s.size()); advances `i` past
-// it. A malformed sequence answers U+FFFD.
+// it. A malformed sequence answers U+FFFD. Texts are built with
+// text::append_utf8.
 char32_t utf8_decode(std::string_view s, size_t& i);
-// Appends the UTF-8 form of a scalar value; anything else (a surrogate or a
-// value beyond U+10FFFF) appends U+FFFD.
-void utf8_append(std::string& out, char32_t c);
 // Byte offset of the character after the one at `i` (s.size() at the end).
 size_t utf8_next(std::string_view s, size_t i);
 // Byte offset of the character before the one at `i` (0 at the start).

@@ -19,6 +19,7 @@
 #include "num/num_text.h"
 #include "runtime/py_text.h"
 #include "runtime/py_value.h"
+#include "text/utf8.h"
 
 namespace pyfmt {
 namespace {
@@ -31,8 +32,6 @@ using py::PyResult;
 constexpr uint64_t kBitsAlwaysShort = 14284;
 constexpr uint64_t kBitsAlwaysLong = 14288;
 
-constexpr char32_t kReplacement = 0xFFFD;
-
 // The digit-limit message of integer presentation. Its spacing differs from
 // the plain decimal text's message (num::digit_limit_error) and is kept
 // exactly as it is, 26 spaces after "use".
@@ -43,54 +42,16 @@ constexpr std::string_view kIntPresentationLimit =
 constexpr std::string_view kPrecisionTooBig = "precision too big";
 
 // One character of UTF-8 text at a byte position: its scalar value and byte
-// count. A malformed byte reads as U+FFFD of one byte, so that no input can
-// stall or overrun the reader.
+// count. A malformed byte reads as U+FFFD of one byte.
 struct Char {
   char32_t cp;
   size_t len;
 };
 
 Char decode_at(std::string_view s, size_t i) {
-  const auto b0 = static_cast<unsigned char>(s[i]);
-  if (b0 < 0x80) return {b0, 1};
-  size_t len = 0;
-  char32_t cp = 0;
-  char32_t min = 0;
-  if ((b0 & 0xE0) == 0xC0) {
-    len = 2, cp = b0 & 0x1F, min = 0x80;
-  } else if ((b0 & 0xF0) == 0xE0) {
-    len = 3, cp = b0 & 0x0F, min = 0x800;
-  } else if ((b0 & 0xF8) == 0xF0) {
-    len = 4, cp = b0 & 0x07, min = 0x10000;
-  } else {
-    return {kReplacement, 1};
-  }
-  if (i + len > s.size()) return {kReplacement, 1};
-  for (size_t k = 1; k < len; ++k) {
-    const auto b = static_cast<unsigned char>(s[i + k]);
-    if ((b & 0xC0) != 0x80) return {kReplacement, 1};
-    cp = (cp << 6) | (b & 0x3F);
-  }
-  if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return {kReplacement, 1};
-  return {cp, len};
-}
-
-void append_utf8(std::string& out, char32_t cp) {
-  if (cp < 0x80) {
-    out.push_back(static_cast<char>(cp));
-  } else if (cp < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else if (cp < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  }
+  const size_t from = i;
+  const char32_t cp = text::decode_utf8(s, i).value_or(text::kReplacementChar);
+  return {cp, i - from};
 }
 
 bool is_align(char32_t c) { return c == U'<' || c == U'>' || c == U'=' || c == U'^'; }
@@ -146,7 +107,7 @@ PyResult<std::string> format_char(bool negative, std::optional<uint64_t> magnitu
   const bool valid = !negative && magnitude && *magnitude < 0x110000 && !(*magnitude >= 0xD800 && *magnitude <= 0xDFFF);
   if (!valid) return py::value_error("%c arg not in range(0x110000)");
   std::string body;
-  append_utf8(body, static_cast<char32_t>(*magnitude));
+  text::append_utf8(body, static_cast<char32_t>(*magnitude));
   return pad(spec, "", "", body, '<');
 }
 
@@ -411,7 +372,7 @@ std::string pad(const FormatSpec& spec, std::string_view sign, std::string_view 
   }
   const size_t m = static_cast<size_t>(width) - len;
   std::string fill;
-  append_utf8(fill, spec.fill);
+  text::append_utf8(fill, spec.fill);
   auto fills = [&](size_t k) {
     for (size_t i = 0; i < k; ++i) out += fill;
   };

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "runtime/py_unicode.h"
+#include "text/utf8.h"
 
 namespace units {
 
@@ -186,48 +187,11 @@ bool is_letter_or_digit(char32_t c) { return c <= 0x10FFFF && u_isalnum(static_c
 
 // The code point at s[i], advancing i past it; an invalid sequence reads as
 // kBadByte and advances one byte.
-char32_t next_code_point(std::string_view s, size_t& i) {
-  const auto b0 = static_cast<unsigned char>(s[i]);
-  if (b0 < 0x80) {
-    ++i;
-    return b0;
-  }
-  size_t len;
-  char32_t cp;
-  char32_t min;
-  if ((b0 & 0xE0) == 0xC0) {
-    len = 2, cp = b0 & 0x1F, min = 0x80;
-  } else if ((b0 & 0xF0) == 0xE0) {
-    len = 3, cp = b0 & 0x0F, min = 0x800;
-  } else if ((b0 & 0xF8) == 0xF0) {
-    len = 4, cp = b0 & 0x07, min = 0x10000;
-  } else {
-    ++i;
-    return kBadByte;
-  }
-  if (s.size() - i < len) {
-    ++i;
-    return kBadByte;
-  }
-  for (size_t k = 1; k < len; ++k) {
-    const auto b = static_cast<unsigned char>(s[i + k]);
-    if ((b & 0xC0) != 0x80) {
-      ++i;
-      return kBadByte;
-    }
-    cp = (cp << 6) | (b & 0x3F);
-  }
-  if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-    ++i;
-    return kBadByte;
-  }
-  i += len;
-  return cp;
-}
+char32_t next_code_point(std::string_view s, size_t& i) { return text::decode_utf8(s, i).value_or(kBadByte); }
 
 std::string utf8(std::span<const char32_t> cps) {
   std::string out;
-  for (char32_t c : cps) py::utf8_append(out, c);
+  for (char32_t c : cps) text::append_utf8(out, c);
   return out;
 }
 

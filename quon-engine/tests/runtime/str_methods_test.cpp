@@ -19,6 +19,7 @@
 #include "runtime/py_unicode.h"
 #include "runtime/py_value.h"
 #include "test-support/python_oracle.h"
+#include "text/utf8.h"
 
 namespace {
 
@@ -85,15 +86,15 @@ TEST(UnicodeLayer, Utf8RoundTripOfEveryScalarValue) {
   for (char32_t c = 0; c <= 0x10FFFF; ++c) {
     if (c >= 0xD800 && c <= 0xDFFF) continue;
     std::string s;
-    py::utf8_append(s, c);
+    text::append_utf8(s, c);
     size_t i = 0;
     ASSERT_EQ(py::utf8_decode(s, i), c);
     ASSERT_EQ(i, s.size());
     ASSERT_EQ(py::utf8_index(s, s.size()), 1u);
   }
   std::string s;
-  py::utf8_append(s, 0xD800);
-  py::utf8_append(s, 0x110000);
+  text::append_utf8(s, 0xD800);
+  text::append_utf8(s, 0x110000);
   EXPECT_EQ(s, "\xEF\xBF\xBD\xEF\xBF\xBD");
 }
 
@@ -106,7 +107,7 @@ TEST(UnicodeLayer, MalformedBytesDecodeAsReplacement) {
   for (const char* t : texts) {
     const std::string_view s(t);
     size_t i = 0;
-    EXPECT_EQ(py::utf8_decode(s, i), py::kReplacementChar) << py::str_repr(s);
+    EXPECT_EQ(py::utf8_decode(s, i), text::kReplacementChar) << py::str_repr(s);
     EXPECT_EQ(i, s.size()) << py::str_repr(s);
   }
   // A walk never leaves the text and agrees with the index count.
