@@ -363,9 +363,12 @@ PyResult<PatternRef> compile(std::string_view text, uint64_t flags) {
   }
   PY_TRY(std::string body, translate(text, (flags & kFlagMultiline) != 0));
   // In verbose mode a comment at the end of the text would run on over the
-  // wrapper's closing parenthesis; a line feed ends it first and is itself
-  // ignored there.
-  const char* close = (flags & kFlagVerbose) ? "\n)" : ")";
+  // wrapper's closing parenthesis. Verbose mode may come from the flags or
+  // from the text itself, so every wrapper closes with its own verbose
+  // switch and a line feed: the line feed ends any comment, and under the
+  // switch it is white space, whatever mode the text left in force. The
+  // switch reaches no further than the wrapper.
+  const char* close = "(?x)\n)";
 
   CodeHolder forms[4];
   PY_CHECK(compile_one(prefix + body, forms[0]));

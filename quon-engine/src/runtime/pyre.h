@@ -53,7 +53,8 @@ using GroupNames = std::vector<std::pair<std::string, uint32_t>>;
 struct PatternObj final : RcObj {
   // P + T, P + \A(?:T), P + \A(?:T)\z and P + (?:T)\z, where P is the inline
   // flag prefix and T the translated text. The wrappers capture nothing, so
-  // the four forms number their groups alike.
+  // the four forms number their groups alike; each closes behind a line feed
+  // that it reads as white space, so a comment ending T cannot reach it.
   pcre2_real_code_8* search_regex = nullptr;
   pcre2_real_code_8* match_regex = nullptr;
   pcre2_real_code_8* fullmatch_regex = nullptr;

@@ -655,12 +655,13 @@ struct DiffCase {
   std::string text;
   int64_t arg = 0;   // position or maxsplit
   std::string repl;  // sub's template
+  uint64_t flags = 0;
 };
 
 // The engine's answer in the oracle's JSON form: a match becomes
 // [span, groups, [group spans]].
 std::string ours(const DiffCase& c) {
-  auto compiled = pyre::compile(c.pattern);
+  auto compiled = pyre::compile(c.pattern, c.flags);
   if (!compiled.ok()) return "ERR";
   const pyre::Pattern& p = *compiled.value();
   py::PyResult<Value> r = Value();
@@ -681,9 +682,9 @@ const char* kOracle = R"PY(
 import json, re, sys
 cases = json.load(open(sys.argv[1], encoding='utf-8'))
 out = []
-for op, pat, text, arg, repl in cases:
+for op, pat, text, arg, repl, flags in cases:
     try:
-        r = re.compile(pat)
+        r = re.compile(pat, flags)
         if op == 'findall': res = r.findall(text, arg)
         elif op == 'split': res = r.split(text, arg)
         elif op == 'sub': res = r.sub(repl, text)
@@ -702,12 +703,51 @@ std::vector<std::string> run_oracle(const std::vector<DiffCase>& cases) {
     const DiffCase& c = cases[i];
     input += (i ? ",\n" : "");
     input += "[" + json_str(c.op) + "," + json_str(c.pattern) + "," + json_str(c.text) + "," + std::to_string(c.arg) +
-             "," + json_str(c.repl) + "]";
+             "," + json_str(c.repl) + "," + std::to_string(c.flags) + "]";
   }
   input += "]";
   const testing_oracle::PythonRun run = testing_oracle::run_python_script(kOracle, input);
   EXPECT_EQ(run.status, 0) << run.err;
   return run.lines();
+}
+
+// Flags given inline or as the argument, and verbose texts that end in a
+// comment; every wrapper form is used, and python3 must agree on each case.
+TEST(RegexDifferential, FlagsInlineOrGivenAgreeWithPython) {
+  struct FlagCase {
+    const char* pattern;
+    uint64_t flags;
+  };
+  const FlagCase patterns[] = {
+      {"(?x)a b # c", 0},
+      {"a b # c", pyre::kFlagVerbose},
+      {"(?x)a{2} # {3}", 0},
+      {"a{2} # {3}", pyre::kFlagVerbose},
+      {"(?x) a   # one\n b # two", 0},
+      {"(?x)(a) | b #)", 0},
+      {"(?ix)A # c", 0},
+      {"(?x:a b)c", 0},
+      {"(?x:a # c\n)b", 0},
+      {"a#b", 0},
+      {"(?x)a\\# b", 0},
+      {"(?x)[#] b", 0},
+  };
+  const char* texts[] = {"ab", "aab", "aa", "a b", "xaab", "ab\n", "a#b", "#b", "A", "c", "abc", "aac", "b"};
+  std::vector<DiffCase> cases;
+  for (const FlagCase& p : patterns) {
+    for (const char* text : texts) {
+      for (const char* op : {"search", "match", "fullmatch"})
+        for (int64_t pos : {0, 1}) cases.push_back({op, p.pattern, text, pos, "", p.flags});
+      cases.push_back({"findall", p.pattern, text, 0, "", p.flags});
+    }
+  }
+  std::vector<std::string> want = run_oracle(cases);
+  ASSERT_EQ(want.size(), cases.size()) << "python3 oracle did not answer";
+  for (size_t i = 0; i < cases.size(); ++i) {
+    const DiffCase& c = cases[i];
+    EXPECT_EQ(ours(c), want[i]) << c.op << " pattern " << json_str(c.pattern) << " flags " << c.flags << " text "
+                                << json_str(c.text) << " pos " << c.arg;
+  }
 }
 
 TEST(RegexDifferential, AgreesWithPythonExceptWhereTheDialectDiffers) {
