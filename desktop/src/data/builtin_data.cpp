@@ -9,6 +9,7 @@
 #include "data/record_reader.h"
 #include "lib/builtin_model.h"
 #include "lib/model_info.h"
+#include "text/debug_quote.h"
 
 namespace data {
 
@@ -46,7 +47,7 @@ bool is_builtin_model(std::string_view id) {
 std::span<const model::BuiltinModel* const> builtin_models() { return kBuiltinModels; }
 
 std::string index_fatal_message(std::string_view reader_error) {
-  return "the bundled index is valid: " + debug_quoted(reader_error);
+  return "the bundled index is valid: " + text::debug_quoted(reader_error);
 }
 
 std::vector<IndexModel> parse_models_index(std::string_view text) {

@@ -6,9 +6,10 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <functional>
 #include <limits>
+
+#include "text/debug_quote.h"
 
 namespace data {
 
@@ -115,12 +116,6 @@ std::string float_text(double d) {
   return out;
 }
 
-void append_hex_escape(std::string& out, uint32_t cp) {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "\\u{%x}", unsigned(cp));
-  out += buf;
-}
-
 // What was found instead of the expected value, or nullopt for a number out
 // of range, which the deserialiser refuses before it looks at the type.
 std::optional<std::string> unexpected(const Value& v) {
@@ -137,7 +132,7 @@ std::optional<std::string> unexpected(const Value& v) {
       }
       return std::nullopt;
     }
-    case json::Type::String: return "string " + debug_quoted(v.text());
+    case json::Type::String: return "string " + text::debug_quoted(v.text());
     case json::Type::Array: return "sequence";
     case json::Type::Object: return "map";
   }
@@ -416,43 +411,6 @@ std::optional<json::Value> parse_document(std::string_view text, std::string& er
 }
 
 }  // namespace
-
-std::string debug_quoted(std::string_view s) {
-  std::string out = "\"";
-  for (size_t k = 0; k < s.size();) {
-    unsigned char b = static_cast<unsigned char>(s[k]);
-    if (b < 0x80) {
-      switch (b) {
-        case '\t': out += "\\t"; break;
-        case '\r': out += "\\r"; break;
-        case '\n': out += "\\n"; break;
-        case '\\': out += "\\\\"; break;
-        case '"': out += "\\\""; break;
-        case '\0': out += "\\0"; break;
-        default:
-          if (b < 0x20 || b == 0x7F) append_hex_escape(out, b);
-          else out += char(b);
-      }
-      ++k;
-      continue;
-    }
-    // The JSON reader checked the UTF-8; C1 controls are escaped, the rest
-    // is copied.
-    size_t len = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : 2;
-    if (len == 2 && k + 1 < s.size()) {
-      uint32_t cp = (uint32_t(b & 0x1F) << 6) | (static_cast<unsigned char>(s[k + 1]) & 0x3F);
-      if (cp < 0xA0) {
-        append_hex_escape(out, cp);
-        k += 2;
-        continue;
-      }
-    }
-    out.append(s.substr(k, len));
-    k += len;
-  }
-  out += '"';
-  return out;
-}
 
 ReadResult<std::vector<IndexModel>> read_models_index(std::string_view text) {
   ReadResult<std::vector<IndexModel>> r;

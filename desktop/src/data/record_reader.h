@@ -34,8 +34,4 @@ ReadResult<std::vector<IndexModel>> read_models_index(std::string_view text);
 // One catalogue object.
 ReadResult<ModelCatalogue> read_catalogue(std::string_view text);
 
-// A text inside double quotes, escaped the way that deserialiser quotes a
-// text in its messages (as in "invalid type: string \"x\"").
-std::string debug_quoted(std::string_view s);
-
 }  // namespace data

@@ -1,40 +1,14 @@
 // Runtime errors: constructors, message templates and debug texts.
 #include "runtime/py_error.h"
 
-#include <cstdio>
-
 #include "runtime/py_budget.h"
+#include "text/debug_quote.h"
 
 namespace py {
 
 namespace {
 const char* const kKindNames[] = {"Value", "ZeroDivision", "Overflow", "Type",
                                   "Key",   "Index",        "Unsupported", "Other"};
-
-// The debug form of a text: double-quoted, with backslash escapes.
-std::string debug_quote(std::string_view s) {
-  std::string out = "\"";
-  for (unsigned char c : s) {
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      case '\0': out += "\\0"; break;
-      default:
-        if (c < 0x20 || c == 0x7f) {
-          char buf[12];
-          std::snprintf(buf, sizeof buf, "\\u{%x}", c);
-          out += buf;
-        } else {
-          out += static_cast<char>(c);
-        }
-    }
-  }
-  out += '"';
-  return out;
-}
 
 RuntimeError make(ErrKind k, std::string msg) { return RuntimeError{k, std::move(msg)}; }
 }  // namespace
@@ -43,13 +17,13 @@ const char* err_kind_name(ErrKind k) { return kKindNames[static_cast<int>(k)]; }
 
 std::string RuntimeError::debug() const {
   std::string out = err_kind_name(kind);
-  if (err_kind_has_text(kind)) out += "(" + debug_quote(message) + ")";
+  if (err_kind_has_text(kind)) out += "(" + text::debug_quoted(message) + ")";
   return out;
 }
 
 std::string RuntimeError::debug_pretty() const {
   std::string out = err_kind_name(kind);
-  if (err_kind_has_text(kind)) out += "(\n    " + debug_quote(message) + ",\n)";
+  if (err_kind_has_text(kind)) out += "(\n    " + text::debug_quoted(message) + ",\n)";
   return out;
 }
 

@@ -8,7 +8,7 @@
 #include "lib/model_data.h"
 #include "model/pack.h"
 #include "procedures/dispatch.h"
-#include "runtime/py_error.h"
+#include "text/debug_quote.h"
 
 namespace model {
 
@@ -31,12 +31,7 @@ void load_builtin_model() {
 }  // namespace
 
 std::string fatal_load_message(std::string_view reader_error) {
-  // The runtime's debug text already quotes and escapes a message this way:
-  // Other("...") -- keep only the quoted part.
-  std::string debug = py::other_error(std::string(reader_error)).debug();
-  constexpr std::string_view kPrefix = "Other(";
-  std::string quoted = debug.substr(kPrefix.size(), debug.size() - kPrefix.size() - 1);
-  return "the bundled model data is valid: " + quoted;
+  return "the bundled model data is valid: " + text::debug_quoted(reader_error);
 }
 
 model::Model build_record(std::string_view package_text) {
