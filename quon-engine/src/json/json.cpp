@@ -405,21 +405,9 @@ class Reader {
       std::optional<Value> item = parse_value(depth + 1);
       if (!item) return std::nullopt;
       arr.push(std::move(*item));
-      skip_ws();
-      if (at_end()) {
-        fail("expected ',' or ']', found the end of the text");
-        return std::nullopt;
-      }
-      if (peek() == ',') {
-        ++pos_;
-        continue;
-      }
-      if (peek() == ']') {
-        ++pos_;
-        return arr;
-      }
-      fail("expected ',' or ']'");
-      return std::nullopt;
+      std::optional<bool> more = after_item(']');
+      if (!more) return std::nullopt;
+      if (!*more) return arr;
     }
   }
 
@@ -458,22 +446,21 @@ class Reader {
       std::optional<Value> val = parse_value(depth + 1);
       if (!val) return std::nullopt;
       obj.add(std::move(key), std::move(*val));
-      skip_ws();
-      if (at_end()) {
-        fail("expected ',' or '}', found the end of the text");
-        return std::nullopt;
-      }
-      if (peek() == ',') {
-        ++pos_;
-        continue;
-      }
-      if (peek() == '}') {
-        ++pos_;
-        return obj;
-      }
-      fail("expected ',' or '}'");
-      return std::nullopt;
+      std::optional<bool> more = after_item('}');
+      if (!more) return std::nullopt;
+      if (!*more) return obj;
     }
+  }
+
+  // After an item of an array or a member of an object: true when a comma
+  // follows (another item is due), false at the closing bracket; both are
+  // consumed. Anything else is a fault.
+  std::optional<bool> after_item(char close) {
+    skip_ws();
+    if (!at_end() && (peek() == ',' || peek() == close)) return s_[pos_++] == ',';
+    const std::string expected = std::string("expected ',' or '") + close + "'";
+    fail(at_end() ? expected + ", found the end of the text" : expected);
+    return std::nullopt;
   }
 };
 

@@ -234,6 +234,8 @@ TEST(JsonReader, ErrorMessages) {
   const Case cases[] = {
       {"[1 2]", "expected ',' or ']'"},
       {"{\"a\":1 \"b\":2}", "expected ',' or '}'"},
+      {"[1 ", "expected ',' or ']', found the end of the text"},
+      {"{\"a\":[]", "expected ',' or '}', found the end of the text"},
       {"{\"a\" 1}", "expected ':' after the member name"},
       {"[1] 2", "unexpected characters after the JSON value"},
       {"\"\xC0\xAF\"", "invalid UTF-8"},
