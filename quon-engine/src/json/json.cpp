@@ -388,14 +388,10 @@ class Reader {
   }
 
   std::optional<Value> parse_array(int depth) {
-    if (!enter(depth)) return std::nullopt;
-    ++pos_;
+    std::optional<bool> empty = open(depth, ']');
+    if (!empty) return std::nullopt;
     Value arr = Value::array();
-    skip_ws();
-    if (!at_end() && peek() == ']') {
-      ++pos_;
-      return arr;
-    }
+    if (*empty) return arr;
     while (true) {
       skip_ws();
       if (!at_end() && peek() == ']') {
@@ -412,14 +408,10 @@ class Reader {
   }
 
   std::optional<Value> parse_object(int depth) {
-    if (!enter(depth)) return std::nullopt;
-    ++pos_;
+    std::optional<bool> empty = open(depth, '}');
+    if (!empty) return std::nullopt;
     Value obj = Value::object();
-    skip_ws();
-    if (!at_end() && peek() == '}') {
-      ++pos_;
-      return obj;
-    }
+    if (*empty) return obj;
     while (true) {
       skip_ws();
       if (at_end()) {
@@ -450,6 +442,18 @@ class Reader {
       if (!more) return std::nullopt;
       if (!*more) return obj;
     }
+  }
+
+  // On the opening bracket of an array or an object: descends one level and
+  // consumes it. True when the closing bracket follows at once (consumed
+  // too), false when an item is due; nullopt when nested too deep.
+  std::optional<bool> open(int depth, char close) {
+    if (!enter(depth)) return std::nullopt;
+    ++pos_;
+    skip_ws();
+    if (at_end() || peek() != close) return false;
+    ++pos_;
+    return true;
   }
 
   // After an item of an array or a member of an object: true when a comma
