@@ -62,21 +62,6 @@ inline bool in_number_class(Tag t) {
 
 inline bool is_list_or_set(const Value& v) { return v.is(Tag::List) || v.is(Tag::Set); }
 
-// Rules M and S: the big-float delegate, then the symbolic one. Each is
-// called only when one of its operand kinds is present, so plain numbers
-// never leave this file.
-std::optional<PyResult<Value>> try_delegates(const Value& a, const Value& b, std::string_view op) {
-  if (a.is(Tag::Mpf) || b.is(Tag::Mpf)) {
-    auto r = pympf::binary_op(a, b, op);
-    if (!r.is_not_handled()) return r;
-  }
-  if (is_symbolic(a.tag()) || is_symbolic(b.tag())) {
-    auto r = pysym::binary_op(a, b, op);
-    if (!r.is_not_handled()) return r;
-  }
-  return std::nullopt;
-}
-
 // Rule I: 64-bit integers; on overflow the exact result.
 Value int_rule(Op op, int64_t x, int64_t y) {
   int64_t r = 0;
@@ -321,6 +306,18 @@ Value mpf_unary(const Value& a, bool negate) {
 }
 
 }  // namespace
+
+// Each delegate is called only when one of its operand kinds is present, so
+// plain numbers never leave the operators.
+std::optional<PyResult<Value>> try_delegates(const Value& a, const Value& b, std::string_view op) {
+  if (a.is(Tag::Mpf) || b.is(Tag::Mpf)) {
+    if (auto r = pympf::binary_op(a, b, op)) return r;
+  }
+  if (is_symbolic(a.tag()) || is_symbolic(b.tag())) {
+    if (auto r = pysym::binary_op(a, b, op)) return r;
+  }
+  return std::nullopt;
+}
 
 // --- the two-operand operators ---------------------------------------------
 

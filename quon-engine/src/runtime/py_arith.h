@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <span>
+#include <string_view>
 #include <utility>
 
 #include "num/num_bigint.h"
@@ -25,6 +26,10 @@ PyResult<Value> complex(const Value& re, const Value& im);
 PyResult<Value> iadd(const Value& a, const Value& b);
 // a ** b
 PyResult<Value> pow(const Value& a, const Value& b);
+
+// Rules M and S of the two-operand operators: the big-float delegate, then
+// the symbolic one. Nothing when neither answers for the pair.
+std::optional<PyResult<Value>> try_delegates(const Value& a, const Value& b, std::string_view op);
 
 // Operand pairs shared by the rules; nothing when the rule does not apply.
 std::optional<std::pair<num::BigInt, num::BigInt>> bigint_pair(const Value& a, const Value& b);

@@ -46,24 +46,20 @@ std::string fmt1(std::string_view tmpl, std::string_view arg);
 // Type "unsupported operand for {}" with the operator's text.
 RuntimeError unsupported_operand(std::string_view op);
 
-// The third state of the operators' delegates: none of the delegate's operand
-// kinds is present, try the next rule.
-struct NotHandled {};
-inline constexpr NotHandled not_handled{};
-
 struct Unit {};
 
+// A value or an error, nothing else. A function that may also decline (the
+// operators' delegates, the format presentations) returns
+// std::optional<PyResult<T>>, nothing meaning "try the next rule".
 template <class T>
 class [[nodiscard]] PyResult {
  public:
   PyResult(const T& v) : v_(std::in_place_index<0>, v) {}
   PyResult(T&& v) : v_(std::in_place_index<0>, std::move(v)) {}
   PyResult(RuntimeError e) : v_(std::in_place_index<1>, std::move(e)) {}
-  PyResult(NotHandled) : v_(std::in_place_index<2>) {}
 
   bool ok() const { return v_.index() == 0; }
   bool is_error() const { return v_.index() == 1; }
-  bool is_not_handled() const { return v_.index() == 2; }
 
   T& value() & {
     assert(ok());
@@ -87,7 +83,7 @@ class [[nodiscard]] PyResult {
   }
 
  private:
-  std::variant<T, RuntimeError, NotHandled> v_;
+  std::variant<T, RuntimeError> v_;
 };
 
 using Status = PyResult<Unit>;

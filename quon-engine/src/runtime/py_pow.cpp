@@ -8,8 +8,6 @@
 
 #include "runtime/py_arith.h"
 #include "runtime/py_convert.h"
-#include "runtime/pympf_ops.h"
-#include "symbolic/pysym_ops.h"
 
 namespace py {
 
@@ -23,7 +21,6 @@ constexpr int64_t kMaxSquaringExponent = int64_t{1} << 32;
 
 RuntimeError beyond_64_bits() { return unsupported("an integer beyond 64 bits"); }
 
-inline bool is_symbolic(Tag t) { return t == Tag::Expr || t == Tag::Poly; }
 inline bool in_number_class(Tag t) {
   return t == Tag::Bool || t == Tag::Int || t == Tag::BigInt || t == Tag::Float || t == Tag::Mpf;
 }
@@ -102,14 +99,7 @@ PyResult<Value> fraction_pow(const Value& x, const Value& y) {
 PyResult<Value> pow(const Value& x, const Value& y) {
   if (x.is_bool_or_int() && y.is_bool_or_int()) return int_pow(x.as_int(), y.as_int());
   if (x.is(Tag::Float) && y.is(Tag::Float)) return num::float_pow(x.as_float(), y.as_float());
-  if (x.is(Tag::Mpf) || y.is(Tag::Mpf)) {
-    auto r = pympf::binary_op(x, y, kOp);
-    if (!r.is_not_handled()) return r;
-  }
-  if (is_symbolic(x.tag()) || is_symbolic(y.tag())) {
-    auto r = pysym::binary_op(x, y, kOp);
-    if (!r.is_not_handled()) return r;
-  }
+  if (auto r = try_delegates(x, y, kOp)) return std::move(*r);
   if (x.is(Tag::Complex) || y.is(Tag::Complex)) {
     auto a = to_complex(x);
     auto b = to_complex(y);

@@ -427,17 +427,18 @@ std::string fixed(double x, uint64_t decimals, bool grouping) {
   return grouping ? group_thousands(buf) : buf;
 }
 
-PyResult<std::string> format_int(bool negative, uint64_t magnitude, std::string_view spec) {
+std::optional<PyResult<std::string>> format_int(bool negative, uint64_t magnitude, std::string_view spec) {
   std::optional<IntPresentation> p = int_presentation(spec);
-  if (!p) return py::not_handled;
+  if (!p) return std::nullopt;
   if (p->is_char) return format_char(negative, magnitude, p->spec);
   PY_CHECK(check_int_options(*p));
   return finish_int(negative, *p, u64_digits(magnitude, p->base, p->upper));
 }
 
-PyResult<std::string> format_int(bool negative, const num::BigInt& magnitude, std::string_view spec) {
+std::optional<PyResult<std::string>> format_int(bool negative, const num::BigInt& magnitude,
+                                                    std::string_view spec) {
   std::optional<IntPresentation> p = int_presentation(spec);
-  if (!p) return py::not_handled;
+  if (!p) return std::nullopt;
   if (p->is_char) {
     std::optional<uint64_t> m;
     if (magnitude.bit_length() <= 32) m = static_cast<uint64_t>(*magnitude.abs().to_i64());
@@ -475,16 +476,16 @@ PyResult<std::string> format_float(double x, std::string_view spec) {
   return pad(*f, sign, "", body, '>');
 }
 
-PyResult<std::string> format_fraction(const num::Fraction& v, std::string_view spec) {
-  if (spec.size() < 3 || spec[0] != '.' || spec.back() != 'f') return py::not_handled;
+std::optional<PyResult<std::string>> format_fraction(const num::Fraction& v, std::string_view spec) {
+  if (spec.size() < 3 || spec[0] != '.' || spec.back() != 'f') return std::nullopt;
   std::string_view digits = spec.substr(1, spec.size() - 2);
   if (!digits.empty() && digits[0] == '+') digits.remove_prefix(1);
-  if (digits.empty()) return py::not_handled;
+  if (digits.empty()) return std::nullopt;
   uint64_t n = 0;
   for (char c : digits) {
-    if (!is_digit(c)) return py::not_handled;
+    if (!is_digit(c)) return std::nullopt;
     const uint64_t d = static_cast<uint64_t>(c - '0');
-    if (n > (UINT64_MAX - d) / 10) return py::not_handled;
+    if (n > (UINT64_MAX - d) / 10) return std::nullopt;
     n = n * 10 + d;
   }
   if (n > kMaxDecimals) return py::value_error(std::string(kPrecisionTooBig));
@@ -518,8 +519,7 @@ namespace {
 PyResult<std::string> int_value(int64_t i, std::string_view spec) {
   const bool negative = i < 0;
   const uint64_t magnitude = negative ? uint64_t{0} - static_cast<uint64_t>(i) : static_cast<uint64_t>(i);
-  PyResult<std::string> r = format_int(negative, magnitude, spec);
-  if (!r.is_not_handled()) return r;
+  if (auto r = format_int(negative, magnitude, spec)) return std::move(*r);
   return format_float(static_cast<double>(i), spec);
 }
 
@@ -529,8 +529,7 @@ PyResult<std::string> bigint_value(const num::BigInt& b, std::string_view spec) 
     PY_TRY(std::string text, num::bigint_text(b));
     return group_thousands(text);
   }
-  PyResult<std::string> r = b.sign() < 0 ? format_int(true, b.abs(), spec) : format_int(false, b, spec);
-  if (!r.is_not_handled()) return r;
+  if (auto r = b.sign() < 0 ? format_int(true, b.abs(), spec) : format_int(false, b, spec)) return std::move(*r);
   const double x = b.to_double();
   if (std::isinf(x)) return py::overflow_error();
   return format_float(x, spec);
@@ -566,8 +565,7 @@ PyResult<std::string> format(const py::Value& v, std::string_view spec) {
       return complex_value(v.re(), v.im(), spec);
     case Tag::Fraction: {
       if (spec.empty()) return py::str(v);
-      PyResult<std::string> r = format_fraction(v.fraction(), spec);
-      if (!r.is_not_handled()) return r;
+      if (auto r = format_fraction(v.fraction(), spec)) return std::move(*r);
       return format_float(v.fraction().to_double(), spec);
     }
     case Tag::Str:

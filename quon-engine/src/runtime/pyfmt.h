@@ -52,21 +52,22 @@ std::optional<FormatSpec> parse_spec(std::string_view spec);
 // format(value, spec): the text of the value under the spec.
 py::PyResult<std::string> format(const py::Value& v, std::string_view spec);
 
-// An integer given by its sign and magnitude. Not handled when the spec is
-// not an integer presentation; a Value error for a precision, ',' with a
+// An integer given by its sign and magnitude. Nothing when the spec is not
+// an integer presentation; a Value error for a precision, ',' with a
 // non-decimal base, a 'c' beyond the character range or a decimal text
 // beyond the digit limit.
-py::PyResult<std::string> format_int(bool negative, uint64_t magnitude, std::string_view spec);
-py::PyResult<std::string> format_int(bool negative, const num::BigInt& magnitude, std::string_view spec);
+std::optional<py::PyResult<std::string>> format_int(bool negative, uint64_t magnitude, std::string_view spec);
+std::optional<py::PyResult<std::string>> format_int(bool negative, const num::BigInt& magnitude,
+                                                    std::string_view spec);
 
 // A double under a spec. Fails (kind Value) only when the fixed, exponent or
 // percent form is asked for more than kMaxDecimals decimals.
 py::PyResult<std::string> format_float(double x, std::string_view spec);
 
 // The exact fixed-point text of a fraction for a spec "." digits "f" (a '+'
-// may follow the point). Not handled for any other spec; a Value error for
+// may follow the point). Nothing for any other spec; a Value error for
 // more than kMaxDecimals decimals.
-py::PyResult<std::string> format_fraction(const num::Fraction& v, std::string_view spec);
+std::optional<py::PyResult<std::string>> format_fraction(const num::Fraction& v, std::string_view spec);
 
 // sign + prefix + body filled with spec.fill to spec.width by spec.align
 // (default_align when the spec has none). Widths count characters.

@@ -70,9 +70,9 @@ py::PyResult<py::Value> power(mpfr_srcptr a, mpfr_srcptr b, uint64_t guard) {
 
 }  // namespace
 
-py::PyResult<py::Value> binary_op(const py::Value& a, const py::Value& b, std::string_view op) {
-  if (!a.is(py::Tag::Mpf) && !b.is(py::Tag::Mpf)) return py::not_handled;
-  if (a.is(py::Tag::Complex) || b.is(py::Tag::Complex)) return py::not_handled;
+std::optional<py::PyResult<py::Value>> binary_op(const py::Value& a, const py::Value& b, std::string_view op) {
+  if (!a.is(py::Tag::Mpf) && !b.is(py::Tag::Mpf)) return std::nullopt;
+  if (a.is(py::Tag::Complex) || b.is(py::Tag::Complex)) return std::nullopt;
   Operand x, y;
   if (!x.set(a) || !y.set(b)) return py::type_error(py::fmt1("unsupported operand type(s) for {}", op));
 

@@ -5,8 +5,8 @@
 
 namespace pysym {
 
-py::PyResult<py::Value> binary_op(const py::Value& a, const py::Value& b, std::string_view op) {
-  return py::not_handled;
+std::optional<py::PyResult<py::Value>> binary_op(const py::Value& a, const py::Value& b, std::string_view op) {
+  return std::nullopt;
 }
 
 }  // namespace pysym

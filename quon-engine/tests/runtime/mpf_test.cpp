@@ -54,7 +54,13 @@ Value I(int64_t i) { return Value::from_int(i); }
 
 const Mpf& mpf_of(const Value& v) { return static_cast<const py::MpfObj*>(v.obj())->v; }
 
-PyResult<Value> op(const Value& a, const char* o, const Value& b) { return pympf::binary_op(a, b, o); }
+// The delegate's answer for a pair it must handle.
+PyResult<Value> op(const Value& a, const char* o, const Value& b) {
+  std::optional<PyResult<Value>> r = pympf::binary_op(a, b, o);
+  if (!r) return py::other_error("not handled");
+  return std::move(*r);
+}
+bool handled(const Value& a, const char* o, const Value& b) { return pympf::binary_op(a, b, o).has_value(); }
 
 // The number of significant bits of a finite, non-zero big float.
 uint64_t significant_bits(mpfr_srcptr x) {
@@ -68,7 +74,7 @@ uint64_t significant_bits(mpfr_srcptr x) {
 }
 
 void expect_float(const PyResult<Value>& r, double want) {
-  ASSERT_TRUE(r.ok()) << (r.is_error() ? r.error().debug() : "not handled");
+  ASSERT_TRUE(r.ok()) << r.error().debug();
   ASSERT_TRUE(r.value().is(Tag::Float)) << static_cast<int>(r.value().tag());
   const double got = r.value().as_float();
   if (std::isnan(want)) {
@@ -80,7 +86,7 @@ void expect_float(const PyResult<Value>& r, double want) {
 }
 
 void expect_error(const PyResult<Value>& r, ErrKind kind, const std::string& text = "") {
-  ASSERT_TRUE(r.is_error()) << (r.ok() ? "ok" : "not handled");
+  ASSERT_TRUE(r.is_error()) << "ok";
   EXPECT_EQ(r.error().kind, kind) << r.error().debug();
   EXPECT_EQ(r.error().message, text);
 }
@@ -207,7 +213,7 @@ TEST_F(MpfTest, ManyThreadsUseAndReleaseTheirConstants) {
   for (int i = 0; i < 16; ++i) {
     threads.emplace_back([i, &ok] {
       pymp::restore_precision(53 + 10 * i);
-      auto r = pympf::binary_op(M(3.0), F(1.0 / 3.0), "**");
+      auto r = op(M(3.0), "**", F(1.0 / 3.0));
       ok[i] = r.ok() && py::to_f64(r.value()).value() > 1.44 && pympf::work_precision() == 53u + 10 * i;
     });
   }
@@ -228,7 +234,7 @@ TEST_F(MpfTest, GuardRestoresOnEveryPath) {
   auto failing = []() -> PyResult<Value> {
     pymp::PrecisionGuard keep;
     PY_CHECK(pymp::set_precision("workdps", I(25)));
-    PY_TRY(Value v, pympf::binary_op(M(1.0), I(0), "/"));
+    PY_TRY(Value v, op(M(1.0), "/", I(0)));
     return v;
   };
   expect_error(failing(), ErrKind::ZeroDivision);
@@ -411,10 +417,10 @@ TEST_F(MpfTest, ParseDecimal) {
 // --- the operator rule ----------------------------------------------------------------
 
 TEST_F(MpfTest, NotHandledAndTypeErrors) {
-  EXPECT_TRUE(op(I(1), "+", I(2)).is_not_handled());
-  EXPECT_TRUE(op(F(1), "*", Value::from_str("a")).is_not_handled());
-  EXPECT_TRUE(op(M(1), "*", Value::from_complex(1, 2)).is_not_handled());
-  EXPECT_TRUE(op(Value::from_complex(1, 2), "**", M(1)).is_not_handled());
+  EXPECT_FALSE(handled(I(1), "+", I(2)));
+  EXPECT_FALSE(handled(F(1), "*", Value::from_str("a")));
+  EXPECT_FALSE(handled(M(1), "*", Value::from_complex(1, 2)));
+  EXPECT_FALSE(handled(Value::from_complex(1, 2), "**", M(1)));
 
   const Value others[] = {Value::from_str("a"), Value::from_list({}), Value::none(),
                           Value::from_expr(sym::Expr::symbol("x")), Value::from_tuple({I(1)})};
@@ -535,7 +541,6 @@ std::string code_of(const Value& v) {
 // inf, -inf, or ERR <kind>.
 std::string result_text(const PyResult<Value>& r) {
   if (r.is_error()) return std::string("ERR ") + py::err_kind_name(r.error().kind);
-  if (!r.ok()) return "not handled";
   const Value& v = r.value();
   mpfr_t x;
   mpfr_init2(x, v.is(Tag::Mpf) ? mpfr_get_prec(mpf_of(v).raw()) : 53);
@@ -687,7 +692,7 @@ TEST_F(MpfTest, ArithmeticAgreesWithMpmathBitForBit) {
       for (int i = 0; i < kPerOp; ++i) {
         auto [a, b] = gen.pair(run.operand_bits);
         lines.push_back(std::string(o) + " " + std::to_string(run.prec) + " " + code_of(a) + " " + code_of(b));
-        const PyResult<Value> r = pympf::binary_op(a, b, o);
+        const PyResult<Value> r = op(a, o, b);
         if (r.ok()) {
           EXPECT_TRUE(r.value().is(run.prec == 53 ? Tag::Float : Tag::Mpf)) << o;
         }
@@ -707,9 +712,9 @@ TEST_F(MpfTest, ArithmeticAgreesWithMpmathBitForBit) {
       mpfr_srcptr x = mpf_of(a).raw();
       const double d = mpf_of(a).to_f64();
       if (i % 3 == 0 && mpfr_number_p(x) && mpfr_cmp_d(x, d) == 0) {
-        got.push_back(result_text(pympf::binary_op(F(d), M(0.5), "**")));
+        got.push_back(result_text(op(F(d), "**", M(0.5))));
       } else {
-        got.push_back(result_text(pympf::binary_op(a, F(0.5), "**")));
+        got.push_back(result_text(op(a, "**", F(0.5))));
       }
     }
   }

@@ -524,14 +524,14 @@ TEST(Format, Helpers) {
   EXPECT_EQ(pyfmt::fixed(0.1, 20, false), "0.10000000000000000555");
   EXPECT_EQ(pyfmt::fixed(1.0, UINT64_MAX, false).size(), 2u + pyfmt::kMaxDecimals);
 
-  EXPECT_TRUE(pyfmt::format_int(false, uint64_t{5}, "f").is_not_handled());
-  EXPECT_TRUE(pyfmt::format_int(false, uint64_t{5}, "..").is_not_handled());
-  EXPECT_EQ(pyfmt::format_int(true, uint64_t{5}, "03").value(), "-05");
-  EXPECT_EQ(pyfmt::format_int(false, pow2(70), "_o").value(), "2000_0000_0000_0000_0000_0000");
-  EXPECT_TRUE(pyfmt::format_fraction(num::Fraction::from_i64(1, 3), ".2g").is_not_handled());
-  EXPECT_TRUE(pyfmt::format_fraction(num::Fraction::from_i64(1, 3), "0.2f").is_not_handled());
-  EXPECT_TRUE(pyfmt::format_fraction(num::Fraction::from_i64(1, 3), ".f").is_not_handled());
-  EXPECT_TRUE(pyfmt::format_fraction(num::Fraction::from_i64(1, 3), ".+f").is_not_handled());
+  EXPECT_FALSE(pyfmt::format_int(false, uint64_t{5}, "f").has_value());
+  EXPECT_FALSE(pyfmt::format_int(false, uint64_t{5}, "..").has_value());
+  EXPECT_EQ(pyfmt::format_int(true, uint64_t{5}, "03")->value(), "-05");
+  EXPECT_EQ(pyfmt::format_int(false, pow2(70), "_o")->value(), "2000_0000_0000_0000_0000_0000");
+  EXPECT_FALSE(pyfmt::format_fraction(num::Fraction::from_i64(1, 3), ".2g").has_value());
+  EXPECT_FALSE(pyfmt::format_fraction(num::Fraction::from_i64(1, 3), "0.2f").has_value());
+  EXPECT_FALSE(pyfmt::format_fraction(num::Fraction::from_i64(1, 3), ".f").has_value());
+  EXPECT_FALSE(pyfmt::format_fraction(num::Fraction::from_i64(1, 3), ".+f").has_value());
   EXPECT_EQ(pyfmt::format_float(0.5, "").value(), "0.5");
 }
 
@@ -613,8 +613,9 @@ print('\n'.join(out))
   int bad = 0;
   for (size_t i = 0; i < cases.size(); ++i) {
     const std::string spec = (i % 3 == 0 ? ".+" : ".") + std::to_string(cases[i].n) + "f";
-    const PyResult<std::string> r = pyfmt::format_fraction(cases[i].v, spec);
-    ASSERT_TRUE(r.ok());
+    const std::optional<PyResult<std::string>> handled = pyfmt::format_fraction(cases[i].v, spec);
+    ASSERT_TRUE(handled && handled->ok());
+    const PyResult<std::string>& r = *handled;
     if (r.value() != expected[i] && ++bad <= 20)
       ADD_FAILURE() << cases[i].v.to_string() << " " << spec << ": " << r.value() << " expected " << expected[i];
   }

@@ -309,7 +309,7 @@ TEST_F(QuadTest, IntegrandResultsOfOtherKinds) {
   ASSERT_TRUE(pymp::set_precision("workdps", Value::from_int(25)).ok());
   const Value g = Value::from_function([](std::span<const Value> args) -> PyResult<Value> {
     Value m = pympf::make_value(pympf::Mpf::from_f64(args[0].as_float(), 128));
-    return pympf::binary_op(m, args[0], "*");
+    return *pympf::binary_op(m, args[0], "*");
   });
   auto r = pymp::quad(g, points({0, 1}));
   ASSERT_TRUE(r.ok());

@@ -57,8 +57,7 @@ inline const char* tag_name(Tag t) {
 // "Int 5", "Float 0.5", or the error's debug text: Type("...").
 inline std::string show(const PyResult<Value>& r) {
   if (r.ok()) return std::string(tag_name(r.value().tag())) + " " + py::repr(r.value());
-  if (r.is_error()) return r.error().debug();
-  return "NotHandled";
+  return r.error().debug();
 }
 
 // As show, but an error by its kind alone ("ERR ZeroDivision"), which is
