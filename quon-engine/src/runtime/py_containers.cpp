@@ -26,13 +26,7 @@ namespace {
 // The characters of a text as py::collect_items cuts them: a lead byte with
 // the continuation bytes after it; offset 0 always starts one. Equals
 // utf8_length on well-formed text.
-size_t char_count(const std::string& s) {
-  if (s.empty()) return 0;
-  size_t n = 1;
-  for (size_t i = 1; i < s.size(); ++i)
-    if (!utf8_is_continuation(static_cast<unsigned char>(s[i]))) ++n;
-  return n;
-}
+size_t char_count(const std::string& s) { return utf8_index(s, s.size()); }
 
 // A subscript or item-assignment index, already read with py::to_i64 (its
 // kind is checked before the range): a negative index counts from the end
