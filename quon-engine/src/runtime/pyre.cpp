@@ -141,6 +141,42 @@ bool is_repetition_body(std::string_view body) {
   return lead > 0 || trail > 0;
 }
 
+// The modes that change how a text is translated: `$` under m, comments
+// under x.
+struct Modes {
+  bool multiline;
+  bool verbose;
+};
+
+// An inline flag group at t[at], "(?" letters ["-" letters] and then ")" or
+// ":", with the modes it leaves in `modes`. Returns the offset just past the
+// group's ")" or ":", or 0 when no flag group starts there. A group ending
+// in ")" sets the modes for the rest of the enclosing group, one ending in
+// ":" only inside itself; the engine reads them the same way.
+size_t read_flag_group(std::string_view t, size_t at, Modes& modes) {
+  if (!t.substr(at).starts_with("(?")) return 0;
+  bool on = true;
+  Modes m = modes;
+  for (size_t i = at + 2; i < t.size(); ++i) {
+    switch (t[i]) {
+      case 'm': m.multiline = on; break;
+      case 'x': m.verbose = on; break;
+      case 'a': case 'i': case 'L': case 's': case 'u': break;
+      case '-':
+        if (!on) return 0;
+        on = false;
+        break;
+      case ')':
+      case ':':
+        if (i == at + 2) return 0;  // "(?:" and "(?)" set nothing
+        modes = m;
+        return i + 1;
+      default: return 0;
+    }
+  }
+  return 0;
+}
+
 // --- compiling -----------------------------------------------------------------
 
 struct CodeHolder {
@@ -270,12 +306,20 @@ Value group_text(std::string_view text, const Span& span) {
 
 // --- patterns ----------------------------------------------------------------
 
-PyResult<std::string> translate(std::string_view t, bool multiline) {
+PyResult<std::string> translate(std::string_view t, uint64_t flags) {
   std::string out;
   out.reserve(t.size() + 16);
   bool in_class = false;
   size_t i = 0;
   const size_t n = t.size();
+  // The modes in force, one entry per open group; inline flags change them
+  // as the engine does (see read_flag_group).
+  std::vector<Modes> groups{Modes{(flags & kFlagMultiline) != 0, (flags & kFlagVerbose) != 0}};
+  // Copies t[i..end) unchanged: comments are the engine's to skip.
+  auto copy_to = [&](size_t end) {
+    out.append(t.substr(i, end - i));
+    i = end;
+  };
   // Bytes stand for characters here: every character with a rule is ASCII,
   // and the bytes of a longer character are copied in order.
   while (i < n) {
@@ -302,9 +346,36 @@ PyResult<std::string> translate(std::string_view t, bool multiline) {
       ++i;
       continue;
     }
+    if (c == '#' && groups.back().verbose) {
+      size_t eol = t.find('\n', i);
+      copy_to(eol == std::string_view::npos ? n : eol + 1);
+      continue;
+    }
     switch (c) {
+      case '(': {
+        if (t.substr(i).starts_with("(?#")) {
+          size_t close = t.find(')', i);
+          copy_to(close == std::string_view::npos ? n : close + 1);
+          break;
+        }
+        Modes inner = groups.back();
+        size_t end = read_flag_group(t, i, inner);
+        if (end != 0 && t[end - 1] == ')') {
+          groups.back() = inner;  // to the end of the enclosing group
+          copy_to(end);
+          break;
+        }
+        groups.push_back(end != 0 ? inner : groups.back());
+        copy_to(end != 0 ? end : i + 1);
+        break;
+      }
+      case ')':
+        if (groups.size() > 1) groups.pop_back();
+        out += ')';
+        ++i;
+        break;
       case '$':
-        out += multiline ? "$" : "(?:\\z|(?=\\n\\z))";
+        out += groups.back().multiline ? "$" : "(?:\\z|(?=\\n\\z))";
         ++i;
         break;
       case '[':
@@ -361,7 +432,7 @@ PyResult<PatternRef> compile(std::string_view text, uint64_t flags) {
     if (flags & kFlagVerbose) prefix += 'x';
     prefix += ')';
   }
-  PY_TRY(std::string body, translate(text, (flags & kFlagMultiline) != 0));
+  PY_TRY(std::string body, translate(text, flags));
   // In verbose mode a comment at the end of the text would run on over the
   // wrapper's closing parenthesis. Verbose mode may come from the flags or
   // from the text itself, so every wrapper closes with its own verbose

@@ -120,9 +120,11 @@ inline constexpr uint64_t kFlagMask = 0x5a;
 // engine refuses. A failure caches nothing.
 py::PyResult<PatternRef> compile(std::string_view text, uint64_t flags = 0);
 
-// The translated text T of a pattern, as the engine receives it. `multiline`
-// keeps `$` as the engine's own. Fails on a text ending in a lone backslash.
-py::PyResult<std::string> translate(std::string_view text, bool multiline);
+// The translated text T of a pattern, as the engine receives it. The m
+// flag, given in `flags` or inline in the text, keeps `$` as the engine's
+// own where it is in force; under the x flag comments are copied untouched.
+// Fails on a text ending in a lone backslash.
+py::PyResult<std::string> translate(std::string_view text, uint64_t flags);
 
 // Number of patterns in this thread's cache.
 size_t cache_size();

@@ -109,13 +109,34 @@ TEST(RegexTranslate, RewritesAnchorsBracesAndClasses) {
       {"\\é{1}", "\\é{1}"},
   };
   for (const Case& c : cases) {
-    auto r = pyre::translate(c.in, false);
+    auto r = pyre::translate(c.in, 0);
     ASSERT_TRUE(r.ok()) << c.in;
     EXPECT_EQ(r.value(), c.out) << c.in;
   }
-  auto m = pyre::translate("a$", true);
-  ASSERT_TRUE(m.ok());
-  EXPECT_EQ(m.value(), "a$");
+  // Where the m flag is in force, given or inline, `$` is the engine's own;
+  // a verbose comment and a comment group are copied untouched.
+  const struct {
+    const char* in;
+    uint64_t flags;
+    const char* out;
+  } moded[] = {
+      {"a$", pyre::kFlagMultiline, "a$"},
+      {"(?m)a$", 0, "(?m)a$"},
+      {"(?im)a$", 0, "(?im)a$"},
+      {"(?m:a$)b$", 0, "(?m:a$)b(?:\\z|(?=\\n\\z))"},
+      {"(?-m:a$)b$", pyre::kFlagMultiline, "(?-m:a(?:\\z|(?=\\n\\z)))b$"},
+      {"(a(?m)$)$", 0, "(a(?m)$)(?:\\z|(?=\\n\\z))"},
+      {"(?:a$)", pyre::kFlagMultiline, "(?:a$)"},
+      {"(?x)a # [ {,3} $\nb$", 0, "(?x)a # [ {,3} $\nb(?:\\z|(?=\\n\\z))"},
+      {"a # [\n$", pyre::kFlagVerbose, "a # [\n(?:\\z|(?=\\n\\z))"},
+      {"a # [", 0, "a # ["},  // no comment without x: the class is the engine's to refuse
+      {"(?#[)$", 0, "(?#[)(?:\\z|(?=\\n\\z))"},
+  };
+  for (const auto& c : moded) {
+    auto r = pyre::translate(c.in, c.flags);
+    ASSERT_TRUE(r.ok()) << c.in;
+    EXPECT_EQ(r.value(), c.out) << c.in;
+  }
 }
 
 TEST(RegexTranslate, LoneTrailingBackslashFails) {
@@ -213,6 +234,7 @@ TEST(RegexCompile, InlineFlagPrefix) {
   EXPECT_EQ(show(pyre::search(*v, "fullmatch", S("ab"), 0)), "<re.Match object; span=(0, 2), match='ab'>");
   EXPECT_EQ(show(pyre::search(*v, "match", S("abc"), 0)), "<re.Match object; span=(0, 2), match='ab'>");
   EXPECT_EQ(show(pyre::search(*v, "fullmatch", S("xab"), 1)), "<re.Match object; span=(1, 3), match='ab'>");
+  EXPECT_EQ(show(pyre::findall(*C("(?m)a$"), "a\nb\na\n", 0)), "['a', 'a']");
   PatternRef all = C("A.", pyre::kFlagIgnoreCase | pyre::kFlagMultiline | pyre::kFlagDotAll | pyre::kFlagVerbose);
   EXPECT_EQ(show(pyre::findall(*all, "a\nA b", 0)), "['a\\n', 'A ']");
 }
@@ -731,8 +753,18 @@ TEST(RegexDifferential, FlagsInlineOrGivenAgreeWithPython) {
       {"a#b", 0},
       {"(?x)a\\# b", 0},
       {"(?x)[#] b", 0},
+      {"(?m)a$", 0},
+      {"a$", pyre::kFlagMultiline},
+      {"(?m:a$)", 0},
+      {"(?m:a$)|b$", 0},
+      {"(?m)(?-m:a$)", 0},
+      {"(?-m:a$)|b$", pyre::kFlagMultiline},
+      {"(?x)a # [\nb$", 0},
+      {"(?x)a # [\nb\\Z", 0},
+      {"(?#[)a$", 0},
   };
-  const char* texts[] = {"ab", "aab", "aa", "a b", "xaab", "ab\n", "a#b", "#b", "A", "c", "abc", "aac", "b"};
+  const char* texts[] = {"ab", "aab", "aa", "a b", "xaab", "ab\n", "a#b", "#b", "A", "c", "abc", "aac", "b",
+                         "a\nb\na\n", "b\na", "ab\nb\n"};
   std::vector<DiffCase> cases;
   for (const FlagCase& p : patterns) {
     for (const char* text : texts) {
