@@ -128,29 +128,6 @@ std::optional<uint64_t> count_of(const json::Value& obj, std::string_view key) {
 
 // --- the float text of a symbol default -------------------------------------------
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
-// Whether t is digits with an optional decimal point (at least one digit in
-// all), then an optional exponent with at least one digit.
-bool is_decimal_literal(std::string_view t) {
-  size_t i = 0;
-  size_t digits = 0;
-  while (i < t.size() && is_digit(t[i])) ++i, ++digits;
-  if (i < t.size() && t[i] == '.') {
-    ++i;
-    while (i < t.size() && is_digit(t[i])) ++i, ++digits;
-  }
-  if (digits == 0) return false;
-  if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
-    ++i;
-    if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
-    size_t exp_digits = 0;
-    while (i < t.size() && is_digit(t[i])) ++i, ++exp_digits;
-    if (exp_digits == 0) return false;
-  }
-  return i == t.size();
-}
-
 // A decimal floating-point literal between white space, or the fault that
 // stops the load.
 Fault parse_default_text(std::string_view text, double& out) {
@@ -162,6 +139,8 @@ Fault parse_default_text(std::string_view text, double& out) {
     if (body.front() == '-') sign = -1.0;
     body.remove_prefix(1);
   }
+  // Beyond the decimal grammar a default takes surrounding white space
+  // (trimmed above) and the words for infinity and NaN.
   if (py::ascii_iequals(body, "inf") || py::ascii_iequals(body, "infinity")) {
     out = sign * HUGE_VAL;
     return std::nullopt;
@@ -170,12 +149,11 @@ Fault parse_default_text(std::string_view text, double& out) {
     out = std::nan("");
     return std::nullopt;
   }
-  if (!is_decimal_literal(body)) return std::string("invalid float literal");
   // Rounded correctly at any length; an out-of-range literal reads as
   // infinity or zero, as a decimal literal means.
-  std::optional<double> d = num::read_decimal(body);
+  std::optional<double> d = num::read_decimal(t);
   if (!d) return std::string("invalid float literal");
-  out = sign * *d;
+  out = *d;
   return std::nullopt;
 }
 

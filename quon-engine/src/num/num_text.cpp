@@ -176,19 +176,49 @@ py::PyResult<std::string> bigint_text(const BigInt& b) {
   return s;
 }
 
+size_t decimal_prefix(std::string_view s) {
+  auto is_digit = [](char c) { return c >= '0' && c <= '9'; };
+  const size_t n = s.size();
+  size_t i = 0;
+  if (i < n && (s[i] == '+' || s[i] == '-')) ++i;
+  const size_t int_start = i;
+  while (i < n && is_digit(s[i])) ++i;
+  if (i > int_start) {
+    if (i < n && s[i] == '.') {
+      ++i;
+      while (i < n && is_digit(s[i])) ++i;
+    }
+  } else if (i + 1 < n && s[i] == '.' && is_digit(s[i + 1])) {
+    i += 2;
+    while (i < n && is_digit(s[i])) ++i;
+  } else {
+    return 0;
+  }
+  if (i < n && (s[i] == 'e' || s[i] == 'E')) {
+    size_t j = i + 1;
+    if (j < n && (s[j] == '+' || s[j] == '-')) ++j;
+    if (j < n && is_digit(s[j])) {
+      while (j < n && is_digit(s[j])) ++j;
+      i = j;
+    }
+  }
+  return i;
+}
 
 std::optional<double> read_decimal(std::string_view text) {
-  // strtod_l rounds correctly at any length of digits and, unlike
-  // from_chars, still gives the rounded result (infinity or zero) when the
-  // value is out of range. The locale is made once and lives as long as the
-  // process.
+  if (text.empty() || decimal_prefix(text) != text.size()) return std::nullopt;
+  // from_chars takes no "+".
+  const std::string_view digits = text[0] == '+' ? text.substr(1) : text;
+  double d = 0.0;
+  const auto [ptr, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), d);
+  if (ec == std::errc() && ptr == digits.data() + digits.size()) return d;
+  // from_chars gives no value out of range; strtod_l rounds correctly at any
+  // length too and gives the infinity or zero the text stands for. The
+  // locale is made once and lives as long as the process.
   static const locale_t loc = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
-  if (loc == static_cast<locale_t>(0) || text.empty()) return std::nullopt;
-  std::string copy(text);
-  char* end = nullptr;
-  double d = strtod_l(copy.c_str(), &end, loc);
-  if (end != copy.c_str() + copy.size()) return std::nullopt;
-  return d;
+  if (loc == static_cast<locale_t>(0)) return std::nullopt;
+  const std::string copy(text);
+  return strtod_l(copy.c_str(), nullptr, loc);
 }
 
 }  // namespace num

@@ -1,8 +1,11 @@
 // Number texts of the whole engine: the shortest round-trip text of a double
-// in the runtime's layout, texts with a number of significant digits, and the
-// decimal text of big integers with its 4300-digit limit.
+// in the runtime's layout, texts with a number of significant digits, the
+// decimal text of big integers with its 4300-digit limit, and the one reader
+// of decimal number texts. What a caller accepts around a decimal (white
+// space, words such as inf, digit separators, units) is the caller's rule.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,9 +28,18 @@ py::PyResult<std::string> bigint_text(const BigInt& b);
 // The Value error of a decimal conversion beyond the digit limit.
 py::RuntimeError digit_limit_error();
 
-// The nearest double of a decimal text (the C library's grammar, C locale),
+// The decimal grammar: an optional "+" or "-"; digits with an optional "."
+// and more digits, or "." and at least one digit; then an optional exponent,
+// "e" or "E" with an optional sign and at least one digit ("12", "-1.",
+// ".5", "+2.5e-3"). No white space, words (inf, nan), hex or separators.
+//
+// The length of the decimal number that `text` starts with, 0 when it
+// starts with none. An "e" without an exponent digit is not part of the
+// number: "5em" starts with the number 5.
+size_t decimal_prefix(std::string_view text);
+// The nearest double of a text that is one decimal number as a whole,
 // correctly rounded; beyond the double range it is the infinity or zero the
-// text stands for. Nothing when the whole text is not one number.
+// text stands for. Nothing when the text is not in the decimal grammar.
 std::optional<double> read_decimal(std::string_view text);
 
 // Shortest round-trip digits of a finite, non-zero |x| and the decimal

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,31 +22,9 @@
 namespace py {
 namespace {
 
-// --- white space and text tests -------------------------------------------------
+// --- digits ------------------------------------------------------------------------
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
-// digits [. digits] [(e|E) [sign] digits], at least one mantissa digit.
-bool is_decimal_form(std::string_view s) {
-  size_t i = 0, n = s.size(), mantissa = 0;
-  while (i < n && is_digit(s[i])) ++i, ++mantissa;
-  if (i < n && s[i] == '.') {
-    ++i;
-    while (i < n && is_digit(s[i])) ++i, ++mantissa;
-  }
-  if (mantissa == 0) return false;
-  if (i == n) return true;
-  if (s[i] != 'e' && s[i] != 'E') return false;
-  ++i;
-  if (i < n && (s[i] == '+' || s[i] == '-')) ++i;
-  size_t exp_digits = 0;
-  while (i < n && is_digit(s[i])) ++i, ++exp_digits;
-  return exp_digits > 0 && i == n;
-}
-
-// Nearest double of a text already checked by is_decimal_form: correctly
-// rounded, infinity or zero out of range.
-double read_decimal(const std::string& s) { return num::read_decimal(s).value_or(std::nan("")); }
 
 // --- int() ---------------------------------------------------------------------
 
@@ -148,29 +127,31 @@ double sum_partials(const std::vector<double>& p) {
 
 std::pair<bool, double> parse_float(std::string_view text) {
   constexpr std::pair<bool, double> kFail{false, 0.0};
-  std::string_view t = trim_space(text);
+  const std::string_view t = trim_space(text);
+  std::string_view unsigned_part = t;
   double sign = 1.0;
   if (!t.empty() && (t[0] == '+' || t[0] == '-')) {
     if (t[0] == '-') sign = -1.0;
-    t.remove_prefix(1);
+    unsigned_part.remove_prefix(1);
   }
-  if (ascii_iequals(t, "infinity") || ascii_iequals(t, "inf")) return {true, sign * std::numeric_limits<double>::infinity()};
-  if (ascii_iequals(t, "nan")) return {true, std::numeric_limits<double>::quiet_NaN()};
-  if (t.empty() || t[0] == '_') return kFail;
-  std::string clean;
-  clean.reserve(t.size());
+  // float() takes more than the decimal grammar: surrounding white space
+  // (trimmed above), the words for infinity and NaN, and "_" between digits.
+  if (ascii_iequals(unsigned_part, "infinity") || ascii_iequals(unsigned_part, "inf")) {
+    return {true, sign * std::numeric_limits<double>::infinity()};
+  }
+  if (ascii_iequals(unsigned_part, "nan")) return {true, std::numeric_limits<double>::quiet_NaN()};
+  std::string digits;
+  digits.reserve(t.size());
   for (size_t i = 0; i < t.size(); ++i) {
-    char c = t[i];
-    if (c == '_') {
-      // Only between two digits.
+    if (t[i] == '_') {
       if (i == 0 || i + 1 == t.size() || !is_digit(t[i - 1]) || !is_digit(t[i + 1])) return kFail;
       continue;
     }
-    if (!is_digit(c) && c != '+' && c != '-' && c != '.' && c != 'e' && c != 'E') return kFail;
-    clean.push_back(c);
+    digits.push_back(t[i]);
   }
-  if (!is_decimal_form(clean)) return kFail;
-  return {true, sign * read_decimal(clean)};
+  std::optional<double> x = num::read_decimal(digits);
+  if (!x) return kFail;
+  return {true, *x};
 }
 
 PyResult<Value> float_(const Value& v) {

@@ -27,48 +27,6 @@ namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
-// The length of the decimal number at the start of `s` (sign, digits with an
-// optional fraction, optional exponent), or 0 when `s` does not start with
-// one. An "e" without a digit after it (and its optional sign) is not part
-// of the number, so "5em" is the number 5 and the unit "em".
-size_t number_prefix(std::string_view s) {
-  size_t i = 0;
-  const size_t n = s.size();
-  if (i < n && (s[i] == '+' || s[i] == '-')) ++i;
-  const size_t int_start = i;
-  while (i < n && is_digit(s[i])) ++i;
-  const bool int_digits = i > int_start;
-  if (int_digits) {
-    if (i < n && s[i] == '.') {
-      ++i;
-      while (i < n && is_digit(s[i])) ++i;
-    }
-  } else {
-    if (i + 1 < n && s[i] == '.' && is_digit(s[i + 1])) {
-      i += 2;
-      while (i < n && is_digit(s[i])) ++i;
-    } else {
-      return 0;
-    }
-  }
-  if (i < n && (s[i] == 'e' || s[i] == 'E')) {
-    size_t j = i + 1;
-    if (j < n && (s[j] == '+' || s[j] == '-')) ++j;
-    if (j < n && is_digit(s[j])) {
-      while (j < n && is_digit(s[j])) ++j;
-      i = j;
-    }
-  }
-  return i;
-}
-
-// Correct rounding with out-of-range results as infinity or zero, which
-// from_chars reports as an error without a value; such texts are rare, so
-// the slower locale-bound reader serves them alone.
-double decimal_out_of_range(std::string_view text) { return num::read_decimal(text).value_or(kNaN); }
-
 std::string_view trim(std::string_view s) { return py::trim_space(s); }
 
 std::string without_white_space(std::string_view s) {
@@ -294,17 +252,6 @@ double equation_check(const model::Procedure& p, const Quantities& quantities, c
 
 }  // namespace
 
-std::optional<double> read_decimal(std::string_view text) {
-  if (text.empty() || number_prefix(text) != text.size()) return std::nullopt;
-  // from_chars takes no "+".
-  std::string_view digits = text[0] == '+' ? text.substr(1) : text;
-  double d = 0.0;
-  auto [ptr, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), d);
-  if (ec == std::errc::result_out_of_range) return decimal_out_of_range(text);
-  if (ec != std::errc() || ptr != digits.data() + digits.size()) return std::nullopt;
-  return d;
-}
-
 std::optional<Quantity> read_quantity(const EngineValue& value, std::string_view default_unit) {
   switch (engine_tag(value)) {
     case EngineTag::Int: return Quantity{static_cast<double>(std::get<int64_t>(value)), std::string(default_unit)};
@@ -320,9 +267,9 @@ std::optional<Quantity> read_quantity(const EngineValue& value, std::string_view
     i = next;
   }
   s.remove_prefix(i);
-  const size_t len = number_prefix(s);
+  const size_t len = num::decimal_prefix(s);
   if (len == 0) return std::nullopt;
-  std::optional<double> number = read_decimal(s.substr(0, len));
+  std::optional<double> number = num::read_decimal(s.substr(0, len));
   if (!number) return std::nullopt;
   std::string_view unit = trim(s.substr(len));
   return Quantity{*number, std::string(unit.empty() ? default_unit : unit)};
@@ -343,11 +290,11 @@ std::optional<double> read_bare_number(const EngineValue& value) {
   // The decimal reader takes no letters, so "inf" and "nan" are refused on
   // either side of a quotient as well as alone.
   const size_t slash = text.find('/');
-  if (slash == std::string::npos) return read_decimal(text);
-  std::optional<double> num = read_decimal(std::string_view(text).substr(0, slash));
-  std::optional<double> den = read_decimal(std::string_view(text).substr(slash + 1));
-  if (!num || !den || *den == 0.0) return std::nullopt;
-  return *num / *den;
+  if (slash == std::string::npos) return num::read_decimal(text);
+  std::optional<double> top = num::read_decimal(std::string_view(text).substr(0, slash));
+  std::optional<double> bottom = num::read_decimal(std::string_view(text).substr(slash + 1));
+  if (!top || !bottom || *bottom == 0.0) return std::nullopt;
+  return *top / *bottom;
 }
 
 void solve_procedure(Solution& out, const model::Model& model, std::string_view key, const NamedInputs& inputs,

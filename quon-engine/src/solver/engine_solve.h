@@ -46,11 +46,6 @@ struct Quantity {
 // (5000, "m"). Nothing for a JSON value or a text without a leading number.
 std::optional<Quantity> read_quantity(const EngineValue& value, std::string_view default_unit);
 
-// The standard decimal reader: the whole text must be an optional sign and
-// a decimal number ("12", "1.", ".5", "2.5e-3"); out-of-range values read as
-// infinity or zero. No white space, no words such as inf or nan.
-std::optional<double> read_decimal(std::string_view text);
-
 // A number input of kind "number" (or of a kind the model does not list):
 // Int, Float and Bool as numbers, a Text with its white space removed as a
 // decimal or a quotient of two ("1 / 4" is 0.25); nothing otherwise.

@@ -1,5 +1,6 @@
-// Number texts: float_repr, complex_part_text, format_sig and the decimal
-// text of big integers, checked on fixed tables and against python3.
+// Number texts: float_repr, complex_part_text, format_sig, the decimal text
+// of big integers and the decimal reader, checked on fixed tables and against
+// python3.
 #include <gtest/gtest.h>
 #include <gmp.h>
 
@@ -10,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -429,4 +431,76 @@ TEST(BigIntText, BitLengthBoundariesMatchPython) {
   EXPECT_GT(refused_count, 0);
   EXPECT_GT(counted_ok, 0);
   EXPECT_GT(counted_refused, 0);
+}
+
+// ---------------------------------------------------------------------------
+// the decimal reader
+
+TEST(ReadDecimal, Grammar) {
+  struct Case {
+    const char* text;
+    size_t prefix;  // decimal_prefix
+    bool whole;     // read_decimal gives a value
+  };
+  const Case cases[] = {
+      {"12", 2, true},      {"-1.", 3, true},   {".5", 2, true},     {"+2.5e-3", 7, true},
+      {"1E+9", 4, true},    {"-0", 2, true},    {"5em", 1, false},   {"5e3m", 3, false},
+      {"1e", 1, false},     {"1e+", 1, false},  {"2.5e-", 3, false}, {"1..2", 2, false},
+      {"1,5", 1, false},    {"1_0", 1, false},  {"1 ", 1, false},    {"+-3", 0, false},
+      {"", 0, false},       {" 1", 0, false},   {"+", 0, false},     {".", 0, false},
+      {"-.", 0, false},     {".e1", 0, false},  {"e1", 0, false},    {"0x1p3", 1, false},
+      {"INF", 0, false},    {"inf", 0, false},  {"-infinity", 0, false}, {"nan", 0, false},
+      {"nan(abc)", 0, false}, {"\xD9\xA1", 0, false},  // U+0661, a digit of another script
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(num::decimal_prefix(c.text), c.prefix) << c.text;
+    EXPECT_EQ(num::read_decimal(c.text).has_value(), c.whole) << c.text;
+  }
+}
+
+// Texts around the hard places of decimal reading: halfway cases between
+// neighbouring doubles, long digit strings, subnormals, and both ends of the
+// double range (where the value becomes infinity or zero), with signs.
+TEST(ReadDecimal, MatchesPythonFloat) {
+  std::mt19937_64 rng(0x2ead0ec1ULL);
+  std::vector<std::string> texts = {"0",     "-0",   "+0.0e5", "1e-400", "-1e-400", "1e400",  "-1e999",
+                                    "2.4703282292062327e-324", "2.4703282292062328e-324", "4.9e-324",
+                                    "1.7976931348623157e308",  "1.7976931348623158e308",  "1.797693134862316e308",
+                                    "9007199254740993", "9007199254740993.000000000000000000001", "0.1",
+                                    "123456789012345678901234567890", ".5", "5."};
+  auto digits = [&rng](size_t n) {
+    std::string s;
+    for (size_t i = 0; i < n; ++i) s += static_cast<char>('0' + rng() % 10);
+    return s;
+  };
+  for (int i = 0; i < 20000; ++i) {
+    std::string t;
+    if (rng() % 3 == 0) t += rng() % 2 ? '-' : '+';
+    const size_t int_digits = rng() % 25;
+    const size_t frac_digits = int_digits == 0 ? 1 + rng() % 25 : rng() % 25;
+    t += digits(int_digits);
+    if (frac_digits > 0 || rng() % 4 == 0) t += '.' + digits(frac_digits);
+    if (rng() % 2) {
+      t += rng() % 2 ? 'e' : 'E';
+      const int e = static_cast<int>(rng() % 700) - 350;
+      t += (e >= 0 && rng() % 2) ? "+" + std::to_string(e) : std::to_string(e);
+    }
+    texts.push_back(t);
+  }
+  const char* script =
+      "import sys\n"
+      "out = [float(line.strip()).hex() for line in open(sys.argv[1])]\n"
+      "sys.stdout.write('\\n'.join(out) + '\\n')\n";
+  std::vector<std::string> expected = run_python(script, texts);
+  ASSERT_EQ(expected.size(), texts.size()) << "python3 did not answer every case";
+  int mismatches = 0;
+  for (size_t i = 0; i < texts.size(); ++i) {
+    std::optional<double> got = num::read_decimal(texts[i]);
+    const std::string got_hex = got ? testing_oracle::hex_double(*got) : std::string("nothing");
+    const double want = std::strtod(expected[i].c_str(), nullptr);  // C99 reads python's hex form
+    if (!got || bits_of(*got) != bits_of(want)) {
+      if (++mismatches <= 10) ADD_FAILURE() << texts[i] << ": got " << got_hex << ", python " << expected[i];
+    }
+  }
+  EXPECT_EQ(mismatches, 0);
 }

@@ -585,7 +585,9 @@ TEST(SolveConditions, EveryOperator) {
                          c.op + R"("}]}]})");
     Solution s = engine::solve(m, "p", {{"x", c.x}}, std::nullopt);
     EXPECT_EQ(s.outcome == Outcome::Solved, c.holds) << c.op << " " << c.x << ": " << s.message;
-    if (!c.holds) EXPECT_EQ(s.message, "P: the condition the test does not hold for these inputs.");
+    if (!c.holds) {
+      EXPECT_EQ(s.message, "P: the condition the test does not hold for these inputs.");
+    }
   }
 }
 
@@ -671,17 +673,6 @@ TEST(ReadQuantity, Grammar) {
     if (!q) continue;
     EXPECT_EQ(q->number, c.want->first) << engine::input_text(c.value);
     EXPECT_EQ(q->unit, c.want->second) << engine::input_text(c.value);
-  }
-}
-
-TEST(ReadDecimal, WholeTextOnly) {
-  EXPECT_EQ(engine::read_decimal("0.1"), std::optional<double>(0.1));
-  EXPECT_EQ(engine::read_decimal("-0"), std::optional<double>(-0.0));
-  EXPECT_EQ(engine::read_decimal("+1e2"), std::optional<double>(100.0));
-  EXPECT_EQ(engine::read_decimal("-1e999"), std::optional<double>(-std::numeric_limits<double>::infinity()));
-  EXPECT_EQ(engine::read_decimal("123456789012345678901234567890"), std::optional<double>(1.2345678901234568e29));
-  for (const char* bad : {"", " 1", "1 ", "1x", "1e", "e1", "inf", "nan", "0x1", "1,5", "--1", "1..2"}) {
-    EXPECT_FALSE(engine::read_decimal(bad).has_value()) << bad;
   }
 }
 
