@@ -20,7 +20,7 @@
 #include "lib/builtin_model.h"
 #include "lib/model_info.h"
 #include "model/model.h"
-#include "generator_fixture.h"
+#include "model-test-support/generator_fixture.h"
 
 namespace {
 
@@ -681,10 +681,8 @@ using generator_test::read_file;
 
 // Runs the generator for the application's documents.
 int run_generator(const std::filesystem::path& data, const std::filesystem::path& out, std::string* said) {
-  return generator_test::run_generator(data,
-                                       "--catalogue-json '" + (out / "c.json").string() + "' --index-json '" +
-                                           (out / "i.json").string() + "'",
-                                       said);
+  return generator_test::run_generator(
+      data, {"--catalogue-json", (out / "c.json").string(), "--index-json", (out / "i.json").string()}, said);
 }
 
 class DocumentGenerator : public generator_test::DataCopy {};

@@ -18,6 +18,7 @@
 #include "procedures/dispatch.h"
 #include "runtime/py_budget.h"
 #include "runtime/py_text.h"
+#include "test-support/python_oracle.h"
 
 namespace {
 
@@ -295,31 +296,10 @@ TEST(BrakingProcedures, AgreeWithPythonTranscription) {
     for (const auto& [name, value] : run.inputs) input += " " + name + "=" + hex(std::get<double>(value));
     input += "\n";
   }
-  char data_path[] = "/tmp/quon_braking_in_XXXXXX";
-  int fd = mkstemp(data_path);
-  ASSERT_GE(fd, 0);
-  ASSERT_EQ(write(fd, input.data(), input.size()), static_cast<ssize_t>(input.size()));
-  close(fd);
-  char script_path[] = "/tmp/quon_braking_py_XXXXXX";
-  fd = mkstemp(script_path);
-  ASSERT_GE(fd, 0);
-  const std::string script = kOracle;
-  ASSERT_EQ(write(fd, script.data(), script.size()), static_cast<ssize_t>(script.size()));
-  close(fd);
+  const testing_oracle::PythonRun run = testing_oracle::run_python_script(kOracle, input);
+  ASSERT_EQ(run.status, 0) << run.out << run.err;
 
-  std::string cmd = std::string(QUON_PYTHON3) + " " + script_path + " " + data_path;
-  FILE* p = popen(cmd.c_str(), "r");
-  ASSERT_NE(p, nullptr);
-  std::string out;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  int status = pclose(p);
-  std::remove(data_path);
-  std::remove(script_path);
-  ASSERT_EQ(status, 0) << out;
-
-  std::istringstream lines(out);
+  std::istringstream lines(run.out);
   std::string line;
   size_t i = 0, failures = 0;
   for (; std::getline(lines, line) && i < runs.size(); ++i) {

@@ -21,7 +21,7 @@
 #include "lib/model_data.h"
 #include "model/pack.h"
 #include "units/units.h"
-#include "generator_fixture.h"
+#include "model-test-support/generator_fixture.h"
 
 namespace {
 
@@ -507,7 +507,7 @@ using generator_test::read_file;
 // Runs the generator for the model package.
 int run_generator(const std::filesystem::path& data, const std::filesystem::path& out, std::string* said) {
   return generator_test::run_generator(
-      data, "--json '" + (out / "p.json").string() + "' --cpp '" + (out / "p.cpp").string() + "'", said);
+      data, {"--json", (out / "p.json").string(), "--cpp", (out / "p.cpp").string()}, said);
 }
 
 class ModelDataGenerator : public generator_test::DataCopy {};

@@ -12,6 +12,7 @@
 #include "procedures/checks.h"
 #include "runtime/py_budget.h"
 #include "runtime/py_text.h"
+#include "test-support/test_values.h"
 
 namespace {
 
@@ -19,15 +20,8 @@ using procedures::named;
 using py::PyResult;
 using py::Value;
 
-const double kInf = std::numeric_limits<double>::infinity();
-const double kNaN = std::numeric_limits<double>::quiet_NaN();
+using namespace test_values;
 
-Value F(double x) { return Value::from_float(x); }
-Value I(int64_t i) { return Value::from_int(i); }
-Value S(const char* s) { return Value::from_str(s); }
-Value B(bool b) { return Value::from_bool(b); }
-Value L(std::vector<Value> items) { return Value::from_list(std::move(items)); }
-Value T(std::vector<Value> items) { return Value::from_tuple(std::move(items)); }
 const Value kNone;
 
 // The Value error's message, or a marker naming what came instead.
@@ -51,7 +45,7 @@ TEST(CheckFinite, NonNumbersFailWithTheirName) {
       {"a Complex", Value::from_complex(1.0, 0.0)},
       {"a Str", S("3")},
       {"a List", L({F(1.0)})},
-      {"NaN", F(kNaN)},
+      {"NaN", F(kNan)},
       {"infinity", F(kInf)},
       {"minus infinity", F(-kInf)},
   };
@@ -71,7 +65,7 @@ TEST(CheckFinite, NumbersPass) {
 }
 
 TEST(CheckFinite, FirstFailingEntryInOrderIsReported) {
-  EXPECT_EQ(value_message(procedures::check_finite(named({{"a", F(1.0)}, {"b", F(kNaN)}, {"c", B(true)}}))),
+  EXPECT_EQ(value_message(procedures::check_finite(named({{"a", F(1.0)}, {"b", F(kNan)}, {"c", B(true)}}))),
             "b must be a finite number");
 }
 
@@ -148,7 +142,7 @@ TEST(Require, FalsyConditionsFailWithStrOfTheMessage) {
 }
 
 TEST(Require, TruthyConditionsGiveNone) {
-  for (const Value& cond : {I(1), F(kNaN), S("x"), L({kNone}), B(true)}) {
+  for (const Value& cond : {I(1), F(kNan), S("x"), L({kNone}), B(true)}) {
     PyResult<Value> r = procedures::require(cond, S("unused"));
     ASSERT_TRUE(r.ok());
     EXPECT_TRUE(r.value().is_none());
@@ -175,7 +169,7 @@ TEST(CheckNumberList, Table) {
       {"ints become floats", S("x"), L({I(1), F(2.5)}), kNone, false, false, "[1.0, 2.5]"},
       {"a tuple gives a list", S("x"), T({I(1), F(2.5)}), kNone, false, false, "[1.0, 2.5]"},
       {"a Bool entry", S("x"), L({F(1.0), B(true)}), kNone, false, false, "x must hold finite numbers"},
-      {"a NaN entry", S("x"), L({F(kNaN)}), kNone, false, false, "x must hold finite numbers"},
+      {"a NaN entry", S("x"), L({F(kNan)}), kNone, false, false, "x must hold finite numbers"},
       {"a Str entry", S("x"), L({S("1")}), kNone, false, false, "x must hold finite numbers"},
       {"entries before the count", S("a"), L({F(1.0), F(0.0)}), I(3), true, false,
        "every entry of a must be positive"},

@@ -21,17 +21,15 @@
 #include "runtime/py_arith.h"
 #include "runtime/py_budget.h"
 #include "runtime/py_text.h"
+#include "test-support/python_oracle.h"
+#include "test-support/test_values.h"
 
 namespace {
 
 using py::PyResult;
 using py::Value;
 
-const double kInf = std::numeric_limits<double>::infinity();
-const double kNaN = std::numeric_limits<double>::quiet_NaN();
-
-Value F(double x) { return Value::from_float(x); }
-Value I(int64_t i) { return Value::from_int(i); }
+using namespace test_values;
 
 std::string repr_of(const PyResult<Value>& r) {
   if (!r.ok()) return r.is_error() ? "<" + r.error().debug() + ">" : "<not handled>";
@@ -40,7 +38,7 @@ std::string repr_of(const PyResult<Value>& r) {
 
 double float_of(const PyResult<Value>& r) {
   EXPECT_TRUE(r.ok()) << repr_of(r);
-  if (!r.ok() || !r.value().is(py::Tag::Float)) return kNaN;
+  if (!r.ok() || !r.value().is(py::Tag::Float)) return kNan;
   return r.value().as_float();
 }
 
@@ -66,7 +64,7 @@ TEST(CleanOutput, NumbersTable) {
       {F(1.23456789012345e-7), "1.23456789012e-07"},
       {F(kInf), "inf"},
       {F(-kInf), "-inf"},
-      {F(kNaN), "nan"},
+      {F(kNan), "nan"},
       {F(-1e-300), "-1e-300"},
       {F(5e-324), "5e-324"},
       {F(1.7976931348623157e308), "1.79769313486e+308"},
@@ -136,26 +134,14 @@ TEST(CleanOutput, AgreesWithPythonFormatRoundTrip) {
     std::snprintf(buf, sizeof buf, "%a\n", x);
     input += buf;
   }
-  char path[] = "/tmp/quon_clean_output_XXXXXX";
-  int fd = mkstemp(path);
-  ASSERT_GE(fd, 0);
-  ASSERT_EQ(write(fd, input.data(), input.size()), static_cast<ssize_t>(input.size()));
-  close(fd);
+  const testing_oracle::PythonRun run = testing_oracle::run_python_script(
+      "import sys\n"
+      "for l in open(sys.argv[1]):\n"
+      "    x = float.fromhex(l.strip()); print((float(format(x, '.12g')) + 0.0).hex())\n",
+      input);
+  ASSERT_EQ(run.status, 0) << run.err;
 
-  std::string cmd = std::string(QUON_PYTHON3) +
-                    " -c \"import sys\nfor l in open(sys.argv[1]):\n"
-                    " x=float.fromhex(l.strip()); print((float(format(x, '.12g')) + 0.0).hex())\" " +
-                    path;
-  FILE* p = popen(cmd.c_str(), "r");
-  ASSERT_NE(p, nullptr);
-  std::string out;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  ASSERT_EQ(pclose(p), 0);
-  std::remove(path);
-
-  std::istringstream lines(out);
+  std::istringstream lines(run.out);
   std::string line;
   size_t i = 0;
   for (; std::getline(lines, line) && i < xs.size(); ++i) {
@@ -196,7 +182,7 @@ TEST(UnitHelpers, SnapToZero) {
       {F(1e-300), I(0), "1e-300"},
       {F(0.0), I(0), "0.0"},
       {I(0), I(0), "0.0"},
-      {F(kNaN), F(1.0), "nan"},
+      {F(kNan), F(1.0), "nan"},
       {I(5), F(1e13), "0.0"},
       {I(7), F(1.0), "7"},  // returned as given: not cleaned, not converted
   };

@@ -20,24 +20,14 @@
 #include "num/num_bigint.h"
 #include "num/num_text.h"
 #include "test-support/python_oracle.h"
+#include "test-support/test_values.h"
 
 namespace {
 
+using namespace test_values;
+
 using testing_oracle::run_python;
 
-constexpr double kInf = std::numeric_limits<double>::infinity();
-const double kNan = std::numeric_limits<double>::quiet_NaN();
-
-uint64_t bits_of(double x) {
-  uint64_t b;
-  std::memcpy(&b, &x, sizeof b);
-  return b;
-}
-double from_bits(uint64_t b) {
-  double x;
-  std::memcpy(&x, &b, sizeof x);
-  return x;
-}
 std::string hex64(uint64_t b) {
   char buf[24];
   std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(b));
@@ -302,8 +292,6 @@ namespace {
 const char* kLimitText =
     "Exceeds the limit (4300 digits) for integer string conversion; use sys.set_int_max_str_digits() to increase "
     "the limit";
-
-num::BigInt pow10(uint64_t k) { return num::BigInt(10).pow(k); }
 
 void expect_refused(const num::BigInt& b) {
   auto r = num::bigint_text(b);

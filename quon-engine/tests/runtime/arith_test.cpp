@@ -49,7 +49,6 @@ struct UnaryCase {
   std::string expected;
 };
 
-Value D(std::vector<py::Pair> pairs) { return Value::from_pairs(std::move(pairs)); }
 Value SetOf(std::vector<Value> items) { return Value::from_distinct_items(std::move(items)); }
 
 Value mpf(double x) { return Value::adopt(Tag::Mpf, new py::MpfObj(pympf::Mpf::from_f64(x, 128))); }
@@ -64,7 +63,7 @@ TEST(Arith, IntegerRules) {
   const int64_t kMin = std::numeric_limits<int64_t>::min();
   expect_cases({
       {'*', I(int64_t{1} << 62), I(2), "BigInt 9223372036854775808"},
-      {'-', ZB(pow2(63)), I(1), "Int 9223372036854775807"},
+      {'-', Big(pow2(63)), I(1), "Int 9223372036854775807"},
       {'+', I(kMax), I(1), "BigInt 9223372036854775808"},
       {'-', I(kMin), I(1), "BigInt -9223372036854775809"},
       {'*', I(kMin), I(-1), "BigInt 9223372036854775808"},
@@ -76,17 +75,17 @@ TEST(Arith, IntegerRules) {
       {'*', B(true), I(7), "Int 7"},
       {'-', B(false), B(true), "Int -1"},
       {'*', B(true), B(false), "Int 0"},
-      {'+', ZB(pow2(64)), B(true), "BigInt 18446744073709551617"},
-      {'+', ZB(pow2(63)), I(kMin), "Int 0"},
-      {'-', ZB(pow2(64)), ZB(pow2(64)), "Int 0"},
-      {'*', ZB(pow2(64)), I(0), "Int 0"},
-      {'+', ZB(pow10(400)), ZB(pow10(400)), "BigInt " + kTwoE400},
+      {'+', Big(pow2(64)), B(true), "BigInt 18446744073709551617"},
+      {'+', Big(pow2(63)), I(kMin), "Int 0"},
+      {'-', Big(pow2(64)), Big(pow2(64)), "Int 0"},
+      {'*', Big(pow2(64)), I(0), "Int 0"},
+      {'+', Big(pow10(400)), Big(pow10(400)), "BigInt " + kTwoE400},
       {'+', I(2), F(0.5), "Float 2.5"},
       {'*', I(3), F(0.1), "Float 0.30000000000000004"},
       {'-', B(true), F(0.25), "Float 0.75"},
-      {'+', ZB(pow2(64)), F(1.0), "Float 1.8446744073709552e+19"},
-      {'+', ZB(pow10(400)), F(1.0), "Overflow"},
-      {'-', F(1.0), ZB(pow10(400)), "Overflow"},
+      {'+', Big(pow2(64)), F(1.0), "Float 1.8446744073709552e+19"},
+      {'+', Big(pow10(400)), F(1.0), "Overflow"},
+      {'-', F(1.0), Big(pow10(400)), "Overflow"},
       {'*', F(kInf), I(0), "Float nan"},
       {'+', F(-0.0), F(-0.0), "Float -0.0"},
       {'+', F(-0.0), I(0), "Float 0.0"},
@@ -95,14 +94,14 @@ TEST(Arith, IntegerRules) {
 
 TEST(Arith, ExactProductSizeCap) {
   // 2^4194303 has exactly 4,194,304 bits: the largest product allowed.
-  auto ok = py::mul(ZB(pow2(4000000)), ZB(pow2(194303)));
+  auto ok = py::mul(Big(pow2(4000000)), Big(pow2(194303)));
   ASSERT_TRUE(ok.ok());
   ASSERT_TRUE(ok.value().is(Tag::BigInt));
   EXPECT_EQ(ok.value().bigint().bit_length(), uint64_t{1} << 22);
-  EXPECT_EQ(show(py::mul(ZB(pow2(4000000)), ZB(pow2(194304)))), "Unsupported(\"an integer beyond 64 bits\")");
-  EXPECT_EQ(show(py::mul(ZB(pow2(3000000)), ZB(pow2(3000000)))), "Unsupported(\"an integer beyond 64 bits\")");
+  EXPECT_EQ(show(py::mul(Big(pow2(4000000)), Big(pow2(194304)))), "Unsupported(\"an integer beyond 64 bits\")");
+  EXPECT_EQ(show(py::mul(Big(pow2(3000000)), Big(pow2(3000000)))), "Unsupported(\"an integer beyond 64 bits\")");
   // Sums are not capped.
-  auto sum = py::add(ZB(pow2(4194304)), ZB(pow2(4194304)));
+  auto sum = py::add(Big(pow2(4194304)), Big(pow2(4194304)));
   ASSERT_TRUE(sum.ok());
   EXPECT_EQ(sum.value().bigint().bit_length(), (uint64_t{1} << 22) + 2);
 }
@@ -120,17 +119,17 @@ TEST(Arith, Division) {
       {'/', I(1), I(3), "Float 0.3333333333333333"},
       // Two 64-bit integers divide as doubles, not as the exact ratio.
       {'/', I(9007199254740993), I(3), "Float 3002399751580330.5"},
-      {'/', ZB(pow10(400)), ZB(pow10(399)), "Float 10.0"},
-      {'/', ZB(pow10(400)), I(3), "Overflow"},
-      {'/', I(1), ZB(pow10(400)), "Float 0.0"},
-      {'/', ZB(pow2(64)), I(0), "ZeroDivision"},
-      {'/', ZB(pow2(64)), B(false), "ZeroDivision"},
+      {'/', Big(pow10(400)), Big(pow10(399)), "Float 10.0"},
+      {'/', Big(pow10(400)), I(3), "Overflow"},
+      {'/', I(1), Big(pow10(400)), "Float 0.0"},
+      {'/', Big(pow2(64)), I(0), "ZeroDivision"},
+      {'/', Big(pow2(64)), B(false), "ZeroDivision"},
       // The exact ratio 1 + 2^-64 is rounded once, to 1.0.
-      {'/', ZB(pow2(64) + num::BigInt(1)), ZB(pow2(64)), "Float 1.0"},
-      {'/', ZB(pow2(64)), F(2.0), "Float 9.223372036854776e+18"},
+      {'/', Big(pow2(64) + num::BigInt(1)), Big(pow2(64)), "Float 1.0"},
+      {'/', Big(pow2(64)), F(2.0), "Float 9.223372036854776e+18"},
       // The divisor is converted (and tested for zero) before the dividend.
-      {'/', ZB(pow10(400)), F(0.0), "ZeroDivision"},
-      {'/', ZB(pow10(400)), F(2.0), "Overflow"},
+      {'/', Big(pow10(400)), F(0.0), "ZeroDivision"},
+      {'/', Big(pow10(400)), F(2.0), "Overflow"},
       {'/', Q(1, 2), Q(0, 1), "ZeroDivision"},
       {'/', Q(1, 2), I(0), "ZeroDivision"},
       {'/', I(1), Q(1, 3), "Fraction Fraction(3, 1)"},
@@ -154,7 +153,7 @@ TEST(Arith, Fractions) {
       {'+', F(0.5), Q(1, 2), "Float 1.0"},
       {'+', Q(1, 3), I(1), "Fraction Fraction(4, 3)"},
       {'-', B(true), Q(1, 2), "Fraction Fraction(1, 2)"},
-      {'+', Q(1, 2), ZB(pow2(64)), "Fraction Fraction(36893488147419103233, 2)"},
+      {'+', Q(1, 2), Big(pow2(64)), "Fraction Fraction(36893488147419103233, 2)"},
       {'*', Q(1, 2), C(2, 2), "Complex (1+1j)"},
       {'-', F(0.1), Q(1, 10), "Float 0.0"},
       {'*', Q(2, 3), Q(3, 2), "Fraction Fraction(1, 1)"},
@@ -173,11 +172,11 @@ TEST(Arith, Complex) {
       {'-', I(1), C(1, 2), "Complex -2j"},
       {'+', C(1, -0.0), F(1.0), "Complex (2+0j)"},
       {'*', C(0, 1), C(0, 1), "Complex (-1+0j)"},
-      {'*', C(1, 0), ZB(pow2(64)), "Complex (1.8446744073709552e+19+0j)"},
+      {'*', C(1, 0), Big(pow2(64)), "Complex (1.8446744073709552e+19+0j)"},
       // A BigInt beyond the double range is no complex, and no later rule
       // takes a Complex.
-      {'*', C(1, 0), ZB(pow10(400)), "Type(\"unsupported operand for *\")"},
-      {'+', ZB(pow10(400)), C(1, 0), "Type(\"unsupported operand for +\")"},
+      {'*', C(1, 0), Big(pow10(400)), "Type(\"unsupported operand for *\")"},
+      {'+', Big(pow10(400)), C(1, 0), "Type(\"unsupported operand for +\")"},
       {'*', C(1, 2), S("a"), "Type(\"unsupported operand for *\")"},
       {'+', C(1, 2), L({}), "Type(\"unsupported operand for +\")"},
   });
@@ -193,7 +192,7 @@ TEST(Arith, RepetitionAndConcatenation) {
       {'*', S("ab"), B(true), "Type(\"unsupported operand for *\")"},
       {'*', B(true), S("ab"), "Type(\"unsupported operand for *\")"},
       {'*', S("ab"), F(2.0), "Type(\"unsupported operand for *\")"},
-      {'*', S("ab"), ZB(pow2(64)), "Type(\"unsupported operand for *\")"},
+      {'*', S("ab"), Big(pow2(64)), "Type(\"unsupported operand for *\")"},
       {'*', S("ab"), S("cd"), "Type(\"unsupported operand for *\")"},
       {'*', L({I(1), I(2)}), I(2), "List [1, 2, 1, 2]"},
       {'*', I(2), L({I(1), I(2)}), "List [1, 2, 1, 2]"},
@@ -254,8 +253,8 @@ TEST(Arith, DifferenceOfAListWithItself) {
 TEST(Arith, UnaryMinus) {
   const std::vector<UnaryCase> cases = {
       {I(std::numeric_limits<int64_t>::min()), "BigInt 9223372036854775808"},
-      {ZB(pow2(63)), "Int -9223372036854775808"},
-      {ZB(pow2(64)), "BigInt -18446744073709551616"},
+      {Big(pow2(63)), "Int -9223372036854775808"},
+      {Big(pow2(64)), "BigInt -18446744073709551616"},
       {B(true), "Int -1"},
       {B(false), "Int 0"},
       {I(5), "Int -5"},
@@ -283,7 +282,7 @@ TEST(Arith, Abs) {
       {I(-5), "Int 5"},
       {I(5), "Int 5"},
       {I(std::numeric_limits<int64_t>::min()), "BigInt 9223372036854775808"},
-      {ZB(-pow2(64)), "BigInt 18446744073709551616"},
+      {Big(-pow2(64)), "BigInt 18446744073709551616"},
       {F(-0.0), "Float 0.0"},
       {F(-kInf), "Float inf"},
       {F(-2.5), "Float 2.5"},
@@ -351,7 +350,7 @@ TEST(Arith, ComplexBuiltin) {
       {I(1), F(-0.0), "Complex (1-0j)"},
       {F(1.5), B(true), "Complex (1.5+1j)"},
       {Q(1, 2), I(0), "Complex (0.5+0j)"},
-      {I(1), ZB(pow10(400)), "Type(\"unsupported operand for complex\")"},
+      {I(1), Big(pow10(400)), "Type(\"unsupported operand for complex\")"},
       {C(1, 2), I(0), "Complex (1+2j)"},
       {I(0), C(0, 1), "Complex (-1+0j)"},
       {Value(), I(0), "Type(\"unsupported operand for complex\")"},
@@ -488,21 +487,21 @@ TEST(Arith, MpfNegationAndMagnitude) {
 
 TEST(Arith, PairOperations) {
   EXPECT_FALSE(py::bigint_pair(I(1), I(2)));
-  EXPECT_FALSE(py::bigint_pair(ZB(pow2(64)), F(1.0)));
-  auto bp = py::bigint_pair(B(true), ZB(pow2(64)));
+  EXPECT_FALSE(py::bigint_pair(Big(pow2(64)), F(1.0)));
+  auto bp = py::bigint_pair(B(true), Big(pow2(64)));
   ASSERT_TRUE(bp);
   EXPECT_EQ(bp->first, num::BigInt(1));
   EXPECT_EQ(bp->second, pow2(64));
 
   EXPECT_FALSE(py::fraction_pair(I(1), I(2)));
   EXPECT_FALSE(py::fraction_pair(Q(1, 2), F(0.5)));
-  auto fp = py::fraction_pair(Q(1, 2), ZB(pow2(64)));
+  auto fp = py::fraction_pair(Q(1, 2), Big(pow2(64)));
   ASSERT_TRUE(fp);
   EXPECT_EQ(fp->second, num::Fraction(pow2(64)));
 
   EXPECT_FALSE(py::complex_pair(F(1.0), I(2)));
   EXPECT_FALSE(py::complex_pair(C(1, 2), S("a")));
-  EXPECT_FALSE(py::complex_pair(C(1, 2), ZB(pow10(400))));
+  EXPECT_FALSE(py::complex_pair(C(1, 2), Big(pow10(400))));
   auto cp = py::complex_pair(Q(1, 2), C(1, 2));
   ASSERT_TRUE(cp);
   EXPECT_EQ(cp->first, std::make_pair(0.5, 0.0));

@@ -17,6 +17,7 @@
 #include "runtime/py_compare.h"
 #include "runtime/pympf.h"
 #include "test-support/python_oracle.h"
+#include "test-support/test_values.h"
 #include "symbolic/sym_expr.h"
 #include "symbolic/sym_poly.h"
 
@@ -29,21 +30,9 @@ using testing_oracle::run_python;
 
 namespace {
 
-constexpr double kInf = std::numeric_limits<double>::infinity();
-const double kNan = std::numeric_limits<double>::quiet_NaN();
+using namespace test_values;
 
-Value I(int64_t n) { return Value::from_int(n); }
-Value B(bool b) { return Value::from_bool(b); }
-Value F(double x) { return Value::from_float(x); }
-Value S(const char* s) { return Value::from_str(s); }
-Value Big(const BigInt& b) { return Value::adopt(Tag::BigInt, new BigIntObj(b)); }
-Value Q(int64_t n, int64_t d) { return Value::from_fraction(Fraction::from_i64(n, d)); }
-Value L(std::vector<Value> v) { return Value::from_list(std::move(v)); }
-Value T(std::vector<Value> v) { return Value::from_tuple(std::move(v)); }
-Value Set(std::vector<Value> v) { return Value::from_distinct_items(std::move(v)); }
-Value D(std::vector<Pair> v) { return Value::from_pairs(std::move(v)); }
 Value X(Expr e) { return Value::from_expr(std::move(e)); }
-BigInt pow2(uint64_t e) { return BigInt(2).pow(e); }
 
 // A big float holding x + 2^-k at `bits` bits (k = 0: x itself).
 Value M(double x, mpfr_prec_t bits = 128, int k = 0) {

@@ -20,32 +20,18 @@
 #include "runtime/pympf.h"
 #include "runtime/pyre.h"
 #include "test-support/python_oracle.h"
+#include "test-support/test_values.h"
 
 using namespace py;
 
 namespace {
 
-Value I(int64_t i) { return Value::from_int(i); }
-Value B(bool b) { return Value::from_bool(b); }
-Value F(double x) { return Value::from_float(x); }
-Value S(const char* s) { return Value::from_str(s); }
-Value L(std::vector<Value> items) { return Value::from_list(std::move(items)); }
-Value T(std::vector<Value> items) { return Value::from_tuple(std::move(items)); }
-Value D(std::vector<Pair> pairs) { return Value::from_pairs(std::move(pairs)); }
-Value Big(uint64_t pow2) { return Value::from_bigint(num::BigInt(2).pow(pow2)); }
-Value Q(int64_t n, int64_t d) { return Value::from_fraction(num::Fraction::from_i64(n, d)); }
-
-const char* kind_name(Tag t) {
-  static const char* const kNames[] = {"None",     "Bool",    "Int",   "BigInt", "Float", "Complex",
-                                       "Fraction", "Str",     "List",  "Tuple",  "Dict",  "Set",
-                                       "Function", "Pattern", "Match", "Expr",   "Poly",  "Mpf"};
-  return kNames[static_cast<int>(t)];
-}
+using namespace test_values;
 
 // "Int 3", "Str 'é'", or the error's debug text: Index, Type("...").
 std::string show(const PyResult<Value>& r) {
   if (r.is_error()) return r.error().debug();
-  return std::string(kind_name(r.value().tag())) + " " + repr(r.value());
+  return std::string(tag_name(r.value().tag())) + " " + repr(r.value());
 }
 std::string show(const PyResult<bool>& r) {
   if (r.is_error()) return r.error().debug();
@@ -87,7 +73,7 @@ TEST(Containers, GetItemTable) {
       {list, I(INT64_MIN), "Index"},
       {list, I(INT64_MAX), "Index"},
       {list, F(2.0), "Type(\"an integer is required\")"},
-      {list, Big(70), "Unsupported(\"an integer beyond 64 bits\")"},
+      {list, Big(pow2(70)), "Unsupported(\"an integer beyond 64 bits\")"},
       {list, Value::none(), "Type(\"an integer is required\")"},
       {L({}), S("a"), "Type(\"an integer is required\")"},  // kind before range
       {L({}), I(0), "Index"},
@@ -141,7 +127,7 @@ TEST(Containers, SetItemList) {
       {I(3), "Index"},
       {I(-4), "Index"},
       {F(0.0), "Type(\"an integer is required\")"},
-      {Big(64), "Unsupported(\"an integer beyond 64 bits\")"},
+      {Big(pow2(64)), "Unsupported(\"an integer beyond 64 bits\")"},
   };
   for (const Bad& b : bad) {
     const Value v = L({});
@@ -258,7 +244,7 @@ TEST(Containers, LenTable) {
       {set(L({I(1), B(true), I(2)})).take(), "Int 2"},
       {I(3), "Type(\"object has no len()\")"},
       {Value::none(), "Type(\"object has no len()\")"},
-      {Big(80), "Type(\"object has no len()\")"},
+      {Big(pow2(80)), "Type(\"object has no len()\")"},
   };
   for (const Case& c : cases) EXPECT_EQ(show(len(c.x)), c.want) << repr(c.x);
   EXPECT_EQ(S(kAcuteText).str().size(), 6u);
@@ -283,13 +269,13 @@ TEST(Containers, SumTable) {
       {L({F(1e100), F(1.0), F(-1e100)}), std::nullopt, "Float 1.0"},
       {L({B(true), B(true)}), std::nullopt, "Int 2"},
       {L({I(INT64_MAX), I(1)}), std::nullopt, "BigInt 9223372036854775808"},
-      {L({Big(64), I(-1)}), std::nullopt, "BigInt 18446744073709551615"},
-      {L({Big(64), I(-1), Big(64)}), Value::from_int(-1), "BigInt 36893488147419103230"},
+      {L({Big(pow2(64)), I(-1)}), std::nullopt, "BigInt 18446744073709551615"},
+      {L({Big(pow2(64)), I(-1), Big(pow2(64))}), Value::from_int(-1), "BigInt 36893488147419103230"},
       {L({I(INT64_MIN), I(-1)}), std::nullopt, "BigInt -9223372036854775809"},
       {L({I(1), I(2)}), B(true), "Float 4.0"},       // a Bool start skips the integer phase
       {L({I(1), I(2)}), F(0.5), "Float 3.5"},
       {L({I(1), mpf}), std::nullopt, "Float 1.25"},
-      {L({Big(1100), F(0.5)}), std::nullopt, "Overflow"},
+      {L({Big(pow2(1100)), F(0.5)}), std::nullopt, "Overflow"},
       {L({F(1e308), F(1e308)}), std::nullopt, "Float inf"},
       {L({F(INFINITY), F(-INFINITY)}), std::nullopt, "Float nan"},
       {L({F(-0.0)}), F(-0.0), "Float -0.0"},

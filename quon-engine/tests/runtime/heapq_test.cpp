@@ -16,16 +16,13 @@
 #include "runtime/py_text.h"
 #include "runtime/py_value.h"
 #include "test-support/python_oracle.h"
+#include "test-support/test_values.h"
 
 using namespace py;
 
 namespace {
 
-Value I(int64_t i) { return Value::from_int(i); }
-Value F(double x) { return Value::from_float(x); }
-Value S(const char* s) { return Value::from_str(s); }
-Value L(std::vector<Value> items) { return Value::from_list(std::move(items)); }
-Value T(std::vector<Value> items) { return Value::from_tuple(std::move(items)); }
+using namespace test_values;
 
 PyResult<Value> call_heapq(std::string_view name, std::vector<Value> args) {
   return heapq(name, std::span<const Value>(args.data(), args.size()));

@@ -19,42 +19,21 @@
 #include "runtime/py_value.h"
 #include "runtime/pymath.h"
 #include "test-support/python_oracle.h"
+#include "test-support/test_values.h"
 
 namespace {
+
+using namespace test_values;
 
 using py::ErrKind;
 using py::Tag;
 using py::Value;
-
-constexpr double kInf = std::numeric_limits<double>::infinity();
-const double kNan = std::numeric_limits<double>::quiet_NaN();
-
-uint64_t bits_of(double x) {
-  uint64_t b;
-  std::memcpy(&b, &x, sizeof b);
-  return b;
-}
-double from_bits(uint64_t b) {
-  double x;
-  std::memcpy(&x, &b, sizeof x);
-  return x;
-}
 
 num::BigInt big_hex(const std::string& hex) {
   num::BigInt b;
   mpz_set_str(b.raw(), hex.c_str(), 16);
   return b;
 }
-num::BigInt pow2(unsigned k) {
-  num::BigInt b;
-  mpz_setbit(b.raw(), k);
-  return b;
-}
-num::BigInt pow10(unsigned k) { return num::BigInt(10).pow(k); }
-Value vbig(num::BigInt b) { return Value::from_bigint(std::move(b)); }
-Value vfrac(int64_t n, int64_t d) { return Value::from_fraction(num::Fraction::from_i64(n, d)); }
-Value vf(double d) { return Value::from_float(d); }
-Value vi(int64_t i) { return Value::from_int(i); }
 
 std::string hex_of(const num::BigInt& b) {
   char* s = mpz_get_str(nullptr, 16, b.raw());
@@ -99,9 +78,9 @@ struct Case {
   std::string expect;  // as by describe()
 };
 
-std::string F(double d) { return describe(py::PyResult<Value>(Value::from_float(d))); }
-std::string I(int64_t i) { return "I " + hex_of(num::BigInt(i)); }
-std::string I(const num::BigInt& b) { return "I " + hex_of(b); }
+std::string float_is(double d) { return describe(py::PyResult<Value>(Value::from_float(d))); }
+std::string int_is(int64_t i) { return "I " + hex_of(num::BigInt(i)); }
+std::string int_is(const num::BigInt& b) { return "I " + hex_of(b); }
 const std::string kDomain = "EV math domain error";
 const std::string kOverflow = "EO";
 const std::string kNanInt = "EV cannot convert float NaN to integer";
@@ -109,130 +88,130 @@ const std::string kNanInt = "EV cannot convert float NaN to integer";
 TEST(MathCall, EdgeCases) {
   const num::BigInt e400 = pow10(400);
   const Case cases[] = {
-      {"sqrt", vf(-0.0), F(-0.0)},
-      {"sqrt", vf(-1.0), kDomain},
-      {"sqrt", vf(-kInf), kDomain},
-      {"sqrt", vf(kNan), F(kNan)},
-      {"sqrt", vi(4), F(2.0)},
-      {"sqrt", Value::from_bool(true), F(1.0)},
-      {"sqrt", vfrac(9, 4), F(1.5)},
-      {"log", vf(0.0), kDomain},
-      {"log", vf(-0.0), kDomain},
-      {"log", vf(-1.0), kDomain},
-      {"log", vf(-kInf), kDomain},
-      {"log", vf(kInf), F(kInf)},
-      {"log", vf(kNan), F(kNan)},
-      {"log", vi(0), kDomain},
-      {"log", vbig(e400), F(921.0340371976182)},
-      {"log", vbig(-e400), kDomain},
-      {"log10", vbig(e400), F(400.0)},
-      {"log2", vbig(pow2(5000)), F(5000.0)},
-      {"log2", vi(1024), F(10.0)},
-      {"log1p", vf(-1.0), kDomain},
-      {"log1p", vf(-0.0), F(-0.0)},
-      {"exp", vf(1000.0), kOverflow},
-      {"exp", vf(kInf), F(kInf)},
-      {"exp", vf(-kInf), F(0.0)},
-      {"exp", vf(kNan), F(kNan)},
-      {"exp", vf(-1000.0), F(0.0)},
-      {"expm1", vf(710.0), kOverflow},
-      {"sinh", vf(-711.0), kOverflow},
-      {"cosh", vf(-kInf), F(kInf)},
-      {"cosh", vf(711.0), kOverflow},
-      {"tanh", vf(kInf), F(1.0)},
-      {"asin", vf(2.0), kDomain},
-      {"asin", vf(kNan), kDomain},
-      {"acos", vf(kNan), kDomain},
-      {"acos", vf(-1.0000000000000002), kDomain},
-      {"asin", vf(1.0), F(std::asin(1.0))},
-      {"atanh", vf(1.0), kDomain},
-      {"atanh", vf(-1.0), kDomain},
-      {"atanh", vf(kNan), F(kNan)},
-      {"acosh", vf(1.0), F(0.0)},
-      {"acosh", vf(0.9999999999999999), kDomain},
-      {"sin", vf(kInf), kDomain},
-      {"cos", vf(-kInf), kDomain},
-      {"tan", vf(kInf), kDomain},
-      {"sin", vf(kNan), F(kNan)},
-      {"atan", vf(kInf), F(std::atan(kInf))},
-      {"erf", vf(-kInf), F(-1.0)},
-      {"erfc", vf(-kInf), F(2.0)},
-      {"fabs", vf(-0.0), F(0.0)},
-      {"fabs", vi(-3), F(3.0)},
-      {"degrees", vf(1.0), F(57.29577951308232)},
-      {"radians", vf(180.0), F(180.0 * 0.017453292519943295)},
-      {"isnan", vf(kNan), "B 1"},
-      {"isnan", vi(3), "B 0"},
-      {"isinf", vf(-kInf), "B 1"},
-      {"isinf", vf(1e308), "B 0"},
-      {"isfinite", vf(kNan), "B 0"},
-      {"isfinite", vbig(pow10(30)), "B 1"},
-      {"isfinite", vbig(e400), kOverflow},  // the conversion's error
+      {"sqrt", F(-0.0), float_is(-0.0)},
+      {"sqrt", F(-1.0), kDomain},
+      {"sqrt", F(-kInf), kDomain},
+      {"sqrt", F(kNan), float_is(kNan)},
+      {"sqrt", I(4), float_is(2.0)},
+      {"sqrt", Value::from_bool(true), float_is(1.0)},
+      {"sqrt", Q(9, 4), float_is(1.5)},
+      {"log", F(0.0), kDomain},
+      {"log", F(-0.0), kDomain},
+      {"log", F(-1.0), kDomain},
+      {"log", F(-kInf), kDomain},
+      {"log", F(kInf), float_is(kInf)},
+      {"log", F(kNan), float_is(kNan)},
+      {"log", I(0), kDomain},
+      {"log", Big(e400), float_is(921.0340371976182)},
+      {"log", Big(-e400), kDomain},
+      {"log10", Big(e400), float_is(400.0)},
+      {"log2", Big(pow2(5000)), float_is(5000.0)},
+      {"log2", I(1024), float_is(10.0)},
+      {"log1p", F(-1.0), kDomain},
+      {"log1p", F(-0.0), float_is(-0.0)},
+      {"exp", F(1000.0), kOverflow},
+      {"exp", F(kInf), float_is(kInf)},
+      {"exp", F(-kInf), float_is(0.0)},
+      {"exp", F(kNan), float_is(kNan)},
+      {"exp", F(-1000.0), float_is(0.0)},
+      {"expm1", F(710.0), kOverflow},
+      {"sinh", F(-711.0), kOverflow},
+      {"cosh", F(-kInf), float_is(kInf)},
+      {"cosh", F(711.0), kOverflow},
+      {"tanh", F(kInf), float_is(1.0)},
+      {"asin", F(2.0), kDomain},
+      {"asin", F(kNan), kDomain},
+      {"acos", F(kNan), kDomain},
+      {"acos", F(-1.0000000000000002), kDomain},
+      {"asin", F(1.0), float_is(std::asin(1.0))},
+      {"atanh", F(1.0), kDomain},
+      {"atanh", F(-1.0), kDomain},
+      {"atanh", F(kNan), float_is(kNan)},
+      {"acosh", F(1.0), float_is(0.0)},
+      {"acosh", F(0.9999999999999999), kDomain},
+      {"sin", F(kInf), kDomain},
+      {"cos", F(-kInf), kDomain},
+      {"tan", F(kInf), kDomain},
+      {"sin", F(kNan), float_is(kNan)},
+      {"atan", F(kInf), float_is(std::atan(kInf))},
+      {"erf", F(-kInf), float_is(-1.0)},
+      {"erfc", F(-kInf), float_is(2.0)},
+      {"fabs", F(-0.0), float_is(0.0)},
+      {"fabs", I(-3), float_is(3.0)},
+      {"degrees", F(1.0), float_is(57.29577951308232)},
+      {"radians", F(180.0), float_is(180.0 * 0.017453292519943295)},
+      {"isnan", F(kNan), "B 1"},
+      {"isnan", I(3), "B 0"},
+      {"isinf", F(-kInf), "B 1"},
+      {"isinf", F(1e308), "B 0"},
+      {"isfinite", F(kNan), "B 0"},
+      {"isfinite", Big(pow10(30)), "B 1"},
+      {"isfinite", Big(e400), kOverflow},  // the conversion's error
       // Rounding to integers, exact.
-      {"floor", vf(-2.5), I(-3)},
-      {"ceil", vf(-2.5), I(-2)},
-      {"trunc", vf(-2.5), I(-2)},
-      {"floor", vf(-0.0), I(0)},
-      {"ceil", vf(-0.5), I(0)},
-      {"floor", vf(1e300), I(big_hex("17e43c8800759c") * pow2(944))},  // 1e300 is 0x1.7e43c8800759cp+996
-      {"floor", vf(9223372036854775808.0), I(pow2(63))},
-      {"floor", vf(-9223372036854775808.0), I(INT64_MIN)},
-      {"trunc", vf(-1e20), I(-pow10(20))},
-      {"floor", vfrac(-7, 2), I(-4)},
-      {"ceil", vfrac(-7, 2), I(-3)},
-      {"trunc", vfrac(-7, 2), I(-3)},
-      {"floor", vfrac(7, 2), I(3)},
-      {"ceil", vfrac(7, 2), I(4)},
-      {"trunc", vfrac(7, 2), I(3)},
-      {"ceil", vfrac(6, 3), I(2)},
-      {"floor", vi(INT64_MAX), I(INT64_MAX)},
-      {"ceil", vi(-5), I(-5)},
-      {"trunc", vbig(-e400), I(-e400)},
-      {"floor", Value::from_bool(true), I(1)},
-      {"floor", vf(kNan), kNanInt},
-      {"ceil", vf(kNan), kNanInt},
-      {"trunc", vf(kNan), kNanInt},
-      {"floor", vf(kInf), kOverflow},
-      {"ceil", vf(-kInf), kOverflow},
-      {"trunc", vf(kInf), kOverflow},
+      {"floor", F(-2.5), int_is(-3)},
+      {"ceil", F(-2.5), int_is(-2)},
+      {"trunc", F(-2.5), int_is(-2)},
+      {"floor", F(-0.0), int_is(0)},
+      {"ceil", F(-0.5), int_is(0)},
+      {"floor", F(1e300), int_is(big_hex("17e43c8800759c") * pow2(944))},  // 1e300 is 0x1.7e43c8800759cp+996
+      {"floor", F(9223372036854775808.0), int_is(pow2(63))},
+      {"floor", F(-9223372036854775808.0), int_is(INT64_MIN)},
+      {"trunc", F(-1e20), int_is(-pow10(20))},
+      {"floor", Q(-7, 2), int_is(-4)},
+      {"ceil", Q(-7, 2), int_is(-3)},
+      {"trunc", Q(-7, 2), int_is(-3)},
+      {"floor", Q(7, 2), int_is(3)},
+      {"ceil", Q(7, 2), int_is(4)},
+      {"trunc", Q(7, 2), int_is(3)},
+      {"ceil", Q(6, 3), int_is(2)},
+      {"floor", I(INT64_MAX), int_is(INT64_MAX)},
+      {"ceil", I(-5), int_is(-5)},
+      {"trunc", Big(-e400), int_is(-e400)},
+      {"floor", Value::from_bool(true), int_is(1)},
+      {"floor", F(kNan), kNanInt},
+      {"ceil", F(kNan), kNanInt},
+      {"trunc", F(kNan), kNanInt},
+      {"floor", F(kInf), kOverflow},
+      {"ceil", F(-kInf), kOverflow},
+      {"trunc", F(kInf), kOverflow},
       // gamma and lgamma.
-      {"gamma", vf(5.0), F(24.0)},
-      {"gamma", vf(23.0), F(1124000727777607680000.0)},
-      {"gamma", vf(0.5), F(1.7724538509055159)},
-      {"gamma", vf(0.0), kDomain},
-      {"gamma", vf(-0.0), kDomain},
-      {"gamma", vf(-1.0), kDomain},
-      {"gamma", vf(-1e300), kDomain},
-      {"gamma", vf(-kInf), kDomain},
-      {"gamma", vf(kInf), F(kInf)},
-      {"gamma", vf(kNan), F(kNan)},
-      {"gamma", vf(172.0), kOverflow},
-      {"gamma", vf(200.5), kOverflow},
-      {"gamma", vf(-200.5), F(-0.0)},
-      {"gamma", vf(-201.5), F(0.0)},
+      {"gamma", F(5.0), float_is(24.0)},
+      {"gamma", F(23.0), float_is(1124000727777607680000.0)},
+      {"gamma", F(0.5), float_is(1.7724538509055159)},
+      {"gamma", F(0.0), kDomain},
+      {"gamma", F(-0.0), kDomain},
+      {"gamma", F(-1.0), kDomain},
+      {"gamma", F(-1e300), kDomain},
+      {"gamma", F(-kInf), kDomain},
+      {"gamma", F(kInf), float_is(kInf)},
+      {"gamma", F(kNan), float_is(kNan)},
+      {"gamma", F(172.0), kOverflow},
+      {"gamma", F(200.5), kOverflow},
+      {"gamma", F(-200.5), float_is(-0.0)},
+      {"gamma", F(-201.5), float_is(0.0)},
       // Near zero gamma is 1/x: 1/1e-30 is the double just below 1e30.
-      {"gamma", vf(1e-30), F(1.0 / 1e-30)},
-      {"gamma", vf(-1e-30), F(-1.0 / 1e-30)},
-      {"gamma", vf(5e-324), kOverflow},
-      {"gamma", vi(5), F(24.0)},
-      {"lgamma", vf(1.0), F(0.0)},
-      {"lgamma", vf(2.0), F(0.0)},
-      {"lgamma", vf(0.0), kDomain},
-      {"lgamma", vf(-3.0), kDomain},
-      {"lgamma", vf(-kInf), F(kInf)},
-      {"lgamma", vf(kInf), F(kInf)},
-      {"lgamma", vf(kNan), F(kNan)},
-      {"lgamma", vf(1e-30), F(-std::log(1e-30))},
-      {"lgamma", vf(1e308), kOverflow},
+      {"gamma", F(1e-30), float_is(1.0 / 1e-30)},
+      {"gamma", F(-1e-30), float_is(-1.0 / 1e-30)},
+      {"gamma", F(5e-324), kOverflow},
+      {"gamma", I(5), float_is(24.0)},
+      {"lgamma", F(1.0), float_is(0.0)},
+      {"lgamma", F(2.0), float_is(0.0)},
+      {"lgamma", F(0.0), kDomain},
+      {"lgamma", F(-3.0), kDomain},
+      {"lgamma", F(-kInf), float_is(kInf)},
+      {"lgamma", F(kInf), float_is(kInf)},
+      {"lgamma", F(kNan), float_is(kNan)},
+      {"lgamma", F(1e-30), float_is(-std::log(1e-30))},
+      {"lgamma", F(1e308), kOverflow},
       // Names are matched exactly; the conversion comes first.
-      {"cbrt", vf(8.0), "EX Unsupported(\"math.cbrt\")"},
-      {"Sqrt", vf(4.0), "EX Unsupported(\"math.Sqrt\")"},
-      {"factorial", vi(5), "EX Unsupported(\"math.factorial\")"},
-      {"", vi(5), "EX Unsupported(\"math.\")"},
+      {"cbrt", F(8.0), "EX Unsupported(\"math.cbrt\")"},
+      {"Sqrt", F(4.0), "EX Unsupported(\"math.Sqrt\")"},
+      {"factorial", I(5), "EX Unsupported(\"math.factorial\")"},
+      {"", I(5), "EX Unsupported(\"math.\")"},
       {"cbrt", Value::from_str("8"), "EX Type(\"a number is required\")"},
       {"floor", Value::from_str("8"), "EX Type(\"a number is required\")"},
       {"sqrt", Value::none(), "EX Type(\"a number is required\")"},
-      {"cbrt", vbig(e400), kOverflow},
+      {"cbrt", Big(e400), kOverflow},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(describe(pymath::call(c.name, c.arg)), c.expect) << c.name;
@@ -246,7 +225,7 @@ TEST(MathCall, EveryNameAnswers) {
                          "floor", "ceil",  "trunc", "isnan",   "isinf",   "isfinite", "gamma", "lgamma"};
   for (const char* n : names) {
     // acosh needs an argument of at least 1.
-    auto r = pymath::call(n, vf(std::string_view(n) == "acosh" ? 1.5 : 0.5));
+    auto r = pymath::call(n, F(std::string_view(n) == "acosh" ? 1.5 : 0.5));
     ASSERT_TRUE(r.ok()) << n << " " << describe(r);
     Tag t = r.value().tag();
     std::string_view sv(n);
@@ -263,11 +242,11 @@ TEST(MathCall, ExactPathsKeepTheValue) {
   // An Int or BigInt under floor/ceil/trunc is the same value, not a copy
   // through a double (which would lose digits).
   num::BigInt b = pow10(30) + num::BigInt(1);
-  auto r = pymath::call("ceil", vbig(b));
+  auto r = pymath::call("ceil", Big(b));
   ASSERT_TRUE(r.ok());
   ASSERT_EQ(r.value().tag(), Tag::BigInt);
   EXPECT_EQ(r.value().bigint(), b);
-  auto s = pymath::call("trunc", vi(9007199254740993));
+  auto s = pymath::call("trunc", I(9007199254740993));
   ASSERT_TRUE(s.ok());
   EXPECT_EQ(s.value().as_int(), 9007199254740993);
   // A Fraction with a huge numerator stays exact.
@@ -281,23 +260,23 @@ TEST(MathCall, BigIntegerLogarithm) {
   // Just below the double range the ordinary path runs; from the first
   // integer that rounds to infinity on, the big-integer path.
   num::BigInt edge = pow2(1024) - pow2(970);
-  auto below = pymath::call("log2", vbig(edge - num::BigInt(1)));
+  auto below = pymath::call("log2", Big(edge - num::BigInt(1)));
   ASSERT_TRUE(below.ok());
   EXPECT_EQ(below.value().as_float(), std::log2(std::ldexp(1.0 - std::ldexp(1.0, -53), 1024)));
-  auto at = pymath::call("log2", vbig(edge));
+  auto at = pymath::call("log2", Big(edge));
   ASSERT_TRUE(at.ok());
   EXPECT_EQ(at.value().as_float(), 1024.0);  // m rounds to 1.0, so 0.5 · 2^1025
   // 2^3000 - 1 divided by 2^3000 rounds to 1.0 as well.
-  auto all_ones = pymath::call("log2", vbig(pow2(3000) - num::BigInt(1)));
+  auto all_ones = pymath::call("log2", Big(pow2(3000) - num::BigInt(1)));
   ASSERT_TRUE(all_ones.ok());
   EXPECT_EQ(all_ones.value().as_float(), 3000.0);
   // Any size stays finite.
-  auto huge = pymath::call("log10", vbig(pow10(100000)));
+  auto huge = pymath::call("log10", Big(pow10(100000)));
   ASSERT_TRUE(huge.ok());
   EXPECT_NEAR(huge.value().as_float(), 100000.0, 1e-9);
-  EXPECT_EQ(describe(pymath::call("log10", vbig(-pow2(2000)))), kDomain);
+  EXPECT_EQ(describe(pymath::call("log10", Big(-pow2(2000)))), kDomain);
   // The logarithm of a BigInt within range is that of its double.
-  auto mid = pymath::call("log", vbig(pow10(300)));
+  auto mid = pymath::call("log", Big(pow10(300)));
   ASSERT_TRUE(mid.ok());
   EXPECT_EQ(mid.value().as_float(), std::log(1e300));
 }
@@ -306,9 +285,9 @@ TEST(MathHelpers, ClassifyResult) {
   EXPECT_EQ(describe(pymath::classify_result(kNan, true)), kDomain);
   EXPECT_EQ(describe(pymath::classify_result(kInf, true)), kOverflow);
   EXPECT_EQ(describe(pymath::classify_result(-kInf, true)), kOverflow);
-  EXPECT_EQ(describe(pymath::classify_result(kInf, false)), F(kInf));
-  EXPECT_EQ(describe(pymath::classify_result(kNan, false)), F(kNan));
-  EXPECT_EQ(describe(pymath::classify_result(2.5, true)), F(2.5));
+  EXPECT_EQ(describe(pymath::classify_result(kInf, false)), float_is(kInf));
+  EXPECT_EQ(describe(pymath::classify_result(kNan, false)), float_is(kNan));
+  EXPECT_EQ(describe(pymath::classify_result(2.5, true)), float_is(2.5));
   EXPECT_EQ(pymath::domain_error(), py::value_error("math domain error"));
 }
 
@@ -418,13 +397,13 @@ struct DiffCase {
 std::string normalise_python(const std::string& line) {
   if (line.rfind("F ", 0) != 0) return line;
   double d = std::strtod(line.c_str() + 2, nullptr);
-  return F(d);
+  return float_is(d);
 }
 
 class CaseBuilder {
  public:
   void add_float(const std::string& name, double d) {
-    cases_.push_back({name, vf(d), name + " f " + testing_oracle::hex_double(d)});
+    cases_.push_back({name, F(d), name + " f " + testing_oracle::hex_double(d)});
   }
   void add_int(const std::string& name, const num::BigInt& b) {
     cases_.push_back({name, Value::from_bigint(b), name + " i " + hex_of(b)});

@@ -32,7 +32,6 @@ using py::Tag;
 using py::Value;
 using namespace method_testing;
 
-Value Q(int64_t n, int64_t d) { return Value::from_fraction(num::Fraction(num::BigInt(n), num::BigInt(d))); }
 Value Fn(py::Callable f) { return Value::from_function(std::move(f)); }
 const char* k2p70 = "1180591620717411303424";  // 2**70
 
@@ -114,7 +113,7 @@ TEST(MethodDispatch, UnknownNameGivesTheFamilysText) {
       {D({}), "index", "Unsupported: method .index"},
       {D({}), "count", "Unsupported: method .count"},
       {D({}), "append", "Unsupported: method .append"},
-      {St({}), "append", "Unsupported: method set.append"},
+      {Set({}), "append", "Unsupported: method set.append"},
       {Pat("a"), "append", "Unsupported: re.append"},
       {match, "append", "Unsupported: Match.append"},
       {Value::from_expr(sym::Expr::symbol("x")), "frob", "Unsupported: expression method .frob"},
@@ -229,7 +228,7 @@ TEST(ListMethods, InsertAppendExtend) {
       {L({I(1)}), "extend", {T({I(2), I(3)})}, "None", "[1, 2, 3]"},
       {L({I(1)}), "extend", {S("aé")}, "None", "[1, 'a', 'é']"},
       {L({I(1)}), "extend", {D({{S("k"), I(0)}})}, "None", "[1, 'k']"},
-      {L({I(1)}), "extend", {St({I(2), I(3)})}, "None", "[1, 2, 3]"},
+      {L({I(1)}), "extend", {Set({I(2), I(3)})}, "None", "[1, 2, 3]"},
       {L({I(1)}), "extend", {L({})}, "None", "[1]"},
       {L({I(1)}), "extend", {I(5)}, "Type: object is not iterable", "[1]"},
       {L({I(1)}), "extend", {}, "Type: extend() missing an argument", "[1]"},

@@ -22,18 +22,18 @@
 #include "runtime/pympf.h"
 #include "runtime/pympf_ops.h"
 #include "test-support/python_oracle.h"
+#include "test-support/test_values.h"
 #include "symbolic/sym_expr.h"
 
 namespace {
+
+using namespace test_values;
 
 using py::ErrKind;
 using py::PyResult;
 using py::Tag;
 using py::Value;
 using pympf::Mpf;
-
-constexpr double kInf = std::numeric_limits<double>::infinity();
-const double kNan = std::nan("");
 
 // Every test starts and ends at the default precision, whatever it does.
 class MpfTest : public ::testing::Test {
@@ -49,8 +49,6 @@ class MpfTest : public ::testing::Test {
 Value mpf_value(Mpf m) { return Value::adopt(Tag::Mpf, new py::MpfObj(std::move(m))); }
 // An Mpf value of a double, two words wide.
 Value M(double x) { return mpf_value(Mpf::from_f64(x, 128)); }
-Value F(double x) { return Value::from_float(x); }
-Value I(int64_t i) { return Value::from_int(i); }
 
 const Mpf& mpf_of(const Value& v) { return static_cast<const py::MpfObj*>(v.obj())->v; }
 

@@ -17,6 +17,7 @@
 #include "runtime/py_numbers.h"
 #include "runtime/pympf.h"
 #include "test-support/python_oracle.h"
+#include "test-support/test_values.h"
 #include "symbolic/sym_expr.h"
 
 using namespace py;
@@ -29,22 +30,9 @@ using testing_oracle::run_python;
 
 namespace {
 
-constexpr double kInf = std::numeric_limits<double>::infinity();
-const double kNan = std::numeric_limits<double>::quiet_NaN();
-
-Value I(int64_t n) { return Value::from_int(n); }
-Value F(double x) { return Value::from_float(x); }
-Value S(const std::string& s) { return Value::from_str(s); }
-Value Big(const BigInt& b) { return Value::adopt(Tag::BigInt, new BigIntObj(b)); }
-BigInt pow10(uint64_t e) { return BigInt(10).pow(e); }
+using namespace test_values;
 
 std::string err(const PyResult<Value>& r) { return r.ok() ? "ok" : r.error().debug(); }
-
-uint64_t bits_of(double x) {
-  uint64_t b;
-  std::memcpy(&b, &x, sizeof b);
-  return b;
-}
 
 // The exact integer of an Int or BigInt result, as decimal text.
 std::string int_text(const Value& v) {

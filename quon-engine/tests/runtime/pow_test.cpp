@@ -69,7 +69,7 @@ TEST(Pow, IntegerPowers) {
       {I(2), I(4194305), kBeyond64},
       {I(3), I(4194305), kBeyond64},
       {I(-3), I(4194304), "BigInt <int of 6647815 bits>"},
-      {I(1) , ZB(pow10(30)), "Int 1"},
+      {I(1) , Big(pow10(30)), "Int 1"},
   });
   // The squaring must not overflow past the last bit it needs: 2^32
   // squared once more would leave 64 bits, yet 2^33 is all that is asked.
@@ -87,29 +87,29 @@ TEST(Pow, ExactPowerSizeCap) {
   ASSERT_TRUE(edge.ok());
   EXPECT_EQ(edge.value().bigint().bit_length(), 4194305u);
   EXPECT_EQ(show(py::pow(I(4), I(2097153))), kBeyond64);
-  EXPECT_EQ(show(py::pow(ZB(pow2(64)), I(65537))), kBeyond64);
-  auto big = py::pow(ZB(pow2(64)), I(65536));
+  EXPECT_EQ(show(py::pow(Big(pow2(64)), I(65537))), kBeyond64);
+  auto big = py::pow(Big(pow2(64)), I(65536));
   ASSERT_TRUE(big.ok());
   EXPECT_EQ(big.value().bigint().bit_length(), 4194305u);
 }
 
 TEST(Pow, BigIntegers) {
   expect_pow({
-      {ZB(pow2(64)), I(2), "BigInt 340282366920938463463374607431768211456"},
-      {ZB(-pow2(64)), I(3), "BigInt -6277101735386680763835789423207666416102355444464034512896"},
-      {ZB(pow2(64)), I(0), "Int 1"},
-      {ZB(pow2(64)), I(-1), "Float 5.421010862427522e-20"},
-      {ZB(pow10(400)), I(-1), "Overflow"},
-      {ZB(pow2(64)), F(0.5), "Float 4294967296.0"},
-      {I(2), ZB(-pow10(30)), "Float 0.0"},
-      {I(0), ZB(pow10(30)), "Int 0"},
-      {I(1), ZB(pow10(30)), "Int 1"},
-      {I(-1), ZB(pow10(30)), "Int 1"},
-      {I(-1), ZB(pow10(30) + num::BigInt(1)), "Int -1"},
-      {B(true), ZB(pow10(30)), "Int 1"},
-      {I(2), ZB(pow2(64)), kBeyond64},
-      {I(2), ZB(pow2(63)), kBeyond64},
-      {I(0), ZB(-pow10(30)), "ZeroDivision"},
+      {Big(pow2(64)), I(2), "BigInt 340282366920938463463374607431768211456"},
+      {Big(-pow2(64)), I(3), "BigInt -6277101735386680763835789423207666416102355444464034512896"},
+      {Big(pow2(64)), I(0), "Int 1"},
+      {Big(pow2(64)), I(-1), "Float 5.421010862427522e-20"},
+      {Big(pow10(400)), I(-1), "Overflow"},
+      {Big(pow2(64)), F(0.5), "Float 4294967296.0"},
+      {I(2), Big(-pow10(30)), "Float 0.0"},
+      {I(0), Big(pow10(30)), "Int 0"},
+      {I(1), Big(pow10(30)), "Int 1"},
+      {I(-1), Big(pow10(30)), "Int 1"},
+      {I(-1), Big(pow10(30) + num::BigInt(1)), "Int -1"},
+      {B(true), Big(pow10(30)), "Int 1"},
+      {I(2), Big(pow2(64)), kBeyond64},
+      {I(2), Big(pow2(63)), kBeyond64},
+      {I(0), Big(-pow10(30)), "ZeroDivision"},
   });
 }
 
@@ -132,13 +132,13 @@ TEST(Pow, Fractions) {
       {I(0), Q(-1, 1), "ZeroDivision"},
       {I(2), Q(3, 1), "Int 8"},
       {B(true), Q(-2, 1), "Fraction Fraction(1, 1)"},
-      {ZB(pow2(64)), Q(1, 1), "BigInt 18446744073709551616"},
-      {ZB(pow2(64)), Q(-1, 1), "Fraction Fraction(1, 18446744073709551616)"},
+      {Big(pow2(64)), Q(1, 1), "BigInt 18446744073709551616"},
+      {Big(pow2(64)), Q(-1, 1), "Fraction Fraction(1, 18446744073709551616)"},
       {I(2), Q(1, 2), "Float 1.4142135623730951"},
       {F(2.0), Q(2, 1), "Float 4.0"},
       {F(4.0), Q(1, 2), "Float 2.0"},
       {Q(3, 2), Q(2, 1), "Fraction Fraction(9, 4)"},
-      {Q(1, 2), ZB(pow2(64)), "Float 0.0"},
+      {Q(1, 2), Big(pow2(64)), "Float 0.0"},
       {Q(1, 2), Value::from_fraction(num::Fraction(pow2(64))), kBeyond64},
       // A Fraction base reaches the double rule with a Str exponent and
       // fails there on the conversion.
@@ -192,8 +192,8 @@ TEST(Pow, Doubles) {
       {I(-8), F(1.0 / 3.0), "Complex (1.0000000000000002+1.7320508075688772j)"},
       {F(-1e300), F(1.5), "Overflow"},
       {B(true), F(0.5), "Float 1.0"},
-      {ZB(pow10(400)), F(0.5), "Overflow"},
-      {F(2.0), ZB(pow10(400)), "Overflow"},
+      {Big(pow10(400)), F(0.5), "Overflow"},
+      {F(2.0), Big(pow10(400)), "Overflow"},
       {F(2.0), S("x"), kUnsupportedPow},
       {S("x"), I(2), kUnsupportedPow},
       {Value(), Value(), kUnsupportedPow},
@@ -220,7 +220,7 @@ TEST(Pow, Complex) {
       {I(2), C(0, 1), "Complex (0.7692389013639721+0.6389612763136348j)"},
       {C(1e200, 1e200), I(2), "Overflow"},
       {C(10, 0), F(400.5), "Overflow"},
-      {C(1, 0), ZB(pow10(400)), kUnsupportedPow},
+      {C(1, 0), Big(pow10(400)), kUnsupportedPow},
       {C(1, 0), S("x"), kUnsupportedPow},
       {Q(1, 2), C(2, 0), "Complex (0.25+0j)"},
   });

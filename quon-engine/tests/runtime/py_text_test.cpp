@@ -16,22 +16,17 @@
 #include "runtime/pympf.h"
 #include "runtime/pyre.h"
 #include "test-support/python_oracle.h"
+#include "test-support/test_values.h"
 #include "symbolic/sym_expr.h"
 #include "symbolic/sym_poly.h"
 
 namespace {
 
+using namespace test_values;
+
 using py::Value;
 using sym::Expr;
 using testing_oracle::run_python;
-
-constexpr double kInf = std::numeric_limits<double>::infinity();
-const double kNan = std::numeric_limits<double>::quiet_NaN();
-
-Value S(const char* s) { return Value::from_str(s); }
-Value I(int64_t i) { return Value::from_int(i); }
-Value F(double x) { return Value::from_float(x); }
-Value Frac(int64_t n, int64_t d) { return Value::from_fraction(num::Fraction::from_i64(n, d)); }
 
 Value pattern(const std::string& text) {
   auto* p = new py::PatternObj();
@@ -91,9 +86,9 @@ TEST(ValueRepr, Scalars) {
       {F(kNan), "nan"},
       {F(-kInf), "-inf"},
       {F(-0.0), "-0.0"},
-      {Frac(1, 2), "Fraction(1, 2)"},
-      {Frac(-4, 2), "Fraction(-2, 1)"},
-      {Frac(4, 1), "Fraction(4, 1)"},
+      {Q(1, 2), "Fraction(1, 2)"},
+      {Q(-4, 2), "Fraction(-2, 1)"},
+      {Q(4, 1), "Fraction(4, 1)"},
       {Value::from_function([](std::span<const Value>) -> py::PyResult<Value> { return Value::none(); }),
        "<function>"},
   });
@@ -161,11 +156,11 @@ TEST(ValueRepr, Containers) {
       {Value::from_pairs({{S("a"), I(1)}, {I(2), Value::from_list({I(3)})}}), "{'a': 1, 2: [3]}"},
       {Value::from_distinct_items({}), "set()"},
       {Value::from_distinct_items({I(3), I(1), S("z")}), "{3, 1, 'z'}"},
-      {Value::from_list({list, Value::from_tuple({Frac(1, 3), Value::none()})}),
+      {Value::from_list({list, Value::from_tuple({Q(1, 3), Value::none()})}),
        "[[1, 'a', 2.5], (Fraction(1, 3), None)]"},
   });
   // str of a container shows the items' reprs.
-  EXPECT_EQ(py::str(Value::from_list({S("a"), Frac(1, 2)})), "['a', Fraction(1, 2)]");
+  EXPECT_EQ(py::str(Value::from_list({S("a"), Q(1, 2)})), "['a', Fraction(1, 2)]");
   std::vector<std::string> items = py::repr_items({S("x"), I(1), Value::from_complex(0.0, 1.0)});
   EXPECT_EQ(items, (std::vector<std::string>{"'x'", "1", "1j"}));
   EXPECT_TRUE(py::repr_items({}).empty());
@@ -192,10 +187,10 @@ TEST(ValueStr, FractionsAndStrings) {
     const char* text;
   };
   const StrCase cases[] = {
-      {Frac(4, 1), "4"},
-      {Frac(1, 2), "1/2"},
-      {Frac(-1, 2), "-1/2"},
-      {Frac(0, 5), "0"},
+      {Q(4, 1), "4"},
+      {Q(1, 2), "1/2"},
+      {Q(-1, 2), "-1/2"},
+      {Q(0, 5), "0"},
       {S("it's"), "it's"},
       {F(0.1), "0.1"},
       {Value::from_complex(0.0, 1.0), "1j"},
@@ -296,12 +291,6 @@ TEST(ValueRepr, Mpf) {
 }
 
 namespace {
-
-uint64_t bits_of(double x) {
-  uint64_t b;
-  std::memcpy(&b, &x, sizeof b);
-  return b;
-}
 
 }  // namespace
 

@@ -23,8 +23,11 @@
 #include "runtime/py_text.h"
 #include "runtime/py_value.h"
 #include "test-support/python_oracle.h"
+#include "test-support/test_values.h"
 
 namespace {
+
+using namespace test_values;
 
 using py::ErrKind;
 using py::PyResult;
@@ -32,19 +35,6 @@ using py::Value;
 using testing_oracle::hex_bytes;
 using testing_oracle::hex_double;
 using testing_oracle::run_python;
-
-constexpr double kInf = std::numeric_limits<double>::infinity();
-const double kNan = std::numeric_limits<double>::quiet_NaN();
-
-Value I(int64_t i) { return Value::from_int(i); }
-Value B(bool b) { return Value::from_bool(b); }
-Value F(double x) { return Value::from_float(x); }
-Value C(double re, double im) { return Value::from_complex(re, im); }
-Value S(const char* s) { return Value::from_str(s); }
-Value Q(int64_t n, int64_t d) { return Value::from_fraction(num::Fraction::from_i64(n, d)); }
-num::BigInt pow10(uint64_t e) { return num::BigInt(10).pow(e); }
-num::BigInt pow2(uint64_t e) { return num::BigInt(2).pow(e); }
-Value Z(num::BigInt b) { return Value::from_bigint(std::move(b)); }
 
 const std::string kShortLimit =
     "Exceeds the limit (4300 digits) for integer string conversion; use sys.set_int_max_str_digits() to "
@@ -204,7 +194,7 @@ TEST(Format, EmptySpecGivesPlainText) {
       {I(42), "", "ok:42"},
       {I(-7), "", "ok:-7"},
       {I(INT64_MIN), "", "ok:-9223372036854775808"},
-      {Z(pow2(64)), "", "ok:18446744073709551616"},
+      {Big(pow2(64)), "", "ok:18446744073709551616"},
       {F(1.0), "", "ok:1.0"},
       {F(1e16), "", "ok:1e+16"},
       {F(-0.0), "", "ok:-0.0"},
@@ -341,23 +331,23 @@ TEST(Format, Integers) {
 TEST(Format, BigIntegers) {
   const num::BigInt big = pow2(64);
   check_table({
-      {Z(big), "d", "ok:18446744073709551616"},
-      {Z(big), ",", "ok:18,446,744,073,709,551,616"},
-      {Z(big), ",d", "ok:18,446,744,073,709,551,616"},
-      {Z(-big), ",", "ok:-18,446,744,073,709,551,616"},
-      {Z(-big), "+,d", "ok:-18,446,744,073,709,551,616"},
-      {Z(big), "+_d", "ok:+18_446_744_073_709_551_616"},
-      {Z(big), "x", "ok:10000000000000000"},
-      {Z(big), "#_X", "ok:0X1_0000_0000_0000_0000"},
-      {Z(-big), "#b", "ok:-0b1" + std::string(64, '0')},
-      {Z(big), ">25", "ok:     18446744073709551616"},
-      {Z(big), ".3e", "ok:1.845e+19"},
-      {Z(-big), ".1f", "ok:-18446744073709551616.0"},
-      {Z(big), "c", "Value:%c arg not in range(0x110000)"},
-      {Z(big), ".3", "Value:Precision not allowed in integer format specifier"},
-      {Z(big), ",o", "Value:Cannot specify ',' with 'o'."},
-      {Z(pow10(400)), ".3e", "Overflow:"},
-      {Z(-pow10(400)), "f", "Overflow:"},
+      {Big(big), "d", "ok:18446744073709551616"},
+      {Big(big), ",", "ok:18,446,744,073,709,551,616"},
+      {Big(big), ",d", "ok:18,446,744,073,709,551,616"},
+      {Big(-big), ",", "ok:-18,446,744,073,709,551,616"},
+      {Big(-big), "+,d", "ok:-18,446,744,073,709,551,616"},
+      {Big(big), "+_d", "ok:+18_446_744_073_709_551_616"},
+      {Big(big), "x", "ok:10000000000000000"},
+      {Big(big), "#_X", "ok:0X1_0000_0000_0000_0000"},
+      {Big(-big), "#b", "ok:-0b1" + std::string(64, '0')},
+      {Big(big), ">25", "ok:     18446744073709551616"},
+      {Big(big), ".3e", "ok:1.845e+19"},
+      {Big(-big), ".1f", "ok:-18446744073709551616.0"},
+      {Big(big), "c", "Value:%c arg not in range(0x110000)"},
+      {Big(big), ".3", "Value:Precision not allowed in integer format specifier"},
+      {Big(big), ",o", "Value:Cannot specify ',' with 'o'."},
+      {Big(pow10(400)), ".3e", "Overflow:"},
+      {Big(-pow10(400)), "f", "Overflow:"},
   });
 }
 
@@ -367,20 +357,20 @@ TEST(Format, DigitLimit) {
   const num::BigInt too_long = pow10(4300);                 // 4301 digits, 14285 bits
   ASSERT_EQ(max_ok.bit_length(), 14285u);
   ASSERT_EQ(too_long.bit_length(), 14285u);
-  EXPECT_EQ(pyfmt::format(Z(max_ok), "5d").value(), std::string(4300, '9'));
-  EXPECT_EQ(pyfmt::format(Z(-max_ok), "").value(), "-" + std::string(4300, '9'));
-  EXPECT_EQ(pyfmt::format(Z(max_ok), ",").value().size(), 4300u + 1433u);
+  EXPECT_EQ(pyfmt::format(Big(max_ok), "5d").value(), std::string(4300, '9'));
+  EXPECT_EQ(pyfmt::format(Big(-max_ok), "").value(), "-" + std::string(4300, '9'));
+  EXPECT_EQ(pyfmt::format(Big(max_ok), ",").value().size(), 4300u + 1433u);
   for (const char* spec : {"5d", "_d", "+", ">10", "n", "08,d"})
-    EXPECT_EQ(show_format(Z(too_long), spec), "Value:" + kLongLimit) << spec;
+    EXPECT_EQ(show_format(Big(too_long), spec), "Value:" + kLongLimit) << spec;
   for (const char* spec : {"", "d", ",", ",d"})
-    EXPECT_EQ(show_format(Z(too_long), spec), "Value:" + kShortLimit) << spec;
-  EXPECT_EQ(show_format(Z(-too_long), ""), "Value:" + kShortLimit);
+    EXPECT_EQ(show_format(Big(too_long), spec), "Value:" + kShortLimit) << spec;
+  EXPECT_EQ(show_format(Big(-too_long), ""), "Value:" + kShortLimit);
   // Decided from the bit length alone on both sides of the counted range.
-  EXPECT_TRUE(pyfmt::format(Z(pow2(14284)), "d").ok());
-  EXPECT_EQ(show_format(Z(pow2(14288)), "d"), "Value:" + kShortLimit);
-  EXPECT_EQ(show_format(Z(pow2(14288)), "x"), "ok:1" + std::string(3572, '0'));
-  EXPECT_EQ(show_format(Z(pow2(100000)), "5d"), "Value:" + kLongLimit);
-  EXPECT_EQ(show_format(Z(pow2(100000)), "e"), "Overflow:");
+  EXPECT_TRUE(pyfmt::format(Big(pow2(14284)), "d").ok());
+  EXPECT_EQ(show_format(Big(pow2(14288)), "d"), "Value:" + kShortLimit);
+  EXPECT_EQ(show_format(Big(pow2(14288)), "x"), "ok:1" + std::string(3572, '0'));
+  EXPECT_EQ(show_format(Big(pow2(100000)), "5d"), "Value:" + kLongLimit);
+  EXPECT_EQ(show_format(Big(pow2(100000)), "e"), "Overflow:");
 }
 
 TEST(Format, Fractions) {
@@ -480,7 +470,7 @@ TEST(Format, DeliberateDifferences) {
       {F(1.5), "_.2f", "ok:1.500000"},                                // python3: 1.50
       {F(1.5), "z.2f", "ok:1.5"},                                     // python3: 1.50 ('z' reads as the type letter)
   });
-  EXPECT_EQ(show_format(Z(pow10(4300)), "5d"), "Value:" + kLongLimit);  // python3: the 117-character message
+  EXPECT_EQ(show_format(Big(pow10(4300)), "5d"), "Value:" + kLongLimit);  // python3: the 117-character message
 }
 
 TEST(Format, Helpers) {
@@ -544,8 +534,8 @@ TEST(Format, ArbitrarySpecsNeverFail) {
                           I(-42),
                           I(INT64_MIN),
                           B(true),
-                          Z(pow2(80)),
-                          Z(-pow10(5000)),
+                          Big(pow2(80)),
+                          Big(-pow10(5000)),
                           F(-0.0),
                           F(kNan),
                           F(1e300),
@@ -791,7 +781,7 @@ Value random_int(std::mt19937_64& rng) {
       num::BigInt b(static_cast<int64_t>(rng() >> 1));
       const int words = 1 + static_cast<int>(rng() % 6);
       for (int k = 0; k < words; ++k) b = b * pow2(63) + num::BigInt(static_cast<int64_t>(rng() >> 1));
-      return Z(rng() % 2 ? b : -b);
+      return Big(rng() % 2 ? b : -b);
     }
   }
 }

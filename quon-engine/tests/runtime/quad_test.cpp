@@ -18,16 +18,17 @@
 #include "runtime/pympf.h"
 #include "runtime/pympf_ops.h"
 #include "test-support/python_oracle.h"
+#include "test-support/test_values.h"
 
 namespace {
+
+using namespace test_values;
 
 using py::ErrKind;
 using py::PyResult;
 using py::Tag;
 using py::Value;
 
-constexpr double kInf = std::numeric_limits<double>::infinity();
-const double kNan = std::nan("");
 constexpr double kPi = 3.141592653589793;
 
 class QuadTest : public ::testing::Test {
@@ -59,7 +60,6 @@ struct Integrand {
   }
 };
 
-Value F(double x) { return Value::from_float(x); }
 Value points(std::vector<double> xs) {
   std::vector<Value> items;
   for (double x : xs) items.push_back(F(x));

@@ -16,17 +16,16 @@
 #include "runtime/py_text.h"
 #include "runtime/pyre.h"
 #include "test-support/python_oracle.h"
+#include "test-support/test_values.h"
 
 namespace {
+
+using namespace test_values;
 
 using py::ErrKind;
 using py::Tag;
 using py::Value;
 using pyre::PatternRef;
-
-Value S(std::string_view s) { return Value::from_str(s); }
-Value I(int64_t i) { return Value::from_int(i); }
-Value B(bool b) { return Value::from_bool(b); }
 
 PatternRef C(std::string_view text, uint64_t flags = 0) {
   auto r = pyre::compile(text, flags);

@@ -51,37 +51,37 @@ void check_all(const std::vector<Case>& cases) {
 
 TEST(SetMethods, MembershipChanges) {
   check_all({
-      {St({I(1), I(2)}), "add", {I(2)}, "None", ""},
-      {St({I(1), I(2)}), "add", {I(3)}, "None", "{1, 2, 3}"},
-      {St({I(1), I(2)}), "add", {F(1.0)}, "None", ""},
-      {St({I(1)}), "add", {I(5), S("x")}, "None", "{1, 5}"},  // further arguments ignored
-      {St({I(1)}), "add", {}, "Type: add() missing an argument", ""},
-      {St({I(1), I(2), I(3)}), "discard", {I(2)}, "None", "{1, 3}"},
-      {St({I(1), I(2)}), "discard", {I(5)}, "None", ""},
-      {St({I(1)}), "discard", {B(true)}, "None", "set()"},
-      {St({I(1)}), "discard", {}, "Type: discard() missing an argument", ""},
-      {St({I(1)}), "remove", {S("x")}, "Key: 'x'", ""},
-      {St({I(1)}), "remove", {T({I(1), S("a")})}, "Key: (1, 'a')", ""},
-      {St({I(1), I(2)}), "remove", {I(1)}, "None", "{2}"},
-      {St({I(1)}), "remove", {}, "Type: remove() missing an argument", ""},
-      {St({I(3), I(1), I(2)}), "pop", {}, "3", "{1, 2}"},
-      {St({I(3)}), "pop", {L({})}, "3", "set()"},
-      {St({}), "pop", {}, "Key: 'pop from an empty set'", ""},
-      {St({I(3)}), "pop", {I(5)}, "Type: object is not iterable", ""},
-      {St({I(1), I(2)}), "clear", {}, "None", "set()"},
-      {St({I(1), I(2)}), "copy", {}, "{1, 2}", ""},
+      {Set({I(1), I(2)}), "add", {I(2)}, "None", ""},
+      {Set({I(1), I(2)}), "add", {I(3)}, "None", "{1, 2, 3}"},
+      {Set({I(1), I(2)}), "add", {F(1.0)}, "None", ""},
+      {Set({I(1)}), "add", {I(5), S("x")}, "None", "{1, 5}"},  // further arguments ignored
+      {Set({I(1)}), "add", {}, "Type: add() missing an argument", ""},
+      {Set({I(1), I(2), I(3)}), "discard", {I(2)}, "None", "{1, 3}"},
+      {Set({I(1), I(2)}), "discard", {I(5)}, "None", ""},
+      {Set({I(1)}), "discard", {B(true)}, "None", "set()"},
+      {Set({I(1)}), "discard", {}, "Type: discard() missing an argument", ""},
+      {Set({I(1)}), "remove", {S("x")}, "Key: 'x'", ""},
+      {Set({I(1)}), "remove", {T({I(1), S("a")})}, "Key: (1, 'a')", ""},
+      {Set({I(1), I(2)}), "remove", {I(1)}, "None", "{2}"},
+      {Set({I(1)}), "remove", {}, "Type: remove() missing an argument", ""},
+      {Set({I(3), I(1), I(2)}), "pop", {}, "3", "{1, 2}"},
+      {Set({I(3)}), "pop", {L({})}, "3", "set()"},
+      {Set({}), "pop", {}, "Key: 'pop from an empty set'", ""},
+      {Set({I(3)}), "pop", {I(5)}, "Type: object is not iterable", ""},
+      {Set({I(1), I(2)}), "clear", {}, "None", "set()"},
+      {Set({I(1), I(2)}), "copy", {}, "{1, 2}", ""},
   });
 }
 
 TEST(SetMethods, Algebra) {
-  auto s123 = [] { return St({I(1), I(2), I(3)}); };
+  auto s123 = [] { return Set({I(1), I(2), I(3)}); };
   check_all({
-      {St({I(1)}), "union", {L({I(2), I(2), I(1)}), S("ab")}, "{1, 2, 'a', 'b'}", ""},
-      {St({I(1)}), "update", {L({I(2), I(2), I(1)}), S("ab")}, "None", "{1, 2, 'a', 'b'}"},
-      {St({I(1)}), "union", {L({B(true), F(1.0), F(2.0), I(2)})}, "{1, 2.0}", ""},
-      {St({I(1)}), "union", {D({{S("k"), I(0)}}), St({I(4)})}, "{1, 'k', 4}", ""},
-      {St({I(1)}), "union", {}, "{1}", ""},
-      {St({}), "update", {}, "None", ""},
+      {Set({I(1)}), "union", {L({I(2), I(2), I(1)}), S("ab")}, "{1, 2, 'a', 'b'}", ""},
+      {Set({I(1)}), "update", {L({I(2), I(2), I(1)}), S("ab")}, "None", "{1, 2, 'a', 'b'}"},
+      {Set({I(1)}), "union", {L({B(true), F(1.0), F(2.0), I(2)})}, "{1, 2.0}", ""},
+      {Set({I(1)}), "union", {D({{S("k"), I(0)}}), Set({I(4)})}, "{1, 'k', 4}", ""},
+      {Set({I(1)}), "union", {}, "{1}", ""},
+      {Set({}), "update", {}, "None", ""},
       {s123(), "intersection", {L({I(2), I(3)}), T({I(3), I(4)})}, "{3}", ""},
       {s123(), "intersection_update", {L({I(2), I(3)}), T({I(3), I(4)})}, "None", "{3}"},
       {s123(), "intersection", {L({I(3), I(2), I(1)})}, "{1, 2, 3}", ""},  // the receiver's order
@@ -91,54 +91,54 @@ TEST(SetMethods, Algebra) {
       {s123(), "difference_update", {L({I(2)}), L({I(3)})}, "None", "{1}"},
       {s123(), "difference", {}, "{1, 2, 3}", ""},
       {s123(), "difference_update", {}, "None", ""},
-      {St({I(1), I(2)}), "symmetric_difference", {L({I(2), I(3), I(3)})}, "{1, 3}", ""},
-      {St({I(3), I(1)}), "symmetric_difference", {L({I(2), I(1), I(4), I(2)})}, "{3, 2, 4}", ""},
-      {St({I(1)}), "symmetric_difference", {L({I(2)}), I(5)}, "Type: object is not iterable", ""},
-      {St({I(1)}), "symmetric_difference", {L({I(2)}), L({I(1)})}, "{1, 2}", ""},  // only the first is used
-      {St({I(1)}), "symmetric_difference", {}, "Type: symmetric_difference() missing an argument", ""},
-      {St({I(1)}), "union", {L({I(2)}), I(5)}, "Type: object is not iterable", ""},
-      {St({I(1)}), "update", {L({I(2)}), I(5)}, "Type: object is not iterable", ""},
-      {St({I(1)}), "intersection_update", {I(5)}, "Type: object is not iterable", ""},
+      {Set({I(1), I(2)}), "symmetric_difference", {L({I(2), I(3), I(3)})}, "{1, 3}", ""},
+      {Set({I(3), I(1)}), "symmetric_difference", {L({I(2), I(1), I(4), I(2)})}, "{3, 2, 4}", ""},
+      {Set({I(1)}), "symmetric_difference", {L({I(2)}), I(5)}, "Type: object is not iterable", ""},
+      {Set({I(1)}), "symmetric_difference", {L({I(2)}), L({I(1)})}, "{1, 2}", ""},  // only the first is used
+      {Set({I(1)}), "symmetric_difference", {}, "Type: symmetric_difference() missing an argument", ""},
+      {Set({I(1)}), "union", {L({I(2)}), I(5)}, "Type: object is not iterable", ""},
+      {Set({I(1)}), "update", {L({I(2)}), I(5)}, "Type: object is not iterable", ""},
+      {Set({I(1)}), "intersection_update", {I(5)}, "Type: object is not iterable", ""},
   });
 }
 
 TEST(SetMethods, Comparisons) {
   check_all({
-      {St({}), "issubset", {L({})}, "True", ""},
-      {St({I(1)}), "issubset", {L({})}, "False", ""},
-      {St({I(1), I(2)}), "issubset", {L({I(2), F(1.0), I(3)})}, "True", ""},
-      {St({I(1), I(2)}), "issubset", {L({I(1), I(2)}), L({})}, "True", ""},  // only the first is used
-      {St({I(1)}), "issubset", {L({I(1)}), I(5)}, "Type: object is not iterable", ""},
-      {St({I(1)}), "issubset", {}, "Type: issubset() missing an argument", ""},
-      {St({I(1), I(2)}), "issuperset", {L({I(1)})}, "True", ""},
-      {St({I(1)}), "issuperset", {S("a")}, "False", ""},
-      {St({}), "issuperset", {L({})}, "True", ""},
-      {St({I(1)}), "issuperset", {}, "Type: issuperset() missing an argument", ""},
-      {St({I(1)}), "isdisjoint", {L({})}, "True", ""},
-      {St({I(1)}), "isdisjoint", {L({F(1.0)})}, "False", ""},
-      {St({I(1)}), "isdisjoint", {L({I(2)}), L({I(1)})}, "True", ""},
-      {St({I(1)}), "isdisjoint", {}, "Type: isdisjoint() missing an argument", ""},
+      {Set({}), "issubset", {L({})}, "True", ""},
+      {Set({I(1)}), "issubset", {L({})}, "False", ""},
+      {Set({I(1), I(2)}), "issubset", {L({I(2), F(1.0), I(3)})}, "True", ""},
+      {Set({I(1), I(2)}), "issubset", {L({I(1), I(2)}), L({})}, "True", ""},  // only the first is used
+      {Set({I(1)}), "issubset", {L({I(1)}), I(5)}, "Type: object is not iterable", ""},
+      {Set({I(1)}), "issubset", {}, "Type: issubset() missing an argument", ""},
+      {Set({I(1), I(2)}), "issuperset", {L({I(1)})}, "True", ""},
+      {Set({I(1)}), "issuperset", {S("a")}, "False", ""},
+      {Set({}), "issuperset", {L({})}, "True", ""},
+      {Set({I(1)}), "issuperset", {}, "Type: issuperset() missing an argument", ""},
+      {Set({I(1)}), "isdisjoint", {L({})}, "True", ""},
+      {Set({I(1)}), "isdisjoint", {L({F(1.0)})}, "False", ""},
+      {Set({I(1)}), "isdisjoint", {L({I(2)}), L({I(1)})}, "True", ""},
+      {Set({I(1)}), "isdisjoint", {}, "Type: isdisjoint() missing an argument", ""},
   });
 }
 
 // Arguments are collected before the name is looked at.
 TEST(SetMethods, UnknownNamesAndCollection) {
   check_all({
-      {St({I(1)}), "copy", {I(5)}, "Type: object is not iterable", ""},
-      {St({I(1)}), "clear", {I(5)}, "Type: object is not iterable", ""},
-      {St({I(1)}), "frob", {I(5)}, "Type: object is not iterable", ""},
-      {St({I(1)}), "frob", {}, "Unsupported: method set.frob", ""},
-      {St({I(1)}), "frob", {L({})}, "Unsupported: method set.frob", ""},
-      {St({I(1)}), "Add", {}, "Unsupported: method set.Add", ""},
-      {St({I(1)}), "append", {}, "Unsupported: method set.append", ""},
-      {St({I(1)}), "add", {I(5)}, "None", "{1, 5}"},  // add's argument is not collected
-      {St({I(1)}), "discard", {I(5)}, "None", ""},
+      {Set({I(1)}), "copy", {I(5)}, "Type: object is not iterable", ""},
+      {Set({I(1)}), "clear", {I(5)}, "Type: object is not iterable", ""},
+      {Set({I(1)}), "frob", {I(5)}, "Type: object is not iterable", ""},
+      {Set({I(1)}), "frob", {}, "Unsupported: method set.frob", ""},
+      {Set({I(1)}), "frob", {L({})}, "Unsupported: method set.frob", ""},
+      {Set({I(1)}), "Add", {}, "Unsupported: method set.Add", ""},
+      {Set({I(1)}), "append", {}, "Unsupported: method set.append", ""},
+      {Set({I(1)}), "add", {I(5)}, "None", "{1, 5}"},  // add's argument is not collected
+      {Set({I(1)}), "discard", {I(5)}, "None", ""},
   });
   EXPECT_EQ(show(py::set_method(L({}), "add", std::vector<Value>{I(1)})), "Unsupported: method set.add");
 }
 
 TEST(SetMethods, ResultsAreNewSets) {
-  const Value s = St({I(1), I(2)});
+  const Value s = Set({I(1), I(2)});
   for (const char* name : {"copy", "union", "intersection", "difference"}) {
     const Value r = call(s, name).take();
     ASSERT_TRUE(r.is(Tag::Set)) << name;
@@ -155,7 +155,7 @@ TEST(SetMethods, ResultsAreNewSets) {
 // Sharing and aliasing
 
 TEST(SetAliasing, ChangesAreSeenThroughEveryHandle) {
-  const Value a = St({I(1)});
+  const Value a = Set({I(1)});
   const Value b = a;
   ASSERT_TRUE(call(a, "add", {I(2)}).ok());
   ASSERT_TRUE(call(b, "update", {L({I(3)})}).ok());
@@ -166,7 +166,7 @@ TEST(SetAliasing, ChangesAreSeenThroughEveryHandle) {
 }
 
 TEST(SetAliasing, SetGivenToItsOwnMethod) {
-  auto s = [] { return St({I(1), S("a"), T({I(2)})}); };
+  auto s = [] { return Set({I(1), S("a"), T({I(2)})}); };
   struct Row {
     const char* name;
     const char* result;
@@ -190,12 +190,12 @@ TEST(SetAliasing, SetGivenToItsOwnMethod) {
     EXPECT_EQ(show(call(v, r.name, {v, v})), r.result) << r.name;
     EXPECT_EQ(py::repr(v), r.after) << r.name;
   }
-  const Value e = St({});
+  const Value e = Set({});
   EXPECT_EQ(show(call(e, "isdisjoint", {e})), "True");
 }
 
 TEST(SetAliasing, ArgumentsStoredInsideTheReceiver) {
-  const Value s = St({S("a"), S("b"), S("c")});
+  const Value s = Set({S("a"), S("b"), S("c")});
   ASSERT_TRUE(py::call_method(s, "add", std::span<const Value>(&s.set()[0], 1)).ok());
   EXPECT_EQ(py::repr(s), "{'a', 'b', 'c'}");
   ASSERT_TRUE(py::call_method(s, "remove", std::span<const Value>(&s.set()[1], 1)).ok());
@@ -220,7 +220,7 @@ TEST(SetBorrows, ChangeWhileReadIsRefused) {
       {"intersection_update", {L({I(2)})}}, {"difference_update", {L({I(1)})}},
   };
   for (const Row& r : changes) {
-    const Value s = St({I(1), I(2)});
+    const Value s = Set({I(1), I(2)});
     ASSERT_TRUE(s.borrow().try_read());
     const PyResult<Value> res = py::call_method(s, r.name, r.args);
     // Reads go on beside the reader.
@@ -232,7 +232,7 @@ TEST(SetBorrows, ChangeWhileReadIsRefused) {
     EXPECT_EQ(s.borrow().state, 0) << r.name;
     EXPECT_TRUE(py::call_method(s, r.name, r.args).ok()) << r.name;
   }
-  const Value s = St({I(1)});
+  const Value s = Set({I(1)});
   ASSERT_TRUE(s.borrow().try_write());
   EXPECT_FALSE(call(s, "copy").ok());
   s.borrow().end_write();
@@ -308,7 +308,7 @@ class Generator {
     for (int n = pick(most + 1); n > 0; --n) out.push_back(item());
     return out;
   }
-  Value set() { return St(py::distinct_items(items(5))); }
+  Value set() { return Set(py::distinct_items(items(5))); }
   Value iterable() {
     switch (pick(5)) {
       case 0: return L(items(5));
@@ -344,7 +344,7 @@ class Generator {
         c.name = pick(2) ? "copy" : "clear";
         break;
       case 2:
-        c.receiver = St({});
+        c.receiver = Set({});
         c.name = "pop";
         break;
       case 3:

@@ -19,6 +19,7 @@
 #include "runtime/py_text.h"
 #include "runtime/py_value.h"
 #include "test-support/python_oracle.h"
+#include "test-support/test_values.h"
 
 namespace arith_test {
 
@@ -26,33 +27,7 @@ using py::PyResult;
 using py::Tag;
 using py::Value;
 
-inline constexpr double kInf = INFINITY;
-inline const double kNan = std::nan("");
-
-inline Value I(int64_t i) { return Value::from_int(i); }
-inline Value B(bool b) { return Value::from_bool(b); }
-inline Value F(double x) { return Value::from_float(x); }
-inline Value C(double re, double im) { return Value::from_complex(re, im); }
-inline Value S(const char* s) { return Value::from_str(s); }
-inline Value Q(int64_t n, int64_t d) { return Value::from_fraction(num::Fraction::from_i64(n, d)); }
-// An integer from decimal text: Int when it fits, else BigInt.
-inline Value Z(const char* decimal) { return Value::from_bigint(*num::BigInt::from_decimal(decimal)); }
-inline num::BigInt pow2(uint64_t e) {
-  num::BigInt r;
-  mpz_setbit(r.raw(), e);
-  return r;
-}
-inline num::BigInt pow10(uint64_t e) { return num::BigInt(10).pow(e); }
-inline Value ZB(num::BigInt b) { return Value::from_bigint(std::move(b)); }
-inline Value L(std::vector<Value> items) { return Value::from_list(std::move(items)); }
-inline Value T(std::vector<Value> items) { return Value::from_tuple(std::move(items)); }
-
-inline const char* tag_name(Tag t) {
-  static const char* const kNames[] = {"None",   "Bool",  "Int",  "BigInt",   "Float",   "Complex",
-                                       "Fraction", "Str", "List", "Tuple",    "Dict",    "Set",
-                                       "Function", "Pattern", "Match", "Expr", "Poly", "Mpf"};
-  return kNames[static_cast<int>(t)];
-}
+using namespace test_values;
 
 // "Int 5", "Float 0.5", or the error's debug text: Type("...").
 inline std::string show(const PyResult<Value>& r) {

@@ -11,17 +11,6 @@
 
 namespace method_testing {
 
-Value S(std::string_view s) { return Value::from_str(s); }
-Value I(int64_t i) { return Value::from_int(i); }
-Value B(bool b) { return Value::from_bool(b); }
-Value F(double x) { return Value::from_float(x); }
-Value None() { return Value::none(); }
-Value L(std::vector<Value> items) { return Value::from_list(std::move(items)); }
-Value T(std::vector<Value> items) { return Value::from_tuple(std::move(items)); }
-Value D(std::vector<py::Pair> pairs) { return Value::from_pairs(std::move(pairs)); }
-Value St(std::vector<Value> items) { return Value::from_distinct_items(std::move(items)); }
-Value Big(const char* decimal) { return Value::from_bigint(*num::BigInt::from_decimal(decimal)); }
-
 std::string show(const PyResult<Value>& r) {
   if (r.ok()) return py::repr(r.value());
   const py::RuntimeError& e = r.error();

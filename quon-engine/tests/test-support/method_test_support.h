@@ -1,5 +1,5 @@
-// What the tests of methods called by name share: short constructors of
-// runtime values, the text of a call's result, and the random calls that are
+// What the tests of methods called by name share: the short constructors of
+// test_values.h, the text of a call's result, and the random calls that are
 // run both here and in python3 and compared outcome by outcome.
 #pragma once
 
@@ -9,22 +9,14 @@
 #include <vector>
 
 #include "runtime/py_value.h"
+#include "test-support/test_values.h"
 
 namespace method_testing {
 
 using py::PyResult;
 using py::Value;
 
-Value S(std::string_view s);
-Value I(int64_t i);
-Value B(bool b);
-Value F(double x);
-Value None();
-Value L(std::vector<Value> items);
-Value T(std::vector<Value> items);
-Value D(std::vector<py::Pair> pairs);
-Value St(std::vector<Value> items);  // a Set of distinct items
-Value Big(const char* decimal);
+using namespace test_values;
 
 // The repr of a success, or "Kind: message" of a failure ("Kind" alone for the
 // kinds without a text).

@@ -44,6 +44,31 @@ std::string read_file(const fs::path& path) {
   return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
 }
 
+// Runs python3 with `args`, stderr going to `err_path`.
+PythonRun run_with_args(const std::vector<std::string>& args, const fs::path& err_path) {
+  PythonRun run;
+  std::string cmd = "PYTHONIOENCODING=utf-8 " + shell_word(QUON_PYTHON3);
+  for (const std::string& a : args) cmd += " " + shell_word(a);
+  cmd += " 2>" + shell_word(err_path.string());
+  if (FILE* p = ::popen(cmd.c_str(), "r")) {
+    char buf[65536];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) run.out.append(buf, n);
+    run.status = ::pclose(p);
+    run.err = read_file(err_path);
+  }
+  return run;
+}
+
+// A fresh temporary directory, or an empty path when none could be made.
+fs::path make_scratch_dir() {
+  std::error_code ec;
+  const fs::path tmp = fs::temp_directory_path(ec);
+  std::string dir_name = ((ec ? fs::path("/tmp") : tmp) / "quon-oracle-XXXXXX").string();
+  if (!::mkdtemp(dir_name.data())) return {};
+  return dir_name;
+}
+
 }  // namespace
 
 std::vector<std::string> PythonRun::lines() const {
@@ -55,26 +80,23 @@ std::vector<std::string> PythonRun::lines() const {
 
 PythonRun run_python_script(std::string_view script, std::string_view input) {
   PythonRun run;
-  std::error_code ec;
-  const fs::path tmp = fs::temp_directory_path(ec);
-  std::string dir_name = ((ec ? fs::path("/tmp") : tmp) / "quon-oracle-XXXXXX").string();
-  if (!::mkdtemp(dir_name.data())) return run;
-  const fs::path dir = dir_name;
+  const fs::path dir = make_scratch_dir();
+  if (dir.empty()) return run;
   const fs::path script_path = dir / "oracle.py";
   const fs::path input_path = dir / "input.txt";
-  const fs::path err_path = dir / "stderr.txt";
-  if (write_file(script_path, script) && write_file(input_path, input)) {
-    const std::string cmd = "PYTHONIOENCODING=utf-8 " + shell_word(QUON_PYTHON3) + " " +
-                            shell_word(script_path.string()) + " " + shell_word(input_path.string()) + " 2>" +
-                            shell_word(err_path.string());
-    if (FILE* p = ::popen(cmd.c_str(), "r")) {
-      char buf[65536];
-      size_t n;
-      while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) run.out.append(buf, n);
-      run.status = ::pclose(p);
-      run.err = read_file(err_path);
-    }
-  }
+  if (write_file(script_path, script) && write_file(input_path, input))
+    run = run_with_args({script_path.string(), input_path.string()}, dir / "stderr.txt");
+  std::error_code ec;
+  fs::remove_all(dir, ec);
+  return run;
+}
+
+PythonRun run_python_args(const std::vector<std::string>& args) {
+  PythonRun run;
+  const fs::path dir = make_scratch_dir();
+  if (dir.empty()) return run;
+  run = run_with_args(args, dir / "stderr.txt");
+  std::error_code ec;
   fs::remove_all(dir, ec);
   return run;
 }

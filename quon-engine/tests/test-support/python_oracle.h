@@ -21,6 +21,11 @@ struct PythonRun {
 // of a file that holds `input`. Output is UTF-8 whatever the locale.
 PythonRun run_python_script(std::string_view script, std::string_view input);
 
+// Runs the python3 at QUON_PYTHON3 with `args` (a script's path first), each
+// passed as one word; for scripts that live in files, such as the build's
+// generators.
+PythonRun run_python_args(const std::vector<std::string>& args);
+
 // The lines the script printed; none when python3 could not be run. What it
 // wrote to stderr (a traceback) is passed on to this process's stderr.
 std::vector<std::string> run_python(std::string_view script, std::string_view input);
