@@ -370,11 +370,15 @@ TEST(AppKeys, EnterComputesOnACapabilityPageWithoutFocus) {
   press(gui, *a, GLFW_KEY_ENTER, false);
   EXPECT_EQ(a->request_counter, 0u);  // home page
   a->page = capability("transport_braking_distance");
+  const app::CapabilityPage* p = app::capability_page(a->page);
+  ASSERT_FALSE(p->busy || p->result.has_value());
   bool seen = false;
   press(gui, *a, GLFW_KEY_ENTER, false, &seen);
   EXPECT_EQ(a->request_counter, 1u);
   EXPECT_TRUE(seen);  // plain Enter stays in the input
-  EXPECT_TRUE(app::capability_page(a->page)->busy || a->request_counter == 1u);
+  // The computation belongs to the page shown: it waits for it, or already
+  // shows its answer when the compute thread was quicker than the frame.
+  EXPECT_TRUE(p->busy || p->result.has_value());
 }
 
 TEST(AppKeys, EnterInAFocusedTextFieldIsLeftToTheField) {

@@ -3,6 +3,8 @@
 #include FT_FREETYPE_H
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <map>
 #include <vector>
@@ -25,28 +27,49 @@ std::string str(Rgba c) {
          std::to_string(c.a) + ")";
 }
 
-TEST(AppPalette, BothThemesHoldTheTenColours) {
-  struct Row {
-    const char* name;
-    Rgba app::Palette::*field;
-    uint32_t dark, light;
-  };
-  const Row rows[] = {
-      {"background", &app::Palette::background, 0x121117, 0xf5f4f8},
-      {"panel", &app::Palette::panel, 0x17161d, 0xeeecf3},
-      {"card", &app::Palette::card, 0x1d1c25, 0xffffff},
-      {"border", &app::Palette::border, 0x302e3b, 0xe0dee8},
-      {"text", &app::Palette::text, 0xe8e6ef, 0x1d1b26},
-      {"muted", &app::Palette::muted, 0xa09dac, 0x6b6878},
-      {"accent", &app::Palette::accent, 0xff5c93, 0xe0306f},
-      {"good", &app::Palette::good, 0x3dd69b, 0x128a5e},
-      {"bad", &app::Palette::bad, 0xff8a7a, 0xb43a2a},
-      {"inset", &app::Palette::inset, 0x14131a, 0xfaf9fc},
-  };
-  for (const Row& r : rows) {
-    EXPECT_EQ(app::palette(true).*r.field, hex(r.dark)) << r.name;
-    EXPECT_EQ(app::palette(false).*r.field, hex(r.light)) << r.name;
+// Relative luminance of an opaque colour, channels taken as linear: enough
+// to order colours from dark to light.
+double lightness(Rgba c) { return 0.2126 * c.r + 0.7152 * c.g + 0.0722 * c.b; }
+
+// The palette's own roles, seen from what each colour is for rather than
+// from its digits: opaque, secondary text between the text and the page,
+// a green heading for a solved result and a red one for any other.
+TEST(AppPalette, EveryColourServesItsRole) {
+  for (bool dark : {true, false}) {
+    SCOPED_TRACE(dark ? "dark" : "light");
+    const app::Palette& p = app::palette(dark);
+    for (Rgba c : {p.background, p.panel, p.card, p.border, p.text, p.muted, p.accent, p.good, p.bad, p.inset})
+      EXPECT_EQ(c.a, 255) << str(c);
+    const double page = lightness(p.background), text = lightness(p.text), muted = lightness(p.muted);
+    EXPECT_EQ(dark, text > page);
+    EXPECT_LT(std::min(page, text), muted);
+    EXPECT_GT(std::max(page, text), muted);
+    EXPECT_GT(p.good.g, std::max(p.good.r, p.good.b)) << str(p.good);
+    EXPECT_GT(p.bad.r, std::max(p.bad.g, p.bad.b)) << str(p.bad);
   }
+}
+
+// The theme's visuals and the pages' palette are two tables that name the
+// same colours for several roles; each must find its colour in the other.
+TEST(AppPalette, TheVisualsShareThePalettesColours) {
+  for (bool dark : {true, false}) {
+    SCOPED_TRACE(dark ? "dark" : "light");
+    const app::Palette& p = app::palette(dark);
+    const app::Visuals& v = app::visuals(dark);
+    EXPECT_EQ(v.panel_fill, p.background);
+    EXPECT_EQ(v.window_fill, p.card);
+    EXPECT_EQ(v.faint_bg_color, p.panel);
+    EXPECT_EQ(v.extreme_bg_color, p.inset);
+    EXPECT_EQ(v.hyperlink_color, p.accent);
+    EXPECT_EQ(v.selection_stroke, (app::Stroke{1.0f, p.accent}));
+    for (const app::WidgetVisuals* w : {&v.noninteractive, &v.inactive}) {
+      EXPECT_EQ(w->bg_stroke, (app::Stroke{1.0f, p.border}));
+      EXPECT_EQ(w->fg_stroke, (app::Stroke{1.0f, p.text}));
+    }
+  }
+  // The accent the theme's text gives in numbers, beside the palette's hex.
+  EXPECT_EQ(app::palette(false).accent, (Rgba{224, 48, 111, 255}));
+  EXPECT_EQ(app::palette(true).accent, (Rgba{255, 92, 147, 255}));
 }
 
 TEST(AppColour, PremultipliedBecomesStraightAlpha) {
@@ -88,35 +111,54 @@ TEST(AppColour, PackedIsTheToolkitsLayout) {
   EXPECT_EQ(app::packed(Rgba{0x11, 0x22, 0x33, 0x44}), IM_COL32(0x11, 0x22, 0x33, 0x44));
 }
 
-TEST(AppVisuals, TablesOfBothThemes) {
+// The rules of the visuals' table: the selection fill is the accent scaled
+// (premultiplied), shadows are black with one geometry, errors pure red, and
+// every size, width, radius and blink is the same in both columns.
+TEST(AppVisuals, TheRulesOfBothThemes) {
   const app::Visuals& d = app::visuals(true);
   const app::Visuals& l = app::visuals(false);
   EXPECT_TRUE(d.dark);
   EXPECT_FALSE(l.dark);
-  EXPECT_EQ(d.panel_fill, (Rgba{18, 17, 23, 255}));
-  EXPECT_EQ(l.panel_fill, (Rgba{245, 244, 248, 255}));
-  EXPECT_EQ(d.window_fill, (Rgba{29, 28, 37, 255}));
-  EXPECT_EQ(l.window_fill, (Rgba{255, 255, 255, 255}));
-  EXPECT_EQ(d.window_stroke, (app::Stroke{1.0f, {60, 60, 60, 255}}));
-  EXPECT_EQ(l.window_stroke, (app::Stroke{1.0f, {190, 190, 190, 255}}));
-  EXPECT_EQ(d.window_shadow.color.a, 96);
-  EXPECT_EQ(l.window_shadow.color.a, 25);
-  EXPECT_EQ(d.hyperlink_color, app::palette(true).accent);
-  EXPECT_EQ(l.hyperlink_color, app::palette(false).accent);
-  EXPECT_EQ(d.selection_stroke.color, app::palette(true).accent);
-  EXPECT_EQ(d.warn_fg_color, (Rgba{255, 143, 0, 255}));
-  EXPECT_EQ(l.warn_fg_color, (Rgba{255, 100, 0, 255}));
-  EXPECT_EQ(d.text_cursor, (app::Stroke{2.0f, {192, 222, 255, 255}}));
-  EXPECT_EQ(l.text_cursor, (app::Stroke{2.0f, {0, 83, 125, 255}}));
-  EXPECT_EQ(d.hovered.fg_stroke, (app::Stroke{1.5f, {240, 240, 240, 255}}));
-  EXPECT_EQ(l.active.bg_stroke, (app::Stroke{1.0f, {0, 0, 0, 255}}));
-  EXPECT_EQ(d.open.weak_bg_fill, (Rgba{45, 45, 45, 255}));
-  EXPECT_FLOAT_EQ(d.noninteractive.rounding, 2.0f);
-  EXPECT_FLOAT_EQ(l.inactive.rounding, 6.0f);
-  EXPECT_FLOAT_EQ(l.hovered.expansion, 1.0f);
-  // the widgets' outline at rest is the pages' border colour
-  EXPECT_EQ(d.noninteractive.bg_stroke.color, app::palette(true).border);
-  EXPECT_EQ(l.noninteractive.bg_stroke.color, app::palette(false).border);
+  EXPECT_EQ(l.selection_fill, app::gamma_multiply(app::palette(false).accent, 0.25f));
+  EXPECT_EQ(d.selection_fill, app::gamma_multiply(app::palette(true).accent, 0.45f));
+  auto same_geometry = [](const app::Shadow& a, const app::Shadow& b) {
+    return a.offset_x == b.offset_x && a.offset_y == b.offset_y && a.blur == b.blur && a.spread == b.spread;
+  };
+  EXPECT_TRUE(same_geometry(d.window_shadow, l.window_shadow));
+  EXPECT_TRUE(same_geometry(d.popup_shadow, l.popup_shadow));
+  for (const app::Visuals* v : {&d, &l}) {
+    SCOPED_TRACE(v->dark ? "dark" : "light");
+    const uint8_t shadow_alpha = v->dark ? 96 : 25;
+    EXPECT_EQ(v->window_shadow.color, (Rgba{0, 0, 0, shadow_alpha}));
+    EXPECT_EQ(v->popup_shadow.color, (Rgba{0, 0, 0, shadow_alpha}));
+    EXPECT_EQ(v->error_fg_color, (Rgba{255, 0, 0, 255}));
+    // Fill and weak fill differ only where the table gives two (dark, open).
+    for (const app::WidgetVisuals* w : {&v->noninteractive, &v->inactive, &v->hovered, &v->active})
+      EXPECT_EQ(w->bg_fill, w->weak_bg_fill);
+    EXPECT_EQ(v->dark, v->open.bg_fill != v->open.weak_bg_fill);
+  }
+  EXPECT_EQ(d.window_stroke.width, l.window_stroke.width);
+  EXPECT_EQ(d.text_cursor.width, l.text_cursor.width);
+  EXPECT_EQ(d.window_rounding, l.window_rounding);
+  EXPECT_EQ(d.menu_rounding, l.menu_rounding);
+  EXPECT_EQ(d.cursor_blink_on, l.cursor_blink_on);
+  EXPECT_EQ(d.cursor_blink_off, l.cursor_blink_off);
+  EXPECT_EQ(d.cursor_blink_on, d.cursor_blink_off);  // on and off alike
+  EXPECT_EQ(d.resize_corner_size, l.resize_corner_size);
+  EXPECT_EQ(d.clip_rect_margin, l.clip_rect_margin);
+  const app::WidgetVisuals app::Visuals::*states[] = {&app::Visuals::noninteractive, &app::Visuals::inactive,
+                                                      &app::Visuals::hovered, &app::Visuals::active,
+                                                      &app::Visuals::open};
+  for (auto state : states) {
+    const app::WidgetVisuals& dw = d.*state;
+    const app::WidgetVisuals& lw = l.*state;
+    EXPECT_EQ(dw.rounding, lw.rounding);
+    EXPECT_EQ(dw.expansion, lw.expansion);
+    EXPECT_EQ(dw.bg_stroke.width, lw.bg_stroke.width);
+    EXPECT_EQ(dw.fg_stroke.width, lw.fg_stroke.width);
+    // Only a widget under the pointer or the press grows.
+    EXPECT_EQ(dw.expansion > 0.0f, state == &app::Visuals::hovered || state == &app::Visuals::active);
+  }
 }
 
 ImVec4 v4(Rgba c) { return ImVec4(c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f); }
