@@ -1,7 +1,7 @@
-// Units: every symbol and prefix against hand values, the grammar's edge
-// cases and messages, exponent texts and exact exponent arithmetic with its
-// overflow refusals, and random unit texts that must each read or be refused
-// with a message.
+// Units: every symbol and prefix against the scales python3 computes from
+// the units' definitions, the grammar's edge cases and messages, exponent
+// texts and exact exponent arithmetic with its overflow refusals, and random
+// unit texts that must each read or be refused with a message.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -10,9 +10,11 @@
 #include <cstdint>
 #include <optional>
 #include <random>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "test-support/python_oracle.h"
 #include "units/units.h"
 
 namespace units {
@@ -50,63 +52,93 @@ std::string read_error(std::string_view text) {
 struct Row {
   const char* symbol;
   D8 dim;
-  double scale;
+  const char* definition;  // the scale to SI, as python3 reads it exactly (see kScales)
   bool prefixable;
+  double scale = 0.0;      // filled from python3's reading of the definition
 };
 
-// The whole symbol table, written out by hand.
-constexpr Row kTable[] = {
-    {"g", {1, 0, 0, 0, 0, 0, 0, 0}, 0.001, true},
-    {"kg", {1, 0, 0, 0, 0, 0, 0, 0}, 1, false},
-    {"t", {1, 0, 0, 0, 0, 0, 0, 0}, 1000, false},
-    {"m", {0, 1, 0, 0, 0, 0, 0, 0}, 1, true},
-    {"ft", {0, 1, 0, 0, 0, 0, 0, 0}, 0.3048, false},
-    {"yd", {0, 1, 0, 0, 0, 0, 0, 0}, 0.9144, false},
-    {"mi", {0, 1, 0, 0, 0, 0, 0, 0}, 1609.344, false},
-    {"L", {0, 3, 0, 0, 0, 0, 0, 0}, 0.001, true},
-    {"s", {0, 0, 1, 0, 0, 0, 0, 0}, 1, true},
-    {"min", {0, 0, 1, 0, 0, 0, 0, 0}, 60, false},
-    {"h", {0, 0, 1, 0, 0, 0, 0, 0}, 3600, false},
-    {"hr", {0, 0, 1, 0, 0, 0, 0, 0}, 3600, false},
-    {"day", {0, 0, 1, 0, 0, 0, 0, 0}, 86400, false},
-    {"yr", {0, 0, 1, 0, 0, 0, 0, 0}, 31557600, false},
-    {"Hz", {0, 0, -1, 0, 0, 0, 0, 0}, 1, true},
-    {"mph", {0, 1, -1, 0, 0, 0, 0, 0}, 0.44704, false},
-    {"A", {0, 0, 0, 1, 0, 0, 0, 0}, 1, true},
-    {"K", {0, 0, 0, 0, 1, 0, 0, 0}, 1, true},
-    {"mol", {0, 0, 0, 0, 0, 1, 0, 0}, 1, true},
-    {"cd", {0, 0, 0, 0, 0, 0, 1, 0}, 1, false},
-    {"rad", {0, 0, 0, 0, 0, 0, 0, 1}, 1, true},
-    {"rpm", {0, 0, -1, 0, 0, 0, 0, 1}, 0.10471975511965977, false},
-    {"N", {1, 1, -2, 0, 0, 0, 0, 0}, 1, true},
-    {"J", {1, 2, -2, 0, 0, 0, 0, 0}, 1, true},
-    {"Nm", {1, 2, -2, 0, 0, 0, 0, 0}, 1, false},
-    {"Wh", {1, 2, -2, 0, 0, 0, 0, 0}, 3600, true},
-    {"eV", {1, 2, -2, 0, 0, 0, 0, 0}, 1.602176634e-19, true},
-    {"cal", {1, 2, -2, 0, 0, 0, 0, 0}, 4.184, true},
-    {"Cal", {1, 2, -2, 0, 0, 0, 0, 0}, 4184, false},
-    {"W", {1, 2, -3, 0, 0, 0, 0, 0}, 1, true},
-    {"VA", {1, 2, -3, 0, 0, 0, 0, 0}, 1, true},
-    {"var", {1, 2, -3, 0, 0, 0, 0, 0}, 1, true},
-    {"VAr", {1, 2, -3, 0, 0, 0, 0, 0}, 1, true},
-    {"hp", {1, 2, -3, 0, 0, 0, 0, 0}, 745.6998715822702, false},
-    {"Pa", {1, -1, -2, 0, 0, 0, 0, 0}, 1, true},
-    {"bar", {1, -1, -2, 0, 0, 0, 0, 0}, 100000, true},
-    {"atm", {1, -1, -2, 0, 0, 0, 0, 0}, 101325, false},
-    {"mmHg", {1, -1, -2, 0, 0, 0, 0, 0}, 133.322387415, false},
-    {"C", {0, 0, 1, 1, 0, 0, 0, 0}, 1, true},
-    {"V", {1, 2, -3, -1, 0, 0, 0, 0}, 1, true},
-    {"ohm", {1, 2, -3, -2, 0, 0, 0, 0}, 1, true},
-    {"\u03A9", {1, 2, -3, -2, 0, 0, 0, 0}, 1, true},
-    {"S", {-1, -2, 3, 2, 0, 0, 0, 0}, 1, true},
-    {"mho", {-1, -2, 3, 2, 0, 0, 0, 0}, 1, false},
-    {"F", {-1, -2, 4, 2, 0, 0, 0, 0}, 1, true},
-    {"H", {1, 2, -2, -2, 0, 0, 0, 0}, 1, true},
-    {"Wb", {1, 2, -2, -1, 0, 0, 0, 0}, 1, true},
-    {"T", {1, 0, -2, -1, 0, 0, 0, 0}, 1, true},
-    {"%", {0, 0, 0, 0, 0, 0, 0, 0}, 0.01, false},
+// The whole symbol table, written out by hand; each scale as the unit is
+// defined (the international inch and pound, standard gravity, the
+// conventional millimetre of mercury, the mechanical horsepower), never as
+// the digits the code holds.
+Row kRows[] = {
+    {"g", {1, 0, 0, 0, 0, 0, 0, 0}, "1/1000", true},
+    {"kg", {1, 0, 0, 0, 0, 0, 0, 0}, "1", false},
+    {"t", {1, 0, 0, 0, 0, 0, 0, 0}, "1000", false},
+    {"m", {0, 1, 0, 0, 0, 0, 0, 0}, "1", true},
+    {"ft", {0, 1, 0, 0, 0, 0, 0, 0}, "12 * inch", false},
+    {"yd", {0, 1, 0, 0, 0, 0, 0, 0}, "3 * 12 * inch", false},
+    {"mi", {0, 1, 0, 0, 0, 0, 0, 0}, "5280 * 12 * inch", false},
+    {"L", {0, 3, 0, 0, 0, 0, 0, 0}, "(1/10)**3", true},
+    {"s", {0, 0, 1, 0, 0, 0, 0, 0}, "1", true},
+    {"min", {0, 0, 1, 0, 0, 0, 0, 0}, "60", false},
+    {"h", {0, 0, 1, 0, 0, 0, 0, 0}, "60 * 60", false},
+    {"hr", {0, 0, 1, 0, 0, 0, 0, 0}, "60 * 60", false},
+    {"day", {0, 0, 1, 0, 0, 0, 0, 0}, "24 * 60 * 60", false},
+    {"yr", {0, 0, 1, 0, 0, 0, 0, 0}, "365.25 * 24 * 60 * 60", false},
+    {"Hz", {0, 0, -1, 0, 0, 0, 0, 0}, "1", true},
+    {"mph", {0, 1, -1, 0, 0, 0, 0, 0}, "5280 * 12 * inch / (60 * 60)", false},
+    {"A", {0, 0, 0, 1, 0, 0, 0, 0}, "1", true},
+    {"K", {0, 0, 0, 0, 1, 0, 0, 0}, "1", true},
+    {"mol", {0, 0, 0, 0, 0, 1, 0, 0}, "1", true},
+    {"cd", {0, 0, 0, 0, 0, 0, 1, 0}, "1", false},
+    {"rad", {0, 0, 0, 0, 0, 0, 0, 1}, "1", true},
+    {"rpm", {0, 0, -1, 0, 0, 0, 0, 1}, "2 * pi / 60", false},
+    {"N", {1, 1, -2, 0, 0, 0, 0, 0}, "1", true},
+    {"J", {1, 2, -2, 0, 0, 0, 0, 0}, "1", true},
+    {"Nm", {1, 2, -2, 0, 0, 0, 0, 0}, "1", false},
+    {"Wh", {1, 2, -2, 0, 0, 0, 0, 0}, "60 * 60", true},
+    {"eV", {1, 2, -2, 0, 0, 0, 0, 0}, "1.602176634e-19", true},
+    {"cal", {1, 2, -2, 0, 0, 0, 0, 0}, "4.184", true},
+    {"Cal", {1, 2, -2, 0, 0, 0, 0, 0}, "1000 * 4.184", false},
+    {"W", {1, 2, -3, 0, 0, 0, 0, 0}, "1", true},
+    {"VA", {1, 2, -3, 0, 0, 0, 0, 0}, "1", true},
+    {"var", {1, 2, -3, 0, 0, 0, 0, 0}, "1", true},
+    {"VAr", {1, 2, -3, 0, 0, 0, 0, 0}, "1", true},
+    {"hp", {1, 2, -3, 0, 0, 0, 0, 0}, "550 * 12 * inch * pound * g0", false},
+    {"Pa", {1, -1, -2, 0, 0, 0, 0, 0}, "1", true},
+    {"bar", {1, -1, -2, 0, 0, 0, 0, 0}, "100000", true},
+    {"atm", {1, -1, -2, 0, 0, 0, 0, 0}, "101325", false},
+    {"mmHg", {1, -1, -2, 0, 0, 0, 0, 0}, "13595.1 * g0 / 1000", false},
+    {"C", {0, 0, 1, 1, 0, 0, 0, 0}, "1", true},
+    {"V", {1, 2, -3, -1, 0, 0, 0, 0}, "1", true},
+    {"ohm", {1, 2, -3, -2, 0, 0, 0, 0}, "1", true},
+    {"\u03A9", {1, 2, -3, -2, 0, 0, 0, 0}, "1", true},
+    {"S", {-1, -2, 3, 2, 0, 0, 0, 0}, "1", true},
+    {"mho", {-1, -2, 3, 2, 0, 0, 0, 0}, "1", false},
+    {"F", {-1, -2, 4, 2, 0, 0, 0, 0}, "1", true},
+    {"H", {1, 2, -2, -2, 0, 0, 0, 0}, "1", true},
+    {"Wb", {1, 2, -2, -1, 0, 0, 0, 0}, "1", true},
+    {"T", {1, 0, -2, -1, 0, 0, 0, 0}, "1", true},
+    {"%", {0, 0, 0, 0, 0, 0, 0, 0}, "1/100", false},
 };
-static_assert(std::size(kTable) == 49);
+static_assert(std::size(kRows) == 49);
+
+// python3 reads each definition with exact fractions (a float only where pi
+// enters) and gives the double nearest to it.
+const char* const kScaleScript = R"PY(
+import sys, math, re
+from fractions import Fraction
+names = {'inch': Fraction('0.0254'), 'pound': Fraction('0.45359237'), 'g0': Fraction('9.80665'), 'pi': math.pi}
+number = re.compile(r'(?<![\w.])\d+(\.\d+)?(e-?\d+)?')
+for line in open(sys.argv[1]):
+    exact = number.sub(lambda m: "Fraction('%s')" % m.group(0), line.strip())
+    print(float(eval(exact, {'Fraction': Fraction}, names)).hex())
+)PY";
+
+// The table with every scale filled in, python3 asked once per process.
+std::span<const Row> table() {
+  static const bool filled = [] {
+    std::vector<std::string> definitions;
+    for (const Row& r : kRows) definitions.push_back(r.definition);
+    const std::vector<std::string> scales = testing_oracle::run_python(kScaleScript, definitions);
+    if (scales.size() != std::size(kRows)) return false;
+    for (size_t i = 0; i < scales.size(); ++i) kRows[i].scale = std::strtod(scales[i].c_str(), nullptr);
+    return true;
+  }();
+  EXPECT_TRUE(filled) << "python3 did not read every unit's definition";
+  return kRows;
+}
 
 struct Special {
   const char* text;
@@ -135,7 +167,7 @@ constexpr PrefixRow kPrefix[] = {
 };
 
 const Row* table_row(std::string_view s) {
-  for (const Row& r : kTable)
+  for (const Row& r : table())
     if (s == r.symbol) return &r;
   return nullptr;
 }
@@ -159,7 +191,7 @@ void expect_unit(std::string_view text, const D8& d, double scale, double offset
 // The table, the special symbols and the prefixes
 
 TEST(UnitsTable, EverySymbolReadsAlone) {
-  for (const Row& r : kTable) expect_unit(r.symbol, r.dim, r.scale);
+  for (const Row& r : table()) expect_unit(r.symbol, r.dim, r.scale);
 }
 
 TEST(UnitsTable, EverySpecialSymbolReadsAlone) {
@@ -170,7 +202,7 @@ TEST(UnitsTable, EverySpecialSymbolReadsAlone) {
 
 TEST(UnitsTable, EveryPrefixOnEverySymbol) {
   for (const PrefixRow& p : kPrefix) {
-    for (const Row& r : kTable) {
+    for (const Row& r : table()) {
       const std::string text = std::string(p.text) + r.symbol;
       if (const Row* own = table_row(text)) {  // "kg", "ft": the whole symbol wins
         expect_unit(text, own->dim, own->scale);
@@ -651,11 +683,11 @@ class Generator {
     Generated g;
     const size_t pick = below(depth < 2 ? 10 : 8);
     if (pick < 4) {
-      const Row& r = kTable[below(std::size(kTable))];
+      const Row& r = table()[below(table().size())];
       g = {r.symbol, Unit{dims(r.dim), r.scale, 0.0}};
     } else if (pick < 6) {
       const Row* r;
-      do r = &kTable[below(std::size(kTable))];
+      do r = &table()[below(table().size())];
       while (!r->prefixable);
       const PrefixRow& p = kPrefix[below(std::size(kPrefix))];
       const std::string text = std::string(p.text) + r->symbol;
@@ -702,11 +734,11 @@ std::string random_piece(Generator& gen) {
       "0", "1", "2", "3", "5", "9", "\u00B5", "\u00B0", "\u00B2", "\u00B3", "\u00B7",
       "\u22C5", "\u2212", "\u03A9", "\u03BC", "\u207B", "\u00A0", "\u3000", "C", "deg", "rev", "x", "e",
   };
-  const size_t pick = gen.below(std::size(kPieces) + std::size(kTable) + std::size(kPrefix) + 4);
+  const size_t pick = gen.below(std::size(kPieces) + table().size() + std::size(kPrefix) + 4);
   if (pick < std::size(kPieces)) return kPieces[pick];
   size_t k = pick - std::size(kPieces);
-  if (k < std::size(kTable)) return kTable[k].symbol;
-  k -= std::size(kTable);
+  if (k < table().size()) return table()[k].symbol;
+  k -= table().size();
   if (k < std::size(kPrefix)) return kPrefix[k].text;
   return std::string(1, static_cast<char>(gen.below(256)));
 }
