@@ -180,6 +180,39 @@ TEST(BrakingProcedures, RuntimeErrorsArePassedOn) {
   EXPECT_EQ(limited.error().debug(), "Unsupported(\"work limit\")");
 }
 
+// The operations each run charges to the budget: the formulas keep the
+// reference arithmetic step for step, so a rewrite that adds, drops or
+// reorders a step shows here. Checks charge their comparisons too.
+TEST(BrakingProcedures, OperationCounts) {
+  struct Counted {
+    const char* key;
+    ProcedureInputs inputs;
+    uint64_t work;
+  };
+  const std::vector<Counted> cases = {
+      {kBraking, {{"v", 27.77777777777778}, {"a", 3.4}}, 8},
+      {kBraking, {{"v", 10.0}, {"a", -1.0}}, 2},
+      {kSsd, {{"v", 27.77777777777778}, {"t_r", 2.5}, {"a", 3.4}}, 14},
+      {kSsd, {{"v", 22.22222222222222}, {"t_r", 2.5}, {"f", 0.35}, {"G", -0.03}}, 14},
+      {kSsd, {{"v", 20.0}, {"t_r", 2.5}, {"f", 0.3}, {"G", -0.4}}, 6},
+      {kSsd, {{"v", 20.0}, {"t_r", 2.5}}, 2},
+      {kReduction, {{"v1", 25.0}, {"v2", 11.11111111111111}, {"f", 0.4}, {"G", 0.03}}, 16},
+      {kReduction, {{"v1", 25.0}, {"v2", 25.0}, {"f", 0.4}}, 4},
+      {kReduction, {{"v1", 25.0}, {"v2", 10.0}, {"f", 0.4}, {"G", -0.5}}, 7},
+      {kSkid, {{"d", 30.0}, {"f", 0.6}}, 11},
+      {kSkid, {{"d", 30.0}, {"f", 0.5}, {"G", -0.6}}, 4},
+      {kImpact, {{"v", 25.0}, {"D", 60.0}, {"t_r", 1.0}, {"f", 0.6}}, 24},
+      {kImpact, {{"v", 25.0}, {"D", 25.0}, {"t_r", 1.0}, {"f", 0.6}}, 17},
+      {kImpact, {{"v", 25.0}, {"D", 80.0}, {"t_r", 1.0}, {"f", 0.6}}, 16},
+      {kImpact, {{"v", 25.0}, {"D", 60.0}, {"t_r", 1.0}, {"f", 0.6}, {"G", -0.7}}, 7},
+  };
+  for (const Counted& c : cases) {
+    const uint64_t before = py::WorkBudget::count();
+    NativeOutcome out = procedures::dispatch(c.key, c.inputs);
+    EXPECT_EQ(py::WorkBudget::count() - before, c.work) << c.key << " " << describe(out);
+  }
+}
+
 // python3 transcription of the five procedures, reading "key name=value ..."
 // lines (values as float.hex) and printing the outputs as hex or the message.
 const char* const kOracle = R"PY(

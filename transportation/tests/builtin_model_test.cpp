@@ -15,8 +15,6 @@
 
 namespace {
 
-using NativePtr = model::NativeOutcome (*)(std::string_view, const model::ProcedureInputs&);
-
 TEST(BuiltinModel, ThreadsAskingAtOnceGetTheSameRecord) {
   constexpr int kThreads = 8;
   std::vector<const model::Model*> seen(kThreads, nullptr);
@@ -31,10 +29,7 @@ TEST(BuiltinModel, ThreadsAskingAtOnceGetTheSameRecord) {
 TEST(BuiltinModel, RecordHasTheDispatcherAndSeventySevenNativeProcedures) {
   model::force_builtin_model();
   const model::Model& m = model::builtin_model();
-  ASSERT_TRUE(static_cast<bool>(m.native));
-  const NativePtr* target = m.native.target<NativePtr>();
-  ASSERT_NE(target, nullptr);
-  EXPECT_EQ(*target, &procedures::dispatch);
+  EXPECT_EQ(m.native, &procedures::dispatch);
   EXPECT_EQ(m.model, "transportation");
   ASSERT_EQ(m.procedures.size(), 77u);
   std::set<std::string> keys;
@@ -81,8 +76,7 @@ TEST(FatalLoadMessage, QuotesAndEscapesTheReaderError) {
 TEST(BuildRecord, SetsTheDispatcherOnAReadablePackage) {
   model::Model m = model::build_record(R"({"model": "m", "kinds": {}, "relations": []})");
   EXPECT_EQ(m.model, "m");
-  ASSERT_TRUE(static_cast<bool>(m.native));
-  EXPECT_EQ(*m.native.target<NativePtr>(), &procedures::dispatch);
+  EXPECT_EQ(m.native, &procedures::dispatch);
 }
 
 TEST(BuildRecord, UnreadablePackageIsFatalWithTheMessage) {

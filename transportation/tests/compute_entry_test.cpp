@@ -23,6 +23,7 @@
 #include "json/json.h"
 #include "lib/builtin_model.h"
 #include "model/model.h"
+#include "procedures/dispatch_table.h"
 #include "runtime/py_budget.h"
 #include "solver/engine_solve.h"
 
@@ -406,19 +407,21 @@ std::string example_request(const std::string& example) {
   return request + "]}";
 }
 
+// A procedure is tested by being built: every capability whose procedure the
+// dispatcher has must solve its own example.
 TEST(ComputeJson, EveryCapabilitysExample) {
-  const std::set<std::string> braking_and_stopping = {
-      "transport_braking_distance", "transport_speed_reduction_distance", "transport_impact_speed",
-      "transport_skid_speed", "transport_stopping_sight_distance"};
   const model::Model& model = model::builtin_model();
   ASSERT_EQ(model.procedures.size(), 77u);
-  int solved = 0;
+  int solved = 0, built = 0;
   for (const model::Procedure& p : model.procedures) {
     const std::string request = example_request(p.structured_example);
     const std::string response = compute_json(request);
     json::Value r = parse(response);
     const std::string outcome = member_text(response, "outcome");
-    if (braking_and_stopping.count(p.key) != 0) {
+    const procedures::Entry* entry = procedures::find_entry(p.key);
+    ASSERT_NE(entry, nullptr) << p.key;
+    if (entry->built()) {
+      ++built;
       EXPECT_EQ(outcome, "\"SOLVED\"") << request << "\n" << response;
     } else if (outcome != "\"SOLVED\"") {
       EXPECT_EQ(outcome, "\"INTERNAL_ERROR\"") << request << "\n" << response;
@@ -430,7 +433,8 @@ TEST(ComputeJson, EveryCapabilitysExample) {
       EXPECT_EQ(member_text(response, "name"), json::write(json::Value::string(p.name))) << request;
     }
   }
-  EXPECT_GE(solved, 5);
+  EXPECT_GT(built, 0);
+  EXPECT_GE(solved, built);
 }
 
 // ---------------------------------------------------------------------------

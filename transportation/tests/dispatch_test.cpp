@@ -1,11 +1,11 @@
 // The native dispatcher: exact key matching, the argument list of every
 // capability with the defaults of its absent optional inputs, required
-// inputs, and the agreement of its table with the built-in model data.
+// inputs, the reasons of NotHandled, and the agreement of its generated table
+// with the built-in model and the data sources.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <map>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -14,7 +14,9 @@
 #include "procedures/dispatch.h"
 #include "procedures/dispatch_table.h"
 #include "runtime/py_budget.h"
+#include "runtime/py_convert.h"
 #include "runtime/py_text.h"
+#include "test-support/python_oracle.h"
 
 namespace {
 
@@ -23,13 +25,6 @@ using model::NativeOutcome;
 using model::ProcedureInputs;
 using procedures::Default;
 using procedures::Entry;
-
-// Keys whose procedures this build carries at the least.
-const std::set<std::string> kBuilt = {
-    "transport_braking_distance",         "transport_impact_speed",
-    "transport_skid_speed",               "transport_speed_reduction_distance",
-    "transport_stopping_sight_distance",
-};
 
 // A plausible value of the input's declared type (the dispatcher does not
 // check variants; this keeps the runs meaningful).
@@ -101,53 +96,50 @@ TEST(DispatchTable, AgreesWithTheModelData) {
   EXPECT_EQ(optional, 53u);
 }
 
+// python3 reads the data sources and writes each optional input's default
+// as the runtime value its declared type makes of it: "key symbol repr".
+const char* const kDefaultsScript = R"PY(
+import json, os, sys
+data = open(sys.argv[1]).read().strip()
+model = json.load(open(os.path.join(data, 'model.json')))
+make = {'number': float, 'integer': int, 'boolean': bool, 'choice': str, 'text': str}
+for t in model['topics']:
+    for p in json.load(open(os.path.join(data, t['file'])))['procedures']:
+        for i in p['inputs']:
+            if not i['required']:
+                d = i['default']
+                print(p['key'], i['symbol'], repr(None if d is None else make[i['type']](d)))
+)PY";
+
 // Every capability, given only its required inputs, gets them in the model
-// data's order and the default of each absent optional input in its place.
+// data's order and, in its place, the default that the data sources give
+// each absent optional input, with the runtime type of its declared type.
 TEST(DispatchTable, ArgumentsOfEveryCapabilityWithDefaults) {
-  const std::map<std::string, std::string> expected = {
-      {"transport_top_speed", "1.0, 1.0, 1.0, 1.0, 1.2, 0.015, 0.0, 1.0"},
-      {"transport_vehicle_resistance", "1.0, 1.0, 1.0, 1.0, 1.2, 0.015, 0.0"},
-      {"transport_acceleration_under_power", "1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.2, 0.015, 0.0, 1.0, 1.0"},
-      {"transport_coast_down", "1.0, 1.0, 1.0, 1.0, 1.0, 1.2, 0.012, 0.0, 1.0"},
-      {"transport_braking_with_air_resistance", "1.0, 1.0, 1.0, 1.0, 1.0, 1.2, 0.01, 0.0, 1.0, 1.04, 0.0"},
-      {"transport_train_braking_distance", "1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 0.0, 1.06, 0.0"},
-      {"transport_train_acceleration", "1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 0.0, 1.08"},
-      {"transport_traction_limited_acceleration", "1.0, 1.0, 1.0, 1.0, 1.0, 0.0, 'rear'"},
-      {"transport_stopping_sight_distance", "1.0, 1.0, None, None, 0.0"},
-      {"transport_skid_speed", "1.0, 1.0, 0.0"},
-      {"transport_impact_speed", "1.0, 1.0, 1.0, 1.0, 0.0"},
-      {"transport_speed_reduction_distance", "1.0, 1.0, 1.0, 0.0"},
-      {"transport_yellow_change_interval", "1.0, 1.0, 1.0, 0.0"},
-      {"transport_rollover_threshold", "1.0, 1.0, 1.0, 0.0"},
-      {"transport_rail_station_headway", "1.0, 1.0, 1.0, 1.0, 1.0, 0.0"},
-      {"transport_crest_curve_length", "1.0, 1.0, 1.0, 1.08, 0.6"},
-      {"transport_crest_curve_sight_distance", "1.0, 1.0, 1.0, 1.08, 0.6"},
-      {"transport_headway_probability", "1.0, 1.0, 0.0"},
-      {"transport_fifo_queue_simulation", "[1.0, 2.0, 3.0], [1.0, 2.0, 3.0], 1"},
-      {"transport_gap_acceptance_capacity", "1.0, 1.0, 1.0, 'harders'"},
-      {"transport_gravity_model", "[1.0, 2.0, 3.0], [1.0, 2.0, 3.0], [[1.0, 2.0], [3.0, 4.0]], 1.0, 'exponential'"},
-      {"transport_fastest_route", "[('A', 'B', 1.0)], [1.0, 2.0, 3.0], 'A', 'A', False"},
-      {"transport_travel_time_skim", "[('A', 'B', 1.0)], [1.0, 2.0, 3.0], False"},
-      {"transport_simplified_curve_formula", "1.0, 1.0, None, None"},
-      {"transport_clothoid_coordinates", "1.0, 1.0, None"},
-      {"transport_logit_from_attributes", "[[1.0, 2.0], [3.0, 4.0]], [1.0, 2.0, 3.0], None"},
-      {"transport_trip_generation_regression", "[[1.0, 2.0], [3.0, 4.0]], [1.0, 2.0, 3.0], None"},
-  };
+  std::map<std::pair<std::string, std::string>, std::string> defaults;
+  for (const std::string& line : testing_oracle::run_python(kDefaultsScript, std::string(QUON_MODEL_DATA_DIR))) {
+    const size_t a = line.find(' '), b = line.find(' ', a + 1);
+    defaults[{line.substr(0, a), line.substr(a + 1, b - a - 1)}] = line.substr(b + 1);
+  }
+  ASSERT_EQ(defaults.size(), 53u);
   const model::Model& m = model::builtin_model();
-  size_t with_defaults = 0;
+  size_t checked = 0;
   for (const model::Procedure& p : m.procedures) {
-    auto args = procedures::build_arguments(entry(p.key), required_only(p));
+    const ProcedureInputs given = required_only(p);
+    auto args = procedures::build_arguments(entry(p.key), given);
     ASSERT_TRUE(args.has_value()) << p.key;
     ASSERT_EQ(args->size(), p.inputs.size()) << p.key;
-    auto it = expected.find(p.key);
-    if (it != expected.end()) {
-      ++with_defaults;
-      EXPECT_EQ(reprs(*args), it->second) << p.key;
-    } else {
-      for (const model::InputSpec& spec : p.inputs) EXPECT_TRUE(spec.required) << p.key << " " << spec.symbol;
+    for (size_t i = 0; i < p.inputs.size(); ++i) {
+      const std::string& symbol = p.inputs[i].symbol;
+      const std::string got = py::repr((*args)[i]);
+      if (p.inputs[i].required) {
+        EXPECT_EQ(got, py::repr(py::value_from_input(given.at(symbol)))) << p.key << " " << symbol;
+      } else {
+        EXPECT_EQ(got, (defaults[{p.key, symbol}])) << p.key << " " << symbol;
+        ++checked;
+      }
     }
   }
-  EXPECT_EQ(with_defaults, expected.size());
+  EXPECT_EQ(checked, defaults.size());
 }
 
 TEST(DispatchTable, DefaultsHaveTheirRuntimeTypes) {
@@ -215,15 +207,14 @@ TEST(Dispatch, KeyLengthsRunFrom19To39) {
 // other key answers NotHandled without running anything.
 TEST(Dispatch, EveryKeyWithAllInputs) {
   const model::Model& m = model::builtin_model();
-  for (const std::string& key : kBuilt) EXPECT_NE(entry(key).run, nullptr) << key;
   for (const model::Procedure& p : m.procedures) {
     ProcedureInputs in;
     for (const model::InputSpec& spec : p.inputs) in.emplace(spec.symbol, sample(spec));
     if (p.key == "transport_stopping_sight_distance") in.erase("a");
     const uint64_t before = py::WorkBudget::count();
     NativeOutcome out = procedures::dispatch(p.key, in);
-    if (entry(p.key).run != nullptr) {
-      EXPECT_FALSE(out.not_handled()) << p.key;
+    if (entry(p.key).built()) {
+      EXPECT_FALSE(out.not_handled()) << p.key << ": " << out.not_handled()->reason;
       // Outputs are the model data's, in its order.
       if (const NativeOutcome::Outputs* o = out.outputs()) {
         std::vector<std::string> got, declared;
@@ -232,7 +223,8 @@ TEST(Dispatch, EveryKeyWithAllInputs) {
         EXPECT_EQ(got, declared) << p.key;
       }
     } else {
-      EXPECT_TRUE(out.not_handled()) << p.key;
+      ASSERT_TRUE(out.not_handled()) << p.key;
+      EXPECT_EQ(out.not_handled()->reason, p.key + ": the procedure is not built yet");
       EXPECT_EQ(py::WorkBudget::count(), before) << p.key << " ran something";
     }
   }
@@ -245,6 +237,51 @@ TEST(Dispatch, MissingRequiredInputIsNotHandledAndNothingRuns) {
   EXPECT_EQ(py::WorkBudget::count(), before);
   EXPECT_TRUE(procedures::dispatch("transport_top_speed", ProcedureInputs{{"P", 1.0}, {"C_D", 0.3}, {"A", 2.0}})
                   .not_handled());
+}
+
+// Each way of not handling a request says why, on standard error under
+// QUON_DEBUG only; the reason never reaches the user (the solver words every
+// NotHandled the same).
+TEST(Dispatch, NotHandledSaysWhyUnderQuonDebug) {
+  const char* unbuilt = nullptr;
+  for (const Entry& e : procedures::dispatch_table()) {
+    if (!e.built() && e.params.size() == 1) unbuilt = e.key.data();
+  }
+  struct Case {
+    std::string key;
+    ProcedureInputs inputs;
+    std::string reason;
+  };
+  std::vector<Case> cases = {
+      {"transport_Braking_distance", {{"v", 1.0}, {"a", 1.0}},
+       R"(no capability has the key "transport_Braking_distance")"},
+      {std::string("transport_braking_distance\n", 27), {}, R"(no capability has the key "transport_braking_distance\n")"},
+      {"transport_braking_distance", {{"v", 1.0}}, "transport_braking_distance: the required input a is missing"},
+  };
+  if (unbuilt != nullptr) {
+    const model::Procedure* p = model::builtin_model().find_procedure(unbuilt);
+    ASSERT_NE(p, nullptr);
+    cases.push_back({unbuilt, required_only(*p), std::string(unbuilt) + ": the procedure is not built yet"});
+  }
+  const char* saved = std::getenv("QUON_DEBUG");
+  const std::string saved_value = saved ? saved : "";
+  for (const Case& c : cases) {
+    unsetenv("QUON_DEBUG");
+    testing::internal::CaptureStderr();
+    NativeOutcome quiet = procedures::dispatch(c.key, c.inputs);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    ASSERT_TRUE(quiet.not_handled()) << c.key;
+    EXPECT_EQ(quiet.not_handled()->reason, c.reason);
+    setenv("QUON_DEBUG", "", 1);
+    testing::internal::CaptureStderr();
+    procedures::dispatch(c.key, c.inputs);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), c.reason + "\n");
+  }
+  if (saved) {
+    setenv("QUON_DEBUG", saved_value.c_str(), 1);
+  } else {
+    unsetenv("QUON_DEBUG");
+  }
 }
 
 TEST(Dispatch, DictResultGivesOutputsInOrderWithResidualZero) {

@@ -538,6 +538,16 @@ TEST_F(ModelDataGenerator, RefusesFaultyData) {
       {"reader.json", "\"unsupported\": []", "\"unsupported\": {}", "must be a list"},
       {"model.json", "\"topic\": \"queueing\"", "\"topic\": \"queues\"", "where the model lists"},
       {"model.json", "\"topic\": \"mode choice\"", "\"topic\": \"zz mode choice\"", "alphabetical"},
+      // Defaults: exactly the optional inputs have one, of their input's type.
+      {"topics/braking-and-stopping.json", "\"required\": false, \"default\": 0.0", "\"required\": false",
+       "an optional input has a default"},
+      {"topics/braking-and-stopping.json", "\"required\": true", "\"required\": true, \"default\": 1.0",
+       "an optional input has a default"},
+      {"topics/braking-and-stopping.json", "\"default\": 0.0", "\"default\": \"0.0\"", "is not null or a value of type number"},
+      {"topics/queueing.json", "\"default\": 1", "\"default\": 1.5", "is not null or a value of type integer"},
+      {"topics/route-planning.json", "\"default\": false", "\"default\": 0", "is not null or a value of type boolean"},
+      {"topics/travel-demand.json", "\"default\": \"exponential\"", "\"default\": \"linear\"",
+       "is not null or a value of type choice"},
   };
   for (const Fault& f : faults) {
     SCOPED_TRACE(std::string(f.file) + ": " + f.to);

@@ -91,8 +91,9 @@ TEST(AdaptResult, NonDictValuesAreNotHandled) {
   for (Value v : {Value::from_list({}), Value::from_float(1.0), Value(), Value::from_str("d"),
                   Value::from_tuple({Value::from_int(1)})}) {
     auto [out, err] = adapt(v);
-    EXPECT_TRUE(out.not_handled());
-    EXPECT_EQ(err, "") << "a value that is not a Dict is no error";
+    ASSERT_TRUE(out.not_handled());
+    EXPECT_EQ(out.not_handled()->reason, "the procedure answered a value that is not a dict");
+    EXPECT_EQ(err, out.not_handled()->reason + "\n");
   }
 }
 
@@ -127,7 +128,8 @@ TEST(AdaptResult, OtherErrorsAreNotHandledAndNamedUnderQuonDebug) {
     {
       DebugEnv env(nullptr);
       auto [out, err] = adapt(c.error);
-      EXPECT_TRUE(out.not_handled());
+      ASSERT_TRUE(out.not_handled());
+      EXPECT_EQ(out.not_handled()->reason + "\n", c.line);
       EXPECT_EQ(err, "");
     }
     for (const char* value : {"", "0", "yes"}) {

@@ -7,7 +7,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -161,20 +160,23 @@ struct NativeOutcome {
   struct Invalid {
     std::string message;
   };
-  // No such procedure, a required input missing, or a failure that is not
-  // the user's (a defect).
-  struct NotHandled {};
+  // No such procedure, a required input missing, a procedure not built yet,
+  // or a failure that is not the user's (a defect). The reason is for a
+  // developer (the dispatcher prints it under QUON_DEBUG), never for users.
+  struct NotHandled {
+    std::string reason;
+  };
 
   std::variant<Outputs, Invalid, NotHandled> result{NotHandled{}};
 
   const Outputs* outputs() const { return std::get_if<Outputs>(&result); }
   const Invalid* invalid() const { return std::get_if<Invalid>(&result); }
-  bool not_handled() const { return std::holds_alternative<NotHandled>(result); }
+  const NotHandled* not_handled() const { return std::get_if<NotHandled>(&result); }
 };
 
-// The model's dispatcher: capability key and inputs in, outcome out. An
-// empty function means the model has none.
-using NativeFn = std::function<NativeOutcome(std::string_view key, const ProcedureInputs& inputs)>;
+// The model's dispatcher: capability key and inputs in, outcome out. A plain
+// function over the model's static table; null when the model has none.
+using NativeFn = NativeOutcome (*)(std::string_view key, const ProcedureInputs& inputs);
 
 struct Model {
   std::string model;
@@ -186,7 +188,7 @@ struct Model {
   json::Value terms;               // the question reader's vocabulary, raw
   std::unordered_map<std::string, Kind> kinds;
   std::unordered_map<std::string, Label> labels;
-  NativeFn native;  // set once by the model's owner before publication
+  NativeFn native = nullptr;  // set once by the model's owner before publication
 
   // The first procedure whose key equals `key` byte for byte.
   const Procedure* find_procedure(std::string_view key) const {

@@ -134,14 +134,17 @@ class Solve : public ::testing::Test {
     model = load_model(std::string("{") + kKinds + R"(, "relations": [], )" + kProcedures + "}");
     dispatcher = std::make_shared<Dispatcher>();
     dispatcher->answer = outputs({{"d", json::Value::number(14.7)}, {"t", json::Value::number(2.5)}});
-    std::shared_ptr<Dispatcher> d = dispatcher;
-    model.native = [d](std::string_view key, const model::ProcedureInputs& inputs) {
-      ++d->calls;
-      d->key = std::string(key);
-      d->inputs = inputs;
-      return d->answer;
+    current = dispatcher;
+    model.native = [](std::string_view key, const model::ProcedureInputs& inputs) {
+      ++current->calls;
+      current->key = std::string(key);
+      current->inputs = inputs;
+      return current->answer;
     };
   }
+
+  // The dispatcher of the running test: a model's NativeFn is a plain function.
+  static inline std::shared_ptr<Dispatcher> current;
 
   Solution run(const std::string& key, NamedInputs inputs, std::optional<std::string_view> target = std::nullopt) {
     return engine::solve(model, key, inputs, target);

@@ -13,7 +13,7 @@ namespace procedures {
 
 // The model's NativeFn. An unknown key (compared byte for byte), a missing
 // required input or a procedure not compiled into this build answers
-// NotHandled without running anything.
+// NotHandled, with its reason, without running anything.
 model::NativeOutcome dispatch(std::string_view key, const model::ProcedureInputs& inputs);
 
 // The input of that symbol (exact text), or nullptr.

@@ -1,11 +1,11 @@
 // The dispatcher's table: for each of the model's capability keys, its
 // procedure's parameters in the model data's input order (a parameter
 // without a default is a required input) and the compiled procedure, if this
-// build has it. Read by the dispatcher and by the checks that keep the table
-// and the model data in agreement.
+// build has it. The parameters are generated from the model data sources
+// (procedures/dispatch_params.h, written by tools/gen_model_data.py); only
+// the binding of a key to its function is written by hand, in dispatch.cpp.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -27,18 +27,33 @@ struct Param {
   std::string_view text;  // Str
 };
 
+// The makers of the generated parameter list.
+namespace param {
+constexpr Param req(std::string_view s) { return {s, Default::Required, 0.0, {}}; }
+constexpr Param none(std::string_view s) { return {s, Default::None, 0.0, {}}; }
+constexpr Param flt(std::string_view s, double x) { return {s, Default::Float, x, {}}; }
+constexpr Param integer(std::string_view s, int64_t i) { return {s, Default::Int, static_cast<double>(i), {}}; }
+constexpr Param boolean(std::string_view s, bool b) { return {s, Default::Bool, b ? 1.0 : 0.0, {}}; }
+constexpr Param text(std::string_view s, std::string_view t) { return {s, Default::Str, 0.0, t}; }
+}  // namespace param
+
+// A capability's key and its parameters' place in the generated list.
+struct Capability {
+  std::string_view key;
+  uint16_t first = 0;
+  uint8_t count = 0;
+};
+
 // Runs a procedure on its arguments, one per parameter, taking them over.
 using Runner = py::PyResult<py::Value> (*)(std::vector<py::Value>& args);
 
-inline constexpr size_t kMaxParams = 11;
-
 struct Entry {
   std::string_view key;
+  std::span<const Param> params;
   Runner run = nullptr;  // nullptr: not compiled into this build
-  uint8_t count = 0;
-  std::array<Param, kMaxParams> params{};
 
-  std::span<const Param> inputs() const { return {params.data(), count}; }
+  std::span<const Param> inputs() const { return params; }
+  bool built() const { return run != nullptr; }
 };
 
 // All entries, keys in ascending byte order.
@@ -53,7 +68,8 @@ py::Value default_value(const Param& p);
 
 // The procedure's arguments in order: each found input converted to a
 // runtime value, each absent optional input its default. Nothing when a
-// required input is absent.
-std::optional<std::vector<py::Value>> build_arguments(const Entry& entry, const model::ProcedureInputs& inputs);
+// required input is absent; its symbol goes to `missing` when given.
+std::optional<std::vector<py::Value>> build_arguments(const Entry& entry, const model::ProcedureInputs& inputs,
+                                                      std::string_view* missing = nullptr);
 
 }  // namespace procedures

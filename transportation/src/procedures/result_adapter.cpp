@@ -1,6 +1,7 @@
-// The result adapter. Only a Value error is the user's business; every other
-// failure is a defect of the model, reported to the solver as NotHandled
-// and, for a developer who asks with QUON_DEBUG, named on standard error.
+// The result adapter and the one maker of NotHandled. Only a Value error is
+// the user's business; every other failure is a defect of the model,
+// reported to the solver as NotHandled and, for a developer who asks with
+// QUON_DEBUG, named on standard error.
 #include "procedures/result_adapter.h"
 
 #include <cstdio>
@@ -11,32 +12,38 @@
 
 namespace procedures {
 
-model::NativeOutcome adapt_result(py::PyResult<py::Value> result) {
+model::NativeOutcome not_handled(std::string reason) {
+  // Read afresh every time: a developer may set it while the program runs.
+  if (std::getenv("QUON_DEBUG") != nullptr) {
+    std::string line = reason + "\n";
+    std::fwrite(line.data(), 1, line.size(), stderr);
+    std::fflush(stderr);
+  }
   model::NativeOutcome out;
+  out.result = model::NativeOutcome::NotHandled{std::move(reason)};
+  return out;
+}
+
+model::NativeOutcome adapt_result(py::PyResult<py::Value> result) {
   if (result.is_error()) {
     py::RuntimeError err = result.take_error();
     if (err.kind == py::ErrKind::Value) {
+      model::NativeOutcome out;
       out.result = model::NativeOutcome::Invalid{std::move(err.message)};
       return out;
     }
-    // Read afresh every time: a developer may set it while the program runs.
-    if (std::getenv("QUON_DEBUG") != nullptr) {
-      std::string line = "internal error: " + err.debug() + "\n";
-      std::fwrite(line.data(), 1, line.size(), stderr);
-      std::fflush(stderr);
-    }
-    return out;  // NotHandled
+    return not_handled("internal error: " + err.debug());
   }
-  if (!result.ok()) return out;
 
   py::Value value = result.take();
-  if (!value.is(py::Tag::Dict)) return out;
+  if (!value.is(py::Tag::Dict)) return not_handled("the procedure answered a value that is not a dict");
 
   model::NativeOutcome::Outputs outputs;
   const std::vector<py::Pair>& pairs = value.dict();
   outputs.outputs.reserve(pairs.size());
   for (const auto& [key, item] : pairs) outputs.outputs.emplace_back(py::str(key), py::value_to_json(item));
   outputs.residual = 0.0;
+  model::NativeOutcome out;
   out.result = std::move(outputs);
   return out;
 }
