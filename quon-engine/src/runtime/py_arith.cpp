@@ -279,7 +279,10 @@ PyResult<Value> apply(Op op, const Value& a, const Value& b) {
   if (auto p = complex_pair(a, b)) return complex_rule(op, p->first, p->second);
   if (auto p = fraction_pair(a, b)) return fraction_rule(op, p->first, p->second);
   // The retry is a full operation of its own and charges again.
-  if (auto p = fraction_float_pair(a, b)) return apply(op, p->first, p->second);
+  if (auto p = fraction_float_pair(a, b)) {
+    PY_TRY(auto floats, std::move(*p));
+    return apply(op, floats.first, floats.second);
+  }
   if (op == Op::Div) {
     if (auto p = bigint_pair(a, b)) return bigint_rule(op, p->first, p->second);
   }
@@ -481,14 +484,16 @@ std::optional<std::pair<std::pair<double, double>, std::pair<double, double>>> c
   return std::make_pair(*x, *y);
 }
 
-std::optional<std::pair<Value, Value>> fraction_float_pair(const Value& a, const Value& b) {
+std::optional<PyResult<std::pair<Value, Value>>> fraction_float_pair(const Value& a, const Value& b) {
   const bool mixed = (a.is(Tag::Fraction) && b.is(Tag::Float)) || (a.is(Tag::Float) && b.is(Tag::Fraction));
   if (!mixed) return std::nullopt;
-  // Neither conversion can fail for a Fraction or a Float.
-  auto x = to_f64(a);
-  auto y = to_f64(b);
-  if (!x.ok() || !y.ok()) return std::nullopt;
-  return std::make_pair(Value::from_float(x.value()), Value::from_float(y.value()));
+  // Only a Fraction beyond the double range fails, with Overflow, before the
+  // operator looks at the Float: a zero divisor does not hide it.
+  PyResult<double> x = to_f64(a);
+  if (!x.ok()) return PyResult<std::pair<Value, Value>>(x.take_error());
+  PyResult<double> y = to_f64(b);
+  if (!y.ok()) return PyResult<std::pair<Value, Value>>(y.take_error());
+  return PyResult<std::pair<Value, Value>>(std::make_pair(Value::from_float(x.value()), Value::from_float(y.value())));
 }
 
 }  // namespace py

@@ -36,7 +36,8 @@ std::optional<std::pair<num::BigInt, num::BigInt>> bigint_pair(const Value& a, c
 std::optional<std::pair<num::Fraction, num::Fraction>> fraction_pair(const Value& a, const Value& b);
 std::optional<std::pair<std::pair<double, double>, std::pair<double, double>>> complex_pair(const Value& a,
                                                                                            const Value& b);
-std::optional<std::pair<Value, Value>> fraction_float_pair(const Value& a, const Value& b);
+// A Fraction with a Float: both as Floats, or the Fraction's conversion error.
+std::optional<PyResult<std::pair<Value, Value>>> fraction_float_pair(const Value& a, const Value& b);
 
 }  // namespace py
 

@@ -32,7 +32,11 @@ PyResult<double> to_f64(const Value& v) {
       if (std::isinf(d)) return overflow_error();
       return d;
     }
-    case Tag::Fraction: return v.fraction().to_double();
+    case Tag::Fraction: {
+      double d = v.fraction().to_double();
+      if (std::isinf(d)) return overflow_error();
+      return d;
+    }
     case Tag::Expr: {
       ExactEval r = exact_to_f64(v.expr(), no_symbols());
       if (!r.ok) return type_error("Cannot convert expression to float");

@@ -17,6 +17,7 @@
 
 #include "num/num_bigint.h"
 #include "num/num_text.h"
+#include "runtime/py_convert.h"
 #include "runtime/py_text.h"
 #include "runtime/py_value.h"
 #include "text/utf8.h"
@@ -566,7 +567,8 @@ PyResult<std::string> format(const py::Value& v, std::string_view spec) {
     case Tag::Fraction: {
       if (spec.empty()) return py::str(v);
       if (auto r = format_fraction(v.fraction(), spec)) return std::move(*r);
-      return format_float(v.fraction().to_double(), spec);
+      PY_TRY(double x, py::to_f64(v));  // Overflow beyond the double range, as for a big Int
+      return format_float(x, spec);
     }
     case Tag::Str:
       if (spec.empty()) return v.str();

@@ -510,9 +510,13 @@ TEST(Arith, PairOperations) {
   EXPECT_FALSE(py::fraction_float_pair(Q(1, 2), I(1)));
   EXPECT_FALSE(py::fraction_float_pair(F(1.0), F(1.0)));
   auto ff = py::fraction_float_pair(F(2.0), Q(1, 4));
-  ASSERT_TRUE(ff);
-  EXPECT_EQ(show(ff->first), "Float 2.0");
-  EXPECT_EQ(show(ff->second), "Float 0.25");
+  ASSERT_TRUE(ff && ff->ok());
+  EXPECT_EQ(show(ff->value().first), "Float 2.0");
+  EXPECT_EQ(show(ff->value().second), "Float 0.25");
+  // A Fraction beyond the double range is the pair's Overflow.
+  auto over = py::fraction_float_pair(F(0.0), Value::from_fraction(num::Fraction(pow10(400), num::BigInt(3))));
+  ASSERT_TRUE(over && over->is_error());
+  EXPECT_EQ(over->error().debug(), "Overflow");
 }
 
 TEST(Arith, SetAndDistinctItems) {

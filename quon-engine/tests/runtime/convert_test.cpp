@@ -5,7 +5,11 @@
 #include <limits>
 
 #include "json/json.h"
+#include "runtime/py_arith.h"
 #include "runtime/py_convert.h"
+#include "runtime/py_numbers.h"
+#include "runtime/py_text.h"
+#include "runtime/pymath.h"
 #include "symbolic/sym_expr.h"
 
 using namespace py;
@@ -35,6 +39,40 @@ TEST(ToF64, KindsAndFailures) {
   EXPECT_EQ(to_f64(big(BigInt(2).pow(1024) - BigInt(1))).error().debug(), "Overflow");
   for (const Value& v : {Value::none(), Value::from_complex(1, 0), Value::from_str("1"), Value::from_list({})})
     EXPECT_EQ(to_f64(v).error().debug(), "Type(\"a number is required\")");
+}
+
+// A Fraction beyond the double range is Overflow wherever it would become a
+// double, as a big Int is; python3 answers OverflowError for each row.
+TEST(ToF64, FractionBeyondTheDoubleRangeOverflows) {
+  const Value huge = Value::from_fraction(Fraction(BigInt(2).pow(1100), BigInt(3)));
+  const Value minus_huge = Value::from_fraction(Fraction(-BigInt(2).pow(1100), BigInt(3)));
+  const Value zero = Value::from_float(0.0), one = Value::from_float(1.0);
+  auto text = [](const PyResult<Value>& r) { return r.ok() ? py::repr(r.value()) : r.error().debug(); };
+  const struct {
+    const char* what;
+    PyResult<Value> got;
+    const char* want;
+  } cases[] = {
+      {"float(x)", float_(huge), "Overflow"},
+      {"float(-x)", float_(minus_huge), "Overflow"},
+      {"x + 0.0", add(huge, zero), "Overflow"},
+      {"0.0 + x", add(zero, huge), "Overflow"},
+      {"x - 1.0", sub(huge, one), "Overflow"},
+      {"x * 1.0", mul(huge, one), "Overflow"},
+      {"x / 0.0", truediv(huge, zero), "Overflow"},
+      {"1.0 / x", truediv(one, huge), "Overflow"},
+      {"x ** 0.5", pow(huge, Value::from_float(0.5)), "Overflow"},
+      {"math.log(x)", pymath::call("log", huge), "Overflow"},
+      {"math.sqrt(x)", pymath::call("sqrt", huge), "Overflow"},
+      {"math.log10(x)", pymath::call("log10", huge), "Overflow"},
+      // Still fine: a tiny Fraction becomes 0.0, the big Int keeps its own
+      // logarithm, and the exact operations never need a double.
+      {"float(1/2**1100)", float_(Value::from_fraction(Fraction(BigInt(1), BigInt(2).pow(1100)))), "0.0"},
+      {"math.log(2**1100)", pymath::call("log", big(BigInt(2).pow(1100))), "762.4618986159398"},
+      {"x - x", sub(huge, huge), "Fraction(0, 1)"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(text(c.got), c.want) << c.what;
+  EXPECT_EQ(to_f64(huge).error().debug(), "Overflow");
 }
 
 TEST(ToF64, Expressions) {

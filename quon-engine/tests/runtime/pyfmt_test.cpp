@@ -404,7 +404,8 @@ TEST(Format, Fractions) {
   // A fraction far outside the double range keeps every digit.
   const Value huge = Value::from_fraction(num::Fraction(pow10(400) + num::BigInt(1), num::BigInt(2)));
   EXPECT_EQ(pyfmt::format(huge, ".1f").value(), "5" + std::string(399, '0') + ".5");
-  EXPECT_EQ(pyfmt::format(huge, ".1e").value(), "inf");
+  // A float presentation needs the double, which it cannot have.
+  EXPECT_EQ(pyfmt::format(huge, ".1e").error().debug(), "Overflow");
 }
 
 TEST(Format, Complex) {
