@@ -349,18 +349,28 @@ TEST(AppKeys, CtrlEnterComputesOnlyOnACapabilityPage) {
   EXPECT_EQ(a->request_counter, 2u);
 }
 
-TEST(AppKeys, CtrlEnterComputesWhileATextFieldHasTheFocus) {
-  Gui gui;
-  auto a = new_app();
-  a->page = capability("transport_braking_distance");
-  run(gui, *a);
-  press(gui, *a, GLFW_KEY_K, true);
-  run(gui, *a, 2);
-  ASSERT_EQ(GImGui->ActiveId, search_field_id());
-  press(gui, *a, GLFW_KEY_ENTER, true);
-  EXPECT_EQ(a->request_counter, 1u);
-  // the field never saw the Enter: it keeps the focus
-  EXPECT_EQ(GImGui->ActiveId, search_field_id());
+// With the search field focused, Ctrl+Enter computes and the field never
+// sees the Enter, so it keeps the focus; a plain Enter is the field's own:
+// nothing is computed and the field gives up the focus.
+TEST(AppKeys, EnterWhileATextFieldHasTheFocus) {
+  struct Case {
+    bool ctrl;
+    uint64_t requests;
+    bool keeps_focus;
+  };
+  for (const Case& c : {Case{true, 1u, true}, Case{false, 0u, false}}) {
+    SCOPED_TRACE(c.ctrl ? "Ctrl+Enter" : "Enter");
+    Gui gui;
+    auto a = new_app();
+    a->page = capability("transport_braking_distance");
+    run(gui, *a);
+    press(gui, *a, GLFW_KEY_K, true);
+    run(gui, *a, 2);
+    ASSERT_EQ(GImGui->ActiveId, search_field_id());
+    press(gui, *a, GLFW_KEY_ENTER, c.ctrl);
+    EXPECT_EQ(a->request_counter, c.requests);
+    EXPECT_EQ(GImGui->ActiveId == search_field_id(), c.keeps_focus);
+  }
 }
 
 TEST(AppKeys, EnterComputesOnACapabilityPageWithoutFocus) {
@@ -379,19 +389,6 @@ TEST(AppKeys, EnterComputesOnACapabilityPageWithoutFocus) {
   // The computation belongs to the page shown: it waits for it, or already
   // shows its answer when the compute thread was quicker than the frame.
   EXPECT_TRUE(p->busy || p->result.has_value());
-}
-
-TEST(AppKeys, EnterInAFocusedTextFieldIsLeftToTheField) {
-  Gui gui;
-  auto a = new_app();
-  a->page = capability("transport_braking_distance");
-  run(gui, *a);
-  press(gui, *a, GLFW_KEY_K, true);
-  run(gui, *a, 2);
-  ASSERT_EQ(GImGui->ActiveId, search_field_id());
-  press(gui, *a, GLFW_KEY_ENTER, false);
-  EXPECT_EQ(a->request_counter, 0u);
-  EXPECT_NE(GImGui->ActiveId, search_field_id());  // Enter gave up the focus
 }
 
 TEST(AppKeys, HeldEnterComputesOnEveryRepeatedPress) {

@@ -22,6 +22,7 @@
 #include "runtime/pympf.h"
 #include "runtime/pympf_ops.h"
 #include "test-support/python_oracle.h"
+#include "test-support/runtime_fixture.h"
 #include "test-support/test_values.h"
 #include "symbolic/sym_expr.h"
 
@@ -35,16 +36,7 @@ using py::Tag;
 using py::Value;
 using pympf::Mpf;
 
-// Every test starts and ends at the default precision, whatever it does.
-class MpfTest : public ::testing::Test {
- protected:
-  void SetUp() override { pymp::restore_precision(53); }
-  void TearDown() override {
-    pymp::restore_precision(53);
-    py::WorkBudget::set_limit(py::WorkBudget::kUnlimited);
-    py::WorkBudget::clear_exhausted();
-  }
-};
+using MpfTest = RuntimeStateTest;
 
 Value mpf_value(Mpf m) { return Value::adopt(Tag::Mpf, new py::MpfObj(std::move(m))); }
 // An Mpf value of a double, two words wide.

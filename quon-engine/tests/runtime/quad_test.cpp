@@ -18,6 +18,7 @@
 #include "runtime/pympf.h"
 #include "runtime/pympf_ops.h"
 #include "test-support/python_oracle.h"
+#include "test-support/runtime_fixture.h"
 #include "test-support/test_values.h"
 
 namespace {
@@ -31,15 +32,7 @@ using py::Value;
 
 constexpr double kPi = 3.141592653589793;
 
-class QuadTest : public ::testing::Test {
- protected:
-  void SetUp() override { pymp::restore_precision(53); }
-  void TearDown() override {
-    pymp::restore_precision(53);
-    py::WorkBudget::set_limit(py::WorkBudget::kUnlimited);
-    py::WorkBudget::clear_exhausted();
-  }
-};
+using QuadTest = RuntimeStateTest;
 
 // A runtime Function of one double; counts its calls and, when asked,
 // records its arguments.
