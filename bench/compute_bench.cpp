@@ -9,6 +9,7 @@
 #include <string>
 
 #include "lib/entries.h"
+#include "figures/last_solution.h"
 #include "solver/engine.h"
 #include "json/json.h"
 #include "lib/builtin_model.h"

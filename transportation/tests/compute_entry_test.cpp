@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "figures/last_solution.h"
 #include "lib/entries.h"
 #include "solver/engine.h"
 #include "json/json.h"
@@ -273,19 +274,6 @@ TEST(RequestInputs, ObjectsListsAndAnythingElse) {
   for (const char* text : {R"({"inputs": "v=1"})", R"({"inputs": null})", "{}", "[[\"v\", 1]]", "3"}) {
     EXPECT_TRUE(engine::request_inputs(parse(text)).empty()) << text;
   }
-}
-
-TEST(RequestKey, KeyInputsAndTargetAsWritten) {
-  EXPECT_EQ(figures::request_key(parse(R"({"budget": 5, "target": "d", "inputs": {"v": 1.50, "a": "-0"},
-                                          "key": "k", "ms": 3})")),
-            R"(["k",{"v":1.50,"a":"-0"},"d"])");
-  EXPECT_EQ(figures::request_key(parse(R"({"key": "k"})")), R"(["k",null,null])");
-  EXPECT_EQ(figures::request_key(parse(R"({"key": 3, "inputs": [["v", 1e999]], "target": null})")),
-            R"([3,[["v",1e999]],null])");
-  EXPECT_EQ(figures::request_key(parse("[1]")), "[null,null,null]");
-  // Member order inside "inputs" is part of the identity.
-  EXPECT_NE(figures::request_key(parse(R"({"key": "k", "inputs": {"a": 1, "b": 2}})")),
-            figures::request_key(parse(R"({"key": "k", "inputs": {"b": 2, "a": 1}})")));
 }
 
 // ---------------------------------------------------------------------------

@@ -94,6 +94,20 @@ struct Procedure {
   std::vector<std::string> templates;
   std::vector<std::string> questions;
   bool native = false;  // computed by Model::native
+
+  // The first declared input or output with this symbol, byte for byte.
+  const InputSpec* find_input(std::string_view symbol) const {
+    for (const InputSpec& in : inputs) {
+      if (in.symbol == symbol) return &in;
+    }
+    return nullptr;
+  }
+  const OutputSpec* find_output(std::string_view symbol) const {
+    for (const OutputSpec& out : outputs) {
+      if (out.symbol == symbol) return &out;
+    }
+    return nullptr;
+  }
 };
 
 struct SymbolDefault {

@@ -121,19 +121,6 @@ bool is_json_bool(const EngineValue& v) {
   return j && j->is_bool();
 }
 
-// A JSON value as the request entry hands it over: a number that is a 64-bit
-// integer as an Int, any other number as a Float (NaN beyond the double
-// range), a string as a Text, everything else as it is.
-EngineValue engine_value_of(const json::Value& j) {
-  if (j.is_number()) {
-    if (std::optional<int64_t> i = j.to_i64()) return *i;
-    std::optional<double> d = j.to_double();
-    return d && std::isfinite(*d) ? *d : std::numeric_limits<double>::quiet_NaN();
-  }
-  if (j.is_string()) return j.text();
-  return j;
-}
-
 Values texts_of(std::vector<std::string> pieces) {
   Values out;
   out.reserve(pieces.size());
@@ -395,7 +382,7 @@ Result<Values> as_list(const EngineValue& value) {
   if (j && j->is_array()) {
     Values out;
     out.reserve(j->items().size());
-    for (const json::Value& item : j->items()) out.push_back(engine_value_of(item));
+    for (const json::Value& item : j->items()) out.push_back(engine::json_to_value(item));
     return out;
   }
   if (j && j->is_object()) {

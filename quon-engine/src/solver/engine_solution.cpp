@@ -1,9 +1,10 @@
-// The Solution builders of the procedure path and the value texts of
-// messages.
+// The Solution builders of the procedure path, the value texts of messages
+// and the solve response.
 #include "solver/engine_solution.h"
 
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "model/model.h"
 #include "num/num_text.h"
@@ -59,20 +60,6 @@ Solution unreadable_input(const EngineValue& value, const model::Kind& kind, std
 
 namespace {
 
-const model::OutputSpec* find_output(const model::Procedure& p, std::string_view symbol) {
-  for (const model::OutputSpec& o : p.outputs) {
-    if (o.symbol == symbol) return &o;
-  }
-  return nullptr;
-}
-
-const model::InputSpec* find_input(const model::Procedure& p, std::string_view symbol) {
-  for (const model::InputSpec& i : p.inputs) {
-    if (i.symbol == symbol) return &i;
-  }
-  return nullptr;
-}
-
 // The primary row's number when it is a finite one.
 std::optional<double> primary_value(const std::vector<ValueRow>& rows, std::string_view primary) {
   for (const ValueRow& row : rows) {
@@ -90,7 +77,7 @@ std::optional<double> primary_value(const std::vector<ValueRow>& rows, std::stri
 Solution finish_solved(const model::Procedure& procedure, std::vector<ValueRow> rows, double check, const SiList& si,
                        const std::vector<std::string>& numeric_order, const Quantities& quantities,
                        const TextInputs& texts, const model::Model& model) {
-  const model::OutputSpec* primary = find_output(procedure, procedure.primary);
+  const model::OutputSpec* primary = procedure.find_output(procedure.primary);
   Solution s;
   // A NaN check value compares false and so passes.
   if (check > 1e-9) {
@@ -111,7 +98,7 @@ Solution finish_solved(const model::Procedure& procedure, std::vector<ValueRow> 
   s.equation = procedure.method;
 
   for (const std::string& symbol : numeric_order) {
-    const model::InputSpec* spec = find_input(procedure, symbol);
+    const model::InputSpec* spec = procedure.find_input(symbol);
     auto q = quantities.find(symbol);
     s.inputs.push_back(InputRow{symbol, spec != nullptr ? kind_unit(model, spec->kind) : std::string(),
                                 q != quantities.end() ? q->second : std::numeric_limits<double>::quiet_NaN(),
@@ -135,6 +122,39 @@ std::string kind_words(std::string_view kind) {
     if (c == '_') c = ' ';
   }
   return out;
+}
+
+std::string write_response(const Solution& s) {
+  json::Value r = json::Value::object();
+  r.add("outcome", json::Value::string(std::string(outcome_code(s.outcome))));
+  r.add("message", json::Value::string(s.message));
+  r.add("value", s.value ? json::Value::number(*s.value) : json::Value());
+  r.add("unit", s.unit ? json::Value::string(*s.unit) : json::Value());
+  if (s.solved_for) r.add("solved_for", json::Value::string(*s.solved_for));
+  if (!s.si.empty()) {
+    json::Value si = json::Value::array();
+    for (const auto& [symbol, number] : s.si) {
+      si.push(json::Value::array({json::Value::string(symbol), json::Value::number(number)}));
+    }
+    r.add("si", std::move(si));
+  }
+  if (!s.values.empty()) {
+    json::Value values = json::Value::array();
+    for (const ValueRow& row : s.values) {
+      values.push(json::Value::array({json::Value::string(row.symbol), row.value, json::Value::string(row.unit)}));
+    }
+    r.add("values", std::move(values));
+  }
+  if (s.target) r.add("target", json::Value::string(*s.target));
+  if (!s.phrase.empty()) r.add("phrase", json::Value::string(s.phrase));
+  if (!s.assumptions.empty()) {
+    json::Value assumptions = json::Value::array();
+    for (const std::string& a : s.assumptions) assumptions.push(json::Value::string(a));
+    r.add("assumptions", std::move(assumptions));
+  }
+  if (!s.name.empty()) r.add("name", json::Value::string(s.name));
+  if (!s.equation.empty()) r.add("equation", json::Value::string(s.equation));
+  return json::write(r);
 }
 
 std::string input_text(const EngineValue& value) {

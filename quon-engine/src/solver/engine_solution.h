@@ -1,8 +1,9 @@
 // The result of one solve: the outcome code, the sentence for the user and
 // everything the solve response and the explanations show; the builders that
 // word it on the procedure path; and the texts in which messages quote
-// values (Python notation: 'text', None, True, [1, 2.5]). Writing the
-// response is the request entry's; deciding which outcome applies is solve's.
+// values (Python notation: 'text', None, True, [1, 2.5]); and the solve
+// response that shows a Solution as JSON. Deciding which outcome applies is
+// solve's.
 #pragma once
 
 #include <cstdint>
@@ -104,6 +105,11 @@ std::string kind_unit(const model::Model& model, std::string_view kind);
 // A kind name as messages write it: "temperature_difference" is
 // "temperature difference".
 std::string kind_words(std::string_view kind);
+
+// The solve response: "outcome", "message", "value" and "unit" always, then
+// "solved_for", "si", "values", "target", "phrase", "assumptions", "name"
+// and "equation", each only when present or not empty; compact JSON.
+std::string write_response(const Solution& solution);
 
 // An input value as messages quote it: 'text', 3, 2.5, nan, [1, 'a'].
 std::string input_text(const EngineValue& value);

@@ -40,20 +40,6 @@ std::string without_white_space(std::string_view s) {
   return out;
 }
 
-const model::InputSpec* find_input(const model::Procedure& p, std::string_view symbol) {
-  for (const model::InputSpec& in : p.inputs) {
-    if (in.symbol == symbol) return &in;
-  }
-  return nullptr;
-}
-
-const model::OutputSpec* find_output(const model::Procedure& p, std::string_view symbol) {
-  for (const model::OutputSpec& out : p.outputs) {
-    if (out.symbol == symbol) return &out;
-  }
-  return nullptr;
-}
-
 // "v (speed), a (deceleration)": what an unknown input name is told.
 std::string takes_list(const model::Procedure& p) {
   std::string out;
@@ -102,7 +88,7 @@ struct ReadInputs {
 // the path (false).
 bool read_input(Solution& out, const model::Model& model, const model::Procedure& p, std::string_view key,
                 const std::string& name, const EngineValue& value, ReadInputs& read) {
-  const model::InputSpec* spec = find_input(p, name);
+  const model::InputSpec* spec = p.find_input(name);
   if (spec == nullptr) {
     out = Solution::failure(Outcome::InvalidInput, "'" + name + "' is not an input of " + std::string(key) +
                                                        ". It takes: " + takes_list(p) + ".");
@@ -357,7 +343,7 @@ void solve_procedure(Solution& out, const model::Model& model, std::string_view 
     }
     rows.reserve(outputs->outputs.size());
     for (auto& [symbol, json_value] : outputs->outputs) {
-      const model::OutputSpec* spec = find_output(*p, symbol);
+      const model::OutputSpec* spec = p->find_output(symbol);
       std::string unit = spec != nullptr ? kind_unit(model, spec->kind) : std::string();
       rows.push_back(ValueRow{std::move(symbol), std::move(json_value), std::move(unit)});
     }

@@ -1,7 +1,8 @@
 // One input value at the engine's interface, as the request entry, the
-// question reader and the figure planner hand inputs to solve. Numbers keep
-// whether they were written as integers; everything that is neither a
-// number nor a text stays a JSON value.
+// question reader and the figure planner hand inputs to solve, and the one
+// conversion of a JSON value into it. Numbers keep whether they were written
+// as integers; everything that is neither a number nor a text stays a JSON
+// value.
 #pragma once
 
 #include <cstdint>
@@ -23,5 +24,10 @@ inline EngineTag engine_tag(const EngineValue& v) { return static_cast<EngineTag
 
 // (input name, value) in the caller's order; names may repeat or be empty.
 using NamedInputs = std::vector<std::pair<std::string, EngineValue>>;
+
+// null, booleans, lists and objects stay Json; a string is Text; a number is
+// Int when its text is a 64-bit integer, else Float (NaN when its text is no
+// finite double, as 1e999 is).
+EngineValue json_to_value(const json::Value& value);
 
 }  // namespace engine

@@ -1,0 +1,30 @@
+// The per-thread last solution and the request key text.
+#include "figures/last_solution.h"
+
+#include <utility>
+
+#include "json/json.h"
+
+namespace engine {
+
+thread_local LastSolutionSlot LAST_SOLUTION;
+
+std::optional<LastSolution> LastSolutionSlot::read(std::string_view key) const {
+  if (!entry_ || entry_->key != key) return std::nullopt;
+  return LastSolution{entry_->solution.clone(), entry_->key, entry_->work};
+}
+
+}  // namespace engine
+
+namespace figures {
+
+std::string request_key(const json::Value& request) {
+  json::Value key = json::Value::array();
+  for (const char* name : {"key", "inputs", "target"}) {
+    const json::Value* member = request.is_object() ? request.find(name) : nullptr;
+    key.push(member != nullptr ? *member : json::Value());
+  }
+  return json::write(key);
+}
+
+}  // namespace figures
