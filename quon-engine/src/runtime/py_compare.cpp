@@ -399,13 +399,17 @@ PyResult<bool> le(const Value& a, const Value& b) {
   const bool sa = a.is(Tag::Set), sb = b.is(Tag::Set);
   if (sa && sb) return set_is_subset(a, b);
   if (sa || sb) return unsupported_operand("<=");
-  auto is_num = [](const Value& v) { return is_real_scalar(v) || v.is(Tag::Mpf); };
-  if (is_num(a) && is_num(b)) {
+  // A big float compares exactly, as in `<`, so that `a <= b` and `b < a`
+  // never both hold.
+  if (a.is(Tag::Mpf) || b.is(Tag::Mpf)) {
+    std::optional<Ordering> o = compare_mpf(a, b);
+    return o == Ordering::Less || o == Ordering::Equal;
+  }
+  if (is_real_scalar(a) && is_real_scalar(b)) {
     if (a.is(Tag::BigInt) || b.is(Tag::BigInt) || (is_bool_int(a) && is_bool_int(b))) {
       PY_TRY(Ordering o, compare(a, b));
       return o != Ordering::Greater;
     }
-    // A big float is rounded to a double first here, unlike in `<`.
     PY_TRY(double x, to_f64(a));
     PY_TRY(double y, to_f64(b));
     return x <= y;  // false when either is NaN

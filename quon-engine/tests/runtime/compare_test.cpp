@@ -405,12 +405,18 @@ TEST(LessThan, Table) {
       {"set and list", Set({I(1)}), L({I(1)}), set_lt, set_le},
       {"int and set", I(1), Set({}), set_lt, set_le},
       {"mpf NaN and int", M(kNan), I(1), "F", "F"},
-      {"mpf and str", M(1.0), S("a"), "F", kMpfErr},
+      {"mpf and str", M(1.0), S("a"), "F", "F"},
       {"mpf and fraction", M(0.25), Q(1, 2), "T", "T"},
-      {"mpf NaN and fraction", M(kNan), Q(1, 2), "F", kMpfErr},
-      // `<` compares big floats exactly, `<=` rounds them to doubles first.
+      {"mpf NaN and fraction", M(kNan), Q(1, 2), "F", "F"},
+      {"mpf and equal fraction", M(0.5), Q(1, 2), "F", "T"},
+      // Both compare big floats exactly, never through doubles.
       {"float and a slightly larger mpf", F(1.0), M(1.0, 128, 80), "T", "T"},
-      {"slightly larger mpf and float", M(1.0, 128, 80), F(1.0), "F", "T"},
+      {"slightly larger mpf and float", M(1.0, 128, 80), F(1.0), "F", "F"},
+      {"slightly larger mpf and int", M(1.0, 128, 80), I(1), "F", "F"},
+      {"int and slightly larger mpf", I(1), M(1.0, 128, 80), "T", "T"},
+      {"mpf and equal mpf", M(1.0, 128, 80), M(1.0, 128, 80), "F", "T"},
+      {"mpf and a slightly smaller mpf", M(1.0, 128, 80), M(1.0, 128, 81), "F", "F"},
+      {"slightly smaller mpf and mpf", M(1.0, 128, 81), M(1.0, 128, 80), "T", "T"},
       {"mpf and BigInt", M(1.0), Big(pow2(70)), "T", "T"},
       {"strs", S("a"), S("b"), "T", "T"},
       {"lists", L({I(1)}), L({I(1)}), "F", "T"},
@@ -425,6 +431,29 @@ TEST(LessThan, Table) {
     EXPECT_EQ(text(lt(c.a, c.b)), c.lt) << c.what << " <";
     EXPECT_EQ(text(le(c.a, c.b)), c.le) << c.what << " <=";
   }
+}
+
+// At 86 bits a = 1 + 2^-80 lies just above 1: mpmath answers a <= 1 False
+// and 1 < a True. Among numbers without a NaN, `x <= y` is exactly `not
+// y < x` for every pair, big floats included.
+TEST(LessThan, BigFloatsOrderAlikeInBothOperators) {
+  pymp::restore_precision(86);
+  const Value a = M(1.0, 86, 80);
+  EXPECT_EQ(err(le(a, I(1))), "ok");
+  EXPECT_FALSE(le(a, I(1)).value());
+  EXPECT_TRUE(lt(I(1), a).value());
+  EXPECT_FALSE(le(a, F(1.0)).value());
+  EXPECT_TRUE(lt(F(1.0), a).value());
+  const Value values[] = {a,           M(1.0, 86, 81), M(1.0, 86), I(1), F(1.0), B(true),
+                          Q(3, 2),     Big(pow2(70)),  M(-kInf),   F(kInf), M(0.5, 200, 150)};
+  for (size_t i = 0; i < std::size(values); ++i) {
+    for (size_t j = 0; j < std::size(values); ++j) {
+      PyResult<bool> x_le_y = le(values[i], values[j]), y_lt_x = lt(values[j], values[i]);
+      ASSERT_TRUE(x_le_y.ok() && y_lt_x.ok()) << i << " " << j;
+      EXPECT_NE(x_le_y.value(), y_lt_x.value()) << "values " << i << " <= " << j;
+    }
+  }
+  pymp::restore_precision(53);
 }
 
 TEST(LessThan, ChargesOneStepEach) {
