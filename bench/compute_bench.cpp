@@ -14,6 +14,7 @@
 #include "json/json.h"
 #include "lib/builtin_model.h"
 #include "model/model.h"
+#include "solver/coerce.h"
 #include "solver/engine_solve.h"
 #include "units/units.h"
 
@@ -51,8 +52,8 @@ void BM_ReadQuantities(benchmark::State& state) {
   const engine::EngineValue v = std::string("100 km/h");
   const engine::EngineValue a = std::string("3.4 m/s^2");
   for (auto _ : state) {
-    benchmark::DoNotOptimize(engine::read_quantity(v, "m/s"));
-    benchmark::DoNotOptimize(engine::read_quantity(a, "m/s^2"));
+    benchmark::DoNotOptimize(coerce::read_quantity(v, "m/s"));
+    benchmark::DoNotOptimize(coerce::read_quantity(a, "m/s^2"));
   }
 }
 BENCHMARK(BM_ReadQuantities);

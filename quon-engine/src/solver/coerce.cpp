@@ -1,4 +1,4 @@
-// Input coercion by declared type. One road per type name; the readers of
+// Reading inputs by declared type. One road per type name; the readers of
 // numbers, lists and the typed-in forms of vectors, matrices and edge lists
 // are shared between the roads. Messages quote values the way the rest of
 // the solver does (engine::input_text), and never end with a full stop.
@@ -18,6 +18,7 @@
 #include "runtime/py_value.h"
 #include "runtime/pyre.h"
 #include "solver/engine_solution.h"
+#include "units/units.h"
 
 namespace coerce {
 
@@ -49,6 +50,17 @@ constexpr double kExactLimit = 9007199254740992.0;  // 2^53
 // --- texts ---------------------------------------------------------------------------
 
 std::string_view trim(std::string_view s) { return py::trim_space(s); }
+
+std::string without_white_space(std::string_view s) {
+  std::string out;
+  out.reserve(s.size());
+  size_t i = 0;
+  while (i < s.size()) {
+    const size_t start = i;
+    if (!py::is_space(py::utf8_decode(s, i))) out.append(s.substr(start, i - start));
+  }
+  return out;
+}
 
 bool starts_with(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
 
@@ -219,6 +231,38 @@ Result<InputValue> coerce_integer(const InputSpec& spec, const EngineValue& valu
   return InputValue(*n);
 }
 
+// --- number inputs ----------------------------------------------------------------------
+
+// The SI value of a number input: with a kind the model lists, a quantity in
+// a unit of that kind's dimensions; otherwise a bare number.
+Result<double> read_si_number(const model::Model& model, const InputSpec& spec, const EngineValue& value) {
+  const model::Kind* kind = nullptr;
+  if (spec.kind != "number" && !model.kinds.empty()) {
+    auto it = model.kinds.find(spec.kind);
+    if (it != model.kinds.end()) kind = &it->second;
+  }
+  if (kind == nullptr) {
+    std::optional<double> bare = read_bare_number(value);
+    if (!bare) return CoerceError::msg(spec.symbol + "=" + shown(value) + " is not a number");
+    return *bare;
+  }
+  const CoerceError unreadable = CoerceError::msg("cannot read " + spec.symbol + "=" + shown(value) +
+                                                  ": give a number and a unit of " + engine::kind_words(kind->name) +
+                                                  " (e.g. '3 " + kind->unit + "')");
+  std::optional<Quantity> q = read_quantity(value, kind->unit);
+  if (!q) return unreadable;
+  units::UnitResult unit = units::parse_unit(q->unit);
+  if (!unit.ok()) return unreadable;
+  if (unit.unit().dim != kind->dim) {
+    return CoerceError::msg(spec.symbol + " is a " + engine::kind_words(kind->name) + ": its unit must be like " +
+                            kind->unit + ", not '" + q->unit + "'");
+  }
+  double si = q->number * unit.unit().scale;
+  // A difference takes no offset: 20 degC as a temperature difference is 20 K.
+  if (!kind->difference) si += unit.unit().offset;
+  return si;
+}
+
 // --- the other roads -----------------------------------------------------------------------
 
 Result<InputValue> coerce_text(const InputSpec& spec, const EngineValue& value) {
@@ -347,6 +391,52 @@ py::PyResult<std::optional<Values>> edge_groups(const char* pattern, const py::V
 }  // namespace
 
 // --- the readers ------------------------------------------------------------------------------
+
+std::optional<Quantity> read_quantity(const EngineValue& value, std::string_view default_unit) {
+  switch (engine::engine_tag(value)) {
+    case EngineTag::Int: return Quantity{static_cast<double>(std::get<int64_t>(value)), std::string(default_unit)};
+    case EngineTag::Float: return Quantity{std::get<double>(value), std::string(default_unit)};
+    case EngineTag::Json: return std::nullopt;
+    case EngineTag::Text: break;
+  }
+  std::string_view s = std::get<std::string>(value);
+  size_t i = 0;
+  while (i < s.size()) {
+    size_t next = i;
+    if (!py::is_space(py::utf8_decode(s, next))) break;
+    i = next;
+  }
+  s.remove_prefix(i);
+  const size_t len = num::decimal_prefix(s);
+  if (len == 0) return std::nullopt;
+  std::optional<double> number = num::read_decimal(s.substr(0, len));
+  if (!number) return std::nullopt;
+  std::string_view unit = trim(s.substr(len));
+  return Quantity{*number, std::string(unit.empty() ? default_unit : unit)};
+}
+
+std::optional<double> read_bare_number(const EngineValue& value) {
+  switch (engine::engine_tag(value)) {
+    case EngineTag::Int: return static_cast<double>(std::get<int64_t>(value));
+    case EngineTag::Float: return std::get<double>(value);
+    case EngineTag::Json: {
+      const json::Value& j = std::get<json::Value>(value);
+      if (j.is_bool()) return j.as_bool() ? 1.0 : 0.0;
+      return std::nullopt;
+    }
+    case EngineTag::Text: break;
+  }
+  const std::string text = without_white_space(std::get<std::string>(value));
+  // The decimal reader takes no letters, so "inf" and "nan" are refused on
+  // either side of a quotient as well as alone.
+  const size_t slash = text.find('/');
+  if (slash == std::string::npos) return num::read_decimal(text);
+  std::optional<double> top = num::read_decimal(std::string_view(text).substr(0, slash));
+  std::optional<double> bottom = num::read_decimal(std::string_view(text).substr(slash + 1));
+  if (!top || !bottom || *bottom == 0.0) return std::nullopt;
+  return *top / *bottom;
+}
+
 
 Result<double> read_number(const EngineValue& value, std::string_view symbol) {
   switch (engine::engine_tag(value)) {
@@ -493,7 +583,14 @@ Result<std::vector<Values>> read_edge_text(std::string_view text, std::string_vi
   return items;
 }
 
-// --- the entry -----------------------------------------------------------------------------------
+// --- the entries ---------------------------------------------------------------------------------
+
+Result<InputValue> read_input(const model::Model& model, const InputSpec& spec, const EngineValue& value) {
+  if (!spec.type.empty() && spec.type != "number") return coerce_input(spec, value);
+  Result<double> si = read_si_number(model, spec, value);
+  if (!si.ok()) return si.error();
+  return InputValue(si.value());
+}
 
 Result<InputValue> coerce_input(const InputSpec& spec, const EngineValue& value) {
   const std::string& type = spec.type;

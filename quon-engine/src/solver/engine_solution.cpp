@@ -45,19 +45,6 @@ Solution Solution::invalid(const model::Procedure& procedure, const SiList& si, 
   return s;
 }
 
-Solution unreadable_input(const EngineValue& value, const model::Kind& kind, std::string_view name) {
-  std::string msg = "cannot read ";
-  msg += name;
-  msg += "=";
-  msg += input_text(value);
-  msg += ": give a number and a unit of ";
-  msg += kind_words(kind.name);
-  msg += " (e.g. '3 ";
-  msg += kind.unit;
-  msg += "').";
-  return Solution::failure(Outcome::InvalidInput, std::move(msg));
-}
-
 namespace {
 
 // The primary row's number when it is a finite one.

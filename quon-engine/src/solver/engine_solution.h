@@ -90,9 +90,6 @@ struct Solution {
   Solution clone() const { return *this; }
 };
 
-// INVALID_INPUT for a quantity input whose number or unit does not read.
-Solution unreadable_input(const EngineValue& value, const model::Kind& kind, std::string_view name);
-
 // Words a computed result: SOLVED with the primary output's value when the
 // check value passes (NaN passes), else the internal error of the check.
 Solution finish_solved(const model::Procedure& procedure, std::vector<ValueRow> rows, double check, const SiList& si,

@@ -1,44 +1,27 @@
-// solve and its procedure path, with the readers of number inputs. The order
-// of the checks is part of the answer: an unknown or unreadable input is
-// reported before a missing one, and from the si list on every refusal
-// carries the inputs read so far and the primary output.
+// solve and its procedure path. The order of the checks is part of the
+// answer: an unknown or unreadable input is reported before a missing one,
+// and from the si list on every refusal carries the inputs read so far and
+// the primary output. How each input is read is coerce.h's.
 #include "solver/engine_solve.h"
 
-
 #include <algorithm>
-#include <charconv>
 #include <cmath>
-#include <cstdlib>
 #include <limits>
 #include <unordered_map>
 #include <utility>
+#include <variant>
 #include <vector>
 
-#include "solver/coerce.h"
-#include "model/model.h"
 #include "model/expr.h"
-#include "num/num_text.h"
 #include "model/expr_bounds.h"
-#include "runtime/py_unicode.h"
+#include "model/model.h"
+#include "solver/coerce.h"
 
 namespace engine {
 
 namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-
-std::string_view trim(std::string_view s) { return py::trim_space(s); }
-
-std::string without_white_space(std::string_view s) {
-  std::string out;
-  out.reserve(s.size());
-  size_t i = 0;
-  while (i < s.size()) {
-    const size_t start = i;
-    if (!py::is_space(py::utf8_decode(s, i))) out.append(s.substr(start, i - start));
-  }
-  return out;
-}
 
 // "v (speed), a (deceleration)": what an unknown input name is told.
 std::string takes_list(const model::Procedure& p) {
@@ -94,67 +77,34 @@ bool read_input(Solution& out, const model::Model& model, const model::Procedure
                                                        ". It takes: " + takes_list(p) + ".");
     return false;
   }
-
   const std::string& type = spec->type;
-  if (!type.empty() && type != "number") {
-    if (type != "choice" && !p.native) {
-      out = Solution::failure(Outcome::InvalidInput, name + ": a " + type + " input is not supported by this build.");
-      return false;
-    }
-    coerce::Result<model::InputValue> coerced = coerce::coerce_input(*spec, value);
-    if (!coerced.ok()) {
-      const coerce::CoerceError& err = coerced.error();
-      out = Solution::failure(Outcome::InvalidInput,
-                              err.is_wrong_shape()
-                                  ? name + ": expected a " + type + ", got " + input_text(value) + "."
-                                  : err.message + ".");
-      return false;
-    }
-    if (const std::string* text = std::get_if<std::string>(&coerced.value())) read.texts[name] = *text;
-    read.procedure_inputs.insert_or_assign(name, std::move(coerced.value()));
-    return true;
+  const bool number = type.empty() || type == "number";
+  // Model data without a compiled procedure has no use for typed inputs
+  // beyond a choice.
+  if (!number && type != "choice" && !p.native) {
+    out = Solution::failure(Outcome::InvalidInput, name + ": a " + type + " input is not supported by this build.");
+    return false;
   }
-
-  double si = 0.0;
-  const model::Kind* kind = nullptr;
-  if (spec->kind != "number" && !model.kinds.empty()) {
-    auto it = model.kinds.find(spec->kind);
-    if (it != model.kinds.end()) kind = &it->second;
+  coerce::Result<model::InputValue> given = coerce::read_input(model, *spec, value);
+  if (!given.ok()) {
+    const coerce::CoerceError& err = given.error();
+    out = Solution::failure(Outcome::InvalidInput,
+                            err.is_wrong_shape() ? name + ": expected a " + type + ", got " + input_text(value) + "."
+                                                 : err.message + ".");
+    return false;
   }
-  if (kind != nullptr) {
-    std::optional<Quantity> q = read_quantity(value, kind->unit);
-    if (!q) {
-      out = unreadable_input(value, *kind, name);
-      return false;
+  if (number) {
+    const double si = std::get<double>(given.value());
+    auto [slot, fresh] = read.quantities.try_emplace(name, si);
+    if (fresh) {
+      read.numeric_order.push_back(name);
+    } else {
+      slot->second = si;
     }
-    units::UnitResult unit = units::parse_unit(q->unit);
-    if (!unit.ok()) {
-      out = unreadable_input(value, *kind, name);
-      return false;
-    }
-    if (unit.unit().dim != kind->dim) {
-      out = Solution::failure(Outcome::InvalidInput, name + " is a " + kind_words(kind->name) +
-                                                         ": its unit must be like " + kind->unit + ", not '" +
-                                                         q->unit + "'.");
-      return false;
-    }
-    si = q->number * unit.unit().scale;
-    if (!kind->difference) si += unit.unit().offset;
-  } else {
-    std::optional<double> bare = read_bare_number(value);
-    if (!bare) {
-      out = Solution::failure(Outcome::InvalidInput, name + "=" + input_text(value) + " is not a number.");
-      return false;
-    }
-    si = *bare;
+  } else if (const std::string* text = std::get_if<std::string>(&given.value())) {
+    read.texts[name] = *text;
   }
-  auto [slot, fresh] = read.quantities.try_emplace(name, si);
-  if (fresh) {
-    read.numeric_order.push_back(name);
-  } else {
-    slot->second = si;
-  }
-  read.procedure_inputs.insert_or_assign(name, model::InputValue(si));
+  read.procedure_inputs.insert_or_assign(name, std::move(given.value()));
   return true;
 }
 
@@ -237,51 +187,6 @@ double equation_check(const model::Procedure& p, const Quantities& quantities, c
 }
 
 }  // namespace
-
-std::optional<Quantity> read_quantity(const EngineValue& value, std::string_view default_unit) {
-  switch (engine_tag(value)) {
-    case EngineTag::Int: return Quantity{static_cast<double>(std::get<int64_t>(value)), std::string(default_unit)};
-    case EngineTag::Float: return Quantity{std::get<double>(value), std::string(default_unit)};
-    case EngineTag::Json: return std::nullopt;
-    case EngineTag::Text: break;
-  }
-  std::string_view s = std::get<std::string>(value);
-  size_t i = 0;
-  while (i < s.size()) {
-    size_t next = i;
-    if (!py::is_space(py::utf8_decode(s, next))) break;
-    i = next;
-  }
-  s.remove_prefix(i);
-  const size_t len = num::decimal_prefix(s);
-  if (len == 0) return std::nullopt;
-  std::optional<double> number = num::read_decimal(s.substr(0, len));
-  if (!number) return std::nullopt;
-  std::string_view unit = trim(s.substr(len));
-  return Quantity{*number, std::string(unit.empty() ? default_unit : unit)};
-}
-
-std::optional<double> read_bare_number(const EngineValue& value) {
-  switch (engine_tag(value)) {
-    case EngineTag::Int: return static_cast<double>(std::get<int64_t>(value));
-    case EngineTag::Float: return std::get<double>(value);
-    case EngineTag::Json: {
-      const json::Value& j = std::get<json::Value>(value);
-      if (j.is_bool()) return j.as_bool() ? 1.0 : 0.0;
-      return std::nullopt;
-    }
-    case EngineTag::Text: break;
-  }
-  const std::string text = without_white_space(std::get<std::string>(value));
-  // The decimal reader takes no letters, so "inf" and "nan" are refused on
-  // either side of a quotient as well as alone.
-  const size_t slash = text.find('/');
-  if (slash == std::string::npos) return num::read_decimal(text);
-  std::optional<double> top = num::read_decimal(std::string_view(text).substr(0, slash));
-  std::optional<double> bottom = num::read_decimal(std::string_view(text).substr(slash + 1));
-  if (!top || !bottom || *bottom == 0.0) return std::nullopt;
-  return *top / *bottom;
-}
 
 void solve_procedure(Solution& out, const model::Model& model, std::string_view key, const NamedInputs& inputs,
                      std::optional<std::string_view> /*target*/) {

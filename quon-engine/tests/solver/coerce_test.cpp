@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "solver/coerce.h"
+#include "solver/engine_solution.h"
 #include "json/json.h"
 #include "model/model.h"
 #include "num/num_text.h"
@@ -864,6 +865,73 @@ TEST(CoerceDifferential, TextsAgreeWithTheReferenceCoercer) {
   for (size_t k = 0; k < types.size(); ++k) {
     EXPECT_GE(successes[k], 20) << types[k];
     EXPECT_GE(failures[k], 20) << types[k];
+  }
+}
+
+// --- number inputs ---------------------------------------------------------------------
+
+TEST(ReadQuantity, Grammar) {
+  struct Case {
+    EngineValue value;
+    std::optional<std::pair<double, std::string>> want;
+  } cases[] = {
+      {T("100 km/h"), std::pair(100.0, std::string("km/h"))},
+      {T(" -2.5e3"), std::pair(-2500.0, std::string("m/s"))},
+      {T(".5 s"), std::pair(0.5, std::string("s"))},
+      {T("5em"), std::pair(5.0, std::string("em"))},
+      {T("5e3m"), std::pair(5000.0, std::string("m"))},
+      {T("5e+m"), std::pair(5.0, std::string("e+m"))},
+      {T("5E-2"), std::pair(0.05, std::string("m/s"))},
+      {T("+3."), std::pair(3.0, std::string("m/s"))},
+      {T("3 \t"), std::pair(3.0, std::string("m/s"))},
+      {T("1e999 m"), std::pair(std::numeric_limits<double>::infinity(), std::string("m"))},
+      {T("1e-999 m"), std::pair(0.0, std::string("m"))},
+      {int64_t{3}, std::pair(3.0, std::string("m/s"))},
+      {2.5, std::pair(2.5, std::string("m/s"))},
+      {T("km/h"), std::nullopt},
+      {T("."), std::nullopt},
+      {T("-"), std::nullopt},
+      {T("+-3"), std::nullopt},
+      {T(""), std::nullopt},
+      {T("\xE2\x80\x83"), std::nullopt},
+      {T("inf"), std::nullopt},
+      {J("null"), std::nullopt},
+      {J("true"), std::nullopt},
+      {J("[1]"), std::nullopt},
+      {J("{}"), std::nullopt},
+  };
+  for (const Case& c : cases) {
+    std::optional<coerce::Quantity> q = coerce::read_quantity(c.value, "m/s");
+    ASSERT_EQ(q.has_value(), c.want.has_value()) << engine::input_text(c.value);
+    if (!q) continue;
+    EXPECT_EQ(q->number, c.want->first) << engine::input_text(c.value);
+    EXPECT_EQ(q->unit, c.want->second) << engine::input_text(c.value);
+  }
+}
+
+TEST(ReadInput, UnreadableQuantityNamesTheKindAndAUnitOfIt) {
+  struct Case {
+    EngineValue value;
+    const char* kind;
+    const char* unit;
+    const char* want;
+  } cases[] = {
+      {T("fast"), "speed", "m/s", "cannot read v='fast': give a number and a unit of speed (e.g. '3 m/s')"},
+      {T("a'b"), "temperature_difference", "K",
+       "cannot read v=\"a'b\": give a number and a unit of temperature difference (e.g. '3 K')"},
+      {J("null"), "speed_kmh", "km/h", "cannot read v=None: give a number and a unit of speed kmh (e.g. '3 km/h')"},
+      {J("[1, true]"), "length", "m", "cannot read v=[1, True]: give a number and a unit of length (e.g. '3 m')"},
+      {T("3 furlongs"), "length", "m", "cannot read v='3 furlongs': give a number and a unit of length (e.g. '3 m')"},
+  };
+  for (const Case& c : cases) {
+    model::Model m;
+    m.kinds[c.kind] = model::Kind{c.kind, c.unit, {}, false};
+    InputSpec spec = spec_of("number");
+    spec.symbol = "v";
+    spec.kind = c.kind;
+    coerce::Result<InputValue> r = coerce::read_input(m, spec, c.value);
+    ASSERT_FALSE(r.ok()) << c.want;
+    EXPECT_EQ(r.error(), CoerceError::msg(c.want));
   }
 }
 

@@ -126,32 +126,6 @@ TEST(SolutionBuilders, InvalidKeepsSiAndPrimary) {
   EXPECT_EQ(s.phrase, "");
 }
 
-TEST(SolutionBuilders, UnreadableInput) {
-  struct Case {
-    EngineValue value;
-    model::Kind kind;
-    const char* want;
-  } cases[] = {
-      {std::string("fast"), kind("speed", "m/s"),
-       "cannot read v='fast': give a number and a unit of speed (e.g. '3 m/s')."},
-      {std::string("a'b"), kind("temperature_difference", "K"),
-       "cannot read v=\"a'b\": give a number and a unit of temperature difference (e.g. '3 K')."},
-      {json::Value(), kind("speed_kmh", "km/h"),
-       "cannot read v=None: give a number and a unit of speed kmh (e.g. '3 km/h')."},
-      {parse("[1, true]"), kind("length", "m"),
-       "cannot read v=[1, True]: give a number and a unit of length (e.g. '3 m')."},
-      {int64_t{3}, kind("length", "m"), "cannot read v=3: give a number and a unit of length (e.g. '3 m')."},
-      {std::numeric_limits<double>::quiet_NaN(), kind("length", "m"),
-       "cannot read v=nan: give a number and a unit of length (e.g. '3 m')."},
-  };
-  for (const Case& c : cases) {
-    Solution s = engine::unreadable_input(c.value, c.kind, "v");
-    EXPECT_EQ(s.outcome, Outcome::InvalidInput);
-    EXPECT_EQ(s.message, c.want);
-    expect_bare(s);
-  }
-}
-
 // ---------------------------------------------------------------------------
 // finish_solved
 

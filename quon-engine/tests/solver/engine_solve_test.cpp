@@ -640,43 +640,4 @@ TEST_F(Solve, EquationsCheckTheOutputs) {
 // ---------------------------------------------------------------------------
 // The readers
 
-TEST(ReadQuantity, Grammar) {
-  struct Case {
-    EngineValue value;
-    std::optional<std::pair<double, std::string>> want;
-  } cases[] = {
-      {text("100 km/h"), std::pair(100.0, std::string("km/h"))},
-      {text(" -2.5e3"), std::pair(-2500.0, std::string("m/s"))},
-      {text(".5 s"), std::pair(0.5, std::string("s"))},
-      {text("5em"), std::pair(5.0, std::string("em"))},
-      {text("5e3m"), std::pair(5000.0, std::string("m"))},
-      {text("5e+m"), std::pair(5.0, std::string("e+m"))},
-      {text("5E-2"), std::pair(0.05, std::string("m/s"))},
-      {text("+3."), std::pair(3.0, std::string("m/s"))},
-      {text("3 \t"), std::pair(3.0, std::string("m/s"))},
-      {text("1e999 m"), std::pair(std::numeric_limits<double>::infinity(), std::string("m"))},
-      {text("1e-999 m"), std::pair(0.0, std::string("m"))},
-      {int64_t{3}, std::pair(3.0, std::string("m/s"))},
-      {2.5, std::pair(2.5, std::string("m/s"))},
-      {text("km/h"), std::nullopt},
-      {text("."), std::nullopt},
-      {text("-"), std::nullopt},
-      {text("+-3"), std::nullopt},
-      {text(""), std::nullopt},
-      {text("\xE2\x80\x83"), std::nullopt},
-      {text("inf"), std::nullopt},
-      {jv("null"), std::nullopt},
-      {jv("true"), std::nullopt},
-      {jv("[1]"), std::nullopt},
-      {jv("{}"), std::nullopt},
-  };
-  for (const Case& c : cases) {
-    std::optional<engine::Quantity> q = engine::read_quantity(c.value, "m/s");
-    ASSERT_EQ(q.has_value(), c.want.has_value()) << engine::input_text(c.value);
-    if (!q) continue;
-    EXPECT_EQ(q->number, c.want->first) << engine::input_text(c.value);
-    EXPECT_EQ(q->unit, c.want->second) << engine::input_text(c.value);
-  }
-}
-
 }  // namespace
