@@ -83,7 +83,7 @@ TEST(CleanOutput, SequencesBecomeListsOfCleanedItems) {
 }
 
 TEST(CleanOutput, ConversionErrorsPassThrough) {
-  Value dict = procedures::named({{"a", F(1.0)}});
+  Value dict = Value::from_pairs({{Value::from_str("a"), F(1.0)}});
   PyResult<Value> r = procedures::clean_output(dict);
   ASSERT_TRUE(r.is_error());
   EXPECT_EQ(r.error().debug(), "Type(\"a number is required\")");

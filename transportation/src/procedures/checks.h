@@ -2,46 +2,58 @@
 // condition check and the checks of named numbers, number lists and
 // matrices. Each failure the checks make themselves is a Value error whose
 // message the user sees; an error of a runtime operation they use is passed
-// on unchanged. The checks are runtime code: values in, PyResult out.
+// on unchanged. The values checked are runtime values and the operations on
+// them the runtime's (they count against the budget); names, counts and
+// flags are plain C++.
 #pragma once
 
+#include <cstdint>
+#include <initializer_list>
+#include <optional>
 #include <string_view>
-#include <utility>
-#include <vector>
 
+#include "procedures/num.h"
 #include "runtime/py_value.h"
 
 namespace procedures {
 
-// A named-values dictionary: a Dict from input name (Str) to value, in the
-// order the procedure wrote them, which is the order of checking.
-py::Value named(std::vector<std::pair<std::string_view, py::Value>> entries);
+// One entry of a check of named numbers: the input's name and value, in the
+// order of checking. A Num that failed passes its error on.
+struct Named {
+  std::string_view name;
+  Num value;
+};
 
-// None, or the Value error whose text is str(message) when `condition` is
-// false by its truth value.
-py::PyResult<py::Value> require(const py::Value& condition, const py::Value& message);
-// The same with a message text.
+// None, or the Value error whose text is `message` when `condition` is
+// false.
 py::PyResult<py::Value> require(bool condition, std::string_view message);
 
 // "{} must be a finite number" for the first entry that is a Bool, not a
 // number (Int, BigInt, Float) or not finite.
-py::PyResult<py::Value> check_finite(const py::Value& named);
+py::PyResult<py::Value> check_finite(std::initializer_list<Named> named);
 // check_finite on all entries, then "{} must be positive" for the first
 // entry <= 0.
-py::PyResult<py::Value> check_positive(const py::Value& named);
+py::PyResult<py::Value> check_positive(std::initializer_list<Named> named);
 // check_finite on all entries, then "{} must not be negative" for the first
 // entry < 0.
-py::PyResult<py::Value> check_nonnegative(const py::Value& named);
+py::PyResult<py::Value> check_nonnegative(std::initializer_list<Named> named);
+
+// What every entry of a number list must be; with both, positive is tested
+// first.
+struct Entries {
+  bool positive = false;
+  bool nonneg = false;
+};
 
 // A non-empty List or Tuple of finite numbers, optionally of exactly `n`
-// entries (None: any count), every entry positive and/or zero or positive.
-// Gives a new List of Floats; `values` is not changed.
-py::PyResult<py::Value> check_number_list(const py::Value& name, const py::Value& values, const py::Value& n,
-                                          const py::Value& positive, const py::Value& nonneg);
+// entries, every entry as `rule` says. Gives a new List of Floats; `values`
+// is not changed.
+py::PyResult<py::Value> check_number_list(std::string_view name, const py::Value& values, std::optional<int64_t> n,
+                                          Entries rule);
 // A non-empty rectangular List or Tuple of number lists, optionally of
-// `rows` rows and `cols` columns. Note the flag order: nonneg before
-// positive. Gives a new List of Lists of Floats.
-py::PyResult<py::Value> check_matrix(const py::Value& name, const py::Value& values, const py::Value& rows,
-                                     const py::Value& cols, const py::Value& nonneg, const py::Value& positive);
+// `rows` rows and `cols` columns, every entry as `rule` says. Gives a new
+// List of Lists of Floats.
+py::PyResult<py::Value> check_matrix(std::string_view name, const py::Value& values, std::optional<int64_t> rows,
+                                     std::optional<int64_t> cols, Entries rule);
 
 }  // namespace procedures

@@ -86,4 +86,20 @@ Value gravity() {
   return g;
 }
 
+Num clean_output(const Num& x) { return x.ok() ? Num(clean_output(x.value())) : x; }
+
+Num to_kmh(const Num& x) { return x.ok() ? Num(to_kmh(x.value())) : x; }
+
+Num per_hour(const Num& x) { return x.ok() ? Num(per_hour(x.value())) : x; }
+
+PyResult<Value> outputs(std::initializer_list<Output> entries) {
+  std::vector<py::Pair> pairs;
+  pairs.reserve(entries.size());
+  for (const Output& e : entries) {
+    if (!e.value.ok()) return e.value.error();
+    pairs.emplace_back(Value::from_str(e.symbol), e.value.value());
+  }
+  return Value::from_pairs(std::move(pairs));
+}
+
 }  // namespace procedures

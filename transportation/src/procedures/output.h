@@ -5,10 +5,12 @@
 // the runtime's operators (so it counts against the operation budget).
 #pragma once
 
+#include <initializer_list>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "procedures/num.h"
 #include "runtime/py_value.h"
 
 namespace procedures {
@@ -34,5 +36,20 @@ py::PyResult<py::Value> snap_to_zero(const py::Value& x, const py::Value& scale)
 
 // The Float 9.81 (m/s^2), the thread's own copy.
 py::Value gravity();
+
+// The same helpers on a Num: an error passes on without running anything.
+Num clean_output(const Num& x);
+Num to_kmh(const Num& x);
+Num per_hour(const Num& x);
+
+// One output of a procedure: its symbol and its (cleaned) value.
+struct Output {
+  std::string_view symbol;
+  Num value;
+};
+
+// A procedure's answer: the first of the values that failed, in the order
+// given, or the result dictionary of them all.
+py::PyResult<py::Value> outputs(std::initializer_list<Output> entries);
 
 }  // namespace procedures

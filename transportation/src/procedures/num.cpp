@@ -1,0 +1,46 @@
+// The runtime operations behind Num's operators and math helpers: each runs
+// only on values, so an error already met passes on without a charge.
+#include "procedures/num.h"
+
+#include "runtime/py_arith.h"
+#include "runtime/py_compare.h"
+#include "runtime/pymath.h"
+
+namespace procedures::formula {
+
+Num apply(Op op, const Num& l, const Num& r) {
+  if (!l.ok()) return l;
+  if (!r.ok()) return r;
+  switch (op) {
+    case Op::Add: return py::add(l.value(), r.value());
+    case Op::Sub: return py::sub(l.value(), r.value());
+    case Op::Mul: return py::mul(l.value(), r.value());
+    case Op::Div: return py::truediv(l.value(), r.value());
+    case Op::Pow: return py::pow(l.value(), r.value());
+  }
+  return py::other_error("unknown operation");
+}
+
+Num call(std::string_view name, const Num& a) {
+  if (!a.ok()) return a;
+  return pymath::call(name, a.value());
+}
+
+Num negate(const Num& a) {
+  if (!a.ok()) return a;
+  return py::neg(a.value());
+}
+
+Num max_of(const Num& a, const Num& b) {
+  if (!a.ok()) return a;
+  if (!b.ok()) return b;
+  return py::min_max({a.value(), b.value()}, true);
+}
+
+py::PyResult<bool> less(const Num& l, const Num& r, bool or_equal) {
+  if (!l.ok()) return l.error();
+  if (!r.ok()) return r.error();
+  return or_equal ? py::le(l.value(), r.value()) : py::lt(l.value(), r.value());
+}
+
+}  // namespace procedures::formula
