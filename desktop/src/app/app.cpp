@@ -7,13 +7,10 @@
 #include "app/compute_jobs.h"
 #include "app/theme.h"
 #include "lib/builtin_model.h"
+#include "lib/model_info.h"
 #include "solver/engine_worker.h"
 
 namespace app {
-
-namespace {
-constexpr std::string_view kBuiltinModelId = "transportation";
-}
 
 AppState::AppState() {
   auto [sender, receiver] = make_result_channel();
@@ -62,9 +59,9 @@ std::unique_ptr<AppState> create_app(StartOptions options) {
     size_t slash = open.find('/');
     std::string_view model_part = open.substr(0, slash);
     std::string_view capability_part = slash == std::string_view::npos ? std::string_view{} : open.substr(slash + 1);
-    if (model_part == kBuiltinModelId) {
+    if (model_part == model::BUILTIN.id) {
       if (capability_part.empty()) {
-        app->page = ModelPage{std::string(kBuiltinModelId)};
+        app->page = ModelPage{std::string(model::BUILTIN.id)};
       } else {
         // data::open_capability(app, "transportation", capability, compute)
         // opens the page here once capability pages are in the build; until

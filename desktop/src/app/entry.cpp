@@ -77,7 +77,7 @@ std::string product_title() {
   return entry ? "Ostrel " + entry->display : "Ostrel";
 }
 
-std::string app_id() { return std::string("ostrel-") + "transportation"; }
+std::string app_id() { return std::string("ostrel-") + model::model_id(); }
 
 std::string version_line() {
   return product_title() + " " + kAppVersion + " (model " + std::string(model::BUILTIN.id) + ")\n";

@@ -9,9 +9,6 @@ namespace model {
 struct Model;
 }  // namespace model
 
-namespace engine {
-}
-
 namespace model {
 
 struct BuiltinModel {
@@ -26,7 +23,9 @@ struct BuiltinModel {
 
 extern const BuiltinModel BUILTIN;
 
-// The id of the built-in model, NUL-terminated.
+// The id of the built-in model, NUL-terminated: the one place the program
+// writes it (the data sources write it as the package's model name, and a
+// test keeps the two equal).
 const char* model_id();
 
 }  // namespace model
