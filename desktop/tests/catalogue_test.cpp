@@ -27,6 +27,12 @@ namespace {
 using data::CapData;
 using data::ModelCatalogue;
 
+// The reader's error text; empty for a document read.
+template <class T>
+std::string error_of(const data::ReadResult<T>& r) {
+  return r.ok() ? std::string() : r.error();
+}
+
 // ---------------------------------------------------------------- fixtures
 
 const char* const kEntry =
@@ -107,7 +113,7 @@ TEST(ModelsIndexReader, ReadsOrRefusesEachDocument) {
     SCOPED_TRACE(c.text);
     data::ReadResult<std::vector<data::IndexModel>> r = data::read_models_index(c.text);
     EXPECT_EQ(r.ok(), c.error.empty());
-    EXPECT_EQ(r.error, c.error);
+    EXPECT_EQ(error_of(r), c.error);
   }
 }
 
@@ -119,15 +125,15 @@ TEST(ModelsIndexReader, RefusesTextThatIsNotOneJsonDocument) {
   for (const std::string& text : texts) {
     data::ReadResult<std::vector<data::IndexModel>> r = data::read_models_index(text);
     EXPECT_FALSE(r.ok()) << text;
-    EXPECT_NE(r.error.find("line"), std::string::npos) << r.error;
+    EXPECT_NE(error_of(r).find("line"), std::string::npos) << error_of(r);
   }
 }
 
 TEST(ModelsIndexReader, ReadsTheFieldsOfAnEntry) {
   data::ReadResult<std::vector<data::IndexModel>> r = data::read_models_index("[" + std::string(kEntry) + "]");
-  ASSERT_TRUE(r.ok()) << r.error;
-  ASSERT_EQ(r.value->size(), 1u);
-  const data::IndexModel& m = r.value->front();
+  ASSERT_TRUE(r.ok()) << error_of(r);
+  ASSERT_EQ(r.value().size(), 1u);
+  const data::IndexModel& m = r.value().front();
   EXPECT_EQ(m.id, "transportation");
   EXPECT_EQ(m.display, "Transportation");
   EXPECT_EQ(m.field, "Engineering");
@@ -289,7 +295,7 @@ TEST(CatalogueReader, ReadsOrRefusesEachCapability) {
     SCOPED_TRACE(c.text);
     data::ReadResult<ModelCatalogue> r = data::read_catalogue(catalogue_with_cap(c.text));
     EXPECT_EQ(r.ok(), c.error.empty());
-    EXPECT_EQ(r.error, c.error);
+    EXPECT_EQ(error_of(r), c.error);
     // Any fault empties the whole catalogue.
     ModelCatalogue parsed = data::parse_catalogue(catalogue_with_cap(c.text));
     EXPECT_EQ(parsed.caps.size(), c.error.empty() ? 1u : 0u);
@@ -329,7 +335,7 @@ TEST(CatalogueReader, ReadsOrRefusesExplanationsAndTheCatalogueItself) {
     SCOPED_TRACE(c.text);
     data::ReadResult<ModelCatalogue> r = data::read_catalogue(c.text);
     EXPECT_EQ(r.ok(), c.error.empty());
-    EXPECT_EQ(r.error, c.error);
+    EXPECT_EQ(error_of(r), c.error);
   }
   for (const char* tail : {"x", "}", ",", "\f", "\v", "0", "{}", "\xC2\xA0"}) {
     std::string text = std::string(R"({"id":"i","display":"d","caps":{}})") + tail;
@@ -341,8 +347,8 @@ TEST(CatalogueReader, ReadsOrRefusesExplanationsAndTheCatalogueItself) {
 
 TEST(CatalogueReader, ACapabilityWithOnlyANameTakesEveryDefault) {
   data::ReadResult<ModelCatalogue> r = data::read_catalogue(catalogue_with_cap(R"({"name":"n"})"));
-  ASSERT_TRUE(r.ok()) << r.error;
-  const CapData& c = r.value->caps.at("c");
+  ASSERT_TRUE(r.ok()) << error_of(r);
+  const CapData& c = r.value().caps.at("c");
   EXPECT_EQ(c.name, "n");
   EXPECT_EQ(c.kind, "");
   EXPECT_EQ(c.purpose, "");
@@ -355,9 +361,9 @@ TEST(CatalogueReader, ACapabilityWithOnlyANameTakesEveryDefault) {
   EXPECT_FALSE(c.target.has_value());
   EXPECT_TRUE(c.example.empty());
   // The catalogue's own optional fields.
-  EXPECT_EQ(r.value->dist, "");
-  EXPECT_EQ(r.value->version, "");
-  EXPECT_TRUE(r.value->explain.empty());
+  EXPECT_EQ(r.value().dist, "");
+  EXPECT_EQ(r.value().version, "");
+  EXPECT_TRUE(r.value().explain.empty());
 }
 
 TEST(CatalogueReader, ReadsEveryFieldOfACapability) {
@@ -367,8 +373,8 @@ TEST(CatalogueReader, ReadsEveryFieldOfACapability) {
       R"("conditions":["v > 0",{"c":1}],"math":["i","d"],"eq":[["d = v",0],["2",1]],"purpose":"p","kind":"procedure",)"
       R"("name":"n"})";
   data::ReadResult<ModelCatalogue> r = data::read_catalogue(catalogue_with_cap(cap));
-  ASSERT_TRUE(r.ok()) << r.error;
-  const CapData& c = r.value->caps.at("c");
+  ASSERT_TRUE(r.ok()) << error_of(r);
+  const CapData& c = r.value().caps.at("c");
   EXPECT_EQ(c.name, "n");
   EXPECT_EQ(c.kind, "procedure");
   EXPECT_EQ(c.purpose, "p");
@@ -408,8 +414,8 @@ TEST(CatalogueReader, NullsReadAsNoneAndMapsKeepTheLaterEntry) {
       R"("caps":{"a":{"name":"first","math":null,"target":null},"b":{"name":"b"},"a":{"name":"second"}},)"
       R"("explain":{"a":{"standard":null,"short":"s"},"b":{"standard":"t"},"a":{"standard":"later"}}})";
   data::ReadResult<ModelCatalogue> r = data::read_catalogue(text);
-  ASSERT_TRUE(r.ok()) << r.error;
-  const ModelCatalogue& m = *r.value;
+  ASSERT_TRUE(r.ok()) << error_of(r);
+  const ModelCatalogue& m = r.value();
   EXPECT_EQ(m.id, "i");
   EXPECT_EQ(m.dist, "x");
   EXPECT_EQ(m.display, "d");
@@ -425,18 +431,18 @@ TEST(CatalogueReader, NullsReadAsNoneAndMapsKeepTheLaterEntry) {
   data::ReadResult<ModelCatalogue> nulls = data::read_catalogue(
       R"({"id":"i","display":"d","caps":{"a":{"name":"n","math":null,"target":null}},)"
       R"("explain":{"a":{"standard":null,"short":null}}})");
-  ASSERT_TRUE(nulls.ok()) << nulls.error;
-  EXPECT_FALSE(nulls.value->caps.at("a").math.has_value());
-  EXPECT_FALSE(nulls.value->caps.at("a").target.has_value());
-  EXPECT_FALSE(nulls.value->explain.at("a").standard.has_value());
-  EXPECT_FALSE(nulls.value->explain.at("a").short_.has_value());
+  ASSERT_TRUE(nulls.ok()) << error_of(nulls);
+  EXPECT_FALSE(nulls.value().caps.at("a").math.has_value());
+  EXPECT_FALSE(nulls.value().caps.at("a").target.has_value());
+  EXPECT_FALSE(nulls.value().explain.at("a").standard.has_value());
+  EXPECT_FALSE(nulls.value().explain.at("a").short_.has_value());
 }
 
 TEST(CatalogueReader, NumbersKeepTheirText) {
   data::ReadResult<ModelCatalogue> r =
       data::read_catalogue(catalogue_with_cap(R"({"name":"n","math":["s",1.0],"conditions":[1e999,-0]})"));
-  ASSERT_TRUE(r.ok()) << r.error;
-  const CapData& c = r.value->caps.at("c");
+  ASSERT_TRUE(r.ok()) << error_of(r);
+  const CapData& c = r.value().caps.at("c");
   EXPECT_EQ(json::write(*c.math), R"(["s",1.0])");
   EXPECT_EQ(json::write(c.conditions[0]), "1e999");
   EXPECT_EQ(json::write(c.conditions[1]), "-0");
@@ -458,7 +464,7 @@ TEST(CatalogueReader, QuotesTextsInErrorsAsTheDeserialiserDoes) {
   };
   for (const Case& c : cases) {
     data::ReadResult<ModelCatalogue> r = data::read_catalogue(catalogue_with_cap(c.json_text));
-    EXPECT_EQ(r.error, "invalid type: string " + c.quoted + ", expected struct CapData") << c.json_text;
+    EXPECT_EQ(error_of(r), "invalid type: string " + c.quoted + ", expected struct CapData") << c.json_text;
   }
 }
 
@@ -515,7 +521,7 @@ TEST(BuiltinIndex, HoldsThisModelWithItsTopics) {
 TEST(BuiltinCatalogue, HoldsEveryCapabilityOfTheIndex) {
   // The catalogue text that the model record carries reads without a fault.
   data::ReadResult<ModelCatalogue> read = data::read_catalogue(model::BUILTIN.catalogue());
-  ASSERT_TRUE(read.ok()) << read.error;
+  ASSERT_TRUE(read.ok()) << error_of(read);
 
   const ModelCatalogue* c = data::catalogue("transportation");
   ASSERT_NE(c, nullptr);
@@ -749,7 +755,7 @@ TEST_F(DocumentGenerator, WritesTheWorkedExampleInTheUnitsOfTheInputsKinds) {
   std::string said;
   ASSERT_EQ(run_generator(root_ / "data", root_ / "out", &said), 0) << said;
   data::ReadResult<ModelCatalogue> r = data::read_catalogue(read_file(root_ / "out" / "c.json"));
-  ASSERT_TRUE(r.ok()) << r.error;
+  ASSERT_TRUE(r.ok()) << error_of(r);
   struct Case {
     const char* cap;
     const char* input;
@@ -769,7 +775,7 @@ TEST_F(DocumentGenerator, WritesTheWorkedExampleInTheUnitsOfTheInputsKinds) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.cap) + " " + c.input);
-    const CapData* cap = data::find_cap(*r.value, c.cap);
+    const CapData* cap = data::find_cap(r.value(), c.cap);
     ASSERT_NE(cap, nullptr);
     auto it = cap->example.find(c.input);
     ASSERT_NE(it, cap->example.end());
@@ -777,7 +783,7 @@ TEST_F(DocumentGenerator, WritesTheWorkedExampleInTheUnitsOfTheInputsKinds) {
     EXPECT_EQ(it->second.unit, "");
   }
   // Optional inputs the structured example leaves out stay out.
-  const CapData* skid = data::find_cap(*r.value, "transport_skid_speed");
+  const CapData* skid = data::find_cap(r.value(), "transport_skid_speed");
   ASSERT_NE(skid, nullptr);
   EXPECT_EQ(skid->example.count("G"), 0u);
 }

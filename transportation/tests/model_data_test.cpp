@@ -42,7 +42,7 @@ const Model& model_record() {
       ADD_FAILURE() << "the package does not load: " << r.error();
       return new Model();
     }
-    return new Model(r.take_model());
+    return new Model(r.take());
   }();
   return *m;
 }
@@ -81,7 +81,7 @@ TEST(ModelPackage, LoadsWithItsIdentity) {
   ASSERT_EQ(std::strlen(model::builtin_package_json()), model::builtin_package_size());
   pack::LoadResult r = pack::load(package_text());
   ASSERT_TRUE(r.ok()) << r.error();
-  const Model& m = r.model();
+  const Model& m = r.value();
   EXPECT_EQ(m.model, "transportation");
   EXPECT_EQ(m.distribution, "transportation-ostrel");
   EXPECT_EQ(m.version, "1.0.3");
@@ -162,8 +162,8 @@ TEST(ModelPackage, KindsAreTheSeventyThreeWithTheirUnits) {
     EXPECT_EQ(k.difference, name == "temperature_difference") << name;
     // A kind's dimensions are exactly those of its unit text.
     units::UnitResult u = units::parse_unit(k.unit);
-    ASSERT_TRUE(u.ok()) << name << ": " << u.message();
-    EXPECT_EQ(k.dim, u.unit().dim) << name;
+    ASSERT_TRUE(u.ok()) << name << ": " << u.error();
+    EXPECT_EQ(k.dim, u.value().dim) << name;
     for (const units::Exponent& e : k.dim) {
       EXPECT_EQ(e.den(), 1) << name;
       EXPECT_TRUE(e.num() >= -4 && e.num() <= 4) << name;

@@ -52,9 +52,9 @@ std::string index_fatal_message(std::string_view reader_error) {
 
 std::vector<IndexModel> parse_models_index(std::string_view text) {
   ReadResult<std::vector<IndexModel>> read = read_models_index(text);
-  if (!read.ok()) throw model::FatalLoadError(index_fatal_message(read.error));
+  if (!read.ok()) throw model::FatalLoadError(index_fatal_message(read.error()));
   std::vector<IndexModel> kept;
-  for (IndexModel& entry : *read.value)
+  for (IndexModel& entry : read.value())
     if (is_builtin_model(entry.id)) kept.push_back(std::move(entry));
   return kept;
 }
@@ -62,7 +62,7 @@ std::vector<IndexModel> parse_models_index(std::string_view text) {
 ModelCatalogue parse_catalogue(std::string_view text) {
   ReadResult<ModelCatalogue> read = read_catalogue(text);
   if (!read.ok()) return ModelCatalogue{};
-  return std::move(*read.value);
+  return read.take();
 }
 
 const std::vector<IndexModel>& models_index() {

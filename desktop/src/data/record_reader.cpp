@@ -413,21 +413,21 @@ std::optional<json::Value> parse_document(std::string_view text, std::string& er
 }  // namespace
 
 ReadResult<std::vector<IndexModel>> read_models_index(std::string_view text) {
-  ReadResult<std::vector<IndexModel>> r;
-  std::optional<json::Value> doc = parse_document(text, r.error);
-  if (!doc) return r;
+  std::string error;
+  std::optional<json::Value> doc = parse_document(text, error);
+  if (!doc) return error;
   std::vector<IndexModel> models;
-  if (read_list<IndexModel>(*doc, models, r.error, read_index_model)) r.value = std::move(models);
-  return r;
+  if (!read_list<IndexModel>(*doc, models, error, read_index_model)) return error;
+  return models;
 }
 
 ReadResult<ModelCatalogue> read_catalogue(std::string_view text) {
-  ReadResult<ModelCatalogue> r;
-  std::optional<json::Value> doc = parse_document(text, r.error);
-  if (!doc) return r;
+  std::string error;
+  std::optional<json::Value> doc = parse_document(text, error);
+  if (!doc) return error;
   ModelCatalogue catalogue;
-  if (read_model_catalogue(*doc, catalogue, r.error)) r.value = std::move(catalogue);
-  return r;
+  if (!read_model_catalogue(*doc, catalogue, error)) return error;
+  return catalogue;
 }
 
 }  // namespace data

@@ -16,16 +16,13 @@
 #include <vector>
 
 #include "data/records.h"
+#include "result/result.h"
 
 namespace data {
 
 // A document read, or the reader's error text.
 template <class T>
-struct ReadResult {
-  std::optional<T> value;
-  std::string error;  // set exactly when value is empty
-  bool ok() const { return value.has_value(); }
-};
+using ReadResult = result::Result<T, std::string>;
 
 // A JSON list of index entries. A text that is not JSON gives the JSON
 // reader's error with its line and column.

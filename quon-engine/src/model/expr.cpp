@@ -90,7 +90,7 @@ Result<ModelExpr> read_func(const json::Value& f, const json::Value& a) {
     }
   }
   Result<std::vector<ModelExpr>> args = read_list(a);
-  if (!args.ok()) return Failure{args.message()};
+  if (!args.ok()) return args.error();
   // Evaluation needs a first argument; a call without one is refused here,
   // where the data's author sees it.
   if (args.value().empty()) return fail("no argument for {}", f.text());
@@ -183,7 +183,7 @@ Result<CDouble> eval_func(const ModelExpr::Func& f, const Bindings& bindings) {
         return fail("LambertW of a complex number");
       }
       Result<double> w = lambert_w(x, f.func == ModelFunc::LambertWLower);
-      if (!w.ok()) return Failure{w.message()};
+      if (!w.ok()) return w.error();
       return CDouble{w.value(), 0.0};
     }
   }
@@ -254,7 +254,7 @@ Result<std::vector<ModelExpr>> read_list(const json::Value& v) {
   out.reserve(v.items().size());
   for (const json::Value& item : v.items()) {
     Result<ModelExpr> e = read_node(item);
-    if (!e.ok()) return Failure{e.message()};
+    if (!e.ok()) return e.error();
     out.push_back(e.take());
   }
   return out;
@@ -291,17 +291,17 @@ Result<ModelExpr> read_node(const json::Value& v) {
   }
   if (const json::Value* a = v.find("+")) {
     Result<std::vector<ModelExpr>> terms = read_list(*a);
-    if (!terms.ok()) return Failure{terms.message()};
+    if (!terms.ok()) return terms.error();
     return ModelExpr(ModelExpr::Add{terms.take()});
   }
   if (const json::Value* m = v.find("*")) {
     Result<std::vector<ModelExpr>> factors = read_list(*m);
-    if (!factors.ok()) return Failure{factors.message()};
+    if (!factors.ok()) return factors.error();
     return ModelExpr(ModelExpr::Mul{factors.take()});
   }
   if (const json::Value* p = v.find("^")) {
     Result<std::vector<ModelExpr>> items = read_list(*p);
-    if (!items.ok()) return Failure{items.message()};
+    if (!items.ok()) return items.error();
     std::vector<ModelExpr>& list = items.value();
     if (list.size() < 2) return fail("bad power");
     // Only the last two count: base, then exponent.

@@ -2,7 +2,7 @@
 // plain evaluator in complex double arithmetic, the complex elementary
 // functions it uses and the real Lambert W function. The evaluator that also
 // carries an error bound, and the analyses built on it, live in
-// model_expr_bounds.h.
+// model/expr_bounds.h.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +12,8 @@
 #include <utility>
 #include <variant>
 #include <vector>
+
+#include "result/result.h"
 
 namespace json {
 class Value;
@@ -32,23 +34,9 @@ struct Failure {
   std::string message;
 };
 
-// A result or the message of a failure; failures are values, never thrown.
+// A result or the failure that stopped it.
 template <class T>
-class [[nodiscard]] Result {
- public:
-  Result(const T& v) : v_(std::in_place_index<0>, v) {}
-  Result(T&& v) : v_(std::in_place_index<0>, std::move(v)) {}
-  Result(Failure f) : v_(std::in_place_index<1>, std::move(f)) {}
-
-  bool ok() const { return v_.index() == 0; }
-  const T& value() const& { return *std::get_if<0>(&v_); }
-  T& value() & { return *std::get_if<0>(&v_); }
-  T take() { return std::move(*std::get_if<0>(&v_)); }
-  const std::string& message() const { return std::get_if<1>(&v_)->message; }
-
- private:
-  std::variant<T, Failure> v_;
-};
+using Result = result::Result<T, Failure>;
 
 // The functions a formula may call; the two Lambert W kinds are its
 // principal (k = 0) and lower (k = -1) real branches.

@@ -38,7 +38,7 @@ Result<Estimate> eval_func(const E& node, const E::Func& f, const Bindings& bind
   const double x = arg.value().value.re;
   const double d = arg.value().error;
   Result<CDouble> vr = eval_complex(node, bindings);
-  if (!vr.ok()) return Failure{vr.message()};
+  if (!vr.ok()) return vr.error();
   const CDouble v = vr.value();
   const double mv = modulus(v);
   double scaled = d;  // D * F

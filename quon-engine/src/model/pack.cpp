@@ -35,8 +35,9 @@ using model::RelationForm;
 using model::RelationSymbol;
 using model::SymbolDefault;
 
-// Set when the load stops, with the text the caller sees.
-using Fault = std::optional<std::string>;
+// Done, or the text the caller sees when the load stops.
+using Fault = result::Result<result::Done, std::string>;
+constexpr result::Done kRead{};
 
 const json::Value kNull;
 
@@ -72,23 +73,23 @@ std::vector<std::string> texts_of(const json::Value& obj, std::string_view key) 
 Fault node_of(const json::Value& obj, std::string_view key, ModelExpr& out) {
   const json::Value* v = member(obj, key);
   expr::Result<ModelExpr> e = expr::read_node(v != nullptr ? *v : kNull);
-  if (!e.ok()) return e.message();
+  if (!e.ok()) return e.error().message;
   out = e.take();
-  return std::nullopt;
+  return kRead;
 }
 
 Fault read_nodes(const json::Value& list, std::vector<ModelExpr>& out) {
   for (const json::Value& item : list.items()) {
     expr::Result<ModelExpr> e = expr::read_node(item);
-    if (!e.ok()) return e.message();
+    if (!e.ok()) return e.error().message;
     out.push_back(e.take());
   }
-  return std::nullopt;
+  return kRead;
 }
 
 Fault optional_nodes_of(const json::Value& obj, std::string_view key, std::vector<ModelExpr>& out) {
   const json::Value* v = member(obj, key);
-  if (v == nullptr || !v->is_array()) return std::nullopt;
+  if (v == nullptr || !v->is_array()) return kRead;
   return read_nodes(*v, out);
 }
 
@@ -143,18 +144,18 @@ Fault parse_default_text(std::string_view text, double& out) {
   // (trimmed above) and the words for infinity and NaN.
   if (py::ascii_iequals(body, "inf") || py::ascii_iequals(body, "infinity")) {
     out = sign * HUGE_VAL;
-    return std::nullopt;
+    return kRead;
   }
   if (py::ascii_iequals(body, "nan")) {
     out = std::nan("");
-    return std::nullopt;
+    return kRead;
   }
   // Rounded correctly at any length; an out-of-range literal reads as
   // infinity or zero, as a decimal literal means.
   std::optional<double> d = num::read_decimal(t);
   if (!d) return std::string("invalid float literal");
   out = *d;
-  return std::nullopt;
+  return kRead;
 }
 
 // --- kinds --------------------------------------------------------------------------
@@ -175,7 +176,7 @@ Fault read_kinds(const json::Value& doc, Model& model) {
     kind.difference = flag_of(m.second, "difference", false);
     model.kinds.try_emplace(m.first, std::move(kind));
   }
-  return std::nullopt;
+  return kRead;
 }
 
 // --- relations ----------------------------------------------------------------------
@@ -188,27 +189,27 @@ Fault read_default(const json::Value& obj, const std::string& relation_key, Symb
     std::optional<double> d = value->to_double();
     out.value = d && std::isfinite(*d) ? *d : 0.0;
   } else if (value != nullptr && value->is_string()) {
-    if (Fault f = parse_default_text(value->text(), out.value)) return f;
+    if (Fault f = parse_default_text(value->text(), out.value); !f.ok()) return f;
   } else {
     return relation_key + ": bad default";
   }
   out.unit = text_of(obj, "unit");
   if (const json::Value* a = member(obj, "assumption"); a != nullptr && a->is_string()) out.assumption = a->text();
   out.unless = texts_of(obj, "unless");
-  return std::nullopt;
+  return kRead;
 }
 
 Fault read_form(const json::Value& obj, RelationForm& form) {
   if (const json::Value* alt = member(obj, "alt"); alt != nullptr && alt->is_object()) {
     expr::Result<ModelExpr> e = expr::read_node(*alt);
-    if (!e.ok()) return e.message();
+    if (!e.ok()) return e.error().message;
     form.alt = e.take();
   }
-  if (Fault f = optional_nodes_of(obj, "variants", form.variants)) return f;
-  if (Fault f = node_of(obj, "form", form.form)) return f;
-  if (Fault f = required_nodes_of(obj, "terms", form.terms)) return f;
-  if (Fault f = required_nodes_of(obj, "bounded_terms", form.bounded_terms)) return f;
-  return std::nullopt;
+  if (Fault f = optional_nodes_of(obj, "variants", form.variants); !f.ok()) return f;
+  if (Fault f = node_of(obj, "form", form.form); !f.ok()) return f;
+  if (Fault f = required_nodes_of(obj, "terms", form.terms); !f.ok()) return f;
+  if (Fault f = required_nodes_of(obj, "bounded_terms", form.bounded_terms); !f.ok()) return f;
+  return kRead;
 }
 
 Fault read_relation(const json::Value& obj, Relation& rel) {
@@ -225,7 +226,7 @@ Fault read_relation(const json::Value& obj, Relation& rel) {
     sym.name = name;
     if (const json::Value* d = member(*s, "default"); d != nullptr && d->is_object()) {
       SymbolDefault def;
-      if (Fault f = read_default(*d, key, def)) return f;
+      if (Fault f = read_default(*d, key, def); !f.ok()) return f;
       sym.default_ = std::move(def);
     }
     sym.role = text_of(*s, "role");
@@ -244,7 +245,7 @@ Fault read_relation(const json::Value& obj, Relation& rel) {
     std::vector<RelationForm> list;
     for (const json::Value& item : m.second.items()) {
       RelationForm form;
-      if (Fault f = read_form(item, form)) return f;
+      if (Fault f = read_form(item, form); !f.ok()) return f;
       list.push_back(std::move(form));
     }
     rel.forms.try_emplace(m.first, std::move(list));
@@ -258,11 +259,11 @@ Fault read_relation(const json::Value& obj, Relation& rel) {
   rel.requires_ = texts_of(obj, "requires");
   rel.excludes = texts_of(obj, "excludes");
   rel.dimensions_consistent = flag_of(obj, "dimensions_consistent", false);
-  if (Fault f = required_nodes_of(obj, "residual_terms", rel.residual_terms)) return f;
-  if (Fault f = required_nodes_of(obj, "residual_bounded", rel.residual_bounded)) return f;
+  if (Fault f = required_nodes_of(obj, "residual_terms", rel.residual_terms); !f.ok()) return f;
+  if (Fault f = required_nodes_of(obj, "residual_bounded", rel.residual_bounded); !f.ok()) return f;
   rel.family = text_of(obj, "family");
   rel.examples = texts_of(obj, "examples");
-  return std::nullopt;
+  return kRead;
 }
 
 Fault read_relations(const json::Value& doc, Model& model) {
@@ -270,10 +271,10 @@ Fault read_relations(const json::Value& doc, Model& model) {
   if (relations == nullptr || !relations->is_array()) return std::string("no relations");
   for (const json::Value& item : relations->items()) {
     Relation rel;
-    if (Fault f = read_relation(item, rel)) return f;
+    if (Fault f = read_relation(item, rel); !f.ok()) return f;
     model.relations.push_back(std::move(rel));
   }
-  return std::nullopt;
+  return kRead;
 }
 
 // --- procedures ---------------------------------------------------------------------
@@ -306,7 +307,7 @@ Fault read_procedure(const json::Value& obj, Procedure& proc) {
     OutputSpec out;
     if (const json::Value* e = member(item, "expr"); e != nullptr && !e->is_null()) {
       expr::Result<ModelExpr> node = expr::read_node(*e);
-      if (!node.ok()) return node.message();
+      if (!node.ok()) return node.error().message;
       out.expr = node.take();
     }
     out.symbol = text_of(item, "symbol");
@@ -317,14 +318,14 @@ Fault read_procedure(const json::Value& obj, Procedure& proc) {
   for (const json::Value& item : items_of(obj, "conditions")) {
     ProcedureCondition cond;
     cond.text = text_of(item, "text");
-    if (Fault f = node_of(item, "diff", cond.diff)) return f;
+    if (Fault f = node_of(item, "diff", cond.diff); !f.ok()) return f;
     cond.op = text_of(item, "op");
     proc.conditions.push_back(std::move(cond));
   }
   for (const json::Value& item : items_of(obj, "equations")) {
     ProcedureEquation eq;
-    if (Fault f = node_of(item, "lhs", eq.lhs)) return f;
-    if (Fault f = node_of(item, "rhs", eq.rhs)) return f;
+    if (Fault f = node_of(item, "lhs", eq.lhs); !f.ok()) return f;
+    if (Fault f = node_of(item, "rhs", eq.rhs); !f.ok()) return f;
     proc.equations.push_back(std::move(eq));
   }
   proc.key = text_of(obj, "key");
@@ -338,16 +339,16 @@ Fault read_procedure(const json::Value& obj, Procedure& proc) {
   proc.keywords = texts_of(obj, "keywords");
   proc.templates = texts_of(obj, "templates");
   proc.questions = texts_of(obj, "questions");
-  return std::nullopt;
+  return kRead;
 }
 
 Fault read_procedures(const json::Value& doc, Model& model) {
   for (const json::Value& item : items_of(doc, "procedures")) {
     Procedure proc;
-    if (Fault f = read_procedure(item, proc)) return f;
+    if (Fault f = read_procedure(item, proc); !f.ok()) return f;
     model.procedures.push_back(std::move(proc));
   }
-  return std::nullopt;
+  return kRead;
 }
 
 // --- the question reader's tables ------------------------------------------------------
@@ -367,19 +368,19 @@ void read_labels(const json::Value& doc, Model& model) {
 LoadResult load(std::string_view text) {
   json::ParseError err;
   std::optional<json::Value> doc = json::parse(text, &err);
-  if (!doc) return LoadResult(err.to_string());
+  if (!doc) return err.to_string();
 
   Model model;
-  if (Fault f = read_kinds(*doc, model)) return LoadResult(std::move(*f));
-  if (Fault f = read_relations(*doc, model)) return LoadResult(std::move(*f));
-  if (Fault f = read_procedures(*doc, model)) return LoadResult(std::move(*f));
+  if (Fault f = read_kinds(*doc, model); !f.ok()) return f.take_error();
+  if (Fault f = read_relations(*doc, model); !f.ok()) return f.take_error();
+  if (Fault f = read_procedures(*doc, model); !f.ok()) return f.take_error();
   read_labels(*doc, model);
   model.model = text_of(*doc, "model");
   model.distribution = text_of(*doc, "distribution");
   model.version = text_of(*doc, "version");
   if (const json::Value* terms = member(*doc, "terms")) model.terms = *terms;
   model.forms = items_of(*doc, "forms");
-  return LoadResult(std::move(model));
+  return model;
 }
 
 }  // namespace pack

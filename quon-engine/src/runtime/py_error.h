@@ -3,12 +3,11 @@
 // RuntimeError, and callers pass the error up unchanged with PY_TRY.
 #pragma once
 
-#include <cassert>
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <utility>
-#include <variant>
+
+#include "result/result.h"
 
 namespace py {
 
@@ -46,45 +45,13 @@ std::string fmt1(std::string_view tmpl, std::string_view arg);
 // Type "unsupported operand for {}" with the operator's text.
 RuntimeError unsupported_operand(std::string_view op);
 
-struct Unit {};
+using Unit = result::Done;
 
 // A value or an error, nothing else. A function that may also decline (the
 // operators' delegates, the format presentations) returns
 // std::optional<PyResult<T>>, nothing meaning "try the next rule".
 template <class T>
-class [[nodiscard]] PyResult {
- public:
-  PyResult(const T& v) : v_(std::in_place_index<0>, v) {}
-  PyResult(T&& v) : v_(std::in_place_index<0>, std::move(v)) {}
-  PyResult(RuntimeError e) : v_(std::in_place_index<1>, std::move(e)) {}
-
-  bool ok() const { return v_.index() == 0; }
-  bool is_error() const { return v_.index() == 1; }
-
-  T& value() & {
-    assert(ok());
-    return *std::get_if<0>(&v_);
-  }
-  const T& value() const& {
-    assert(ok());
-    return *std::get_if<0>(&v_);
-  }
-  T take() {
-    assert(ok());
-    return std::move(*std::get_if<0>(&v_));
-  }
-  const RuntimeError& error() const {
-    assert(is_error());
-    return *std::get_if<1>(&v_);
-  }
-  RuntimeError take_error() {
-    assert(is_error());
-    return std::move(*std::get_if<1>(&v_));
-  }
-
- private:
-  std::variant<T, RuntimeError> v_;
-};
+using PyResult = result::Result<T, RuntimeError>;
 
 using Status = PyResult<Unit>;
 inline Status ok_status() { return Unit{}; }

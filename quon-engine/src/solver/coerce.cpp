@@ -253,13 +253,13 @@ Result<double> read_si_number(const model::Model& model, const InputSpec& spec, 
   if (!q) return unreadable;
   units::UnitResult unit = units::parse_unit(q->unit);
   if (!unit.ok()) return unreadable;
-  if (unit.unit().dim != kind->dim) {
+  if (unit.value().dim != kind->dim) {
     return CoerceError::msg(spec.symbol + " is a " + engine::kind_words(kind->name) + ": its unit must be like " +
                             kind->unit + ", not '" + q->unit + "'");
   }
-  double si = q->number * unit.unit().scale;
+  double si = q->number * unit.value().scale;
   // A difference takes no offset: 20 degC as a temperature difference is 20 K.
-  if (!kind->difference) si += unit.unit().offset;
+  if (!kind->difference) si += unit.value().offset;
   return si;
 }
 

@@ -36,6 +36,7 @@
 
 #include "solver/engine_value.h"
 #include "model/model_input.h"
+#include "result/result.h"
 
 namespace model {
 struct InputSpec;
@@ -60,18 +61,7 @@ struct CoerceError {
 
 // A value or the CoerceError that stopped it.
 template <class T>
-class Result {
- public:
-  Result(T value) : v_(std::in_place_index<0>, std::move(value)) {}  // NOLINT: implicit by design
-  Result(CoerceError err) : v_(std::in_place_index<1>, std::move(err)) {}  // NOLINT
-  bool ok() const { return v_.index() == 0; }
-  T& value() { return std::get<0>(v_); }
-  const T& value() const { return std::get<0>(v_); }
-  const CoerceError& error() const { return std::get<1>(v_); }
-
- private:
-  std::variant<T, CoerceError> v_;
-};
+using Result = result::Result<T, CoerceError>;
 
 using Values = std::vector<engine::EngineValue>;
 

@@ -15,6 +15,8 @@
 #include <utility>
 #include <variant>
 
+#include "result/result.h"
+
 namespace units {
 
 // An exact rational in lowest terms with a positive denominator (0 is 0/1).
@@ -63,23 +65,7 @@ struct Unit {
 };
 
 // A Unit, or the message that says why the text is none.
-class [[nodiscard]] UnitResult {
- public:
-  UnitResult(Unit u) : v_(std::in_place_index<0>, u) {}
-  UnitResult(std::string message) : v_(std::in_place_index<1>, std::move(message)) {}
-  bool ok() const { return v_.index() == 0; }
-  const Unit& unit() const {
-    assert(ok());
-    return *std::get_if<0>(&v_);
-  }
-  const std::string& message() const {
-    assert(!ok());
-    return *std::get_if<1>(&v_);
-  }
-
- private:
-  std::variant<Unit, std::string> v_;
-};
+using UnitResult = result::Result<Unit, std::string>;
 
 // The whole text must be one unit expression. Any text, valid UTF-8 or not,
 // gives a Unit or a message; none crashes or runs long.

@@ -48,7 +48,7 @@ expr::Result<ModelExpr> read(const std::string& text) { return expr::read_node(p
 
 ModelExpr tree(const std::string& text) {
   expr::Result<ModelExpr> r = read(text);
-  EXPECT_TRUE(r.ok()) << text << ": " << (r.ok() ? "" : r.message());
+  EXPECT_TRUE(r.ok()) << text << ": " << (r.ok() ? "" : r.error().message);
   return r.ok() ? r.take() : ModelExpr();
 }
 
@@ -166,12 +166,12 @@ TEST(ModelExprRead, NodesAndFailureTexts) {
     expr::Result<ModelExpr> r = read(c.json);
     if (*c.error) {
       ASSERT_FALSE(r.ok());
-      EXPECT_EQ(r.message(), c.error);
+      EXPECT_EQ(r.error().message, c.error);
       continue;
     }
-    ASSERT_TRUE(r.ok()) << r.message();
+    ASSERT_TRUE(r.ok()) << r.error().message;
     expr::Result<CDouble> v = expr::eval_complex(r.value(), b);
-    ASSERT_TRUE(v.ok()) << v.message();
+    ASSERT_TRUE(v.ok()) << v.error().message;
     EXPECT_EQ(v.value().re, c.re);
     EXPECT_EQ(v.value().im, c.im);
   }
@@ -226,11 +226,11 @@ TEST(ModelExprRead, ReadList) {
   EXPECT_EQ(ok.value().size(), 2u);
   expr::Result<std::vector<ModelExpr>> notlist = expr::read_list(parse_json(R"({"n": 1})"));
   ASSERT_FALSE(notlist.ok());
-  EXPECT_EQ(notlist.message(), "bad list");
+  EXPECT_EQ(notlist.error().message, "bad list");
   expr::Result<std::vector<ModelExpr>> bad =
       expr::read_list(parse_json(R"([{"n": 1}, {"k": "tau"}, {"s": 1}])"));
   ASSERT_FALSE(bad.ok());
-  EXPECT_EQ(bad.message(), "unknown constant tau");
+  EXPECT_EQ(bad.error().message, "unknown constant tau");
 }
 
 // ---------------------------------------------------------------------------
@@ -326,10 +326,10 @@ TEST(ModelExprEval, RulesAndFailures) {
     expr::Result<CDouble> v = expr::eval_complex(e, Bindings{{"x", c.x}});
     if (*c.error) {
       ASSERT_FALSE(v.ok());
-      EXPECT_EQ(v.message(), c.error);
+      EXPECT_EQ(v.error().message, c.error);
       continue;
     }
-    ASSERT_TRUE(v.ok()) << v.message();
+    ASSERT_TRUE(v.ok()) << v.error().message;
     if (std::isnan(c.re)) {
       EXPECT_TRUE(std::isnan(v.value().re));
     } else if (c.tol == 0) {
@@ -465,7 +465,7 @@ TEST(ModelExprEval, FunctionsAgainstMpmath) {
       e = ModelExpr(ModelExpr::Func{r.value().as<ModelExpr::Func>()->func, {arg}});
     }
     expr::Result<CDouble> v = expr::eval_complex(e, {});
-    ASSERT_TRUE(v.ok()) << v.message();
+    ASSERT_TRUE(v.ok()) << v.error().message;
     std::istringstream ss(lines[i]);
     double re = 0, im = 0;
     ss >> re >> im;
@@ -514,10 +514,10 @@ TEST(ModelExprLambertW, Values) {
     expr::Result<double> w = expr::lambert_w(c.x, c.lower);
     if (*c.error) {
       ASSERT_FALSE(w.ok());
-      EXPECT_EQ(w.message(), c.error);
+      EXPECT_EQ(w.error().message, c.error);
       continue;
     }
-    ASSERT_TRUE(w.ok()) << w.message();
+    ASSERT_TRUE(w.ok()) << w.error().message;
     if (c.tol == 0) {
       EXPECT_EQ(w.value(), c.w);
     } else {
@@ -577,7 +577,7 @@ for line in open(sys.argv[1]):
     double exact = 0, slope = 0;
     ss >> exact >> slope;
     expr::Result<double> w = expr::lambert_w(p.x, p.lower);
-    ASSERT_TRUE(w.ok()) << w.message();
+    ASSERT_TRUE(w.ok()) << w.error().message;
     double tol = 4 * kU * std::fabs(exact) + 4 * kU * std::fabs(p.x) * slope;
     EXPECT_LE(std::fabs(w.value() - exact), tol) << "got " << repr(w.value()) << ", exact " << lines[i];
   }
@@ -623,7 +623,7 @@ TEST(ModelExprBounds, ExactBounds) {
   for (const BoundCase& c : cases) {
     SCOPED_TRACE(c.json);
     expr::Result<expr::Estimate> r = expr::eval(tree(c.json), Bindings{{"x", 2.0}});
-    ASSERT_TRUE(r.ok()) << r.message();
+    ASSERT_TRUE(r.ok()) << r.error().message;
     EXPECT_EQ(r.value().value.re, c.re);
     EXPECT_EQ(r.value().value.im, c.im);
     EXPECT_DOUBLE_EQ(r.value().error, c.error);
@@ -649,7 +649,7 @@ TEST(ModelExprBounds, ExactBounds) {
     SCOPED_TRACE(f[0]);
     expr::Result<expr::Estimate> r = expr::eval(tree(f[0]), {});
     ASSERT_FALSE(r.ok());
-    EXPECT_EQ(r.message(), f[1]);
+    EXPECT_EQ(r.error().message, f[1]);
   }
 }
 

@@ -43,7 +43,7 @@ std::string procedure_doc(const std::string& body) { return doc(R"("procedures":
 Model load_ok(const std::string& text) {
   pack::LoadResult r = pack::load(text);
   EXPECT_TRUE(r.ok()) << (r.ok() ? "" : r.error()) << "\n  in: " << text;
-  return r.ok() ? r.take_model() : Model{};
+  return r.ok() ? r.take() : Model{};
 }
 
 std::string load_error(const std::string& text) {

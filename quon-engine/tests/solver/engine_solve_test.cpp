@@ -111,7 +111,7 @@ const char* kProcedures = R"j("procedures": [
 model::Model load_model(const std::string& text) {
   pack::LoadResult r = pack::load(text);
   EXPECT_TRUE(r.ok()) << (r.ok() ? "" : r.error());
-  return r.ok() ? r.take_model() : model::Model{};
+  return r.ok() ? r.take() : model::Model{};
 }
 
 // What the fixture dispatcher saw and what it answers.

@@ -46,7 +46,7 @@ Exponent frac(int64_t n, int64_t d) { return *Exponent::ratio(n, d); }
 
 std::string read_error(std::string_view text) {
   const auto r = units::parse_unit(text);
-  return r.ok() ? std::string("<read>") : r.message();
+  return r.ok() ? std::string("<read>") : r.error();
 }
 
 struct Row {
@@ -181,10 +181,10 @@ const Special* special_row(std::string_view s) {
 void expect_unit(std::string_view text, const D8& d, double scale, double offset = 0.0) {
   SCOPED_TRACE(std::string(text));
   const auto r = units::parse_unit(text);
-  ASSERT_TRUE(r.ok()) << r.message();
-  EXPECT_EQ(r.unit().dim, dims(d));
-  EXPECT_EQ(r.unit().scale, scale);
-  EXPECT_EQ(r.unit().offset, offset);
+  ASSERT_TRUE(r.ok()) << r.error();
+  EXPECT_EQ(r.value().dim, dims(d));
+  EXPECT_EQ(r.value().scale, scale);
+  EXPECT_EQ(r.value().offset, offset);
 }
 
 // ---------------------------------------------------------------------------
@@ -196,8 +196,8 @@ TEST(UnitsTable, EverySymbolReadsAlone) {
 
 TEST(UnitsTable, EverySpecialSymbolReadsAlone) {
   for (const Special& s : kSpecial) expect_unit(s.text, s.dim, s.scale, s.offset);
-  EXPECT_EQ(units::parse_unit("deg").unit().scale, 0.017453292519943295);
-  EXPECT_EQ(units::parse_unit("rev").unit().scale, 6.283185307179586);
+  EXPECT_EQ(units::parse_unit("deg").value().scale, 0.017453292519943295);
+  EXPECT_EQ(units::parse_unit("rev").value().scale, 6.283185307179586);
 }
 
 TEST(UnitsTable, EveryPrefixOnEverySymbol) {
@@ -267,8 +267,8 @@ TEST(UnitsTable, EveryShortLetterTextFollowsTheLookupOrder) {
       }
     }
     const auto got = units::parse_unit(t);
-    const bool same = want ? (got.ok() && got.unit() == *want)
-                           : (!got.ok() && got.message() == "unknown unit: " + t);
+    const bool same = want ? (got.ok() && got.value() == *want)
+                           : (!got.ok() && got.error() == "unknown unit: " + t);
     if (!same && ++mismatches <= 10) ADD_FAILURE() << t;
   }
   EXPECT_EQ(mismatches, 0);
@@ -344,11 +344,11 @@ TEST(UnitsGrammar, FractionalPowers) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     const auto r = units::parse_unit(c.text);
-    ASSERT_TRUE(r.ok()) << r.message();
+    ASSERT_TRUE(r.ok()) << r.error();
     Dims want{};
     want[units::Length] = c.length;
-    EXPECT_EQ(r.unit().dim, want);
-    EXPECT_EQ(r.unit().scale, c.scale);
+    EXPECT_EQ(r.value().dim, want);
+    EXPECT_EQ(r.value().scale, c.scale);
   }
 }
 
@@ -366,10 +366,10 @@ TEST(UnitsGrammar, AngleIsADimension) {
   const auto hz = units::parse_unit("Hz");
   const auto per_s = units::parse_unit("1/s");
   ASSERT_TRUE(rpm.ok() && hz.ok() && per_s.ok());
-  EXPECT_NE(rpm.unit().dim, hz.unit().dim);
-  EXPECT_NE(rpm.unit().dim, per_s.unit().dim);
-  EXPECT_EQ(hz.unit().dim, per_s.unit().dim);
-  EXPECT_NE(units::parse_unit("rad").unit().dim, units::parse_unit("1").unit().dim);
+  EXPECT_NE(rpm.value().dim, hz.value().dim);
+  EXPECT_NE(rpm.value().dim, per_s.value().dim);
+  EXPECT_EQ(hz.value().dim, per_s.value().dim);
+  EXPECT_NE(units::parse_unit("rad").value().dim, units::parse_unit("1").value().dim);
 }
 
 // Every message, exactly, with the text it names.
@@ -489,8 +489,8 @@ TEST(UnitsGrammar, LengthLimitCountsNormalisedCharacters) {
   for (int i = 0; i < 28; ++i) ms += "*m";  // 58 characters
   // 61 as given, 60 once "**2" is read as "^2".
   ASSERT_TRUE(units::parse_unit(ms + "**2").ok());
-  EXPECT_EQ(units::parse_unit(ms + "**2").unit().dim[units::Length], Exponent(30));
-  EXPECT_EQ(units::parse_unit(ms + "**2").unit().scale, 0.001);
+  EXPECT_EQ(units::parse_unit(ms + "**2").value().dim[units::Length], Exponent(30));
+  EXPECT_EQ(units::parse_unit(ms + "**2").value().scale, 0.001);
   EXPECT_EQ(read_error(ms + "**2*"), "empty or oversized unit");
   // Each µ is one character of two bytes.
   const std::string mu60 = [] { std::string s; for (int i = 0; i < 59; ++i) s += "\u00B5"; return s + "m"; }();
@@ -511,7 +511,7 @@ TEST(UnitsGrammar, ExtremeExponentsAreCheckedNotWrapped) {
   auto length_of = [](std::string_view text) -> std::optional<Exponent> {
     const auto r = units::parse_unit(text);
     if (!r.ok()) return std::nullopt;
-    return r.unit().dim[units::Length];
+    return r.value().dim[units::Length];
   };
   EXPECT_EQ(length_of("m^9223372036854775807"), max);
   EXPECT_EQ(length_of("m^-9223372036854775808"), min);
@@ -535,7 +535,7 @@ TEST(UnitsGrammar, ExtremeExponentsAreCheckedNotWrapped) {
   };
   for (const char* t : refused) EXPECT_EQ(read_error(t), std::string("not a unit: ") + t);
   // Large but finite scales read.
-  EXPECT_EQ(units::parse_unit("km^102").unit().scale, std::pow(1000.0, 102.0));
+  EXPECT_EQ(units::parse_unit("km^102").value().scale, std::pow(1000.0, 102.0));
   EXPECT_TRUE(units::parse_unit("fm^20").ok());
 }
 
@@ -794,22 +794,22 @@ TEST(UnitsProperty, RandomTextsReadOrAreRefused) {
     const auto r = units::parse_unit(text);
     if (r.ok()) {
       ++read;
-      if (!acceptable_unit(r.unit()) && ++bad <= 10) ADD_FAILURE() << "odd unit for: " << text;
-    } else if (!acceptable_failure(text, r.message()) && ++bad <= 10) {
-      ADD_FAILURE() << "odd message for: " << text << " -> " << r.message();
+      if (!acceptable_unit(r.value()) && ++bad <= 10) ADD_FAILURE() << "odd unit for: " << text;
+    } else if (!acceptable_failure(text, r.error()) && ++bad <= 10) {
+      ADD_FAILURE() << "odd message for: " << text << " -> " << r.error();
     }
-    if (valid && !(!r.ok() && r.message() == "empty or oversized unit")) {
+    if (valid && !(!r.ok() && r.error() == "empty or oversized unit")) {
       // Within the length limit the text reads as built (the scale up to
       // rounding, though both sides multiply in the same order), or is
       // refused when a scale along the way leaves the range of doubles.
       const Unit& want = valid->unit;
       if (!valid->sane) {
-        if (r.ok() || r.message() != "not a unit: " + text)
+        if (r.ok() || r.error() != "not a unit: " + text)
           if (++bad <= 10) ADD_FAILURE() << text << " should be refused";
       } else if (!r.ok()) {
-        if (++bad <= 10) ADD_FAILURE() << text << " -> " << r.message();
-      } else if (r.unit().dim != want.dim || r.unit().offset != 0.0 ||
-                 std::fabs(r.unit().scale / want.scale - 1) > 1e-12) {
+        if (++bad <= 10) ADD_FAILURE() << text << " -> " << r.error();
+      } else if (r.value().dim != want.dim || r.value().offset != 0.0 ||
+                 std::fabs(r.value().scale / want.scale - 1) > 1e-12) {
         if (++bad <= 10) ADD_FAILURE() << text << " read wrongly";
       } else {
         ++matched;

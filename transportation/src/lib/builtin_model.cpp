@@ -41,7 +41,7 @@ model::Model build_record(std::string_view package_text) {
   // the initialiser again. Uncaught on the main thread it ends the program
   // with this message.
   if (!loaded.ok()) throw FatalLoadError(fatal_load_message(loaded.error()));
-  model::Model record = loaded.take_model();
+  model::Model record = loaded.take();
   record.native = &procedures::dispatch;
   return record;
 }
