@@ -2,12 +2,15 @@
 // benchmarks and debugging. It prints exactly what the entry returns, one
 // line per request:
 //
-//   quon-cli compute JSON     one solve request
-//   quon-cli compute -        one solve request per line of standard input
+//   quon-cli compute JSON          one solve request
+//   quon-cli compute -             one solve request per line of standard input
+//   quon-cli search TEXT [LIMIT]   the ranked capabilities for a query (LIMIT 60)
+//   quon-cli search - [LIMIT]      one query per line of standard input
 //
 // The entries run on a worker thread with the stack the desktop's workers
 // have, and all requests of one invocation on the same thread, as the
 // desktop's compute thread does.
+#include <charconv>
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -24,7 +27,9 @@ constexpr int kUsageExit = 2;
 void usage() {
   std::fputs(
       "usage: quon-cli compute JSON\n"
-      "       quon-cli compute -      (one request per line of standard input)\n",
+      "       quon-cli compute -      (one request per line of standard input)\n"
+      "       quon-cli search TEXT [LIMIT]\n"
+      "       quon-cli search - [LIMIT]   (one query per line of standard input)\n",
       stderr);
 }
 
@@ -44,6 +49,30 @@ int compute(std::string_view arg) {
   return 0;
 }
 
+// The search box's limit.
+constexpr size_t kDefaultSearchLimit = 60;
+
+int search(int argc, char** argv) {
+  size_t limit = kDefaultSearchLimit;
+  if (argc == 4) {
+    const std::string_view text = argv[3];
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), limit);
+    if (ec != std::errc() || end != text.data() + text.size()) {
+      std::fprintf(stderr, "quon-cli search: the limit %s is not a whole number of results; give one such as 6\n",
+                   argv[3]);
+      return kUsageExit;
+    }
+  }
+  const std::string_view arg = argv[2];
+  if (arg != "-") {
+    answer(ask::search(arg, limit));
+    return 0;
+  }
+  std::string line;
+  while (std::getline(std::cin, line)) answer(ask::search(line, limit));
+  return 0;
+}
+
 int run(int argc, char** argv) {
   if (argc < 2) {
     usage();
@@ -57,7 +86,14 @@ int run(int argc, char** argv) {
     }
     return compute(argv[2]);
   }
-  if (command == "figures" || command == "ask" || command == "search") {
+  if (command == "search") {
+    if (argc != 3 && argc != 4) {
+      usage();
+      return kUsageExit;
+    }
+    return search(argc, argv);
+  }
+  if (command == "figures" || command == "ask") {
     std::fprintf(stderr, "quon-cli %s: not built yet\n", argv[1]);
     return kUsageExit;
   }

@@ -482,9 +482,22 @@ TEST(QuonCli, ComputeFromStandardInputAnswersOneLineEach) {
   EXPECT_EQ(run_cli("compute -", "").out, "");
 }
 
+TEST(QuonCli, SearchPrintsTheList) {
+  CliRun r = run_cli("search 'braking dist' 6");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, ask::search("braking dist", 6) + "\n");
+  EXPECT_EQ(run_cli("search 'braking dist'").out, ask::search("braking dist", 60) + "\n");
+  const std::string queries = "braking\n\ntrain speed \nqueue";
+  std::string expected;
+  for (const char* q : {"braking", "", "train speed ", "queue"}) expected += ask::search(q, 2) + "\n";
+  r = run_cli("search - 2", queries);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, expected);
+}
+
 TEST(QuonCli, OtherCommandsAndUsage) {
-  for (const char* args : {"figures '{}'", "ask 'braking distance'", "search brake", "", "compute", "frobnicate",
-                           "compute a b"}) {
+  for (const char* args : {"figures '{}'", "ask 'braking distance'", "", "compute", "frobnicate", "compute a b",
+                           "search", "search a 6 7", "search brake six", "search brake -1"}) {
     CliRun r = run_cli(args);
     EXPECT_EQ(r.status, 2) << args;
     EXPECT_EQ(r.out, "") << args;

@@ -3,6 +3,7 @@
 #include "lib/entries.h"
 
 #include "lib/builtin_model.h"
+#include "ask/ask_search.h"
 #include "solver/engine.h"
 
 namespace engine {
@@ -10,3 +11,9 @@ namespace engine {
 std::string compute_json(std::string_view request_text) { return compute_json(model::builtin_model(), request_text); }
 
 }  // namespace engine
+
+namespace ask {
+
+std::string search(std::string_view query, size_t limit) { return search(model::builtin_model(), query, limit); }
+
+}  // namespace ask

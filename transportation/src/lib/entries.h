@@ -3,6 +3,7 @@
 // application and the tools call them without naming a model.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -12,3 +13,10 @@ namespace engine {
 std::string compute_json(std::string_view request_text);
 
 }  // namespace engine
+
+namespace ask {
+
+// ask::search on the built-in model.
+std::string search(std::string_view query, size_t limit);
+
+}  // namespace ask

@@ -1,0 +1,34 @@
+// The question reader's tokens: a question in words or a search query cut
+// into words, numbers, bracketed lists and single characters. Every later
+// step of the reader and of the capability search reads text through these.
+// What the tokens mean (words, units, stated values) is decided elsewhere.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ask {
+
+enum class TokenKind : uint8_t { Word, Number, Group, Symbol };
+
+struct QuestionToken {
+  std::string lower;  // the text in full lower case (a parenthesised list: a plain copy)
+  std::string text;   // as written, after the character normalisation
+  double value;       // a Number's decimal value (NaN when it does not read); NaN otherwise
+  bool spaced;        // first of the text, or white space just before it
+  TokenKind kind;
+};
+
+using Tokens = std::vector<QuestionToken>;
+
+// Only the first kMaxChars characters are read, and reading stops once
+// kMaxTokens tokens exist.
+inline constexpr size_t kMaxChars = 2000;
+inline constexpr size_t kMaxTokens = 400;
+
+// Never fails: any text, the empty one included, gives a list.
+Tokens tokenize(std::string_view text);
+
+}  // namespace ask

@@ -1,0 +1,54 @@
+// Stated values in a question: the unit written after a number, the list
+// inside a bracketed group, and the comparisons that documented forms and
+// the reader make on them (lists agree, units share a dimension). Which input
+// a value belongs to is decided elsewhere.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "ask/ask_tokens.h"
+#include "json/json.h"
+#include "units/units.h"
+
+namespace ask {
+
+struct StatedUnit {
+  std::string text;    // the unit's tokens joined as written ("km/h", "°C")
+  size_t tokens = 0;   // how many tokens after the number it spans, 1 to 7
+  units::Unit unit;
+};
+
+inline constexpr size_t kMaxUnitTokens = 7;
+inline constexpr size_t kMaxListItems = 2000;
+
+// The longest run of at most seven tokens after the Number at `index` whose
+// joined text is a unit; only its first token may stand apart from the
+// number.
+std::optional<StatedUnit> read_unit_after(const Tokens& tokens, size_t index);
+
+// The list of a Group token's text: a JSON list of numbers, rows of numbers
+// or rows of rows; "(1, 2)" reads as "[1, 2]"; the loose syntax (no JSON
+// needed) is read when the text is not JSON.
+std::optional<json::Value> parse_group(std::string_view text);
+
+// Whether a list item is a number, or a list acceptable at `level`.
+bool is_numeric_item(const json::Value& item, int level);
+
+// Equal lengths and items agreeing pairwise; numbers agree within a relative
+// 1e-9.
+bool lists_agree(const json::Value& a, const json::Value& b);
+
+bool same_dimension(const units::Unit& a, const units::Unit& b);
+bool is_dimensionless(const units::Unit& u);
+
+// A JSON number that reads as a finite double.
+std::optional<double> finite_number(const json::Value& v);
+
+// Two numbers within `rel` of each other, relative to the larger magnitude
+// (at least 1e-300); false unless both are finite.
+bool numbers_agree(double a, double b, double rel);
+
+}  // namespace ask

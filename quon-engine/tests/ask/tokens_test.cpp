@@ -1,0 +1,139 @@
+// Tests of the question tokenizer: kinds, texts, values and the spaced flag
+// of each token, the bracket groups, the sign and exponent rules, the
+// character normalisation and the limits.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "ask/ask_tokens.h"
+
+namespace {
+
+using ask::TokenKind;
+using ask::tokenize;
+
+// "W:braking N:100 S:= G:[1]" — kind letter and text of every token.
+std::string shape(const std::string& text) {
+  std::string out;
+  for (const ask::QuestionToken& t : tokenize(text)) {
+    if (!out.empty()) out += ' ';
+    out += "WNGS"[static_cast<int>(t.kind)];
+    out += ':' + t.text;
+  }
+  return out;
+}
+
+TEST(Tokenize, TokenKindsAndTexts) {
+  struct Case {
+    const char* text;
+    const char* shape;
+  };
+  const Case cases[] = {
+      {"Braking distance with speed = 100 km/h and deceleration = 3.4 m/s^2.",
+       "W:Braking W:distance W:with W:speed S:= N:100 W:km S:/ W:h W:and W:deceleration S:= N:3.4 W:m S:/ W:s "
+       "S:^ N:2 S:."},
+      {"v = \u22125 m/s", "W:v S:= N:-5 W:m S:/ W:s"},
+      {"a-5", "W:a S:- N:5"},
+      {"a - 5", "W:a S:- N:5"},
+      {"a -5", "W:a N:-5"},
+      {"x-5", "W:x S:- N:5"},
+      {"(-2", "S:( N:-2"},
+      {"(1,2 , 3)", "G:(1, 2, 3)"},
+      {"(5)", "S:( N:5 S:)"},
+      {"(a, 1)", "S:( W:a S:, N:1 S:)"},
+      {"()", "S:( S:)"},
+      {"(1, (2, 3)", "S:( N:1 S:, G:(2, 3)"},
+      {"(1, 2", "S:( N:1 S:, N:2"},
+      {"(1e3, -2.5E-1)", "G:(1e3, -2.5E-1)"},
+      {"[A-B 5, B-A 6]", "G:[A-B 5, B-A 6]"},
+      {"[1, [2]", "S:[ N:1 S:, G:[2]"},
+      {"[[1, 2], [3]] x", "G:[[1, 2], [3]] W:x"},
+      {".5 +.5", "N:.5 N:+.5"},
+      {"1.", "N:1 S:."},
+      {"1.2.3", "N:1.2 N:.3"},
+      {"2e5", "N:2e5"},
+      {"3e5m", "N:3 W:e5m"},
+      {"5e", "N:5 W:e"},
+      {"2e+5 2E-3", "N:2e+5 N:2E-3"},
+      {"1,000", "N:1 S:, N:000"},
+      {"100km", "N:100 W:km"},
+      {"\u2264 5", "S:< S:= N:5"},
+      {"x \u2265 5", "W:x S:> S:= N:5"},
+      {"stopping-sight driver's x-2", "W:stopping-sight W:driver's W:x S:- N:2"},
+      {"m\u00b2 \u00b5s \u00b0C", "W:m\u00b2 W:\u00b5s S:\u00b0 W:C"},
+      {"_x1 C_D", "W:_x1 W:C_D"},
+      {"a\u00b7b \u00d7 c\u22c5d", "W:a S:* W:b S:* W:c S:* W:d"},
+      {"\u2018x\u2019 \u201cy\u201d", "S:' W:x S:' S:\" W:y S:\""},
+      {"A\u2013B \u2014 A \u2013B", "W:A-B S:- W:A S:- W:B"},
+      {"x\u00a0y", "W:x W:y"},
+      {"\u0663 $", "S:\u0663 S:$"},
+      {"", ""},
+      {" \t\n ", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(shape(c.text), c.shape) << c.text;
+}
+
+TEST(Tokenize, ValuesLowerCaseAndSpacing) {
+  const auto t = tokenize("Speed=-5 x = 1e999 KM [A-B 5]");
+  ASSERT_EQ(t.size(), 8u);
+  EXPECT_EQ(t[0].lower, "speed");
+  EXPECT_TRUE(t[0].spaced);
+  EXPECT_FALSE(t[1].spaced);  // "=" right after the word
+  EXPECT_EQ(t[2].value, -5.0);
+  EXPECT_FALSE(t[2].spaced);
+  EXPECT_TRUE(std::isnan(t[3].value));
+  EXPECT_TRUE(t[4].spaced);
+  EXPECT_TRUE(std::isinf(t[5].value));
+  EXPECT_EQ(t[6].lower, "km");
+  EXPECT_EQ(t[6].text, "KM");
+  EXPECT_EQ(t[7].kind, TokenKind::Group);
+  EXPECT_EQ(t[7].lower, "[a-b 5]");
+  EXPECT_TRUE(std::isnan(t[7].value));
+
+  const auto p = tokenize("(A1, 2)");  // not a list: symbols and words
+  EXPECT_EQ(p[0].kind, TokenKind::Symbol);
+  const auto q = tokenize("(1E3, 2)");
+  ASSERT_EQ(q.size(), 1u);
+  EXPECT_EQ(q[0].lower, "(1E3, 2)");  // a parenthesised list keeps its case
+  EXPECT_EQ(tokenize("x=5")[1].spaced, false);
+  EXPECT_EQ(tokenize("x = 5")[1].spaced, true);
+  EXPECT_EQ(tokenize(".5")[0].value, 0.5);
+  EXPECT_EQ(tokenize("\u0394\u03a3 \u00c9T\u00c9")[1].lower, "\u00e9t\u00e9");
+}
+
+TEST(Tokenize, Limits) {
+  // Only the first 2000 characters are read (multi-byte ones count once).
+  std::string text(1998, ' ');
+  text += "\u00e9a bc";
+  const auto t = tokenize(text);
+  ASSERT_EQ(t.size(), 1u);
+  EXPECT_EQ(t[0].text, "\u00e9a");
+
+  std::string many;
+  for (int i = 0; i < 500; ++i) many += "x ";
+  EXPECT_EQ(tokenize(many).size(), ask::kMaxTokens);
+
+  // A bracket whose partner lies beyond reach is a symbol.
+  std::string far = "[" + std::string(4000, ' ') + "]";
+  EXPECT_EQ(tokenize(far)[0].kind, TokenKind::Symbol);
+  std::string near = "[" + std::string(3999, ' ') + "]";
+  EXPECT_EQ(tokenize(near.substr(0, 2000)).at(0).kind, TokenKind::Symbol);  // cut by the 2000 characters
+
+  // A parenthesised list of 2001 numbers is not a list token.
+  std::string list = "(";
+  for (int i = 0; i < 700; ++i) list += "1,";
+  list += "1)";
+  EXPECT_EQ(tokenize(list)[0].kind, TokenKind::Group);
+}
+
+TEST(Tokenize, MalformedBytesNeverStopIt) {
+  const std::string bad = std::string("speed \xff\xfe = 5 ") + "\xe2\x82";
+  const auto t = tokenize(bad);
+  ASSERT_GE(t.size(), 4u);
+  EXPECT_EQ(t[0].text, "speed");
+  EXPECT_EQ(t[1].kind, TokenKind::Symbol);
+}
+
+}  // namespace

@@ -1,0 +1,120 @@
+// Tests of the capability search on the built-in model: the list's exact
+// shape, the queries that give nothing, the limits, the boosts of an exact
+// key and of a name containing the query, and the quality of the ranking
+// (every capability found first by its name, its key and its name with a
+// typo; a topic's capabilities first for its topic's word).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "ask/ask_search.h"
+#include "json/json.h"
+#include "lib/builtin_model.h"
+#include "lib/entries.h"
+#include "model/model.h"
+
+namespace {
+
+struct Hit {
+  std::string key;
+  double score;
+};
+
+std::vector<Hit> hits(const std::string& query, size_t limit = 60) {
+  const std::string text = ask::search(query, limit);
+  json::ParseError err;
+  const auto v = json::parse(text, &err);
+  EXPECT_TRUE(v && v->is_array()) << text;
+  std::vector<Hit> out;
+  if (!v) return out;
+  for (const json::Value& item : v->items()) {
+    EXPECT_EQ(item.members().size(), 6u);
+    const char* keys[] = {"key", "name", "kind", "topic", "score", "snippet"};
+    for (size_t i = 0; i < 6 && i < item.members().size(); ++i) EXPECT_EQ(item.members()[i].first, keys[i]);
+    out.push_back({item.find("key")->text(), item.find("score")->to_double().value_or(NAN)});
+  }
+  return out;
+}
+
+double score_of(const std::string& query, const std::string& key) {
+  for (const Hit& h : hits(query, 100)) {
+    if (h.key == key) return h.score;
+  }
+  return NAN;
+}
+
+TEST(BuiltinSearch, TheListOfTheWorkedQuery) {
+  const std::string text = ask::search("braking dist", 6);
+  EXPECT_EQ(text.rfind(R"([{"key":"transport_braking_distance","name":"Braking distance from speed and deceleration",)"
+                       R"("kind":"procedure","topic":"braking and stopping","score":)", 0),
+            0u)
+      << text;
+  EXPECT_EQ(hits("braking dist", 6).size(), 6u);
+}
+
+TEST(BuiltinSearch, QueriesThatFindNothing) {
+  for (const char* q : {"", "   ", "42 [1, 2] +", "what is the ", "zzzzqqq "}) EXPECT_EQ(ask::search(q, 60), "[]") << q;
+  EXPECT_NE(ask::search("what is the", 60), "[]");  // "the" may still be typed
+  EXPECT_EQ(ask::search("braking", 0), "[]");
+  const size_t all = hits("speed", 1000).size();
+  EXPECT_GT(all, 20u);
+  EXPECT_EQ(hits("speed", all + 5).size(), all);
+}
+
+TEST(BuiltinSearch, ExactKeyAndNameContainment) {
+  const std::string key = "transport_braking_distance";
+  // The same words in another order earn neither boost.
+  const double plain = score_of("distance braking transport ", key);
+  for (const char* q : {"transport braking distance ", "Transport Braking Distance ", "  transport braking distance  "}) {
+    EXPECT_NEAR(score_of(q, key) - plain, 10.0, 0.0015) << q;
+  }
+  EXPECT_NEAR(score_of("braking distance ", key) - score_of("distance braking ", key), 3.0, 0.0015);
+  // The train's name holds "braking distance" as well.
+  const std::string train = "transport_train_braking_distance";
+  EXPECT_NEAR(score_of("braking distance ", train) - score_of("distance braking ", train), 3.0, 0.0015);
+}
+
+TEST(BuiltinSearch, OnlyTheFirst200CharactersAnd12WordsCount) {
+  std::string filler;
+  for (int i = 0; i < 12; ++i) filler += "queue ";
+  EXPECT_EQ(ask::search(filler + "braking ", 60), ask::search(filler, 60));
+  const std::string spaces(200, ' ');
+  EXPECT_EQ(ask::search(spaces + "braking", 60), "[]");
+}
+
+// One letter of the name's longest word replaced.
+std::string with_typo(const std::string& name) {
+  size_t best = 0, best_len = 0, start = 0;
+  for (size_t i = 0; i <= name.size(); ++i) {
+    if (i == name.size() || name[i] == ' ') {
+      if (i - start > best_len) {
+        best = start;
+        best_len = i - start;
+      }
+      start = i + 1;
+    }
+  }
+  std::string out = name;
+  char& c = out[best + best_len / 2];
+  c = c == 'x' ? 'z' : 'x';
+  return out;
+}
+
+TEST(BuiltinSearch, EveryCapabilityFoundFirst) {
+  const model::Model& m = model::builtin_model();
+  ASSERT_EQ(m.procedures.size(), 77u);
+  for (const model::Procedure& p : m.procedures) {
+    std::string spaced = p.key;
+    for (char& c : spaced) c = c == '_' ? ' ' : c;
+    for (const std::string& q : {p.name, spaced, with_typo(p.name)}) {
+      const auto h = hits(q, 1);
+      ASSERT_FALSE(h.empty()) << q;
+      EXPECT_EQ(h[0].key, p.key) << q;
+    }
+  }
+}
+
+}  // namespace
