@@ -67,7 +67,7 @@ std::optional<engine::EngineValue> read_slot(const ValueSlot& slot, const Questi
     std::optional<engine::EngineValue> operator()(const ConvertedNumber& r) const {
       const units::UnitResult u = units::parse_unit(r.unit);
       if (!u.ok()) return std::nullopt;
-      return engine::EngineValue(x * u.unit().scale + u.unit().offset);
+      return engine::EngineValue(x * u.value().scale + u.value().offset);
     }
     std::optional<engine::EngineValue> operator()(const ListItem& r) const {
       const std::optional<json::Value> list = parse_group(q.text);

@@ -99,7 +99,7 @@ std::optional<StatedUnit> read_unit_after(const Tokens& tokens, size_t index) {
     text += t.text;
     if (ends_unfinished(text)) continue;
     units::UnitResult r = units::parse_unit(text);
-    if (r.ok()) best = StatedUnit{text, step, r.unit()};
+    if (r.ok()) best = StatedUnit{text, step, r.value()};
   }
   return best;
 }

@@ -31,7 +31,7 @@ const model::Model& test_model() {
         {"symbol": "G", "kind": "grade"}, {"symbol": "dT", "kind": "temperature_difference"}]}]
     })");
     EXPECT_TRUE(r.ok()) << r.error();
-    return r.take_model();
+    return r.take();
   }();
   return m;
 }

@@ -19,7 +19,7 @@ namespace {
 model::Model load(const std::string& text) {
   auto r = pack::load(text);
   EXPECT_TRUE(r.ok()) << r.error();
-  return r.ok() ? r.take_model() : model::Model{};
+  return r.ok() ? r.take() : model::Model{};
 }
 
 // Two procedures and a relation; forms: one kept, one skipped.

@@ -74,7 +74,7 @@ model::Model two_procedures() {
        "templates": ["An alpha template"]},
       {"key": "k_beta", "name": "Beta speed", "topic": "t", "method": "m2"}]})");
   EXPECT_TRUE(r.ok());
-  return r.take_model();
+  return r.take();
 }
 
 TEST(Search, ScoresOfSmallModel) {

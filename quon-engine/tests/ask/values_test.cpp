@@ -92,10 +92,10 @@ TEST(StatedValues, Agreement) {
 
   const auto kmh = units::parse_unit("km/h"), ms = units::parse_unit("m/s"), pct = units::parse_unit("%");
   ASSERT_TRUE(kmh.ok() && ms.ok() && pct.ok());
-  EXPECT_TRUE(ask::same_dimension(kmh.unit(), ms.unit()));
-  EXPECT_FALSE(ask::same_dimension(kmh.unit(), pct.unit()));
-  EXPECT_TRUE(ask::is_dimensionless(pct.unit()));
-  EXPECT_FALSE(ask::is_dimensionless(units::parse_unit("rad").unit()));  // angle is a dimension
+  EXPECT_TRUE(ask::same_dimension(kmh.value(), ms.value()));
+  EXPECT_FALSE(ask::same_dimension(kmh.value(), pct.value()));
+  EXPECT_TRUE(ask::is_dimensionless(pct.value()));
+  EXPECT_FALSE(ask::is_dimensionless(units::parse_unit("rad").value()));  // angle is a dimension
 }
 
 }  // namespace
