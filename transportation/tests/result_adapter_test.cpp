@@ -97,6 +97,16 @@ TEST(AdaptResult, NonDictValuesAreNotHandled) {
   }
 }
 
+TEST(AdaptResult, OutputThatHoldsItselfIsNotHandled) {
+  Value self = Value::from_list({});
+  self.list().push_back(self);
+  auto [out, err] = adapt(Value::from_pairs({{Value::from_str("x"), self}}));
+  ASSERT_TRUE(out.not_handled());
+  EXPECT_EQ(out.not_handled()->reason,
+            "internal error: Other(\"RecursionError: maximum recursion depth exceeded while encoding a JSON object\")");
+  self.list().clear();  // break the cycle
+}
+
 TEST(AdaptResult, ValueErrorIsInvalidWithItsMessageAndNoDebugLine) {
   for (const char* env_value : {static_cast<const char*>(nullptr), "", "1"}) {
     DebugEnv env(env_value);

@@ -17,6 +17,7 @@
 #include "num/num_bigint.h"
 #include "runtime/py_budget.h"
 #include "runtime/py_convert.h"
+#include "runtime/py_nesting.h"
 #include "runtime/pympf.h"
 #include "symbolic/sym_expr.h"
 #include "symbolic/sym_poly.h"
@@ -25,20 +26,9 @@ namespace py {
 namespace {
 
 // Containers can hold themselves (a list appended to itself), and equality
-// and order walk their items. Past this nesting depth the walk stops instead
+// and order walk their items. Past the nesting bound the walk stops instead
 // of exhausting the stack: equality answers unequal, the order an error.
-constexpr int kMaxNesting = 1000;
-thread_local int nesting = 0;
-
-struct NestingGuard {
-  bool ok;
-  NestingGuard() : ok(++nesting <= kMaxNesting) {}
-  ~NestingGuard() { --nesting; }
-  NestingGuard(const NestingGuard&) = delete;
-  NestingGuard& operator=(const NestingGuard&) = delete;
-};
-
-RuntimeError too_deep() { return other_error("RecursionError: maximum recursion depth exceeded in comparison"); }
+RuntimeError too_deep() { return recursion_error("in comparison"); }
 
 bool is_bool_int(const Value& v) { return v.is_bool_or_int(); }
 bool is_exact(const Value& v) { return v.is(Tag::BigInt) || v.is(Tag::Fraction); }

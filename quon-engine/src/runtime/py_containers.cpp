@@ -90,7 +90,8 @@ PyResult<Value> getitem(const Value& x, const Value& i) {
     }
     case Tag::Dict: {
       if (std::optional<size_t> j = find_key(x, i)) return x.dict()[*j].second;
-      return key_error(repr(i));
+      PY_TRY(std::string key, repr_checked(i));
+      return key_error(std::move(key));
     }
     case Tag::Match: return pyre::group_value(*pyre::as_match(x), i);
     default: return type_error("object is not subscriptable");

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "num/num_text.h"
+#include "runtime/py_nesting.h"
 #include "runtime/pympf.h"
 #include "runtime/py_text.h"
 #include "symbolic/sym_poly.h"
@@ -251,9 +252,10 @@ Value value_from_input(const model::InputValue& in) {
 
 namespace {
 json::Value float_json(double x) { return json::Value::number(x); }
+RuntimeError json_too_deep() { return recursion_error("while encoding a JSON object"); }
 }  // namespace
 
-json::Value value_to_json(const Value& v) {
+PyResult<json::Value> value_to_json(const Value& v) {
   switch (v.tag()) {
     case Tag::None:
     case Tag::Function:
@@ -277,13 +279,20 @@ json::Value value_to_json(const Value& v) {
     case Tag::Str: return json::Value::string(v.str());
     case Tag::List:
     case Tag::Tuple:
-    case Tag::Set: return json::Value::array(values_to_json(v.seq_items()));
+    case Tag::Set: {
+      NestingGuard guard;
+      if (!guard.ok) return json_too_deep();
+      PY_TRY(std::vector<json::Value> items, values_to_json(v.seq_items()));
+      return json::Value::array(std::move(items));
+    }
     case Tag::Dict: {
+      NestingGuard guard;
+      if (!guard.ok) return json_too_deep();
       json::Value o = json::Value::object();
       auto& members = o.members();
       for (const Pair& p : v.dict()) {
-        std::string key = str(p.first);
-        json::Value val = value_to_json(p.second);
+        PY_TRY(std::string key, str_checked(p.first));
+        PY_TRY(json::Value val, value_to_json(p.second));
         bool replaced = false;
         for (json::Member& m : members) {
           if (m.first == key) {
@@ -310,10 +319,13 @@ json::Value value_to_json(const Value& v) {
   return json::Value::null();
 }
 
-std::vector<json::Value> values_to_json(const std::vector<Value>& vs) {
+PyResult<std::vector<json::Value>> values_to_json(const std::vector<Value>& vs) {
   std::vector<json::Value> out;
   out.reserve(vs.size());
-  for (const Value& v : vs) out.push_back(value_to_json(v));
+  for (const Value& v : vs) {
+    PY_TRY(json::Value item, value_to_json(v));
+    out.push_back(std::move(item));
+  }
   return out;
 }
 

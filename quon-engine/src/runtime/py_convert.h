@@ -39,7 +39,10 @@ ExactEval exact_to_f64(const sym::Expr& e, const SymbolResolver& resolve);
 const SymbolResolver& no_symbols();
 
 Value value_from_input(const model::InputValue& in);
-json::Value value_to_json(const Value& v);
-std::vector<json::Value> values_to_json(const std::vector<Value>& vs);
+// What cannot be written becomes null. The one failure is the recursion
+// error of a value nested beyond the walks' bound (py_nesting.h), a list
+// that holds itself included.
+PyResult<json::Value> value_to_json(const Value& v);
+PyResult<std::vector<json::Value>> values_to_json(const std::vector<Value>& vs);
 
 }  // namespace py

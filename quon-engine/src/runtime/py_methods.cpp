@@ -250,7 +250,10 @@ PyResult<Value> s_index(const Value& self, std::string_view name, Args args) {
   if (args.empty()) return missing_argument(name);
   size_t n = 0;
   PY_TRY(const size_t at, find_item(self, args[0], &n));
-  if (at == n) return value_error(fmt1("{} is not in list", repr(args[0])));
+  if (at == n) {
+    PY_TRY(std::string item, repr_checked(args[0]));
+    return value_error(fmt1("{} is not in list", item));
+  }
   return Value::from_int(static_cast<int64_t>(at));
 }
 
@@ -346,7 +349,8 @@ PyResult<Value> d_pop(const Value& self, std::string_view name, Args args) {
     at = key_position(self.dict(), args[0]);
     if (at == self.dict().size()) {
       if (args.size() >= 2) return args[1];
-      return key_error(repr(args[0]));
+      PY_TRY(std::string key, repr_checked(args[0]));
+      return key_error(std::move(key));
     }
   }
   Pair taken;
@@ -357,7 +361,10 @@ PyResult<Value> d_pop(const Value& self, std::string_view name, Args args) {
     taken = std::move(live[at]);
     live.erase(live.begin() + static_cast<std::ptrdiff_t>(at));
   }));
-  if (!in_range) return key_error(repr(args[0]));
+  if (!in_range) {
+    PY_TRY(std::string key, repr_checked(args[0]));
+    return key_error(std::move(key));
+  }
   return std::move(taken.second);
 }
 

@@ -85,7 +85,10 @@ PyResult<Value> discard(const Value& self, const Items& s, std::string_view name
   if (args.empty()) return missing_argument(name);
   const size_t at = position(s, args[0]);
   if (at == s.size()) {
-    if (name == "remove") return key_error(repr(args[0]));
+    if (name == "remove") {
+      PY_TRY(std::string item, repr_checked(args[0]));
+      return key_error(std::move(item));
+    }
     return Value::none();
   }
   PY_TRY(Value gone, take_at(self, at));

@@ -9,6 +9,7 @@
 
 #include "num/num_bigint.h"
 #include "num/num_text.h"
+#include "runtime/py_nesting.h"
 #include "runtime/pympf.h"
 #include "runtime/pyre.h"
 #include "symbolic/sym_expr.h"
@@ -20,8 +21,12 @@ namespace {
 
 // Containers on the path from the outermost value to the one being printed.
 // A container met again on its own path holds itself; it prints as "[...]"
-// or "{...}" instead of recursing without end.
-using Path = std::vector<const RcObj*>;
+// or "{...}" instead of recursing without end. A container past the nesting
+// bound prints as "..." and marks the text as cut.
+struct Path {
+  std::vector<const RcObj*> open;
+  bool cut = false;
+};
 
 std::string repr_in(const Value& v, Path& path);
 
@@ -79,9 +84,14 @@ std::string repr_in(const Value& v, Path& path) {
     case Tag::Set: {
       const RcObj* self = v.obj();
       const bool braces = v.is(Tag::Dict) || v.is(Tag::Set);
-      if (std::find(path.begin(), path.end(), self) != path.end())
+      if (std::find(path.open.begin(), path.open.end(), self) != path.open.end())
         return braces ? "{...}" : v.is(Tag::List) ? "[...]" : "(...)";
-      path.push_back(self);
+      NestingGuard guard;
+      if (!guard.ok) {
+        path.cut = true;
+        return "...";
+      }
+      path.open.push_back(self);
       std::string out;
       if (v.is(Tag::List)) {
         out = "[" + join_reprs(v.list(), path) + "]";
@@ -102,7 +112,7 @@ std::string repr_in(const Value& v, Path& path) {
         }
         out += "}";
       }
-      path.pop_back();
+      path.open.pop_back();
       return out;
     }
     case Tag::Function: return "<function>";
@@ -130,6 +140,19 @@ std::string str(const Value& v) {
 std::string repr(const Value& v) {
   Path path;
   return repr_in(v, path);
+}
+
+PyResult<std::string> repr_checked(const Value& v) {
+  Path path;
+  std::string text = repr_in(v, path);
+  if (path.cut) return recursion_error("while getting the repr of an object");
+  return text;
+}
+
+PyResult<std::string> str_checked(const Value& v) {
+  if (v.is(Tag::Str)) return v.str();
+  if (v.is(Tag::Fraction)) return v.fraction().to_string();
+  return repr_checked(v);
 }
 
 std::string str_repr(std::string_view s) {

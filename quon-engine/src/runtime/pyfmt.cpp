@@ -562,10 +562,10 @@ PyResult<std::string> format(const py::Value& v, std::string_view spec) {
     case Tag::Float:
       return format_float(v.as_float(), spec);
     case Tag::Complex:
-      if (spec.empty()) return py::str(v);
+      if (spec.empty()) return py::str_checked(v);
       return complex_value(v.re(), v.im(), spec);
     case Tag::Fraction: {
-      if (spec.empty()) return py::str(v);
+      if (spec.empty()) return py::str_checked(v);
       if (auto r = format_fraction(v.fraction(), spec)) return std::move(*r);
       PY_TRY(double x, py::to_f64(v));  // Overflow beyond the double range, as for a big Int
       return format_float(x, spec);
@@ -574,7 +574,7 @@ PyResult<std::string> format(const py::Value& v, std::string_view spec) {
       if (spec.empty()) return v.str();
       break;
     default:
-      if (spec.empty()) return py::str(v);
+      if (spec.empty()) return py::str_checked(v);
       break;
   }
   return py::unsupported(py::fmt1("format spec {} for this value", spec));

@@ -257,7 +257,8 @@ PyResult<Value> sub(const Pattern& p, const Value& repl_arg, const Value& subjec
     } else {
       std::array<Value, 1> arg{make_match(p, subject, caps)};
       PY_TRY(Value r, repl.function()(std::span<const Value>(arg)));
-      out += py::str(r);
+      PY_TRY(std::string piece, py::str_checked(r));
+      out += piece;
     }
     prev = static_cast<size_t>(caps[0].second);
   }

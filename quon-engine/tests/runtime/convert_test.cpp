@@ -184,8 +184,8 @@ TEST(Bridges, ValueToJson) {
       {ex(Expr::symbol("x")), "\"x\""},
       {Value::from_function([](std::span<const Value>) -> PyResult<Value> { return Value(); }), "null"},
   };
-  for (size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(json::write(value_to_json(cases[i].v)), cases[i].want) << i;
+  for (size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(json::write(value_to_json(cases[i].v).value()), cases[i].want) << i;
   // 4300 digits exactly are written in full.
-  std::string digits = json::write(value_to_json(big(BigInt(10).pow(4299))));
+  std::string digits = json::write(value_to_json(big(BigInt(10).pow(4299))).value());
   EXPECT_EQ(digits.size(), 4300u);
 }

@@ -10,8 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "json/json.h"
 #include "num/num_bigint.h"
+#include "runtime/py_containers.h"
+#include "runtime/py_convert.h"
+#include "runtime/py_methods.h"
 #include "runtime/py_text.h"
+#include "runtime/pyfmt.h"
 #include "runtime/py_value.h"
 #include "runtime/pympf.h"
 #include "runtime/pyre.h"
@@ -179,6 +184,67 @@ TEST(ValueRepr, SelfContainingContainersEnd) {
   // Break the cycles so the payloads are freed.
   list.list().clear();
   dict.dict().clear();
+}
+
+// `n` lists, each holding the next, the innermost empty.
+Value nested(int n) {
+  Value v = Value::from_list({});
+  for (int i = 1; i < n; ++i) v = Value::from_list({v});
+  return v;
+}
+
+// Every walk that writes a value stops at the nesting bound with the
+// recursion error; python3 raises RecursionError with the same words for a
+// list nested 5,000 deep ("while getting the repr of an object" for repr,
+// str, format and the error texts, "while encoding a JSON object" for
+// json.dumps). A list that holds itself has a repr, but no JSON.
+TEST(ValueText, WalksStopAtTheNestingBound) {
+  const std::string repr_err =
+      "Other(\"RecursionError: maximum recursion depth exceeded while getting the repr of an object\")";
+  const std::string json_err = "Other(\"RecursionError: maximum recursion depth exceeded while encoding a JSON object\")";
+  Value self = Value::from_list({I(1)});
+  self.list().push_back(self);
+  const Value deep = nested(20000);
+  const Value deepest = nested(124000);
+  auto text = [](const py::PyResult<std::string>& r) { return r.ok() ? r.value() : r.error().debug(); };
+  auto json = [](const py::PyResult<json::Value>& r) { return r.ok() ? json::write(r.value()) : r.error().debug(); };
+  auto value = [](const py::PyResult<Value>& r) { return r.ok() ? py::repr(r.value()) : r.error().debug(); };
+  auto returns = [](Value v) {
+    return Value::from_function([v](std::span<const Value>) -> py::PyResult<Value> { return v; });
+  };
+  const struct {
+    const char* what;
+    std::string got, want;
+  } cases[] = {
+      {"repr(self)", text(py::repr_checked(self)), "[1, [...]]"},
+      {"json(self)", json(py::value_to_json(self)), json_err},
+      {"json({'k': self})", json(py::value_to_json(D({{S("k"), self}}))), json_err},
+      {"json({self: 1})", json(py::value_to_json(D({{self, I(1)}}))), "{\"[1, [...]]\":1}"},
+      {"repr(deep)", text(py::repr_checked(deep)), repr_err},
+      {"repr(deepest)", text(py::repr_checked(deepest)), repr_err},
+      {"str(deep)", text(py::str_checked(deep)), repr_err},
+      {"format(deep, '')", text(pyfmt::format(deep, "")), repr_err},
+      {"json(deep)", json(py::value_to_json(deep)), json_err},
+      {"json(deepest)", json(py::value_to_json(deepest)), json_err},
+      {"json({deep: 1})", json(py::value_to_json(D({{deep, I(1)}}))), repr_err},
+      {"{}[deep]", value(py::getitem(D({}), deep)), repr_err},
+      {"[].index(deep)", value(py::call_method(L({}), "index", std::vector<Value>{deep})), repr_err},
+      {"{}.pop(deep)", value(py::call_method(D({}), "pop", std::vector<Value>{deep})), repr_err},
+      {"set().remove(deep)", value(py::call_method(Set({}), "remove", std::vector<Value>{deep})), repr_err},
+      {"re.sub('a', lambda m: deep, 'a')", value(pyre::sub(*pyre::compile("a").value(), returns(deep), S("a"))),
+       repr_err},
+      // At the bound itself every walk still goes through.
+      {"repr(1000 deep)", text(py::repr_checked(nested(1000))), std::string(1000, '[') + std::string(1000, ']')},
+      {"repr(1001 deep)", text(py::repr_checked(nested(1001))), repr_err},
+      {"json(1000 deep)", json(py::value_to_json(nested(1000))), std::string(1000, '[') + std::string(1000, ']')},
+      {"json(1001 deep)", json(py::value_to_json(nested(1001))), json_err},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.got, c.want) << c.what;
+  // The texts that cannot fail show the part past the bound as "...".
+  const std::string shown = py::repr(deep);
+  EXPECT_EQ(shown, std::string(1000, '[') + "..." + std::string(1000, ']'));
+  EXPECT_EQ(py::str(deepest), shown);
+  self.list().clear();  // break the cycle
 }
 
 TEST(ValueStr, FractionsAndStrings) {

@@ -41,7 +41,13 @@ model::NativeOutcome adapt_result(py::PyResult<py::Value> result) {
   model::NativeOutcome::Outputs outputs;
   const std::vector<py::Pair>& pairs = value.dict();
   outputs.outputs.reserve(pairs.size());
-  for (const auto& [key, item] : pairs) outputs.outputs.emplace_back(py::str(key), py::value_to_json(item));
+  for (const auto& [key, item] : pairs) {
+    py::PyResult<std::string> name = py::str_checked(key);
+    if (!name.ok()) return not_handled("internal error: " + name.error().debug());
+    py::PyResult<json::Value> json = py::value_to_json(item);
+    if (!json.ok()) return not_handled("internal error: " + json.error().debug());
+    outputs.outputs.emplace_back(name.take(), json.take());
+  }
   outputs.residual = 0.0;
   model::NativeOutcome out;
   out.result = std::move(outputs);
