@@ -20,6 +20,7 @@
 #include "runtime/pympf.h"
 #include "runtime/pympf_ops.h"
 #include "symbolic/pysym_ops.h"
+#include "symbolic/sym_expr.h"
 
 namespace py {
 
@@ -402,8 +403,8 @@ PyResult<Value> neg(const Value& a) {
     case Tag::Complex: return Value::from_complex(-a.re(), -a.im());
     case Tag::Fraction: return Value::from_fraction(-a.fraction());
     case Tag::Mpf: return mpf_unary(a, true);
-    // Expr and Poly negation needs the canonical constructors; until they
-    // are wired in, these fall to the general refusal.
+    case Tag::Expr: return Value::from_expr(sym::Expr::neg(a.expr()));
+    // Poly negation arrives with the polynomial values of the runtime bridge.
     default: return unsupported_operand("unary -");
   }
 }

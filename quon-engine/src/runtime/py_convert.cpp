@@ -311,7 +311,7 @@ PyResult<json::Value> value_to_json(const Value& v) {
         ExactEval r = exact_to_f64(e, no_symbols());
         if (r.ok) return float_json(r.value);
       }
-      return json::Value::string(sym::print(e));
+      return json::Value::string(sym::Expr::print(e));
     }
     case Tag::Poly: return json::Value::string(sym::print_poly(static_cast<PolyObj*>(v.obj())->p));
     case Tag::Mpf: return float_json(static_cast<MpfObj*>(v.obj())->v.to_f64());

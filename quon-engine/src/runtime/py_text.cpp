@@ -118,7 +118,7 @@ std::string repr_in(const Value& v, Path& path) {
     case Tag::Function: return "<function>";
     case Tag::Pattern: return "re.compile(" + str_repr(static_cast<const PatternObj*>(v.obj())->text) + ")";
     case Tag::Match: return match_repr(*static_cast<const MatchObj*>(v.obj()));
-    case Tag::Expr: return sym::print(v.expr());
+    case Tag::Expr: return sym::Expr::print(v.expr());
     case Tag::Poly: {
       const sym::Poly& p = static_cast<const PolyObj*>(v.obj())->p;
       return "Poly(" + sym::print_poly(p) + ", " + (p.gen ? p.gen->text : std::string()) + ", domain='QQ')";

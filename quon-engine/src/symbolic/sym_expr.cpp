@@ -1,9 +1,12 @@
-// Expression nodes: leaves, raw interior nodes, the total order, structural
-// equality and free symbols.
+// Expression nodes: leaves, the total order, structural equality, free
+// symbols and the work charge of the symbolic layer. Interior nodes are made
+// beside their canonical constructors (sym_canon.cpp, sym_power.cpp).
 #include "symbolic/sym_expr.h"
 
 #include <cassert>
 #include <cstring>
+
+#include "runtime/py_budget.h"
 
 namespace sym {
 
@@ -39,31 +42,24 @@ Expr Expr::symbol(SymName name) {
   return Expr(std::move(n));
 }
 
-Expr Expr::raw_add(std::vector<Expr> terms) {
-  auto n = leaf(Kind::Add);
-  n->args = std::move(terms);
-  return Expr(std::move(n));
-}
-Expr Expr::raw_mul(std::vector<Expr> factors) {
-  auto n = leaf(Kind::Mul);
-  n->args = std::move(factors);
-  return Expr(std::move(n));
-}
-Expr Expr::raw_pow(Expr base, Expr exponent) {
-  auto n = leaf(Kind::Pow);
-  n->args.reserve(2);
-  n->args.push_back(std::move(base));
-  n->args.push_back(std::move(exponent));
-  return Expr(std::move(n));
-}
-Expr Expr::raw_func(FuncKind k, Expr arg) {
-  auto n = leaf(Kind::Func);
-  n->fk = k;
-  n->args.push_back(std::move(arg));
-  return Expr(std::move(n));
+bool work_limit_passed() { return py::WorkBudget::count() > py::WorkBudget::limit(); }
+
+bool charge_terms(uint64_t n) {
+  for (uint64_t i = 0; i < n; ++i) {
+    if (!py::charge_ok()) {
+      (void)py::work_limit_reached();  // marks the budget exhausted
+      return false;
+    }
+  }
+  return true;
 }
 
 Kind Expr::kind() const { return n_->kind; }
+bool Expr::is_integer_value(int64_t v) const {
+  if (n_->kind != Kind::Number || !n_->number.is_integer()) return false;
+  std::optional<int64_t> i = n_->number.num().to_i64();
+  return i && *i == v;
+}
 const num::Fraction& Expr::num() const {
   assert(n_->kind == Kind::Number);
   return n_->number;

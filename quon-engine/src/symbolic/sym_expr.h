@@ -3,14 +3,17 @@
 // complex infinity and nan. Children are shared by reference count and never
 // change after they are built.
 //
-// This file owns the node, its total order, structural equality and free
-// symbols. Canonical construction of sums, products, powers and function
-// applications lives with the symbolic arithmetic; the raw builders here do
-// not simplify anything.
+// This file declares the node and every way of building one. The node, its
+// total order, structural equality and free symbols are in sym_expr.cpp; the
+// canonical sums and products with their checkers in sym_canon.cpp; powers
+// and function application in sym_power.cpp; the polynomial coefficient
+// helpers in sym_poly.cpp.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "num/num_bigint.h"
@@ -47,16 +50,62 @@ class Expr {
   static Expr symbol(SymName name);
   static Expr zoo();
   static Expr nan();
-  // --- raw interior nodes (no simplification; canonical constructors call
-  // these once their rules have run) --------------------------------------
+  // --- canonical constructors: the only way sums, products, powers and
+  // function applications are built. None fails: an undefined value is nan,
+  // a pole zoo. Once the thread's work limit is passed they stop early with
+  // nan (see work_limit_passed). -----------------------------------------
+  static Expr add_all(std::vector<Expr> terms);
+  static Expr mul_all(std::vector<Expr> factors);
+  static Expr mul(Expr a, Expr b);
+  static Expr neg(Expr x);
+  static Expr div(Expr p, Expr q);
+  static Expr pow(Expr base, Expr exponent);
+  static Expr func(FuncKind k, Expr arg);
+  // (coefficient, rest): 3*x*y gives (3, x*y), x*y gives (1, x*y), 7 gives (7, 1).
+  static std::pair<num::Fraction, Expr> split_coefficient(const Expr& e);
+  // c times t without collecting (the term form of a sum).
+  static Expr scale(const num::Fraction& c, const Expr& t);
+  // The exact b**c, or nothing when it is not folded (a negative base under
+  // a root, an exponent or a result beyond the exact-power cap).
+  static std::optional<Expr> numeric_pow(const num::Fraction& b, const num::Fraction& c);
+  // The exact sine of c*pi at the multiples of pi/6 and pi/4, or nothing.
+  static std::optional<Expr> sin_of_pi_multiple(const num::Fraction& c);
+  static bool looks_negative(const Expr& x);
+  // The negation of x when x looks negative and the negation is the simpler
+  // of the two; else nothing.
+  static std::optional<Expr> extract_minus(const Expr& x);
+
+  // --- canonical-form checkers, asserted by the raw builders ------------
+  static bool add_is_canonical(const std::vector<Expr>& terms);
+  static bool mul_is_canonical(const std::vector<Expr>& factors);
+  static bool pow_is_canonical(const Expr& base, const Expr& exponent);
+
+  // --- raw interior nodes: no simplification; the canonical constructors
+  // call these once their rules have run, and each asserts its checker ------
   static Expr raw_add(std::vector<Expr> terms);
   static Expr raw_mul(std::vector<Expr> factors);
   static Expr raw_pow(Expr base, Expr exponent);
   static Expr raw_func(FuncKind k, Expr arg);
 
+  // --- text (sym_print.cpp) ---------------------------------------------
+  // The one text of an expression: x**2 + 2*x + 1, sqrt(x), 3*x/(2*y).
+  static std::string print(const Expr& e);
+  // The sort key of a sum's terms in print: the total power of symbols.
+  static num::Fraction print_degree(const Expr& term);
+
+  // --- polynomial coefficients (sym_poly.cpp) ---------------------------
+  // Whether a symbol of that name occurs in e.
+  static bool has_symbol(const Expr& e, const std::string& name);
+  // The coefficients of e in the symbol x, lowest power first; nothing when
+  // e is not a polynomial in x with integer exponents 0..512.
+  static std::optional<std::vector<Expr>> poly_coeffs(const Expr& e, const std::string& x);
+  static std::vector<Expr> poly_coeffs_mul(const std::vector<Expr>& a, const std::vector<Expr>& b);
+
   Kind kind() const;
   bool is(Kind k) const { return kind() == k; }
   bool is_number() const { return kind() == Kind::Number; }
+  // A Number of exactly this integer value.
+  bool is_integer_value(int64_t v) const;
   const num::Fraction& num() const;      // Number
   const std::string& name() const;       // Symbol
   const SymName& shared_name() const;    // Symbol
@@ -79,8 +128,18 @@ class Expr {
 
  private:
   explicit Expr(py::Rc<Node> n) : n_(std::move(n)) {}
+  // A new interior node of kind k over args, unchecked.
+  static Expr interior(Kind k, std::vector<Expr> args);
   py::Rc<Node> n_;
 };
+
+// True once this thread's work count has passed its limit: a symbolic
+// result built since then is cut short, and the caller reports the work
+// limit instead of it.
+bool work_limit_passed();
+// Charges n built terms to the thread's work budget; false once the limit
+// is passed (the budget is then marked exhausted).
+bool charge_terms(uint64_t n);
 
 struct Node final : py::RcObj {
   Kind kind = Kind::Number;

@@ -1,15 +1,13 @@
-// The text of a symbolic expression and of a polynomial's expression form.
+// The text of a polynomial's expression form. The text of an expression is
+// Expr::print (declared with the node, defined in sym_print.cpp).
 #pragma once
 
 #include <string>
 
 namespace sym {
-class Expr;
 struct Poly;
 
-// x**2 + 2*x + 1, sqrt(x), 3*x/2, sin(x)**2, pi, zoo, nan.
-std::string print(const Expr& e);
-// The text of the polynomial as an expression: x**2 + 2*x + 1.
+// Expr::print of Poly::as_expr: x**2 + 2*x + 1.
 std::string print_poly(const Poly& p);
 
 }  // namespace sym

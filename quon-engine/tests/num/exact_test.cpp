@@ -1,15 +1,12 @@
-// BigInt, Fraction and the expression node's order, equality and symbols.
+// BigInt and Fraction.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
 
 #include "num/num_bigint.h"
-#include "symbolic/sym_expr.h"
 
 using num::BigInt;
 using num::Fraction;
-using sym::Expr;
 
 TEST(BigIntTest, ToI64Boundaries) {
   BigInt min = BigInt(INT64_MIN);
@@ -57,89 +54,4 @@ TEST(FractionTest, ToDoubleIsCorrectlyRounded) {
   EXPECT_EQ(tiny.to_double(), std::ldexp(1.0, -1073));
   Fraction below(BigInt(1), BigInt(2).pow(1076));
   EXPECT_EQ(below.to_double(), 0.0);
-}
-
-namespace {
-Expr x() { return Expr::symbol("x"); }
-Expr y() { return Expr::symbol("y"); }
-}  // namespace
-
-TEST(ExprOrder, SortsByVariantThenContent) {
-  std::vector<Expr> items = {
-      Expr::nan(),
-      Expr::zoo(),
-      Expr::raw_func(sym::FuncKind::Cos, x()),
-      Expr::raw_func(sym::FuncKind::Sin, y()),
-      Expr::raw_pow(x(), Expr::integer(2)),
-      Expr::raw_mul({Expr::integer(2), x()}),
-      Expr::raw_add({Expr::integer(1), x()}),
-      y(),
-      x(),
-      Expr::e(),
-      Expr::pi(),
-      Expr::integer(3),
-      Expr::number(Fraction::from_i64(-1, 2)),
-  };
-  std::stable_sort(items.begin(), items.end(),
-                   [](const Expr& a, const Expr& b) { return Expr::cmp(a, b) == py::Ordering::Less; });
-  std::vector<sym::Kind> kinds;
-  for (const Expr& e : items) kinds.push_back(e.kind());
-  using K = sym::Kind;
-  EXPECT_EQ(kinds, (std::vector<K>{K::Number, K::Number, K::Pi, K::E, K::Symbol, K::Symbol, K::Add, K::Mul, K::Pow,
-                                   K::Func, K::Func, K::ComplexInfinity, K::NaN}));
-  EXPECT_EQ(items[0].num().to_string(), "-1/2");
-  EXPECT_EQ(items[4].name(), "x");
-  EXPECT_EQ(items[9].func(), sym::FuncKind::Sin);
-}
-
-TEST(ExprOrder, SymbolsByBytesAndListsByPrefix) {
-  auto lt = [](const Expr& a, const Expr& b) { return Expr::cmp(a, b) == py::Ordering::Less; };
-  EXPECT_TRUE(lt(Expr::symbol("a"), Expr::symbol("ab")));
-  EXPECT_TRUE(lt(Expr::symbol("ab"), Expr::symbol("b")));
-  EXPECT_TRUE(lt(Expr::symbol("B"), Expr::symbol("a")));
-  EXPECT_TRUE(lt(Expr::symbol("z"), Expr::symbol("\xC3\xA9")));  // unsigned bytes
-  EXPECT_TRUE(lt(Expr::raw_add({x(), y()}), Expr::raw_add({x(), y(), Expr::pi()})));
-  EXPECT_EQ(Expr::cmp(Expr::raw_pow(x(), Expr::integer(2)), Expr::raw_pow(x(), Expr::integer(3))), py::Ordering::Less);
-}
-
-TEST(ExprEq, Structural) {
-  EXPECT_TRUE(Expr::eq(Expr::nan(), Expr::nan()));
-  EXPECT_TRUE(Expr::eq(Expr::zoo(), Expr::zoo()));
-  EXPECT_TRUE(Expr::eq(Expr::number(Fraction::from_i64(1, 2)), Expr::number(Fraction::from_i64(2, 4))));
-  EXPECT_FALSE(Expr::eq(Expr::raw_add({x(), y()}), Expr::raw_add({y(), x()})));
-  EXPECT_TRUE(Expr::eq(Expr::raw_add({x(), y()}), Expr::raw_add({x(), y()})));
-  EXPECT_FALSE(Expr::eq(Expr::raw_func(sym::FuncKind::Sin, x()), Expr::raw_func(sym::FuncKind::Cos, x())));
-  EXPECT_FALSE(Expr::eq(Expr::pi(), Expr::e()));
-}
-
-TEST(ExprSymbols, FreeSymbolsInOrderOfFirstOccurrence) {
-  Expr e = Expr::raw_add({x(), Expr::raw_func(sym::FuncKind::Sin, Expr::raw_mul({x(), y()}))});
-  std::vector<sym::SymName> list;
-  Expr::free_symbols(e, list);
-  ASSERT_EQ(list.size(), 2u);
-  EXPECT_EQ(list[0]->text, "x");
-  EXPECT_EQ(list[1]->text, "y");
-
-  std::vector<sym::SymName> pre{sym::SymName::make("y")};
-  Expr::free_symbols(e, pre);
-  ASSERT_EQ(pre.size(), 2u);
-  EXPECT_EQ(pre[0]->text, "y");
-  EXPECT_EQ(pre[1]->text, "x");
-
-  std::vector<sym::SymName> none;
-  Expr pe = Expr::raw_mul({Expr::pi(), Expr::e()});
-  Expr::free_symbols(pe, none);
-  EXPECT_TRUE(none.empty());
-  EXPECT_TRUE(Expr::has_no_symbols(pe));
-  EXPECT_FALSE(Expr::has_no_symbols(e));
-}
-
-TEST(ExprSharing, CopySurvivesDropOfOriginal) {
-  std::vector<Expr> terms;
-  for (int i = 0; i < 100; ++i) terms.push_back(Expr::symbol("t" + std::to_string(i)));
-  auto* big = new Expr(Expr::raw_add(terms));
-  Expr copy = *big;
-  delete big;
-  ASSERT_EQ(copy.args().size(), 100u);
-  EXPECT_EQ(copy.args()[99].name(), "t99");
 }

@@ -305,7 +305,7 @@ TEST(ValueRepr, Expressions) {
   Expr x = Expr::symbol("x");
   Expr y = Expr::symbol("y");
   Expr one = Expr::integer(1);
-  Expr x1 = Expr::raw_add({x, one});
+  Expr x1 = Expr::add_all({x, one});
   expect_repr({
       {Value::from_expr(Expr::integer(3)), "3"},
       {Value::from_expr(Expr::integer(-12)), "-12"},
@@ -316,10 +316,10 @@ TEST(ValueRepr, Expressions) {
       {Value::from_expr(Expr::zoo()), "zoo"},
       {Value::from_expr(Expr::nan()), "nan"},
       {Value::from_expr(x1), "x + 1"},
-      {Value::from_expr(Expr::raw_add({x, Expr::integer(-1)})), "x - 1"},
-      {Value::from_expr(Expr::raw_mul({Expr::integer(2), x})), "2*x"},
-      {Value::from_expr(Expr::raw_mul({Expr::integer(-1), x})), "-x"},
-      {Value::from_expr(Expr::raw_mul({Expr::integer(2), x1})), "2*(x + 1)"},
+      {Value::from_expr(Expr::add_all({x, Expr::integer(-1)})), "x - 1"},
+      {Value::from_expr(Expr::mul_all({Expr::integer(2), x})), "2*x"},
+      {Value::from_expr(Expr::neg(x)), "-x"},
+      {Value::from_expr(Expr::mul_all({Expr::integer(2), y, x1})), "2*y*(x + 1)"},
       {Value::from_expr(Expr::raw_pow(x, Expr::integer(2))), "x**2"},
       {Value::from_expr(Expr::raw_pow(x, Expr::integer(-2))), "x**(-2)"},
       {Value::from_expr(Expr::raw_pow(x1, Expr::integer(3))), "(x + 1)**3"},
