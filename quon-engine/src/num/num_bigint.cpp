@@ -146,6 +146,13 @@ Fraction::Fraction(BigInt n, BigInt d) : num_(std::move(n)), den_(std::move(d)) 
     mpz_divexact(den_.raw(), den_.raw(), g.raw());
   }
   if (num_.is_zero()) den_ = BigInt(1);
+  assert(is_canonical());
+}
+
+bool Fraction::is_canonical() const {
+  if (den_.sign() <= 0) return false;
+  if (num_.is_zero()) return den_.is_one();
+  return BigInt::gcd(num_, den_).is_one();
 }
 
 double Fraction::to_double() const {
@@ -192,10 +199,13 @@ Fraction Fraction::reciprocal() const {
   return Fraction(den_, num_);
 }
 Fraction Fraction::pow(uint64_t e) const {
-  // Reduced parts stay coprime under powers, so no gcd is needed.
+  // Reduced parts stay coprime under powers, so no gcd is needed; the sign
+  // and zero rules are checked, coprimality is not (it would cost a gcd of
+  // the powered parts, which can run to millions of bits).
   Fraction r;
   r.num_ = num_.pow(e);
   r.den_ = den_.pow(e);
+  assert(r.den_.sign() > 0 && (!r.num_.is_zero() || r.den_.is_one()));
   return r;
 }
 Fraction Fraction::rem_trunc(int64_t m) const {

@@ -93,6 +93,9 @@ class Fraction {
   bool is_one() const { return num_.is_one() && den_.is_one(); }
   bool is_negative() const { return num_.sign() < 0; }
   bool is_integer() const { return den_.is_one(); }
+  // Lowest terms and a positive denominator (0 is 0/1): true of every
+  // Fraction, and what makes equal numbers have equal parts.
+  bool is_canonical() const;
   // Nearest double of the exact ratio, ties to even.
   double to_double() const;
 

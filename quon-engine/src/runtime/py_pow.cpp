@@ -55,7 +55,7 @@ PyResult<Value> int_pow(int64_t b, int64_t n) {
 // Rule 6: at least one BigInt, both integers.
 PyResult<Value> bigint_pow(const Value& x, const Value& y, const num::BigInt& b, const num::BigInt& e) {
   if (e.sign() < 0) return double_rule(x, y);
-  if (e.is_zero()) return Value::from_int(1);  // only with a non-canonical BigInt 0
+  if (e.is_zero()) return Value::from_int(1);  // a BigInt base to an Int 0
   if (b.is_zero()) return Value::from_int(0);
   if (b.is_one()) return Value::from_int(1);
   if (b.bit_length() == 1) return Value::from_int(e.is_even() ? 1 : -1);  // b = -1

@@ -1,7 +1,10 @@
 // Value constructors, truth, iteration and calls.
 #include "runtime/py_value.h"
 
+#include <cassert>
+
 #include "num/num_bigint.h"
+#include "runtime/pyre.h"
 #include "symbolic/sym_expr.h"
 #include "symbolic/sym_poly.h"
 #include "runtime/pympf.h"
@@ -30,11 +33,15 @@ Value Value::from_function(Callable fn) { return adopt(Tag::Function, new Functi
 
 Value Value::from_bigint(const num::BigInt& b) {
   if (auto i = b.to_i64()) return from_int(*i);
-  return adopt(Tag::BigInt, new BigIntObj(b));
+  Value v = adopt(Tag::BigInt, new BigIntObj(b));
+  assert(v.is_canonical());
+  return v;
 }
 Value Value::from_bigint(num::BigInt&& b) {
   if (auto i = b.to_i64()) return from_int(*i);
-  return adopt(Tag::BigInt, new BigIntObj(std::move(b)));
+  Value v = adopt(Tag::BigInt, new BigIntObj(std::move(b)));
+  assert(v.is_canonical());
+  return v;
 }
 PyResult<Value> Value::from_bigint_checked(num::BigInt&& b) {
   if (b.bit_length() > kMaxExactBits) return unsupported("an integer beyond 64 bits");
@@ -42,6 +49,42 @@ PyResult<Value> Value::from_bigint_checked(num::BigInt&& b) {
 }
 Value Value::from_fraction(num::Fraction f) { return adopt(Tag::Fraction, new FractionObj(std::move(f))); }
 Value Value::from_expr(sym::Expr e) { return adopt(Tag::Expr, new ExprObj(std::move(e))); }
+Value Value::from_poly(sym::Poly p) { return adopt(Tag::Poly, new PolyObj(std::move(p))); }
+Value Value::from_mpf(pympf::Mpf m) { return adopt(Tag::Mpf, new MpfObj(std::move(m))); }
+Value Value::from_pattern(Rc<PatternObj> p) {
+  assert(p);
+  return adopt(Tag::Pattern, p.release());
+}
+Value Value::from_match(Rc<MatchObj> m) {
+  assert(m);
+  return adopt(Tag::Match, m.release());
+}
+
+bool Value::is_canonical() const {
+  switch (tag_) {
+    case Tag::BigInt: return !bigint().fits_i64();
+    // Every Fraction checks itself when made; this is for tests and callers
+    // that want to say so at a boundary.
+    case Tag::Fraction: return fraction().is_canonical();
+    case Tag::None:
+    case Tag::Bool:
+    case Tag::Int:
+    case Tag::Float:
+    case Tag::Complex:
+    case Tag::Str:
+    case Tag::List:
+    case Tag::Tuple:
+    case Tag::Dict:
+    case Tag::Set:
+    case Tag::Function:
+    case Tag::Pattern:
+    case Tag::Match:
+    case Tag::Expr:
+    case Tag::Poly:
+    case Tag::Mpf: return true;
+  }
+  return true;
+}
 
 const num::BigInt& Value::bigint() const { return static_cast<BigIntObj*>(u_.p)->v; }
 const num::Fraction& Value::fraction() const { return static_cast<FractionObj*>(u_.p)->v; }

@@ -25,7 +25,11 @@ class Fraction;
 }  // namespace num
 namespace sym {
 class Expr;
+struct Poly;
 }  // namespace sym
+namespace pympf {
+class Mpf;
+}  // namespace pympf
 
 namespace py {
 
@@ -74,6 +78,8 @@ struct BorrowFlag {
 
 class Value;
 using Pair = std::pair<Value, Value>;
+struct PatternObj;
+struct MatchObj;
 
 // The function object behind Value::Function: takes its arguments borrowed,
 // in order, and answers a result.
@@ -146,7 +152,8 @@ class Value {
   // A Set of items the caller knows to be distinct (py::set checks).
   static Value from_distinct_items(std::vector<Value> items);
   static Value from_function(Callable fn);
-  // Int when the integer fits 64 bits, else BigInt.
+  // Int when the integer fits 64 bits, else BigInt: no BigInt is ever a
+  // 64-bit integer, zero included.
   static Value from_bigint(const num::BigInt& b);
   static Value from_bigint(num::BigInt&& b);
   // As from_bigint, but refuses integers longer than 4,194,304 bits.
@@ -154,13 +161,18 @@ class Value {
   // Always a Fraction, even when whole.
   static Value from_fraction(num::Fraction f);
   static Value from_expr(sym::Expr e);
-  // Wraps a payload object of a heap variant, taking over its reference.
-  static Value adopt(Tag t, RcObj* obj) {
-    Value v;
-    v.tag_ = t;
-    v.u_.p = obj;
-    return v;
-  }
+  static Value from_poly(sym::Poly p);
+  // Exactly m, at its own precision (pympf::make_value rounds to the
+  // working precision first).
+  static Value from_mpf(pympf::Mpf m);
+  // Take over the reference of a compiled pattern or of a match.
+  static Value from_pattern(Rc<PatternObj> p);
+  static Value from_match(Rc<MatchObj> m);
+
+  // The form every constructor keeps: a BigInt is beyond the 64-bit range
+  // (a smaller integer is an Int) and a Fraction is in lowest terms, so that
+  // equal numbers have one form.
+  bool is_canonical() const;
 
   // --- inspection ---------------------------------------------------------
   Tag tag() const { return tag_; }
@@ -190,6 +202,15 @@ class Value {
   const std::vector<Value>& seq_items() const;
 
  private:
+  // Wraps a payload object of a heap variant, taking over its reference.
+  // Only the typed constructors call it, so a tag always has its payload.
+  static Value adopt(Tag t, RcObj* obj) {
+    Value v;
+    v.tag_ = t;
+    v.u_.p = obj;
+    return v;
+  }
+
   Tag tag_;
   union U {
     int64_t i;

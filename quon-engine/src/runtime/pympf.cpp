@@ -198,7 +198,7 @@ Mpf round_to_precision(const Mpf& x, uint64_t bits) {
 py::Value make_value(const Mpf& r) {
   const uint64_t p = work_precision();
   if (p < 54) return py::Value::from_float(r.to_f64());
-  return py::Value::adopt(py::Tag::Mpf, new py::MpfObj(round_to_precision(r, p)));
+  return py::Value::from_mpf(round_to_precision(r, p));
 }
 
 }  // namespace pympf

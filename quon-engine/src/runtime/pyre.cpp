@@ -486,11 +486,11 @@ int64_t char_index(std::string_view text, int64_t byte) {
 // --- operations ----------------------------------------------------------------
 
 Value make_match(const Pattern& pattern, const Value& subject, const Captures& caps) {
-  auto* m = new Match(subject);
+  auto m = py::Rc<Match>::make(subject);
   m->spans = caps;
   m->spans.resize(pattern.group_count + 1, Span{-1, -1});
   m->group_names = pattern.group_names;
-  return Value::adopt(py::Tag::Match, m);
+  return Value::from_match(std::move(m));
 }
 
 PyResult<Value> search(const Pattern& p, std::string_view name, const Value& subject, int64_t pos) {

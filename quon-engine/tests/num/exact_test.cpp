@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "num/num_bigint.h"
 
@@ -43,6 +44,34 @@ TEST(FractionTest, ReducedWithPositiveDenominator) {
   EXPECT_EQ(Fraction::from_i64(2, 3).pow(3).to_string(), "8/27");
   EXPECT_LT(Fraction::from_i64(-1, 1).cmp(Fraction(0)), 0);
   EXPECT_LT(Fraction::from_i64(1, 3).cmp(Fraction::from_i64(1, 2)), 0);
+}
+
+TEST(FractionTest, EveryOperationKeepsLowestTerms) {
+  // Signs on either part, shared factors, zero, whole numbers and parts
+  // beyond 64 bits.
+  const BigInt big = BigInt(2).pow(70) * BigInt(3);
+  const std::vector<Fraction> xs = {
+      Fraction(0),        Fraction(BigInt(0), BigInt(-7)), Fraction(BigInt(6), BigInt(-4)),
+      Fraction(-12),      Fraction(BigInt(-9), BigInt(-27)), Fraction(big, BigInt(6)),
+      Fraction(BigInt(5), big), Fraction(BigInt(1), BigInt(1) - big)};
+  for (const Fraction& a : xs) {
+    SCOPED_TRACE(a.to_string());
+    EXPECT_TRUE(a.is_canonical());
+    EXPECT_TRUE((-a).is_canonical());
+    EXPECT_TRUE(a.abs().is_canonical());
+    EXPECT_TRUE(a.pow(0).is_canonical());
+    EXPECT_TRUE(a.pow(3).is_canonical());
+    EXPECT_TRUE(a.rem_trunc(4).is_canonical());
+    EXPECT_TRUE(a.rem_trunc(-3).is_canonical());
+    if (!a.is_zero()) EXPECT_TRUE(a.reciprocal().is_canonical());
+    for (const Fraction& b : xs) {
+      SCOPED_TRACE(b.to_string());
+      EXPECT_TRUE((a + b).is_canonical());
+      EXPECT_TRUE((a - b).is_canonical());
+      EXPECT_TRUE((a * b).is_canonical());
+      if (!b.is_zero()) EXPECT_TRUE((a / b).is_canonical());
+    }
+  }
 }
 
 TEST(FractionTest, ToDoubleIsCorrectlyRounded) {

@@ -51,7 +51,7 @@ struct UnaryCase {
 
 Value SetOf(std::vector<Value> items) { return Value::from_distinct_items(std::move(items)); }
 
-Value mpf(double x) { return Value::adopt(Tag::Mpf, new py::MpfObj(pympf::Mpf::from_f64(x, 128))); }
+Value mpf(double x) { return Value::from_mpf(pympf::Mpf::from_f64(x, 128)); }
 mpfr_srcptr mpf_raw(const Value& v) { return static_cast<py::MpfObj*>(v.obj())->v.raw(); }
 
 const std::string kTwoE400 = "2" + std::string(400, '0');

@@ -45,12 +45,12 @@ Value M(double x, mpfr_prec_t bits = 128, int k = 0) {
     mpfr_add(m.raw(), m.raw(), t, MPFR_RNDN);
     mpfr_clear(t);
   }
-  return Value::adopt(Tag::Mpf, new MpfObj(m));
+  return Value::from_mpf(m);
 }
 Value Mbig(const BigInt& b, mpfr_prec_t bits) {
   pympf::Mpf m(bits);
   mpfr_set_z(m.raw(), b.raw(), MPFR_RNDN);
-  return Value::adopt(Tag::Mpf, new MpfObj(m));
+  return Value::from_mpf(m);
 }
 Value Fn(Callable f) { return Value::from_function(std::move(f)); }
 
@@ -59,7 +59,7 @@ Value PolyV(std::vector<Fraction> coeffs, const char* gen, std::optional<std::ve
   p.coeffs = std::move(coeffs);
   p.gen = sym::SymName::make(gen);
   p.expr_coeffs = std::move(ec);
-  return Value::adopt(Tag::Poly, new PolyObj(std::move(p)));
+  return Value::from_poly(std::move(p));
 }
 
 std::string err(const PyResult<Ordering>& r) { return r.ok() ? "ok" : r.error().debug(); }

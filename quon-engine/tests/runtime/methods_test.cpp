@@ -41,7 +41,7 @@ Value Pat(std::string_view text) {
     ADD_FAILURE() << "compile " << text << ": " << r.error().debug();
     return None();
   }
-  return Value::adopt(Tag::Pattern, r.take().release());
+  return Value::from_pattern(r.take());
 }
 
 Value PolyValue(bool irrational) {
@@ -52,7 +52,7 @@ Value PolyValue(bool irrational) {
   } else {
     p.coeffs = {num::Fraction(1), num::Fraction(2)};
   }
-  return Value::adopt(Tag::Poly, new py::PolyObj(std::move(p)));
+  return Value::from_poly(std::move(p));
 }
 
 // One call and what it answers; `after` is the receiver's repr afterwards.
@@ -95,7 +95,7 @@ TEST(MethodDispatch, UnknownNameGivesTheFamilysText) {
       {None(), "frob", "Unsupported: method .frob"},
       {Fn([](std::span<const Value>) -> PyResult<Value> { return Value::none(); }), "frob",
        "Unsupported: method .frob"},
-      {Value::adopt(Tag::Mpf, new py::MpfObj(pympf::Mpf::from_f64(1.5, 100))), "conjugate",
+      {Value::from_mpf(pympf::Mpf::from_f64(1.5, 100)), "conjugate",
        "Unsupported: method .conjugate"},
       {B(true), "frob", "Unsupported: method .frob"},
       {I(1), "is_integer_", "Unsupported: method .is_integer_"},

@@ -38,7 +38,7 @@ using pympf::Mpf;
 
 using MpfTest = RuntimeStateTest;
 
-Value mpf_value(Mpf m) { return Value::adopt(Tag::Mpf, new py::MpfObj(std::move(m))); }
+Value mpf_value(Mpf m) { return Value::from_mpf(std::move(m)); }
 // An Mpf value of a double, two words wide.
 Value M(double x) { return mpf_value(Mpf::from_f64(x, 128)); }
 

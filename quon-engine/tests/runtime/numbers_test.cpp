@@ -220,7 +220,7 @@ TEST(Int, Numbers) {
       {"Expr -7/2", Value::from_expr(Expr::number(Fraction::from_i64(-7, 2))), "-3"},
       {"Expr pi", Value::from_expr(Expr::pi()), "3"},
       {"Expr x", Value::from_expr(Expr::symbol("x")), "Type(\"Cannot convert expression to float\")"},
-      {"Mpf -7.9", Value::adopt(Tag::Mpf, new MpfObj(m)), "-7"},
+      {"Mpf -7.9", Value::from_mpf(m), "-7"},
       {"None", Value::none(), "Type(\"unsupported operand for int\")"},
       {"Complex", Value::from_complex(1, 0), "Type(\"unsupported operand for int\")"},
       {"List", Value::from_list({}), "Type(\"unsupported operand for int\")"},

@@ -34,36 +34,36 @@ using sym::Expr;
 using testing_oracle::run_python;
 
 Value pattern(const std::string& text) {
-  auto* p = new py::PatternObj();
+  auto p = py::Rc<py::PatternObj>::make();
   p->text = text;
-  return Value::adopt(py::Tag::Pattern, p);
+  return Value::from_pattern(std::move(p));
 }
 
 Value match(const std::string& subject, int64_t start, int64_t end) {
-  auto* m = new py::MatchObj();
+  auto m = py::Rc<py::MatchObj>::make();
   m->subject = subject;
   m->spans.emplace_back(start, end);
-  return Value::adopt(py::Tag::Match, m);
+  return Value::from_match(std::move(m));
 }
 
 Value poly(std::vector<num::Fraction> coeffs) {
   sym::Poly p;
   p.coeffs = std::move(coeffs);
   p.gen = sym::SymName::make("x");
-  return Value::adopt(py::Tag::Poly, new py::PolyObj(std::move(p)));
+  return Value::from_poly(std::move(p));
 }
 
 Value mpf_third(mpfr_prec_t prec) {
   pympf::Mpf m(prec);
   mpfr_set_ui(m.raw(), 1, MPFR_RNDN);
   mpfr_div_ui(m.raw(), m.raw(), 3, MPFR_RNDN);
-  return Value::adopt(py::Tag::Mpf, new py::MpfObj(m));
+  return Value::from_mpf(m);
 }
 
 Value mpf_of(double x) {
   pympf::Mpf m(53);
   mpfr_set_d(m.raw(), x, MPFR_RNDN);
-  return Value::adopt(py::Tag::Mpf, new py::MpfObj(m));
+  return Value::from_mpf(m);
 }
 
 struct Case {

@@ -36,7 +36,7 @@ PatternRef C(std::string_view text, uint64_t flags = 0) {
   return r.take();
 }
 
-Value PV(const PatternRef& p) { return Value::adopt(Tag::Pattern, PatternRef(p).release()); }
+Value PV(const PatternRef& p) { return Value::from_pattern(p); }
 
 // The repr of a result, or "ERR Kind: text" for a failure.
 std::string show(const py::PyResult<Value>& r) {

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "num/num_bigint.h"
+#include "runtime/py_arith.h"
 #include "runtime/py_budget.h"
 #include "runtime/py_value.h"
 #include "symbolic/sym_expr.h"
@@ -19,6 +20,33 @@ TEST(Value, TagOrderIsFixed) {
   EXPECT_EQ(static_cast<int>(Tag::Expr), 15);
   EXPECT_EQ(static_cast<int>(Tag::Mpf), 17);
   EXPECT_EQ(sizeof(Value), 24u);
+}
+
+TEST(Value, IntegersThatFit64BitsAreNeverBigInt) {
+  const num::BigInt two70 = num::BigInt(2).pow(70);
+  struct Case {
+    const char* what;
+    PyResult<Value> got;
+    Tag tag;
+  };
+  const Case cases[] = {
+      {"2**70", Value::from_bigint(two70), Tag::BigInt},
+      {"2**70 - 2**70", sub(Value::from_bigint(two70), Value::from_bigint(two70)), Tag::Int},
+      {"2**70 * 0", mul(Value::from_bigint(two70), Value::from_int(0)), Tag::Int},
+      {"INT64_MAX + 1 - 1", sub(Value::from_bigint(num::BigInt(INT64_MAX) + num::BigInt(1)), Value::from_int(1)),
+       Tag::Int},
+      {"INT64_MIN - 1", sub(Value::from_int(INT64_MIN), Value::from_int(1)), Tag::BigInt},
+      {"-(INT64_MIN)", neg(Value::from_int(INT64_MIN)), Tag::BigInt},
+      {"-(-(INT64_MIN))", neg(neg(Value::from_int(INT64_MIN)).value()), Tag::Int},
+      {"(2**70) ** 0", pow(Value::from_bigint(two70), Value::from_int(0)), Tag::Int},
+      {"0 ** (2**70)", pow(Value::from_int(0), Value::from_bigint(two70)), Tag::Int},
+      {"Fraction(6, -4)", Value::from_fraction(num::Fraction(num::BigInt(6), num::BigInt(-4))), Tag::Fraction},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(c.got.ok()) << c.what << ": " << c.got.error().debug();
+    EXPECT_EQ(c.got.value().tag(), c.tag) << c.what;
+    EXPECT_TRUE(c.got.value().is_canonical()) << c.what;
+  }
 }
 
 TEST(Value, CopiesShareContainers) {
