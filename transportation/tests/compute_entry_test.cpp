@@ -151,6 +151,39 @@ TEST(ComputeJson, BadRequests) {
   }
 }
 
+// Wherever a message quotes what the user sent, a megabyte comes back as its
+// first 80 characters and "...".
+TEST(ComputeJson, MessagesEchoAtMostEightyCharactersOfTheUsersText) {
+  const std::string mb(1 << 20, 'q');
+  const std::string cut = std::string(80, 'q') + "...";
+  std::string list = R"("a")";
+  std::string shown_list = "['a'";
+  for (int i = 0; i < 100000; ++i) {
+    list += R"(,"a")";
+    shown_list += ", 'a'";
+  }
+  struct Case {
+    const char* label;
+    std::string request;
+    std::string message;
+  } cases[] = {
+      {"key", R"({"key":")" + mb + R"("})", "unknown capability '" + cut + "'"},
+      {"input name", braking(R"(")" + mb + R"(":"1 m/s")"),
+       "'" + cut + "' is not an input of transport_braking_distance. It takes: v (initial speed), a (deceleration (magnitude))."},
+      {"value", braking(R"("v":")" + mb + R"(")"),
+       "cannot read v='" + cut + "': give a number and a unit of speed (e.g. '3 m/s')."},
+      {"unit", braking(R"("v":"3 )" + mb + R"(")"),
+       "cannot read v='3 " + std::string(78, 'q') + "...': give a number and a unit of speed (e.g. '3 m/s')."},
+      {"list value", braking(R"("v":[)" + list + "]"),
+       "cannot read v=" + shown_list.substr(0, 80) + "...: give a number and a unit of speed (e.g. '3 m/s')."},
+  };
+  for (const Case& c : cases) {
+    const std::string r = compute_json(c.request);
+    EXPECT_EQ(member_text(r, "message"), json::write(json::Value::string(c.message))) << c.label;
+    EXPECT_LT(r.size(), 1000u) << c.label;
+  }
+}
+
 TEST(ComputeJson, NotJsonNamesTheReadersError) {
   json::ParseError err;
   ASSERT_FALSE(json::parse("{\"key\" 1}", &err).has_value());

@@ -106,7 +106,7 @@ std::string shown_list(const Values& items) {
     out += shown(items[i]);
   }
   out += ']';
-  return out;
+  return engine::echoed(out);
 }
 
 std::string joined(const std::vector<std::string>& parts, std::string_view sep) {
@@ -255,7 +255,7 @@ Result<double> read_si_number(const model::Model& model, const InputSpec& spec, 
   if (!unit.ok()) return unreadable;
   if (unit.value().dim != kind->dim) {
     return CoerceError::msg(spec.symbol + " is a " + engine::kind_words(kind->name) + ": its unit must be like " +
-                            kind->unit + ", not '" + q->unit + "'");
+                            kind->unit + ", not '" + engine::echoed(q->unit) + "'");
   }
   double si = q->number * unit.value().scale;
   // A difference takes no offset: 20 degC as a temperature difference is 20 K.
@@ -272,7 +272,7 @@ Result<InputValue> coerce_text(const InputSpec& spec, const EngineValue& value) 
   }
   // A JSON string is taken as it is: the length bounds are for typed text.
   if (const json::Value* j = json_of(value); j && j->is_string()) return InputValue(j->text());
-  return fail(spec.symbol, "expected text, got " + plain_text(value));
+  return fail(spec.symbol, "expected text, got " + engine::echoed(plain_text(value)));
 }
 
 Result<InputValue> coerce_choice(const InputSpec& spec, const EngineValue& value) {
@@ -576,7 +576,7 @@ Result<std::vector<Values>> read_edge_text(std::string_view text, std::string_vi
     if (groups.ok() && !groups.value()) groups = edge_groups(kEdgeSpaced, piece);
     if (!groups.ok()) return CoerceError::wrong_shape();
     if (!groups.value()) {
-      return fail(symbol, "cannot read the edge " + py::str_repr(trimmed) + "; write 'A-B 4' or 'A B 4'");
+      return fail(symbol, "cannot read the edge " + py::str_repr(engine::echoed(trimmed)) + "; write 'A-B 4' or 'A B 4'");
     }
     items.push_back(std::move(*groups.value()));
   }

@@ -2,6 +2,7 @@
 // and the solve response.
 #include "solver/engine_solution.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <utility>
@@ -9,6 +10,7 @@
 #include "model/model.h"
 #include "num/num_text.h"
 #include "runtime/py_text.h"
+#include "text/utf8.h"
 
 namespace engine {
 
@@ -144,10 +146,23 @@ std::string write_response(const Solution& s) {
   return json::write(r);
 }
 
+std::string echoed(std::string_view text) {
+  constexpr size_t kMaxCharacters = 80;
+  size_t end = 0;
+  for (size_t n = 0; n < kMaxCharacters && end < text.size(); ++n) {
+    // A byte that begins no sequence counts as one character.
+    end += std::max<size_t>(text::utf8_sequence_length(text, end), 1);
+  }
+  if (end >= text.size()) return std::string(text);
+  std::string out(text.substr(0, end));
+  out += "...";
+  return out;
+}
+
 std::string input_text(const EngineValue& value) {
   switch (engine_tag(value)) {
-    case EngineTag::Json: return value_text(std::get<json::Value>(value));
-    case EngineTag::Text: return py::str_repr(std::get<std::string>(value));
+    case EngineTag::Json: return echoed(value_text(std::get<json::Value>(value)));
+    case EngineTag::Text: return py::str_repr(echoed(std::get<std::string>(value)));
     case EngineTag::Int: return std::to_string(std::get<int64_t>(value));
     case EngineTag::Float: return num::float_repr(std::get<double>(value));
   }

@@ -108,7 +108,13 @@ std::string kind_words(std::string_view kind);
 // and "equation", each only when present or not empty; compact JSON.
 std::string write_response(const Solution& solution);
 
-// An input value as messages quote it: 'text', 3, 2.5, nan, [1, 'a'].
+// A text of the user's as a message echoes it: whole up to 80 characters,
+// else its first 80 and "...". A request may carry a megabyte in a name or
+// a value; the message only has to say which one.
+std::string echoed(std::string_view text);
+
+// An input value as messages quote it: 'text', 3, 2.5, nan, [1, 'a'];
+// echoed, so a long value is cut.
 std::string input_text(const EngineValue& value);
 // A JSON value in Python notation: None, True, 3, 2.5, 'a', [..], {'k': ..}.
 std::string value_text(const json::Value& value);

@@ -73,7 +73,7 @@ bool read_input(Solution& out, const model::Model& model, const model::Procedure
                 const std::string& name, const EngineValue& value, ReadInputs& read) {
   const model::InputSpec* spec = p.find_input(name);
   if (spec == nullptr) {
-    out = Solution::failure(Outcome::InvalidInput, "'" + name + "' is not an input of " + std::string(key) +
+    out = Solution::failure(Outcome::InvalidInput, "'" + echoed(name) + "' is not an input of " + std::string(key) +
                                                        ". It takes: " + takes_list(p) + ".");
     return false;
   }
@@ -192,7 +192,7 @@ void solve_procedure(Solution& out, const model::Model& model, std::string_view 
                      std::optional<std::string_view> /*target*/) {
   const model::Procedure* p = model.find_procedure(key);
   if (p == nullptr) {
-    out = Solution::failure(Outcome::InvalidInput, "unknown capability '" + std::string(key) + "'");
+    out = Solution::failure(Outcome::InvalidInput, "unknown capability '" + echoed(key) + "'");
     return;
   }
 
@@ -274,7 +274,7 @@ Solution solve(const model::Model& model, std::string_view key, const NamedInput
       return Solution::internal_error();
     }
   }
-  return Solution::failure(Outcome::InvalidInput, "unknown capability '" + std::string(key) + "'");
+  return Solution::failure(Outcome::InvalidInput, "unknown capability '" + echoed(key) + "'");
 }
 
 }  // namespace engine

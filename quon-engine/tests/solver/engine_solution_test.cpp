@@ -343,4 +343,43 @@ TEST(InputText, EveryKindOfValue) {
   for (const Case& c : cases) EXPECT_EQ(engine::input_text(c.value), c.want);
 }
 
+// A long text is cut before it is quoted, a long JSON value after it is
+// written: either way the quote shows 80 characters of it.
+TEST(InputText, LongValuesAreCut) {
+  EXPECT_EQ(engine::input_text(std::string(1 << 20, 'x')), "'" + std::string(80, 'x') + "...'");
+  std::string list = "[";
+  for (int i = 0; i < 100000; ++i) list += i == 0 ? "1" : ", 1";
+  EXPECT_EQ(engine::input_text(parse(list + "]")), list.substr(0, 80) + "...");
+}
+
+// Characters are counted, not bytes, and a cut never falls inside one.
+TEST(Echoed, KeepsEightyCharactersThenDots) {
+  const std::string e_acute = "\xC3\xA9";      // 2 bytes
+  const std::string euro = "\xE2\x82\xAC";     // 3 bytes
+  const std::string emoji = "\xF0\x9F\x9A\x97";  // 4 bytes
+  auto times = [](const std::string& s, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += s;
+    return out;
+  };
+  struct Case {
+    const char* label;
+    std::string text;
+    std::string want;
+  } cases[] = {
+      {"empty", "", ""},
+      {"short", "fast", "fast"},
+      {"exactly 80", std::string(80, 'a'), std::string(80, 'a')},
+      {"81", std::string(81, 'a'), std::string(80, 'a') + "..."},
+      {"80 two-byte characters", times(e_acute, 80), times(e_acute, 80)},
+      {"81 two-byte characters", times(e_acute, 81), times(e_acute, 80) + "..."},
+      {"a four-byte character straddling byte 80", std::string(79, 'a') + emoji + "b",
+       std::string(79, 'a') + emoji + "..."},
+      {"mixed widths", times("a" + e_acute + euro + emoji, 30), times("a" + e_acute + euro + emoji, 20) + "..."},
+      {"a byte that begins no sequence counts as one", "\xFF" + std::string(80, 'a'), "\xFF" + std::string(79, 'a') + "..."},
+      {"a megabyte", std::string(1 << 20, 'k'), std::string(80, 'k') + "..."},
+  };
+  for (const Case& c : cases) EXPECT_EQ(engine::echoed(c.text), c.want) << c.label;
+}
+
 }  // namespace
