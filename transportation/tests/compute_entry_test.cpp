@@ -191,6 +191,39 @@ TEST(ComputeJson, NotJsonNamesTheReadersError) {
                                               err.to_string() + "\"}");
 }
 
+// A request that gives a member twice says two things; it is refused, naming
+// the member, whichever member it is. Input names may repeat (the test
+// below): there the later value counts.
+TEST(ComputeJson, ARequestThatRepeatsAMemberIsRefused) {
+  const std::string inputs = R"("inputs":{"v":"100 km/h","a":"3.4 m/s^2"})";
+  const std::string mb(1 << 20, 'm');
+  struct Case {
+    std::string request;
+    std::string member;
+  } cases[] = {
+      {R"({"key":"transport_braking_distance","key":"transport_skid_speed",)" + inputs + "}", "key"},
+      {R"({"key":"transport_braking_distance","key":"transport_braking_distance",)" + inputs + "}", "key"},
+      {R"({"key":"transport_braking_distance",)" + inputs + "," + inputs + "}", "inputs"},
+      {R"({"target":"d","key":"transport_braking_distance",)" + inputs + R"(,"target":"t"})", "target"},
+      {R"({"key":"transport_braking_distance",)" + inputs + R"(,"ms":1,"budget":2,"ms":3})", "ms"},
+      {R"({"x":1,"y":2,"y":3,"x":4})", "y"},
+      {R"({")" + mb + R"(":1,")" + mb + R"(":2})", std::string(80, 'm') + "..."},
+  };
+  const std::string worked_key = figures::request_key(parse(kWorked));
+  for (const Case& c : cases) {
+    ASSERT_EQ(compute_json(kWorked), kWorkedResponse);
+    EXPECT_EQ(compute_json(c.request),
+              R"({"outcome":"UNRECOGNIZED_FORMAT","message":"the request gives the member ')" + c.member +
+                  R"(' more than once: give each member once."})")
+        << c.request.substr(0, 200);
+    // Like text that is not JSON, it leaves the last solution alone.
+    EXPECT_TRUE(engine::LAST_SOLUTION.read(worked_key).has_value());
+  }
+  // Only the request's own members count: a nested object may repeat.
+  EXPECT_FALSE(engine::repeated_member(parse(R"({"inputs":{"v":1,"v":2},"key":"k"})")).has_value());
+  EXPECT_FALSE(engine::repeated_member(parse(R"([{"a":1,"a":2}])")).has_value());
+}
+
 TEST(ComputeJson, RepeatedInputKeepsTheLastValueAtItsFirstPlace) {
   const std::string r = compute_json(braking(R"("v":"50 km/h","a":"3.4 m/s^2","v":"100 km/h")"));
   EXPECT_EQ(member_text(r, "si"), R"([["v",27.77777777777778],["a",3.4]])");

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <unordered_set>
 #include <utility>
 
 #include "figures/last_solution.h"
@@ -33,15 +34,33 @@ NamedInputs request_inputs(const json::Value& request) {
   return named;
 }
 
+std::optional<std::string> repeated_member(const json::Value& request) {
+  if (!request.is_object()) return std::nullopt;
+  std::unordered_set<std::string_view> seen;
+  for (const json::Member& m : request.members()) {
+    if (!seen.insert(m.first).second) {
+      return "the request gives the member '" + echoed(m.first) + "' more than once: give each member once.";
+    }
+  }
+  return std::nullopt;
+}
+
+namespace {
+
+std::string unrecognized(std::string message) {
+  json::Value response = json::Value::object();
+  response.add("outcome", json::Value::string("UNRECOGNIZED_FORMAT"));
+  response.add("message", json::Value::string(std::move(message)));
+  return json::write(response);
+}
+
+}  // namespace
+
 std::string compute_json(const model::Model& model, std::string_view request_text) {
   json::ParseError err;
   std::optional<json::Value> request = json::parse(request_text, &err);
-  if (!request) {
-    json::Value response = json::Value::object();
-    response.add("outcome", json::Value::string("UNRECOGNIZED_FORMAT"));
-    response.add("message", json::Value::string("not a JSON request: " + err.to_string()));
-    return json::write(response);
-  }
+  if (!request) return unrecognized("not a JSON request: " + err.to_string());
+  if (std::optional<std::string> repeated = repeated_member(*request)) return unrecognized(std::move(*repeated));
 
   const NamedInputs inputs = request_inputs(*request);
   const json::Value* key = request->is_object() ? request->find("key") : nullptr;

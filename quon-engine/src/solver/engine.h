@@ -9,6 +9,7 @@
 // (lib/entries.h).
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -28,5 +29,11 @@ std::string compute_json(const model::Model& model, std::string_view request_tex
 // [name, value] pairs (an item that is not one gives the empty name and a
 // null value); anything else gives none.
 NamedInputs request_inputs(const json::Value& request);
+
+// The message refusing a request object that gives one of its members more
+// than once (it would say two things, and JSON readers differ on which one
+// counts), naming the first member repeated; nothing for any other value.
+// The compute and figure requests both answer it as UNRECOGNIZED_FORMAT.
+std::optional<std::string> repeated_member(const json::Value& request);
 
 }  // namespace engine
