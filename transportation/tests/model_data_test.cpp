@@ -111,7 +111,6 @@ TEST(ModelPackage, TopLevelMembersInFormatOrder) {
 
 TEST(ModelPackage, ReaderTablesAreWellFormed) {
   const Model& m = model_record();
-  EXPECT_TRUE(m.forms.empty());
   EXPECT_TRUE(m.labels.empty());
   ASSERT_TRUE(m.terms.is_object());
   std::vector<std::string> names;

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "ask/ask_forms.h"
+#include "ask/ask_index.h"
 #include "ask/ask_search.h"
 #include "json/json.h"
 #include "lib/builtin_model.h"
@@ -113,6 +115,68 @@ TEST(BuiltinSearch, EveryCapabilityFoundFirst) {
       const auto h = hits(q, 1);
       ASSERT_FALSE(h.empty()) << q;
       EXPECT_EQ(h[0].key, p.key) << q;
+    }
+  }
+}
+
+TEST(BuiltinSearch, ATopicWordListsItsTopicFirst) {
+  // The word of each topic that no other capability carries in its name or
+  // keywords. "traffic flow" and "travel demand" have none: their words stand
+  // in the names of capabilities of other topics.
+  const std::pair<const char*, const char*> topics[] = {
+      {"braking and stopping", "stopping"}, {"highway geometry", "highway"},   {"mode choice", "choice"},
+      {"queueing", "queueing"},             {"railway operations", "railway"}, {"route planning", "route"},
+      {"traffic signals", "signals"},       {"traffic studies", "studies"},   {"unsignalized intersections", "unsignalized"},
+      {"vehicle dynamics", "dynamics"},     {"vehicle performance", "performance"}};
+  const model::Model& m = model::builtin_model();
+  for (const auto& [topic, word] : topics) {
+    std::set<std::string> want;
+    for (const model::Procedure& p : m.procedures) {
+      if (p.topic == topic) want.insert(p.key);
+    }
+    ASSERT_FALSE(want.empty()) << topic;
+    std::set<std::string> got;
+    for (const Hit& h : hits(std::string(word) + " ", want.size())) got.insert(h.key);
+    EXPECT_EQ(got, want) << word;
+  }
+}
+
+// The reader's data: wordings of every capability, and documented forms that
+// refuse only what they were written for.
+TEST(ReaderData, QuestionsTemplatesAndForms) {
+  const model::Model& m = model::builtin_model();
+  for (const model::Procedure& p : m.procedures) {
+    EXPECT_GE(p.questions.size(), 3u) << p.key;
+    EXPECT_GE(p.templates.size(), 1u) << p.key;
+    EXPECT_GE(p.keywords.size(), 2u) << p.key;
+  }
+  EXPECT_EQ(m.find_procedure("transport_braking_distance")->questions.at(0),
+            "Braking distance with speed = 100 km/h and deceleration = 3.4 m/s^2.");
+
+  const auto ix = ask::reader_index(m);
+  size_t not_solved = 0;
+  for (const json::Value& f : m.forms) {
+    const json::Value* outcome = f.find("outcome");
+    ASSERT_TRUE(outcome && outcome->is_string());
+    not_solved += outcome->text() != "SOLVED";
+  }
+  EXPECT_GT(not_solved, 200u);
+  EXPECT_GT(m.forms.size(), not_solved);
+  // Every answerable form gives plain numbers, so the reader keeps none.
+  ASSERT_EQ(ix->forms.size(), not_solved);
+  for (const ask::QuestionForm& f : ix->forms) {
+    EXPECT_NE(f.outcome, "SOLVED");
+    EXPECT_TRUE(f.key.empty() && f.inputs.empty() && !f.target);
+  }
+  // No form takes a question or a template of any capability.
+  for (const model::Procedure& p : m.procedures) {
+    std::vector<std::string> texts = p.questions;
+    texts.insert(texts.end(), p.templates.begin(), p.templates.end());
+    for (const std::string& q : texts) {
+      const ask::Tokens t = ask::tokenize(q);
+      const auto [b, e] = ask::core_span(t);
+      const ask::TokenSpan core(t.data() + b, e - b);
+      for (const ask::QuestionForm& f : ix->forms) EXPECT_FALSE(ask::match_form(f, core)) << q;
     }
   }
 }
