@@ -134,7 +134,7 @@ TEST(ComputeJson, BadRequests) {
       {braking(R"("v":1e999,"a":"3.4 m/s^2")"),
        R"({"outcome":"INVALID_INPUT","message":"Braking distance from speed and deceleration: v must be a finite number.","value":null,"unit":null,"solved_for":"d","si":[["v",null],["a",3.4]]})"},
       {braking(R"("v":"1e999 m/s","a":"3.4 m/s^2")"),
-       R"({"outcome":"INVALID_INPUT","message":"Braking distance from speed and deceleration: v must be a finite number.","value":null,"unit":null,"solved_for":"d","si":[["v",null],["a",3.4]]})"},
+       R"({"outcome":"INVALID_INPUT","message":"v='1e999 m/s' in SI units (m/s) is larger than the largest number this program can represent (about 1e308): check the value and its unit.","value":null,"unit":null})"},
       {braking(R"("v":)" + std::string(5000, '7') + R"(,"a":"3.4 m/s^2")"),
        R"({"outcome":"INVALID_INPUT","message":"Braking distance from speed and deceleration: v must be a finite number.","value":null,"unit":null,"solved_for":"d","si":[["v",null],["a",3.4]]})"},
       {braking(R"("v":"100 km/h","a":"3.4 m/s^2","v":"-0 m/s")"),
@@ -181,6 +181,42 @@ TEST(ComputeJson, MessagesEchoAtMostEightyCharactersOfTheUsersText) {
     const std::string r = compute_json(c.request);
     EXPECT_EQ(member_text(r, "message"), json::write(json::Value::string(c.message))) << c.label;
     EXPECT_LT(r.size(), 1000u) << c.label;
+  }
+}
+
+// A finite number the user typed that does not survive the way into SI is
+// this program's limit, said as such, not a fault of the value.
+TEST(ComputeJson, ValuesBeyondRangeInSiUnitsAreNamedAsSuch) {
+  const std::string large =
+      " in SI units (m/s) is larger than the largest number this program can represent (about 1e308): check the "
+      "value and its unit.";
+  const std::string small =
+      " in SI units (m/s) is smaller than the smallest number this program can represent (about 1e-308): check the "
+      "value and its unit.";
+  struct Case {
+    const char* v;
+    std::string message;
+  } cases[] = {
+      {"1e306 km/s", "v='1e306 km/s'" + large},
+      {"-1e306 km/s", "v='-1e306 km/s'" + large},
+      {"1.8e308 m/s", "v='1.8e308 m/s'" + large},
+      {" 1e400", "v=' 1e400'" + large},
+      {"1e-330 km/h", "v='1e-330 km/h'" + small},
+      {"1e-310 m/s", "v='1e-310 m/s'" + small},
+      {"0.00001e-305 mph", "v='0.00001e-305 mph'" + small},
+      // What the value itself says stays the procedure's to judge.
+      {"0e-400 km/h", "Braking distance from speed and deceleration: v must be positive."},
+      {"0.000 m/s", "Braking distance from speed and deceleration: v must be positive."},
+  };
+  for (const Case& c : cases) {
+    const std::string r = compute_json(braking(R"("v":")" + std::string(c.v) + R"(","a":"3.4 m/s^2")"));
+    EXPECT_EQ(member_text(r, "outcome"), "\"INVALID_INPUT\"") << c.v;
+    EXPECT_EQ(member_text(r, "message"), json::write(json::Value::string(c.message))) << c.v;
+  }
+  // At the edges of the range the value goes through.
+  for (const char* v : {"1e308 m/s", "2.3e-308 m/s", "1e305 km/s", "1e-300 km/h"}) {
+    const std::string r = compute_json(braking(R"("v":")" + std::string(v) + R"(","a":"3.4 m/s^2")"));
+    EXPECT_EQ(member_text(r, "message").find("SI units"), std::string::npos) << v << "\n" << r;
   }
 }
 

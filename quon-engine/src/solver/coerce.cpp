@@ -62,6 +62,16 @@ std::string without_white_space(std::string_view s) {
   return out;
 }
 
+std::string_view without_leading_space(std::string_view s) {
+  size_t i = 0;
+  while (i < s.size()) {
+    size_t next = i;
+    if (!py::is_space(py::utf8_decode(s, next))) break;
+    i = next;
+  }
+  return s.substr(i);
+}
+
 bool starts_with(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
 
 std::string replace_all(std::string_view s, std::string_view from, std::string_view to) {
@@ -233,6 +243,18 @@ Result<InputValue> coerce_integer(const InputSpec& spec, const EngineValue& valu
 
 // --- number inputs ----------------------------------------------------------------------
 
+// Whether the number at the start of a quantity text has a digit other than
+// 0 before its exponent: "1e-330 km/h" does, though it reads as 0.
+bool written_nonzero(std::string_view text) {
+  text = without_leading_space(text);
+  const std::string_view number = text.substr(0, num::decimal_prefix(text));
+  for (char c : number) {
+    if (c == 'e' || c == 'E') break;
+    if (c >= '1' && c <= '9') return true;
+  }
+  return false;
+}
+
 // The SI value of a number input: with a kind the model lists, a quantity in
 // a unit of that kind's dimensions; otherwise a bare number.
 Result<double> read_si_number(const model::Model& model, const InputSpec& spec, const EngineValue& value) {
@@ -260,6 +282,19 @@ Result<double> read_si_number(const model::Model& model, const InputSpec& spec, 
   double si = q->number * unit.value().scale;
   // A difference takes no offset: 20 degC as a temperature difference is 20 K.
   if (!kind->difference) si += unit.value().offset;
+  if (const std::string* text = std::get_if<std::string>(&value)) {
+    // The user wrote a finite number; if it does not survive the way into
+    // SI, that is this program's limit, not a fault of the value.
+    const bool too_large = !std::isfinite(si);
+    const bool too_small = std::fabs(si) < std::numeric_limits<double>::min() && written_nonzero(*text);
+    if (too_large || too_small) {
+      return CoerceError::msg(spec.symbol + "=" + shown(value) + " in SI units (" + kind->unit + ") is " +
+                              (too_large ? "larger than the largest number this program can represent (about 1e308)"
+                                         : "smaller than the smallest number this program can represent (about "
+                                           "1e-308)") +
+                              ": check the value and its unit");
+    }
+  }
   return si;
 }
 
@@ -399,14 +434,7 @@ std::optional<Quantity> read_quantity(const EngineValue& value, std::string_view
     case EngineTag::Json: return std::nullopt;
     case EngineTag::Text: break;
   }
-  std::string_view s = std::get<std::string>(value);
-  size_t i = 0;
-  while (i < s.size()) {
-    size_t next = i;
-    if (!py::is_space(py::utf8_decode(s, next))) break;
-    i = next;
-  }
-  s.remove_prefix(i);
+  const std::string_view s = without_leading_space(std::get<std::string>(value));
   const size_t len = num::decimal_prefix(s);
   if (len == 0) return std::nullopt;
   std::optional<double> number = num::read_decimal(s.substr(0, len));
