@@ -15,6 +15,7 @@
 #include "procedures/braking_and_stopping.h"
 #include "procedures/dispatch_params.h"
 #include "procedures/dispatch_table.h"
+#include "procedures/route_planning.h"
 #include "procedures/result_adapter.h"
 #include "runtime/py_convert.h"
 
@@ -56,10 +57,12 @@ constexpr Binding bind(std::string_view key) {
 // clang-format off
 constexpr Binding kBindings[] = {
     bind<&transport_braking_distance>("transport_braking_distance"),
+    bind<&transport_fastest_route>("transport_fastest_route"),
     bind<&transport_impact_speed>("transport_impact_speed"),
     bind<&transport_skid_speed>("transport_skid_speed"),
     bind<&transport_speed_reduction_distance>("transport_speed_reduction_distance"),
     bind<&transport_stopping_sight_distance>("transport_stopping_sight_distance"),
+    bind<&transport_travel_time_skim>("transport_travel_time_skim"),
 };
 // clang-format on
 

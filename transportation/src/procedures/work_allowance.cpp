@@ -1,0 +1,39 @@
+// The allowance sits on the thread's budget (runtime/py_budget.h): it moves
+// the limit for its lifetime and, when its own bound was the one reached,
+// leaves the budget's exhausted mark as it found it, so a caller that reads
+// the mark (the figure planner) sees only its own limit.
+#include "procedures/work_allowance.h"
+
+#include <string>
+
+#include "runtime/py_budget.h"
+
+namespace procedures {
+
+WorkAllowance::WorkAllowance(uint64_t steps)
+    : steps_(steps), saved_limit_(py::WorkBudget::limit()), was_exhausted_(py::budget_detail::exhausted) {
+  const uint64_t count = py::WorkBudget::count();
+  own_limit_ = steps > py::WorkBudget::kUnlimited - count ? py::WorkBudget::kUnlimited : count + steps;
+  if (own_limit_ < saved_limit_) {
+    py::WorkBudget::set_limit(own_limit_);
+  } else {
+    own_limit_ = saved_limit_;
+  }
+}
+
+WorkAllowance::~WorkAllowance() { py::WorkBudget::set_limit(saved_limit_); }
+
+py::PyResult<py::Value> WorkAllowance::finish(py::PyResult<py::Value> result, std::string_view subject,
+                                              std::string_view advice) const {
+  if (!result.is_error() || own_limit_ == saved_limit_) return result;
+  const py::RuntimeError& e = result.error();
+  if (e.kind != py::ErrKind::Unsupported || e.message != "work limit") return result;
+  if (py::WorkBudget::count() > saved_limit_) return result;  // the thread's own limit was reached too
+  py::budget_detail::exhausted = was_exhausted_;
+  std::string message(subject);
+  message += " needs more than " + std::to_string(steps_) + " steps; ";
+  message += advice;
+  return py::value_error(std::move(message));
+}
+
+}  // namespace procedures
