@@ -20,7 +20,7 @@
 #include "runtime/pympf.h"
 #include "runtime/pympf_ops.h"
 #include "symbolic/pysym_ops.h"
-#include "symbolic/sym_expr.h"
+#include "symbolic/sym_poly.h"
 
 namespace py {
 
@@ -404,7 +404,7 @@ PyResult<Value> neg(const Value& a) {
     case Tag::Fraction: return Value::from_fraction(-a.fraction());
     case Tag::Mpf: return mpf_unary(a, true);
     case Tag::Expr: return Value::from_expr(sym::Expr::neg(a.expr()));
-    // Poly negation arrives with the polynomial values of the runtime bridge.
+    case Tag::Poly: return Value::from_poly(sym::Poly::neg(static_cast<const PolyObj*>(a.obj())->p));
     default: return unsupported_operand("unary -");
   }
 }

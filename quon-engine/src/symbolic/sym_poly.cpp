@@ -145,7 +145,16 @@ Poly Poly::add(const Poly& a, std::span<const Fraction> b) {
   return with_gen(std::move(out), a.gen);
 }
 
+// Expression coefficients are negated too: the negation of a polynomial
+// with them is still one with them.
 Poly Poly::neg(const Poly& p) {
+  if (p.expr_coeffs) {
+    Poly r;
+    r.gen = p.gen;
+    r.expr_coeffs.emplace();
+    for (const Expr& c : *p.expr_coeffs) r.expr_coeffs->push_back(Expr::neg(c));
+    return r;
+  }
   Coeffs out;
   out.reserve(p.coeffs.size());
   for (const Fraction& c : p.coeffs) out.push_back(-c);
