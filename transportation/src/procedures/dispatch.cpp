@@ -17,6 +17,7 @@
 #include "procedures/dispatch_table.h"
 #include "procedures/route_planning.h"
 #include "procedures/result_adapter.h"
+#include "procedures/traffic_flow.h"
 #include "runtime/py_convert.h"
 
 namespace procedures {
@@ -56,13 +57,27 @@ constexpr Binding bind(std::string_view key) {
 
 // clang-format off
 constexpr Binding kBindings[] = {
+    bind<&transport_bottleneck_queue>("transport_bottleneck_queue"),
     bind<&transport_braking_distance>("transport_braking_distance"),
     bind<&transport_fastest_route>("transport_fastest_route"),
+    bind<&transport_greenberg_capacity>("transport_greenberg_capacity"),
+    bind<&transport_greenberg_fit>("transport_greenberg_fit"),
+    bind<&transport_greenshields_capacity>("transport_greenshields_capacity"),
+    bind<&transport_greenshields_fit>("transport_greenshields_fit"),
+    bind<&transport_greenshields_shockwave>("transport_greenshields_shockwave"),
+    bind<&transport_greenshields_speed_at_flow>("transport_greenshields_speed_at_flow"),
+    bind<&transport_headway_probability>("transport_headway_probability"),
     bind<&transport_impact_speed>("transport_impact_speed"),
+    bind<&transport_interval_queue>("transport_interval_queue"),
+    bind<&transport_poisson_arrivals>("transport_poisson_arrivals"),
+    bind<&transport_shockwave_speed>("transport_shockwave_speed"),
     bind<&transport_skid_speed>("transport_skid_speed"),
     bind<&transport_speed_reduction_distance>("transport_speed_reduction_distance"),
     bind<&transport_stopping_sight_distance>("transport_stopping_sight_distance"),
+    bind<&transport_travel_time_reliability>("transport_travel_time_reliability"),
     bind<&transport_travel_time_skim>("transport_travel_time_skim"),
+    bind<&transport_underwood_capacity>("transport_underwood_capacity"),
+    bind<&transport_underwood_fit>("transport_underwood_fit"),
 };
 // clang-format on
 

@@ -72,6 +72,11 @@ PyResult<Value> per_hour(const Value& x) {
   return clean_output(product);
 }
 
+PyResult<Value> per_km(const Value& x) {
+  PY_TRY(Value product, py::mul(x, Value::from_int(1000)));
+  return clean_output(product);
+}
+
 PyResult<Value> snap_to_zero(const Value& x, const Value& scale) {
   PY_TRY(Value a, py::abs(x));
   PY_TRY(Value s, py::abs(scale));

@@ -1,7 +1,7 @@
 // Output normalisation and the unit helpers of the procedures: every output
-// value passes through clean_output (directly or through to_kmh and
-// per_hour) before it goes into a result dictionary; gravity is the one g of
-// the built-in model. Runtime code: values in, PyResult out, arithmetic with
+// value passes through clean_output (directly or through to_kmh, per_hour
+// and per_km) before it goes into a result dictionary; gravity is the one g
+// of the built-in model. Runtime code: values in, PyResult out, arithmetic with
 // the runtime's operators (so it counts against the operation budget).
 #pragma once
 
@@ -30,6 +30,9 @@ py::PyResult<py::Value> to_kmh(const py::Value& x);
 
 // clean_output(x * 3600): a rate per second as a rate per hour.
 py::PyResult<py::Value> per_hour(const py::Value& x);
+
+// clean_output(x * 1000): a density per metre as a density per kilometre.
+py::PyResult<py::Value> per_km(const py::Value& x);
 
 // The Float 0.0 when abs(x) <= 1e-12 * abs(scale), else x as given.
 py::PyResult<py::Value> snap_to_zero(const py::Value& x, const py::Value& scale);
