@@ -169,6 +169,9 @@ struct NativeOutcome {
   struct Outputs {
     std::vector<std::pair<std::string, json::Value>> outputs;
     double residual = 0.0;
+    // The outputs that were numbers but infinite or NaN, which JSON writes
+    // as null: the solver tells them from an output that is None.
+    std::vector<std::string> not_finite;
   };
   // The message of the Value error the procedure raised.
   struct Invalid {

@@ -5,6 +5,7 @@
 #include "solver/engine_solve.h"
 
 #include <algorithm>
+#include <cfenv>
 #include <cmath>
 #include <limits>
 #include <unordered_map>
@@ -57,6 +58,74 @@ bool condition_holds(const model::ProcedureCondition& c, const Quantities& quant
 
 // Zero or subnormal: the exponent bits are all zero.
 bool below_normal_range(double x) { return std::fpclassify(x) == FP_ZERO || std::fpclassify(x) == FP_SUBNORMAL; }
+
+// What a message calls an output: its meaning without the unit note the
+// data gives it ("braking distance (m)" is "braking distance"), or its kind
+// in words when it has no meaning.
+std::string output_label(const model::OutputSpec& o, const std::string& unit) {
+  if (o.meaning.empty()) return kind_words(o.kind);
+  if (!unit.empty()) {
+    const size_t note = o.meaning.find(" (" + unit + ")");
+    if (note != std::string::npos && note > 0) return o.meaning.substr(0, note);
+  }
+  return o.meaning;
+}
+
+// OUT_OF_SCOPE for an output beyond the range of a double, in the words of
+// the formula path: with its order of magnitude when that is known (`above`
+// the range or below it), else saying only what is known for certain.
+Solution out_of_range(const model::Model& model, const model::Procedure& p, const SiList& si,
+                      const model::OutputSpec& o, bool above, std::optional<double> magnitude) {
+  const std::string unit = kind_unit(model, o.kind);
+  std::string text = p.name + ": with these inputs, " + output_label(o, unit) + " (" + o.symbol + ") ";
+  if (magnitude) {
+    text += "comes out at about 1e" + std::to_string(static_cast<long long>(std::floor(*magnitude)));
+    if (!unit.empty() && unit != "1") text += " " + unit;
+    text += above ? ", larger than the largest number this program can represent (about 1e308)."
+                  : ", smaller than the smallest number this program can represent (about 1e-308): it is "
+                    "effectively zero.";
+  } else if (above) {
+    // An intermediate step overflowed; the output itself may well lie
+    // within the range, so no size is claimed for it.
+    text += "cannot be computed: a step of its computation comes out larger than the largest number this "
+            "program can represent (about 1e308).";
+  } else {
+    text += "comes out smaller than the smallest number this program can represent (about 1e-308): it is "
+            "effectively zero.";
+  }
+  Solution s = Solution::failure(Outcome::OutOfScope, std::move(text));
+  s.si = si;
+  s.solved_for = p.primary;
+  return s;
+}
+
+// The refusal of a native result with an output that finite inputs drove
+// out of the double range, judged from the rows and from the floating-point
+// flags the procedure raised (`raised`): an infinite or NaN number after an
+// overflow, a subnormal number, or a zero after an overflow or underflow.
+// Nothing when every output is within the range or an input was not finite.
+std::optional<Solution> native_out_of_range(const model::Model& model, const model::Procedure& p, const SiList& si,
+                                            const std::vector<ValueRow>& rows,
+                                            const std::vector<std::string>& not_finite, int raised) {
+  for (const auto& [symbol, x] : si) {
+    if (!std::isfinite(x)) return std::nullopt;
+  }
+  for (const ValueRow& row : rows) {
+    const model::OutputSpec* spec = p.find_output(row.symbol);
+    if (spec == nullptr) continue;
+    const bool lost = std::find(not_finite.begin(), not_finite.end(), row.symbol) != not_finite.end();
+    // Without an overflow, an infinite output is what the procedure meant.
+    if (lost && (raised & FE_OVERFLOW) != 0) return out_of_range(model, p, si, *spec, true, std::nullopt);
+    if (!row.value.is_number()) continue;
+    const std::optional<double> x = row.value.to_double();
+    if (!x) continue;
+    if (std::fpclassify(*x) == FP_SUBNORMAL) return out_of_range(model, p, si, *spec, false, std::log10(std::fabs(*x)));
+    // A zero after an overflow may be a division by infinity, so the
+    // output's size is unknown; after an underflow alone it is tiny.
+    if (*x == 0.0 && raised != 0) return out_of_range(model, p, si, *spec, (raised & FE_OVERFLOW) != 0, std::nullopt);
+  }
+  return std::nullopt;
+}
 
 // What the inputs left after step 2 of the path: the numbers in SI, in the
 // order first given, the texts, and what the procedure receives.
@@ -134,6 +203,13 @@ bool evaluate_outputs(Solution& out, const model::Model& model, const model::Pro
       return false;
     }
     expr::Result<expr::CDouble> r = expr::eval_complex(*o.expr, quantities);
+    if (r.ok() && (!std::isfinite(r.value().re) || !std::isfinite(r.value().im))) {
+      std::optional<double> magnitude = expr::log10_magnitude(*o.expr, quantities);
+      if (magnitude && std::isfinite(*magnitude) && *magnitude > 307.0) {
+        out = out_of_range(model, p, si, o, true, magnitude);
+        return false;
+      }
+    }
     if (!r.ok() || !std::isfinite(r.value().re) || !std::isfinite(r.value().im)) {
       out = Solution::internal_error();
       return false;
@@ -146,14 +222,7 @@ bool evaluate_outputs(Solution& out, const model::Model& model, const model::Pro
     if (below_normal_range(z.re)) {
       std::optional<double> magnitude = expr::log10_magnitude(*o.expr, quantities);
       if (magnitude && std::isfinite(*magnitude) && *magnitude < -307.0) {
-        const auto exponent = static_cast<long long>(std::floor(*magnitude));
-        // The reason goes without its full stop: Solution::invalid ends
-        // the sentence.
-        out = Solution::invalid(p, si,
-                                "with these inputs, " + o.symbol + " comes out at about 1e" +
-                                    std::to_string(exponent) +
-                                    ", smaller than the smallest number this program can represent (about "
-                                    "1e-308): it is effectively zero");
+        out = out_of_range(model, p, si, o, false, magnitude);
         return false;
       }
     }
@@ -236,7 +305,11 @@ void solve_procedure(Solution& out, const model::Model& model, std::string_view 
       out = Solution::internal_error();
       return;
     }
+    // The flags tell an overflow or underflow inside the procedure from an
+    // infinity or zero it means to give.
+    std::feclearexcept(FE_OVERFLOW | FE_UNDERFLOW);
     model::NativeOutcome outcome = model.native(key, read.procedure_inputs);
+    const int raised = std::fetestexcept(FE_OVERFLOW | FE_UNDERFLOW);
     if (const model::NativeOutcome::Invalid* invalid = outcome.invalid()) {
       out = Solution::invalid(*p, si, invalid->message);
       return;
@@ -253,6 +326,10 @@ void solve_procedure(Solution& out, const model::Model& model, std::string_view 
       rows.push_back(ValueRow{std::move(symbol), std::move(json_value), std::move(unit)});
     }
     check = outputs->residual;
+    if (std::optional<Solution> refused = native_out_of_range(model, *p, si, rows, outputs->not_finite, raised)) {
+      out = std::move(*refused);
+      return;
+    }
   } else {
     if (!evaluate_outputs(out, model, *p, si, read.quantities, rows)) return;
     check = equation_check(*p, read.quantities, rows);

@@ -604,14 +604,23 @@ TEST_F(Solve, ComplexOutputHasNoRealValue) {
 
 TEST_F(Solve, OutputBelowTheDoubleRange) {
   Solution s = run("tiny", {{"x", 3.0}});
-  EXPECT_EQ(s.outcome, Outcome::InvalidInput);
+  EXPECT_EQ(s.outcome, Outcome::OutOfScope);
   EXPECT_EQ(s.message,
-            "Tiny: with these inputs, t comes out at about 1e-400, smaller than the smallest number this program can "
-            "represent (about 1e-308): it is effectively zero.");
+            "Tiny: with these inputs, tiny (t) comes out at about 1e-400 m, smaller than the smallest number this "
+            "program can represent (about 1e-308): it is effectively zero.");
+  EXPECT_EQ(s.solved_for, std::optional<std::string>("t"));
   // An exact zero is a value, not an underflow.
   Solution zero = run("tiny", {{"x", 0.0}});
   EXPECT_EQ(zero.outcome, Outcome::Solved) << zero.message;
   EXPECT_EQ(zero.value, std::optional<double>(0.0));
+}
+
+TEST_F(Solve, OutputAboveTheDoubleRange) {
+  Solution s = run("huge", {{"x", 1.0}});
+  EXPECT_EQ(s.outcome, Outcome::OutOfScope);
+  EXPECT_EQ(s.message,
+            "Huge: with these inputs, t (t) comes out at about 1e400 m, larger than the largest number this program "
+            "can represent (about 1e308).");
 }
 
 TEST_F(Solve, OutputsThatCannotBeComputedAreInternalErrors) {
@@ -619,8 +628,6 @@ TEST_F(Solve, OutputsThatCannotBeComputedAreInternalErrors) {
       "Internal error: this is a defect in the engine, not a property of your question. Please report it with the "
       "question.";
   EXPECT_EQ(run("bare", {{"x", 1.0}}).message, internal);   // no expression
-  EXPECT_EQ(run("huge", {{"x", 1.0}}).message, internal);   // not finite
-  EXPECT_EQ(run("huge", {{"x", 1.0}}).outcome, Outcome::InternalError);
 }
 
 TEST_F(Solve, EquationsCheckTheOutputs) {

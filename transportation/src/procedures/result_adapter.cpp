@@ -24,6 +24,25 @@ model::NativeOutcome not_handled(std::string reason) {
   return out;
 }
 
+namespace {
+
+// A number whose JSON form could not carry it: infinite or NaN.
+bool lost_number(const py::Value& item, const json::Value& json) {
+  switch (item.tag()) {
+    case py::Tag::Float:
+    case py::Tag::Fraction:
+    case py::Tag::Mpf: return json.is_null();
+    case py::Tag::Complex: {
+      const json::Value* re = json.find("re");
+      const json::Value* im = json.find("im");
+      return re == nullptr || im == nullptr || !re->is_number() || !im->is_number();
+    }
+    default: return false;
+  }
+}
+
+}  // namespace
+
 model::NativeOutcome adapt_result(py::PyResult<py::Value> result) {
   if (result.is_error()) {
     py::RuntimeError err = result.take_error();
@@ -46,6 +65,7 @@ model::NativeOutcome adapt_result(py::PyResult<py::Value> result) {
     if (!name.ok()) return not_handled("internal error: " + name.error().debug());
     py::PyResult<json::Value> json = py::value_to_json(item);
     if (!json.ok()) return not_handled("internal error: " + json.error().debug());
+    if (lost_number(item, json.value())) outputs.not_finite.push_back(name.value());
     outputs.outputs.emplace_back(name.take(), json.take());
   }
   outputs.residual = 0.0;
