@@ -36,9 +36,6 @@ TEST(RangeEdges, OutputsBeyondTheRangeAreRefusedNamingTheOutput) {
   const std::string large =
       " cannot be computed: a step of its computation comes out larger than the largest number this program can "
       "represent (about 1e308).";
-  const std::string tiny =
-      " comes out smaller than the smallest number this program can represent (about 1e-308): it is effectively "
-      "zero.";
   struct Case {
     const char* request;
     std::string message;
@@ -59,17 +56,9 @@ TEST(RangeEdges, OutputsBeyondTheRangeAreRefusedNamingTheOutput) {
            large},
       {R"({"key":"transport_skid_speed","inputs":{"d":1e300,"f":1e20}})",
        "Speed estimate from skid-mark length: with these inputs, initial speed (v)" + large},
-      // Below the range: with its size when the double still holds one,
-      // else only that it is effectively zero.
-      {R"({"key":"transport_braking_distance","inputs":{"v":1e-150,"a":1e10}})",
-       "Braking distance from speed and deceleration: with these inputs, braking distance (d) comes out at about "
-       "1e-311 m, smaller than the smallest number this program can represent (about 1e-308): it is effectively "
-       "zero."},
-      {R"({"key":"transport_braking_distance","inputs":{"v":1e-150,"a":1e150}})",
-       "Braking distance from speed and deceleration: with these inputs, braking distance (d)" + tiny},
-      {R"({"key":"transport_stopping_sight_distance","inputs":{"v":1e-150,"t_r":0,"a":1e200}})",
-       "Stopping sight distance (reaction plus braking, with grade): with these inputs, stopping sight distance "
-       "(SSD)" + tiny},
+      // 5e-269 m, but 2 * a is infinite and d comes out as 0.
+      {R"({"key":"transport_braking_distance","inputs":{"v":1e20,"a":1e308}})",
+       "Braking distance from speed and deceleration: with these inputs, braking distance (d)" + large},
   };
   for (const Case& c : cases) {
     const json::Value r = parse(compute_json(c.request));
@@ -78,9 +67,11 @@ TEST(RangeEdges, OutputsBeyondTheRangeAreRefusedNamingTheOutput) {
     EXPECT_EQ(member(r, "value"), "null") << c.request;
     EXPECT_NE(member(r, "si"), "<absent>") << c.request;
   }
-  // An exact zero is an answer, not an underflow, and the largest values
-  // that fit are answers too.
+  // An exact zero is an answer, and so are the largest values that fit
+  // and a value that underflows: it is effectively zero.
   for (const char* request : {
+           R"({"key":"transport_braking_distance","inputs":{"v":1e-150,"a":1e10}})",
+           R"({"key":"transport_braking_distance","inputs":{"v":1e-150,"a":1e150}})",
            R"({"key":"transport_impact_speed","inputs":{"v":"10 m/s","D":"1000 m","t_r":"1 s","f":0.5}})",
            R"({"key":"transport_braking_distance","inputs":{"v":1,"a":1e-308}})",
            R"({"key":"transport_braking_distance","inputs":{"v":1e154,"a":1}})",
@@ -94,7 +85,7 @@ TEST(RangeEdges, OutputsBeyondTheRangeAreRefusedNamingTheOutput) {
 // python3's judgement of each answer: the procedure's checks and formula
 // in exact rational arithmetic on the doubles sent. A SOLVED answer must
 // have a value within 1e-11 of the exact one (of its square, for a square
-// root); a valid request may otherwise only be refused as OUT_OF_SCOPE, and
+// root), or both must lie below the normal range (an underflow stands); a valid request may otherwise only be refused as OUT_OF_SCOPE, and
 // not when every step of its formula lies well inside the range; an invalid
 // one only as INVALID_INPUT. Where a branch of impact speed is
 // decided within 1e-12 of its boundary, either branch is right.
@@ -160,8 +151,11 @@ PROCS = {"transport_braking_distance": braking, "transport_speed_reduction_dista
          "transport_impact_speed": impact, "transport_skid_speed": skid,
          "transport_stopping_sight_distance": ssd}
 
+TINY = Q(float.fromhex("0x1p-1022"))
+
 def close(got, want, squared):
     if squared: got, want = got * got, want
+    if abs(got) < (TINY * TINY if squared else TINY) and abs(want) < (TINY * TINY if squared else TINY): return True
     if want == 0: return got == 0
     return abs(got - want) <= (2 * TOL if squared else TOL) * abs(want)
 

@@ -72,8 +72,8 @@ std::string output_label(const model::OutputSpec& o, const std::string& unit) {
 }
 
 // OUT_OF_SCOPE for an output beyond the range of a double, in the words of
-// the formula path: with its order of magnitude when that is known (`above`
-// the range or below it), else saying only what is known for certain.
+// the formula path when its order of magnitude is known (`above` the range
+// or below it); else (an overflow) saying only what is known for certain.
 Solution out_of_range(const model::Model& model, const model::Procedure& p, const SiList& si,
                       const model::OutputSpec& o, bool above, std::optional<double> magnitude) {
   const std::string unit = kind_unit(model, o.kind);
@@ -84,14 +84,11 @@ Solution out_of_range(const model::Model& model, const model::Procedure& p, cons
     text += above ? ", larger than the largest number this program can represent (about 1e308)."
                   : ", smaller than the smallest number this program can represent (about 1e-308): it is "
                     "effectively zero.";
-  } else if (above) {
+  } else {
     // An intermediate step overflowed; the output itself may well lie
     // within the range, so no size is claimed for it.
     text += "cannot be computed: a step of its computation comes out larger than the largest number this "
             "program can represent (about 1e308).";
-  } else {
-    text += "comes out smaller than the smallest number this program can represent (about 1e-308): it is "
-            "effectively zero.";
   }
   Solution s = Solution::failure(Outcome::OutOfScope, std::move(text));
   s.si = si;
@@ -99,14 +96,16 @@ Solution out_of_range(const model::Model& model, const model::Procedure& p, cons
   return s;
 }
 
-// The refusal of a native result with an output that finite inputs drove
-// out of the double range, judged from the rows and from the floating-point
-// flags the procedure raised (`raised`): an infinite or NaN number after an
-// overflow, a subnormal number, or a zero after an overflow or underflow.
-// Nothing when every output is within the range or an input was not finite.
+// The refusal of a native result with an output that an overflow inside the
+// procedure (`overflowed`, from the floating-point flags) left without its
+// value: an infinite or NaN number, or a zero, which may be a division by
+// an infinite step. An output that underflowed to zero or below the normal
+// range stands: it is effectively zero, and a sum whose tiny terms vanish is
+// still right. Nothing when an input was not finite.
 std::optional<Solution> native_out_of_range(const model::Model& model, const model::Procedure& p, const SiList& si,
                                             const std::vector<ValueRow>& rows,
-                                            const std::vector<std::string>& not_finite, int raised) {
+                                            const std::vector<std::string>& not_finite, bool overflowed) {
+  if (!overflowed) return std::nullopt;
   for (const auto& [symbol, x] : si) {
     if (!std::isfinite(x)) return std::nullopt;
   }
@@ -114,15 +113,8 @@ std::optional<Solution> native_out_of_range(const model::Model& model, const mod
     const model::OutputSpec* spec = p.find_output(row.symbol);
     if (spec == nullptr) continue;
     const bool lost = std::find(not_finite.begin(), not_finite.end(), row.symbol) != not_finite.end();
-    // Without an overflow, an infinite output is what the procedure meant.
-    if (lost && (raised & FE_OVERFLOW) != 0) return out_of_range(model, p, si, *spec, true, std::nullopt);
-    if (!row.value.is_number()) continue;
-    const std::optional<double> x = row.value.to_double();
-    if (!x) continue;
-    if (std::fpclassify(*x) == FP_SUBNORMAL) return out_of_range(model, p, si, *spec, false, std::log10(std::fabs(*x)));
-    // A zero after an overflow may be a division by infinity, so the
-    // output's size is unknown; after an underflow alone it is tiny.
-    if (*x == 0.0 && raised != 0) return out_of_range(model, p, si, *spec, (raised & FE_OVERFLOW) != 0, std::nullopt);
+    const std::optional<double> x = row.value.is_number() ? row.value.to_double() : std::nullopt;
+    if (lost || (x && *x == 0.0)) return out_of_range(model, p, si, *spec, true, std::nullopt);
   }
   return std::nullopt;
 }
@@ -305,11 +297,11 @@ void solve_procedure(Solution& out, const model::Model& model, std::string_view 
       out = Solution::internal_error();
       return;
     }
-    // The flags tell an overflow or underflow inside the procedure from an
-    // infinity or zero it means to give.
-    std::feclearexcept(FE_OVERFLOW | FE_UNDERFLOW);
+    // The flag tells an overflow inside the procedure from an infinity or a
+    // zero it means to give.
+    std::feclearexcept(FE_OVERFLOW);
     model::NativeOutcome outcome = model.native(key, read.procedure_inputs);
-    const int raised = std::fetestexcept(FE_OVERFLOW | FE_UNDERFLOW);
+    const bool overflowed = std::fetestexcept(FE_OVERFLOW) != 0;
     if (const model::NativeOutcome::Invalid* invalid = outcome.invalid()) {
       out = Solution::invalid(*p, si, invalid->message);
       return;
@@ -326,7 +318,7 @@ void solve_procedure(Solution& out, const model::Model& model, std::string_view 
       rows.push_back(ValueRow{std::move(symbol), std::move(json_value), std::move(unit)});
     }
     check = outputs->residual;
-    if (std::optional<Solution> refused = native_out_of_range(model, *p, si, rows, outputs->not_finite, raised)) {
+    if (std::optional<Solution> refused = native_out_of_range(model, *p, si, rows, outputs->not_finite, overflowed)) {
       out = std::move(*refused);
       return;
     }
