@@ -13,6 +13,7 @@
 #include "lib/builtin_model.h"
 #include "lib/entries.h"
 #include "model/model.h"
+#include "test-support/python_oracle.h"
 
 namespace demand_cases {
 
@@ -54,15 +55,21 @@ inline std::string answer(const std::string& key, const std::string& response) {
   return "!" + message;
 }
 
+inline std::string join(const std::vector<std::string>& items, const std::string& separator) {
+  std::string out;
+  for (size_t i = 0; i < items.size(); ++i) out += (i > 0 ? separator : "") + items[i];
+  return out;
+}
+
 inline std::string solve(const std::string& key, const std::string& inputs) { return answer(key, compute(key, inputs)); }
 
 // The python3 transcriptions' common part: the support checks and output
-// cleaning, the runtime's sum, and the driver. Each test appends its
+// cleaning, the runtime's sum, the network search, and the driver. Each test appends its
 // procedures and calls main({key: function}); a case is one JSON line
 // {"key": ..., "inputs": {...}}, answered by one line: the outputs as
 // compact JSON [[symbol, value], ...] (as values_of writes them) or "!" and
 // the message.
-inline const char* const kPythonPrelude = R"PY(
+inline const std::string kPythonPrelude = R"PY(
 import heapq, json, math, sys
 class Refused(Exception):
     pass
@@ -117,6 +124,22 @@ def rsum(xs):
         c += (s - t) + x if abs(s) >= abs(x) else (x - t) + s
         s = t
     return s + c if c != 0.0 and math.isfinite(c) else s
+def shortest_paths(graph, source):
+    best = {source: (0.0, 0, [source], 0.0)}
+    heap = [best[source]]
+    done = set()
+    while heap:
+        t, k, route, d = heapq.heappop(heap)
+        u = route[-1]
+        if u in done:
+            continue
+        done.add(u)
+        for v, (w, L) in graph[u].items():
+            candidate = (t + w, k + 1, route + [v], d + L)
+            if v not in best or candidate[:3] < best[v][:3]:
+                best[v] = candidate
+                heapq.heappush(heap, candidate)
+    return best
 def main(procs):
     for line in open(sys.argv[1], encoding='utf-8'):
         case = json.loads(line)
@@ -131,6 +154,31 @@ struct Case {
   std::string inputs;    // the members of "inputs"
   std::string expected;  // as answer() writes it
 };
+
+// A request to the compute entry and the same inputs for the python3
+// transcription (which may take them in another form).
+struct Request {
+  std::string key, inputs, oracle;
+};
+
+// Runs every request through the compute entry and through the
+// transcription (kPythonPrelude + `transcription`), expects the same
+// answers, and gives the entry's answers in order.
+inline std::vector<std::string> agree_with_python(const std::string& transcription,
+                                                  const std::vector<Request>& requests) {
+  std::vector<std::string> lines;
+  for (const Request& r : requests) lines.push_back(R"({"key":")" + r.key + R"(","inputs":{)" + r.oracle + "}}");
+  const std::vector<std::string> expected = testing_oracle::run_python(kPythonPrelude + transcription, lines);
+  EXPECT_EQ(expected.size(), requests.size());
+  std::vector<std::string> answers;
+  for (size_t i = 0; i < requests.size(); ++i) {
+    answers.push_back(solve(requests[i].key, requests[i].inputs));
+    if (i < expected.size()) {
+      EXPECT_EQ(answers.back(), expected[i]) << requests[i].key << " with " << requests[i].inputs;
+    }
+  }
+  return answers;
+}
 
 inline void run_table(const std::string& key, const std::vector<Case>& cases) {
   for (const Case& c : cases) EXPECT_EQ(solve(key, c.inputs), c.expected) << key << " with " << c.inputs;

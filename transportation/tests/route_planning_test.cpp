@@ -23,11 +23,11 @@
 #include "procedures/route_planning.h"
 #include "runtime/py_budget.h"
 #include "runtime/py_text.h"
-#include "test-support/python_oracle.h"
 
 namespace {
 
 using demand_cases::Case;
+using demand_cases::join;
 using demand_cases::run_table;
 using demand_cases::solve;
 using py::Value;
@@ -275,12 +275,6 @@ std::string json_text(const std::string& s) {
   return out;
 }
 
-std::string join(const std::vector<std::string>& items, const std::string& sep) {
-  std::string out;
-  for (size_t i = 0; i < items.size(); ++i) out += (i > 0 ? sep : "") + items[i];
-  return out;
-}
-
 // The members of "inputs" for the compute entry (roads as text) and for the
 // python3 transcription (roads as lists).
 std::pair<std::string, std::string> inputs_of(const Network& n, std::mt19937_64& rng) {
@@ -320,22 +314,6 @@ def road_network(roads, speeds, directed):
             if y not in graph[x] or t < graph[x][y][0]:
                 graph[x][y] = (t, L)
     return graph
-def shortest_paths(graph, source):
-    best = {source: (0.0, 0, [source], 0.0)}
-    heap = [best[source]]
-    done = set()
-    while heap:
-        t, k, route, d = heapq.heappop(heap)
-        u = route[-1]
-        if u in done:
-            continue
-        done.add(u)
-        for v, (w, L) in graph[u].items():
-            candidate = (t + w, k + 1, route + [v], d + L)
-            if v not in best or candidate[:3] < best[v][:3]:
-                best[v] = candidate
-                heapq.heappush(heap, candidate)
-    return best
 def fastest_route(roads, speeds, origin, destination, directed=False):
     directed = as_flag(directed)
     graph = road_network(roads, speeds, directed)
@@ -393,8 +371,7 @@ Network random_network(std::mt19937_64& rng) {
 
 TEST(RoutePlanning, AgreesWithPythonTranscription) {
   std::mt19937_64 rng(15);
-  std::vector<std::pair<std::string, std::string>> requests;  // key, inputs
-  std::vector<std::string> oracle_lines;
+  std::vector<demand_cases::Request> requests;
   for (int i = 0; i < 400; ++i) {
     const Network n = random_network(rng);
     auto [request, oracle] = inputs_of(n, rng);
@@ -402,18 +379,11 @@ TEST(RoutePlanning, AgreesWithPythonTranscription) {
     if (rng() % 10 == 0) to = from;
     if (rng() % 20 == 0) from = "nowhere";
     const std::string ends = R"(,"origin":)" + json_text(from) + R"(,"destination":)" + json_text(to);
-    requests.push_back({kRoute, request + ends});
-    oracle_lines.push_back(R"({"key":")" + kRoute + R"(","inputs":{)" + oracle + ends + "}}");
-    requests.push_back({kSkim, request});
-    oracle_lines.push_back(R"({"key":")" + kSkim + R"(","inputs":{)" + oracle + "}}");
+    requests.push_back({kRoute, request + ends, oracle + ends});
+    requests.push_back({kSkim, request, oracle});
   }
-  const std::vector<std::string> expected =
-      testing_oracle::run_python(std::string(demand_cases::kPythonPrelude) + kRouteOracle, oracle_lines);
-  ASSERT_EQ(expected.size(), requests.size());
   std::map<std::string, int> answers;
-  for (size_t i = 0; i < requests.size(); ++i) {
-    const std::string got = solve(requests[i].first, requests[i].second);
-    EXPECT_EQ(got, expected[i]) << requests[i].first << " with " << requests[i].second;
+  for (const std::string& got : demand_cases::agree_with_python(kRouteOracle, requests)) {
     ++answers[got[0] == '!' ? got : "solved"];
   }
   // Enough of both kinds to mean something.

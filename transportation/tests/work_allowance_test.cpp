@@ -1,6 +1,7 @@
 // The procedures' own work allowance: its bound answers with the
 // procedure's message, a lower thread limit keeps its own error and mark,
-// and the thread's limit is as it was afterwards.
+// the thread's limit is as it was afterwards, and uncounted work is charged
+// to the innermost allowance.
 #include <gtest/gtest.h>
 
 #include "procedures/work_allowance.h"
@@ -64,6 +65,26 @@ TEST(WorkAllowance, OwnBoundAndThreadLimit) {
     EXPECT_EQ(text, c.text) << c.steps << " steps, room " << c.room;
     EXPECT_EQ(exhausted, c.exhausted) << c.steps << " steps, room " << c.room;
   }
+}
+
+TEST(WorkAllowance, UncountedWork) {
+  // With no allowance on the thread nothing is charged.
+  EXPECT_TRUE(procedures::charge_uncounted(1'000'000'000'000).ok());
+  procedures::WorkAllowance outer(100, 1000);
+  {
+    procedures::WorkAllowance inner(100, 10);
+    EXPECT_TRUE(procedures::charge_uncounted(10).ok());
+    py::PyResult<Value> r = [] () -> py::PyResult<Value> {
+      PY_CHECK(procedures::charge_uncounted(1));
+      return Value();
+    }();
+    r = inner.finish(std::move(r), "the copying", "copy less");
+    ASSERT_TRUE(r.is_error());
+    EXPECT_EQ(r.error().debug(), "Value(\"the copying needs more than 100 steps; copy less\")");
+  }
+  // The outer allowance is the innermost again, with its own units.
+  EXPECT_TRUE(procedures::charge_uncounted(1000).ok());
+  EXPECT_FALSE(procedures::charge_uncounted(1).ok());
 }
 
 }  // namespace

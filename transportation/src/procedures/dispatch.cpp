@@ -15,9 +15,10 @@
 #include "procedures/braking_and_stopping.h"
 #include "procedures/dispatch_params.h"
 #include "procedures/dispatch_table.h"
-#include "procedures/route_planning.h"
 #include "procedures/result_adapter.h"
+#include "procedures/route_planning.h"
 #include "procedures/traffic_flow.h"
+#include "procedures/travel_demand.h"
 #include "runtime/py_convert.h"
 
 namespace procedures {
@@ -57,9 +58,12 @@ constexpr Binding bind(std::string_view key) {
 
 // clang-format off
 constexpr Binding kBindings[] = {
+    bind<&transport_all_or_nothing_assignment>("transport_all_or_nothing_assignment"),
     bind<&transport_bottleneck_queue>("transport_bottleneck_queue"),
     bind<&transport_braking_distance>("transport_braking_distance"),
     bind<&transport_fastest_route>("transport_fastest_route"),
+    bind<&transport_furness_balancing>("transport_furness_balancing"),
+    bind<&transport_gravity_model>("transport_gravity_model"),
     bind<&transport_greenberg_capacity>("transport_greenberg_capacity"),
     bind<&transport_greenberg_fit>("transport_greenberg_fit"),
     bind<&transport_greenshields_capacity>("transport_greenshields_capacity"),
@@ -76,6 +80,7 @@ constexpr Binding kBindings[] = {
     bind<&transport_stopping_sight_distance>("transport_stopping_sight_distance"),
     bind<&transport_travel_time_reliability>("transport_travel_time_reliability"),
     bind<&transport_travel_time_skim>("transport_travel_time_skim"),
+    bind<&transport_trip_generation_regression>("transport_trip_generation_regression"),
     bind<&transport_underwood_capacity>("transport_underwood_capacity"),
     bind<&transport_underwood_fit>("transport_underwood_fit"),
 };

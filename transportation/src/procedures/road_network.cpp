@@ -1,14 +1,16 @@
 // The network graph and its search. The arithmetic and the comparisons that
 // decide a route are the runtime's (they count against the operation
 // budget, as the search's reference does); finding a place or a link by name
-// is a hash lookup, so a large network costs no more than its counted steps
-// say.
+// is a hash lookup, and the routes copied into labels are charged to the
+// procedure's own allowance, so a large network costs no more than its
+// counted steps and that allowance say.
 #include "procedures/road_network.h"
 
 #include <array>
 
 #include "procedures/checks.h"
 #include "procedures/num.h"
+#include "procedures/work_allowance.h"
 #include "runtime/py_arith.h"
 #include "runtime/py_compare.h"
 #include "runtime/py_containers.h"
@@ -28,14 +30,13 @@ constexpr std::string_view kOneSpeedEach = "give one speed for every road, in th
 constexpr std::string_view kPositiveLengths = "road lengths must be positive";
 constexpr std::string_view kTwoPlaces = "a road must join two different places";
 
-// A road as the edges input gives it: (from, to, length), the places texts.
-bool is_road(const Value& road) {
-  if (!road.is(Tag::Tuple) && !road.is(Tag::List)) return false;
-  const std::vector<Value>& items = road.seq_items();
+}  // namespace
+
+bool is_weighted_edge(const Value& edge) {
+  if (!edge.is(Tag::Tuple) && !edge.is(Tag::List)) return false;
+  const std::vector<Value>& items = edge.seq_items();
   return items.size() == 3 && items[0].is(Tag::Str) && items[1].is(Tag::Str);
 }
-
-}  // namespace
 
 PyResult<Value> as_flag(const Value& x) {
   if (x.is(Tag::Bool)) return x;
@@ -73,7 +74,7 @@ void RoadGraph::add_link(size_t from, size_t to, Value time, Value length) {
 
 PyResult<RoadGraph> road_network(const Value& roads, const Value& speeds_in, bool directed) {
   bool readable = roads.is(Tag::List) && !roads.list().empty();
-  for (size_t i = 0; readable && i < roads.list().size(); ++i) readable = is_road(roads.list()[i]);
+  for (size_t i = 0; readable && i < roads.list().size(); ++i) readable = is_weighted_edge(roads.list()[i]);
   PY_CHECK(require(readable, kGiveLengths));
   PY_TRY(Value speeds, check_number_list("speeds", speeds_in, std::nullopt, {.positive = true}));
   PY_CHECK(require(speeds.list().size() == roads.list().size(), kOneSpeedEach));
@@ -134,6 +135,8 @@ PyResult<Reached> shortest_paths(const RoadGraph& graph, size_t source) {
     for (const Link& link : graph.links(u)) {
       PY_TRY(Value t, py::add(tkrd[0], link.time));
       PY_TRY(Value k, py::add(tkrd[1], one));
+      // The route is copied, name by name, into the new label.
+      PY_CHECK(charge_uncounted(route.list().size() + 1));
       PY_TRY(Value path, py::add(route, Value::from_list({graph.name(link.to)})));
       PY_TRY(Value d, py::add(tkrd[3], link.length));
       Value& best = reached.labels[link.to];

@@ -24,6 +24,10 @@ namespace procedures {
 inline constexpr int64_t kMaxNetworkPlaces = 1000;
 inline constexpr std::string_view kTooManyPlaces = "a network may have at most 1000 places";
 
+// An edge as the edges input gives it with its number: (from, to, number),
+// the places texts.
+bool is_weighted_edge(const py::Value& edge);
+
 // A Bool unchanged; any other value true when its text, stripped and in
 // lower case, is "true", "yes" or "1".
 py::PyResult<py::Value> as_flag(const py::Value& x);
