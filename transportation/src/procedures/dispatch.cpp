@@ -19,6 +19,7 @@
 #include "procedures/route_planning.h"
 #include "procedures/traffic_flow.h"
 #include "procedures/travel_demand.h"
+#include "procedures/vehicle_dynamics.h"
 #include "runtime/py_convert.h"
 
 namespace procedures {
@@ -61,6 +62,7 @@ constexpr Binding kBindings[] = {
     bind<&transport_all_or_nothing_assignment>("transport_all_or_nothing_assignment"),
     bind<&transport_bottleneck_queue>("transport_bottleneck_queue"),
     bind<&transport_braking_distance>("transport_braking_distance"),
+    bind<&transport_braking_weight_transfer>("transport_braking_weight_transfer"),
     bind<&transport_fastest_route>("transport_fastest_route"),
     bind<&transport_furness_balancing>("transport_furness_balancing"),
     bind<&transport_gravity_model>("transport_gravity_model"),
@@ -73,16 +75,24 @@ constexpr Binding kBindings[] = {
     bind<&transport_headway_probability>("transport_headway_probability"),
     bind<&transport_impact_speed>("transport_impact_speed"),
     bind<&transport_interval_queue>("transport_interval_queue"),
+    bind<&transport_lateral_load_transfer>("transport_lateral_load_transfer"),
     bind<&transport_poisson_arrivals>("transport_poisson_arrivals"),
+    bind<&transport_quarter_car_frequencies>("transport_quarter_car_frequencies"),
+    bind<&transport_quarter_car_transmissibility>("transport_quarter_car_transmissibility"),
+    bind<&transport_rollover_threshold>("transport_rollover_threshold"),
     bind<&transport_shockwave_speed>("transport_shockwave_speed"),
     bind<&transport_skid_speed>("transport_skid_speed"),
     bind<&transport_speed_reduction_distance>("transport_speed_reduction_distance"),
+    bind<&transport_steady_state_cornering>("transport_steady_state_cornering"),
+    bind<&transport_steer_angle_for_radius>("transport_steer_angle_for_radius"),
     bind<&transport_stopping_sight_distance>("transport_stopping_sight_distance"),
     bind<&transport_travel_time_reliability>("transport_travel_time_reliability"),
     bind<&transport_travel_time_skim>("transport_travel_time_skim"),
     bind<&transport_trip_generation_regression>("transport_trip_generation_regression"),
+    bind<&transport_understeer_gradient>("transport_understeer_gradient"),
     bind<&transport_underwood_capacity>("transport_underwood_capacity"),
     bind<&transport_underwood_fit>("transport_underwood_fit"),
+    bind<&transport_yaw_natural_frequency>("transport_yaw_natural_frequency"),
 };
 // clang-format on
 

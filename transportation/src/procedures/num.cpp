@@ -37,6 +37,17 @@ Num max_of(const Num& a, const Num& b) {
   return py::min_max({a.value(), b.value()}, true);
 }
 
+Num min_of(const Num& a, const Num& b) {
+  if (!a.ok()) return a;
+  if (!b.ok()) return b;
+  return py::min_max({a.value(), b.value()}, false);
+}
+
+Num absolute(const Num& a) {
+  if (!a.ok()) return a;
+  return py::abs(a.value());
+}
+
 py::PyResult<bool> less(const Num& l, const Num& r, bool or_equal) {
   if (!l.ok()) return l.error();
   if (!r.ok()) return r.error();

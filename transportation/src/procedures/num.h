@@ -1,9 +1,9 @@
 // The value that procedures compute with: a runtime value, or the first
 // error met on the way to it. Its operators and math helpers call the
 // runtime's own (py::mul, py::truediv, py::add, py::sub, py::neg, py::pow,
-// pymath::call, py::min_max), so a formula keeps the reference arithmetic,
-// its operation count (py_budget.h) and its first error. It does not own the
-// checks (checks.h) or the output helpers (output.h).
+// py::abs, pymath::call, py::min_max), so a formula keeps the reference
+// arithmetic, its operation count (py_budget.h) and its first error. It does
+// not own the checks (checks.h) or the output helpers (output.h).
 //
 // An expression such as `v * v / (2 * a)` is only a description until it
 // becomes a Num; then its steps run left to right, depth first, each once,
@@ -86,6 +86,19 @@ struct MaxStep {  // max(a, b), the first of two equals, as the runtime gives it
   Num eval() const;
 };
 
+template <class A, class B>
+struct MinStep {  // min(a, b), the first of two equals
+  A a;
+  B b;
+  Num eval() const;
+};
+
+template <class A>
+struct AbsStep {  // the runtime's abs: a magnitude, or a complex modulus
+  A a;
+  Num eval() const;
+};
+
 }  // namespace formula
 
 class Num {
@@ -133,6 +146,8 @@ Num apply(Op op, const Num& l, const Num& r);
 Num call(std::string_view name, const Num& a);
 Num negate(const Num& a);
 Num max_of(const Num& a, const Num& b);
+Num min_of(const Num& a, const Num& b);
+Num absolute(const Num& a);
 py::PyResult<bool> less(const Num& l, const Num& r, bool or_equal);
 
 template <class L, class R>
@@ -157,6 +172,18 @@ Num MaxStep<A, B>::eval() const {
   Num first = num_of(a);
   if (!first.ok()) return first;
   return max_of(first, num_of(b));
+}
+
+template <class A, class B>
+Num MinStep<A, B>::eval() const {
+  Num first = num_of(a);
+  if (!first.ok()) return first;
+  return min_of(first, num_of(b));
+}
+
+template <class A>
+Num AbsStep<A>::eval() const {
+  return absolute(num_of(a));
 }
 
 }  // namespace formula
@@ -199,6 +226,20 @@ template <class A, class B>
   requires formula::Operands<A, B>
 formula::MaxStep<A, B> max(A a, B b) {
   return {std::move(a), std::move(b)};
+}
+
+// min(a, b) of the runtime: a when b is not smaller.
+template <class A, class B>
+  requires formula::Operands<A, B>
+formula::MinStep<A, B> min(A a, B b) {
+  return {std::move(a), std::move(b)};
+}
+
+// abs(x), of a value (not of a plain literal, whose abs stays C++'s).
+template <formula::Operand A>
+  requires(!formula::Literal<A>)
+formula::AbsStep<A> abs(A x) {
+  return {std::move(x)};
 }
 
 // The math module's functions, by name.

@@ -1,0 +1,51 @@
+// The compute entry on the worked example of each vehicle-motion capability
+// (vehicle performance, railway operations, vehicle dynamics, and braking
+// with air resistance), end to end: request text in, response text out.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "lib/builtin_model.h"
+#include "lib/entries.h"
+
+namespace {
+
+struct Example {
+  const char* key;
+  const char* inputs;  // the request's "inputs" members
+};
+
+// clang-format off
+const Example kExamples[] = {
+    // vehicle dynamics
+    {"transport_understeer_gradient", R"("m":"1500 kg","L":"2.7 m","l_f":"1.2 m","C_f":"90000 N/rad","C_r":"85000 N/rad")"},
+    {"transport_steer_angle_for_radius", R"("m":"1500 kg","L":"2.7 m","l_f":"1.2 m","C_f":"90000 N/rad","C_r":"85000 N/rad","u":"20 m/s","R":"150 m")"},
+    {"transport_steady_state_cornering", R"("m":"1500 kg","L":"2.7 m","l_f":"1.2 m","C_f":"90000 N/rad","C_r":"85000 N/rad","u":"20 m/s","delta":"0.0349066 rad")"},
+    {"transport_yaw_natural_frequency", R"("m":"1500 kg","Iz":"2500 kg*m^2","L":"2.7 m","l_f":"1.2 m","C_f":"90000 N/rad","C_r":"85000 N/rad","u":"20 m/s")"},
+    {"transport_quarter_car_frequencies", R"("m_s":"400 kg","m_u":"45 kg","k_s":"25000 N/m","k_t":"200000 N/m")"},
+    {"transport_quarter_car_transmissibility", R"("m_s":"400 kg","m_u":"45 kg","k_s":"25000 N/m","c_s":"1800 kg/s","k_t":"200000 N/m","f":"1.2 Hz")"},
+    {"transport_lateral_load_transfer", R"("m":"1500 kg","a_y":"0.6 m/s^2","h":"0.55 m","t_w":"1.55 m")"},
+    {"transport_braking_weight_transfer", R"("m":"1500 kg","a":"7 m/s^2","h":"0.55 m","L":"2.7 m","l_f":"1.2 m")"},
+    {"transport_rollover_threshold", R"("t_w":"1.55 m","h":"0.6 m","R":"100 m")"},
+};
+// clang-format on
+
+void BM_WorkedExample(benchmark::State& state, const Example& e) {
+  model::force_builtin_model();
+  const std::string request = std::string(R"({"key":")") + e.key + R"(","inputs":{)" + e.inputs + "}}";
+  const std::string first = engine::compute_json(request);
+  if (first.rfind(R"({"outcome":"SOLVED")", 0) != 0) state.SkipWithError(first.c_str());
+  for (auto _ : state) benchmark::DoNotOptimize(engine::compute_json(request));
+}
+
+const bool kRegistered = [] {
+  for (const Example& e : kExamples) {
+    benchmark::RegisterBenchmark(e.key, [&e](benchmark::State& s) { BM_WorkedExample(s, e); })
+        ->Unit(benchmark::kMicrosecond);
+  }
+  return true;
+}();
+
+}  // namespace
+
+BENCHMARK_MAIN();
