@@ -17,6 +17,11 @@ struct Example {
 
 // clang-format off
 const Example kExamples[] = {
+    // railway operations
+    {"transport_train_running_time", R"("D":"1500 m","v_max":"22.2222 m/s","a":"1 m/s^2","b":"1.2 m/s^2")"},
+    {"transport_rail_station_headway", R"("v":"22.2222 m/s","a":"1 m/s^2","b":"1.1 m/s^2","L_t":"150 m","t_d":"30 s","s_m":"50 m")"},
+    {"transport_train_braking_distance", R"("m":"400000 kg","v1":"33.3333 m/s","F_b":"320000 N","A":"6000 N","B":"180 N*s/m","C":"10.368 N*s^2/m^2")"},
+    {"transport_train_acceleration", R"("m":"400000 kg","v1":"0 m/s","v2":"27.7778 m/s","F_max":"150000 N","P":"4000000 W","A":"6000 N","B":"180 N*s/m","C":"10.368 N*s^2/m^2")"},
     // vehicle dynamics
     {"transport_understeer_gradient", R"("m":"1500 kg","L":"2.7 m","l_f":"1.2 m","C_f":"90000 N/rad","C_r":"85000 N/rad")"},
     {"transport_steer_angle_for_radius", R"("m":"1500 kg","L":"2.7 m","l_f":"1.2 m","C_f":"90000 N/rad","C_r":"85000 N/rad","u":"20 m/s","R":"150 m")"},

@@ -15,6 +15,7 @@
 #include "procedures/braking_and_stopping.h"
 #include "procedures/dispatch_params.h"
 #include "procedures/dispatch_table.h"
+#include "procedures/railway_operations.h"
 #include "procedures/result_adapter.h"
 #include "procedures/route_planning.h"
 #include "procedures/traffic_flow.h"
@@ -79,6 +80,7 @@ constexpr Binding kBindings[] = {
     bind<&transport_poisson_arrivals>("transport_poisson_arrivals"),
     bind<&transport_quarter_car_frequencies>("transport_quarter_car_frequencies"),
     bind<&transport_quarter_car_transmissibility>("transport_quarter_car_transmissibility"),
+    bind<&transport_rail_station_headway>("transport_rail_station_headway"),
     bind<&transport_rollover_threshold>("transport_rollover_threshold"),
     bind<&transport_shockwave_speed>("transport_shockwave_speed"),
     bind<&transport_skid_speed>("transport_skid_speed"),
@@ -86,6 +88,9 @@ constexpr Binding kBindings[] = {
     bind<&transport_steady_state_cornering>("transport_steady_state_cornering"),
     bind<&transport_steer_angle_for_radius>("transport_steer_angle_for_radius"),
     bind<&transport_stopping_sight_distance>("transport_stopping_sight_distance"),
+    bind<&transport_train_acceleration>("transport_train_acceleration"),
+    bind<&transport_train_braking_distance>("transport_train_braking_distance"),
+    bind<&transport_train_running_time>("transport_train_running_time"),
     bind<&transport_travel_time_reliability>("transport_travel_time_reliability"),
     bind<&transport_travel_time_skim>("transport_travel_time_skim"),
     bind<&transport_trip_generation_regression>("transport_trip_generation_regression"),

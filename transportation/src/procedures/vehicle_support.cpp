@@ -12,6 +12,7 @@
 #include "procedures/output.h"
 #include "runtime/py_compare.h"
 #include "runtime/py_convert.h"
+#include "runtime/pymp.h"
 
 namespace procedures {
 
@@ -143,6 +144,14 @@ PyResult<Equilibrium> equilibrium_speed(const Num& m, const Num& P, const Num& C
   }
   PY_TRY(Value v_eq, bisect(g, Value::from_float(0.0), hi.value(), Value::from_int(400)));
   return Equilibrium{K, F0, Num(v_eq)};
+}
+
+PyResult<std::pair<Value, Value>> integrate_two(const Value& f, const Value& g, const Value& points) {
+  pymp::PrecisionGuard keep;
+  PY_CHECK(pymp::set_precision("workdps", Value::from_int(25)));
+  PY_TRY(Value first, pymp::quad(f, points));
+  PY_TRY(Value second, pymp::quad(g, points));
+  return std::pair<Value, Value>{std::move(first), std::move(second)};
 }
 
 // --- function values of one speed or time -----------------------------------

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 
 #include "procedures/num.h"
 #include "runtime/py_value.h"
@@ -85,6 +86,13 @@ struct Equilibrium {
 };
 py::PyResult<Equilibrium> equilibrium_speed(const Num& m, const Num& P, const Num& C_D, const Num& A, const Num& rho,
                                             const Num& f_r, const Num& G, const Num& eta);
+
+// The integrals of f and then of g over the path `points` (a List), each a
+// runtime number, at a working precision of 25 digits; the thread's working
+// precision is what it was on every path out, an integrand's error or the
+// work limit included.
+py::PyResult<std::pair<py::Value, py::Value>> integrate_two(const py::Value& f, const py::Value& g,
+                                                            const py::Value& points);
 
 // --- function values of one speed or time -----------------------------------
 // Each owns copies of what it captures; called without an argument it takes

@@ -160,8 +160,9 @@ bool Draw::one_in(int n) { return std::uniform_int_distribution<int>(0, n - 1)(r
 json::Value Draw::quantity(double si, std::string_view kind) {
   auto it = unit_table().find(kind);
   if (it == unit_table().end()) {
-    // A plain ratio: a bare number, now and then a percentage.
-    if (one_in(4)) return json::Value::string(number_text(si * 100) + " %");
+    // A ratio: a bare number, now and then a percentage, which a bare
+    // "number" input does not take.
+    if (kind != "number" && one_in(4)) return json::Value::string(number_text(si * 100) + " %");
     return json::Value::number(si);
   }
   const std::vector<UnitScale>& units = it->second;

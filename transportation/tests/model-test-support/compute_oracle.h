@@ -42,7 +42,8 @@ class Draw {
   // One in `n`.
   bool one_in(int n);
   // The SI value `si` of the kind `kind` as a request value: a text such as
-  // "97.3 km/h", or for a dimensionless kind a bare number or a percentage.
+  // "97.3 km/h", or for a dimensionless kind a bare number or a percentage
+  // (for the kind "number", a bare number).
   json::Value quantity(double si, std::string_view kind);
 
  private:
