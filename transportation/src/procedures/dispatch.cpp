@@ -15,6 +15,7 @@
 #include "procedures/braking_and_stopping.h"
 #include "procedures/dispatch_params.h"
 #include "procedures/dispatch_table.h"
+#include "procedures/highway_geometry.h"
 #include "procedures/railway_operations.h"
 #include "procedures/result_adapter.h"
 #include "procedures/route_planning.h"
@@ -64,6 +65,10 @@ constexpr Binding kBindings[] = {
     bind<&transport_bottleneck_queue>("transport_bottleneck_queue"),
     bind<&transport_braking_distance>("transport_braking_distance"),
     bind<&transport_braking_weight_transfer>("transport_braking_weight_transfer"),
+    bind<&transport_clothoid_coordinates>("transport_clothoid_coordinates"),
+    bind<&transport_crest_curve_length>("transport_crest_curve_length"),
+    bind<&transport_crest_curve_sight_distance>("transport_crest_curve_sight_distance"),
+    bind<&transport_curve_safe_speed>("transport_curve_safe_speed"),
     bind<&transport_fastest_route>("transport_fastest_route"),
     bind<&transport_furness_balancing>("transport_furness_balancing"),
     bind<&transport_gravity_model>("transport_gravity_model"),
@@ -74,20 +79,28 @@ constexpr Binding kBindings[] = {
     bind<&transport_greenshields_shockwave>("transport_greenshields_shockwave"),
     bind<&transport_greenshields_speed_at_flow>("transport_greenshields_speed_at_flow"),
     bind<&transport_headway_probability>("transport_headway_probability"),
+    bind<&transport_horizontal_sight_offset>("transport_horizontal_sight_offset"),
     bind<&transport_impact_speed>("transport_impact_speed"),
     bind<&transport_interval_queue>("transport_interval_queue"),
     bind<&transport_lateral_load_transfer>("transport_lateral_load_transfer"),
+    bind<&transport_minimum_curve_radius>("transport_minimum_curve_radius"),
+    bind<&transport_passing_sight_distance>("transport_passing_sight_distance"),
     bind<&transport_poisson_arrivals>("transport_poisson_arrivals"),
     bind<&transport_quarter_car_frequencies>("transport_quarter_car_frequencies"),
     bind<&transport_quarter_car_transmissibility>("transport_quarter_car_transmissibility"),
     bind<&transport_rail_station_headway>("transport_rail_station_headway"),
     bind<&transport_rollover_threshold>("transport_rollover_threshold"),
+    bind<&transport_sag_curve_headlight>("transport_sag_curve_headlight"),
     bind<&transport_shockwave_speed>("transport_shockwave_speed"),
+    bind<&transport_side_friction_demand>("transport_side_friction_demand"),
+    bind<&transport_sight_distance_from_offset>("transport_sight_distance_from_offset"),
+    bind<&transport_simplified_curve_formula>("transport_simplified_curve_formula"),
     bind<&transport_skid_speed>("transport_skid_speed"),
     bind<&transport_speed_reduction_distance>("transport_speed_reduction_distance"),
     bind<&transport_steady_state_cornering>("transport_steady_state_cornering"),
     bind<&transport_steer_angle_for_radius>("transport_steer_angle_for_radius"),
     bind<&transport_stopping_sight_distance>("transport_stopping_sight_distance"),
+    bind<&transport_superelevation_required>("transport_superelevation_required"),
     bind<&transport_train_acceleration>("transport_train_acceleration"),
     bind<&transport_train_braking_distance>("transport_train_braking_distance"),
     bind<&transport_train_running_time>("transport_train_running_time"),

@@ -277,4 +277,13 @@ py::PyResult<bool> operator<=(const L& l, const R& r) {
   return formula::less(left, formula::num_of(r), true);
 }
 
+// `first and second`, the runtime's `and` on two comparisons, as a range
+// test writes it: `second` (a callable giving the other comparison) runs only
+// when the first holds; the first error ends it.
+template <class Second>
+py::PyResult<bool> and_then(py::PyResult<bool> first, Second second) {
+  if (!first.ok() || !first.value()) return first;
+  return second();
+}
+
 }  // namespace procedures

@@ -97,6 +97,12 @@ Num to_kmh(const Num& x) { return x.ok() ? Num(to_kmh(x.value())) : x; }
 
 Num per_hour(const Num& x) { return x.ok() ? Num(per_hour(x.value())) : x; }
 
+Num snap_to_zero(const Num& x, const Num& scale) {
+  if (!x.ok()) return x;
+  if (!scale.ok()) return scale;
+  return snap_to_zero(x.value(), scale.value());
+}
+
 PyResult<Value> outputs(std::initializer_list<Output> entries) {
   std::vector<py::Pair> pairs;
   pairs.reserve(entries.size());
