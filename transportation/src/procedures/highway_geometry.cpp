@@ -53,7 +53,7 @@ PyResult<Value> transport_superelevation_required(Num v, Num R, Num f) {
 
   Num X = v * v / (gravity() * R);
   Num e = (X - f) / (1 + X * f);
-  PY_TRY(bool inside, and_then(-1 < e, [&] { return e < 1; }));
+  PY_TRY(bool inside, both(-1 < e, [&] { return e < 1; }));
   PY_CHECK(require(inside, "the required superelevation is outside -1 .. 1"));
 
   // The percentage from the unsnapped rate, snapped on its own scale.
@@ -63,9 +63,9 @@ PyResult<Value> transport_superelevation_required(Num v, Num R, Num f) {
 
 PyResult<Value> transport_simplified_curve_formula(Num e, Num f, Num v, Num R) {
   PY_CHECK(check_finite({{"e", e}, {"f", f}}));
-  PY_TRY(bool e_inside, and_then(-0.1 <= e, [&] { return e <= 0.2; }));
+  PY_TRY(bool e_inside, both(-0.1 <= e, [&] { return e <= 0.2; }));
   PY_CHECK(require(e_inside, "the superelevation must lie between -10% and 20%"));
-  PY_TRY(bool f_inside, and_then(0 < f, [&] { return f <= 0.5; }));
+  PY_TRY(bool f_inside, both(0 < f, [&] { return f <= 0.5; }));
   PY_CHECK(require(f_inside, "the side friction factor must lie in (0, 0.5]"));
   PY_TRY(bool positive, 0 < e + f);
   PY_CHECK(require(positive, kEPlusF));
@@ -148,7 +148,7 @@ PyResult<Value> transport_horizontal_sight_offset(Num R, Num S) {
 PyResult<Value> transport_passing_sight_distance(Num v, Num m_diff, Num a, Num t1, Num t2, Num d3) {
   PY_CHECK(check_positive({{"v", v}, {"a", a}, {"t1", t1}, {"t2", t2}}));
   PY_CHECK(check_finite({{"m_diff", m_diff}, {"d3", d3}}));
-  PY_TRY(bool overtakes, and_then(0 < m_diff, [&] { return m_diff < v; }));
+  PY_TRY(bool overtakes, both(0 < m_diff, [&] { return m_diff < v; }));
   PY_CHECK(require(overtakes, "the speed difference must be positive and below the passing speed"));
   PY_TRY(bool clear, 0 <= d3);
   PY_CHECK(require(clear, "the clearance distance must be zero or positive"));
@@ -201,7 +201,7 @@ PyResult<Value> transport_crest_curve_sight_distance(Num g1, Num g2, Num L, Num 
   Num S = sqrt(2 * H * L / d);
   Num regime = text("S < L");
   // A curve of length 0 is a bare grade break: always the second regime.
-  PY_TRY(bool within, and_then(0 < L, [&] { return S <= L; }));
+  PY_TRY(bool within, both(0 < L, [&] { return S <= L; }));
   if (!within) {
     S = L / 2 + H / d;
     regime = text("S > L");
@@ -260,7 +260,7 @@ PyResult<Value> transport_clothoid_coordinates(Num R, Num L_s, Num s) {
     Num ty = sign * pow(theta, 2 * k + 1) / ((4 * k + 3) * factorial(2 * k + 1));
     Sx = Sx + tx;
     Sy = Sy + ty;
-    PY_TRY(bool negligible, and_then(absolute(tx) < 1e-18, [&] { return absolute(ty) < 1e-18; }));
+    PY_TRY(bool negligible, both(absolute(tx) < 1e-18, [&] { return absolute(ty) < 1e-18; }));
     if (negligible) break;
   }
   Num x = s * Sx;

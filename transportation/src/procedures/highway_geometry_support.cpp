@@ -10,7 +10,7 @@ using py::Value;
 
 PyResult<Value> check_superelevation(Num e) {
   PY_CHECK(check_finite({{"e", e}}));
-  PY_TRY(bool inside, and_then(-1 < e, [&] { return e < 1; }));
+  PY_TRY(bool inside, both(-1 < e, [&] { return e < 1; }));
   return require(inside, "the superelevation rate must lie between -1 and 1 (a decimal or a percentage)");
 }
 

@@ -281,7 +281,7 @@ py::PyResult<bool> operator<=(const L& l, const R& r) {
 // test writes it: `second` (a callable giving the other comparison) runs only
 // when the first holds; the first error ends it.
 template <class Second>
-py::PyResult<bool> and_then(py::PyResult<bool> first, Second second) {
+py::PyResult<bool> both(py::PyResult<bool> first, Second second) {
   if (!first.ok() || !first.value()) return first;
   return second();
 }

@@ -65,20 +65,7 @@ PyResult<Value> logs(const Value& list) {
   return Value::from_list(std::move(out));
 }
 
-// The runtime's `a and b` on two comparisons: b only when a holds.
-template <class Second>
-PyResult<bool> both(PyResult<bool> first, Second second) {
-  if (!first.ok() || !first.value()) return first;
-  return second();
-}
-
 Num per_km_of(const Num& x) { return x.ok() ? Num(per_km(x.value())) : x; }
-
-Num snapped(const Num& x, const Num& scale) {
-  if (!x.ok()) return x;
-  if (!scale.ok()) return scale;
-  return snap_to_zero(x.value(), scale.value());
-}
 
 }  // namespace
 
@@ -184,7 +171,7 @@ PyResult<Value> transport_greenshields_shockwave(Num vf, Num kj, Num k1, Num k2)
   PY_CHECK(require(ordered, kShockOrder));
 
   Num u = vf * (1 - (k1 + k2) / kj);
-  u = snapped(u, vf);
+  u = snap_to_zero(u, vf);
 
   return outputs({{"u", to_kmh(u)}, {"u_ms", clean_output(u)}});
 }
@@ -206,7 +193,7 @@ PyResult<Value> transport_shockwave_speed(Num q1, Num k1, Num q2, Num k2) {
   Num u = (q2 - q1) / (k2 - k1);
   // Within rounding of zero on the scale of the states' own speeds.
   Num scale = max(q1, q2) / Num(py::min_max({k1.value(), k2.value()}, false));
-  u = snapped(u, scale);
+  u = snap_to_zero(u, scale);
   PY_TRY(Value u_value, u.result());
   std::string_view direction = "upstream";
   if (py::eq(u_value, Value::from_int(0))) {
