@@ -23,7 +23,7 @@
 #include "lib/entries.h"
 #include "model/model.h"
 #include "procedures/dispatch.h"
-#include "test-support/python_oracle.h"
+#include "model-test-support/compute_oracle.h"
 
 namespace {
 
@@ -55,51 +55,18 @@ const std::string kNoFriction =
 const std::string kHeightsTooLarge = "!h1 and h2 are too large to compute with; give smaller heights";
 const std::string kLengthsTooSmall = "!R and L_s are too small to compute with; give larger lengths";
 
-json::Value parse(const std::string& text) {
-  json::ParseError err;
-  std::optional<json::Value> v = json::parse(text, &err);
-  EXPECT_TRUE(v.has_value()) << text << ": " << err.to_string();
-  return v ? *v : json::Value();
+// The brief answer (compute_oracle::brief) to a request with these inputs,
+// each written as a text.
+std::string solve(const std::string& key, const Inputs& inputs) {
+  compute_oracle::Inputs in;
+  for (const auto& [name, value] : inputs) in.emplace_back(name, json::Value::string(value));
+  return compute_oracle::brief(key, engine::compute_json(compute_oracle::request_text(key, in)));
 }
 
 std::string request(const std::string& key, const Inputs& inputs) {
-  json::Value in = json::Value::object();
-  for (const auto& [name, value] : inputs) in.add(name, json::Value::string(value));
-  json::Value r = json::Value::object();
-  r.add("key", json::Value::string(key));
-  r.add("inputs", std::move(in));
-  return json::write(r);
-}
-
-std::string member(const json::Value& v, const char* name) {
-  const json::Value* m = v.find(name);
-  return m == nullptr ? std::string() : m->text();
-}
-
-// A solved answer as "sym=json;..." of its values; an INVALID_INPUT one as
-// "!reason", the procedure's own text after the capability's name; any
-// other as its outcome and message.
-std::string describe(const std::string& key, const json::Value& response) {
-  const std::string outcome = member(response, "outcome");
-  const std::string message = member(response, "message");
-  if (outcome == "SOLVED") {
-    std::string s;
-    for (const json::Value& row : response.find("values")->items()) {
-      s += row.items()[0].text() + "=" + json::write(row.items()[1]) + ";";
-    }
-    return s;
-  }
-  if (outcome == "INVALID_INPUT") {
-    const std::string prefix = model::builtin_model().find_procedure(key)->name + ": ";
-    if (message.rfind(prefix, 0) == 0 && message.back() == '.') {
-      return "!" + message.substr(prefix.size(), message.size() - prefix.size() - 1);
-    }
-  }
-  return outcome + ": " + message;
-}
-
-std::string solve(const std::string& key, const Inputs& inputs) {
-  return describe(key, parse(engine::compute_json(request(key, inputs))));
+  std::string s = key;
+  for (const auto& [name, value] : inputs) s += " " + name + "=" + value;
+  return s;
 }
 
 struct Case {
@@ -371,22 +338,9 @@ TEST(HighwayGeometry, InversePairs) {
 // ---------------------------------------------------------------------------
 // Random requests: each input drawn in SI and written in a unit of its kind.
 
-struct Unit {
-  const char* text;
-  double si;  // one of the unit in SI
-};
-
-std::vector<Unit> units_of(const std::string& kind) {
-  if (kind == "length") return {{"m", 1}, {"km", 1000}, {"ft", 0.3048}, {"yd", 0.9144}, {"mi", 1609.344}, {"cm", 0.01}};
-  if (kind == "speed") return {{"m/s", 1}, {"km/h", 1 / 3.6}, {"mph", 0.44704}, {"ft/s", 0.3048}};
-  if (kind == "acceleration") return {{"m/s^2", 1}, {"ft/s^2", 0.3048}};
-  if (kind == "time") return {{"s", 1}, {"min", 60}, {"h", 3600}};
-  return {{"", 1}, {"1", 1}, {"%", 0.01}};  // decimals: grades, friction, superelevation
-}
-
 struct Field {
   const char* symbol;
-  const char* kind;  // "length", "speed", "acceleration", "time" or "1"
+  const char* kind;  // "length", "speed", "acceleration", "time", or "1" for a decimal
   double lo, hi;     // in SI
   bool optional = false;
 };
@@ -430,55 +384,23 @@ const std::vector<Proc> kProcs = {
     {kClothoid, {{"R", "length", 20, 2000}, {"L_s", "length", 10, 300}, {"s", "length", 1, 300, true}}},
 };
 
-struct Drawn {
-  std::string key;
-  Inputs inputs;
-  std::vector<std::pair<std::string, double>> si;  // what each given input should become
-};
-
-// One request of `p` whose SI values `draw` gives.
-template <class Draw>
-Drawn draw_request(const Proc& p, std::mt19937_64& rng, Draw draw) {
-  Drawn d{p.key, {}, {}};
+// One request of `p`: each input's SI value from `si`, written in a unit of
+// its kind; an optional input is left out half the time.
+template <class Si>
+compute_oracle::Case draw_case(const Proc& p, compute_oracle::Draw& draw, Si si) {
+  compute_oracle::Case c{p.key, {}};
   for (const Field& f : p.fields) {
-    if (f.optional && rng() % 2 == 0) continue;
-    const std::vector<Unit> units = units_of(f.kind);
-    const Unit& unit = units[rng() % units.size()];
-    const double si = draw(f);
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.17g", si / unit.si);
-    d.inputs.emplace_back(f.symbol, *unit.text ? std::string(buf) + " " + unit.text : std::string(buf));
-    d.si.emplace_back(f.symbol, std::strtod(buf, nullptr) * unit.si);
+    if (f.optional && draw.one_in(2)) continue;
+    c.inputs.emplace_back(f.symbol, draw.quantity(si(f), f.kind));
   }
-  return d;
+  return c;
 }
 
-// python3 transcription of the twelve procedures, reading "key name=value"
-// lines (SI values as float.hex) and printing the outputs joined by "|"
-// (numbers as float.hex, texts as they are) or "!" and the message.
-const char* const kOracle = R"PY(
-import math, sys
-def c(x):
-    x = float(x)
-    if x == 0: return 0.0
-    if not math.isfinite(x): return x
-    return float(format(x, '.12g')) + 0.0
+// python3 transcription of the twelve procedures (the kit's prelude gives
+// clean, g and the checks).
+const char* const kTranscription = R"PY(
 def snap(x, scale):
     return 0.0 if abs(x) <= 1e-12 * abs(scale) else x
-g = 9.81
-def fin(d):
-    for k, v in d.items():
-        if not math.isfinite(v): raise ValueError(k + ' must be a finite number')
-def pos(d):
-    fin(d)
-    for k, v in d.items():
-        if v <= 0: raise ValueError(k + ' must be positive')
-def nonneg(d):
-    fin(d)
-    for k, v in d.items():
-        if v < 0: raise ValueError(k + ' must not be negative')
-def req(c_, m):
-    if not c_: raise ValueError(m)
 def superelevation(e):
     fin({'e': e})
     req(-1 < e and e < 1, 'the superelevation rate must lie between -1 and 1 (a decimal or a percentage)')
@@ -493,8 +415,8 @@ def se_required(v, R, f):
     X = (v * v) / (g * R)
     e = (X - f) / (1 + X * f)
     req(-1 < e and e < 1, 'the required superelevation is outside -1 .. 1')
-    return [c(snap(e, 1.0)), c(snap(100 * e, 100.0))]
-def simplified(e, f, v, R):
+    return [clean(snap(e, 1.0)), clean(snap(100 * e, 100.0))]
+def simplified(e, f, v=None, R=None):
     fin({'e': e, 'f': f})
     req(-0.1 <= e and e <= 0.2, 'the superelevation must lie between -10% and 20%')
     req(0 < f and f <= 0.5, 'the side friction factor must lie in (0, 0.5]')
@@ -504,30 +426,30 @@ def simplified(e, f, v, R):
         pos({'v': v}); R = (v * v) / (g * (e + f))
     else:
         pos({'R': R}); v = math.sqrt((g * R) * (e + f))
-    return [c(R), c(v), c(v * 3.6)]
+    return [clean(R), clean(v), clean(v * 3.6)]
 def side_friction(v, R, e):
     pos({'v': v, 'R': R}); superelevation(e)
     X = (v * v) / (g * R)
     req(1 + X * e != 0, '1 + e v^2/(gR) is 0 for these v, R and e, so no side friction is defined; change v, R or e')
-    return [c(snap((X - e) / (1 + X * e), 1.0))]
+    return [clean(snap((X - e) / (1 + X * e), 1.0))]
 def balance(e, f):
     req(e * f < 1, 'e f >= 1: friction and superelevation never limit the speed')
     req(0 < e + f, 'e + f must be positive')
 def min_radius(v, e, f):
     pos({'v': v, 'f': f}); superelevation(e); balance(e, f)
-    return [c(((v * v) * (1 - e * f)) / (g * (e + f)))]
+    return [clean(((v * v) * (1 - e * f)) / (g * (e + f)))]
 def safe_speed(R, e, f):
     pos({'R': R, 'f': f}); superelevation(e); balance(e, f)
     v = math.sqrt(((g * R) * (e + f)) / (1 - e * f))
-    return [c(v), c(v * 3.6)]
+    return [clean(v), clean(v * 3.6)]
 def from_offset(R, M):
     pos({'R': R, 'M': M})
     req(M < R, 'the offset must be less than the radius')
-    return [c((2 * R) * math.acos(1 - M / R))]
+    return [clean((2 * R) * math.acos(1 - M / R))]
 def offset(R, S):
     pos({'R': R, 'S': S})
     req(S < math.pi * R, 'the sight distance must be shorter than half the circumference')
-    return [c((2 * R) * math.sin(S / (4 * R)) ** 2)]
+    return [clean((2 * R) * math.sin(S / (4 * R)) ** 2)]
 def passing(v, m_diff, a, t1, t2, d3):
     pos({'v': v, 'a': a, 't1': t1, 't2': t2}); fin({'m_diff': m_diff, 'd3': d3})
     req(0 < m_diff and m_diff < v, 'the speed difference must be positive and below the passing speed')
@@ -535,7 +457,7 @@ def passing(v, m_diff, a, t1, t2, d3):
     d1 = t1 * ((v - m_diff) + (a * t1) / 2)
     d2 = v * t2
     d4 = (2 * d2) / 3
-    return [c(((d1 + d2) + d3) + d4), c(d1), c(d2), c(d3), c(d4)]
+    return [clean(((d1 + d2) + d3) + d4), clean(d1), clean(d2), clean(d3), clean(d4)]
 def sag(g1, g2, S):
     fin({'g1': g1, 'g2': g2}); pos({'S': S})
     A = (g2 - g1) * 100.0
@@ -545,29 +467,29 @@ def sag(g1, g2, S):
     case = 'S < L'
     if not S <= L:
         L, case = max(0.0, 2 * S - (120 + 3.5 * S) / A), 'S > L'
-    return [c(L), c(A), c(L / A), case]
-def crest_sd(g1, g2, L, h1, h2):
+    return [clean(L), clean(A), clean(L / A), case]
+def crest_sd(g1, g2, L, h1=1.08, h2=0.6):
     fin({'g1': g1, 'g2': g2}); nonneg({'L': L}); pos({'h1': h1, 'h2': h2})
     d = g1 - g2
     req(0 < d, 'a crest curve needs g1 > g2')
     H = height(h1, h2)
     S = math.sqrt(((2 * H) * L) / d)
     if 0 < L and S <= L:
-        return [c(S), 'S < L']
-    return [c(L / 2 + H / d), 'S > L']
-def crest_len(g1, g2, S, h1, h2):
+        return [clean(S), 'S < L']
+    return [clean(L / 2 + H / d), 'S > L']
+def crest_len(g1, g2, S, h1=1.08, h2=0.6):
     fin({'g1': g1, 'g2': g2}); pos({'S': S, 'h1': h1, 'h2': h2})
     d = g1 - g2
     req(0 < d, 'a crest curve needs g1 > g2')
     H = height(h1, h2)
     L1 = ((d * S) * S) / (2 * H)
     if S <= L1:
-        return [c(L1), 'S < L']
+        return [clean(L1), 'S < L']
     L2 = (2 * S) - ((2 * H) / d)
     if L2 <= 0:
         return [0.0, 'no curve needed']
-    return [c(L2), 'S > L']
-def clothoid(R, L_s, s):
+    return [clean(L2), 'S > L']
+def clothoid(R, L_s, s=None):
     pos({'R': R, 'L_s': L_s})
     if s is None: s = L_s
     pos({'s': s})
@@ -581,104 +503,37 @@ def clothoid(R, L_s, s):
         ty = ((-1) ** k * th ** (2 * k + 1)) / ((4 * k + 3) * math.factorial(2 * k + 1))
         Sx += tx; Sy += ty
         if abs(tx) < 1e-18 and abs(ty) < 1e-18: break
-    return [c(s * Sx), c(s * Sy), c(math.degrees(th))]
-procs = {
-  'transport_superelevation_required': (se_required, ['v', 'R', 'f']),
-  'transport_simplified_curve_formula': (simplified, ['e', 'f', 'v', 'R']),
-  'transport_side_friction_demand': (side_friction, ['v', 'R', 'e']),
-  'transport_minimum_curve_radius': (min_radius, ['v', 'e', 'f']),
-  'transport_curve_safe_speed': (safe_speed, ['R', 'e', 'f']),
-  'transport_sight_distance_from_offset': (from_offset, ['R', 'M']),
-  'transport_horizontal_sight_offset': (offset, ['R', 'S']),
-  'transport_passing_sight_distance': (passing, ['v', 'm_diff', 'a', 't1', 't2', 'd3']),
-  'transport_sag_curve_headlight': (sag, ['g1', 'g2', 'S']),
-  'transport_crest_curve_sight_distance': (crest_sd, ['g1', 'g2', 'L', 'h1', 'h2']),
-  'transport_crest_curve_length': (crest_len, ['g1', 'g2', 'S', 'h1', 'h2']),
-  'transport_clothoid_coordinates': (clothoid, ['R', 'L_s', 's']),
+    return [clean(s * Sx), clean(s * Sy), clean(math.degrees(th))]
+PROCS = {
+  'transport_superelevation_required': se_required,
+  'transport_simplified_curve_formula': simplified,
+  'transport_side_friction_demand': side_friction,
+  'transport_minimum_curve_radius': min_radius,
+  'transport_curve_safe_speed': safe_speed,
+  'transport_sight_distance_from_offset': from_offset,
+  'transport_horizontal_sight_offset': offset,
+  'transport_passing_sight_distance': passing,
+  'transport_sag_curve_headlight': sag,
+  'transport_crest_curve_sight_distance': crest_sd,
+  'transport_crest_curve_length': crest_len,
+  'transport_clothoid_coordinates': clothoid,
 }
-defaults = {'h1': 1.08, 'h2': 0.6}
-for line in open(sys.argv[1]):
-    parts = line.split()
-    fn, names = procs[parts[0]]
-    given = dict(p.split('=') for p in parts[1:])
-    args = [float.fromhex(given[n]) if n in given else defaults.get(n) for n in names]
-    try:
-        print('|'.join(x if isinstance(x, str) else x.hex() for x in fn(*args)))
-    except ValueError as e:
-        print('!' + str(e))
 )PY";
 
-// The answer in the transcription's form, from the response's values.
-std::string oracle_form(const json::Value& response) {
-  std::string s;
-  for (const json::Value& row : response.find("values")->items()) {
-    if (!s.empty()) s += "|";
-    const json::Value& v = row.items()[1];
-    s += v.is_string() ? v.text() : testing_oracle::hex_double(v.to_double().value_or(kNaN));
-  }
-  return s;
-}
-
-// Numbers compared as doubles (python writes 0x1.4000000000000p+2 where C
-// writes 0x1.4p+2), texts as they are.
-bool same_outputs(const std::string& want, const std::string& have) {
-  std::istringstream w(want), h(have);
-  std::string a, b;
-  while (std::getline(w, a, '|')) {
-    if (!std::getline(h, b, '|')) return false;
-    const bool numbers = a.rfind("0x", 0) == 0 || a.rfind("-0x", 0) == 0;
-    if (numbers ? std::strtod(a.c_str(), nullptr) != std::strtod(b.c_str(), nullptr) : a != b) return false;
-  }
-  return !std::getline(h, b, '|');
-}
-
+// The same doubles as the transcription (a tolerance of 0), the SI values
+// being those the response reports.
 TEST(HighwayGeometry, AgreeWithPythonTranscription) {
-  std::mt19937_64 rng(2024);
-  std::vector<Drawn> runs;
+  compute_oracle::Draw draw(2024);
+  std::vector<compute_oracle::Case> cases;
   for (int i = 0; i < 150; ++i) {
     for (const Proc& p : kProcs) {
-      runs.push_back(draw_request(p, rng, [&](const Field& f) {
-        return std::uniform_real_distribution<double>(f.lo, f.hi)(rng);
-      }));
+      cases.push_back(draw_case(p, draw, [&](const Field& f) { return draw.uniform(f.lo, f.hi); }));
     }
   }
-  std::string input;
-  std::vector<json::Value> responses;
-  for (const Drawn& d : runs) {
-    json::Value r = parse(engine::compute_json(request(d.key, d.inputs)));
-    // The units as the transcription reads them, then the SI values the
-    // procedure was given, exactly.
-    const json::Value* si = r.find("si");
-    ASSERT_NE(si, nullptr) << request(d.key, d.inputs) << " " << json::write(r);
-    ASSERT_EQ(si->items().size(), d.si.size()) << request(d.key, d.inputs);
-    input += d.key;
-    for (size_t k = 0; k < d.si.size(); ++k) {
-      const std::string& name = si->items()[k].items()[0].text();
-      const double got = si->items()[k].items()[1].to_double().value_or(kNaN);
-      EXPECT_EQ(name, d.si[k].first);
-      EXPECT_NEAR(got, d.si[k].second, 1e-14 * std::abs(d.si[k].second)) << request(d.key, d.inputs);
-      input += " " + name + "=" + testing_oracle::hex_double(got);
-    }
-    input += "\n";
-    responses.push_back(std::move(r));
-  }
-  const std::vector<std::string> expected = testing_oracle::run_python(kOracle, input);
-  ASSERT_EQ(expected.size(), runs.size());
-
-  size_t solved = 0;
-  for (size_t i = 0; i < runs.size(); ++i) {
-    const json::Value& r = responses[i];
-    if (member(r, "outcome") == "SOLVED") {
-      ++solved;
-      EXPECT_TRUE(same_outputs(expected[i], oracle_form(r)))
-          << request(runs[i].key, runs[i].inputs) << "\n  python3: " << expected[i] << "\n  engine:  " << oracle_form(r);
-    } else {
-      EXPECT_EQ(describe(runs[i].key, r), expected[i]) << request(runs[i].key, runs[i].inputs);
-    }
-  }
+  const compute_oracle::Tally tally = compute_oracle::expect_agrees_with_python(kTranscription, cases, 0.0);
   // Both roads are well travelled.
-  EXPECT_GT(solved, runs.size() / 2);
-  EXPECT_LT(solved, runs.size() - 100);
+  EXPECT_GT(tally.solved, 900);
+  EXPECT_GT(tally.refused, 300);
 }
 
 // Every message the twelve procedures can give, with the names they check.
@@ -719,28 +574,25 @@ std::set<std::string> known_reasons() {
 // messages, never an internal error.
 TEST(HighwayGeometry, WideRandomInputsNeverFailInternally) {
   const std::set<std::string> reasons = known_reasons();
-  std::mt19937_64 rng(99);
+  compute_oracle::Draw draw(99);
   auto wide = [&](const Field&) {
-    if (rng() % 10 == 0) return 0.0;
-    const double magnitude = std::pow(10.0, std::uniform_real_distribution<double>(-6, 8)(rng));
-    return rng() % 3 == 0 ? -magnitude : magnitude;
+    if (draw.one_in(10)) return 0.0;
+    const double magnitude = std::pow(10.0, draw.uniform(-6, 8));
+    return draw.one_in(3) ? -magnitude : magnitude;
   };
-  auto near_range = [&](const Field& f) {
-    const double span = f.hi - f.lo;
-    return std::uniform_real_distribution<double>(f.lo - span, f.hi + span)(rng);
-  };
+  auto near_range = [&](const Field& f) { return draw.uniform(2 * f.lo - f.hi, 2 * f.hi - f.lo); };
   for (int i = 0; i < 200; ++i) {
     for (const Proc& p : kProcs) {
-      const Drawn d = i % 2 == 0 ? draw_request(p, rng, wide) : draw_request(p, rng, near_range);
-      const json::Value r = parse(engine::compute_json(request(d.key, d.inputs)));
-      const std::string outcome = member(r, "outcome");
-      if (outcome == "SOLVED") {
-        for (const json::Value& row : r.find("values")->items()) {
-          const json::Value& v = row.items()[1];
-          EXPECT_TRUE(v.is_string() || std::isfinite(v.to_double().value_or(kNaN))) << request(d.key, d.inputs);
-        }
+      const compute_oracle::Case c = i % 2 == 0 ? draw_case(p, draw, wide) : draw_case(p, draw, near_range);
+      const std::string answer =
+          compute_oracle::brief(c.key, engine::compute_json(compute_oracle::request_text(c.key, c.inputs)));
+      const std::string shown = compute_oracle::request_text(c.key, c.inputs) + "\n  " + answer;
+      if (answer.rfind("!", 0) == 0) {
+        EXPECT_TRUE(reasons.count(answer)) << shown;
       } else {
-        EXPECT_TRUE(reasons.count(describe(d.key, r))) << request(d.key, d.inputs) << "\n  " << describe(d.key, r);
+        // Solved: every number is written (no null for an infinity or NaN).
+        EXPECT_EQ(answer.find("null"), std::string::npos) << shown;
+        EXPECT_NE(answer.find('='), std::string::npos) << shown;
       }
     }
   }

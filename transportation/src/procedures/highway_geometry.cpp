@@ -29,7 +29,6 @@ constexpr std::string_view kCrestGrades = "a crest curve needs g1 > g2";
 // The Float pi, the double nearest to it.
 constexpr double kPi = M_PI;
 
-Num absolute(const Num& x) { return x.ok() ? Num(py::abs(x.value())) : x; }
 Num factorial(const Num& n) { return n.ok() ? Num(py::factorial(n.value())) : n; }
 Num text(std::string_view s) { return Value::from_str(s); }
 
@@ -260,7 +259,7 @@ PyResult<Value> transport_clothoid_coordinates(Num R, Num L_s, Num s) {
     Num ty = sign * pow(theta, 2 * k + 1) / ((4 * k + 3) * factorial(2 * k + 1));
     Sx = Sx + tx;
     Sy = Sy + ty;
-    PY_TRY(bool negligible, both(absolute(tx) < 1e-18, [&] { return absolute(ty) < 1e-18; }));
+    PY_TRY(bool negligible, both(abs(tx) < 1e-18, [&] { return abs(ty) < 1e-18; }));
     if (negligible) break;
   }
   Num x = s * Sx;
