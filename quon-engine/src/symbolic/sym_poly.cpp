@@ -83,11 +83,19 @@ bool Expr::has_symbol(const Expr& e, const std::string& name) { return has_symbo
 
 std::optional<std::vector<Expr>> Expr::poly_coeffs(const Expr& e, const std::string& x) { return coeffs_of(e, x); }
 
+// Zero entries are skipped: they add nothing, and powers of the generator
+// are mostly zeros (x**512 is 512 single products, not 131,000).
 std::vector<Expr> Expr::poly_coeffs_mul(const std::vector<Expr>& a, const std::vector<Expr>& b) {
-  if (!charge_terms(static_cast<uint64_t>(a.size()) * b.size())) return {nan()};
+  auto nonzero = [](const std::vector<Expr>& v) {
+    return static_cast<uint64_t>(std::count_if(v.begin(), v.end(), [](const Expr& e) { return !e.is_integer_value(0); }));
+  };
+  if (!charge_terms(nonzero(a) * nonzero(b))) return {nan()};
   std::vector<Expr> out(a.size() + b.size() - 1, integer(0));
-  for (size_t j = 0; j < a.size(); ++j)
-    for (size_t k = 0; k < b.size(); ++k) out[j + k] = add_all({out[j + k], mul(a[j], b[k])});
+  for (size_t j = 0; j < a.size(); ++j) {
+    if (a[j].is_integer_value(0)) continue;
+    for (size_t k = 0; k < b.size(); ++k)
+      if (!b[k].is_integer_value(0)) out[j + k] = add_all({out[j + k], mul(a[j], b[k])});
+  }
   return out;
 }
 
@@ -231,12 +239,19 @@ std::pair<Poly, Poly> Poly::divmod(const Poly& a, std::span<const Fraction> b) {
   return {with_gen(std::move(q), a.gen), with_gen(std::move(r), a.gen)};
 }
 
-// The result carries a's generator.
+// Euclid's algorithm. Each remainder is made monic before it divides: the
+// remainders differ only by constant factors, so the monic gcd is the same,
+// and the coefficients stay far smaller (degree 50 runs about five times
+// faster). The result carries a's generator.
 Poly Poly::gcd(const Poly& a0, const Poly& b0) {
   Coeffs a = a0.coeffs, b = b0.coeffs;
   while (!b.empty()) {
     Coeffs r = a.size() < b.size() ? std::move(a) : divide(a, b).second;
     drop_trailing_zeros(r);
+    if (!r.empty() && !r.back().is_one()) {
+      const Fraction inv = r.back().reciprocal();
+      for (Fraction& c : r) c *= inv;
+    }
     a = std::move(b);
     b = std::move(r);
   }
