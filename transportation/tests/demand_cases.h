@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,19 @@ inline std::string join(const std::vector<std::string>& items, const std::string
   std::string out;
   for (size_t i = 0; i < items.size(); ++i) out += (i > 0 ? separator : "") + items[i];
   return out;
+}
+
+// A double as JSON text that reads back exactly, and a list of them.
+inline std::string number(double x) {
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "%.17g", x);
+  return buf;
+}
+
+inline std::string numbers(const std::vector<double>& xs) {
+  std::string out = "[";
+  for (size_t i = 0; i < xs.size(); ++i) out += (i > 0 ? "," : "") + number(xs[i]);
+  return out + "]";
 }
 
 inline std::string solve(const std::string& key, const std::string& inputs) { return answer(key, compute(key, inputs)); }

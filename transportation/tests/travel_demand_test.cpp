@@ -370,17 +370,8 @@ main({'transport_all_or_nothing_assignment': assignment, 'transport_trip_generat
       'transport_gravity_model': gravity, 'transport_furness_balancing': furness})
 )PY";
 
-std::string number(double x) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.17g", x);
-  return buf;
-}
-
-std::string list(const std::vector<double>& xs) {
-  std::string out = "[";
-  for (size_t i = 0; i < xs.size(); ++i) out += (i > 0 ? "," : "") + number(xs[i]);
-  return out + "]";
-}
+using demand_cases::number;
+const auto list = demand_cases::numbers;
 
 std::string matrix(const std::vector<std::vector<double>>& rows) {
   std::string out = "[";

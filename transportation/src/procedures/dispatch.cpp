@@ -16,6 +16,7 @@
 #include "procedures/dispatch_params.h"
 #include "procedures/dispatch_table.h"
 #include "procedures/highway_geometry.h"
+#include "procedures/mode_choice.h"
 #include "procedures/railway_operations.h"
 #include "procedures/result_adapter.h"
 #include "procedures/route_planning.h"
@@ -83,7 +84,12 @@ constexpr Binding kBindings[] = {
     bind<&transport_impact_speed>("transport_impact_speed"),
     bind<&transport_interval_queue>("transport_interval_queue"),
     bind<&transport_lateral_load_transfer>("transport_lateral_load_transfer"),
+    bind<&transport_logit_elasticities>("transport_logit_elasticities"),
+    bind<&transport_logit_from_attributes>("transport_logit_from_attributes"),
+    bind<&transport_logit_mode_shares>("transport_logit_mode_shares"),
+    bind<&transport_logsum_user_benefit>("transport_logsum_user_benefit"),
     bind<&transport_minimum_curve_radius>("transport_minimum_curve_radius"),
+    bind<&transport_nested_logit>("transport_nested_logit"),
     bind<&transport_passing_sight_distance>("transport_passing_sight_distance"),
     bind<&transport_poisson_arrivals>("transport_poisson_arrivals"),
     bind<&transport_quarter_car_frequencies>("transport_quarter_car_frequencies"),

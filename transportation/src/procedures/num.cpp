@@ -4,6 +4,7 @@
 
 #include "runtime/py_arith.h"
 #include "runtime/py_compare.h"
+#include "runtime/py_numbers.h"
 #include "runtime/pymath.h"
 
 namespace procedures::formula {
@@ -55,3 +56,9 @@ py::PyResult<bool> less(const Num& l, const Num& r, bool or_equal) {
 }
 
 }  // namespace procedures::formula
+
+namespace procedures {
+
+Num fsum(std::vector<py::Value> values) { return py::fsum(py::Value::from_list(std::move(values))); }
+
+}  // namespace procedures

@@ -27,6 +27,7 @@
 #include <cstdint>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "runtime/py_value.h"
 
@@ -259,6 +260,9 @@ template <formula::Operand A>
 formula::CallStep<A> log(A x) {
   return math("log", std::move(x));
 }
+
+// fsum() of the values: the exactly rounded sum, in any order.
+Num fsum(std::vector<py::Value> values);
 
 // The runtime's `<` and `<=`, run at once, left operand first: the truth to
 // branch on, or the first error (PY_TRY(bool stops, 0 < dec)).

@@ -59,8 +59,6 @@ Matrix rows_of(const Value& matrix) {
 
 Value list_of(Row row) { return Value::from_list(std::move(row)); }
 
-// fsum() of the values: exactly rounded, in any order.
-Num fsum(Row values) { return py::fsum(list_of(std::move(values))); }
 
 Num abs(const Num& x) { return x.ok() ? Num(py::abs(x.value())) : x; }
 
