@@ -405,8 +405,17 @@ PyResult<Value> neg(const Value& a) {
     case Tag::Mpf: return mpf_unary(a, true);
     case Tag::Expr: return Value::from_expr(sym::Expr::neg(a.expr()));
     case Tag::Poly: return Value::from_poly(sym::Poly::neg(static_cast<const PolyObj*>(a.obj())->p));
-    default: return unsupported_operand("unary -");
+    case Tag::None:
+    case Tag::Str:
+    case Tag::List:
+    case Tag::Tuple:
+    case Tag::Dict:
+    case Tag::Set:
+    case Tag::Function:
+    case Tag::Pattern:
+    case Tag::Match: break;
   }
+  return unsupported_operand("unary -");
 }
 
 PyResult<Value> abs(const Value& a) {
@@ -425,8 +434,19 @@ PyResult<Value> abs(const Value& a) {
     }
     case Tag::Fraction: return Value::from_fraction(a.fraction().abs());
     case Tag::Mpf: return mpf_unary(a, false);
-    default: return unsupported_operand("abs");
+    case Tag::None:
+    case Tag::Str:
+    case Tag::List:
+    case Tag::Tuple:
+    case Tag::Dict:
+    case Tag::Set:
+    case Tag::Function:
+    case Tag::Pattern:
+    case Tag::Match:
+    case Tag::Expr:
+    case Tag::Poly: break;
   }
+  return unsupported_operand("abs");
 }
 
 PyResult<Value> complex(const Value& re, const Value& im) {

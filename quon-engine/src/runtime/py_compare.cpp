@@ -212,7 +212,18 @@ bool eq(const Value& a, const Value& b) {
         return a.set().size() == b.set().size() && set_is_subset(a, b);
       }
       case Tag::Poly: return poly_eq(a, b);
-      default: break;  // rule 2 onwards
+      case Tag::Bool:
+      case Tag::Int:
+      case Tag::BigInt:
+      case Tag::Float:
+      case Tag::Complex:
+      case Tag::Fraction:
+      case Tag::Dict:
+      case Tag::Function:
+      case Tag::Pattern:
+      case Tag::Match:
+      case Tag::Expr:
+      case Tag::Mpf: break;  // rule 2 onwards
     }
   }
   // 2. A big float on either side.
@@ -268,8 +279,18 @@ bool identical(const Value& a, const Value& b) {
     case Tag::Tuple:
     case Tag::Dict:
     case Tag::Set: return b.tag() == a.tag() && a.obj() == b.obj();
-    default: return false;
+    case Tag::BigInt:
+    case Tag::Float:
+    case Tag::Complex:
+    case Tag::Fraction:
+    case Tag::Function:
+    case Tag::Pattern:
+    case Tag::Match:
+    case Tag::Expr:
+    case Tag::Poly:
+    case Tag::Mpf: break;
   }
+  return false;
 }
 
 bool set_is_subset(const Value& a, const Value& b) {

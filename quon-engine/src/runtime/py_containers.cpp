@@ -94,8 +94,21 @@ PyResult<Value> getitem(const Value& x, const Value& i) {
       return key_error(std::move(key));
     }
     case Tag::Match: return pyre::group_value(*pyre::as_match(x), i);
-    default: return type_error("object is not subscriptable");
+    case Tag::None:
+    case Tag::Bool:
+    case Tag::Int:
+    case Tag::BigInt:
+    case Tag::Float:
+    case Tag::Complex:
+    case Tag::Fraction:
+    case Tag::Set:
+    case Tag::Function:
+    case Tag::Pattern:
+    case Tag::Expr:
+    case Tag::Poly:
+    case Tag::Mpf: break;
   }
+  return type_error("object is not subscriptable");
 }
 
 Status setitem(const Value& x, const Value& k, Value v) {
@@ -173,13 +186,24 @@ PyResult<bool> contains(const Value& c, const Value& x) {
         if (eq(item, x)) return true;
       }
       return false;
-    default: {
-      PY_TRY(std::vector<Value> items, collect_items(c));
-      for (const Value& item : items)
-        if (eq(item, x)) return true;
-      return false;
-    }
+    case Tag::None:
+    case Tag::Bool:
+    case Tag::Int:
+    case Tag::BigInt:
+    case Tag::Float:
+    case Tag::Complex:
+    case Tag::Fraction:
+    case Tag::Function:
+    case Tag::Pattern:
+    case Tag::Match:
+    case Tag::Expr:
+    case Tag::Poly:
+    case Tag::Mpf: break;
   }
+  PY_TRY(std::vector<Value> items, collect_items(c));
+  for (const Value& item : items)
+    if (eq(item, x)) return true;
+  return false;
 }
 
 PyResult<Value> len(const Value& x) {
@@ -189,8 +213,21 @@ PyResult<Value> len(const Value& x) {
     case Tag::Tuple:
     case Tag::Set: return Value::from_int(static_cast<int64_t>(x.seq_items().size()));
     case Tag::Dict: return Value::from_int(static_cast<int64_t>(x.dict().size()));
-    default: return type_error("object has no len()");
+    case Tag::None:
+    case Tag::Bool:
+    case Tag::Int:
+    case Tag::BigInt:
+    case Tag::Float:
+    case Tag::Complex:
+    case Tag::Fraction:
+    case Tag::Function:
+    case Tag::Pattern:
+    case Tag::Match:
+    case Tag::Expr:
+    case Tag::Poly:
+    case Tag::Mpf: break;
   }
+  return type_error("object has no len()");
 }
 
 // --- sum, zip, set -------------------------------------------------------------------

@@ -19,8 +19,23 @@ PyResult<int64_t> to_i64(const Value& v) {
     case Tag::Bool:
     case Tag::Int: return v.as_int();
     case Tag::BigInt: return unsupported("an integer beyond 64 bits");
-    default: return type_error("an integer is required");
+    case Tag::None:
+    case Tag::Float:
+    case Tag::Complex:
+    case Tag::Fraction:
+    case Tag::Str:
+    case Tag::List:
+    case Tag::Tuple:
+    case Tag::Dict:
+    case Tag::Set:
+    case Tag::Function:
+    case Tag::Pattern:
+    case Tag::Match:
+    case Tag::Expr:
+    case Tag::Poly:
+    case Tag::Mpf: break;
   }
+  return type_error("an integer is required");
 }
 
 PyResult<double> to_f64(const Value& v) {
@@ -44,8 +59,19 @@ PyResult<double> to_f64(const Value& v) {
       return r.value;
     }
     case Tag::Mpf: return static_cast<MpfObj*>(v.obj())->v.to_f64();
-    default: return type_error("a number is required");
+    case Tag::None:
+    case Tag::Complex:
+    case Tag::Str:
+    case Tag::List:
+    case Tag::Tuple:
+    case Tag::Dict:
+    case Tag::Set:
+    case Tag::Function:
+    case Tag::Pattern:
+    case Tag::Match:
+    case Tag::Poly: break;
   }
+  return type_error("a number is required");
 }
 
 std::optional<std::pair<double, double>> to_complex(const Value& v) {
@@ -62,8 +88,18 @@ std::optional<std::pair<double, double>> to_complex(const Value& v) {
       if (!r.ok()) return std::nullopt;
       return std::make_pair(r.value(), 0.0);
     }
-    default: return std::nullopt;
+    case Tag::None:
+    case Tag::Str:
+    case Tag::List:
+    case Tag::Tuple:
+    case Tag::Dict:
+    case Tag::Set:
+    case Tag::Function:
+    case Tag::Pattern:
+    case Tag::Match:
+    case Tag::Poly: break;
   }
+  return std::nullopt;
 }
 
 std::optional<num::Fraction> to_fraction(const Value& v) {
@@ -72,8 +108,22 @@ std::optional<num::Fraction> to_fraction(const Value& v) {
     case Tag::Int: return num::Fraction(v.as_int());
     case Tag::BigInt: return num::Fraction(v.bigint());
     case Tag::Fraction: return v.fraction();
-    default: return std::nullopt;
+    case Tag::None:
+    case Tag::Float:
+    case Tag::Complex:
+    case Tag::Str:
+    case Tag::List:
+    case Tag::Tuple:
+    case Tag::Dict:
+    case Tag::Set:
+    case Tag::Function:
+    case Tag::Pattern:
+    case Tag::Match:
+    case Tag::Expr:
+    case Tag::Poly:
+    case Tag::Mpf: break;
   }
+  return std::nullopt;
 }
 
 PyResult<num::Fraction> float_to_fraction(double x) {
@@ -108,8 +158,20 @@ std::optional<sym::Expr> value_to_expr(const Value& v) {
     }
     case Tag::Fraction: return sym::Expr::number(v.fraction());
     case Tag::Expr: return v.expr();
-    default: return std::nullopt;
+    case Tag::None:
+    case Tag::Complex:
+    case Tag::Str:
+    case Tag::List:
+    case Tag::Tuple:
+    case Tag::Dict:
+    case Tag::Set:
+    case Tag::Function:
+    case Tag::Pattern:
+    case Tag::Match:
+    case Tag::Poly:
+    case Tag::Mpf: break;
   }
+  return std::nullopt;
 }
 
 // --- numeric evaluation of expressions ---------------------------------------

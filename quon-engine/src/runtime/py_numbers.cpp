@@ -183,8 +183,18 @@ PyResult<Value> int_(const Value& v) {
       PY_TRY(double x, to_f64(v));
       return int_of_double(x);
     }
-    default: return unsupported_operand("int");
+    case Tag::None:
+    case Tag::Complex:
+    case Tag::List:
+    case Tag::Tuple:
+    case Tag::Dict:
+    case Tag::Set:
+    case Tag::Function:
+    case Tag::Pattern:
+    case Tag::Match:
+    case Tag::Poly: break;
   }
+  return unsupported_operand("int");
 }
 
 // --- fsum, factorial, products ---------------------------------------------------------
@@ -225,8 +235,23 @@ std::optional<num::BigInt> to_bigint(const Value& v) {
     case Tag::Bool:
     case Tag::Int: return num::BigInt(v.as_int());
     case Tag::BigInt: return v.bigint();
-    default: return std::nullopt;
+    case Tag::None:
+    case Tag::Float:
+    case Tag::Complex:
+    case Tag::Fraction:
+    case Tag::Str:
+    case Tag::List:
+    case Tag::Tuple:
+    case Tag::Dict:
+    case Tag::Set:
+    case Tag::Function:
+    case Tag::Pattern:
+    case Tag::Match:
+    case Tag::Expr:
+    case Tag::Poly:
+    case Tag::Mpf: break;
   }
+  return std::nullopt;
 }
 
 }  // namespace py

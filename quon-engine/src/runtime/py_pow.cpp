@@ -87,8 +87,20 @@ PyResult<Value> fraction_pow(const Value& x, const Value& y) {
       return num::fraction_pow_i64(x.fraction(), *n);
     case Tag::Float:
     case Tag::Mpf: return double_rule(x, y);
-    default: return unsupported_operand(kOp);
+    case Tag::None:
+    case Tag::Complex:
+    case Tag::Str:
+    case Tag::List:
+    case Tag::Tuple:
+    case Tag::Dict:
+    case Tag::Set:
+    case Tag::Function:
+    case Tag::Pattern:
+    case Tag::Match:
+    case Tag::Expr:
+    case Tag::Poly: break;
   }
+  return unsupported_operand(kOp);
 }
 
 }  // namespace

@@ -153,8 +153,21 @@ PyResult<std::vector<Value>> collect_items(const Value& v) {
       for (const Pair& p : v.dict()) out.push_back(p.first);
       return out;
     }
-    default: return not_iterable();
+    case Tag::None:
+    case Tag::Bool:
+    case Tag::Int:
+    case Tag::BigInt:
+    case Tag::Float:
+    case Tag::Complex:
+    case Tag::Fraction:
+    case Tag::Function:
+    case Tag::Pattern:
+    case Tag::Match:
+    case Tag::Expr:
+    case Tag::Poly:
+    case Tag::Mpf: break;
   }
+  return not_iterable();
 }
 
 ValueIter ValueIter::live(const Value& list) {

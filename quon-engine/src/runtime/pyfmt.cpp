@@ -573,7 +573,17 @@ PyResult<std::string> format(const py::Value& v, std::string_view spec) {
     case Tag::Str:
       if (spec.empty()) return v.str();
       break;
-    default:
+    case Tag::None:
+    case Tag::List:
+    case Tag::Tuple:
+    case Tag::Dict:
+    case Tag::Set:
+    case Tag::Function:
+    case Tag::Pattern:
+    case Tag::Match:
+    case Tag::Expr:
+    case Tag::Poly:
+    case Tag::Mpf:
       if (spec.empty()) return py::str_checked(v);
       break;
   }

@@ -157,7 +157,21 @@ PyResult<Value> call(std::string_view name, const Value& x) {
     case Tag::Int:
       if (is_rounding(name)) return x;
       break;
-    default: break;
+    case Tag::None:
+    case Tag::Bool:
+    case Tag::Float:
+    case Tag::Complex:
+    case Tag::Str:
+    case Tag::List:
+    case Tag::Tuple:
+    case Tag::Dict:
+    case Tag::Set:
+    case Tag::Function:
+    case Tag::Pattern:
+    case Tag::Match:
+    case Tag::Expr:
+    case Tag::Poly:
+    case Tag::Mpf: break;
   }
 
   // The conversion comes before the name: a non-number reports its own error

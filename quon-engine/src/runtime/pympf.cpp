@@ -172,8 +172,20 @@ std::optional<Mpf> to_mpf(const py::Value& v) {
       return r;
     }
     case py::Tag::Mpf: return static_cast<const py::MpfObj*>(v.obj())->v;
-    default: return std::nullopt;
+    case py::Tag::None:
+    case py::Tag::Complex:
+    case py::Tag::Str:
+    case py::Tag::List:
+    case py::Tag::Tuple:
+    case py::Tag::Dict:
+    case py::Tag::Set:
+    case py::Tag::Function:
+    case py::Tag::Pattern:
+    case py::Tag::Match:
+    case py::Tag::Expr:
+    case py::Tag::Poly: break;
   }
+  return std::nullopt;
 }
 
 Mpf parse_decimal(std::string_view text, uint64_t bits) {

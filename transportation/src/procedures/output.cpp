@@ -49,7 +49,19 @@ PyResult<Value> clean_output(const Value& x) {
       }
       return Value::from_list(std::move(out));
     }
-    default: break;
+    case Tag::Int:
+    case Tag::BigInt:
+    case Tag::Float:
+    case Tag::Complex:
+    case Tag::Fraction:
+    case Tag::Dict:
+    case Tag::Set:
+    case Tag::Function:
+    case Tag::Pattern:
+    case Tag::Match:
+    case Tag::Expr:
+    case Tag::Poly:
+    case Tag::Mpf: break;
   }
 
   PY_TRY(Value f, py::float_(x));

@@ -37,8 +37,22 @@ bool lost_number(const py::Value& item, const json::Value& json) {
       const json::Value* im = json.find("im");
       return re == nullptr || im == nullptr || !re->is_number() || !im->is_number();
     }
-    default: return false;
+    case py::Tag::None:
+    case py::Tag::Bool:
+    case py::Tag::Int:
+    case py::Tag::BigInt:
+    case py::Tag::Str:
+    case py::Tag::List:
+    case py::Tag::Tuple:
+    case py::Tag::Dict:
+    case py::Tag::Set:
+    case py::Tag::Function:
+    case py::Tag::Pattern:
+    case py::Tag::Match:
+    case py::Tag::Expr:
+    case py::Tag::Poly: break;
   }
+  return false;
 }
 
 }  // namespace
