@@ -17,6 +17,17 @@ struct Example {
 
 // clang-format off
 const Example kExamples[] = {
+    // vehicle performance
+    {"transport_vehicle_resistance", R"("m":"1500 kg","v":"27.7778 m/s","C_D":"0.3","A":"2.2 m^2")"},
+    {"transport_top_speed", R"("m":"1500 kg","P":"100000 W","C_D":"0.3","A":"2.2 m^2")"},
+    {"transport_coast_down", R"("m":"1400 kg","v1":"27.7778 m/s","v2":"16.6667 m/s","C_D":"0.32","A":"2.2 m^2")"},
+    {"transport_traction_limited_acceleration", R"("m":"1500 kg","L":"2.7 m","l_f":"1.1 m","h":"0.55 m","mu":"0.8","f_r":0.012,"drive":"rear")"},
+    {"transport_safe_following_gap", R"("v":"27.7778 m/s","t_r":"1 s","a_l":"8 m/s^2","a_f":"6 m/s^2")"},
+    {"transport_overtaking_manoeuvre", R"("v":"19.4444 m/s","a":"1.5 m/s^2","s":"60 m")"},
+    {"transport_acceleration_distance", R"("v1":"11.1111 m/s","v2":"27.7778 m/s","a":"1.2 m/s^2")"},
+    {"transport_acceleration_under_power", R"("m":"1500 kg","P":"75000 W","v1":"5.55556 m/s","v2":"27.7778 m/s","C_D":"0.32","A":"2.2 m^2")"},
+    // braking and stopping
+    {"transport_braking_with_air_resistance", R"("m":"1500 kg","v1":"33.3333 m/s","mu":"0.7","C_D":"0.35","A":"2.2 m^2","f_r":0.012,"eta":"0.95")"},
     // railway operations
     {"transport_train_running_time", R"("D":"1500 m","v_max":"22.2222 m/s","a":"1 m/s^2","b":"1.2 m/s^2")"},
     {"transport_rail_station_headway", R"("v":"22.2222 m/s","a":"1 m/s^2","b":"1.1 m/s^2","L_t":"150 m","t_d":"30 s","s_m":"50 m")"},

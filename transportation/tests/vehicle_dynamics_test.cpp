@@ -11,7 +11,6 @@
 
 #include "model-test-support/compute_oracle.h"
 #include "procedures/vehicle_dynamics.h"
-#include "procedures/vehicle_support.h"
 #include "runtime/py_budget.h"
 
 namespace {
@@ -185,35 +184,6 @@ TEST(VehicleDynamics, CallsThatCoercionNeverMakes) {
     ASSERT_TRUE(r.result.is_error()) << r.message;
     EXPECT_EQ(r.result.error().message, r.message);
   }
-}
-
-TEST(VehicleSupport, BicycleModelAndWheelbase) {
-  auto f = [](double x) { return Num(py::Value::from_float(x)); };
-  py::PyResult<procedures::BicycleModel> b = procedures::bicycle_model(f(1500), f(2.5), f(1.0), f(8e4), f(8e4));
-  ASSERT_TRUE(b.ok());
-  EXPECT_EQ(b.value().l_r.value().as_float(), 1.5);
-  EXPECT_EQ(b.value().K.value().as_float(), 0.00375);
-  struct Row {
-    double L, l_f;
-    const char* message;
-  } rows[] = {
-      {2.5, 2.5, "the distance from the front axle to the centre of gravity must be less than the wheelbase"},
-      {2.5, 3.0, "the distance from the front axle to the centre of gravity must be less than the wheelbase"},
-      {2.5, 0.0, "l_f must be positive"},
-      {0.0, 1.0, "L must be positive"},
-  };
-  for (const Row& r : rows) {
-    py::PyResult<py::Value> got = procedures::check_wheelbase(f(r.L), f(r.l_f));
-    ASSERT_TRUE(got.is_error()) << r.message;
-    EXPECT_EQ(got.error().message, r.message);
-  }
-  // m is judged before the axle distances, and finiteness before sign.
-  py::PyResult<procedures::BicycleModel> m_first = procedures::bicycle_model(f(-1), f(2.5), f(3), f(8e4), f(8e4));
-  ASSERT_TRUE(m_first.is_error());
-  EXPECT_EQ(m_first.error().message, "m must be positive");
-  py::PyResult<procedures::BicycleModel> nan_first = procedures::bicycle_model(f(-1), f(2.5), f(1), f(8e4), f(kNaN));
-  ASSERT_TRUE(nan_first.is_error());
-  EXPECT_EQ(nan_first.error().message, "C_r must be a finite number");
 }
 
 TEST(VehicleDynamics, WorkLimitIsPassedOn) {

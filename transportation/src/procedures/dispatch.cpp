@@ -23,6 +23,7 @@
 #include "procedures/traffic_flow.h"
 #include "procedures/travel_demand.h"
 #include "procedures/vehicle_dynamics.h"
+#include "procedures/vehicle_performance.h"
 #include "runtime/py_convert.h"
 
 namespace procedures {
@@ -62,11 +63,15 @@ constexpr Binding bind(std::string_view key) {
 
 // clang-format off
 constexpr Binding kBindings[] = {
+    bind<&transport_acceleration_distance>("transport_acceleration_distance"),
+    bind<&transport_acceleration_under_power>("transport_acceleration_under_power"),
     bind<&transport_all_or_nothing_assignment>("transport_all_or_nothing_assignment"),
     bind<&transport_bottleneck_queue>("transport_bottleneck_queue"),
     bind<&transport_braking_distance>("transport_braking_distance"),
     bind<&transport_braking_weight_transfer>("transport_braking_weight_transfer"),
+    bind<&transport_braking_with_air_resistance>("transport_braking_with_air_resistance"),
     bind<&transport_clothoid_coordinates>("transport_clothoid_coordinates"),
+    bind<&transport_coast_down>("transport_coast_down"),
     bind<&transport_crest_curve_length>("transport_crest_curve_length"),
     bind<&transport_crest_curve_sight_distance>("transport_crest_curve_sight_distance"),
     bind<&transport_curve_safe_speed>("transport_curve_safe_speed"),
@@ -90,12 +95,14 @@ constexpr Binding kBindings[] = {
     bind<&transport_logsum_user_benefit>("transport_logsum_user_benefit"),
     bind<&transport_minimum_curve_radius>("transport_minimum_curve_radius"),
     bind<&transport_nested_logit>("transport_nested_logit"),
+    bind<&transport_overtaking_manoeuvre>("transport_overtaking_manoeuvre"),
     bind<&transport_passing_sight_distance>("transport_passing_sight_distance"),
     bind<&transport_poisson_arrivals>("transport_poisson_arrivals"),
     bind<&transport_quarter_car_frequencies>("transport_quarter_car_frequencies"),
     bind<&transport_quarter_car_transmissibility>("transport_quarter_car_transmissibility"),
     bind<&transport_rail_station_headway>("transport_rail_station_headway"),
     bind<&transport_rollover_threshold>("transport_rollover_threshold"),
+    bind<&transport_safe_following_gap>("transport_safe_following_gap"),
     bind<&transport_sag_curve_headlight>("transport_sag_curve_headlight"),
     bind<&transport_shockwave_speed>("transport_shockwave_speed"),
     bind<&transport_side_friction_demand>("transport_side_friction_demand"),
@@ -107,6 +114,8 @@ constexpr Binding kBindings[] = {
     bind<&transport_steer_angle_for_radius>("transport_steer_angle_for_radius"),
     bind<&transport_stopping_sight_distance>("transport_stopping_sight_distance"),
     bind<&transport_superelevation_required>("transport_superelevation_required"),
+    bind<&transport_top_speed>("transport_top_speed"),
+    bind<&transport_traction_limited_acceleration>("transport_traction_limited_acceleration"),
     bind<&transport_train_acceleration>("transport_train_acceleration"),
     bind<&transport_train_braking_distance>("transport_train_braking_distance"),
     bind<&transport_train_running_time>("transport_train_running_time"),
@@ -116,6 +125,7 @@ constexpr Binding kBindings[] = {
     bind<&transport_understeer_gradient>("transport_understeer_gradient"),
     bind<&transport_underwood_capacity>("transport_underwood_capacity"),
     bind<&transport_underwood_fit>("transport_underwood_fit"),
+    bind<&transport_vehicle_resistance>("transport_vehicle_resistance"),
     bind<&transport_yaw_natural_frequency>("transport_yaw_natural_frequency"),
 };
 // clang-format on
