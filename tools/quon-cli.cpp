@@ -6,6 +6,8 @@
 //   quon-cli compute -             one solve request per line of standard input
 //   quon-cli search TEXT [LIMIT]   the ranked capabilities for a query (LIMIT 60)
 //   quon-cli search - [LIMIT]      one query per line of standard input
+//   quon-cli ask TEXT              the question reader's answer to a question
+//   quon-cli ask -                 one question per line of standard input
 //
 // The entries run on a worker thread with the stack the desktop's workers
 // have, and all requests of one invocation on the same thread, as the
@@ -29,7 +31,9 @@ void usage() {
       "usage: quon-cli compute JSON\n"
       "       quon-cli compute -      (one request per line of standard input)\n"
       "       quon-cli search TEXT [LIMIT]\n"
-      "       quon-cli search - [LIMIT]   (one query per line of standard input)\n",
+      "       quon-cli search - [LIMIT]   (one query per line of standard input)\n"
+      "       quon-cli ask TEXT\n"
+      "       quon-cli ask -          (one question per line of standard input)\n",
       stderr);
 }
 
@@ -46,6 +50,16 @@ int compute(std::string_view arg) {
   }
   std::string line;
   while (std::getline(std::cin, line)) answer(engine::compute_json(line));
+  return 0;
+}
+
+int ask_questions(std::string_view arg) {
+  if (arg != "-") {
+    answer(json::write(ask::ask(arg)));
+    return 0;
+  }
+  std::string line;
+  while (std::getline(std::cin, line)) answer(json::write(ask::ask(line)));
   return 0;
 }
 
@@ -93,7 +107,14 @@ int run(int argc, char** argv) {
     }
     return search(argc, argv);
   }
-  if (command == "figures" || command == "ask") {
+  if (command == "ask") {
+    if (argc != 3) {
+      usage();
+      return kUsageExit;
+    }
+    return ask_questions(argv[2]);
+  }
+  if (command == "figures") {
     std::fprintf(stderr, "quon-cli %s: not built yet\n", argv[1]);
     return kUsageExit;
   }

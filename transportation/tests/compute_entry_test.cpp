@@ -597,8 +597,25 @@ TEST(QuonCli, SearchPrintsTheList) {
   EXPECT_EQ(r.out, expected);
 }
 
+TEST(QuonCli, AskPrintsTheAnswer) {
+  const std::string worked = "Braking distance with speed = 100 km/h and deceleration = 3.4 m/s^2.";
+  CliRun r = run_cli("ask '" + worked + "'");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, json::write(ask::ask(worked)) + "\n");
+  EXPECT_NE(r.out.find(R"("outcome":"SOLVED")"), std::string::npos);
+  const std::vector<std::string> questions = {worked, "", "what is the capital of France", "stopping distance"};
+  std::string input, expected;
+  for (const std::string& q : questions) {
+    input += q + "\n";
+    expected += json::write(ask::ask(q)) + "\n";
+  }
+  r = run_cli("ask -", input);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, expected);
+}
+
 TEST(QuonCli, OtherCommandsAndUsage) {
-  for (const char* args : {"figures '{}'", "ask 'braking distance'", "", "compute", "frobnicate", "compute a b",
+  for (const char* args : {"figures '{}'", "ask", "ask a b", "", "compute", "frobnicate", "compute a b",
                            "search", "search a 6 7", "search brake six", "search brake -1"}) {
     CliRun r = run_cli(args);
     EXPECT_EQ(r.status, 2) << args;

@@ -162,10 +162,15 @@ TEST(ReaderData, QuestionsTemplatesAndForms) {
   }
   EXPECT_GT(not_solved, 200u);
   EXPECT_GT(m.forms.size(), not_solved);
-  // Every answerable form gives plain numbers, so the reader keeps none.
-  ASSERT_EQ(ix->forms.size(), not_solved);
+  // The reader keeps every refusing form and, of the answerable ones, only
+  // the worked question's, the one form that gives SI values.
+  ASSERT_EQ(ix->forms.size(), not_solved + 1);
   for (const ask::QuestionForm& f : ix->forms) {
-    EXPECT_NE(f.outcome, "SOLVED");
+    if (f.outcome == "SOLVED") {
+      EXPECT_EQ(f.key, "transport_braking_distance");
+      EXPECT_EQ(f.inputs.size(), 2u);
+      continue;
+    }
     EXPECT_TRUE(f.key.empty() && f.inputs.empty() && !f.target);
   }
   // No form takes a question or a template of any capability.
@@ -176,7 +181,11 @@ TEST(ReaderData, QuestionsTemplatesAndForms) {
       const ask::Tokens t = ask::tokenize(q);
       const auto [b, e] = ask::core_span(t);
       const ask::TokenSpan core(t.data() + b, e - b);
-      for (const ask::QuestionForm& f : ix->forms) EXPECT_FALSE(ask::match_form(f, core)) << q;
+      for (const ask::QuestionForm& f : ix->forms) {
+        if (f.outcome != "SOLVED") {
+          EXPECT_FALSE(ask::match_form(f, core)) << q;
+        }
+      }
     }
   }
 }

@@ -3,6 +3,7 @@
 #include "lib/entries.h"
 
 #include "lib/builtin_model.h"
+#include "ask/ask_entry.h"
 #include "ask/ask_search.h"
 #include "solver/engine.h"
 
@@ -15,5 +16,7 @@ std::string compute_json(std::string_view request_text) { return compute_json(mo
 namespace ask {
 
 std::string search(std::string_view query, size_t limit) { return search(model::builtin_model(), query, limit); }
+
+json::Value ask(std::string_view question) { return ask(model::builtin_model(), question); }
 
 }  // namespace ask

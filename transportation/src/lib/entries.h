@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "json/json.h"
+
 namespace engine {
 
 // engine::compute_json on the built-in model.
@@ -18,5 +20,8 @@ namespace ask {
 
 // ask::search on the built-in model.
 std::string search(std::string_view query, size_t limit);
+
+// ask::ask on the built-in model: the reader's answer to a question.
+json::Value ask(std::string_view question);
 
 }  // namespace ask

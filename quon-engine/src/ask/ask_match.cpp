@@ -1,0 +1,304 @@
+// Nearby words, label scores, the greedy assignment, phrase words, the asked
+// clause and the target reading.
+#include "ask/ask_match.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "ask/ask_phrase.h"
+#include "ask/ask_words.h"
+#include "model/model.h"
+#include "runtime/py_unicode.h"
+
+namespace ask {
+namespace {
+
+constexpr std::array<std::string_view, 14> kAskWords = {
+    "how",     "what",    "find",    "give",     "which",    "state",     "obtain",
+    "compute", "express", "predict", "estimate", "evaluate", "calculate", "determine"};
+
+// A question that opens with one of these checks something rather than
+// naming the quantity it wants.
+constexpr std::array<std::string_view, 50> kCheckOpeners = {
+    "verify", "check", "show", "prove",   "decide", "test",  "confirm", "is",    "are",     "does",
+    "do",     "can",   "will", "would",   "should", "could", "if",      "given", "suppose", "assume",
+    "consider", "let", "use",  "using",   "with",   "for",   "in",      "a",     "an",      "there",
+    "we",     "i",     "you",  "they",    "it",     "here",  "this",    "that",  "these",   "those",
+    "imagine", "assess", "tell", "say",   "on",     "at",    "after",   "when",  "two",     "three"};
+
+template <size_t N>
+bool in(const std::array<std::string_view, N>& list, std::string_view w) {
+  return std::find(list.begin(), list.end(), w) != list.end();
+}
+
+bool is_clause_end(const QuestionToken& t) {
+  return t.kind == TokenKind::Symbol && (t.text == "." || t.text == "?" || t.text == "!" || t.text == ";");
+}
+
+bool is_context_stop(const QuestionToken& t) { return is_clause_end(t) || (t.kind == TokenKind::Symbol && t.text == ","); }
+
+// One step of a walk from a value: false when the walk ends at this token.
+// A word's pieces are appended with `weight`; other symbols are passed over.
+enum class Step { Stop, Skip, Word };
+Step walk_step(const QuestionToken& t) {
+  if (t.kind != TokenKind::Word && t.kind != TokenKind::Symbol) return Step::Stop;
+  if (is_context_stop(t) || t.lower == "and") return Step::Stop;
+  return t.kind == TokenKind::Symbol ? Step::Skip : Step::Word;
+}
+
+void append_pieces(std::vector<WeightedWord>& out, const QuestionToken& t, float weight) {
+  size_t from = 0;
+  const std::string_view s = t.lower;
+  while (from <= s.size()) {
+    const size_t to = std::min(s.find('-', from), s.size());
+    std::string norm = normalize_word(without_apostrophes(s.substr(from, to - from)));
+    if (!is_stop_word(norm)) out.push_back({std::move(norm), weight});
+    from = to + 1;
+  }
+}
+
+// The largest score of a row (or a column) outside one cell, NaN passed over.
+float rival(const ScoreMatrix& m, size_t row, size_t col, bool along_row) {
+  float best = 0.0f;
+  const size_t n = along_row ? m[row].size() : m.size();
+  for (size_t k = 0; k < n; ++k) {
+    if (k == (along_row ? col : row)) continue;
+    const float v = along_row ? m[row][k] : m[k][col];
+    if (!std::isnan(v) && v > best) best = v;
+  }
+  return best;
+}
+
+std::string lower_symbol(std::string_view symbol) { return py::to_lower(symbol); }
+
+bool content(const std::string& w) { return !is_stop_word(w) && !is_list_noun(w); }
+
+std::optional<std::string> clause_target(const model::Procedure& p, const Tokens& tokens) {
+  const auto [a, e] = ask_clause(tokens);
+  WordSet clause;
+  for (size_t i = a; i < e && i < tokens.size(); ++i) {
+    if (tokens[i].kind != TokenKind::Word) continue;
+    std::string w = normalize_word(without_apostrophes(tokens[i].lower));
+    if (content(w)) clause.insert(std::move(w));
+  }
+  std::vector<std::pair<size_t, size_t>> scored;  // (score, output)
+  for (size_t o = 0; o < p.outputs.size(); ++o) {
+    WordSet words;
+    for (std::string& w : text_words(p.outputs[o].meaning)) words.insert(std::move(w));
+    words.insert(normalize_word(lower_symbol(p.outputs[o].symbol)));
+    size_t n = 0;
+    for (const std::string& w : clause) n += words.contains(w);
+    scored.emplace_back(n, o);
+  }
+  if (scored.empty()) return std::nullopt;
+  if (scored.size() == 1) {
+    if (scored[0].first > 0) return p.outputs[0].symbol;
+    return std::nullopt;
+  }
+  std::stable_sort(scored.begin(), scored.end(), [](const auto& x, const auto& y) { return x.first > y.first; });
+  if (scored[0].first > 0 && scored[0].first > scored[1].first) return p.outputs[scored[0].second].symbol;
+  return std::nullopt;
+}
+
+}  // namespace
+
+bool is_ask_word(std::string_view lower) { return in(kAskWords, lower); }
+
+std::vector<std::string> symbol_pieces(std::string_view symbol) {
+  const std::string lower = py::to_lower(symbol);
+  std::vector<std::string> out;
+  size_t from = 0;
+  while (from <= lower.size()) {
+    const size_t to = std::min(lower.find('_', from), lower.size());
+    if (to > from) out.push_back(normalize_word(std::string_view(lower).substr(from, to - from)));
+    from = to + 1;
+  }
+  return out;
+}
+
+std::vector<WeightedWord> nearby_words(const Tokens& tokens, size_t position, size_t skip) {
+  std::vector<WeightedWord> out;
+  size_t counted = 0;
+  for (size_t i = std::min(position, tokens.size()); i-- > 0;) {
+    const Step s = walk_step(tokens[i]);
+    if (s == Step::Stop) break;
+    if (s == Step::Skip) continue;
+    ++counted;
+    append_pieces(out, tokens[i], counted <= 2 ? 1.0f : 0.8f);
+    if (counted == 6) break;
+  }
+  counted = 0;
+  for (size_t i = position + skip + 1; i < tokens.size(); ++i) {
+    const Step s = walk_step(tokens[i]);
+    if (s == Step::Stop) break;
+    if (s == Step::Skip) continue;
+    ++counted;
+    append_pieces(out, tokens[i], counted == 1 ? 1.5f : 0.5f);
+    if (counted == 3) break;
+  }
+  return out;
+}
+
+float label_score(const std::vector<WeightedWord>& words, const WordSet& label_words, const WordWeights& weights) {
+  if (words.empty() || label_words.empty()) return 0.0f;
+  float score = 0.0f;
+  WordSet counted;
+  for (const WeightedWord& w : words) {
+    if (!label_words.contains(w.word) || !counted.insert(w.word).second) continue;
+    float table = 1.0f;
+    if (const auto it = weights.find(w.word); it != weights.end()) {
+      table = std::isnan(it->second) ? 0.5f : std::max(it->second, 0.5f);
+    }
+    score += table * w.weight;
+  }
+  return score;
+}
+
+Assignment assign_best(const ScoreMatrix& m, float factor) {
+  Assignment out;
+  const size_t rows = m.size();
+  const size_t cols = rows == 0 ? 0 : m[0].size();
+  std::vector<bool> row_open(rows, true), col_open(cols, true), row_assigned(rows, false), col_assigned(cols, false);
+  if (rows > 0 && cols > 0) {
+    for (size_t round = 0; round < rows + cols; ++round) {
+      float best = 0.0f;
+      size_t br = rows, bc = cols;
+      for (size_t r = 0; r < rows; ++r) {
+        if (!row_open[r]) continue;
+        for (size_t c = 0; c < cols; ++c) {
+          if (col_open[c] && m[r][c] > best) {
+            best = m[r][c];
+            br = r;
+            bc = c;
+          }
+        }
+      }
+      if (br == rows) break;
+      if (rival(m, br, bc, true) * factor > best) {
+        row_open[br] = false;
+      } else if (rival(m, br, bc, false) * factor > best) {
+        col_open[bc] = false;
+      } else {
+        out.pairs.emplace_back(br, bc);
+        row_open[br] = col_open[bc] = false;
+        row_assigned[br] = col_assigned[bc] = true;
+      }
+    }
+  }
+  for (size_t r = 0; r < rows; ++r) {
+    if (!row_assigned[r]) out.rows_left.push_back(r);
+  }
+  for (size_t c = 0; c < cols; ++c) {
+    if (!col_assigned[c]) out.columns_left.push_back(c);
+  }
+  return out;
+}
+
+std::vector<std::string> phrase_words(std::string_view phrase) {
+  std::string text = py::to_lower(phrase);
+  std::replace(text.begin(), text.end(), '-', ' ');
+  std::replace(text.begin(), text.end(), '_', ' ');
+  std::vector<std::string> out;
+  for (const QuestionToken& t : tokenize(text)) {
+    if (t.kind == TokenKind::Word) out.push_back(without_apostrophes(t.lower));
+  }
+  return out;
+}
+
+std::pair<size_t, size_t> ask_clause(const Tokens& tokens) {
+  size_t ask = 0;
+  for (size_t i = tokens.size(); i-- > 0;) {
+    if (tokens[i].kind == TokenKind::Word && is_ask_word(tokens[i].lower)) {
+      ask = i;
+      break;
+    }
+  }
+  size_t end = tokens.size();
+  for (size_t i = ask + 1; i < tokens.size(); ++i) {
+    if (is_clause_end(tokens[i])) {
+      end = i;
+      break;
+    }
+  }
+  return {ask, end};
+}
+
+std::vector<std::string> asked_phrase(const Tokens& tokens) {
+  const auto [a, e] = ask_clause(tokens);
+  if (a < tokens.size() && tokens[a].kind == TokenKind::Word && is_ask_word(tokens[a].lower)) {
+    return read_phrase(tokens, a + 1, e).head;
+  }
+  if (tokens.empty() || tokens[0].kind != TokenKind::Word || in(kCheckOpeners, tokens[0].lower)) return {};
+  return read_phrase(tokens, 0, e).head;
+}
+
+std::optional<std::string> read_target(const model::Procedure& p, const Tokens& tokens) {
+  std::vector<std::string> asked;
+  for (const std::string& h : asked_phrase(tokens)) {
+    std::vector<std::string> forms{normalize_word(h)};
+    if (h.find('-') != std::string::npos) {
+      for (const std::string_view piece : hyphen_pieces(h)) forms.push_back(normalize_word(piece));
+    }
+    for (std::string& w : forms) {
+      if (content(w)) asked.push_back(std::move(w));
+    }
+  }
+  std::optional<std::string> key;
+  if (asked.size() == 1) {
+    key = asked[0];
+  } else {
+    for (auto it = asked.rbegin(); it != asked.rend(); ++it) {
+      if (char_count(*it) >= 2) {
+        key = *it;
+        break;
+      }
+    }
+  }
+  if (!key) return clause_target(p, tokens);
+  const std::string& k = *key;
+
+  std::vector<WordSet> output_words;
+  std::vector<bool> names;
+  for (const model::OutputSpec& o : p.outputs) {
+    WordSet words;
+    for (std::string& w : text_words(o.meaning)) words.insert(std::move(w));
+    const std::string lower = lower_symbol(o.symbol);
+    const std::vector<std::string> pieces = symbol_pieces(lower);
+    words.insert(pieces.begin(), pieces.end());
+    words.insert(normalize_word(lower));
+    output_words.push_back(std::move(words));
+    const Tokens meaning = tokenize(o.meaning);
+    const std::vector<std::string> head = read_phrase(meaning, 0, meaning.size()).head;
+    names.push_back((!head.empty() && normalize_word(head.back()) == k) ||
+                    std::find(pieces.begin(), pieces.end(), k) != pieces.end());
+  }
+  if (std::none_of(names.begin(), names.end(), [](bool b) { return b; })) names.assign(names.size(), true);
+
+  std::vector<std::pair<size_t, size_t>> scores;  // (output, score)
+  for (size_t o = 0; o < p.outputs.size(); ++o) {
+    if (!names[o] || !output_words[o].contains(k)) continue;
+    size_t n = 0;
+    for (const std::string& w : asked) n += output_words[o].contains(w);
+    scores.emplace_back(o, n);
+  }
+  if (scores.empty()) {
+    const Tokens name = tokenize(p.name);
+    const std::vector<std::string> head = read_phrase(name, 0, name.size()).head;
+    if (head.empty() || normalize_word(head.back()) != k || p.outputs.empty()) return std::nullopt;
+    if (p.find_output(p.primary)) return p.primary;
+    if (p.outputs.size() == 1) return p.outputs[0].symbol;
+    return std::nullopt;
+  }
+  size_t best = 0;
+  for (const auto& s : scores) best = std::max(best, s.second);
+  std::optional<std::string> found;
+  for (const auto& [o, n] : scores) {
+    if (n != best) continue;
+    if (found) return std::nullopt;
+    found = p.outputs[o].symbol;
+  }
+  return found;
+}
+
+}  // namespace ask

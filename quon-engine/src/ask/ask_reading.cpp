@@ -1,0 +1,300 @@
+// A reading against one capability: the phases in order (the value phases
+// are ask_reading_values.cpp's), then the asked result and the word checks
+// that tell whether the question's words fit the capability, and the own
+// score.
+#include "ask/ask_reading.h"
+
+#include <algorithm>
+#include <array>
+
+#include "ask/ask_index.h"
+#include "ask/ask_phrase.h"
+#include "ask/ask_reading_state.h"
+#include "ask/ask_words.h"
+#include "model/model.h"
+#include "runtime/py_unicode.h"
+
+namespace ask {
+namespace {
+
+constexpr std::array<std::string_view, 30> kArithmeticWords = {
+    "divided",  "divide",      "ratio",      "times",    "plus",     "minus",     "multiplied", "multiply",
+    "product",  "squared",     "square",     "root",     "twice",    "double",    "triple",     "half",
+    "adding",   "add",         "subtract",   "subtracting", "difference", "quotient", "reciprocal", "inverse",
+    "percent",  "percentage",  "fraction",   "proportion", "total",  "combined"};
+
+constexpr size_t kMaxSiblings = 64;
+
+bool is_arithmetic_symbol(const QuestionToken& t) {
+  return t.kind == TokenKind::Symbol && (t.text == "/" || t.text == "+" || t.text == "*" || t.text == "|");
+}
+
+bool content(std::string_view w) { return !is_stop_word(w) && !is_list_noun(w); }
+
+void insert_all(WordSet& set, const std::vector<std::string>& words) { set.insert(words.begin(), words.end()); }
+
+// Every character an upper-case letter or an ASCII digit, at least two;
+// `letter` also asks for one letter.
+bool is_abbreviation(const QuestionToken& t, bool letter) {
+  if (t.kind != TokenKind::Word) return false;
+  if (char_count(t.text) < 2) return false;
+  bool has_letter = false;
+  for (size_t i = 0; i < t.text.size();) {
+    const char32_t c = py::utf8_decode(t.text, i);
+    const bool digit = c >= U'0' && c <= U'9';
+    if (!digit && !py::is_uppercase(c)) return false;
+    has_letter = has_letter || (c >= U'A' && c <= U'Z') || (c > 0xA9 && py::is_alphabetic(c));
+  }
+  return !letter || has_letter;
+}
+
+std::optional<size_t> own_entry(const ReaderIndex& index, std::string_view key) {
+  for (size_t i = 0; i < index.entries.size(); ++i) {
+    if (index.entries[i].key == key) return i;
+  }
+  return std::nullopt;
+}
+
+// The tokens of a unit written after a number: "km/h" is a unit, not a
+// division the question asks for, and its words are no quantity's.
+std::vector<bool> unit_tokens(const Tokens& t) {
+  std::vector<bool> out(t.size(), false);
+  for (size_t p = 0; p < t.size(); ++p) {
+    if (t[p].kind != TokenKind::Number) continue;
+    if (const std::optional<StatedUnit> u = read_unit_after(t, p)) {
+      for (size_t k = 1; k <= u->tokens && p + k < t.size(); ++k) out[p + k] = true;
+    }
+  }
+  return out;
+}
+
+void read_target_phase(ReadingState& s) {
+  const model::Procedure& p = s.procedure;
+  s.reading.target = read_target(p, s.tokens);
+  if (!s.reading.target) {
+    s.note("the question does not name a result this capability gives");
+    return;
+  }
+  if (const model::OutputSpec* o = p.find_output(*s.reading.target)) {
+    const Tokens meaning = tokenize(o->meaning);
+    if (const auto piece = missing_piece(read_phrase(meaning, 0, meaning.size()).head, s.question_words)) {
+      s.note("the result is the '" + *piece + "' one, which the question does not say");
+    }
+  }
+}
+
+void foreign_words_phase(ReadingState& s) {
+  const std::optional<size_t> own = own_entry(s.index, s.procedure.key);
+  if (!own) return;
+  const Tokens& t = s.tokens;
+  auto foreign = [&](const std::string& w) { return !entry_has_word(s.index.entries, *own, w); };
+  auto note = [&](const std::string& w) { s.note("the question asks about '" + w + "', which this capability does not mention"); };
+  for (const QuestionToken& tok : t) {
+    if (!is_abbreviation(tok, true)) continue;
+    const std::string w = normalize_word(tok.lower);
+    if (s.index.word_weights.contains(w) && foreign(w)) return note(w);
+  }
+  const std::vector<bool> in_unit = unit_tokens(t);
+  const auto [a, e] = ask_clause(t);
+  for (size_t i = a; i < e && i < t.size(); ++i) {
+    if (in_unit[i]) continue;
+    if (is_arithmetic_symbol(t[i])) return note(t[i].text);
+    if (t[i].kind != TokenKind::Word) continue;
+    const bool abbreviation = is_abbreviation(t[i], false);
+    for (const std::string& piece : hyphen_pieces_normal(without_apostrophes(t[i].lower))) {
+      if (is_stop_word(piece) || char_count(piece) < 2) continue;
+      bool must = abbreviation || is_arithmetic_word(piece);
+      if (!must) {
+        const auto it = s.index.word_weights.find(piece);
+        must = it != s.index.word_weights.end() && it->second >= s.w0;
+      }
+      if (must && foreign(piece)) return note(piece);
+    }
+  }
+}
+
+void sibling_phase(ReadingState& s) {
+  const model::Procedure& p = s.procedure;
+  InputSignature all = input_signature(p.inputs, false);
+  all.emplace_back("*", "all");
+  std::vector<std::string> keys;
+  for (const InputSignature& sig : {all, input_signature(p.inputs, true)}) {
+    const auto it = s.index.signatures.find(sig);
+    if (it == s.index.signatures.end()) continue;
+    for (const std::string& k : it->second) {
+      if (std::find(keys.begin(), keys.end(), k) == keys.end()) keys.push_back(k);
+    }
+  }
+  if (keys.size() <= 1) return;
+  const WordSet mine = distinctive_words(p.method);
+  size_t examined = 0;
+  for (const std::string& k : keys) {
+    if (k == p.key) continue;
+    if (examined++ == kMaxSiblings) break;
+    const model::Procedure* other = s.model.find_procedure(k);
+    if (other == nullptr) continue;
+    const WordSet theirs = distinctive_words(other->method);
+    std::vector<std::string> d;
+    for (const std::string& w : mine) {
+      if (!theirs.contains(w)) d.push_back(w);
+    }
+    if (d.empty()) continue;
+    std::sort(d.begin(), d.end());
+    if (std::none_of(d.begin(), d.end(), [&](const std::string& w) { return s.question_words.contains(w); })) {
+      s.note("the question does not say '" + d[0] + "', which tells this capability from " + other->name);
+      return;
+    }
+  }
+}
+
+// Phases 10 to 13: the asked phrase, the own score, the asked words and the
+// qualifier words.
+void asked_phases(ReadingState& s) {
+  const model::Procedure& p = s.procedure;
+  const Tokens& t = s.tokens;
+  const auto [a, e] = ask_clause(t);
+  const size_t skip = a < t.size() && t[a].kind == TokenKind::Word && is_ask_word(t[a].lower) ? 1 : 0;
+  Phrase asked;
+  if (!asked_phrase(t).empty()) asked = read_phrase(t, a + skip, e);
+  if (asked.head.empty()) s.note("the question does not say which quantity it asks for");
+
+  const model::OutputSpec* target = s.reading.target ? p.find_output(*s.reading.target) : nullptr;
+  if (s.reading.target) {
+    WordSet a_words;
+    for (const std::string& w : asked.head) add_asked_word(a_words, w);
+    for (const std::string& w : asked.qualifier) add_asked_word(a_words, w);
+    WordSet b;
+    if (target != nullptr) {
+      insert_all(b, text_words(target->meaning));
+      b.insert(normalize_word(py::to_lower(target->symbol)));
+    }
+    size_t n = 0;
+    for (const std::string& w : a_words) n += b.contains(w);
+    s.reading.own_score = static_cast<float>(n) + (*s.reading.target == p.primary ? 1.5f : 0.0f);
+    for (const model::InputSpec& in : p.inputs) {
+      const WordSet labels = input_label_words(in);
+      size_t shared = 0;
+      for (const std::string& w : a_words) shared += labels.contains(w);
+      if (shared > n) {
+        s.note("the asked quantity is the input " + in.symbol);
+        break;
+      }
+    }
+  }
+
+  WordSet c;
+  insert_all(c, text_words(p.name));
+  insert_all(c, text_words(p.topic));
+  for (const std::string& k : p.keywords) insert_all(c, text_words(k));
+  if (target != nullptr) {
+    insert_all(c, text_words(target->meaning));
+    insert_all(c, symbol_pieces(target->symbol));
+    c.insert(normalize_word(py::to_lower(target->symbol)));
+  }
+  for (const std::string& h : asked.head) {
+    const std::string w = normalize_word(h);
+    if (!content(w)) continue;
+    if (char_count(w) < 3) {
+      s.note("the asked quantity is written as the symbol '" + w + "'");
+      break;
+    }
+    bool covered = c.contains(w);
+    if (!covered && w.find('-') != std::string::npos) {
+      covered = true;
+      for (const std::string& piece : hyphen_pieces_normal(w)) {
+        if (char_count(piece) > 2 && content(piece) && !c.contains(piece)) covered = false;
+      }
+    }
+    if (!covered) {
+      s.note("the asked '" + w + "' is not a word of this capability");
+      break;
+    }
+  }
+
+  if (asked.qualifier.empty()) return;
+  WordSet c2;
+  insert_all(c2, text_words(p.name));
+  for (const model::OutputSpec& o : p.outputs) {
+    insert_all(c2, text_words(o.meaning));
+    c2.insert(normalize_word(py::to_lower(o.symbol)));
+  }
+  for (const model::InputSpec& in : p.inputs) insert_all(c2, text_words(in.meaning));
+  for (const std::string& k : p.keywords) insert_all(c2, text_words(k));
+  if (const auto piece = missing_piece(asked.qualifier, c2)) {
+    s.note("the question asks about a result of '" + *piece + "', which this capability does not name");
+  }
+}
+
+}  // namespace
+
+bool is_arithmetic_word(std::string_view word) {
+  return std::find(kArithmeticWords.begin(), kArithmeticWords.end(), word) != kArithmeticWords.end();
+}
+
+WordSet label_words(std::string_view meaning, std::string_view symbol) {
+  WordSet out;
+  insert_all(out, text_words(meaning));
+  insert_all(out, symbol_pieces(symbol));
+  return out;
+}
+
+WordSet input_label_words(const model::InputSpec& input) { return label_words(input.meaning, input.symbol); }
+
+WordSet distinctive_words(std::string_view text) {
+  WordSet out;
+  for (std::string& w : text_words(text)) {
+    if (char_count(w) > 2 && w.find('-') == std::string::npos && !is_list_noun(w)) out.insert(std::move(w));
+  }
+  return out;
+}
+
+void add_asked_word(WordSet& set, std::string_view word) {
+  std::string w = normalize_word(word);
+  if (content(w)) set.insert(std::move(w));
+}
+
+std::vector<std::string> hyphen_pieces_normal(std::string_view word) {
+  std::vector<std::string> out;
+  size_t from = 0;
+  while (from <= word.size()) {
+    const size_t to = std::min(word.find('-', from), word.size());
+    out.push_back(normalize_word(word.substr(from, to - from)));
+    from = to + 1;
+  }
+  return out;
+}
+
+std::optional<std::string> missing_piece(const std::vector<std::string>& words, const WordSet& set) {
+  for (const std::string& word : words) {
+    for (std::string& piece : hyphen_pieces_normal(word)) {
+      if (char_count(piece) > 2 && content(piece) && !set.contains(piece)) return piece;
+    }
+  }
+  return std::nullopt;
+}
+
+bool entry_has_word(const std::vector<IndexEntry>& entries, size_t position, std::string_view word) {
+  if (position >= entries.size()) return false;
+  const std::string w(word);
+  for (const WordField& f : entries[position].fields) {
+    if (f.words.contains(w)) return true;
+  }
+  return false;
+}
+
+Reading read_candidate(const ReaderIndex& index, const model::Model& model, const model::Procedure& procedure,
+                       const Tokens& tokens) {
+  ReadingState s(index, model, procedure, tokens);
+  read_named_values(s);
+  read_list_values(s);
+  read_numbers(s);
+  read_choices(s);
+  collect_inputs(s);
+  read_target_phase(s);
+  foreign_words_phase(s);
+  sibling_phase(s);
+  asked_phases(s);
+  return std::move(s.reading);
+}
+
+}  // namespace ask

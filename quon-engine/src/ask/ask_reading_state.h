@@ -1,0 +1,55 @@
+// The working state of one reading while it is built, shared by the value
+// phases (ask_reading_values.cpp) and the word phases (ask_reading.cpp).
+// Internal to the reader: nothing outside src/ask includes it.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "ask/ask_reading.h"
+#include "ask/ask_values.h"
+#include "json/json.h"
+
+namespace model {
+struct Kind;
+}
+
+namespace ask {
+
+struct ReadingState {
+  const ReaderIndex& index;
+  const model::Model& model;
+  const model::Procedure& procedure;
+  const Tokens& tokens;
+  Reading reading;
+  std::vector<bool> used;  // tokens taken as (part of) a value
+  std::unordered_map<std::string, engine::EngineValue> bound;
+  std::vector<std::pair<size_t, json::Value>> lists;  // (token position, list)
+  WordSet question_words;                             // normal forms
+  float w0 = 0.0f;                                    // the distinctive weight
+
+  ReadingState(const ReaderIndex& ix, const model::Model& m, const model::Procedure& p, const Tokens& t);
+
+  void note(std::string text) { reading.doubt.push_back(std::move(text)); }
+  // The input's kind when the model lists it.
+  const model::Kind* kind_of(const model::InputSpec& input) const;
+  // The kind is listed and has a dimension.
+  bool dimensional(const model::InputSpec& input) const;
+  void bind(const std::string& symbol, engine::EngineValue value) { bound.insert_or_assign(symbol, std::move(value)); }
+};
+
+bool is_numeric_input(const model::InputSpec& input);
+bool is_list_input(const model::InputSpec& input);
+
+// The value phases, in reading order.
+void read_named_values(ReadingState& s);
+void read_list_values(ReadingState& s);
+void read_numbers(ReadingState& s);
+void read_choices(ReadingState& s);
+void collect_inputs(ReadingState& s);
+
+}  // namespace ask
