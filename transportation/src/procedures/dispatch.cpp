@@ -17,11 +17,14 @@
 #include "procedures/dispatch_table.h"
 #include "procedures/highway_geometry.h"
 #include "procedures/mode_choice.h"
+#include "procedures/queueing.h"
 #include "procedures/railway_operations.h"
 #include "procedures/result_adapter.h"
 #include "procedures/route_planning.h"
 #include "procedures/traffic_flow.h"
+#include "procedures/traffic_signals.h"
 #include "procedures/travel_demand.h"
+#include "procedures/unsignalized_intersections.h"
 #include "procedures/vehicle_dynamics.h"
 #include "procedures/vehicle_performance.h"
 #include "runtime/py_convert.h"
@@ -75,8 +78,11 @@ constexpr Binding kBindings[] = {
     bind<&transport_crest_curve_length>("transport_crest_curve_length"),
     bind<&transport_crest_curve_sight_distance>("transport_crest_curve_sight_distance"),
     bind<&transport_curve_safe_speed>("transport_curve_safe_speed"),
+    bind<&transport_erlang_b_blocking>("transport_erlang_b_blocking"),
     bind<&transport_fastest_route>("transport_fastest_route"),
+    bind<&transport_fifo_queue_simulation>("transport_fifo_queue_simulation"),
     bind<&transport_furness_balancing>("transport_furness_balancing"),
+    bind<&transport_gap_acceptance_capacity>("transport_gap_acceptance_capacity"),
     bind<&transport_gravity_model>("transport_gravity_model"),
     bind<&transport_greenberg_capacity>("transport_greenberg_capacity"),
     bind<&transport_greenberg_fit>("transport_greenberg_fit"),
@@ -93,7 +99,10 @@ constexpr Binding kBindings[] = {
     bind<&transport_logit_from_attributes>("transport_logit_from_attributes"),
     bind<&transport_logit_mode_shares>("transport_logit_mode_shares"),
     bind<&transport_logsum_user_benefit>("transport_logsum_user_benefit"),
+    bind<&transport_md1_queue>("transport_md1_queue"),
     bind<&transport_minimum_curve_radius>("transport_minimum_curve_radius"),
+    bind<&transport_mm1_queue>("transport_mm1_queue"),
+    bind<&transport_mmc_queue>("transport_mmc_queue"),
     bind<&transport_nested_logit>("transport_nested_logit"),
     bind<&transport_overtaking_manoeuvre>("transport_overtaking_manoeuvre"),
     bind<&transport_passing_sight_distance>("transport_passing_sight_distance"),
@@ -107,6 +116,9 @@ constexpr Binding kBindings[] = {
     bind<&transport_shockwave_speed>("transport_shockwave_speed"),
     bind<&transport_side_friction_demand>("transport_side_friction_demand"),
     bind<&transport_sight_distance_from_offset>("transport_sight_distance_from_offset"),
+    bind<&transport_signal_green_splits>("transport_signal_green_splits"),
+    bind<&transport_signal_queue_shockwave>("transport_signal_queue_shockwave"),
+    bind<&transport_signal_queue_uniform_delay>("transport_signal_queue_uniform_delay"),
     bind<&transport_simplified_curve_formula>("transport_simplified_curve_formula"),
     bind<&transport_skid_speed>("transport_skid_speed"),
     bind<&transport_speed_reduction_distance>("transport_speed_reduction_distance"),
@@ -126,7 +138,9 @@ constexpr Binding kBindings[] = {
     bind<&transport_underwood_capacity>("transport_underwood_capacity"),
     bind<&transport_underwood_fit>("transport_underwood_fit"),
     bind<&transport_vehicle_resistance>("transport_vehicle_resistance"),
+    bind<&transport_webster_optimum_cycle>("transport_webster_optimum_cycle"),
     bind<&transport_yaw_natural_frequency>("transport_yaw_natural_frequency"),
+    bind<&transport_yellow_change_interval>("transport_yellow_change_interval"),
 };
 // clang-format on
 
