@@ -198,13 +198,10 @@ TEST(FifoQueueSimulation, ChecksTheCoercionAnswersFirst) {
             "solved");
 }
 
-// python3 transcription of the five procedures, after demand_cases' prelude;
+// python3 transcription of the five procedures, after the shared prelude and
+// checks;
 // the replay's bound on its servers is this program's own.
 const char* const kTranscription = R"PY(
-def pos(names):
-    check_finite(names)
-    for k, v in names:
-        req(not v <= 0, k + ' must be positive')
 def whole(c, lo, hi):
     return isinstance(c, int) and lo <= c and (hi is None or c <= hi)
 def mm1(lam, mu):
@@ -310,26 +307,18 @@ TEST(QueueingProcedures, AgreeWithPythonTranscription) {
 // Wide inputs: an answer or the procedure's own message, never an internal
 // error, and every number finite.
 TEST(QueueingProcedures, RandomInputsNeverFailInternally) {
+  std::vector<traffic_cases::Request> requests = random_requests(23, 100);
   traffic_cases::Draw d(23);
   auto rate = [&] { return d.quantity(std::pow(10.0, d.uniform(-8, 8)), "vehicle_flow"); };
   for (int i = 0; i < 300; ++i) {
-    const std::string c = std::to_string(d.integer(1, 1000));
-    for (const traffic_cases::Request& r : std::vector<traffic_cases::Request>{
-             {kMm1, R"("lam":)" + rate() + R"(,"mu":)" + rate()},
-             {kMd1, R"("lam":)" + rate() + R"(,"mu":)" + rate()},
-             {kMmc, R"("lam":)" + rate() + R"(,"mu":)" + rate() + R"(,"c":)" + std::to_string(d.integer(1, 200))},
-             {kErlangB, R"("lam":)" + rate() + R"(,"mu":)" + rate() + R"(,"c":)" + c}}) {
-      const std::string answer = solve(r.key, r.inputs);
-      EXPECT_TRUE(answer.rfind('[', 0) == 0 || answer.rfind('!', 0) == 0) << r.key << " with " << r.inputs << ": "
-                                                                          << answer;
-      EXPECT_EQ(answer.find("null"), std::string::npos) << r.key << " with " << r.inputs;
-    }
+    requests.push_back({kMm1, R"("lam":)" + rate() + R"(,"mu":)" + rate()});
+    requests.push_back({kMd1, R"("lam":)" + rate() + R"(,"mu":)" + rate()});
+    requests.push_back({kMmc, R"("lam":)" + rate() + R"(,"mu":)" + rate() + R"(,"c":)" +
+                                  std::to_string(d.integer(1, 200))});
+    requests.push_back({kErlangB, R"("lam":)" + rate() + R"(,"mu":)" + rate() + R"(,"c":)" +
+                                      std::to_string(d.integer(1, 1000))});
   }
-  for (const traffic_cases::Request& r : random_requests(23, 100)) {
-    const std::string answer = solve(r.key, r.inputs);
-    EXPECT_TRUE(answer.rfind('[', 0) == 0 || answer.rfind('!', 0) == 0) << r.key << " with " << r.inputs << ": "
-                                                                        << answer;
-  }
+  traffic_cases::expect_answered(requests);
 }
 
 }  // namespace

@@ -80,6 +80,23 @@ struct Tally {
   int refused = 0;
 };
 
+// The checks and unit helpers the transcriptions share, after demand_cases'
+// prelude: each check takes (name, value) pairs in the order of checking.
+inline const char* const kPythonChecks = R"PY(
+def fin(names):
+    check_finite(names)
+def pos(names):
+    check_finite(names)
+    for k, v in names:
+        req(not v <= 0, k + ' must be positive')
+def nonneg(names):
+    check_finite(names)
+    for k, v in names:
+        req(not v < 0, k + ' must not be negative')
+def to_kmh(x): return clean(x * 3.6)
+def per_hour(x): return clean(x * 3600)
+)PY";
+
 namespace detail {
 
 inline json::Value parse(const std::string& text) {
@@ -110,8 +127,8 @@ inline bool same(const json::Value& want, const json::Value& got, double rel) {
 
 // Sends every request through the compute entry and its inputs, numbers
 // replaced by the SI values the response reports, to `transcription`:
-// python3 code after demand_cases' prelude that ends by calling main() on
-// its procedures. Each response must be SOLVED with the transcription's
+// python3 code after demand_cases' prelude and kPythonChecks that ends by
+// calling main() on its procedures. Each response must be SOLVED with the transcription's
 // outputs (numbers to twelve significant digits; `rel` says how close) or
 // INVALID_INPUT with its message; anything else fails the test.
 inline Tally expect_agrees_with_python(std::string_view transcription, const std::vector<Request>& requests,
@@ -135,7 +152,7 @@ inline Tally expect_agrees_with_python(std::string_view transcription, const std
     input += json::write(line) + "\n";
   }
   const testing_oracle::PythonRun run =
-      testing_oracle::run_python_script(std::string(demand_cases::kPythonPrelude) + std::string(transcription), input);
+      testing_oracle::run_python_script(std::string(demand_cases::kPythonPrelude) + kPythonChecks + std::string(transcription), input);
   EXPECT_EQ(run.status, 0) << run.err;
   const std::vector<std::string> lines = run.lines();
   EXPECT_EQ(lines.size(), requests.size()) << run.err;
@@ -159,6 +176,16 @@ inline Tally expect_agrees_with_python(std::string_view transcription, const std
         << where << "\n  python: " << lines[i] << "\n  engine: " << got;
   }
   return tally;
+}
+
+// Each request answered with its outputs, every number finite, or with the
+// procedure's message: never an internal error nor another outcome.
+inline void expect_answered(const std::vector<Request>& requests) {
+  for (const Request& r : requests) {
+    const std::string answer = demand_cases::solve(r.key, r.inputs);
+    const bool outputs = answer.rfind('[', 0) == 0 && answer.find("null") == std::string::npos;
+    EXPECT_TRUE(outputs || answer.rfind('!', 0) == 0) << r.key << " with " << r.inputs << ": " << answer;
+  }
 }
 
 }  // namespace traffic_cases

@@ -217,20 +217,9 @@ TEST(GapAcceptanceCapacity, WorkedValuesAndMessages) {
             "!t_c must be a finite number");
 }
 
-// python3 transcription of the six procedures, after demand_cases' prelude.
+// python3 transcription of the six procedures, after the shared prelude and
+// checks.
 const char* const kTranscription = R"PY(
-def fin(names):
-    check_finite(names)
-def pos(names):
-    check_finite(names)
-    for k, v in names:
-        req(not v <= 0, k + ' must be positive')
-def nonneg(names):
-    check_finite(names)
-    for k, v in names:
-        req(not v < 0, k + ' must not be negative')
-def to_kmh(x): return clean(x * 3.6)
-def per_hour(x): return clean(x * 3600)
 def yellow(v, t_r, a, G=0.0):
     pos([('v', v), ('a', a)]); nonneg([('t_r', t_r)]); fin([('G', G)])
     d = a + 9.81 * G
@@ -327,21 +316,15 @@ TEST(SignalProcedures, AgreeWithPythonTranscription) {
 // Wide and extreme inputs: an answer or the procedure's own message, never
 // an internal error, and every number finite.
 TEST(SignalProcedures, RandomInputsNeverFailInternally) {
+  std::vector<traffic_cases::Request> requests = random_requests(41, 100);
+  // Scales far from the usual: tiny and huge flows and times.
   traffic_cases::Draw d(41);
-  for (const traffic_cases::Request& r : random_requests(41, 100)) {
-    const std::string answer = solve(r.key, r.inputs);
-    EXPECT_TRUE(answer.rfind('[', 0) == 0 || answer.rfind('!', 0) == 0) << r.key << " with " << r.inputs << ": "
-                                                                        << answer;
-    EXPECT_EQ(answer.find("null"), std::string::npos) << r.key << " with " << r.inputs;
-  }
-  // Scales far from the usual: tiny and huge flows, densities and times.
   for (int i = 0; i < 200; ++i) {
-    auto e = [&] { return d.quantity(std::pow(10.0, d.uniform(-9, 9)), "number"); };
-    const std::string answer =
-        solve(kGap, std::string(R"("q":)") + e() + R"(,"t_c":)" + e() + R"(,"t_f":)" + e() +
-                        (d.one_in(2) ? R"(,"model":"siegloch")" : ""));
-    EXPECT_TRUE(answer.rfind("[[\"c\",", 0) == 0 || answer.rfind('!', 0) == 0) << answer;
+    auto e = [&] { return traffic_cases::Draw::number(std::pow(10.0, d.uniform(-9, 9))); };
+    requests.push_back({kGap, R"("q":)" + e() + R"(,"t_c":)" + e() + R"(,"t_f":)" + e() +
+                                  (d.one_in(2) ? R"(,"model":"siegloch")" : "")});
   }
+  traffic_cases::expect_answered(requests);
 }
 
 }  // namespace
