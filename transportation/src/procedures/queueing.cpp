@@ -41,9 +41,8 @@ bool is_integer(const Value& v) { return v.is(Tag::Bool) || v.is(Tag::Int) || v.
 PyResult<bool> whole_number_in(const Num& c, int lo, std::optional<int64_t> hi) {
   if (!c.ok()) return c.error();
   if (!is_integer(c.value())) return false;
-  PY_TRY(bool above, lo <= c);
-  if (!above || !hi) return above;
-  return c <= Value::from_int(*hi);
+  if (!hi) return lo <= c;
+  return both(lo <= c, [&] { return c <= Value::from_int(*hi); });
 }
 
 Num value_of(const PyResult<Value>& r) { return r.ok() ? Num(r.value()) : Num(r.error()); }

@@ -47,10 +47,7 @@ PyResult<Value> check_ratios(const Value& y) {
   for (const Value& item : y.seq_items()) {
     bool inside = is_real(item);
     if (inside) {
-      PY_TRY(inside, 0 < Num(item));
-    }
-    if (inside) {
-      PY_TRY(inside, Num(item) < 1);
+      PY_TRY(inside, both(0 < Num(item), [&] { return Num(item) < 1; }));
     }
     PY_CHECK(require(inside, kRatioRange));
   }
@@ -151,10 +148,7 @@ PyResult<Value> transport_signal_queue_uniform_delay(Num lam, Num s, Num r, Num 
 
 PyResult<Value> transport_signal_queue_shockwave(Num q_a, Num k_a, Num k_j, Num q_s, Num k_s, Num r) {
   PY_CHECK(check_positive({{"q_a", q_a}, {"k_a", k_a}, {"k_j", k_j}, {"q_s", q_s}, {"k_s", k_s}, {"r", r}}));
-  PY_TRY(bool below, k_a < k_j);
-  if (below) {
-    PY_TRY(below, k_s < k_j);
-  }
+  PY_TRY(bool below, both(k_a < k_j, [&] { return k_s < k_j; }));
   PY_CHECK(require(below, kBelowJam));
 
   // Both waves move upstream: negative speeds in m/s.
