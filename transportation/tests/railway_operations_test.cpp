@@ -18,17 +18,8 @@
 namespace {
 
 using compute_oracle::compute_brief;
+using compute_oracle::expect_worked;
 using procedures::Num;
-
-struct Worked {
-  const char* key;
-  const char* inputs;  // the request's "inputs" members
-  const char* expected;
-};
-
-void run_table(const std::vector<Worked>& cases) {
-  for (const Worked& c : cases) EXPECT_EQ(compute_brief(c.key, c.inputs), c.expected) << c.key << " " << c.inputs;
-}
 
 const char* const kRunning = "transport_train_running_time";
 const char* const kHeadway = "transport_rail_station_headway";
@@ -41,7 +32,7 @@ const char* const kAccelerationExample =
     R"("m":"400 t","v1":"0 km/h","v2":"100 km/h","F_max":"150 kN","P":"4000 kW","A":6000,"B":180,"C":10.368)";
 
 TEST(TrainRunningTime, WorkedValuesAndMessages) {
-  run_table({
+  expect_worked({
       {kRunning, R"("D":"1.5 km","v_max":"80 km/h","a":"1 m/s^2","b":"1.2 m/s^2")",
        R"(T=87.8703703704;v_peak=22.2222222222;profile="accelerate-cruise-brake";)"},
       {kRunning, R"("D":600,"v_max":"100 km/h","a":0.8,"b":1)",
@@ -55,7 +46,7 @@ TEST(TrainRunningTime, WorkedValuesAndMessages) {
 }
 
 TEST(RailStationHeadway, WorkedValuesAndMessages) {
-  run_table({
+  expect_worked({
       {kHeadway, R"("v":"80 km/h","a":1,"b":1.1,"L_t":150,"t_d":30,"s_m":50)",
        "h=70.202020202;trains_per_h=51.2805755396;"},
       // The leaving train reaches the line speed before it clears.
@@ -71,7 +62,7 @@ TEST(RailStationHeadway, WorkedValuesAndMessages) {
 }
 
 TEST(TrainBraking, WorkedValuesAndMessages) {
-  run_table({
+  expect_worked({
       {kBraking, kBrakingExample, "S=701.698286147;t=42.4728683905;"},
       {kBraking, R"("m":"1200 t","v1":"90 km/h","F_b":"600 kN","A":14000,"B":360,"C":15.552,"G":-0.008,"v2":"30 km/h")",
        "S=664.541799356;t=39.9643183673;"},
@@ -90,7 +81,7 @@ TEST(TrainBraking, WorkedValuesAndMessages) {
 }
 
 TEST(TrainAcceleration, WorkedValuesAndMessages) {
-  run_table({
+  expect_worked({
       // The corner speed 26.67 m/s lies inside the range: three points.
       {kAcceleration, kAccelerationExample, "t=86.5875384958;d=1222.69194342;"},
       {kAcceleration,
@@ -269,9 +260,8 @@ TEST(RailwayOperations, AgreeWithPythonTranscription) {
   const compute_oracle::Tally c = compute_oracle::expect_agrees_with_python(kTranscription, closed, 0.0);
   EXPECT_GT(c.solved, 90);
   EXPECT_GT(c.refused, 5);
-  // The integrals come from two different rules, each to well beyond
-  // twelve digits: their cleaned values may differ in the last digit kept.
-  const compute_oracle::Tally i = compute_oracle::expect_agrees_with_python(kTranscription, integrated, 1.5e-11);
+  const compute_oracle::Tally i =
+      compute_oracle::expect_agrees_with_python(kTranscription, integrated, compute_oracle::kIntegralTolerance);
   EXPECT_GT(i.solved, 50);
   EXPECT_GT(i.refused, 15);
 }

@@ -16,20 +16,11 @@
 namespace {
 
 using compute_oracle::compute_brief;
+using compute_oracle::expect_worked;
 using procedures::Num;
 
 const double kInf = std::numeric_limits<double>::infinity();
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
-
-struct Worked {
-  const char* key;
-  const char* inputs;  // the request's "inputs" members
-  std::string expected;
-};
-
-void run_table(const std::vector<Worked>& cases) {
-  for (const Worked& c : cases) EXPECT_EQ(compute_brief(c.key, c.inputs), c.expected) << c.key << " " << c.inputs;
-}
 
 const char* const kUndersteer = "transport_understeer_gradient";
 const char* const kSteer = "transport_steer_angle_for_radius";
@@ -47,12 +38,7 @@ TEST(BicycleModel, WorkedValuesAndMessages) {
   const std::string car = R"("m":"1500 kg","L":"2.7 m","l_f":"1.2 m","C_f":"90000 N/rad","C_r":"85000 N/rad")";
   const std::string oversteer = R"("m":1300,"L":2.5,"l_f":1.4,"C_f":90000,"C_r":60000)";
   auto with = [](const std::string& base, const std::string& more) { return base + "," + more; };
-  struct Row {
-    const char* key;
-    std::string inputs;
-    std::string expected;
-  };
-  const std::vector<Row> rows = {
+  expect_worked({
       {kUndersteer, car,
        R"(K=0.00141612200436;K_deg_per_g=0.795961956569;behaviour="understeer";v_c=43.6648071634;v_c_kmh=157.193305788;)"},
       {kUndersteer, oversteer,
@@ -93,12 +79,11 @@ TEST(BicycleModel, WorkedValuesAndMessages) {
       {kSteady, with(car, R"("u":0,"delta":0.03)"), "!u must be positive"},
       {kYaw, with(car, R"("Iz":0,"u":20)"), "!Iz must be positive"},
       {kYaw, with(car, R"("Iz":2500,"u":-20)"), "!u must be positive"},
-  };
-  for (const Row& r : rows) EXPECT_EQ(compute_brief(r.key, r.inputs), r.expected) << r.key << " " << r.inputs;
+  });
 }
 
 TEST(QuarterCar, WorkedValuesAndMessages) {
-  run_table({
+  expect_worked({
       {kFrequencies, R"("m_s":"400 kg","m_u":"45 kg","k_s":"25000 N/m","k_t":"200000 N/m")",
        "f_body=1.18543873987;f_wheel=11.2618541121;"},
       {kFrequencies, R"("m_s":300,"m_u":35,"k_s":18000,"k_t":180000)", "f_body=1.17486538962;f_wheel=11.9765024799;"},
@@ -127,7 +112,7 @@ TEST(QuarterCar, ExactUndampedResonanceIsRefused) {
 }
 
 TEST(LoadTransfer, WorkedValuesAndMessages) {
-  run_table({
+  expect_worked({
       {kLateral, R"("m":"1500 kg","a_y":"0.6 m/s^2","h":"0.55 m","t_w":"1.55 m")",
        "W_out=7676.85483871;W_in=7038.14516129;dW=319.35483871;"},
       {kLateral, R"("m":2200,"a_y":4,"h":0.8,"t_w":1.6)", "W_out=15191.0;W_in=6391.0;dW=4400.0;"},
@@ -165,11 +150,7 @@ TEST(LoadTransfer, TwentyOneMetresPerSecondSquaredStillBrakes) {
 // another type) still gets the support library's words.
 TEST(VehicleDynamics, CallsThatCoercionNeverMakes) {
   auto f = [](double x) { return Num(py::Value::from_float(x)); };
-  struct Row {
-    py::PyResult<py::Value> result;
-    const char* message;
-  };
-  Row rows[] = {
+  compute_oracle::expect_refused({
       {procedures::transport_steady_state_cornering(f(1500), f(2.7), f(1.2), f(9e4), f(8.5e4), f(20), f(kNaN)),
        "delta must be a finite number"},
       {procedures::transport_rollover_threshold(f(1.55), f(0.6), f(100), f(kInf)), "e must be a finite number"},
@@ -179,11 +160,7 @@ TEST(VehicleDynamics, CallsThatCoercionNeverMakes) {
        "a_y must be a finite number"},
       {procedures::transport_braking_weight_transfer(f(1500), f(7), f(0.55), f(kInf), f(1.2)),
        "L must be a finite number"},
-  };
-  for (const Row& r : rows) {
-    ASSERT_TRUE(r.result.is_error()) << r.message;
-    EXPECT_EQ(r.result.error().message, r.message);
-  }
+  });
 }
 
 TEST(VehicleDynamics, WorkLimitIsPassedOn) {

@@ -19,20 +19,11 @@
 namespace {
 
 using compute_oracle::compute_brief;
+using compute_oracle::expect_worked;
 using procedures::Num;
 
 const double kInf = std::numeric_limits<double>::infinity();
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
-
-struct Worked {
-  const char* key;
-  const char* inputs;  // the request's "inputs" members
-  const char* expected;
-};
-
-void run_table(const std::vector<Worked>& cases) {
-  for (const Worked& c : cases) EXPECT_EQ(compute_brief(c.key, c.inputs), c.expected) << c.key << " " << c.inputs;
-}
 
 const char* const kResistance = "transport_vehicle_resistance";
 const char* const kTopSpeed = "transport_top_speed";
@@ -45,7 +36,7 @@ const char* const kAccelDistance = "transport_acceleration_distance";
 const char* const kUnderPower = "transport_acceleration_under_power";
 
 TEST(RoadLoad, WorkedValuesAndMessages) {
-  run_table({
+  expect_worked({
       {kResistance, R"("m":"1500 kg","v":"27.7778 m/s","C_D":0.3,"A":"2.2 m^2")",
        "F_roll=220.725;F_aero=305.556044445;F_grade=0.0;F_total=526.281044445;P=14618.9295964;P_kW=14.6189295964;"},
       {kResistance, R"("m":1500,"v":"100 km/h","C_D":0.3,"A":2.2)",
@@ -73,7 +64,7 @@ TEST(RoadLoad, WorkedValuesAndMessages) {
 }
 
 TEST(TopSpeed, WorkedValuesAndMessages) {
-  run_table({
+  expect_worked({
       {kTopSpeed, R"("m":"1500 kg","P":"100 kW","C_D":0.3,"A":"2.2 m^2")", "v_max=60.2702125482;v_max_kmh=216.972765173;"},
       {kTopSpeed, R"("m":20000,"P":300000,"C_D":0.6,"A":9,"f_r":0.008,"G":0.0002,"eta":0.9)",
        "v_max=39.8999180785;v_max_kmh=143.639705083;"},
@@ -90,7 +81,7 @@ TEST(TopSpeed, WorkedValuesAndMessages) {
 }
 
 TEST(SlowingDown, WorkedValuesAndMessages) {
-  run_table({
+  expect_worked({
       {kCoast, R"("m":1400,"v1":"27.7778 m/s","v2":"16.6667 m/s","C_D":0.32,"A":2.2)",
        "t=42.2500277934;d=917.247502842;"},
       {kCoast, R"("m":1400,"v1":"100 km/h","v2":"60 km/h","C_D":0.32,"A":2.2)", "t=42.2501297979;d=917.248498508;"},
@@ -121,12 +112,7 @@ TEST(SlowingDown, WorkedValuesAndMessages) {
 
 TEST(TractionGapOvertaking, WorkedValuesAndMessages) {
   const std::string car = R"("m":"1500 kg","L":"2.7 m","l_f":"1.1 m","h":"0.55 m","mu":0.8)";
-  struct Row {
-    const char* key;
-    std::string inputs;
-    const char* expected;
-  };
-  const std::vector<Row> rows = {
+  expect_worked({
       {kTraction, car + R"(,"f_r":0.012,"drive":"rear")",
        "F_max=5695.35610619;a_max=3.6791840708;W_f=7595.80486726;W_r=7119.19513274;"},
       {kTraction, car + R"(,"f_r":0.012)", "F_max=5695.35610619;a_max=3.6791840708;W_f=7595.80486726;W_r=7119.19513274;"},
@@ -158,12 +144,11 @@ TEST(TractionGapOvertaking, WorkedValuesAndMessages) {
       {kOvertaking, R"("v":0,"a":2,"s":40)", "t=6.32455532034;d=40.0;v_f=12.6491106407;"},
       {kOvertaking, R"("v":-1,"a":0,"s":40)", "!v must not be negative"},
       {kOvertaking, R"("v":10,"a":2,"s":0)", "!s must be positive"},
-  };
-  for (const Row& r : rows) EXPECT_EQ(compute_brief(r.key, r.inputs), r.expected) << r.key << " " << r.inputs;
+  });
 }
 
 TEST(Accelerating, WorkedValuesAndMessages) {
-  run_table({
+  expect_worked({
       {kAccelDistance, R"("v1":"11.1111 m/s","v2":"27.7778 m/s","a":"1.2 m/s^2")", "d=270.062345679;t=13.8889166667;"},
       {kAccelDistance, R"("v1":0,"v2":30,"a":1.5)", "d=300.0;t=20.0;"},
       {kAccelDistance, R"("v1":20,"v2":20,"a":1.5)", "!the final speed must exceed the initial speed"},
@@ -246,11 +231,7 @@ TEST(Accelerating, WorkingPrecisionIsPutBackOnEveryPath) {
 // What the solver never hands over still gets the support library's words.
 TEST(VehiclePerformance, CallsThatCoercionNeverMakes) {
   auto f = [](double x) { return Num(py::Value::from_float(x)); };
-  struct Row {
-    py::PyResult<py::Value> result;
-    const char* message;
-  };
-  Row rows[] = {
+  compute_oracle::expect_refused({
       {procedures::transport_vehicle_resistance(f(1500), f(kNaN), f(0.3), f(2.2), f(1.2), f(0.015), f(0)),
        "v must be a finite number"},
       {procedures::transport_top_speed(f(1500), f(1e5), f(0.3), f(2.2), f(1.2), f(0.015), f(kInf), f(1)),
@@ -261,11 +242,7 @@ TEST(VehiclePerformance, CallsThatCoercionNeverMakes) {
                                                       f(0.015), f(-kInf), f(1), f(1)),
        "G must be a finite number"},
       {procedures::transport_overtaking_manoeuvre(f(kInf), f(1), f(1)), "v must be a finite number"},
-  };
-  for (const Row& r : rows) {
-    ASSERT_TRUE(r.result.is_error()) << r.message;
-    EXPECT_EQ(r.result.error().message, r.message);
-  }
+  });
 }
 
 const char* const kTranscription = R"PY(
@@ -496,7 +473,8 @@ TEST(VehiclePerformance, AgreeWithPythonTranscription) {
   const compute_oracle::Tally c = compute_oracle::expect_agrees_with_python(kTranscription, closed, 0.0);
   EXPECT_GT(c.solved, 350);
   EXPECT_GT(c.refused, 60);
-  const compute_oracle::Tally i = compute_oracle::expect_agrees_with_python(kTranscription, integrated, 1.5e-11);
+  const compute_oracle::Tally i =
+      compute_oracle::expect_agrees_with_python(kTranscription, integrated, compute_oracle::kIntegralTolerance);
   EXPECT_GT(i.solved, 12);
   EXPECT_GT(i.refused, 5);
 }

@@ -11,7 +11,6 @@
 #include "procedures/output.h"
 #include "procedures/vehicle_support.h"
 #include "runtime/py_arith.h"
-#include "runtime/py_numbers.h"
 
 namespace procedures {
 
@@ -20,13 +19,8 @@ using py::Value;
 
 namespace {
 
-constexpr std::string_view kFinalBelowInitial = "the final speed must be below the initial speed";
-constexpr std::string_view kFinalAboveInitial = "the final speed must exceed the initial speed";
 constexpr std::string_view kDoesNotSlow = "the train does not slow down on this downgrade with this braking force";
 constexpr std::string_view kTooWeak = "the tractive effort does not exceed the resistance up to the final speed";
-
-// clean_output(float(x)): an integral as an output.
-Num clean_integral(const Value& x) { return clean_output(Num(py::float_(x))); }
 
 // The component of the train's weight along the grade G (positive uphill).
 Num grade_force(const Num& m, const Num& G) { return m * gravity() * math("sin", math("atan", G)); }

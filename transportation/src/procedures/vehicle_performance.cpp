@@ -15,7 +15,6 @@
 #include "procedures/vehicle_support.h"
 #include "runtime/py_compare.h"
 #include "runtime/py_containers.h"
-#include "runtime/py_numbers.h"
 #include "runtime/pyfmt.h"
 
 namespace procedures {
@@ -31,7 +30,6 @@ constexpr std::string_view kGradeRange = "the grade must lie between -30% and 30
 constexpr std::string_view kRollingAndGrade = "need 0 <= f_r <= 0.1 and |G| <= 0.3";
 constexpr std::string_view kEfficiencyRange = "the drivetrain efficiency must lie in (0, 1]";
 constexpr std::string_view kNoTopSpeed = "no steady top speed (the power does not overcome the resistance)";
-constexpr std::string_view kFinalBelowInitial = "the final speed must be below the initial speed";
 constexpr std::string_view kCoastNeedsRetarding = "rolling resistance plus grade must retard the vehicle (F0 > 0)";
 constexpr std::string_view kBrakingEfficiency = "the braking efficiency must not exceed 1";
 constexpr std::string_view kBrakingNeedsRetarding =
@@ -40,7 +38,6 @@ constexpr std::string_view kMuHTooLarge = "mu h must be less than the wheelbase"
 constexpr std::string_view kTractionTooWeak =
     "the friction-limited tractive force does not exceed the rolling resistance";
 constexpr std::string_view kAxleLifts = "an axle would lift off";
-constexpr std::string_view kFinalAboveInitial = "the final speed must exceed the initial speed";
 constexpr std::string_view kDrivetrainEfficiency = "the drivetrain efficiency must not exceed 1";
 constexpr std::string_view kSpeedsDiffer = "the two speeds must differ";
 constexpr std::string_view kCannotReach =
@@ -63,9 +60,6 @@ Num max_of_all(std::vector<Num> xs) {
   }
   return py::min_max(values, true);
 }
-
-// clean_output(float(x)): an integral as an output.
-Num clean_integral(const Value& x) { return clean_output(Num(py::float_(x))); }
 
 }  // namespace
 

@@ -12,6 +12,7 @@
 #include "procedures/output.h"
 #include "runtime/py_compare.h"
 #include "runtime/py_convert.h"
+#include "runtime/py_numbers.h"
 #include "runtime/pymp.h"
 
 namespace procedures {
@@ -153,6 +154,8 @@ PyResult<std::pair<Value, Value>> integrate_two(const Value& f, const Value& g, 
   PY_TRY(Value second, pymp::quad(g, points));
   return std::pair<Value, Value>{std::move(first), std::move(second)};
 }
+
+Num clean_integral(const Value& x) { return clean_output(Num(py::float_(x))); }
 
 // --- function values of one speed or time -----------------------------------
 

@@ -11,12 +11,17 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 #include <utility>
 
 #include "procedures/num.h"
 #include "runtime/py_value.h"
 
 namespace procedures {
+
+// The refusals of a speed range that runs the wrong way.
+inline constexpr std::string_view kFinalBelowInitial = "the final speed must be below the initial speed";
+inline constexpr std::string_view kFinalAboveInitial = "the final speed must exceed the initial speed";
 
 // f(x) through the runtime's call of a Function value: "object is not
 // callable" for any other value; an error already in `x` passes on.
@@ -93,6 +98,8 @@ py::PyResult<Equilibrium> equilibrium_speed(const Num& m, const Num& P, const Nu
 // work limit included.
 py::PyResult<std::pair<py::Value, py::Value>> integrate_two(const py::Value& f, const py::Value& g,
                                                             const py::Value& points);
+// clean_output(float(x)): an integral as an output.
+Num clean_integral(const py::Value& x);
 
 // --- function values of one speed or time -----------------------------------
 // Each owns copies of what it captures; called without an argument it takes

@@ -153,6 +153,20 @@ std::string compute_brief(std::string_view key, std::string_view inputs_body) {
   return brief(key, engine::compute_json(request));
 }
 
+void expect_worked(const std::vector<Worked>& rows) {
+  for (const Worked& r : rows) EXPECT_EQ(compute_brief(r.key, r.inputs), r.expected) << r.key << " " << r.inputs;
+}
+
+void expect_refused(const std::vector<Refusal>& rows) {
+  for (const Refusal& r : rows) {
+    if (r.result.ok()) {
+      ADD_FAILURE() << "computed where it should refuse with: " << r.message;
+    } else {
+      EXPECT_EQ(r.result.error().message, r.message);
+    }
+  }
+}
+
 double Draw::uniform(double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(rng_); }
 
 bool Draw::one_in(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng_) == 0; }

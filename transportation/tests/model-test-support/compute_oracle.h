@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "json/json.h"
+#include "runtime/py_value.h"
 
 namespace compute_oracle {
 
@@ -32,6 +33,24 @@ std::string brief(std::string_view key, const std::string& response);
 // tables of worked cases: inputs_body is the object's members as JSON text,
 // such as R"("v":"100 km/h","a":3.4)".
 std::string compute_brief(std::string_view key, std::string_view inputs_body);
+
+// One row of a table of worked cases: the capability, the request's
+// "inputs" members as JSON text, and the answer expected in brief.
+struct Worked {
+  std::string key;
+  std::string inputs;
+  std::string expected;
+};
+// compute_brief of each row, expected to be the row's answer.
+void expect_worked(const std::vector<Worked>& rows);
+
+// A procedure called directly, with the refusal it must give: for the
+// messages that input coercion never lets a request reach.
+struct Refusal {
+  py::PyResult<py::Value> result;
+  std::string message;
+};
+void expect_refused(const std::vector<Refusal>& rows);
 
 // Random inputs of a test: numbers, and quantities written in a unit drawn
 // from those of the input's kind.
@@ -75,6 +94,11 @@ struct Tally {
 // equal within `rel_tol` relative; 0 asks for the same double) or
 // INVALID_INPUT with its message; anything else, an INTERNAL_ERROR above
 // all, fails the test.
+// The rel_tol for outputs that are numerical integrals: the engine's rule
+// and the transcription's (mpmath) are each good to well beyond twelve
+// digits, but their values cleaned to twelve may differ in the last digit.
+inline constexpr double kIntegralTolerance = 1.5e-11;
+
 Tally expect_agrees_with_python(std::string_view transcription, const std::vector<Case>& cases, double rel_tol);
 
 }  // namespace compute_oracle
