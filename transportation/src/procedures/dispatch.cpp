@@ -23,6 +23,7 @@
 #include "procedures/route_planning.h"
 #include "procedures/traffic_flow.h"
 #include "procedures/traffic_signals.h"
+#include "procedures/traffic_studies.h"
 #include "procedures/travel_demand.h"
 #include "procedures/unsignalized_intersections.h"
 #include "procedures/vehicle_dynamics.h"
@@ -122,10 +123,12 @@ constexpr Binding kBindings[] = {
     bind<&transport_simplified_curve_formula>("transport_simplified_curve_formula"),
     bind<&transport_skid_speed>("transport_skid_speed"),
     bind<&transport_speed_reduction_distance>("transport_speed_reduction_distance"),
+    bind<&transport_spot_speed_percentiles>("transport_spot_speed_percentiles"),
     bind<&transport_steady_state_cornering>("transport_steady_state_cornering"),
     bind<&transport_steer_angle_for_radius>("transport_steer_angle_for_radius"),
     bind<&transport_stopping_sight_distance>("transport_stopping_sight_distance"),
     bind<&transport_superelevation_required>("transport_superelevation_required"),
+    bind<&transport_time_and_space_mean_speed>("transport_time_and_space_mean_speed"),
     bind<&transport_top_speed>("transport_top_speed"),
     bind<&transport_traction_limited_acceleration>("transport_traction_limited_acceleration"),
     bind<&transport_train_acceleration>("transport_train_acceleration"),
