@@ -102,21 +102,13 @@ PyResult<Value> transport_train_acceleration(Num m, Num v1, Num v2, Num F_max, N
 
   // The effort falls and the resistance rises with speed: the net force is
   // smallest at v2, and positive there means positive over the range.
-  PY_TRY(bool strong_enough, 1e-9 * F_max < call_function(F_net, v2));
-  if (strong_enough) {
-    PY_TRY(bool moves_off, 0 < call_function(F_net, v1));
-    strong_enough = moves_off;
-  }
+  PY_TRY(bool strong_enough,
+         both(1e-9 * F_max < call_function(F_net, v2), [&] { return 0 < call_function(F_net, v1); }));
   PY_CHECK(require(strong_enough, kTooWeak));
 
   // The kink of the effort curve on an interval boundary.
   Value points = Value::from_list({v1.value()});
-  PY_TRY(bool above_start, v1 < v_b);
-  bool inside = above_start;
-  if (inside) {
-    PY_TRY(bool below_end, Num(v_b) < v2);
-    inside = below_end;
-  }
+  PY_TRY(bool inside, both(v1 < v_b, [&] { return Num(v_b) < v2; }));
   PY_TRY(points, py::add(points, inside ? Value::from_list({v_b}) : Value::from_list({})));
   PY_TRY(points, py::add(points, Value::from_list({v2.value()})));
 

@@ -195,12 +195,7 @@ PyResult<Value> transport_braking_weight_transfer(Num m, Num a, Num h, Num L, Nu
 PyResult<Value> transport_rollover_threshold(Num t_w, Num h, Num R, Num e) {
   PY_CHECK(check_positive({{"t_w", t_w}, {"h", h}, {"R", R}}));
   PY_CHECK(check_finite({{"e", e}}));
-  PY_TRY(bool above_minus_one, -Num(1) < e);
-  bool in_range = above_minus_one;
-  if (in_range) {
-    PY_TRY(bool below_one, e < 1);
-    in_range = below_one;
-  }
+  PY_TRY(bool in_range, both(-Num(1) < e, [&] { return e < 1; }));
   PY_CHECK(require(in_range, kBankRange));
 
   Num SSF = t_w / (2 * h);

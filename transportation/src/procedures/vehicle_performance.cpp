@@ -43,14 +43,6 @@ constexpr std::string_view kSpeedsDiffer = "the two speeds must differ";
 constexpr std::string_view kCannotReach =
     "the vehicle cannot go from v1 to v2: its equilibrium speed under this power is ";
 
-// lo <= x <= hi as the runtime chains it: the second test only when the
-// first holds.
-PyResult<bool> between(const Num& lo, const Num& x, const Num& hi) {
-  PY_TRY(bool above, lo <= x);
-  if (!above) return false;
-  return x <= hi;
-}
-
 // max of the values, in order, as the runtime's max walks them.
 Num max_of_all(std::vector<Num> xs) {
   std::vector<Value> values;
@@ -70,7 +62,7 @@ PyResult<Value> transport_vehicle_resistance(Num m, Num v, Num C_D, Num A, Num r
   PY_CHECK(check_finite({{"v", v}, {"f_r", f_r}, {"G", G}}));
   PY_TRY(bool moving_forward, 0 <= v);
   PY_CHECK(require(moving_forward, kSpeedNotNegative));
-  PY_TRY(bool rolling_in_range, between(0, f_r, 0.1));
+  PY_TRY(bool rolling_in_range, both(0 <= f_r, [&] { return f_r <= 0.1; }));
   PY_CHECK(require(rolling_in_range, kRollingRange));
   PY_TRY(bool grade_in_range, abs(G) <= 0.3);
   PY_CHECK(require(grade_in_range, kGradeRange));
@@ -89,18 +81,9 @@ PyResult<Value> transport_vehicle_resistance(Num m, Num v, Num C_D, Num A, Num r
 PyResult<Value> transport_top_speed(Num m, Num P, Num C_D, Num A, Num rho, Num f_r, Num G, Num eta) {
   PY_CHECK(check_positive({{"m", m}, {"P", P}, {"C_D", C_D}, {"A", A}, {"rho", rho}}));
   PY_CHECK(check_finite({{"f_r", f_r}, {"G", G}, {"eta", eta}}));
-  PY_TRY(bool in_range, between(0, f_r, 0.1));
-  if (in_range) {
-    PY_TRY(bool grade_in_range, abs(G) <= 0.3);
-    in_range = grade_in_range;
-  }
+  PY_TRY(bool in_range, both(both(0 <= f_r, [&] { return f_r <= 0.1; }), [&] { return abs(G) <= 0.3; }));
   PY_CHECK(require(in_range, kRollingAndGrade));
-  PY_TRY(bool efficiency_positive, 0 < eta);
-  bool efficiency_in_range = efficiency_positive;
-  if (efficiency_in_range) {
-    PY_TRY(bool at_most_one, eta <= 1);
-    efficiency_in_range = at_most_one;
-  }
+  PY_TRY(bool efficiency_in_range, both(0 < eta, [&] { return eta <= 1; }));
   PY_CHECK(require(efficiency_in_range, kEfficiencyRange));
 
   Num theta = math("atan", G);
@@ -213,12 +196,7 @@ PyResult<Value> transport_traction_limited_acceleration(Num m, Num L, Num l_f, N
   Num a_max = (F - f_r * W) / m;
   PY_TRY(bool pulls, 0 < a_max);
   PY_CHECK(require(pulls, kTractionTooWeak));
-  PY_TRY(bool front_down, 0 < W_f);
-  bool both_down = front_down;
-  if (both_down) {
-    PY_TRY(bool rear_down, 0 < W_r);
-    both_down = rear_down;
-  }
+  PY_TRY(bool both_down, both(0 < W_f, [&] { return 0 < W_r; }));
   PY_CHECK(require(both_down, kAxleLifts));
 
   return outputs({{"F_max", clean_output(F)},
@@ -245,11 +223,8 @@ PyResult<Value> transport_safe_following_gap(Num v, Num t_r, Num a_l, Num a_f) {
   PY_TRY(bool follower_harder, a_l < a_f);
   if (follower_harder) {
     Num t_eq = a_f * t_r / (a_f - a_l);
-    PY_TRY(bool after_reaction, t_r < t_eq);
-    if (after_reaction) {
-      PY_TRY(bool before_stops, t_eq < min(T_l, T_f));
-      if (before_stops) times.push_back(t_eq);
-    }
+    PY_TRY(bool while_braking, both(t_r < t_eq, [&] { return t_eq < min(T_l, T_f); }));
+    if (while_braking) times.push_back(t_eq);
   }
   std::vector<Num> closing;
   for (const Num& t : times) {
@@ -311,18 +286,9 @@ PyResult<Value> transport_acceleration_under_power(Num m, Num P, Num v1, Num v2,
   // relative 1e-9: the net force keeps its sign over the range.
   PY_TRY(std::string v_eq_text, pyfmt::format(eq.v_eq.value(), ".6g"));
   const std::string message = std::string(kCannotReach) + v_eq_text + " m/s";
-  PY_TRY(bool accelerates, v1 < v2);
-  bool ok = false;
-  if (accelerates) {
-    PY_TRY(bool below, hi < eq.v_eq * (Num(1) - 1e-9));
-    ok = below;
-  }
+  PY_TRY(bool ok, both(v1 < v2, [&] { return hi < eq.v_eq * (Num(1) - 1e-9); }));
   if (!ok) {
-    PY_TRY(bool decelerates, v2 < v1);
-    if (decelerates) {
-      PY_TRY(bool above, eq.v_eq * (Num(1) + 1e-9) < lo);
-      ok = above;
-    }
+    PY_TRY(ok, both(v2 < v1, [&] { return eq.v_eq * (Num(1) + 1e-9) < lo; }));
   }
   PY_CHECK(require(ok, message));
 
