@@ -1,6 +1,7 @@
 // The request entry on the worked example of each road and traffic
 // capability, end to end: one benchmark per row of the table, named after
-// its key. A capability joins with one row.
+// its key. A capability joins with one row; a row with a label measures it
+// at a bound of its work instead, named key/label.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -13,6 +14,7 @@ namespace {
 struct Example {
   const char* key;
   const char* inputs;  // the body of the request's "inputs" object
+  const char* label = nullptr;
 };
 
 const Example kExamples[] = {
@@ -30,6 +32,26 @@ const Example kExamples[] = {
     {"transport_crest_curve_sight_distance", R"("g1":"0.03 1","g2":"-0.02 1","L":"300 m")"},
     {"transport_crest_curve_length", R"("g1":"0.03 1","g2":"-0.02 1","S":"185 m")"},
     {"transport_clothoid_coordinates", R"("R":"300 m","L_s":"80 m")"},
+    // traffic flow
+    {"transport_greenshields_fit", R"("speeds":[82, 70, 58, 47, 33, 21],"densities":[18, 32, 46, 60, 78, 95])"},
+    {"transport_underwood_fit", R"("speeds":[82, 70, 58, 47, 33, 21],"densities":[18, 32, 46, 60, 78, 95])"},
+    {"transport_greenberg_fit", R"("speeds":[82, 70, 58, 47, 33, 21],"densities":[18, 32, 46, 60, 78, 95])"},
+    {"transport_underwood_capacity", R"("vf":"27.7778 m/s","k0":"0.05 1/m")"},
+    {"transport_greenshields_capacity", R"("vf":"27.7778 m/s","kj":"0.12 1/m")"},
+    {"transport_greenberg_capacity", R"("v0":"8.33333 m/s","kj":"0.14 1/m")"},
+    {"transport_greenshields_speed_at_flow", R"("vf":"27.7778 m/s","kj":"0.12 1/m","q":"0.555556 1/s")"},
+    {"transport_greenshields_shockwave", R"("vf":"25 m/s","kj":"0.13 1/m","k1":"0.03 1/m","k2":"0.09 1/m")"},
+    {"transport_shockwave_speed", R"("q1":"0.5 1/s","k1":"0.025 1/m","q2":"0.333333 1/s","k2":"0.08 1/m")"},
+    {"transport_poisson_arrivals", R"("q":"0.1 1/s","t":"30 s","n":2)"},
+    // The largest mean: a tail that runs past it, a sum up to it, and the
+    // largest count, whose sum stops where the terms vanish.
+    {"transport_poisson_arrivals", R"("q":"1 1/s","t":"1000 s","n":0)", "mean_1000_n_0"},
+    {"transport_poisson_arrivals", R"("q":"1 1/s","t":"1000 s","n":1000)", "mean_1000_n_1000"},
+    {"transport_poisson_arrivals", R"("q":"1 1/s","t":"1000 s","n":9223372036854775807)", "mean_1000_n_max"},
+    {"transport_headway_probability", R"("q":"0.166667 1/s","h":"8 s")"},
+    {"transport_interval_queue", R"("arrivals":[90, 120, 140, 110, 80, 60],"capacity":[100])"},
+    {"transport_bottleneck_queue", R"("lam":"0.888889 1/s","mu":"1.11111 1/s","mu_r":"0.5 1/s","t_r":"1800 s")"},
+    {"transport_travel_time_reliability", R"("times":[22, 25, 24, 30, 27, 23, 35, 26, 24, 28],"t_free":18)"},
 };
 
 void BM_ComputeExample(benchmark::State& state, const std::string& request) {
@@ -40,7 +62,8 @@ void BM_ComputeExample(benchmark::State& state, const std::string& request) {
 const bool kRegistered = [] {
   for (const Example& e : kExamples) {
     const std::string request = std::string(R"({"key":")") + e.key + R"(","inputs":{)" + e.inputs + "}}";
-    benchmark::RegisterBenchmark(e.key, BM_ComputeExample, request);
+    const std::string name = e.label == nullptr ? e.key : std::string(e.key) + "/" + e.label;
+    benchmark::RegisterBenchmark(name.c_str(), BM_ComputeExample, request);
   }
   return true;
 }();

@@ -1,31 +1,28 @@
 // The traffic-flow procedures through the compute entry: every worked value
-// and message, the order of the checks, the mends of the model's own faults
-// (a Greenberg or Underwood fit out of range, Poisson sums of any n), a
-// differential run against a python3 transcription of the formulas over
-// random inputs in varied units, and random inputs that must never end in
-// an internal error. Messages that input coercion answers first are checked
-// on the procedures themselves.
+// and message, the order of the checks, the answers where the formulas
+// alone would fail (a Greenberg or Underwood fit out of range, Poisson sums
+// of any n), a differential run against a python3 transcription of the
+// formulas over random inputs in varied units, and random inputs that must
+// never end in an internal error. Messages that input coercion answers first
+// are checked on the procedures themselves.
 #include <gtest/gtest.h>
 
-#include <cinttypes>
 #include <cmath>
-#include <cstdio>
-#include <functional>
+#include <cstdint>
 #include <limits>
-#include <random>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "json/json.h"
-#include "lib/builtin_model.h"
 #include "lib/entries.h"
-#include "model/model.h"
+#include "model-test-support/compute_oracle.h"
 #include "procedures/traffic_flow.h"
 #include "runtime/py_budget.h"
-#include "test-support/python_oracle.h"
 
 namespace {
 
+using compute_oracle::compute_brief;
 using py::Value;
 
 const char* const kGreenshieldsFit = "transport_greenshields_fit";
@@ -52,51 +49,7 @@ const std::string kShockOrder = "!a Greenshields shock needs k1 < k2 < kj (a lig
 const std::string kStatesAlike = "!the two states must differ in density and speed";
 const std::string kWholeCount = "n must be a whole number >= 0";
 
-std::string name_of(const std::string& key) {
-  for (const model::Procedure& p : model::builtin_model().procedures) {
-    if (p.key == key) return p.name;
-  }
-  return "<no capability " + key + ">";
-}
-
-json::Value parse(const std::string& text) {
-  json::ParseError err;
-  std::optional<json::Value> v = json::parse(text, &err);
-  EXPECT_TRUE(v.has_value()) << text << ": " << err.to_string();
-  return v ? *v : json::Value();
-}
-
-// The request for `key` with `inputs`, the body of a JSON object.
-std::string request(const std::string& key, const std::string& inputs) {
-  return R"({"key":")" + key + R"(","inputs":{)" + inputs + "}}";
-}
-
-// A response as "sym=json;..." when solved; "!reason" for a procedure's
-// message (the capability's name and the final stop taken off, after
-// checking them); otherwise the outcome and the message as they are.
-std::string describe(const std::string& key, const std::string& response) {
-  const json::Value r = parse(response);
-  const json::Value* outcome = r.find("outcome");
-  const json::Value* message = r.find("message");
-  if (outcome == nullptr || message == nullptr) return "<no outcome> " + response;
-  if (outcome->text() == "SOLVED") {
-    std::string s;
-    for (const json::Value& row : r.find("values")->items()) {
-      s += row.items()[0].text() + "=" + json::write(row.items()[1]) + ";";
-    }
-    return s;
-  }
-  const std::string text = message->text();
-  const std::string prefix = name_of(key) + ": ";
-  if (outcome->text() == "INVALID_INPUT" && text.starts_with(prefix) && text.ends_with(".")) {
-    return "!" + text.substr(prefix.size(), text.size() - prefix.size() - 1);
-  }
-  return outcome->text() + " " + text;
-}
-
-std::string solve(const std::string& key, const std::string& inputs) {
-  return describe(key, engine::compute_json(request(key, inputs)));
-}
+std::string solve(const std::string& key, const std::string& inputs) { return compute_brief(key, inputs); }
 
 struct Case {
   const char* key;
@@ -394,150 +347,86 @@ TEST(TravelTimeReliability, WorkedValuesAndMessages) {
 // ---------------------------------------------------------------------------
 // Random inputs in varied units
 
-std::string number(double x) {
-  char buf[40];
-  std::snprintf(buf, sizeof buf, "%.17g", x);
-  return buf;
+json::Value list(const std::vector<double>& xs) {
+  json::Value out = json::Value::array();
+  for (double x : xs) out.push(json::Value::number(x));
+  return out;
 }
-
-// A quantity given in SI, written in `unit` (`scale` SI per unit).
-std::string quantity(double si, const char* unit, double scale) {
-  return "\"" + number(si / scale) + " " + unit + "\"";
-}
-
-struct UnitChoice {
-  const char* unit;
-  double scale;
-};
-
-const std::vector<UnitChoice> kSpeedUnits = {{"m/s", 1}, {"km/h", 1 / 3.6}, {"mph", 0.44704}, {"ft/s", 0.3048}};
-const std::vector<UnitChoice> kDensityUnits = {{"1/m", 1}, {"1/km", 1e-3}, {"1/mi", 1 / 1609.344}};
-const std::vector<UnitChoice> kFlowUnits = {{"1/s", 1}, {"1/h", 1 / 3600.0}, {"1/min", 1 / 60.0}};
-const std::vector<UnitChoice> kTimeUnits = {{"s", 1}, {"min", 60}, {"h", 3600}};
-
-class Inputs {
- public:
-  explicit Inputs(uint64_t seed) : rng_(seed) {}
-  double u(double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(rng_); }
-  int64_t i(int64_t lo, int64_t hi) { return std::uniform_int_distribution<int64_t>(lo, hi)(rng_); }
-  bool chance(double p) { return u(0, 1) < p; }
-  std::string in(double si, const std::vector<UnitChoice>& units) {
-    const UnitChoice& c = units[static_cast<size_t>(i(0, static_cast<int64_t>(units.size()) - 1))];
-    return quantity(si, c.unit, c.scale);
-  }
-  std::string list(const std::vector<double>& xs) {
-    std::string s = "[";
-    for (double x : xs) s += (s.size() > 1 ? "," : "") + number(x);
-    return s + "]";
-  }
-
- private:
-  std::mt19937_64 rng_;
-};
-
-struct Request {
-  std::string key;
-  std::string inputs;
-};
 
 // Requests over every capability: mostly valid, with a share that trips
 // each check. `wide` stretches the magnitudes far beyond any road.
-std::vector<Request> random_requests(uint64_t seed, int rounds, bool wide) {
-  Inputs g(seed);
-  auto mag = [&](double typical) { return wide ? typical * std::pow(10.0, g.u(-12, 12)) : typical * g.u(0.05, 2); };
-  std::vector<Request> out;
+std::vector<compute_oracle::Case> random_cases(uint64_t seed, int rounds, bool wide) {
+  compute_oracle::Draw d(seed);
+  auto mag = [&](double typical) {
+    return wide ? typical * std::pow(10.0, d.uniform(-12, 12)) : typical * d.uniform(0.05, 2);
+  };
+  auto whole = [&](double lo, double hi) { return static_cast<int64_t>(std::floor(d.uniform(lo, hi + 1))); };
+  std::vector<compute_oracle::Case> out;
   for (int r = 0; r < rounds; ++r) {
-    // Speed-density observations near a Greenshields line, some rising.
-    const int n = static_cast<int>(g.i(3, 9));
+    // Speed-density observations near a Greenshields line, some off it.
     const double vf = mag(100), kj = mag(150);
     std::vector<double> speeds, densities;
-    for (int k = 0; k < n; ++k) {
-      const double density = kj * g.u(0.02, 0.98);
-      double speed = vf * (1 - density / kj) * (1 + g.u(-0.1, 0.1));
-      if (g.chance(0.1)) speed = mag(60);
+    for (int64_t k = 0, n = whole(3, 9); k < n; ++k) {
+      const double density = kj * d.uniform(0.02, 0.98);
       densities.push_back(density);
-      speeds.push_back(speed);
+      speeds.push_back(d.one_in(10) ? mag(60) : vf * (1 - density / kj) * (1 + d.uniform(-0.1, 0.1)));
     }
-    const std::string obs = R"("speeds":)" + g.list(speeds) + R"(,"densities":)" + g.list(densities);
-    for (const char* key : {kGreenshieldsFit, kUnderwoodFit, kGreenbergFit}) out.push_back({key, obs});
+    for (const char* key : {kGreenshieldsFit, kUnderwoodFit, kGreenbergFit}) {
+      out.push_back({key, {{"speeds", list(speeds)}, {"densities", list(densities)}}});
+    }
 
     const double v = mag(25), k = mag(0.1), q = mag(0.5);
-    out.push_back({kUnderwoodCapacity, R"("vf":)" + g.in(v, kSpeedUnits) + R"(,"k0":)" + g.in(k, kDensityUnits)});
-    out.push_back({kGreenshieldsCapacity, R"("vf":)" + g.in(v, kSpeedUnits) + R"(,"kj":)" + g.in(k, kDensityUnits)});
-    out.push_back({kGreenbergCapacity, R"("v0":)" + g.in(v, kSpeedUnits) + R"(,"kj":)" + g.in(k, kDensityUnits)});
+    auto speed = [&](double si) { return d.quantity(si, "speed"); };
+    auto density = [&](double si) { return d.quantity(si, "vehicle_density"); };
+    auto flow = [&](double si) { return d.quantity(si, "vehicle_flow"); };
+    auto time = [&](double si) { return d.quantity(si, "time"); };
+    out.push_back({kUnderwoodCapacity, {{"vf", speed(v)}, {"k0", density(k)}}});
+    out.push_back({kGreenshieldsCapacity, {{"vf", speed(v)}, {"kj", density(k)}}});
+    out.push_back({kGreenbergCapacity, {{"v0", speed(v)}, {"kj", density(k)}}});
     // Flows up to a little beyond the capacity v k / 4.
-    out.push_back({kSpeedAtFlow, R"("vf":)" + g.in(v, kSpeedUnits) + R"(,"kj":)" + g.in(k, kDensityUnits) +
-                                     R"(,"q":)" + g.in(v * k / 4 * g.u(0, 1.1), kFlowUnits)});
-    const double k1 = k * g.u(0.05, 1.1), k2 = k * g.u(0.05, 1.1);
-    out.push_back({kGreenshieldsShock, R"("vf":)" + g.in(v, kSpeedUnits) + R"(,"kj":)" + g.in(k, kDensityUnits) +
-                                           R"(,"k1":)" + g.in(k1, kDensityUnits) + R"(,"k2":)" +
-                                           g.in(k2, kDensityUnits)});
-    const double q1 = g.chance(0.1) ? 0.0 : q * g.u(0, 1), q2 = g.chance(0.1) ? 0.0 : q * g.u(0, 1);
-    out.push_back({kShock, R"("q1":)" + g.in(q1, kFlowUnits) + R"(,"k1":)" + g.in(k1, kDensityUnits) + R"(,"q2":)" +
-                               g.in(q2, kFlowUnits) + R"(,"k2":)" + g.in(k2, kDensityUnits)});
+    out.push_back({kSpeedAtFlow, {{"vf", speed(v)}, {"kj", density(k)}, {"q", flow(v * k / 4 * d.uniform(0, 1.1))}}});
+    const double k1 = k * d.uniform(0.05, 1.1), k2 = k * d.uniform(0.05, 1.1);
+    out.push_back({kGreenshieldsShock, {{"vf", speed(v)}, {"kj", density(k)}, {"k1", density(k1)}, {"k2", density(k2)}}});
+    const double q1 = d.one_in(10) ? 0.0 : q * d.uniform(0, 1), q2 = d.one_in(10) ? 0.0 : q * d.uniform(0, 1);
+    out.push_back({kShock, {{"q1", flow(q1)}, {"k1", density(k1)}, {"q2", flow(q2)}, {"k2", density(k2)}}});
 
     // Means up to a little beyond 1000; counts around the mean and far off.
-    const double t = mag(60), mu = wide ? mag(10) : g.u(0.01, 1050);
-    const int64_t count = g.chance(0.2) ? g.i(0, 5000) : std::max<int64_t>(0, std::llround(mu * g.u(0, 2)));
-    out.push_back({kPoisson, R"("q":)" + g.in(mu / t, kFlowUnits) + R"(,"t":)" + g.in(t, kTimeUnits) +
-                                 R"(,"n":)" + std::to_string(count)});
+    const double t = mag(60), mu = wide ? mag(10) : d.uniform(0.01, 1050);
+    const int64_t n = d.one_in(5) ? whole(0, 5000) : std::llround(mu * d.uniform(0, 2));
+    out.push_back({kPoisson, {{"q", flow(mu / t)}, {"t", time(t)}, {"n", json::Value::number(n)}}});
     const double mean_headway = mag(6);
-    std::string headway = R"("q":)" + g.in(1 / mean_headway, kFlowUnits) + R"(,"h":)" +
-                          g.in(mean_headway * g.u(0, 3), kTimeUnits);
-    if (g.chance(0.7)) headway += R"(,"tau":)" + g.in(mean_headway * g.u(0, 1.1), kTimeUnits);
-    out.push_back({kHeadway, headway});
+    compute_oracle::Case headway{kHeadway, {{"q", flow(1 / mean_headway)}, {"h", time(mean_headway * d.uniform(0, 3))}}};
+    if (!d.one_in(3)) headway.inputs.emplace_back("tau", time(mean_headway * d.uniform(0, 1.1)));
+    out.push_back(headway);
 
-    const int intervals = static_cast<int>(g.i(1, 10));
+    const int64_t intervals = whole(1, 10);
     std::vector<double> arrivals, capacity;
-    for (int k = 0; k < intervals; ++k) arrivals.push_back(std::floor(mag(100)));
-    const int capacities = g.chance(0.4) ? 1 : g.chance(0.9) ? intervals : intervals + 1;
-    for (int k = 0; k < capacities; ++k) capacity.push_back(std::floor(mag(100)));
-    out.push_back({kIntervalQueue, R"("arrivals":)" + g.list(arrivals) + R"(,"capacity":)" + g.list(capacity)});
-    const double mu_full = mag(1);
-    out.push_back({kBottleneck, R"("lam":)" + g.in(mu_full * g.u(0.3, 1.05), kFlowUnits) + R"(,"mu":)" +
-                                    g.in(mu_full, kFlowUnits) + R"(,"mu_r":)" +
-                                    g.in(mu_full * g.u(0, 0.6), kFlowUnits) + R"(,"t_r":)" +
-                                    g.in(mag(1800), kTimeUnits)});
+    for (int64_t i = 0; i < intervals; ++i) arrivals.push_back(std::floor(mag(100)));
+    const int64_t capacities = d.one_in(3) ? 1 : d.one_in(10) ? intervals + 1 : intervals;
+    for (int64_t i = 0; i < capacities; ++i) capacity.push_back(std::floor(mag(100)));
+    out.push_back({kIntervalQueue, {{"arrivals", list(arrivals)}, {"capacity", list(capacity)}}});
+    const double full = mag(1);
+    out.push_back({kBottleneck,
+                   {{"lam", flow(full * d.uniform(0.3, 1.05))},
+                    {"mu", flow(full)},
+                    {"mu_r", flow(full * d.uniform(0, 0.6))},
+                    {"t_r", time(mag(1800))}}});
 
     std::vector<double> times;
     const double typical = mag(25);
-    for (int k = 0, m = static_cast<int>(g.i(5, 14)); k < m; ++k) times.push_back(typical * g.u(0.7, 1.6));
-    out.push_back({kReliability, R"("times":)" + g.list(times) + R"(,"t_free":)" + number(typical * g.u(0.5, 1))});
+    for (int64_t i = 0, m = whole(5, 14); i < m; ++i) times.push_back(typical * d.uniform(0.7, 1.6));
+    out.push_back({kReliability, {{"times", list(times)}, {"t_free", json::Value::number(typical * d.uniform(0.5, 1))}}});
   }
   return out;
 }
 
-// python3 transcription of the fourteen procedures. Reads one JSON object
-// a line, {"request": ..., "response": ...}; takes each input from the
-// response's SI values, else from the request (lists, counts, plain
-// numbers); prints "ok", or what differs.
-const char* const kOracle = R"PY(
-import json, math, sys
+// python3 transcription of the fourteen procedures, over the kit's prelude.
+const char* const kTranscription = R"PY(
 E = 2.718281828459045
-def c(x):
-    if isinstance(x, list): return [c(i) for i in x]
-    if isinstance(x, str): return x
-    x = float(x)
-    if x == 0: return 0.0
-    if not math.isfinite(x): return x
-    return float(format(x, '.12g')) + 0.0
-def kmh(x): return c(x * 3.6)
-def ph(x): return c(x * 3600)
-def pk(x): return c(x * 1000)
+def cleaned(x): return [cleaned(i) for i in x] if isinstance(x, list) else clean(x)
+def per_hour(x): return clean(x * 3600)
+def per_km(x): return clean(x * 1000)
 def snap(x, s): return 0.0 if abs(x) <= 1e-12 * abs(s) else x
-def fin(d):
-    for k, v in d.items():
-        if not math.isfinite(v): raise ValueError(k + ' must be a finite number')
-def pos(d):
-    fin(d)
-    for k, v in d.items():
-        if v <= 0: raise ValueError(k + ' must be positive')
-def nonneg(d):
-    fin(d)
-    for k, v in d.items():
-        if v < 0: raise ValueError(k + ' must not be negative')
-def req(c_, m):
-    if not c_: raise ValueError(m)
 def numlist(name, value, positive, nn):
     if len(value) == 0: raise ValueError(name + ' must be a list of numbers')
     for x in value:
@@ -564,61 +453,60 @@ def fit_line(x, y):
     req(0 < Syy, 'the speeds must not all be equal')
     b = Sxy / Sxx; a = yb - (b * xb); r2 = (Sxy * Sxy) / (Sxx * Syy)
     return a, b, r2
+def in_range(exponent, factor, message):
+    try: param = math.exp(exponent)
+    except OverflowError: raise ValueError(message)
+    q_max = (factor * param) / E
+    req(math.isfinite(q_max), message)
+    return param, q_max
 def greenshields_fit(speeds, densities):
     V, K = check_obs(speeds, densities)
     a, b, r2 = fit_line(K, V)
     req(0 < a and b < 0, 'the speeds do not fall with density: the Greenshields line does not fit')
     vf = a; kj = (-a) / b
-    return [c(vf), c(kj), c((vf * kj) / 4), c(r2)]
-def out_of_range(param, q_max, message):
-    if param is None or not math.isfinite(q_max): raise ValueError(message)
-def exp_or_none(x):
-    try: return math.exp(x)
-    except OverflowError: return None
+    return [clean(vf), clean(kj), clean((vf * kj) / 4), clean(r2)]
 def underwood_fit(speeds, densities):
     V, K = check_obs(speeds, densities)
     a, b, r2 = fit_line(K, [math.log(v) for v in V])
     req(b < 0, 'the speeds do not fall with density: the Underwood model does not fit')
-    vf = exp_or_none(a); k0 = (-1) / b
-    q_max = (vf * k0) / E if vf is not None else 0.0
-    out_of_range(vf, q_max, 'the observations put the Underwood free-flow speed out of range')
-    return [c(vf), c(k0), c(q_max), c(r2)]
+    k0 = (-1) / b
+    vf, q_max = in_range(a, k0, 'the observations put the Underwood free-flow speed out of range')
+    return [clean(vf), clean(k0), clean(q_max), clean(r2)]
 def greenberg_fit(speeds, densities):
     V, K = check_obs(speeds, densities)
     a, b, r2 = fit_line([math.log(k) for k in K], V)
     req(b < 0, 'the speeds do not fall with density: the Greenberg model does not fit')
-    v0 = -b; kj = exp_or_none(a / v0)
-    q_max = (v0 * kj) / E if kj is not None else 0.0
-    out_of_range(kj, q_max, 'the speeds barely fall with density: the Greenberg jam density is out of range')
-    return [c(v0), c(kj), c(q_max), c(r2)]
+    v0 = -b
+    kj, q_max = in_range(a / v0, v0, 'the speeds barely fall with density: the Greenberg jam density is out of range')
+    return [clean(v0), clean(kj), clean(q_max), clean(r2)]
 def underwood_capacity(vf, k0):
     pos({'vf': vf, 'k0': k0})
-    return [ph((vf * k0) / E), kmh(vf / E), pk(k0)]
+    return [per_hour((vf * k0) / E), to_kmh(vf / E), per_km(k0)]
 def greenshields_capacity(vf, kj):
     pos({'vf': vf, 'kj': kj})
-    return [ph((vf * kj) / 4), pk(kj / 2), kmh(vf / 2)]
+    return [per_hour((vf * kj) / 4), per_km(kj / 2), to_kmh(vf / 2)]
 def greenberg_capacity(v0, kj):
     pos({'v0': v0, 'kj': kj})
-    return [ph((v0 * kj) / E), pk(kj / E)]
+    return [per_hour((v0 * kj) / E), per_km(kj / E)]
 def speed_at_flow(vf, kj, q):
     pos({'vf': vf, 'kj': kj, 'q': q})
     D = 1 - (4 * q) / (vf * kj)
     req(-1e-12 <= D, 'the flow exceeds the capacity vf kj / 4 of this traffic stream')
     s = math.sqrt(max(0.0, D))
     k1 = (2 * q) / (vf * (1 + s)); k2 = (kj * (1 + s)) / 2
-    return [pk(k1), kmh(vf * (1 - k1 / kj)), pk(k2), kmh(vf * (1 - k2 / kj))]
+    return [per_km(k1), to_kmh(vf * (1 - k1 / kj)), per_km(k2), to_kmh(vf * (1 - k2 / kj))]
 def gs_shock(vf, kj, k1, k2):
     pos({'vf': vf, 'kj': kj, 'k1': k1, 'k2': k2})
     req(k1 < k2 and k2 < kj, 'a Greenshields shock needs k1 < k2 < kj (a lighter state running into a denser one)')
     u = snap(vf * (1 - (k1 + k2) / kj), vf)
-    return [kmh(u), c(u)]
+    return [to_kmh(u), clean(u)]
 def shock(q1, k1, q2, k2):
     pos({'k1': k1, 'k2': k2}); nonneg({'q1': q1, 'q2': q2})
     v1 = q1 / k1; v2 = q2 / k2
     req(k1 != k2 and v1 != v2, 'the two states must differ in density and speed')
     req(0 < (v1 - v2) * (k2 - k1), 'the states are inconsistent: a denser state must be slower')
     u = snap((q2 - q1) / (k2 - k1), max(q1, q2) / min(k1, k2))
-    return [kmh(u), c(u), 'stationary' if u == 0 else ('downstream' if 0 < u else 'upstream')]
+    return [to_kmh(u), clean(u), 'stationary' if u == 0 else ('downstream' if 0 < u else 'upstream')]
 def poisson(q, t, n):
     pos({'q': q, 't': t})
     req(0 <= n, 'n must be a whole number >= 0')
@@ -633,32 +521,33 @@ def poisson(q, t, n):
         if mu < k and term < 1e-18 * max(tail, 1e-300): break
         k = k + 1
         if n + 100000 < k: break
-    return [c(Pn), c(Ple), c(Pn + tail)]
-def headway(q, h, tau):
+    return [clean(Pn), clean(Ple), clean(Pn + tail)]
+def headway(q, h, tau=0.0):
     pos({'q': q}); nonneg({'h': h, 'tau': tau})
     m = 1 / q
     req(tau < m, 'the minimum headway must be shorter than the mean headway 1/q')
     if h <= tau: return [1.0, 0.0]
     x = (h - tau) / (m - tau)
-    return [c(math.exp(-x)), c(-math.expm1(-x))]
+    return [clean(math.exp(-x)), clean(-math.expm1(-x))]
 def interval_queue(arrivals, capacity):
     a = numlist('arrivals', arrivals, False, True)
-    cc = numlist('capacity', capacity, False, True)
-    if len(cc) == 1: cc = cc * len(a)
-    req(len(cc) == len(a), 'give one capacity for every interval (or a single capacity for all)')
+    c = numlist('capacity', capacity, False, True)
+    if len(c) == 1: c = c * len(a)
+    req(len(c) == len(a), 'give one capacity for every interval (or a single capacity for all)')
     Q = 0.0; queue = []; served = []
-    for ak, ck in zip(a, cc):
+    for ak, ck in zip(a, c):
         Qn = max(0.0, (Q + ak) - ck)
         served.append((Q + ak) - Qn)
         Q = Qn; queue.append(Q)
-    return [c(queue), c(max(queue)), c(served)]
+    return [cleaned(queue), clean(max(queue)), cleaned(served)]
 def bottleneck(lam, mu, mu_r, t_r):
     pos({'lam': lam, 'mu': mu, 'mu_r': mu_r, 't_r': t_r})
     req(mu_r < lam < mu, 'need reduced capacity < arrival flow < full capacity')
     Q = (lam - mu_r) * t_r
     T = t_r + Q / (mu - lam)
-    return [c(Q), c(T), c(T / 60), c(((Q * T) / 2) / 3600)]
+    return [clean(Q), clean(T), clean(T / 60), clean(((Q * T) / 2) / 3600)]
 def reliability(times, t_free):
+    times = [float(x) for x in times]
     req(5 <= len(times), 'give at least five travel times')
     for x in times: req(0 < x, 'every travel time must be positive')
     pos({'t_free': t_free})
@@ -666,74 +555,31 @@ def reliability(times, t_free):
     s = sorted(times); n = len(s)
     p = ((n - 1) * 95) / 100; lo = math.floor(p); frac = p - lo
     t95 = s[n - 1] if n <= lo + 1 else s[lo] + frac * (s[lo + 1] - s[lo])
-    return [c(mean), c(t95), c((t95 - mean) / mean), c(t95 / t_free), c(mean / t_free)]
+    return [clean(mean), clean(t95), clean((t95 - mean) / mean), clean(t95 / t_free), clean(mean / t_free)]
 PROCS = {
-    'transport_greenshields_fit': (greenshields_fit, ['speeds', 'densities']),
-    'transport_underwood_fit': (underwood_fit, ['speeds', 'densities']),
-    'transport_greenberg_fit': (greenberg_fit, ['speeds', 'densities']),
-    'transport_underwood_capacity': (underwood_capacity, ['vf', 'k0']),
-    'transport_greenshields_capacity': (greenshields_capacity, ['vf', 'kj']),
-    'transport_greenberg_capacity': (greenberg_capacity, ['v0', 'kj']),
-    'transport_greenshields_speed_at_flow': (speed_at_flow, ['vf', 'kj', 'q']),
-    'transport_greenshields_shockwave': (gs_shock, ['vf', 'kj', 'k1', 'k2']),
-    'transport_shockwave_speed': (shock, ['q1', 'k1', 'q2', 'k2']),
-    'transport_poisson_arrivals': (poisson, ['q', 't', 'n']),
-    'transport_headway_probability': (headway, ['q', 'h', 'tau']),
-    'transport_interval_queue': (interval_queue, ['arrivals', 'capacity']),
-    'transport_bottleneck_queue': (bottleneck, ['lam', 'mu', 'mu_r', 't_r']),
-    'transport_travel_time_reliability': (reliability, ['times', 't_free']),
+    'transport_greenshields_fit': greenshields_fit,
+    'transport_underwood_fit': underwood_fit,
+    'transport_greenberg_fit': greenberg_fit,
+    'transport_underwood_capacity': underwood_capacity,
+    'transport_greenshields_capacity': greenshields_capacity,
+    'transport_greenberg_capacity': greenberg_capacity,
+    'transport_greenshields_speed_at_flow': speed_at_flow,
+    'transport_greenshields_shockwave': gs_shock,
+    'transport_shockwave_speed': shock,
+    'transport_poisson_arrivals': poisson,
+    'transport_headway_probability': headway,
+    'transport_interval_queue': interval_queue,
+    'transport_bottleneck_queue': bottleneck,
+    'transport_travel_time_reliability': reliability,
 }
-def same(a, b):
-    if isinstance(a, list): return isinstance(b, list) and len(a) == len(b) and all(same(x, y) for x, y in zip(a, b))
-    if isinstance(a, str) or isinstance(b, str): return a == b
-    return format(float(a), '.12g') == format(float(b), '.12g')
-for line in open(sys.argv[1]):
-    case = json.loads(line)
-    request, response = case['request'], case['response']
-    fn, names = PROCS[request['key']]
-    si = dict(response.get('si') or [])
-    args = []
-    for name in names:
-        if name in si: args.append(si[name])
-        elif name in request['inputs']:
-            v = request['inputs'][name]
-            args.append([float(x) for x in v] if isinstance(v, list) else v if name == 'n' else float(v))
-        else: args.append(0.0)
-    try:
-        want, why = fn(*args), None
-    except ValueError as e:
-        want, why = None, str(e)
-    outcome = response['outcome']
-    if why is not None:
-        expected = response.get('name', '') + ': ' + why + '.'
-        ok = outcome == 'INVALID_INPUT' and response['message'].endswith(': ' + why + '.')
-        print('ok' if ok else 'python: %s; engine: %s %s' % (why, outcome, response['message']))
-    elif outcome != 'SOLVED':
-        print('python: %s; engine: %s %s' % (want, outcome, response['message']))
-    else:
-        got = [row[1] for row in response['values']]
-        print('ok' if same(want, got) else 'python: %s; engine: %s' % (want, got))
 )PY";
 
 TEST(TrafficFlowProcedures, AgreeWithPythonTranscription) {
-  const std::vector<Request> requests = random_requests(14, 60, false);
-  std::string input;
-  std::vector<std::string> responses;
-  for (const Request& r : requests) {
-    const std::string text = request(r.key, r.inputs);
-    responses.push_back(engine::compute_json(text));
-    input += R"({"request":)" + text + R"(,"response":)" + responses.back() + "}\n";
-  }
-  const std::vector<std::string> lines = testing_oracle::run_python(kOracle, input);
-  ASSERT_EQ(lines.size(), requests.size());
-  size_t solved = 0;
-  for (size_t i = 0; i < lines.size(); ++i) {
-    EXPECT_EQ(lines[i], "ok") << requests[i].key << " {" << requests[i].inputs << "}";
-    if (responses[i].starts_with(R"({"outcome":"SOLVED")")) ++solved;
-  }
+  const std::vector<compute_oracle::Case> cases = random_cases(14, 60, false);
+  const compute_oracle::Tally tally = compute_oracle::expect_agrees_with_python(kTranscription, cases, 0.0);
   // Both sides of the checks are exercised.
-  EXPECT_GT(solved, requests.size() / 2);
-  EXPECT_LT(solved, requests.size() - 50);
+  EXPECT_GT(tally.solved, 600);
+  EXPECT_GT(tally.refused, 60);
 }
 
 // Whether every number of a response's values is there (a non-finite one
@@ -747,17 +593,21 @@ bool all_numbers_finite(const json::Value& v) {
 }
 
 // Valid inputs of any size answer with results or the procedures' own
-// messages: never an internal error, never a crash.
+// messages: never an internal error, never a crash; outside the doubles'
+// range an output is refused as out of scope.
 TEST(TrafficFlowProcedures, RandomInputsNeverFailInternally) {
   for (bool wide : {false, true}) {
-    for (const Request& r : random_requests(wide ? 99 : 41, 150, wide)) {
-      const std::string response = engine::compute_json(request(r.key, r.inputs));
-      const json::Value v = parse(response);
-      const std::string outcome = v.find("outcome")->text();
-      EXPECT_TRUE(outcome == "SOLVED" || outcome == "INVALID_INPUT" || outcome == "OUT_OF_SCOPE")
-          << r.key << " {" << r.inputs << "}\n" << response;
-      if (outcome == "SOLVED" && !wide) {
-        EXPECT_TRUE(all_numbers_finite(*v.find("values"))) << r.key << " {" << r.inputs << "}\n" << response;
+    for (const compute_oracle::Case& c : random_cases(wide ? 99 : 41, 150, wide)) {
+      const std::string request = compute_oracle::request_text(c.key, c.inputs);
+      const std::string response = engine::compute_json(request);
+      json::ParseError err;
+      const std::optional<json::Value> v = json::parse(response, &err);
+      ASSERT_TRUE(v.has_value()) << response;
+      const std::string outcome = v->find("outcome")->text();
+      EXPECT_TRUE(outcome == "SOLVED" || outcome == "INVALID_INPUT" || (wide && outcome == "OUT_OF_SCOPE"))
+          << request << "\n" << response;
+      if (outcome == "SOLVED") {
+        EXPECT_TRUE(all_numbers_finite(*v->find("values"))) << request << "\n" << response;
       }
     }
   }

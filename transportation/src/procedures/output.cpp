@@ -109,6 +109,8 @@ Num to_kmh(const Num& x) { return x.ok() ? Num(to_kmh(x.value())) : x; }
 
 Num per_hour(const Num& x) { return x.ok() ? Num(per_hour(x.value())) : x; }
 
+Num per_km(const Num& x) { return x.ok() ? Num(per_km(x.value())) : x; }
+
 Num snap_to_zero(const Num& x, const Num& scale) {
   if (!x.ok()) return x;
   if (!scale.ok()) return scale;

@@ -44,6 +44,7 @@ py::Value gravity();
 Num clean_output(const Num& x);
 Num to_kmh(const Num& x);
 Num per_hour(const Num& x);
+Num per_km(const Num& x);
 Num snap_to_zero(const Num& x, const Num& scale);
 
 // One output of a procedure: its symbol and its (cleaned) value.

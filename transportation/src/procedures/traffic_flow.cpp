@@ -65,8 +65,6 @@ PyResult<Value> logs(const Value& list) {
   return Value::from_list(std::move(out));
 }
 
-Num per_km_of(const Num& x) { return x.ok() ? Num(per_km(x.value())) : x; }
-
 }  // namespace
 
 // --- speed-density fits -----------------------------------------------------
@@ -130,19 +128,19 @@ PyResult<Value> transport_greenberg_fit(Num speeds, Num densities) {
 PyResult<Value> transport_underwood_capacity(Num vf, Num k0) {
   PY_CHECK(check_positive({{"vf", vf}, {"k0", k0}}));
 
-  return outputs({{"q_max", per_hour((vf * k0) / kE)}, {"v_m", to_kmh(vf / kE)}, {"k_m", per_km_of(k0)}});
+  return outputs({{"q_max", per_hour((vf * k0) / kE)}, {"v_m", to_kmh(vf / kE)}, {"k_m", per_km(k0)}});
 }
 
 PyResult<Value> transport_greenshields_capacity(Num vf, Num kj) {
   PY_CHECK(check_positive({{"vf", vf}, {"kj", kj}}));
 
-  return outputs({{"q_max", per_hour((vf * kj) / 4)}, {"k_m", per_km_of(kj / 2)}, {"v_m", to_kmh(vf / 2)}});
+  return outputs({{"q_max", per_hour((vf * kj) / 4)}, {"k_m", per_km(kj / 2)}, {"v_m", to_kmh(vf / 2)}});
 }
 
 PyResult<Value> transport_greenberg_capacity(Num v0, Num kj) {
   PY_CHECK(check_positive({{"v0", v0}, {"kj", kj}}));
 
-  return outputs({{"q_max", per_hour((v0 * kj) / kE)}, {"k_m", per_km_of(kj / kE)}});
+  return outputs({{"q_max", per_hour((v0 * kj) / kE)}, {"k_m", per_km(kj / kE)}});
 }
 
 PyResult<Value> transport_greenshields_speed_at_flow(Num vf, Num kj, Num q) {
@@ -159,9 +157,9 @@ PyResult<Value> transport_greenshields_speed_at_flow(Num vf, Num kj, Num q) {
   Num k_1 = (2 * q) / (vf * (1 + s));
   Num k_2 = (kj * (1 + s)) / 2;
 
-  return outputs({{"k_1", per_km_of(k_1)},
+  return outputs({{"k_1", per_km(k_1)},
                   {"v_1", to_kmh(vf * (1 - k_1 / kj))},
-                  {"k_2", per_km_of(k_2)},
+                  {"k_2", per_km(k_2)},
                   {"v_2", to_kmh(vf * (1 - k_2 / kj))}});
 }
 

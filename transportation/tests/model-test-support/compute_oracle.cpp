@@ -61,6 +61,8 @@ const std::map<std::string_view, std::vector<UnitScale>>& unit_table() {
       {"spring_constant", {{"N/m", 1}, {"kN/m", 1000}, {"N/mm", 1000}}},
       {"damping", {{"kg/s", 1}, {"N*s/m", 1}, {"kN*s/m", 1000}}},
       {"frequency", {{"Hz", 1}, {"kHz", 1000}}},
+      {"vehicle_density", {{"1/m", 1}, {"1/km", 1e-3}, {"1/mi", 1 / 1609.344}}},
+      {"vehicle_flow", {{"1/s", 1}, {"1/h", 1 / 3600.0}, {"1/min", 1 / 60.0}}},
   };
   return table;
 }
