@@ -1,6 +1,9 @@
 // Speed of the capability search on the built-in model: building the reader
 // index, and one search of a one- to four-word query through the bound entry
-// (the index then comes from the cache, as in the search box).
+// (the index then comes from the cache, as in the search box); and one
+// question read by ask::ask: the worked question (a documented form, solved)
+// and each worked question of the model (the general reader, and a solve
+// when the reading is complete).
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -9,6 +12,7 @@
 #include "ask/ask_index.h"
 #include "lib/builtin_model.h"
 #include "lib/entries.h"
+#include "model/model.h"
 
 namespace {
 
@@ -33,6 +37,24 @@ void BM_Search(benchmark::State& state) {
   state.SetLabel(query);
 }
 BENCHMARK(BM_Search)->ArgsProduct({{0, 1, 2, 3}, {6, 60}})->Unit(benchmark::kMicrosecond);
+
+void BM_AskWorked(benchmark::State& state) {
+  const std::string q = "Braking distance with speed = 100 km/h and deceleration = 3.4 m/s^2.";
+  ask::ask(q);
+  for (auto _ : state) benchmark::DoNotOptimize(ask::ask(q));
+}
+BENCHMARK(BM_AskWorked)->Unit(benchmark::kMicrosecond);
+
+// One benchmark per capability's worked question: the slowest is the figure
+// to watch.
+void BM_AskWorkedQuestion(benchmark::State& state) {
+  const model::Procedure& p = model::builtin_model().procedures[static_cast<size_t>(state.range(0))];
+  const std::string& q = p.questions.at(0);
+  ask::ask(q);
+  for (auto _ : state) benchmark::DoNotOptimize(ask::ask(q));
+  state.SetLabel(p.key);
+}
+BENCHMARK(BM_AskWorkedQuestion)->DenseRange(0, 76)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
