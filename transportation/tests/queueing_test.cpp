@@ -289,7 +289,8 @@ std::vector<traffic_cases::Request> random_requests(uint64_t seed, int rounds) {
     double t = d.one_in(10) ? -0.5 : d.uniform(0, 5);
     for (double& a : arrivals) a = t += d.one_in(4) ? 0.0 : d.uniform(0, 12);
     if (n > 2 && d.one_in(12)) std::swap(arrivals[0], arrivals[n - 1]);
-    for (double& s : service) s = d.one_in(60) ? 0.0 : d.uniform(0.1, 15);
+    // Whole service times now and then, so that servers come free together.
+    for (double& s : service) s = d.one_in(60) ? 0.0 : d.one_in(2) ? d.integer(1, 6) : d.uniform(0.1, 15);
     std::string fifo = R"("arrivals":)" + traffic_cases::Draw::list(arrivals) + R"(,"service":)" +
                        traffic_cases::Draw::list(service);
     if (!d.one_in(3)) fifo += R"(,"c":)" + std::to_string(d.one_in(20) ? d.integer(995, 1005) : d.integer(1, 6));

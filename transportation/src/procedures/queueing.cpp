@@ -6,6 +6,8 @@
 // factorials or powers, so no term overflows before the ratios shrink it.
 #include "procedures/queueing.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <utility>
 #include <vector>
 
@@ -43,6 +45,27 @@ PyResult<bool> whole_number_in(const Num& c, int lo, std::optional<int64_t> hi) 
   if (!is_integer(c.value())) return false;
   if (!hi) return lo <= c;
   return both(lo <= c, [&] { return c <= Value::from_int(*hi); });
+}
+
+// free[0] has just grown and free[1:] is in order: sorting the list in
+// place (stably, as the runtime sorts) moves free[0] alone, to just before
+// the first time not below it. Made as that one move, with the sort's own
+// comparisons, it costs a search per arrival rather than a sort of every
+// server's time, and leaves the same list.
+PyResult<Value> resort_first(const Value& free) {
+  std::vector<Value>& f = free.list();
+  size_t lo = 1, hi = f.size();
+  while (lo < hi) {
+    const size_t mid = lo + (hi - lo) / 2;
+    PY_TRY(py::Ordering o, py::compare(f[mid], f.front()));
+    if (o == py::Ordering::Less) {
+      lo = mid + 1;
+    } else {
+      hi = mid;
+    }
+  }
+  std::rotate(f.begin(), f.begin() + 1, f.begin() + static_cast<std::ptrdiff_t>(lo));
+  return Value();
 }
 
 Num value_of(const PyResult<Value>& r) { return r.ok() ? Num(r.value()) : Num(r.error()); }
@@ -172,7 +195,7 @@ PyResult<Value> transport_fifo_queue_simulation(Num arrivals_in, Num service_in,
     waits.push_back(wait.take());
     departures.push_back(departure.take());
     PY_CHECK(py::setitem(free, Value::from_int(0), freed.take()));
-    PY_CHECK(py::sort(free));
+    PY_CHECK(resort_first(free));
   }
 
   // The waiting line changes when a waiting arrival joins it (+1) and when
