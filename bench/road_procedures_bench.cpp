@@ -32,7 +32,6 @@ const Example kExamples[] = {
     {"transport_crest_curve_sight_distance", R"("g1":"0.03 1","g2":"-0.02 1","L":"300 m")"},
     {"transport_crest_curve_length", R"("g1":"0.03 1","g2":"-0.02 1","S":"185 m")"},
     {"transport_clothoid_coordinates", R"("R":"300 m","L_s":"80 m")"},
-<<<<<<< HEAD
     // traffic flow
     {"transport_greenshields_fit", R"("speeds":[82, 70, 58, 47, 33, 21],"densities":[18, 32, 46, 60, 78, 95])"},
     {"transport_underwood_fit", R"("speeds":[82, 70, 58, 47, 33, 21],"densities":[18, 32, 46, 60, 78, 95])"},
@@ -53,7 +52,6 @@ const Example kExamples[] = {
     {"transport_interval_queue", R"("arrivals":[90, 120, 140, 110, 80, 60],"capacity":[100])"},
     {"transport_bottleneck_queue", R"("lam":"0.888889 1/s","mu":"1.11111 1/s","mu_r":"0.5 1/s","t_r":"1800 s")"},
     {"transport_travel_time_reliability", R"("times":[22, 25, 24, 30, 27, 23, 35, 26, 24, 28],"t_free":18)"},
-=======
     // traffic studies, signals, unsignalized intersections, queueing
     {"transport_time_and_space_mean_speed", R"("speeds":[52,61,48,70,55,63])"},
     {"transport_spot_speed_percentiles", R"("speeds":[52,61,48,70,55,63,58,66,49,72])"},
@@ -69,7 +67,6 @@ const Example kExamples[] = {
     {"transport_mmc_queue", R"("lam":"0.416667 1/s","mu":"0.111111 1/s","c":5)"},
     {"transport_erlang_b_blocking", R"("lam":"0.0166667 1/s","mu":"0.000138889 1/s","c":120)"},
     {"transport_fifo_queue_simulation", R"("arrivals":[0,5,7,12,14,20,21],"service":[8,6,9,4,7,5,6])"},
->>>>>>> 8ca0e99 (The queue replay puts a server's new free time in its place with one search instead of sorting every server's time again: the same list, the same counted work, a ninth of the time at its bound of 1000 servers; road benchmark rows for the signal, gap acceptance, queueing and spot speed examples and the replay at its bound)
 };
 
 void BM_ComputeExample(benchmark::State& state, const std::string& request) {
