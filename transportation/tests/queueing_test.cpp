@@ -10,15 +10,15 @@
 #include <string>
 #include <vector>
 
-#include "demand_cases.h"
+#include "lib/entries.h"
+#include "model-test-support/compute_oracle.h"
 #include "num/num_bigint.h"
 #include "procedures/queueing.h"
-#include "traffic_cases.h"
 
 namespace {
 
-using demand_cases::run_table;
-using demand_cases::solve;
+using compute_oracle::Case;
+using compute_oracle::expect_worked;
 using py::Value;
 
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -40,26 +40,26 @@ Value list(std::vector<double> xs) { return Value::from_f64_list(xs); }
 std::string direct(const py::PyResult<Value>& r) { return r.is_error() ? "!" + r.error().message : "solved"; }
 
 TEST(SingleServerQueues, WorkedValuesAndMessages) {
-  run_table(kMm1, {
+  expect_worked(kMm1, {
                       {R"("lam":"0.111111 1/s","mu":"0.138889 1/s")",
-                       R"([["rho",0.799998560001],["L",3.99996400029],["Lq",3.19996544029],["W",35.9997120023],["Wq",28.7997177623],["P0",0.200001439999]])"},
+                       "rho=0.799998560001;L=3.99996400029;Lq=3.19996544029;W=35.9997120023;Wq=28.7997177623;P0=0.200001439999;"},
                       {R"("lam":"0.1 1/s","mu":"0.2 1/s")",
-                       R"([["rho",0.5],["L",1.0],["Lq",0.5],["W",10.0],["Wq",5.0],["P0",0.5]])"},
+                       "rho=0.5;L=1.0;Lq=0.5;W=10.0;Wq=5.0;P0=0.5;"},
                       // Just below the service rate: long, but an answer.
                       {R"("lam":"0.49999 1/s","mu":"0.5 1/s")",
-                       R"([["rho",0.99998],["L",49998.9999999],["Lq",49998.0000199],["W",99999.9999999],["Wq",99997.9999999],["P0",2e-05]])"},
+                       "rho=0.99998;L=49998.9999999;Lq=49998.0000199;W=99999.9999999;Wq=99997.9999999;P0=2e-05;"},
                       {R"("lam":"0.5 1/s","mu":"0.5 1/s")", kBelowMu},
                       {R"("lam":"30 1/min","mu":"0.2 1/s")", kBelowMu},
                       {R"("lam":"0 1/s","mu":"0 1/s")", "!lam must be positive"},
                       {R"("lam":"0.1 1/s","mu":"-0.2 1/s")", "!mu must be positive"},
                   });
   // Constant service halves the waiting line and the wait of M/M/1.
-  run_table(kMd1, {
+  expect_worked(kMd1, {
                       {R"("lam":"0.111111 1/s","mu":"0.138889 1/s")",
-                       R"([["Lq",1.59998272014],["Wq",14.3998588811],["W",21.5998531212],["L",2.39998128014]])"},
-                      {R"("lam":"0.1 1/s","mu":"0.2 1/s")", R"([["Lq",0.25],["Wq",2.5],["W",7.5],["L",0.75]])"},
+                       "Lq=1.59998272014;Wq=14.3998588811;W=21.5998531212;L=2.39998128014;"},
+                      {R"("lam":"0.1 1/s","mu":"0.2 1/s")", "Lq=0.25;Wq=2.5;W=7.5;L=0.75;"},
                       {R"("lam":"0.49999 1/s","mu":"0.5 1/s")",
-                       R"([["Lq",24999.00001],["Wq",49998.9999999],["W",50000.9999999],["L",24999.99999]])"},
+                       "Lq=24999.00001;Wq=49998.9999999;W=50000.9999999;L=24999.99999;"},
                       {R"("lam":"0.5 1/s","mu":"0.5 1/s")", kBelowMu},
                       {R"("lam":"-1 1/h","mu":"0.5 1/s")", "!lam must be positive"},
                   });
@@ -68,38 +68,38 @@ TEST(SingleServerQueues, WorkedValuesAndMessages) {
 }
 
 TEST(MultiServerQueues, WorkedValuesAndMessages) {
-  run_table(kMmc, {
+  expect_worked(kMmc, {
                       {R"("lam":"0.416667 1/s","mu":"0.111111 1/s","c":5)",
-                       R"([["P_wait",0.461791340171],["Lq",1.38538399527],["Wq",3.32491892871],["W",12.3249279287],["L",5.13539074528]])"},
+                       "P_wait=0.461791340171;Lq=1.38538399527;Wq=3.32491892871;W=12.3249279287;L=5.13539074528;"},
                       {R"("lam":"1500 1/h","mu":"400 1/h","c":5)",
-                       R"([["P_wait",0.461788959025],["Lq",1.38536687708],["Wq",3.32488050498],["W",12.324880505],["L",5.13536687708]])"},
+                       "P_wait=0.461788959025;Lq=1.38536687708;Wq=3.32488050498;W=12.324880505;L=5.13536687708;"},
                       // One server is M/M/1.
                       {R"("lam":"0.1 1/s","mu":"0.2 1/s","c":1)",
-                       R"([["P_wait",0.5],["Lq",0.5],["Wq",5.0],["W",10.0],["L",1.0]])"},
+                       "P_wait=0.5;Lq=0.5;Wq=5.0;W=10.0;L=1.0;"},
                       {R"("lam":"150 1/s","mu":"1 1/s","c":200)",
-                       R"([["P_wait",6.01519277354e-05],["Lq",0.000180455783206],["Wq",1.20303855471e-06],["W",1.00000120304],["L",150.000180456]])"},
+                       "P_wait=6.01519277354e-05;Lq=0.000180455783206;Wq=1.20303855471e-06;W=1.00000120304;L=150.000180456;"},
                       {R"("lam":"150 1/s","mu":"1 1/s","c":201)", kServers200},
                       // (lam / mu) / c is exactly 1.
                       {R"("lam":"0.5 1/s","mu":"0.25 1/s","c":2)", "!the arrival rate must be below c mu (rho < 1)"},
                       // The servers before the load.
                       {R"("lam":"5 1/s","mu":"0.25 1/s","c":201)", kServers200},
                       {R"("lam":"0 1/s","mu":"0.25 1/s","c":201)", "!lam must be positive"},
-                      {R"("lam":"0.5 1/s","mu":"0.25 1/s","c":0)", "!c: must be at least 1, got 0."},
+                      {R"("lam":"0.5 1/s","mu":"0.25 1/s","c":0)", "INVALID_INPUT c: must be at least 1, got 0."},
                   });
-  run_table(kErlangB, {
+  expect_worked(kErlangB, {
                           {R"("lam":"0.0166667 1/s","mu":"0.000138889 1/s","c":120)",
-                           R"([["P_block",0.0694194629958],["carried",111.669798444],["lost_per_h",4.16517611009]])"},
+                           "P_block=0.0694194629958;carried=111.669798444;lost_per_h=4.16517611009;"},
                           // 60 veh/h arriving: 60 P_block of them turned away.
                           {R"("lam":"60 1/h","mu":"0.5 1/h","c":120)",
-                           R"([["P_block",0.0694187690644],["carried",111.669747712],["lost_per_h",4.16512614387]])"},
+                           "P_block=0.0694187690644;carried=111.669747712;lost_per_h=4.16512614387;"},
                           // One server: a / (1 + a).
                           {R"("lam":"1 1/s","mu":"1 1/s","c":1)",
-                           R"([["P_block",0.5],["carried",0.5],["lost_per_h",1800.0]])"},
+                           "P_block=0.5;carried=0.5;lost_per_h=1800.0;"},
                           // A load far above the servers: almost all turned away.
                           {R"("lam":"100 1/s","mu":"1 1/s","c":2)",
-                           R"([["P_block",0.980199960792],["carried",1.9800039208],["lost_per_h",352871.985885]])"},
+                           "P_block=0.980199960792;carried=1.9800039208;lost_per_h=352871.985885;"},
                           {R"("lam":"900 1/h","mu":"1 1/h","c":1000)",
-                           R"([["P_block",5.92986267015e-05],["carried",899.946631236],["lost_per_h",0.0533687640313]])"},
+                           "P_block=5.92986267015e-05;carried=899.946631236;lost_per_h=0.0533687640313;"},
                           {R"("lam":"900 1/h","mu":"1 1/h","c":1001)", kServers1000},
                           {R"("lam":"900 1/h","mu":"0 1/h","c":1001)", "!mu must be positive"},
                       });
@@ -123,36 +123,36 @@ const char* const kWorkedFifo = R"("arrivals":[0,5,7,12,14,20,21],"service":[8,6
 
 TEST(FifoQueueSimulation, WorkedValuesAndMessages) {
   const std::string kWorked =
-      R"([["waits",[0.0,3.0,7.0,11.0,13.0,14.0,18.0]],["mean_wait",9.42857142857],["max_wait",18.0],)"
-      R"(["mean_time_in_system",15.8571428571],["last_departure",45.0],["max_queue",4.0]])";
+      "waits=[0.0,3.0,7.0,11.0,13.0,14.0,18.0];mean_wait=9.42857142857;max_wait=18.0;"
+      "mean_time_in_system=15.8571428571;last_departure=45.0;max_queue=4.0;";
   const std::string kNobodyWaits =
-      R"([["waits",[0.0,0.0,0.0,0.0,0.0,0.0,0.0]],["mean_wait",0.0],["max_wait",0.0],)"
-      R"(["mean_time_in_system",6.42857142857],["last_departure",27.0],["max_queue",0.0]])";
-  run_table(kFifo,
+      "waits=[0.0,0.0,0.0,0.0,0.0,0.0,0.0];mean_wait=0.0;max_wait=0.0;"
+      "mean_time_in_system=6.42857142857;last_departure=27.0;max_queue=0.0;";
+  expect_worked(kFifo,
             {
                 {kWorkedFifo, kWorked},
                 {std::string(kWorkedFifo) + R"(,"c":1)", kWorked},
                 // One service time for every arrival.
                 {R"("arrivals":[0,1],"service":[5])",
-                 R"([["waits",[0.0,4.0]],["mean_wait",2.0],["max_wait",4.0],["mean_time_in_system",7.0],["last_departure",10.0],["max_queue",1.0]])"},
+                 "waits=[0.0,4.0];mean_wait=2.0;max_wait=4.0;mean_time_in_system=7.0;last_departure=10.0;max_queue=1.0;"},
                 // One leaves the line at 5 as the next joins it: leaving counts first.
                 {R"("arrivals":[0,1,5],"service":[5,5,1])",
-                 R"([["waits",[0.0,4.0,5.0]],["mean_wait",3.0],["max_wait",5.0],["mean_time_in_system",6.66666666667],["last_departure",11.0],["max_queue",1.0]])"},
+                 "waits=[0.0,4.0,5.0];mean_wait=3.0;max_wait=5.0;mean_time_in_system=6.66666666667;last_departure=11.0;max_queue=1.0;"},
                 // Equal arrival times are in order.
                 {R"("arrivals":[0,0,0],"service":[2],"c":2)",
-                 R"([["waits",[0.0,0.0,2.0]],["mean_wait",0.666666666667],["max_wait",2.0],["mean_time_in_system",2.66666666667],["last_departure",4.0],["max_queue",1.0]])"},
+                 "waits=[0.0,0.0,2.0];mean_wait=0.666666666667;max_wait=2.0;mean_time_in_system=2.66666666667;last_departure=4.0;max_queue=1.0;"},
                 // The last departure is the first arrival's.
                 {R"("arrivals":[0,1,2],"service":[10,1,1],"c":2)",
-                 R"([["waits",[0.0,0.0,0.0]],["mean_wait",0.0],["max_wait",0.0],["mean_time_in_system",4.0],["last_departure",10.0],["max_queue",0.0]])"},
+                 "waits=[0.0,0.0,0.0];mean_wait=0.0;max_wait=0.0;mean_time_in_system=4.0;last_departure=10.0;max_queue=0.0;"},
                 // With two servers the waits need not grow with the order.
                 {std::string(kWorkedFifo) + R"(,"c":2)",
-                 R"([["waits",[0.0,0.0,1.0,0.0,2.0,0.0,2.0]],["mean_wait",0.714285714286],["max_wait",2.0],)"
-                 R"(["mean_time_in_system",7.14285714286],["last_departure",29.0],["max_queue",1.0]])"},
+                 "waits=[0.0,0.0,1.0,0.0,2.0,0.0,2.0];mean_wait=0.714285714286;max_wait=2.0;"
+                 "mean_time_in_system=7.14285714286;last_departure=29.0;max_queue=1.0;"},
                 // As many servers as arrivals, or the most there may be: no one waits.
                 {std::string(kWorkedFifo) + R"(,"c":7)", kNobodyWaits},
                 {std::string(kWorkedFifo) + R"(,"c":1000)", kNobodyWaits},
                 {R"("arrivals":[3],"service":[4.5])",
-                 R"([["waits",[0.0]],["mean_wait",0.0],["max_wait",0.0],["mean_time_in_system",4.5],["last_departure",7.5],["max_queue",0.0]])"},
+                 "waits=[0.0];mean_wait=0.0;max_wait=0.0;mean_time_in_system=4.5;last_departure=7.5;max_queue=0.0;"},
                 {R"("arrivals":[5,0,7],"service":[1])", "!arrival times must be in increasing order"},
                 {R"("arrivals":[0,1,2],"service":[1,2])", "!give one service time for every arrival (or one for all)"},
                 {R"("arrivals":[0,1],"service":[1,2,3])", "!give one service time for every arrival (or one for all)"},
@@ -163,18 +163,18 @@ TEST(FifoQueueSimulation, WorkedValuesAndMessages) {
                 // The lists are judged before the servers and the order.
                 {R"("arrivals":[5,0],"service":[0],"c":1001)", "!every entry of service must be positive"},
                 {R"("arrivals":[5,0],"service":[1,2,3],"c":1001)", kServers1000},
-                {R"("arrivals":[0,1],"service":[1],"c":0)", "!c: must be at least 1, got 0."},
+                {R"("arrivals":[0,1],"service":[1],"c":0)", "INVALID_INPUT c: must be at least 1, got 0."},
             });
 }
 
 // Servers beyond the bound are refused at once, whatever their number;
 // within it nothing changes.
 TEST(FifoQueueSimulation, ServersAreBounded) {
-  run_table(kFifo, {
+  expect_worked(kFifo, {
                        {std::string(kWorkedFifo) + R"(,"c":1001)", kServers1000},
                        {std::string(kWorkedFifo) + R"(,"c":9223372036854775807)", kServers1000},
                        {std::string(kWorkedFifo) + R"(,"c":100000000000000000000)",
-                        "!c: expected a whole number written exactly, got 1e+20."},
+                        "INVALID_INPUT c: expected a whole number written exactly, got 1e+20."},
                    });
   using procedures::transport_fifo_queue_simulation;
   const Value big = Value::from_bigint(*num::BigInt::from_decimal("100000000000000000000"));
@@ -198,27 +198,32 @@ TEST(FifoQueueSimulation, ChecksTheCoercionAnswersFirst) {
             "solved");
 }
 
-// python3 transcription of the five procedures, after the shared prelude and
-// checks;
-// the replay's bound on its servers is this program's own.
+// python3 transcription of the five procedures, after the kit's prelude; the
+// replay's bound on its servers is this program's own.
 const char* const kTranscription = R"PY(
+def number_list(name, value, positive, nonneg):
+    req(0 < len(value), name + ' must be a list of numbers')
+    for x in value:
+        req(math.isfinite(x), name + ' must hold finite numbers')
+        if positive: req(0 < x, 'every entry of ' + name + ' must be positive')
+        if nonneg: req(0 <= x, 'every entry of ' + name + ' must be zero or positive')
+    return [float(x) for x in value]
 def whole(c, lo, hi):
     return isinstance(c, int) and lo <= c and (hi is None or c <= hi)
 def mm1(lam, mu):
-    pos([('lam', lam), ('mu', mu)])
+    pos({'lam': lam, 'mu': mu})
     req(lam < mu, 'the arrival rate must be below the service rate (rho < 1)')
     rho = lam / mu
-    return [('rho', clean(rho)), ('L', clean(rho / (1 - rho))), ('Lq', clean((rho * rho) / (1 - rho))),
-            ('W', clean(1 / (mu - lam))), ('Wq', clean(rho / (mu - lam))), ('P0', clean(1 - rho))]
+    return [clean(rho), clean(rho / (1 - rho)), clean((rho * rho) / (1 - rho)), clean(1 / (mu - lam)),
+            clean(rho / (mu - lam)), clean(1 - rho)]
 def md1(lam, mu):
-    pos([('lam', lam), ('mu', mu)])
+    pos({'lam': lam, 'mu': mu})
     req(lam < mu, 'the arrival rate must be below the service rate (rho < 1)')
     rho = lam / mu
     Lq = (rho * rho) / (2 * (1 - rho))
-    return [('Lq', clean(Lq)), ('Wq', clean(rho / ((2 * mu) * (1 - rho)))),
-            ('W', clean((2 - rho) / ((2 * mu) * (1 - rho)))), ('L', clean(Lq + rho))]
+    return [clean(Lq), clean(rho / ((2 * mu) * (1 - rho))), clean((2 - rho) / ((2 * mu) * (1 - rho))), clean(Lq + rho)]
 def mmc(lam, mu, c):
-    pos([('lam', lam), ('mu', mu)])
+    pos({'lam': lam, 'mu': mu})
     req(whole(c, 1, 200), 'the number of servers must be a whole number from 1 to 200')
     a = lam / mu
     rho = a / c
@@ -231,19 +236,18 @@ def mmc(lam, mu, c):
     P_wait = (last / (1 - rho)) / (total + last / (1 - rho))
     Lq = (P_wait * rho) / (1 - rho)
     Wq = Lq / lam
-    return [('P_wait', clean(P_wait)), ('Lq', clean(Lq)), ('Wq', clean(Wq)), ('W', clean(Wq + 1 / mu)),
-            ('L', clean(Lq + a))]
+    return [clean(P_wait), clean(Lq), clean(Wq), clean(Wq + 1 / mu), clean(Lq + a)]
 def erlang_b(lam, mu, c):
-    pos([('lam', lam), ('mu', mu)])
+    pos({'lam': lam, 'mu': mu})
     req(whole(c, 1, 1000), 'the number of servers must be a whole number from 1 to 1000')
     a = lam / mu
     B = 1.0
     for k in range(1, c + 1):
         B = (a * B) / (k + a * B)
-    return [('P_block', clean(B)), ('carried', clean(a * (1 - B))), ('lost_per_h', clean(lam * B * 3600))]
+    return [clean(B), clean(a * (1 - B)), clean(lam * B * 3600)]
 def fifo(arrivals, service, c=1):
-    arrivals = check_number_list('arrivals', arrivals, None, False, True)
-    service = check_number_list('service', service, None, True, False)
+    arrivals = number_list('arrivals', arrivals, False, True)
+    service = number_list('service', service, True, False)
     req(whole(c, 1, None), 'the number of servers must be a whole number >= 1')
     req(c <= 1000, 'the number of servers must be a whole number from 1 to 1000')
     if len(service) == 1:
@@ -264,24 +268,32 @@ def fifo(arrivals, service, c=1):
         q += d
         q_max = max(q_max, q)
     n = len(arrivals)
-    return [('waits', clean(waits)), ('mean_wait', clean(math.fsum(waits) / n)), ('max_wait', clean(max(waits))),
-            ('mean_time_in_system', clean(math.fsum([w + s for w, s in zip(waits, service)]) / n)),
-            ('last_departure', clean(max(departures))), ('max_queue', float(q_max))]
-main({'transport_mm1_queue': mm1, 'transport_md1_queue': md1, 'transport_mmc_queue': mmc,
-      'transport_erlang_b_blocking': erlang_b, 'transport_fifo_queue_simulation': fifo})
+    return [[clean(w) for w in waits], clean(math.fsum(waits) / n), clean(max(waits)),
+            clean(math.fsum([w + s for w, s in zip(waits, service)]) / n), clean(max(departures)), float(q_max)]
+PROCS = {'transport_mm1_queue': mm1, 'transport_md1_queue': md1, 'transport_mmc_queue': mmc,
+         'transport_erlang_b_blocking': erlang_b, 'transport_fifo_queue_simulation': fifo}
 )PY";
 
-std::vector<traffic_cases::Request> random_requests(uint64_t seed, int rounds) {
-  traffic_cases::Draw d(seed);
-  std::vector<traffic_cases::Request> out;
+json::Value numbers(const std::vector<double>& xs) {
+  json::Value out = json::Value::array();
+  for (double x : xs) out.push(json::Value::number(x));
+  return out;
+}
+
+std::vector<Case> random_cases(uint64_t seed, int rounds) {
+  compute_oracle::Draw d(seed);
+  std::vector<Case> out;
   auto rate = [&](double lo, double hi) { return d.quantity(d.uniform(lo, hi), "vehicle_flow"); };
+  auto servers = [&](int lo, int hi) { return json::Value::number(int64_t{d.integer(lo, hi)}); };
   for (int i = 0; i < rounds; ++i) {
-    out.push_back({kMm1, R"("lam":)" + rate(-0.05, 1) + R"(,"mu":)" + rate(-0.05, 1)});
-    out.push_back({kMd1, R"("lam":)" + rate(-0.05, 1) + R"(,"mu":)" + rate(-0.05, 1)});
-    out.push_back({kMmc, R"("lam":)" + rate(-0.05, 5) + R"(,"mu":)" + rate(0.01, 1) + R"(,"c":)" +
-                             std::to_string(d.one_in(10) ? d.integer(190, 210) : d.integer(1, 30))});
-    out.push_back({kErlangB, R"("lam":)" + rate(-0.05, 5) + R"(,"mu":)" + rate(0.001, 1) + R"(,"c":)" +
-                                 std::to_string(d.one_in(10) ? d.integer(990, 1010) : d.integer(1, 150))});
+    out.push_back({kMm1, {{"lam", rate(-0.05, 1)}, {"mu", rate(-0.05, 1)}}});
+    out.push_back({kMd1, {{"lam", rate(-0.05, 1)}, {"mu", rate(-0.05, 1)}}});
+    out.push_back({kMmc, {{"lam", rate(-0.05, 5)},
+                          {"mu", rate(0.01, 1)},
+                          {"c", d.one_in(10) ? servers(190, 210) : servers(1, 30)}}});
+    out.push_back({kErlangB, {{"lam", rate(-0.05, 5)},
+                              {"mu", rate(0.001, 1)},
+                              {"c", d.one_in(10) ? servers(990, 1010) : servers(1, 150)}}});
     // Arrivals in order (now and then one out of it), one service time or
     // one each (now and then one short).
     const size_t n = static_cast<size_t>(d.integer(1, 40));
@@ -291,35 +303,37 @@ std::vector<traffic_cases::Request> random_requests(uint64_t seed, int rounds) {
     if (n > 2 && d.one_in(12)) std::swap(arrivals[0], arrivals[n - 1]);
     // Whole service times now and then, so that servers come free together.
     for (double& s : service) s = d.one_in(60) ? 0.0 : d.one_in(2) ? d.integer(1, 6) : d.uniform(0.1, 15);
-    std::string fifo = R"("arrivals":)" + traffic_cases::Draw::list(arrivals) + R"(,"service":)" +
-                       traffic_cases::Draw::list(service);
-    if (!d.one_in(3)) fifo += R"(,"c":)" + std::to_string(d.one_in(20) ? d.integer(995, 1005) : d.integer(1, 6));
-    out.push_back({kFifo, fifo});
+    Case fifo{kFifo, {{"arrivals", numbers(arrivals)}, {"service", numbers(service)}}};
+    if (!d.one_in(3)) fifo.inputs.emplace_back("c", d.one_in(20) ? servers(995, 1005) : servers(1, 6));
+    out.push_back(fifo);
   }
   return out;
 }
 
 TEST(QueueingProcedures, AgreeWithPythonTranscription) {
-  const traffic_cases::Tally t = traffic_cases::expect_agrees_with_python(kTranscription, random_requests(9, 150));
+  const compute_oracle::Tally t = compute_oracle::expect_agrees_with_python(kTranscription, random_cases(9, 150), 0.0);
   EXPECT_GT(t.solved, 350);
   EXPECT_GT(t.refused, 150);
 }
 
-// Wide inputs: an answer or the procedure's own message, never an internal
-// error, and every number finite.
+// Wide inputs: an answer with every number finite, or the procedure's own
+// message; never an internal error.
 TEST(QueueingProcedures, RandomInputsNeverFailInternally) {
-  std::vector<traffic_cases::Request> requests = random_requests(23, 100);
-  traffic_cases::Draw d(23);
+  std::vector<Case> cases = random_cases(23, 100);
+  compute_oracle::Draw d(23);
   auto rate = [&] { return d.quantity(std::pow(10.0, d.uniform(-8, 8)), "vehicle_flow"); };
+  auto servers = [&](int hi) { return json::Value::number(int64_t{d.integer(1, hi)}); };
   for (int i = 0; i < 300; ++i) {
-    requests.push_back({kMm1, R"("lam":)" + rate() + R"(,"mu":)" + rate()});
-    requests.push_back({kMd1, R"("lam":)" + rate() + R"(,"mu":)" + rate()});
-    requests.push_back({kMmc, R"("lam":)" + rate() + R"(,"mu":)" + rate() + R"(,"c":)" +
-                                  std::to_string(d.integer(1, 200))});
-    requests.push_back({kErlangB, R"("lam":)" + rate() + R"(,"mu":)" + rate() + R"(,"c":)" +
-                                      std::to_string(d.integer(1, 1000))});
+    cases.push_back({kMm1, {{"lam", rate()}, {"mu", rate()}}});
+    cases.push_back({kMd1, {{"lam", rate()}, {"mu", rate()}}});
+    cases.push_back({kMmc, {{"lam", rate()}, {"mu", rate()}, {"c", servers(200)}}});
+    cases.push_back({kErlangB, {{"lam", rate()}, {"mu", rate()}, {"c", servers(1000)}}});
   }
-  traffic_cases::expect_answered(requests);
+  for (const Case& c : cases) {
+    const std::string request = compute_oracle::request_text(c.key, c.inputs);
+    const std::string answer = compute_oracle::brief(c.key, engine::compute_json(request));
+    EXPECT_TRUE(answer.rfind('!', 0) == 0 || compute_oracle::solved_finite(answer)) << request << ": " << answer;
+  }
 }
 
 }  // namespace

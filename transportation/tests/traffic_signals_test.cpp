@@ -10,15 +10,15 @@
 #include <string>
 #include <vector>
 
-#include "demand_cases.h"
+#include "lib/entries.h"
+#include "model-test-support/compute_oracle.h"
 #include "procedures/traffic_signals.h"
 #include "procedures/unsignalized_intersections.h"
-#include "traffic_cases.h"
 
 namespace {
 
-using demand_cases::run_table;
-using demand_cases::solve;
+using compute_oracle::Case;
+using compute_oracle::expect_worked;
 using py::Value;
 
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -46,15 +46,15 @@ Value list(std::vector<double> xs) { return Value::from_f64_list(xs); }
 std::string direct(const py::PyResult<Value>& r) { return r.is_error() ? "!" + r.error().message : "solved"; }
 
 TEST(YellowChangeInterval, WorkedValuesAndMessages) {
-  run_table(kYellow, {
+  expect_worked(kYellow, {
                          {R"("v":"13.8889 m/s","t_r":"1 s","a":"3.05 m/s^2")",
-                          R"([["Y",3.27686885246],["x_c",45.5121038049]])"},
+                          "Y=3.27686885246;x_c=45.5121038049;"},
                          // G absent is a level approach.
                          {R"("v":"13.8889 m/s","t_r":"1 s","a":"3.05 m/s^2","G":0)",
-                          R"([["Y",3.27686885246],["x_c",45.5121038049]])"},
+                          "Y=3.27686885246;x_c=45.5121038049;"},
                          {R"("v":"50 km/h","t_r":"1 s","a":"3.05 m/s^2","G":"3 %")",
-                          R"([["Y",3.07650164293],["x_c",42.7291894851]])"},
-                         {R"("v":"50 km/h","t_r":"0 s","a":"3.05 m/s^2")", R"([["Y",2.27686703097],["x_c",31.6231532079]])"},
+                          "Y=3.07650164293;x_c=42.7291894851;"},
+                         {R"("v":"50 km/h","t_r":"0 s","a":"3.05 m/s^2")", "Y=2.27686703097;x_c=31.6231532079;"},
                          // A downgrade that outweighs the deceleration.
                          {R"("v":"50 km/h","t_r":"1 s","a":"3.05 m/s^2","G":-0.5)", "!a + g G must be positive"},
                          {R"("v":"0 m/s","t_r":"1 s","a":"3.05 m/s^2")", "!v must be positive"},
@@ -77,10 +77,10 @@ TEST(YellowChangeInterval, FinitenessBeforeSigns) {
 }
 
 TEST(WebsterOptimumCycle, WorkedValuesAndMessages) {
-  run_table(kWebster, {
+  expect_worked(kWebster, {
                           {R"("L":"12 s","y":[0.3,0.25,0.15])",
-                           R"([["C0",76.6666666667],["Y",0.7],["C_min",40.0],["green_total",64.6666666667]])"},
-                          {R"("L":"12 s","y":[0.5,0.4])", R"([["C0",230.0],["Y",0.9],["C_min",120.0],["green_total",218.0]])"},
+                           "C0=76.6666666667;Y=0.7;C_min=40.0;green_total=64.6666666667;"},
+                          {R"("L":"12 s","y":[0.5,0.4])", "C0=230.0;Y=0.9;C_min=120.0;green_total=218.0;"},
                           // Each ratio is judged before the sum.
                           {R"("L":"12 s","y":[0.5,1.0])", "!each flow ratio must lie between 0 and 1"},
                           {R"("L":"12 s","y":[0,0.5])", "!each flow ratio must lie between 0 and 1"},
@@ -88,11 +88,11 @@ TEST(WebsterOptimumCycle, WorkedValuesAndMessages) {
                           // The bound is strict: a sum of exactly 0.95 is refused.
                           {R"("L":"12 s","y":[0.5,0.45])", kWebsterSum},
                           {R"("L":"12 s","y":[0.5,0.4499])",
-                           R"([["C0",459.081836327],["Y",0.9499],["C_min",239.520958084],["green_total",447.081836327]])"},
+                           "C0=459.081836327;Y=0.9499;C_min=239.520958084;green_total=447.081836327;"},
                           {R"("L":"0 s","y":[0.3,0.25])", "!L must be positive"},
                           {R"("L":"-1 s","y":[0.3,2])", "!L must be positive"},
                           // The declared length is the solver's: it answers first.
-                          {R"("L":"12 s","y":[0.3])", "!y: needs at least 2 entries, got 1."},
+                          {R"("L":"12 s","y":[0.3])", "INVALID_INPUT y: needs at least 2 entries, got 1."},
                       });
 }
 
@@ -113,13 +113,13 @@ TEST(WebsterOptimumCycle, ListChecksOfItsOwn) {
 }
 
 TEST(SignalGreenSplits, WorkedValuesAndMessages) {
-  run_table(kSplits, {
+  expect_worked(kSplits, {
                          {R"("C":"90 s","L":"10 s","y":[0.3,0.25,0.15])",
-                          R"([["g",[34.2857142857,28.5714285714,17.1428571429]],["X_c",0.7875]])"},
+                          "g=[34.2857142857,28.5714285714,17.1428571429];X_c=0.7875;"},
                          // No lost time: the whole cycle is split.
-                         {R"("C":"1.5 min","L":"0 s","y":[0.3,0.3])", R"([["g",[45.0,45.0]],["X_c",0.6]])"},
+                         {R"("C":"1.5 min","L":"0 s","y":[0.3,0.3])", "g=[45.0,45.0];X_c=0.6;"},
                          // No bound on a single ratio, only on the sum.
-                         {R"("C":"90 s","L":"10 s","y":[0.97,0.02])", R"([["g",[78.3838383838,1.61616161616]],["X_c",1.11375]])"},
+                         {R"("C":"90 s","L":"10 s","y":[0.97,0.02])", "g=[78.3838383838,1.61616161616];X_c=1.11375;"},
                          {R"("C":"90 s","L":"90 s","y":[0.3,0.25])", "!the cycle must be longer than the lost time"},
                          {R"("C":"90 s","L":"100 s","y":[0.3,0.25])", "!the cycle must be longer than the lost time"},
                          {R"("C":"90 s","L":"10 s","y":[0.5,0.5])",
@@ -129,7 +129,7 @@ TEST(SignalGreenSplits, WorkedValuesAndMessages) {
                          {R"("C":"90 s","L":"-1 s","y":[0.3,0.2])", "!L must not be negative"},
                          // The ratios before the lost time against the cycle.
                          {R"("C":"90 s","L":"90 s","y":[0.3,-0.2])", "!every entry of y must be positive"},
-                         {R"("C":"90 s","L":"10 s","y":[0.3])", "!y: needs at least 2 entries, got 1."},
+                         {R"("C":"90 s","L":"10 s","y":[0.3])", "INVALID_INPUT y: needs at least 2 entries, got 1."},
                      });
 }
 
@@ -146,15 +146,15 @@ TEST(SignalGreenSplits, ListChecksTheCoercionAnswersFirst) {
 }
 
 TEST(SignalQueueUniformDelay, WorkedValuesAndMessages) {
-  run_table(kUniform,
+  expect_worked(kUniform,
             {
                 {R"("lam":"0.166667 1/s","s":"0.5 1/s","r":"40 s","g":"30 s")",
-                 R"([["Q_max",6.66668],["t_clear",20.0000600001],["D_total",200.000600001],["d_uniform",17.1428742857],["P_stopped",0.857143714287]])"},
+                 "Q_max=6.66668;t_clear=20.0000600001;D_total=200.000600001;d_uniform=17.1428742857;P_stopped=0.857143714287;"},
                 {R"("lam":"600 1/h","s":"1800 1/h","r":"40 s","g":"30 s")",
-                 R"([["Q_max",6.66666666667],["t_clear",20.0],["D_total",200.0],["d_uniform",17.1428571429],["P_stopped",0.857142857143]])"},
+                 "Q_max=6.66666666667;t_clear=20.0;D_total=200.0;d_uniform=17.1428571429;P_stopped=0.857142857143;"},
                 // The queue clears exactly at the end of the green.
                 {R"("lam":"0.3 1/s","s":"0.5 1/s","r":"40 s","g":"60 s")",
-                 R"([["Q_max",12.0],["t_clear",60.0],["D_total",600.0],["d_uniform",20.0],["P_stopped",1.0]])"},
+                 "Q_max=12.0;t_clear=60.0;D_total=600.0;d_uniform=20.0;P_stopped=1.0;"},
                 {R"("lam":"0.3000001 1/s","s":"0.5 1/s","r":"40 s","g":"60 s")", kOversaturated},
                 {R"("lam":"0.5 1/s","s":"0.5 1/s","r":"40 s","g":"60 s")",
                  "!the arrival flow must be below the saturation flow"},
@@ -169,10 +169,10 @@ TEST(SignalQueueUniformDelay, WorkedValuesAndMessages) {
 }
 
 TEST(SignalQueueShockwave, WorkedValuesAndMessages) {
-  run_table(kShockwave,
+  expect_worked(kShockwave,
             {
                 {R"("q_a":"0.277778 1/s","k_a":"0.02 1/m","k_j":"0.14 1/m","q_s":"0.5 1/s","k_s":"0.05 1/m","r":"40 s")",
-                 R"([["L_max",158.730376417],["t_max",68.5714677551],["w_queue",-8.33334],["w_discharge",-20.0]])"},
+                 "L_max=158.730376417;t_max=68.5714677551;w_queue=-8.33334;w_discharge=-20.0;"},
                 {R"("q_a":"0.277778 1/s","k_a":"0.14 1/m","k_j":"0.14 1/m","q_s":"0.5 1/s","k_s":"0.05 1/m","r":"40 s")",
                  kBelowJam},
                 {R"("q_a":"0.277778 1/s","k_a":"0.02 1/m","k_j":"140 1/km","q_s":"0.5 1/s","k_s":"0.14 1/m","r":"40 s")",
@@ -194,17 +194,17 @@ TEST(SignalQueueShockwave, WorkedValuesAndMessages) {
 
 TEST(GapAcceptanceCapacity, WorkedValuesAndMessages) {
   const std::string kSiegloch = "!Siegloch's model needs t_c > t_f / 2";
-  run_table(kGap, {
-                      {R"("q":"0.222222 1/s","t_c":"6.5 s","t_f":"3.3 s")", R"([["c",363.101410395]])"},
-                      {R"("q":"0.222222 1/s","t_c":"6.5 s","t_f":"3.3 s","model":"harders")", R"([["c",363.101410395]])"},
-                      {R"("q":"0.222222 1/s","t_c":"6.5 s","t_f":"3.3 s","model":"siegloch")", R"([["c",371.292423622]])"},
+  expect_worked(kGap, {
+                      {R"("q":"0.222222 1/s","t_c":"6.5 s","t_f":"3.3 s")", "c=363.101410395;"},
+                      {R"("q":"0.222222 1/s","t_c":"6.5 s","t_f":"3.3 s","model":"harders")", "c=363.101410395;"},
+                      {R"("q":"0.222222 1/s","t_c":"6.5 s","t_f":"3.3 s","model":"siegloch")", "c=371.292423622;"},
                       // A light major stream: close to 3600 / t_f, its digits kept.
-                      {R"("q":"1e-9 1/s","t_c":"6.5 s","t_f":"3.3 s")", R"([["c",1090.90908562]])"},
+                      {R"("q":"1e-9 1/s","t_c":"6.5 s","t_f":"3.3 s")", "c=1090.90908562;"},
                       // A heavy one: the exponential underflows to no capacity.
-                      {R"("q":"100 1/s","t_c":"10 s","t_f":"3.3 s")", R"([["c",0.0]])"},
+                      {R"("q":"100 1/s","t_c":"10 s","t_f":"3.3 s")", "c=0.0;"},
                       // Siegloch's bound is strict and his alone.
                       {R"("q":"0.2 1/s","t_c":"1.65 s","t_f":"3.3 s","model":"siegloch")", kSiegloch},
-                      {R"("q":"0.2 1/s","t_c":"1.65 s","t_f":"3.3 s")", R"([["c",1071.35779321]])"},
+                      {R"("q":"0.2 1/s","t_c":"1.65 s","t_f":"3.3 s")", "c=1071.35779321;"},
                       {R"("q":"0 1/s","t_c":"6.5 s","t_f":"3.3 s")", "!q must be positive"},
                       {R"("q":"0.2 1/s","t_c":"0 s","t_f":"-3.3 s")", "!t_c must be positive"},
                       {R"("q":"0.2 1/s","t_c":"6.5 s","t_f":"0 s")", "!t_f must be positive"},
@@ -217,16 +217,29 @@ TEST(GapAcceptanceCapacity, WorkedValuesAndMessages) {
             "!t_c must be a finite number");
 }
 
-// python3 transcription of the six procedures, after the shared prelude and
-// checks.
+// python3 transcription of the six procedures, after the kit's prelude.
 const char* const kTranscription = R"PY(
+def rsum(xs):
+    # sum() of floats as the runtime adds them: a compensated running sum.
+    s, c = 0.0, 0.0
+    for x in xs:
+        t = s + x
+        c += (s - t) + x if abs(s) >= abs(x) else (x - t) + s
+        s = t
+    return s + c if c != 0.0 and math.isfinite(c) else s
+def ratios(name, y):
+    req(0 < len(y), name + ' must be a list of numbers')
+    for x in y:
+        req(math.isfinite(x), name + ' must hold finite numbers')
+        req(0 < x, 'every entry of ' + name + ' must be positive')
+    return [float(x) for x in y]
 def yellow(v, t_r, a, G=0.0):
-    pos([('v', v), ('a', a)]); nonneg([('t_r', t_r)]); fin([('G', G)])
+    pos({'v': v, 'a': a}); nonneg({'t_r': t_r}); fin({'G': G})
     d = a + 9.81 * G
     req(0 < d, 'a + g G must be positive')
-    return [('Y', clean(t_r + v / (2 * d))), ('x_c', clean(v * t_r + v * v / (2 * d)))]
+    return [clean(t_r + v / (2 * d)), clean(v * t_r + v * v / (2 * d))]
 def webster(L, y):
-    pos([('L', L)])
+    pos({'L': L})
     y = [float(x) for x in y]
     req(2 <= len(y), 'give the critical flow ratio of at least two phases')
     for x in y:
@@ -234,97 +247,104 @@ def webster(L, y):
     Y = rsum(y)
     req(Y < 0.95, 'the sum of the critical flow ratios must be below 0.95 (the intersection is near or over capacity)')
     C0 = (1.5 * L + 5) / (1 - Y)
-    return [('C0', clean(C0)), ('Y', clean(Y)), ('C_min', clean(L / (1 - Y))), ('green_total', clean(C0 - L))]
+    return [clean(C0), clean(Y), clean(L / (1 - Y)), clean(C0 - L)]
 def splits(C, L, y):
-    pos([('C', C)]); nonneg([('L', L)])
-    y = check_number_list('y', y, None, True, False)
+    pos({'C': C}); nonneg({'L': L})
+    y = ratios('y', y)
     req(2 <= len(y), 'give the flow ratio of at least two critical phases')
     req(L < C, 'the cycle must be longer than the lost time')
     Y = rsum(y)
     req(Y < 1, 'the critical flow ratios add up to 1 or more: no cycle can serve them')
-    return [('g', clean([(y_i / Y) * (C - L) for y_i in y])), ('X_c', clean((Y * C) / (C - L)))]
+    return [[clean((y_i / Y) * (C - L)) for y_i in y], clean((Y * C) / (C - L))]
 def uniform(lam, s, r, g):
-    pos([('lam', lam), ('s', s), ('r', r), ('g', g)])
+    pos({'lam': lam, 's': s, 'r': r, 'g': g})
     req(lam < s, 'the arrival flow must be below the saturation flow')
     C = r + g
     t_clear = (lam * r) / (s - lam)
     req(t_clear <= g * (1 + 1e-12), 'the queue does not clear within the green (oversaturated: lam C > s g)')
     rho = lam / s
-    return [('Q_max', clean(lam * r)), ('t_clear', clean(t_clear)),
-            ('D_total', clean((lam * r) * r / (2 * (1 - rho)))),
-            ('d_uniform', clean((r * r) / ((2 * C) * (1 - rho)))), ('P_stopped', clean((r + t_clear) / C))]
+    return [clean(lam * r), clean(t_clear), clean((lam * r) * r / (2 * (1 - rho))),
+            clean((r * r) / ((2 * C) * (1 - rho))), clean((r + t_clear) / C)]
 def shockwave(q_a, k_a, k_j, q_s, k_s, r):
-    pos([('q_a', q_a), ('k_a', k_a), ('k_j', k_j), ('q_s', q_s), ('k_s', k_s), ('r', r)])
+    pos({'q_a': q_a, 'k_a': k_a, 'k_j': k_j, 'q_s': q_s, 'k_s': k_s, 'r': r})
     req(k_a < k_j and k_s < k_j, 'the arrival and discharge densities must be below the jam density')
     w1 = (-q_a) / (k_j - k_a)
     w2 = (-q_s) / (k_j - k_s)
     req(w2 < w1, 'the discharge wave must be faster than the queue growth (q_s/(k_j - k_s) > q_a/(k_j - k_a))')
     t = (w2 * r) / (w2 - w1)
-    return [('L_max', clean((-w1) * t)), ('t_max', clean(t)), ('w_queue', to_kmh(w1)), ('w_discharge', to_kmh(w2))]
+    return [clean((-w1) * t), clean(t), to_kmh(w1), to_kmh(w2)]
 def gap(q, t_c, t_f, model='harders'):
-    pos([('q', q), ('t_c', t_c), ('t_f', t_f)])
+    pos({'q': q, 't_c': t_c, 't_f': t_f})
     if model == 'harders':
         c = (q * math.exp((-q) * t_c)) / (-math.expm1((-q) * t_f))
     else:
         req(t_f / 2 < t_c, "Siegloch's model needs t_c > t_f / 2")
         c = math.exp((-q) * (t_c - t_f / 2)) / t_f
-    return [('c', per_hour(c))]
-main({'transport_yellow_change_interval': yellow, 'transport_webster_optimum_cycle': webster,
-      'transport_signal_green_splits': splits, 'transport_signal_queue_uniform_delay': uniform,
-      'transport_signal_queue_shockwave': shockwave, 'transport_gap_acceptance_capacity': gap})
+    return [clean(c * 3600)]
+PROCS = {'transport_yellow_change_interval': yellow, 'transport_webster_optimum_cycle': webster,
+         'transport_signal_green_splits': splits, 'transport_signal_queue_uniform_delay': uniform,
+         'transport_signal_queue_shockwave': shockwave, 'transport_gap_acceptance_capacity': gap}
 )PY";
 
 // Random requests, valid and not: the ranges reach past every check.
-std::vector<traffic_cases::Request> random_requests(uint64_t seed, int rounds) {
-  traffic_cases::Draw d(seed);
-  std::vector<traffic_cases::Request> out;
+std::vector<Case> random_cases(uint64_t seed, int rounds) {
+  compute_oracle::Draw d(seed);
+  std::vector<Case> out;
   auto q = [&](double lo, double hi, const char* kind) { return d.quantity(d.uniform(lo, hi), kind); };
   auto ratios = [&](double lo, double hi) {
-    std::vector<double> y(static_cast<size_t>(d.integer(2, 5)));
-    for (double& x : y) x = d.uniform(lo, hi);
-    return traffic_cases::Draw::list(y);
+    json::Value y = json::Value::array();
+    for (int k = d.integer(2, 5); k > 0; --k) y.push(json::Value::number(d.uniform(lo, hi)));
+    return y;
   };
   for (int i = 0; i < rounds; ++i) {
-    std::string yellow = R"("v":)" + q(-2, 40, "speed") + R"(,"t_r":)" + q(-0.3, 3, "time") + R"(,"a":)" +
-                         q(-0.3, 5, "acceleration");
-    if (!d.one_in(3)) yellow += R"(,"G":)" + q(-0.5, 0.15, "grade");
-    out.push_back({kYellow, yellow});
-    out.push_back({kWebster, R"("L":)" + q(-1, 30, "time") + R"(,"y":)" + ratios(-0.02, 0.45)});
-    out.push_back({kSplits, R"("C":)" + q(-5, 150, "time") + R"(,"L":)" + q(-2, 40, "time") + R"(,"y":)" +
-                                ratios(-0.02, 0.45)});
-    out.push_back({kUniform, R"("lam":)" + q(-0.01, 0.5, "vehicle_flow") + R"(,"s":)" + q(0.2, 0.6, "vehicle_flow") +
-                                 R"(,"r":)" + q(-1, 90, "time") + R"(,"g":)" + q(-1, 90, "time")});
-    out.push_back({kShockwave, R"("q_a":)" + q(-0.01, 0.6, "vehicle_flow") + R"(,"k_a":)" +
-                                   q(0, 0.15, "vehicle_density") + R"(,"k_j":)" + q(0.1, 0.2, "vehicle_density") +
-                                   R"(,"q_s":)" + q(0.2, 0.7, "vehicle_flow") + R"(,"k_s":)" +
-                                   q(0, 0.15, "vehicle_density") + R"(,"r":)" + q(-1, 90, "time")});
-    std::string gap = R"("q":)" + q(-0.01, 1.5, "vehicle_flow") + R"(,"t_c":)" + q(-0.2, 10, "time") + R"(,"t_f":)" +
-                      q(0.5, 8, "time");
-    if (d.one_in(2)) gap += d.one_in(2) ? R"(,"model":"siegloch")" : R"(,"model":"harders")";
-    out.push_back({kGap, gap});
+    Case yellow{kYellow, {{"v", q(-2, 40, "speed")}, {"t_r", q(-0.3, 3, "time")}, {"a", q(-0.3, 5, "acceleration")}}};
+    if (!d.one_in(3)) yellow.inputs.emplace_back("G", q(-0.5, 0.15, "grade"));
+    out.push_back(yellow);
+    out.push_back({kWebster, {{"L", q(-1, 30, "time")}, {"y", ratios(-0.02, 0.45)}}});
+    out.push_back({kSplits, {{"C", q(-5, 150, "time")}, {"L", q(-2, 40, "time")}, {"y", ratios(-0.02, 0.45)}}});
+    out.push_back({kUniform,
+                   {{"lam", q(-0.01, 0.5, "vehicle_flow")},
+                    {"s", q(0.2, 0.6, "vehicle_flow")},
+                    {"r", q(-1, 90, "time")},
+                    {"g", q(-1, 90, "time")}}});
+    out.push_back({kShockwave,
+                   {{"q_a", q(-0.01, 0.6, "vehicle_flow")},
+                    {"k_a", q(0, 0.15, "vehicle_density")},
+                    {"k_j", q(0.1, 0.2, "vehicle_density")},
+                    {"q_s", q(0.2, 0.7, "vehicle_flow")},
+                    {"k_s", q(0, 0.15, "vehicle_density")},
+                    {"r", q(-1, 90, "time")}}});
+    Case gap{kGap, {{"q", q(-0.01, 1.5, "vehicle_flow")}, {"t_c", q(-0.2, 10, "time")}, {"t_f", q(0.5, 8, "time")}}};
+    if (d.one_in(2)) gap.inputs.emplace_back("model", json::Value::string(d.one_in(2) ? "siegloch" : "harders"));
+    out.push_back(gap);
   }
   return out;
 }
 
 TEST(SignalProcedures, AgreeWithPythonTranscription) {
-  const traffic_cases::Tally t = traffic_cases::expect_agrees_with_python(kTranscription, random_requests(14, 150));
+  const compute_oracle::Tally t = compute_oracle::expect_agrees_with_python(kTranscription, random_cases(14, 150), 0.0);
   // Both roads are well trodden.
   EXPECT_GT(t.solved, 300);
   EXPECT_GT(t.refused, 150);
 }
 
-// Wide and extreme inputs: an answer or the procedure's own message, never
-// an internal error, and every number finite.
+// Wide and extreme inputs: an answer with every number finite, or the
+// procedure's own message; never an internal error.
 TEST(SignalProcedures, RandomInputsNeverFailInternally) {
-  std::vector<traffic_cases::Request> requests = random_requests(41, 100);
+  std::vector<Case> cases = random_cases(41, 100);
   // Scales far from the usual: tiny and huge flows and times.
-  traffic_cases::Draw d(41);
+  compute_oracle::Draw d(41);
   for (int i = 0; i < 200; ++i) {
-    auto e = [&] { return traffic_cases::Draw::number(std::pow(10.0, d.uniform(-9, 9))); };
-    requests.push_back({kGap, R"("q":)" + e() + R"(,"t_c":)" + e() + R"(,"t_f":)" + e() +
-                                  (d.one_in(2) ? R"(,"model":"siegloch")" : "")});
+    auto e = [&] { return json::Value::number(std::pow(10.0, d.uniform(-9, 9))); };
+    Case gap{kGap, {{"q", e()}, {"t_c", e()}, {"t_f", e()}}};
+    if (d.one_in(2)) gap.inputs.emplace_back("model", json::Value::string("siegloch"));
+    cases.push_back(gap);
   }
-  traffic_cases::expect_answered(requests);
+  for (const Case& c : cases) {
+    const std::string request = compute_oracle::request_text(c.key, c.inputs);
+    const std::string answer = compute_oracle::brief(c.key, engine::compute_json(request));
+    EXPECT_TRUE(answer.rfind('!', 0) == 0 || compute_oracle::solved_finite(answer)) << request << ": " << answer;
+  }
 }
 
 }  // namespace

@@ -148,6 +148,12 @@ std::string brief(std::string_view key, const std::string& response) {
   return outcome + " " + message;
 }
 
+bool solved_finite(const std::string& brief_answer) {
+  // An outcome's name comes first in any other answer, followed by a blank.
+  const size_t eq = brief_answer.find('=');
+  return eq != std::string::npos && eq < brief_answer.find(' ') && brief_answer.find("null") == std::string::npos;
+}
+
 std::string compute_brief(std::string_view key, std::string_view inputs_body) {
   std::string request = R"({"key":)";
   json::write_string(key, request);
@@ -157,6 +163,10 @@ std::string compute_brief(std::string_view key, std::string_view inputs_body) {
 
 void expect_worked(const std::vector<Worked>& rows) {
   for (const Worked& r : rows) EXPECT_EQ(compute_brief(r.key, r.inputs), r.expected) << r.key << " " << r.inputs;
+}
+
+void expect_worked(std::string_view key, const std::vector<std::pair<std::string, std::string>>& rows) {
+  for (const auto& [inputs, expected] : rows) EXPECT_EQ(compute_brief(key, inputs), expected) << key << " " << inputs;
 }
 
 void expect_refused(const std::vector<Refusal>& rows) {
@@ -172,6 +182,8 @@ void expect_refused(const std::vector<Refusal>& rows) {
 double Draw::uniform(double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(rng_); }
 
 bool Draw::one_in(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng_) == 0; }
+
+int Draw::integer(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng_); }
 
 json::Value Draw::quantity(double si, std::string_view kind) {
   auto it = unit_table().find(kind);

@@ -29,6 +29,10 @@ std::string request_text(std::string_view key, const Inputs& inputs);
 // and the full stop after it; otherwise "OUTCOME message".
 std::string brief(std::string_view key, const std::string& response);
 
+// Whether an answer in brief is SOLVED, "sym=json;...", with every number
+// finite (brief writes a non-finite one as null).
+bool solved_finite(const std::string& brief_answer);
+
 // compute_json of {"key": key, "inputs": {<inputs_body>}} in brief, for
 // tables of worked cases: inputs_body is the object's members as JSON text,
 // such as R"("v":"100 km/h","a":3.4)".
@@ -43,6 +47,8 @@ struct Worked {
 };
 // compute_brief of each row, expected to be the row's answer.
 void expect_worked(const std::vector<Worked>& rows);
+// The same for rows of one capability: (inputs, expected) pairs.
+void expect_worked(std::string_view key, const std::vector<std::pair<std::string, std::string>>& rows);
 
 // A procedure called directly, with the refusal it must give: for the
 // messages that input coercion never lets a request reach.
@@ -60,6 +66,8 @@ class Draw {
   double uniform(double lo, double hi);
   // One in `n`.
   bool one_in(int n);
+  // A whole number from lo to hi, both included.
+  int integer(int lo, int hi);
   // The SI value `si` of the kind `kind` as a request value: a text such as
   // "97.3 km/h", or for a dimensionless kind a bare number or a percentage
   // (for the kind "number", a bare number).
