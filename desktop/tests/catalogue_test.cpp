@@ -727,8 +727,8 @@ TEST_F(DocumentGenerator, RefusesCatalogueFieldsTheReaderWouldRefuseOrMisread) {
       {braking, R"("explain": {)", R"("explain": {"long": "x", )", "the two templates"},
       {braking, R"(, ["g", [["i", "a"], ["o", ">"], ["n", "0"]]]])", "]", "per assumption"},
       {braking, R"("purpose": "Distance)", R"("purpose": " Distance)", "white space"},
-      {braking, "v2='11.1111 m/s'", "v2='40 km/h'", "unit of its kind"},
-      {braking, "f='0.6 1')", "f='six')", "is not a number"},
+      {"topics/traffic-flow.json", "q='0.1 1/s'", "q='360 1/h'", "unit of its kind"},
+      {"topics/traffic-flow.json", "t='30 s'", "t='thirty s'", "is not a number"},
       {"topics/mode-choice.json", "V=[-1.2, -0.8, -2.1]", "V=[-1.2, 'x', -2.1]", "where a number is expected"},
       {"model.json", R"("display": "Transportation",)", "", "holds model"},
       {"model.json", R"("summary": "vehicle)", R"("summary": " vehicle)", "white space"},
@@ -762,7 +762,7 @@ TEST_F(DocumentGenerator, WritesTheWorkedExampleInTheUnitsOfTheInputsKinds) {
     const char* value;
   };
   const std::vector<Case> cases = {
-      {"transport_speed_reduction_distance", "v2", "11.1111"},                        // '11.1111 m/s'
+      {"transport_speed_reduction_distance", "v2", "11.11111111111111"},              // 40 km/h
       {"transport_speed_reduction_distance", "G", "0.03"},                            // '0.03 1'
       {"transport_braking_with_air_resistance", "f_r", "0.012"},                      // a bare number
       {"transport_logit_mode_shares", "V", "-1.2, -0.8, -2.1"},                       // a list
