@@ -1,0 +1,213 @@
+// Tests of the reader's matching helpers (nearby words, label scores, the
+// greedy assignment, the asked clause and phrase, target reading), the word
+// sets of a reading, a reading against one capability on a small model, the
+// reader order and rival test, and the shapes of the reader's answer.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ask/ask_answer.h"
+#include "ask/ask_index.h"
+#include "ask/ask_match.h"
+#include "ask/ask_reading.h"
+#include "ask/ask_search.h"
+#include "model/pack.h"
+
+namespace {
+
+using Pairs = std::vector<std::pair<size_t, size_t>>;
+using Idx = std::vector<size_t>;
+
+model::Model load(const std::string& text) {
+  auto r = pack::load(text);
+  EXPECT_TRUE(r.ok()) << r.error();
+  return r.ok() ? r.take() : model::Model{};
+}
+
+const char* kModel = R"json({
+  "model": "m", "version": "1", "relations": [],
+  "kinds": {"speed": {"dim": ["0","1","-1"], "unit": "m/s"}, "acceleration": {"dim": ["0","1","-2"], "unit": "m/s^2"},
+            "length": {"dim": ["0","1"], "unit": "m"}},
+  "procedures": [
+    {"key": "p_brake", "name": "Braking distance from speed and deceleration", "topic": "braking",
+     "method": "d = v^2 / (2a)", "primary": "d",
+     "inputs": [{"symbol": "v", "kind": "speed", "type": "number", "meaning": "initial speed"},
+                {"symbol": "a", "kind": "acceleration", "type": "number", "meaning": "deceleration"}],
+     "outputs": [{"symbol": "d", "kind": "length", "meaning": "braking distance (m)"},
+                 {"symbol": "t", "meaning": "braking time (s)"}]}]
+})json";
+
+TEST(AssignBest, Cases) {
+  struct Case {
+    ask::ScoreMatrix m;
+    float factor;
+    Pairs pairs;
+    Idx rows, cols;
+  } cases[] = {
+      {{{2.0f, 1.7f}}, 1.25f, {}, {0}, {0, 1}},
+      {{{2.0f, 0.0f}, {1.5f, 0.0f}}, 1.25f, {{0, 0}}, {1}, {1}},
+      {{{2.0f, 0.0f}, {1.7f, 0.0f}}, 1.25f, {}, {0, 1}, {0, 1}},
+      {{{1.0f, 1.0f}}, 1.25f, {}, {0}, {0, 1}},
+      {{{1.0f, 1.0f}}, 1.0f, {{0, 0}}, {}, {1}},
+      {{}, 1.5f, {}, {}, {}},
+      {{{3.0f, 0.0f}, {0.0f, 2.0f}}, 1.5f, {{0, 0}, {1, 1}}, {}, {}},
+  };
+  for (const Case& c : cases) {
+    const ask::Assignment a = ask::assign_best(c.m, c.factor);
+    EXPECT_EQ(a.pairs, c.pairs);
+    EXPECT_EQ(a.rows_left, c.rows);
+    EXPECT_EQ(a.columns_left, c.cols);
+  }
+}
+
+std::string words_text(const std::vector<ask::WeightedWord>& ws) {
+  std::string out;
+  for (const ask::WeightedWord& w : ws) out += w.word + ":" + std::to_string(w.weight).substr(0, 3) + " ";
+  return out;
+}
+
+TEST(NearbyWords, WalksAndStops) {
+  struct Case {
+    const char* text;
+    size_t position, skip;
+    const char* words;
+  } cases[] = {
+      {"100 m", 0, 1, ""},
+      {"braking stopping-distance with speed = 100 km/h and mass 3 kg", 5, 3,
+       "speed:1.0 stopping:0.8 distance:0.8 braking:0.8 "},
+      {"speed 20 m/s, mass 3 kg", 1, 3, "speed:1.0 "},
+      {"mass 3 kg speed 20 m/s", 4, 3, "speed:1.0 kg:1.0 "},  // the number 3 ends the walk
+      {"20 m/s initial speed of the car", 0, 3, "initial:1.5 speed:0.5 "},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(words_text(ask::nearby_words(ask::tokenize(c.text), c.position, c.skip)), c.words) << c.text;
+  }
+}
+
+TEST(LabelScore, CountsEachWordOnce) {
+  const std::vector<ask::WeightedWord> words = {{"speed", 1.0f}, {"speed", 0.8f}, {"rare", 0.8f}, {"common", 1.5f}};
+  const ask::WordSet labels = {"speed", "rare", "common", "absent"};
+  const ask::WordWeights weights = {{"speed", 2.0f}, {"common", 0.1f}};
+  EXPECT_FLOAT_EQ(ask::label_score(words, labels, weights), 2.0f * 1.0f + 1.0f * 0.8f + 0.5f * 1.5f);
+  EXPECT_EQ(ask::label_score({}, labels, weights), 0.0f);
+  EXPECT_EQ(ask::label_score(words, {}, weights), 0.0f);
+}
+
+TEST(AskedPhrase, ClauseAndHead) {
+  const ask::Tokens t = ask::tokenize("the car stops. what is the distance?");
+  EXPECT_EQ(ask::ask_clause(t), (std::pair<size_t, size_t>{4, 8}));
+  EXPECT_EQ(ask::ask_clause(ask::tokenize("speed 5")).first, 0u);
+  EXPECT_TRUE(ask::asked_phrase(ask::tokenize("is the road dry?")).empty());
+  EXPECT_EQ(ask::asked_phrase(ask::tokenize("stopping distance for 20 m/s?")),
+            (std::vector<std::string>{"stopping", "distance"}));
+  EXPECT_EQ(ask::phrase_words("Cross_section-area"), (std::vector<std::string>{"cross", "section", "area"}));
+}
+
+TEST(ReadingWords, Sets) {
+  model::InputSpec in;
+  in.symbol = "v_max";
+  in.meaning = "maximum speed";
+  EXPECT_EQ(ask::input_label_words(in), (ask::WordSet{"v", "max", "maximum", "speed"}));
+  EXPECT_EQ(ask::hyphen_pieces_normal("a--b"), (std::vector<std::string>{"a", "", "b"}));
+  EXPECT_EQ(ask::missing_piece({"of", "ab", "set", "speed", "rate-limit"}, {"speed", "rate"}), "limit");
+  EXPECT_EQ(ask::missing_piece({"speed"}, {"speed"}), std::nullopt);
+  ask::Reading r;
+  EXPECT_TRUE(r.complete());
+  r.doubt.push_back("x");
+  EXPECT_FALSE(r.complete());
+}
+
+TEST(ReadCandidate, OnASmallModel) {
+  const model::Model m = load(kModel);
+  const ask::ReaderIndex ix = ask::build_index(m);
+  const model::Procedure& p = m.procedures[0];
+  struct Case {
+    const char* question;
+    std::string inputs;
+    std::vector<std::string> needs, doubt;
+    size_t unread;
+    std::optional<std::string> target;
+  } cases[] = {
+      {"What is the braking distance? Speed 20 m/s, deceleration 4 m/s^2.",
+       "v=20 m/s;a=4 m/s^2;", {}, {}, 0, "d"},
+      {"Braking distance with v = 100 km/h, v = 90 km/h and a = 3 m/s^2", "v=90 km/h;a=3 m/s^2;", {},
+       {"v is given twice"}, 0, "d"},
+      {"braking time with v = 5 and a = 3 m/s^2", "a=3 m/s^2;", {"v"}, {"v needs a unit of its kind"}, 1, "t"},
+      {"v = 5 m/s, a = 2 m/s^2, 7 m/s", "v=5 m/s;a=2 m/s^2;", {},
+       {"the question does not name a result this capability gives",
+       "the asked quantity is written as the symbol 'v'"}, 1, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    const ask::Reading r = ask::read_candidate(ix, m, p, ask::tokenize(c.question));
+    std::string inputs;
+    for (const auto& [k, v] : r.inputs) inputs += k + "=" + std::get<std::string>(v) + ";";
+    EXPECT_EQ(inputs, c.inputs) << c.question;
+    EXPECT_EQ(r.needs, c.needs) << c.question;
+    EXPECT_EQ(r.doubt, c.doubt) << c.question;
+    EXPECT_EQ(r.unread, c.unread) << c.question;
+    EXPECT_EQ(r.target, c.target) << c.question;
+  }
+}
+
+ask::Reading reading(std::string key, float score, std::optional<std::string> target = std::nullopt) {
+  ask::Reading r;
+  r.key = std::move(key);
+  r.score = score;
+  r.target = std::move(target);
+  return r;
+}
+
+TEST(Rivals, OrderAndTest) {
+  std::vector<ask::Reading> rs = {reading("b", 1.0f), reading("ab", 2.0f), reading("a", 1.0f), reading("aa", 1.0f)};
+  ask::sort_readings(rs);
+  EXPECT_EQ(rs[0].key + rs[1].key + rs[2].key + rs[3].key, "abaaab");
+
+  const model::Model m = load(kModel);
+  const ask::Reading top = reading("p_brake", 12.0f, "d");
+  struct Case {
+    ask::Reading r;
+    bool rival;
+  } cases[] = {
+      {reading("x", 10.0f), true},
+      {reading("x", 9.0f, "d"), true},
+      {reading("x", 9.0f), false},
+      {reading("p_brake", 9.0f, "t"), false},
+      {reading("p_brake", 5.0f, "d"), false},
+  };
+  for (const Case& c : cases) {
+    ask::RivalSearch search(m, top, {&c.r});
+    EXPECT_EQ(search.next() != nullptr, c.rival) << c.r.key << " " << c.r.score;
+  }
+}
+
+TEST(Answer, Shapes) {
+  const model::Model m = load(kModel);
+  const ask::ReaderAnswer f = ask::failure("OUT_OF_SCOPE", "no");
+  EXPECT_EQ(json::write(f), R"({"outcome":"OUT_OF_SCOPE","capability":null,"inputs":{},"target":null,"message":"no"})");
+  EXPECT_EQ(json::write(ask::alternatives(m, {"p_brake", "nope"})),
+            R"([{"capability":"p_brake","name":"Braking distance from speed and deceleration"},{"capability":"nope","name":""}])");
+  EXPECT_EQ(ask::capability_name(m, "p_brake").second, "procedure");
+
+  ask::Reading r = reading("p_brake", 1.0f, "d");
+  r.inputs.emplace_back("v", engine::EngineValue(std::string("5 m/s")));
+  r.needs = {"a", "b"};
+  r.unread = 1;
+  r.doubt = {"the word 'not' changes the meaning in a way this reader does not read"};
+  const ask::ReaderAnswer a = ask::solved_answer(m, r, "reader", ask::alternatives(m, {"p_brake"}));
+  EXPECT_EQ(json::write(a),
+            R"({"capability":"p_brake","name":"Braking distance from speed and deceleration","kind":"procedure",)"
+            R"("inputs":{"v":"5 m/s"},"target":"d","request":{"key":"p_brake","inputs":{"v":"5 m/s"},"target":null},)"
+            R"("reading":"reader","alternatives":[{"capability":"p_brake","name":"Braking distance from speed and deceleration"}],)"
+            R"("outcome":"NEEDS_INPUT","needs":["a","b"],"message":"This looks like Braking distance from speed and )"
+            R"(deceleration, but the question could not be read completely (it needs: a, b; 1 stated value(s) could not )"
+            R"(be placed; the word 'not' changes the meaning in a way this reader does not read). Check the inputs and )"
+            R"(solve it from the form."})");
+
+  std::vector<ask::ScoredEntry> candidates = {{0, 2.0f}, {0, 1.0f}};
+  const ask::ReaderIndex ix = ask::build_index(m);
+  EXPECT_EQ(ask::candidate_keys(candidates, ix, 4), (std::vector<std::string>{"p_brake", "p_brake"}));
+  EXPECT_EQ(ask::candidate_keys(candidates, ix, 1).size(), 1u);
+}
+
+}  // namespace
