@@ -1,0 +1,205 @@
+// Drawing a series plot: scales, bands, lines, dots, legend and marker.
+#include "figures/series_plot.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "figures/figure_text.h"
+#include "figures/svg_document.h"
+
+namespace figures {
+
+namespace {
+
+constexpr const char* kLineClass[] = {"quonp-c", "quonp-c2", "quonp-c3", "quonp-c4"};
+constexpr const char* kDotClass[] = {"quonp-d", "quonp-d2", "quonp-d3", "quonp-d4"};
+constexpr const char* kSwatchClass[] = {"quonp-b", "quonp-b2", "quonp-b3", "quonp-b4"};
+constexpr const char* kBandClass[] = {"quonp-s", "quonp-s2", "quonp-s3", "quonp-s4"};
+
+constexpr size_t kDotsUpTo = 12;
+constexpr size_t kMaxDots = 64;
+
+// A degenerate or infinite range opened around its low end.
+void pad_range(double& lo, double& hi) {
+  if (lo < hi && std::isfinite(hi - lo)) return;
+  const double pad = lo == 0 ? 1.0 : 0.1 * std::fabs(lo);
+  lo -= pad;
+  hi += pad;
+}
+
+void widen(double& lo, double& hi) {
+  const double d = 0.06 * (hi - lo);
+  lo -= d;
+  hi += d;
+}
+
+AxisScale x_scale(double x_lo, double x_hi, bool discrete, bool log_x) {
+  const bool log = log_x && x_lo > 0 && x_hi > x_lo;
+  const bool wide = x_lo == x_hi || discrete;
+  double lo = x_lo, hi = x_hi;
+  if (log) {
+    if (wide) {
+      lo = x_lo / 1.3;
+      hi = x_hi * 1.3;
+    }
+  } else {
+    pad_range(lo, hi);
+    if (wide) widen(lo, hi);
+  }
+  return AxisScale{lo, hi, kPlotLeft, kPlotRight, log};
+}
+
+bool nan_last(double a, double b) {
+  if (std::isnan(a)) return false;
+  if (std::isnan(b)) return true;
+  return a < b;
+}
+
+std::optional<AxisScale> y_scale(const std::vector<double>& ys, const std::optional<std::pair<double, double>>& marked) {
+  double ymin = INFINITY, ymax = -INFINITY;
+  for (double y : ys) {
+    if (std::isnan(y)) continue;
+    ymin = std::min(ymin, y);
+    ymax = std::max(ymax, y);
+  }
+  if (ymin > ymax) return std::nullopt;  // no number among them
+  if (ymin > 0 && ymax / ymin > 1000) {
+    return AxisScale{ymin / 1.3, (ymax > ymin ? ymax : 10 * ymin) * 1.3, kPlotBottom, kPlotTop, true};
+  }
+  const size_t n = ys.size();
+  if (n > 9) {
+    std::vector<double> sorted = ys;
+    std::sort(sorted.begin(), sorted.end(), nan_last);
+    const double q10 = sorted[n / 10];
+    const double q90 = sorted[9 * n / 10];
+    const double iqr = q90 - q10;
+    if (q90 > q10 && ymax - ymin > 8 * iqr) {
+      ymin = std::max(ymin, q10 - iqr);
+      ymax = std::min(ymax, q90 + iqr);
+      if (marked && !std::isnan(marked->second)) {
+        ymin = std::min(ymin, marked->second);
+        ymax = std::max(ymax, marked->second);
+      }
+    }
+  }
+  pad_range(ymin, ymax);
+  widen(ymin, ymax);
+  return AxisScale{ymin, ymax, kPlotBottom, kPlotTop, false};
+}
+
+void draw_bands(std::string& body, const std::vector<BandSample>& bands, const AxisScale& xs) {
+  std::vector<std::string> labels;
+  auto number_of = [&labels](const std::string& label) {
+    for (size_t k = 0; k < labels.size(); ++k) {
+      if (labels[k] == label) return k;
+    }
+    labels.push_back(label);
+    return labels.size() - 1;
+  };
+  size_t i = 0;
+  while (i < bands.size()) {
+    if (!bands[i].label) {
+      ++i;
+      continue;
+    }
+    size_t k = i;
+    while (k + 1 < bands.size() && bands[k + 1].label == bands[i].label) ++k;
+    const size_t number = number_of(*bands[i].label);
+    const double left_x = i == 0 ? bands[i].x : (bands[i - 1].x + bands[i].x) / 2;
+    const double right_x = k + 1 < bands.size() ? (bands[k].x + bands[k + 1].x) / 2 : bands[k].x;
+    const double left = std::max(xs.map(left_x), kPlotLeft);
+    const double right = std::min(xs.map(right_x), kPlotRight);
+    if (right > left) {
+      body += std::string(R"(<rect class=")") + kBandClass[number % 4] + R"(" x=")" + one_decimal(left) +
+              R"(" y="44" width=")" + one_decimal(right - left) + R"(" height="234"/>)";
+    }
+    i = k + 1;
+  }
+  const size_t shown = std::min<size_t>(labels.size(), 4);
+  if (shown == 0) return;
+  const double y0 = 270 - 16 * static_cast<double>(shown - 1);
+  for (size_t k = 0; k < shown; ++k) {
+    const double y = y0 + 16 * static_cast<double>(k);
+    body += std::string(R"(<rect class=")") + kBandClass[k % 4] + R"(" x="104" y=")" + one_decimal(y - 9) +
+            R"(" width="12" height="10"/><text class="quonp-lt" x="120" y=")" + one_decimal(y) + R"(">)" +
+            escape_xml(truncate_label(labels[k], 40)) + "</text>";
+  }
+}
+
+void draw_marker(std::string& body, double mx, double my, std::string_view marked_label) {
+  const std::string label = truncate_label(marked_label, 40);
+  const double w = 9.0 * static_cast<double>(char_count(label));
+  double tx = 0;
+  const char* anchor = "start";
+  if (mx + 10 + w <= kPlotRight) {
+    tx = mx + 10;
+  } else if (mx - 10 - w >= kPlotLeft) {
+    tx = mx - 10;
+    anchor = "end";
+  } else {
+    tx = std::clamp(300.0, kPlotLeft + w / 2, kPlotRight - w / 2);
+    anchor = "middle";
+  }
+  const double ty = my < 74 ? my + 22 : my - 10;
+  body += R"(<circle class="quonp-m" cx=")" + one_decimal(mx) + R"(" cy=")" + one_decimal(my) +
+          R"(" r="6"/><text class="quonp-mt" x=")" + one_decimal(tx) + R"(" y=")" + one_decimal(ty) +
+          R"(" text-anchor=")" + anchor + R"(">)" + escape_xml(label) + "</text>";
+}
+
+}  // namespace
+
+std::string draw_series(const std::vector<PlotSeries>& series, const std::vector<BandSample>& bands, double x_lo,
+                        double x_hi, std::string_view x_label, std::string_view y_label,
+                        const std::optional<std::pair<double, double>>& marked_point, std::string_view marked_label,
+                        std::string_view marked_text, bool discrete, bool log_x) {
+  const AxisScale xs = x_scale(x_lo, x_hi, discrete, log_x);
+  std::vector<double> ys;
+  for (const PlotSeries& s : series) {
+    for (const PlotPoint& p : s.points) {
+      if (p.present) ys.push_back(p.y);
+    }
+  }
+  if (marked_point) ys.push_back(marked_point->second);
+  const std::optional<AxisScale> yscale = ys.empty() ? std::nullopt : y_scale(ys, marked_point);
+
+  std::string body;
+  draw_bands(body, bands, xs);
+  draw_axes(body, xs, yscale, x_label, y_label, marked_text);
+  if (yscale) {
+    body += R"(<clipPath id=")";
+    body += kClipPlaceholder;
+    body += R"("><rect x="96" y="44" width="408" height="234"/></clipPath><g clip-path="url(#)";
+    body += kClipPlaceholder;
+    body += ")\">";
+    for (size_t s = 0; s < series.size(); ++s) {
+      const std::string d = path_data(series[s].points, xs, *yscale);
+      if (!d.empty()) body += std::string(R"(<path class=")") + kLineClass[s % 4] + R"(" d=")" + d + R"("/>)";
+      const size_t present = std::count_if(series[s].points.begin(), series[s].points.end(),
+                                           [](const PlotPoint& p) { return p.present; });
+      if (!discrete && present > kDotsUpTo) continue;
+      size_t dots = 0;
+      for (const PlotPoint& p : series[s].points) {
+        if (!p.present) continue;
+        if (dots++ >= kMaxDots) break;
+        if (yscale->log && !(p.y > 0)) continue;
+        body += std::string(R"(<circle class=")") + kDotClass[s % 4] + R"(" cx=")" + one_decimal(xs.map(p.x)) +
+                R"(" cy=")" + one_decimal(yscale->map(p.y)) + R"(" r="3"/>)";
+      }
+    }
+    body += "</g>";
+    if (series.size() > 1) {
+      std::vector<LegendEntry> legend;
+      for (size_t s = 0; s < series.size(); ++s) legend.push_back(LegendEntry{series[s].label, kSwatchClass[s % 4]});
+      draw_legend(body, legend);
+    }
+    if (marked_point && (marked_point->second > 0 || !yscale->log)) {
+      draw_marker(body, xs.map(marked_point->first), yscale->map(marked_point->second), marked_label);
+    }
+  } else if (marked_point) {
+    const std::string mx = one_decimal(xs.map(marked_point->first));
+    body += R"(<line class="quonp-k" x1=")" + mx + R"(" y1="44" x2=")" + mx + R"(" y2="278"/>)";
+  }
+  return body;
+}
+
+}  // namespace figures
