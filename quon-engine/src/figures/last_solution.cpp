@@ -7,8 +7,6 @@
 
 namespace engine {
 
-thread_local LastSolutionSlot LAST_SOLUTION;
-
 std::optional<LastSolution> LastSolutionSlot::read(std::string_view key) const {
   if (!entry_ || entry_->key != key) return std::nullopt;
   return LastSolution{entry_->solution.clone(), entry_->key, entry_->work};

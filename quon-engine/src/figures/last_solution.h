@@ -37,7 +37,10 @@ class LastSolutionSlot {
   std::optional<LastSolution> entry_;
 };
 
-extern thread_local LastSolutionSlot LAST_SOLUTION;
+// Defined inline in the header: every translation unit then sees the
+// variable's initialisation, and none reaches it through a wrapper that the
+// sanitizers misread in a new thread.
+inline thread_local LastSolutionSlot LAST_SOLUTION;
 
 }  // namespace engine
 

@@ -15,6 +15,63 @@ namespace {
 constexpr uint64_t kMaxExactBits = uint64_t{1} << 22;  // 4,194,304
 }
 
+// Freeing a container frees its items, which may be containers in turn: the
+// walk is as deep as the nesting. Below kFreeDepth levels it recurses; past
+// that the items are parked on the thread's pending list and freed by the
+// outermost container once its own walk is over, so the stack never holds
+// more than kFreeDepth frames of it, however deep the value.
+namespace {
+
+constexpr int kFreeDepth = 64;
+
+struct FreeWalk {
+  int depth = 0;
+  std::vector<Value>* pending = nullptr;  // made only when a walk goes deep
+};
+thread_local FreeWalk FREE_WALK;
+
+void park(Value&& v) {
+  if (!tag_is_heap(v.tag())) return;
+  if (FREE_WALK.pending == nullptr) FREE_WALK.pending = new std::vector<Value>();
+  FREE_WALK.pending->push_back(std::move(v));
+}
+
+template <class Items, class Park>
+void release_items(Items& items, Park park_item) {
+  if (FREE_WALK.depth >= kFreeDepth) {
+    for (auto& item : items) park_item(item);
+    items.clear();
+    return;
+  }
+  ++FREE_WALK.depth;
+  items.clear();
+  --FREE_WALK.depth;
+  if (FREE_WALK.depth != 0 || FREE_WALK.pending == nullptr) return;
+  // The outermost walk frees what deeper ones parked; each parked value may
+  // park more, so this runs until the list is empty, then drops the list.
+  ++FREE_WALK.depth;
+  while (!FREE_WALK.pending->empty()) {
+    Value v = std::move(FREE_WALK.pending->back());
+    FREE_WALK.pending->pop_back();
+  }
+  --FREE_WALK.depth;
+  delete FREE_WALK.pending;
+  FREE_WALK.pending = nullptr;
+}
+
+}  // namespace
+
+SeqObj::~SeqObj() {
+  release_items(items, [](Value& v) { park(std::move(v)); });
+}
+
+DictObj::~DictObj() {
+  release_items(items, [](Pair& p) {
+    park(std::move(p.first));
+    park(std::move(p.second));
+  });
+}
+
 Value Value::from_str(std::string_view s) { return adopt(Tag::Str, new StrObj(std::string(s))); }
 Value Value::from_str(std::string&& s) { return adopt(Tag::Str, new StrObj(std::move(s))); }
 Value Value::from_list(std::vector<Value> items) { return adopt(Tag::List, new SeqObj(std::move(items))); }

@@ -243,15 +243,19 @@ struct StrObj final : RcObj {
   std::string s;
   explicit StrObj(std::string t) : s(std::move(t)) {}
 };
+// Containers free their items through release_items (py_value.cpp): freeing
+// a list nested a hundred thousand deep must not recurse that deep.
 struct SeqObj final : RcObj {  // List, Tuple and Set
   std::vector<Value> items;
   BorrowFlag flag;
   explicit SeqObj(std::vector<Value> v) : items(std::move(v)) {}
+  ~SeqObj() override;
 };
 struct DictObj final : RcObj {
   std::vector<Pair> items;
   BorrowFlag flag;
   explicit DictObj(std::vector<Pair> v) : items(std::move(v)) {}
+  ~DictObj() override;
 };
 struct FunctionObj final : RcObj {
   Callable fn;

@@ -66,6 +66,32 @@ TEST(Value, CopiesShareContainers) {
   EXPECT_EQ(a.obj()->refs, 2u);
 }
 
+// Freeing a value nested far deeper than any stack could recurse: a list of
+// lists, a dict of dicts and a mix, each a million levels, built and dropped
+// on this thread; shared inner parts must survive their outer holder.
+TEST(Value, FreeingDeepNestingDoesNotRecurseThatDeep) {
+  constexpr int kDepth = 1'000'000;
+  for (int kind = 0; kind < 3; ++kind) {
+    Value inner = Value::from_int(7);
+    Value kept;
+    for (int i = 0; i < kDepth; ++i) {
+      const bool dict = kind == 1 || (kind == 2 && i % 2 == 1);
+      inner = dict ? Value::from_pairs({{Value::from_int(i), inner}}) : Value::from_list({inner, Value::none()});
+      if (i == kDepth / 2) kept = inner;
+    }
+    inner = Value();  // frees the outer half; the kept half stays whole
+    ASSERT_TRUE(kept.tag() == Tag::List || kept.tag() == Tag::Dict);
+    Value walk = kept;
+    int depth = 0;
+    while (walk.tag() == Tag::List || walk.tag() == Tag::Dict) {
+      walk = walk.tag() == Tag::List ? walk.list()[0] : walk.dict()[0].second;
+      ++depth;
+    }
+    EXPECT_EQ(depth, kDepth / 2 + 1);
+    EXPECT_EQ(walk.tag(), Tag::Int);
+  }
+}
+
 TEST(Value, Truth) {
   double nan = std::nan("");
   struct Case {
