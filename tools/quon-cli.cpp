@@ -8,6 +8,10 @@
 //   quon-cli search - [LIMIT]      one query per line of standard input
 //   quon-cli ask TEXT              the question reader's answer to a question
 //   quon-cli ask -                 one question per line of standard input
+//   quon-cli expr TEXT             the expression TEXT reads as, or the reader's
+//                                  message with exit code 1
+//   quon-cli expr -                one text per line of standard input (exit
+//                                  code 1 when any was refused)
 //
 // The entries run on a worker thread with the stack the desktop's workers
 // have, and all requests of one invocation on the same thread, as the
@@ -21,6 +25,7 @@
 #include "lib/entries.h"
 #include "solver/engine.h"
 #include "solver/engine_worker.h"
+#include "symbolic/symparse.h"
 
 namespace {
 
@@ -33,7 +38,9 @@ void usage() {
       "       quon-cli search TEXT [LIMIT]\n"
       "       quon-cli search - [LIMIT]   (one query per line of standard input)\n"
       "       quon-cli ask TEXT\n"
-      "       quon-cli ask -          (one question per line of standard input)\n",
+      "       quon-cli ask -          (one question per line of standard input)\n"
+      "       quon-cli expr TEXT\n"
+      "       quon-cli expr -         (one text per line of standard input)\n",
       stderr);
 }
 
@@ -87,6 +94,21 @@ int search(int argc, char** argv) {
   return 0;
 }
 
+// The printed expression, or the reader's message; false for a message.
+bool read_expression(std::string_view text) {
+  symparse::ReadResult r = symparse::read_expression(text);
+  answer(r.ok() ? sym::Expr::print(r.value()) : r.error());
+  return r.ok();
+}
+
+int expr(std::string_view arg) {
+  if (arg != "-") return read_expression(arg) ? 0 : 1;
+  bool all_read = true;
+  std::string line;
+  while (std::getline(std::cin, line)) all_read &= read_expression(line);
+  return all_read ? 0 : 1;
+}
+
 int run(int argc, char** argv) {
   if (argc < 2) {
     usage();
@@ -113,6 +135,13 @@ int run(int argc, char** argv) {
       return kUsageExit;
     }
     return ask_questions(argv[2]);
+  }
+  if (command == "expr") {
+    if (argc != 3) {
+      usage();
+      return kUsageExit;
+    }
+    return expr(argv[2]);
   }
   if (command == "figures") {
     std::fprintf(stderr, "quon-cli %s: not built yet\n", argv[1]);

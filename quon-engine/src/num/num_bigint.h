@@ -15,6 +15,11 @@
 
 namespace num {
 
+// The bits of the largest exact integer the engine builds: a product, power
+// or conversion beyond it is refused, and a symbolic power beyond it stays
+// unevaluated.
+inline constexpr uint64_t kMaxExactBits = uint64_t{1} << 22;  // 4,194,304
+
 class BigInt {
  public:
   BigInt() { mpz_init(z_); }

@@ -38,8 +38,7 @@ constexpr std::string_view op_text(Op op) {
   return "";
 }
 
-// Bits beyond which an exact product is refused.
-constexpr uint64_t kMaxExactBits = uint64_t{1} << 22;  // 4,194,304
+using num::kMaxExactBits;
 
 // The largest text or container that repetition, concatenation and `+=`
 // build. A result beyond it is refused with Overflow instead of exhausting

@@ -24,7 +24,7 @@
 #include "runtime/py_str_methods.h"
 #include "runtime/py_text.h"
 #include "runtime/pyre.h"
-#include "symbolic/sym_poly.h"
+#include "symbolic/pysym.h"
 
 namespace py {
 
@@ -442,20 +442,6 @@ PyResult<Value> dict_method(const Value& self, std::string_view name, Args args)
   return no_method(name);
 }
 
-// --- expressions and polynomials --------------------------------------------------
-
-// The expression and polynomial methods are not offered yet: every name is
-// answered with the family's own refusal.
-PyResult<Value> expr_method(const Value&, std::string_view name, Args) {
-  return unsupported(fmt1("expression method .{}", name));
-}
-
-PyResult<Value> poly_method(const Value& self, std::string_view name, Args) {
-  if (static_cast<const PolyObj*>(self.obj())->p.expr_coeffs)
-    return unsupported(fmt1("method .{} of a polynomial with irrational coefficients", name));
-  return unsupported(fmt1("polynomial method .{}", name));
-}
-
 // --- dispatch -----------------------------------------------------------------------
 
 PyResult<Value> dispatch(const Value& self, std::string_view name, Args args) {
@@ -476,8 +462,8 @@ PyResult<Value> dispatch(const Value& self, std::string_view name, Args args) {
     case Tag::Set: return set_method(self, name, args);
     case Tag::Pattern: return pyre::pattern_method(self, name, args);
     case Tag::Match: return pyre::match_method(self, name, args);
-    case Tag::Expr: return expr_method(self, name, args);
-    case Tag::Poly: return poly_method(self, name, args);
+    case Tag::Expr: return pysym::expr_method(self, name, args);
+    case Tag::Poly: return pysym::poly_method(self, name, args);
   }
   return no_method(name);
 }

@@ -14,8 +14,8 @@ namespace py {
 namespace {
 
 constexpr std::string_view kOp = "**";
-// Largest bit count of an exact power: exponent x (bit length - 1).
-constexpr uint64_t kMaxExactBits = uint64_t{1} << 22;  // 4,194,304
+// An exact power's bit count is estimated as exponent x (bit length - 1).
+using num::kMaxExactBits;
 // Int exponents from here on are never worth squaring.
 constexpr int64_t kMaxSquaringExponent = int64_t{1} << 32;
 
@@ -128,8 +128,6 @@ PyResult<Value> pow(const Value& x, const Value& y) {
 namespace num {
 
 namespace {
-
-constexpr uint64_t kMaxExactBits = uint64_t{1} << 22;  // 4,194,304
 
 using Cpx = std::pair<double, double>;
 

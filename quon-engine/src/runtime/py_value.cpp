@@ -12,7 +12,7 @@
 namespace py {
 
 namespace {
-constexpr uint64_t kMaxExactBits = uint64_t{1} << 22;  // 4,194,304
+using num::kMaxExactBits;
 }
 
 // Freeing a container frees its items, which may be containers in turn: the

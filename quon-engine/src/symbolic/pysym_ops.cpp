@@ -24,8 +24,6 @@ using sym::Poly;
 // Largest exponent of a polynomial power.
 constexpr int64_t kMaxPolyPower = 512;
 
-const Poly& poly_of(const Value& v) { return static_cast<const py::PolyObj*>(v.obj())->p; }
-
 const char* type_name(Tag t) {
   switch (t) {
     case Tag::None: return "NoneType";
@@ -50,20 +48,14 @@ const char* type_name(Tag t) {
   return "object";
 }
 
-// Whatever was built past the work limit is not a result.
-PyResult<Value> checked(Value v) {
-  if (sym::work_limit_passed()) return py::work_limit_reached();
-  return v;
-}
-
 PyResult<Value> expr_rule(Expr x, Expr y, std::string_view op) {
   Expr r;
   if (op == "*") r = Expr::mul(std::move(x), std::move(y));
-  else if (op == "+") r = Expr::add_all({std::move(x), std::move(y)});
-  else if (op == "-") r = Expr::add_all({std::move(x), Expr::neg(std::move(y))});
+  else if (op == "+") r = Expr::add(std::move(x), std::move(y));
+  else if (op == "-") r = Expr::sub(std::move(x), std::move(y));
   else if (op == "/") r = y.is_integer_value(0) ? Expr::zoo() : Expr::div(std::move(x), std::move(y));
   else r = Expr::pow(std::move(x), std::move(y));
-  return checked(Value::from_expr(std::move(r)));
+  return within_work_limit(Value::from_expr(std::move(r)));
 }
 
 // Rule 2: a polynomial operand.
@@ -72,16 +64,16 @@ PyResult<Value> poly_rule(const Value& a, const Value& b, std::string_view op) {
   if (op == "+" || op == "-" || op == "*") {
     std::optional<Poly> pa = to_poly(a, x), pb = to_poly(b, x);
     if (pa && pb) {
-      if (op == "+") return checked(Value::from_poly(Poly::add(*pa, pb->coeffs)));
-      if (op == "-") return checked(Value::from_poly(Poly::add(*pa, Poly::neg(*pb).coeffs)));
-      return checked(Value::from_poly(Poly::mul(*pa, pb->coeffs)));
+      if (op == "+") return within_work_limit(Value::from_poly(Poly::add(*pa, pb->coeffs)));
+      if (op == "-") return within_work_limit(Value::from_poly(Poly::add(*pa, Poly::neg(*pb).coeffs)));
+      return within_work_limit(Value::from_poly(Poly::mul(*pa, pb->coeffs)));
     }
   } else if (op == "**" && a.is(Tag::Poly) && !poly_of(a).expr_coeffs) {
     std::optional<Expr> e = py::value_to_expr(b);
     if (e && e->is_number() && e->num().is_integer() && !e->num().is_negative()) {
       std::optional<int64_t> n = e->num().num().to_i64();
       if (n && *n <= kMaxPolyPower)
-        return checked(Value::from_poly(Poly::pow(poly_of(a), static_cast<uint32_t>(*n))));
+        return within_work_limit(Value::from_poly(Poly::pow(poly_of(a), static_cast<uint32_t>(*n))));
     }
   }
   PY_TRY(Expr ex, to_expr(a));
@@ -90,6 +82,11 @@ PyResult<Value> poly_rule(const Value& a, const Value& b, std::string_view op) {
 }
 
 }  // namespace
+
+PyResult<Value> within_work_limit(PyResult<Value> r) {
+  if (sym::work_limit_passed()) return py::work_limit_reached();
+  return r;
+}
 
 PyResult<Expr> to_expr(const Value& v) {
   if (v.is(Tag::Poly)) return Poly::as_expr(poly_of(v));

@@ -7,9 +7,11 @@
 // total order, structural equality and free symbols are in sym_expr.cpp; the
 // canonical sums and products with their checkers in sym_canon.cpp; powers
 // and function application in sym_power.cpp; the polynomial coefficient
-// helpers in sym_poly.cpp.
+// helpers in sym_poly.cpp; derivatives, expansion and substitution in
+// sym_calculus.cpp; the double evaluation in sym_eval.cpp.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -39,6 +41,22 @@ using SymName = py::Rc<Name>;
 class Expr;
 struct Node;
 
+// Why an expression has no double value: zero to a negative power or a
+// cosecant or cotangent where the sine is exactly 0 (Pole); a symbol without
+// a value, zoo or nan (NoValue); a root or logarithm of a negative number,
+// an arc sine or cosine beyond 1, a negative base to a non-integer power
+// (Domain).
+enum class EvalFailure : uint8_t { Pole, NoValue, Domain };
+struct EvalF64 {
+  bool ok = false;
+  double value = 0.0;  // when ok: any double, infinities and nan included
+  EvalFailure failure = EvalFailure::NoValue;
+};
+// The double of a symbol name, or nothing.
+using SymbolLookup = std::function<std::optional<double>(std::string_view)>;
+// Simultaneous substitution: (symbol name, replacement), first pair wins.
+using Substitution = std::vector<std::pair<SymName, Expr>>;
+
 class Expr {
  public:
   // --- leaves -----------------------------------------------------------
@@ -61,6 +79,10 @@ class Expr {
   static Expr div(Expr p, Expr q);
   static Expr pow(Expr base, Expr exponent);
   static Expr func(FuncKind k, Expr arg);
+  // a + b, a - b and e**(1/2), through the constructors above.
+  static Expr add(Expr a, Expr b);
+  static Expr sub(Expr a, Expr b);
+  static Expr sqrt(Expr e);
   // (coefficient, rest): 3*x*y gives (3, x*y), x*y gives (1, x*y), 7 gives (7, 1).
   static std::pair<num::Fraction, Expr> split_coefficient(const Expr& e);
   // c times t without collecting (the term form of a sum).
@@ -92,6 +114,24 @@ class Expr {
   static std::string print(const Expr& e);
   // The sort key of a sum's terms in print: the total power of symbols.
   static num::Fraction print_degree(const Expr& term);
+
+  // --- calculus and rewriting (sym_calculus.cpp): results are built with
+  // the canonical constructors and share the children they do not rebuild --
+  static Expr diff(const Expr& x, const std::string& var);
+  // Products distributed, integer powers 1..64 of sums multiplied out.
+  static Expr expand(const Expr& x);
+  // Both operands already expanded: every term of a times every term of b.
+  static Expr expand_product(const Expr& a, const Expr& b);
+  static Expr subs(const Expr& x, const Substitution& pairs);
+  // Whether target occurs in x as a whole node.
+  static bool has(const Expr& x, const Expr& target);
+  // Whether zoo or nan occurs anywhere in e.
+  static bool is_undefined(const Expr& e);
+
+  // --- double evaluation (sym_eval.cpp) ---------------------------------
+  // No value is refused for being infinite or nan; an integer exponent is
+  // clamped to 32 bits. `lookup` may be empty: no symbol has a value.
+  static EvalF64 eval_f64(const Expr& e, const SymbolLookup& lookup = {});
 
   // --- polynomial coefficients (sym_poly.cpp) ---------------------------
   // Whether a symbol of that name occurs in e.

@@ -21,8 +21,7 @@ namespace {
 using num::BigInt;
 using num::Fraction;
 
-// The runtime's cap on the bits of an exact integer power.
-constexpr uint64_t kMaxExactBits = uint64_t{1} << 22;
+using num::kMaxExactBits;
 // Radicands beyond this many bits skip the trial divisors (each division
 // would cost time in proportion to the size) and keep only the whole-root
 // test.

@@ -6,26 +6,13 @@
 #include "runtime/py_budget.h"
 #include "runtime/py_text.h"
 #include "symbolic/pysym_ops.h"
-#include "symbolic/sym_test_support.h"
-#include "test-support/test_values.h"
+#include "symbolic/pysym_test_support.h"
 
 using namespace sym_test;
 using namespace test_values;
 using py::PyResult;
 
 namespace {
-
-Value X() { return Value::from_expr(x()); }
-Value Ex(Expr e) { return Value::from_expr(std::move(e)); }
-Value Px(std::vector<num::Fraction> c, const char* gen = "x") {
-  return Value::from_poly(sym::Poly::make(std::move(c), sym::SymName::make(gen)));
-}
-
-// "Expr x + 1", "Poly Poly(x + 1, x, domain='QQ')" or the error's debug text.
-std::string shown(const PyResult<Value>& r) {
-  if (!r.ok()) return r.error().debug();
-  return std::string(tag_name(r.value().tag())) + " " + py::repr(r.value());
-}
 
 using Op = PyResult<Value> (*)(const Value&, const Value&);
 
