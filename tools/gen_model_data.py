@@ -10,9 +10,8 @@ three documents, each as one compact JSON text:
 - the model package, which the engine reads into the model record;
 - the model's catalogue, the application's presentation data of every
   capability, taken from the same capability records (conditions are the
-  assumptions, outputs carry their kind's unit, the worked example is the
-  structured example in the units of the inputs' kinds unless the record
-  gives its own);
+  assumptions, outputs carry their kind's unit; the worked example, written
+  in the units of the inputs' kinds, is the record's own);
 - the models index, the application's list of models with their topics and
   capabilities; it holds this one model.
 
@@ -34,7 +33,6 @@ Standard library only.
 """
 
 import argparse
-import ast
 import json
 import math
 import os
@@ -60,7 +58,9 @@ BARE_OUTPUT_KINDS = ("number", "text")
 PACKAGE_FIELDS = ("key", "name", "primary", "method", "assumptions", "inputs", "outputs",
                   "structured_example", "keywords", "questions", "templates")
 CATALOGUE_FIELDS = ("purpose", "eq", "math", "cond_math", "example", "explain")
-REQUIRED_FIELDS = PACKAGE_FIELDS
+# Every capability has its presentation; the condition trees and the
+# explanation templates may be left out.
+REQUIRED_FIELDS = PACKAGE_FIELDS + ("purpose", "eq", "math", "example")
 INPUT_FIELDS = ("symbol", "kind", "type", "required", "default", "meaning", "choices", "min", "min_length")
 OUTPUT_FIELDS = ("symbol", "kind", "meaning")
 MODEL_MEMBERS = ("model", "distribution", "version", "display", "field", "summary", "topics")
@@ -292,24 +292,23 @@ def check_catalogue_fields(where, rec, kinds):
     """The members that only the catalogue reads. A catalogue that does not
     read is empty in the application, without a word, so they are checked
     here as strictly as the reader would read them, and more."""
-    if "purpose" in rec:
-        expect_text(where, rec["purpose"], "purpose")
-    if "eq" in rec:
-        eq = rec["eq"]
-        if not isinstance(eq, list) or not eq:
-            fail(where, "eq must be a non-empty list of [text, style] pieces")
-        for piece in eq:
-            if not (isinstance(piece, list) and len(piece) == 2 and isinstance(piece[0], str)
-                    and piece[0] != "" and is_plain_int(piece[1]) and piece[1] in EQ_STYLES):
-                fail(where, f"eq piece {piece!r} is not [text, style] with style 0, 1 or 2")
-    if "math" in rec and rec["math"] is None:
-        fail(where, "math is a formula tree; leave it out when there is none")
+    expect_text(where, rec["purpose"], "purpose")
+    eq = rec["eq"]
+    if not isinstance(eq, list) or not eq:
+        fail(where, "eq must be a non-empty list of [text, style] pieces")
+    for piece in eq:
+        if not (isinstance(piece, list) and len(piece) == 2 and isinstance(piece[0], str)
+                and piece[0] != "" and is_plain_int(piece[1]) and piece[1] in EQ_STYLES):
+            fail(where, f"eq piece {piece!r} is not [text, style] with style 0, 1 or 2")
+    # The trees' own rules are the application's formula check, which the
+    # catalogue tests apply to every tree.
+    if not isinstance(rec["math"], list):
+        fail(where, "math must be a formula tree")
     if "cond_math" in rec:
         cond = rec["cond_math"]
         if not isinstance(cond, list) or len(cond) != len(rec["assumptions"]):
             fail(where, "cond_math lists one formula tree or null per assumption")
-    if "example" in rec:
-        check_example(where, rec, rec["example"])
+    check_example(where, rec, rec["example"])
     if "explain" in rec:
         check_explain(where, rec, rec["explain"])
 
@@ -343,6 +342,10 @@ def check_explain(where, rec, explain):
             known = {"in": in_syms, "out": out_syms}.get(tag, in_syms | out_syms)
             if name not in known:
                 fail(where, f"the {m} template's {{{tag}:{name}}} names nothing of the capability")
+            # An input the worked example leaves out is not sent, so the
+            # template would not fill for the worked example.
+            if tag == "in" and name not in rec["example"]:
+                fail(where, f"the {m} template's {{in:{name}}} names an input the worked example leaves out")
 
 
 # ---------------------------------------------------------------- package
@@ -505,76 +508,18 @@ def kind_unit(kind, kinds):
     return "" if unit == "1" else unit
 
 
-def _number_literal(where, source, node):
-    """The literal text of a number in the structured example, as written."""
-    inner = node.operand if isinstance(node, ast.UnaryOp) and isinstance(node.op, ast.USub) else node
-    if not (isinstance(inner, ast.Constant) and type(inner.value) in (int, float)):
-        fail(where, f"the structured example holds {ast.get_source_segment(source, node)!r} "
-                    "where a number is expected")
-    return ast.get_source_segment(source, node)
-
-
-def _example_value(where, source, node, inp, kinds):
-    """One structured-example argument as the value text of the worked
-    example, written in the unit of the input's kind."""
-    name = inp["symbol"]
-    if isinstance(node, ast.List):
-        if node.elts and all(isinstance(e, ast.List) for e in node.elts):
-            # A matrix: rows apart by "; ", numbers by blanks.
-            return "; ".join(" ".join(_number_literal(where, source, x) for x in row.elts)
-                             for row in node.elts)
-        return ", ".join(_number_literal(where, source, x) for x in node.elts)
-    if isinstance(node, ast.Constant) and isinstance(node.value, str):
-        text = node.value
-        if inp["type"] != "number":
-            return text
-        # A quantity: its number and the unit of its kind, or a bare number.
-        number, _, unit = text.partition(" ")
-        want = kinds[inp["kind"]]["unit"] if inp["kind"] in kinds else "1"
-        if unit not in ("", want):
-            fail(where, f"the structured example gives {name!r} in {unit!r}; the worked example "
-                        f"is written in the unit of its kind, {want!r}")
-        try:
-            float(number)
-        except ValueError:
-            fail(where, f"the structured example's {name!r} is not a number")
-        return number
-    return _number_literal(where, source, node)
-
-
-def example_from_structured(where, rec, kinds):
-    source = rec["structured_example"]
-    try:
-        call = ast.parse(source, mode="eval").body
-    except SyntaxError:
-        fail(where, "the structured example does not read as a call")
-    if not isinstance(call, ast.Call) or any(k.arg is None for k in call.keywords):
-        fail(where, "the structured example names each of its inputs")
-    inputs = {i["symbol"]: i for i in rec["inputs"]}
-    given = {k.arg: _example_value(where, source, k.value, inputs[k.arg], kinds) for k in call.keywords}
-    return {s: [given[s], ""] for s in inputs if s in given}
-
-
-def catalogue_capability(where, rec, kinds):
-    # Keys in the order in which the catalogue writes them; the members that
-    # a record does not give yet are left out and read as their defaults.
-    cap = {"name": rec["name"], "kind": CAPABILITY_KIND}
-    if "purpose" in rec:
-        cap["purpose"] = rec["purpose"]
-    if "eq" in rec:
-        cap["eq"] = rec["eq"]
+def catalogue_capability(rec, kinds):
+    # Keys in the order in which the catalogue writes them.
+    cap = {"name": rec["name"], "kind": CAPABILITY_KIND, "purpose": rec["purpose"], "eq": rec["eq"]}
     cap["conditions"] = list(rec["assumptions"])
     cap["outputs"] = [{"symbol": o["symbol"], "meaning": o["meaning"], "unit": kind_unit(o["kind"], kinds)}
                       for o in rec["outputs"]]
     if rec["questions"]:
         cap["question"] = rec["questions"][0]
-    if "math" in rec:
-        cap["math"] = rec["math"]
+    cap["math"] = rec["math"]
     if "cond_math" in rec:
         cap["cond_math"] = rec["cond_math"]
-    example = rec["example"] if "example" in rec else example_from_structured(where, rec, kinds)
-    check_example(where, rec, example)
-    cap["example"] = example
+    cap["example"] = rec["example"]
     return cap
 
 
@@ -582,10 +527,9 @@ def build_catalogue(src):
     model, kinds = src["model"], src["kinds"]
     caps = {}
     explain = {}
-    for path, _, recs in src["topics"]:
+    for _, _, recs in src["topics"]:
         for rec in recs:
-            where = f"{path}: {rec['key']!r}"
-            caps[rec["key"]] = catalogue_capability(where, rec, kinds)
+            caps[rec["key"]] = catalogue_capability(rec, kinds)
             if "explain" in rec:
                 explain[rec["key"]] = {m: rec["explain"][m] for m in EXPLAIN_MEMBERS}
     return {

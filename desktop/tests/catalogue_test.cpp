@@ -727,9 +727,15 @@ TEST_F(DocumentGenerator, RefusesCatalogueFieldsTheReaderWouldRefuseOrMisread) {
       {braking, R"("explain": {)", R"("explain": {"long": "x", )", "the two templates"},
       {braking, R"(, ["g", [["i", "a"], ["o", ">"], ["n", "0"]]]])", "]", "per assumption"},
       {braking, R"("purpose": "Distance)", R"("purpose": " Distance)", "white space"},
-      {"topics/traffic-flow.json", "q='0.1 1/s'", "q='360 1/h'", "unit of its kind"},
-      {"topics/traffic-flow.json", "t='30 s'", "t='thirty s'", "is not a number"},
-      {"topics/mode-choice.json", "V=[-1.2, -0.8, -2.1]", "V=[-1.2, 'x', -2.1]", "where a number is expected"},
+      // Every capability has its presentation and its worked example.
+      {braking, R"("example": {"v": ["27.77777777777778", ""], "a": ["3.4", ""]},)", "", "missing members ['example']"},
+      {braking, R"("purpose": "Distance and time for a vehicle to stop from speed v at a constant deceleration a (no reaction time).",)",
+       "", "missing members ['purpose']"},
+      {braking, R"("math": [)", R"("maths": [)", "unknown members ['maths']"},
+      // A template must fill for the worked example, which sends only the
+      // inputs it gives.
+      {braking, "The vehicle reaches the obstacle at {out:v_impact_kmh}", "At {in:G} the vehicle reaches the obstacle",
+       "names an input the worked example leaves out"},
       {"model.json", R"("display": "Transportation",)", "", "holds model"},
       {"model.json", R"("summary": "vehicle)", R"("summary": " vehicle)", "white space"},
   };
@@ -751,7 +757,7 @@ TEST_F(DocumentGenerator, RefusesCatalogueFieldsTheReaderWouldRefuseOrMisread) {
   }
 }
 
-TEST_F(DocumentGenerator, WritesTheWorkedExampleInTheUnitsOfTheInputsKinds) {
+TEST_F(DocumentGenerator, WritesTheWorkedExampleAsTheRecordGivesIt) {
   std::string said;
   ASSERT_EQ(run_generator(root_ / "data", root_ / "out", &said), 0) << said;
   data::ReadResult<ModelCatalogue> r = data::read_catalogue(read_file(root_ / "out" / "c.json"));
@@ -763,7 +769,7 @@ TEST_F(DocumentGenerator, WritesTheWorkedExampleInTheUnitsOfTheInputsKinds) {
   };
   const std::vector<Case> cases = {
       {"transport_speed_reduction_distance", "v2", "11.11111111111111"},              // 40 km/h
-      {"transport_speed_reduction_distance", "G", "0.03"},                            // '0.03 1'
+      {"transport_speed_reduction_distance", "G", "0.03"},                            // 3 %
       {"transport_braking_with_air_resistance", "f_r", "0.012"},                      // a bare number
       {"transport_logit_mode_shares", "V", "-1.2, -0.8, -2.1"},                       // a list
       {"transport_logit_from_attributes", "X", "30 2.5; 45 1.5; 60 0.8"},             // a matrix
