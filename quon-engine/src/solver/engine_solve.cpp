@@ -84,11 +84,14 @@ Solution out_of_range(const model::Model& model, const model::Procedure& p, cons
     text += above ? ", larger than the largest number this program can represent (about 1e308)."
                   : ", smaller than the smallest number this program can represent (about 1e-308): it is "
                     "effectively zero.";
-  } else {
+  } else if (above) {
     // An intermediate step overflowed; the output itself may well lie
     // within the range, so no size is claimed for it.
     text += "cannot be computed: a step of its computation comes out larger than the largest number this "
             "program can represent (about 1e308).";
+  } else {
+    text += "cannot be computed: a step of its computation comes out smaller than the smallest number this "
+            "program can represent (about 1e-308).";
   }
   Solution s = Solution::failure(Outcome::OutOfScope, std::move(text));
   s.si = si;
@@ -117,6 +120,21 @@ std::optional<Solution> native_out_of_range(const model::Model& model, const mod
     if (lost || (x && *x == 0.0)) return out_of_range(model, p, si, *spec, true, std::nullopt);
   }
   return std::nullopt;
+}
+
+// The refusal of a procedure that failed on a step beyond the double range
+// (an overflow, or an underflow to zero that a division then met) with
+// finite inputs: the inputs are out of the range the program can compute
+// with, not a defect. Nothing when no such step was flagged.
+std::optional<Solution> native_failed_out_of_range(const model::Model& model, const model::Procedure& p,
+                                                   const SiList& si, bool overflowed, bool underflowed) {
+  if (!overflowed && !underflowed) return std::nullopt;
+  for (const auto& [symbol, x] : si) {
+    if (!std::isfinite(x)) return std::nullopt;
+  }
+  const model::OutputSpec* primary = p.find_output(p.primary);
+  if (primary == nullptr) return std::nullopt;
+  return out_of_range(model, p, si, *primary, overflowed, std::nullopt);
 }
 
 // What the inputs left after step 2 of the path: the numbers in SI, in the
@@ -299,16 +317,18 @@ void solve_procedure(Solution& out, const model::Model& model, std::string_view 
     }
     // The flag tells an overflow inside the procedure from an infinity or a
     // zero it means to give.
-    std::feclearexcept(FE_OVERFLOW);
+    std::feclearexcept(FE_OVERFLOW | FE_UNDERFLOW);
     model::NativeOutcome outcome = model.native(key, read.procedure_inputs);
     const bool overflowed = std::fetestexcept(FE_OVERFLOW) != 0;
+    const bool underflowed = std::fetestexcept(FE_UNDERFLOW) != 0;
     if (const model::NativeOutcome::Invalid* invalid = outcome.invalid()) {
       out = Solution::invalid(*p, si, invalid->message);
       return;
     }
     model::NativeOutcome::Outputs* outputs = std::get_if<model::NativeOutcome::Outputs>(&outcome.result);
     if (outputs == nullptr) {
-      out = Solution::internal_error();
+      std::optional<Solution> refused = native_failed_out_of_range(model, *p, si, overflowed, underflowed);
+      out = refused ? std::move(*refused) : Solution::internal_error();
       return;
     }
     rows.reserve(outputs->outputs.size());

@@ -41,9 +41,17 @@ bool lost_number(const py::Value& item, const json::Value& json) {
     case py::Tag::Bool:
     case py::Tag::Int:
     case py::Tag::BigInt:
-    case py::Tag::Str:
     case py::Tag::List:
-    case py::Tag::Tuple:
+    case py::Tag::Tuple: {
+      // A list of numbers (or of rows) has lost a number when any entry has.
+      const std::vector<py::Value>& items = item.seq_items();
+      if (!json.is_array() || json.items().size() != items.size()) return false;
+      for (size_t i = 0; i < items.size(); ++i) {
+        if (lost_number(items[i], json.items()[i])) return true;
+      }
+      return false;
+    }
+    case py::Tag::Str:
     case py::Tag::Dict:
     case py::Tag::Set:
     case py::Tag::Function:
