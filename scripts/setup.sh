@@ -9,7 +9,7 @@ PACKAGES=(
   libgtest-dev libbenchmark-dev
   python3 python3-sympy python3-mpmath
   libimgui-dev libglfw3-dev libgl-dev libx11-dev libfreetype-dev
-  librsvg2-dev libcairo2-dev libfontconfig-dev libpng-dev
+  librsvg2-dev libcairo2-dev libfontconfig-dev libpng-dev libxml2-utils
   fonts-dejavu-core fonts-dejavu-extra
   xvfb xauth
 )

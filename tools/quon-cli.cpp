@@ -4,6 +4,8 @@
 //
 //   quon-cli compute JSON          one solve request
 //   quon-cli compute -             one solve request per line of standard input
+//   quon-cli figures JSON          the figure list of one figure request
+//   quon-cli figures -             one figure request per line of standard input
 //   quon-cli search TEXT [LIMIT]   the ranked capabilities for a query (LIMIT 60)
 //   quon-cli search - [LIMIT]      one query per line of standard input
 //   quon-cli ask TEXT              the question reader's answer to a question
@@ -35,6 +37,8 @@ void usage() {
   std::fputs(
       "usage: quon-cli compute JSON\n"
       "       quon-cli compute -      (one request per line of standard input)\n"
+      "       quon-cli figures JSON\n"
+      "       quon-cli figures -      (one request per line of standard input)\n"
       "       quon-cli search TEXT [LIMIT]\n"
       "       quon-cli search - [LIMIT]   (one query per line of standard input)\n"
       "       quon-cli ask TEXT\n"
@@ -50,13 +54,14 @@ void answer(const std::string& response) {
   std::fflush(stdout);
 }
 
-int compute(std::string_view arg) {
+// One request from the argument, or one per line of standard input.
+int each_request(std::string_view arg, std::string (*entry)(std::string_view)) {
   if (arg != "-") {
-    answer(engine::compute_json(arg));
+    answer(entry(arg));
     return 0;
   }
   std::string line;
-  while (std::getline(std::cin, line)) answer(engine::compute_json(line));
+  while (std::getline(std::cin, line)) answer(entry(line));
   return 0;
 }
 
@@ -115,12 +120,13 @@ int run(int argc, char** argv) {
     return kUsageExit;
   }
   const std::string_view command = argv[1];
-  if (command == "compute") {
+  if (command == "compute" || command == "figures") {
     if (argc != 3) {
       usage();
       return kUsageExit;
     }
-    return compute(argv[2]);
+    if (command == "compute") return each_request(argv[2], [](std::string_view r) { return engine::compute_json(r); });
+    return each_request(argv[2], [](std::string_view r) { return figures::figures_json(r); });
   }
   if (command == "search") {
     if (argc != 3 && argc != 4) {

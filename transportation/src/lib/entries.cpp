@@ -5,6 +5,7 @@
 #include "lib/builtin_model.h"
 #include "ask/ask_entry.h"
 #include "ask/ask_search.h"
+#include "figures/figures_entry.h"
 #include "solver/engine.h"
 
 namespace engine {
@@ -12,6 +13,12 @@ namespace engine {
 std::string compute_json(std::string_view request_text) { return compute_json(model::builtin_model(), request_text); }
 
 }  // namespace engine
+
+namespace figures {
+
+std::string figures_json(std::string_view request_text) { return figures_json(model::builtin_model(), request_text); }
+
+}  // namespace figures
 
 namespace ask {
 

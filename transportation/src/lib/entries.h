@@ -16,6 +16,13 @@ std::string compute_json(std::string_view request_text);
 
 }  // namespace engine
 
+namespace figures {
+
+// figures::figures_json on the built-in model.
+std::string figures_json(std::string_view request_text);
+
+}  // namespace figures
+
 namespace ask {
 
 // ask::search on the built-in model.

@@ -119,6 +119,51 @@ bool numbers_agree(double want, double got, double rel_tol) {
 
 }  // namespace
 
+// The request of a structured example such as
+// solve('k', v='27.7778 m/s', speeds=[60, 50], beta=-0.04).
+std::string example_request(const std::string& example) {
+  const std::string head = "solve('";
+  EXPECT_EQ(example.rfind(head, 0), 0u) << example;
+  size_t i = head.size();
+  const size_t key_end = example.find('\'', i);
+  std::string request = R"({"key":)";
+  json::write_string(example.substr(i, key_end - i), request);
+  request += R"(,"inputs":[)";
+  i = key_end + 1;
+  bool first = true;
+  while (i < example.size() && example[i] == ',') {
+    i += 1;
+    while (example[i] == ' ') ++i;
+    const size_t eq = example.find('=', i);
+    const std::string name = example.substr(i, eq - i);
+    i = eq + 1;
+    std::string value;
+    if (example[i] == '\'') {
+      const size_t close = example.find('\'', i + 1);
+      json::write_string(example.substr(i + 1, close - i - 1), value);
+      i = close + 1;
+    } else {
+      int depth = 0;
+      const size_t start = i;
+      while (i < example.size() && (depth > 0 || (example[i] != ',' && example[i] != ')'))) {
+        if (example[i] == '[') ++depth;
+        if (example[i] == ']') --depth;
+        ++i;
+      }
+      value = example.substr(start, i - start);
+      if (value == "True") value = "true";
+      if (value == "False") value = "false";
+    }
+    if (!first) request += ',';
+    first = false;
+    request += "[";
+    json::write_string(name, request);
+    request += "," + value + "]";
+  }
+  EXPECT_EQ(example.substr(i), ")") << example;
+  return request + "]}";
+}
+
 std::string request_text(std::string_view key, const Inputs& inputs) {
   json::Value members = json::Value::object();
   for (const auto& [name, value] : inputs) members.add(name, value);

@@ -21,6 +21,11 @@ namespace compute_oracle {
 // The members of a request's "inputs" object, in order.
 using Inputs = std::vector<std::pair<std::string, json::Value>>;
 
+// The request of a structured example such as
+// solve('k', v='27.7778 m/s', speeds=[60, 50], beta=-0.04): the key and the
+// inputs as a list of pairs, in the example's order.
+std::string example_request(const std::string& example);
+
 // {"key": key, "inputs": {...}}.
 std::string request_text(std::string_view key, const Inputs& inputs);
 

@@ -1,0 +1,34 @@
+// The figure kinds the planner calls besides the sweep, in the planner's
+// order, each giving its body or nothing. Those not drawn yet give nothing
+// (builders_pending.cpp), so a result gets its sweeps and whichever of these
+// exist.
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "figures/figure_budget.h"
+#include "figures/figure_types.h"
+#include "figures/plan_context.h"
+#include "figures/varied.h"
+
+namespace figures {
+
+std::optional<FigureBody> per_choice_figure(FigureBudget& budget, const PlanContext& context, const ResultRef& plotted);
+std::optional<FigureBody> truth_table_figure(FigureBudget& budget, const PlanContext& context);
+std::vector<FigureBody> genotype_figures(FigureBudget& budget, const PlanContext& context);
+std::optional<FigureBody> network_figure(const PlanContext& context);
+std::optional<FigureBody> plane_figure(const PlanContext& context);
+std::optional<FigureBody> complex_roots_figure(FigureBudget& budget, const PlanContext& context,
+                                               const VariedQuantity* varied);
+std::optional<FigureBody> list_entries_figure(const PlanContext& context);
+std::optional<FigureBody> matrix_cells_figure(const std::vector<ResultQuantity>& quantities,
+                                              const std::string& marked_text);
+std::optional<FigureBody> object_members_figure(const PlanContext& context, size_t least);
+std::optional<FigureBody> letter_shift_figure(const PlanContext& context);
+std::optional<FigureBody> grid_figure(FigureBudget& budget, const PlanContext& context, const VariedQuantity& a,
+                                      const VariedQuantity& b);
+std::optional<FigureBody> prefix_figure(FigureBudget& budget, const PlanContext& context, const ResultRef& plotted);
+std::optional<FigureBody> side_by_side_figure(const PlanContext& context, size_t least);
+
+}  // namespace figures

@@ -1,0 +1,28 @@
+// What every figure builder reads of one request: the main result's
+// quantities and the planner's decisions about them (the plotted series,
+// the text above the plots, the text result), the capability's inputs as
+// described for the figures, and the user's inputs. The planner makes it;
+// builders only read it.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "figures/figure_types.h"
+#include "figures/varied.h"
+#include "solver/engine_value.h"
+
+namespace figures {
+
+struct PlanContext {
+  std::string primary;                      // the capability's primary output name
+  std::vector<ResultQuantity> quantities;   // of the main result
+  std::vector<ResultRef> series;            // 0 to 4; the first leads
+  std::string marked_text;                  // at most 64 characters
+  std::vector<FigureInput> descriptions;
+  std::optional<std::string> text_result;   // the quantity whose short text describes the result
+  engine::NamedInputs inputs;
+};
+
+}  // namespace figures

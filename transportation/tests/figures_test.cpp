@@ -1,0 +1,389 @@
+// The figure request entry on the built-in model, end to end: the braking
+// worked example's figures with their exact titles and captions, reuse of
+// the thread's last solution, the request's budget and bad requests, the
+// working precision and work limit after refused variants, the command
+// line, and every SVG of every built capability's worked example checked
+// as XML (xmllint) and rendered (librsvg) to an image that is not empty.
+#include <gtest/gtest.h>
+#include <cairo.h>
+#include <librsvg/rsvg.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "figures/figures_entry.h"
+#include "figures/svg_document.h"
+#include "json/json.h"
+#include "lib/builtin_model.h"
+#include "lib/entries.h"
+#include "model-test-support/compute_oracle.h"
+#include "model/model.h"
+#include "procedures/dispatch_table.h"
+#include "runtime/py_budget.h"
+#include "runtime/pympf.h"
+#include "solver/engine.h"
+#include "solver/engine_worker.h"
+
+namespace {
+
+const std::string kWorked =
+    R"({"key":"transport_braking_distance","inputs":{"v":"100 km/h","a":"3.4 m/s^2"},"target":null})";
+
+// A clock that stands still: every evaluation starts in time, so the
+// figures do not depend on how busy the machine is.
+const figures::Clock kFrozen = [] { return uint64_t{5000}; };
+
+std::string frozen_figures(const std::string& request) {
+  return figures::figures_json(model::builtin_model(), request, kFrozen);
+}
+
+struct Shown {
+  std::string slug, title, svg, caption;
+};
+
+// The list read back; a failure when it is not an array of figures whose
+// four members stand in their order.
+std::vector<Shown> read_list(const std::string& text) {
+  json::ParseError err;
+  std::optional<json::Value> v = json::parse(text, &err);
+  EXPECT_TRUE(v && v->is_array()) << text.substr(0, 200);
+  std::vector<Shown> out;
+  if (!v || !v->is_array()) return out;
+  for (const json::Value& f : v->items()) {
+    std::vector<std::string> names;
+    for (const json::Member& m : f.members()) names.push_back(m.first);
+    EXPECT_EQ(names, (std::vector<std::string>{"slug", "title", "svg", "caption"}));
+    out.push_back({f.find("slug")->text(), f.find("title")->text(), f.find("svg")->text(), f.find("caption")->text()});
+  }
+  return out;
+}
+
+TEST(FiguresJson, BrakingWorkedExampleSweepsSpeedThenDeceleration) {
+  const std::string text = frozen_figures(kWorked);
+  EXPECT_EQ(text.find('\n'), std::string::npos);
+  const std::vector<Shown> list = read_list(text);
+  ASSERT_EQ(list.size(), 2u);
+  EXPECT_EQ(list[0].slug, "transport-braking-distance-live-1");
+  EXPECT_EQ(list[0].title, "Braking distance (m) as initial speed varies");
+  EXPECT_EQ(list[0].caption,
+            "Braking distance (m) as v runs from 25 to 175 km/h, every other input as you entered it (41 solutions). "
+            "Marked: your v = 100 km/h gives d = 113.5. Your inputs: v = 100 km/h, a = 3.4 m/s^2.");
+  EXPECT_EQ(list[1].slug, "transport-braking-distance-live-2");
+  EXPECT_EQ(list[1].title, "Braking distance (m) as deceleration (magnitude) varies");
+  EXPECT_EQ(list[1].caption.rfind("Braking distance (m) as a runs from 0.85 to 5.95 m/s^2, every other input as you "
+                                  "entered it (",
+                                  0),
+            0u)
+      << list[1].caption;
+  for (const Shown& f : list) {
+    EXPECT_NE(f.svg.find(R"(<text class="quonp-mt" x="96" y="20">d = 113.5 m;  t = 8.17 s</text>)"), std::string::npos);
+    EXPECT_NE(f.svg.find(R"~(transform="translate(16,161.0) rotate(-90)" text-anchor="middle">Braking distance (m) (m)</text>)~"),
+              std::string::npos);
+  }
+  EXPECT_NE(list[0].svg.find(R"(<text class="quonp-l" x="300.0" y="326" text-anchor="middle">Initial speed (km/h)</text>)"),
+            std::string::npos);
+  EXPECT_NE(list[0].svg.find(R"(text-anchor="start">d = 113.5 at v = 100</text>)"), std::string::npos);
+}
+
+// The first sweep's line, read back through its axes, is d = v^2 / (2a):
+// the y ticks give the scale, the x range is 25 to 175 km/h widened by 6 %.
+TEST(FiguresJson, TheSpeedSweepDrawsTheBrakingFormula) {
+  const std::vector<Shown> list = read_list(frozen_figures(kWorked));
+  ASSERT_FALSE(list.empty());
+  const std::string& svg = list[0].svg;
+  // Two labelled y grid lines give the map from metres to document units.
+  std::vector<std::pair<double, double>> ticks;  // (value, y)
+  for (size_t at = svg.find(R"(<line class="quonp-g" x1="96" y1=")"); at != std::string::npos;
+       at = svg.find(R"(<line class="quonp-g" x1="96" y1=")", at + 1)) {
+    const double y = std::stod(svg.substr(at + 34));
+    const size_t label = svg.find("text-anchor=\"end\">", at) + 18;
+    ticks.emplace_back(std::stod(svg.substr(label)), y);
+  }
+  ASSERT_GE(ticks.size(), 2u);
+  const auto [v0, y0] = ticks.front();
+  const auto [v1, y1] = ticks.back();
+  const size_t path = svg.find(R"(<path class="quonp-c" d=")");
+  ASSERT_NE(path, std::string::npos);
+  const std::string d = svg.substr(path + 25, svg.find('"', path + 25) - path - 25);
+  int points = 0;
+  for (size_t at = 0; at < d.size();) {
+    const size_t comma = d.find(',', at);
+    const double px = std::stod(d.substr(at + 1, comma - at - 1));
+    const size_t space = d.find(' ', comma);
+    const double py = std::stod(d.substr(comma + 1, space - comma - 1));
+    at = space == std::string::npos ? d.size() : space + 1;
+    const double kmh = 25 + (px - 96) / 408 * 150;
+    const double v = kmh / 3.6;
+    const double metres = v * v / (2 * 3.4);
+    const double expected_py = y0 + (metres - v0) / (v1 - v0) * (y1 - y0);
+    EXPECT_NEAR(py, expected_py, 0.1) << kmh;
+    ++points;
+  }
+  EXPECT_EQ(points, 41);
+}
+
+TEST(FiguresJson, ReusesTheSolutionTheComputeEntryKept) {
+  // With two evaluations a reused main result leaves both for the sweep
+  // (0.7v, v, 1.3v: three points); solving it here leaves one, too few.
+  const std::string two = R"({"budget":2,"key":"transport_braking_distance","inputs":{"v":"100 km/h","a":"3.4 m/s^2"},"target":null})";
+  engine::compute_json("{}");
+  EXPECT_EQ(read_list(frozen_figures(two)).size(), 0u);
+  ASSERT_EQ(engine::compute_json(kWorked).rfind(R"({"outcome":"SOLVED")", 0), 0u);
+  const std::vector<Shown> reused = read_list(frozen_figures(two));
+  ASSERT_EQ(reused.size(), 1u);
+  EXPECT_NE(reused[0].caption.find("(3 solutions)"), std::string::npos) << reused[0].caption;
+  // Other whitespace is the same request; other member order is not.
+  EXPECT_EQ(read_list(frozen_figures(" { \"budget\" : 2 , \"key\":\"transport_braking_distance\",\n\"inputs\":{\"v\" : "
+                                     "\"100 km/h\",\"a\":\"3.4 m/s^2\"},\"target\":null}"))
+                .size(),
+            1u);
+  EXPECT_EQ(read_list(frozen_figures(R"({"budget":2,"key":"transport_braking_distance","inputs":{"a":"3.4 m/s^2","v":"100 km/h"},"target":null})"))
+                .size(),
+            0u);
+}
+
+TEST(FiguresJson, RequestsWithoutFigures) {
+  for (const std::string request :
+       {"", "not json", "[1, 2]", "null", "{}", R"({"key":"transport_braking_distance"})",
+        R"({"key":"transport_braking_distance","inputs":{"v":"-1 m/s","a":"3.4 m/s^2"}})",
+        R"({"key":"transport_braking_distance","key":"transport_braking_distance","inputs":{"v":"100 km/h","a":"3.4 m/s^2"}})",
+        R"({"key":"nope","inputs":{"v":"100 km/h"}})"}) {
+    EXPECT_EQ(frozen_figures(request), "[]") << request;
+  }
+  // Past the time limit no variant starts: nothing to sweep.
+  uint64_t now = 0;
+  const figures::Clock late = [&now] { return now += 300000; };
+  EXPECT_EQ(figures::figures_json(model::builtin_model(), kWorked, late), "[]");
+}
+
+TEST(FiguresJson, BudgetCountsOnlyDigitsAndCapsAtFourHundred) {
+  auto solutions = [](const std::string& budget) {
+    const std::vector<Shown> list = read_list(frozen_figures(
+        R"({"key":"transport_braking_distance","inputs":{"v":"100 km/h","a":"3.4 m/s^2"},"budget":)" + budget + "}"));
+    std::string out;
+    for (const Shown& f : list) out += f.caption.substr(f.caption.find('(', 40), f.caption.find(')', 60) - f.caption.find('(', 40) + 1);
+    return out;
+  };
+  const std::string full = solutions("400");
+  EXPECT_EQ(solutions("1000"), full);
+  EXPECT_EQ(solutions("400.0"), full);  // not a budget: the default of 400
+  EXPECT_EQ(solutions("\"12\""), full);
+  EXPECT_EQ(solutions("1e1"), full);
+  EXPECT_NE(solutions("12"), full);
+  EXPECT_EQ(solutions("0"), "");  // one evaluation, and it is the main result
+}
+
+// Variants stopped by the work limit inside a 25-digit integration leave
+// neither the precision nor the limit behind them.
+TEST(FiguresJson, PrecisionAndWorkLimitRestoredAfterEveryVariant) {
+  const std::string request = compute_oracle::example_request(
+      model::builtin_model().find_procedure("transport_train_braking_distance")->structured_example);
+  const std::string solved = engine::compute_json(request);
+  ASSERT_EQ(solved.rfind(R"({"outcome":"SOLVED")", 0), 0u) << solved;
+  const uint64_t bits = pympf::work_precision();
+  for (const char* ms : {"0.001", "1e300"}) {
+    std::string with_ms = request;
+    with_ms.insert(with_ms.size() - 1, std::string(R"(,"ms":)") + ms);
+    frozen_figures(with_ms);
+    EXPECT_EQ(pympf::work_precision(), bits) << ms;
+    EXPECT_EQ(py::WorkBudget::limit(), py::WorkBudget::kUnlimited) << ms;
+  }
+  EXPECT_EQ(engine::compute_json(request), solved);
+}
+
+// ---------------------------------------------------------------------------
+// Every built capability's worked example: well-formed, renderable SVG
+
+// Renders at 520 x 340; the number of pixels that are not transparent, or
+// -1 when librsvg refuses the document.
+long rendered_pixels(const std::string& svg, std::string* why) {
+  GError* err = nullptr;
+  RsvgHandle* handle = rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(svg.data()), svg.size(), &err);
+  if (handle == nullptr) {
+    *why = err != nullptr ? err->message : "no handle";
+    if (err != nullptr) g_error_free(err);
+    return -1;
+  }
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 520, 340);
+  cairo_t* cr = cairo_create(surface);
+  const RsvgRectangle viewport{0, 0, 520, 340};
+  long painted = -1;
+  if (rsvg_handle_render_document(handle, cr, &viewport, &err)) {
+    cairo_surface_flush(surface);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    painted = 0;
+    for (int y = 0; y < 340; ++y) {
+      for (int x = 0; x < 520; ++x) painted += data[y * stride + 4 * x + 3] != 0;
+    }
+  } else {
+    *why = err != nullptr ? err->message : "render failed";
+    if (err != nullptr) g_error_free(err);
+  }
+  cairo_destroy(cr);
+  cairo_surface_destroy(surface);
+  g_object_unref(handle);
+  return painted;
+}
+
+// The pixel at (x, y) as 0xAARRGGBB (premultiplied, as cairo keeps it).
+uint32_t pixel_at(const std::string& svg, int x, int y) {
+  RsvgHandle* handle = rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(svg.data()), svg.size(), nullptr);
+  if (handle == nullptr) return 0;
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 520, 340);
+  cairo_t* cr = cairo_create(surface);
+  const RsvgRectangle viewport{0, 0, 520, 340};
+  rsvg_handle_render_document(handle, cr, &viewport, nullptr);
+  cairo_surface_flush(surface);
+  const uint32_t p = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(surface) +
+                                                       y * cairo_image_surface_get_stride(surface))[x];
+  cairo_destroy(cr);
+  cairo_surface_destroy(surface);
+  g_object_unref(handle);
+  return p;
+}
+
+// The stylesheet reaches the drawing: class rules, colours with alpha and
+// the clip path all take effect in librsvg.
+TEST(FigureSvg, StylesheetClipAndColoursTakeEffect) {
+  std::vector<figures::Figure> list;
+  const std::string clip(figures::kClipPlaceholder);
+  figures::wrap_svg("", "t", list,
+                    figures::FigureBody{"T",
+                                        R"(<rect class="quonp-d" x="0" y="0" width="50" height="50"/>)"
+                                        R"(<rect class="quonp-b" x="100" y="0" width="50" height="50"/>)"
+                                        "<clipPath id=\"" + clip + "\"><rect x=\"200\" y=\"0\" width=\"10\" height=\"10\"/></clipPath>"
+                                        "<g clip-path=\"url(#" + clip + ")\"><rect class=\"quonp-d\" x=\"200\" y=\"0\" width=\"50\" height=\"50\"/></g>",
+                                        "C"});
+  ASSERT_EQ(list.size(), 1u);
+  const std::string& svg = list[0].svg;
+  EXPECT_EQ(pixel_at(svg, 10, 10), 0xFFE0306Fu);           // .quonp-d{fill:#e0306f}
+  EXPECT_EQ(pixel_at(svg, 110, 10) >> 24, 0x99u);          // .quonp-b{fill:#e0306f99}
+  EXPECT_EQ(pixel_at(svg, 205, 5), 0xFFE0306Fu);           // inside the clip
+  EXPECT_EQ(pixel_at(svg, 220, 20), 0u);                   // clipped away
+}
+
+bool xml_well_formed(const std::vector<std::string>& documents, std::string* said) {
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                    ("quon-figures-" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  std::string command = std::string(QUON_XMLLINT) + " --noout";
+  for (size_t i = 0; i < documents.size(); ++i) {
+    const std::filesystem::path p = dir / ("figure-" + std::to_string(i) + ".svg");
+    std::ofstream(p, std::ios::binary) << documents[i];
+    command += " " + p.string();
+  }
+  command += " 2>&1";
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return false;
+  char buf[4096];
+  size_t n = 0;
+  while ((n = fread(buf, 1, sizeof buf, pipe)) > 0) said->append(buf, n);
+  const int status = pclose(pipe);
+  std::filesystem::remove_all(dir);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+TEST(FiguresJson, EveryWorkedExampleDrawsWellFormedRenderableSvg) {
+  const model::Model& model = model::builtin_model();
+  std::vector<std::string> requests;
+  for (const model::Procedure& p : model.procedures) {
+    const procedures::Entry* entry = procedures::find_entry(p.key);
+    if (entry != nullptr && entry->built()) requests.push_back(compute_oracle::example_request(p.structured_example));
+  }
+  ASSERT_FALSE(requests.empty());
+  // As the self-test does: each worked example computed and then drawn on
+  // one worker thread, several threads at once.
+  std::mutex mutex;
+  std::vector<std::pair<std::string, std::string>> figures_of;  // (request, svg)
+  std::atomic<size_t> next{0};
+  std::vector<engine::WorkerThread> workers(4);
+  for (engine::WorkerThread& w : workers) {
+    ASSERT_TRUE(w.start([&] {
+      for (size_t i = next++; i < requests.size(); i = next++) {
+        engine::compute_json(requests[i]);
+        const std::string list = figures::figures_json(requests[i]);
+        json::ParseError err;
+        std::optional<json::Value> v = json::parse(list, &err);
+        std::lock_guard<std::mutex> lock(mutex);
+        if (!v || !v->is_array()) {
+          figures_of.emplace_back(requests[i], "not a list: " + list.substr(0, 100));
+          continue;
+        }
+        for (const json::Value& f : v->items()) figures_of.emplace_back(requests[i], f.find("svg")->text());
+      }
+    }));
+  }
+  for (engine::WorkerThread& w : workers) w.join();
+
+  std::vector<std::string> documents;
+  for (const auto& [request, svg] : figures_of) {
+    std::string why;
+    EXPECT_GT(rendered_pixels(svg, &why), 1000) << request << " " << why;
+    documents.push_back(svg);
+  }
+  std::string said;
+  EXPECT_TRUE(xml_well_formed(documents, &said)) << said;
+  // Most capabilities move with their inputs.
+  EXPECT_GE(documents.size(), requests.size());
+}
+
+// ---------------------------------------------------------------------------
+// The command line
+
+#ifdef QUON_CLI
+
+std::string run_cli(const std::string& args, const std::string& stdin_text, int* status) {
+  char path[] = "/tmp/quon-cli-figures-XXXXXX";
+  const int fd = mkstemp(path);
+  EXPECT_GE(fd, 0);
+  if (fd >= 0) {
+    EXPECT_EQ(write(fd, stdin_text.data(), stdin_text.size()), static_cast<ssize_t>(stdin_text.size()));
+    close(fd);
+  }
+  const std::string command = std::string(QUON_CLI) + " " + args + " < " + path + " 2>/dev/null";
+  std::string out;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe != nullptr) {
+    char buf[65536];
+    size_t n = 0;
+    while ((n = fread(buf, 1, sizeof buf, pipe)) > 0) out.append(buf, n);
+    const int s = pclose(pipe);
+    *status = WIFEXITED(s) ? WEXITSTATUS(s) : -1;
+  }
+  unlink(path);
+  return out;
+}
+
+TEST(QuonCli, FiguresPrintsTheListOneLineEach) {
+  int status = -1;
+  const std::string one = run_cli("figures '" + kWorked + "'", "", &status);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(read_list(one.substr(0, one.size() - 1)).size(), 2u);
+  EXPECT_EQ(one.back(), '\n');
+  const std::string lines = run_cli("figures -", kWorked + "\nnot json\n\n" + kWorked + "\n", &status);
+  EXPECT_EQ(status, 0);
+  std::vector<std::string> answers;
+  for (size_t at = 0; at < lines.size();) {
+    const size_t end = lines.find('\n', at);
+    answers.push_back(lines.substr(at, end - at));
+    at = end + 1;
+  }
+  ASSERT_EQ(answers.size(), 4u);
+  EXPECT_EQ(read_list(answers[0]).size(), 2u);
+  EXPECT_EQ(answers[1], "[]");
+  EXPECT_EQ(answers[2], "[]");
+  EXPECT_EQ(read_list(answers[3]).size(), 2u);
+}
+
+#endif
+
+}  // namespace
