@@ -135,6 +135,30 @@ TEST(AppCreate, OpenAndAskOptions) {
   rebuild_fonts();
 }
 
+TEST(AppCreate, OpeningACapabilityComputesIt) {
+  Gui gui;
+  app::StartOptions options;
+  options.open = "transportation/transport_braking_distance";
+  options.theme = "light";
+  auto a = app::create_app(options);
+  rebuild_fonts();
+  a->repaint = &no_repaint;
+  const app::CapabilityPage* page = app::capability_page(a->page);
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->key, "transport_braking_distance");
+  EXPECT_TRUE(page->busy);
+  EXPECT_EQ(a->request_counter, 1u);
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (page->busy && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    run(gui, *a);
+  }
+  ASSERT_TRUE(page->result.has_value());
+  EXPECT_TRUE(page->result->solved) << page->result->message;
+  EXPECT_EQ(page->result->rows.at(0).full_value, "113.471314452");
+  rebuild_fonts();
+}
+
 TEST(AppCreate, TheAppDrawsItsFirstFrames) {
   Gui gui;
   auto a = app::create_app(app::StartOptions{});

@@ -6,6 +6,7 @@
 
 #include "app/compute_jobs.h"
 #include "app/theme.h"
+#include "data/open_capability.h"
 #include "lib/builtin_model.h"
 #include "lib/model_info.h"
 #include "solver/engine_worker.h"
@@ -63,9 +64,7 @@ std::unique_ptr<AppState> create_app(StartOptions options) {
       if (capability_part.empty()) {
         app->page = ModelPage{std::string(model::BUILTIN.id)};
       } else {
-        // data::open_capability(app, "transportation", capability, compute)
-        // opens the page here once capability pages are in the build; until
-        // then the home page shows.
+        data::open_capability(*app, model_part, capability_part, true);
       }
     }
   }

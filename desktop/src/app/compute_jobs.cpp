@@ -1,29 +1,20 @@
-// Starting computations and the compute thread body. The request builder,
-// the engine call and the figures join here when they are built: until
-// then a computation answers at once that computing is not in this build,
-// through the same channel, request numbers and repaint as a real one.
+// Starting computations and figure re-renders, and the two thread bodies.
 #include "app/compute_jobs.h"
 
 #include <utility>
 
 #include "app/app_state.h"
+#include "compute/compute_request.h"
+#include "compute/figure_render.h"
 #include "solver/engine_worker.h"
 
 namespace compute {
 
 namespace {
 
-struct Computation {
-  app::ComputeResult result;
-  std::string request;
-};
-
-Computation run_compute(const model::Model* /*model*/, const app::CapabilityForm& /*form*/) {
-  Computation c;
-  c.result.outcome = "INTERNAL_ERROR";
-  c.result.message = "Computing is not part of this build yet.";
-  return c;
-}
+// Figures are drawn at twice the document's size, for sharp pictures on
+// any screen.
+constexpr float kFigureScale = 2.0f;
 
 }  // namespace
 
@@ -48,11 +39,12 @@ void start_compute(app::AppState& app) {
 void run_compute_job(ComputeJob job) {
   app::Computed message;
   try {
-    Computation c = run_compute(job.model, job.form);
+    // Both calls on this one thread, in this order: the figure request finds
+    // the solve in the thread's last-solution slot.
+    Computation c = run_compute(*job.model, job.form);
+    if (c.result.solved) message.figures = compute_figures(*job.model, c.request, job.dark, kFigureScale);
     message.result = std::move(c.result);
     message.request = std::move(c.request);
-    // A solved result gets its figures here (scale 2.0) once the figure
-    // renderer is built.
   } catch (...) {
     message = app::Computed{};
     message.result.outcome = "INTERNAL_ERROR";
@@ -62,6 +54,30 @@ void run_compute_job(ComputeJob job) {
   message.dark = job.dark;
   job.sender.send(std::move(message));
   if (job.ui) job.ui();
+}
+
+void rerender_figures_job(RerenderJob job) {
+  for (app::RenderedFigure& figure : job.figures) {
+    figure.image = render_figure_svg(figure.svg, job.dark, kFigureScale);
+  }
+  app::Rerendered message;
+  message.figures = std::move(job.figures);
+  message.request_id = job.request_id;
+  message.dark = job.dark;
+  job.sender.send(std::move(message));
+  if (job.ui) job.ui();
+}
+
+void start_rerender(app::AppState& app) {
+  app::CapabilityPage* page = app::capability_page(app.page);
+  if (!page) return;
+  RerenderJob job;
+  job.sender = app.result_sender;
+  for (const app::ShownFigure& shown : page->figures) job.figures.push_back(shown.figure);
+  job.ui = app.repaint;
+  job.request_id = app.request_counter;
+  job.dark = app.dark;
+  engine::spawn_detached([job = std::move(job)]() mutable { rerender_figures_job(std::move(job)); });
 }
 
 }  // namespace compute

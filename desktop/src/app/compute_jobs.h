@@ -18,7 +18,7 @@ namespace compute {
 struct ComputeJob {
   app::ResultSender sender;
   app::CapabilityForm form;  // a deep copy: edits on the page do not reach it
-  const model::Model* model = nullptr;
+  const model::BuiltinModel* model = &model::BUILTIN;
   void (*ui)() = nullptr;  // the window's repaint request
   uint64_t request_id = 0;
   bool dark = false;
@@ -39,6 +39,15 @@ void start_compute(app::AppState& app);
 // The body of a compute thread: compute, send one Computed message, ask for
 // a repaint. A failure escaping the computation becomes INTERNAL_ERROR.
 void run_compute_job(ComputeJob job);
+
+// The body of a figure re-render thread: each figure drawn again for the
+// new theme, then one Rerendered message and a repaint. Not guarded: a
+// failure ends the thread without a message.
+void rerender_figures_job(RerenderJob job);
+
+// Starts a re-render thread for the figures of the open capability page,
+// under the current request number; nothing when no page is open.
+void start_rerender(app::AppState& app);
 
 // The message text of a computation that stopped on a failure.
 inline constexpr const char* kStoppedMessage = "This computation stopped unexpectedly. Try other inputs.";

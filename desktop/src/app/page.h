@@ -10,12 +10,8 @@
 
 #include "app/compute_records.h"
 
-namespace model {
-struct Model;
-}  // namespace model
+#include "lib/model_info.h"
 
-namespace engine {
-}
 namespace data {
 struct CapData;
 }
@@ -56,7 +52,7 @@ struct CapabilityPage {
   std::vector<ShownFigure> figures;
   std::optional<ComputeResult> result;
   std::optional<std::string> result_request;
-  const model::Model* model = nullptr;
+  const model::BuiltinModel* model = &model::BUILTIN;
   const data::CapData* cap_data = nullptr;
   bool figures_dark = false;
   bool busy = false;

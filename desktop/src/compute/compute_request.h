@@ -1,0 +1,58 @@
+// The application's side of one computation: the compute request built from
+// a capability page's form, the timed call of the engine's request entry,
+// and the solve response read back into the result the page shows, with its
+// explanation filled from the catalogue's templates. Runs on worker threads;
+// drawing the result is the result section's business.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "app/page.h"
+#include "json/json.h"
+
+namespace model {
+struct BuiltinModel;
+}
+namespace data {
+struct ModelCatalogue;
+}
+
+namespace compute {
+
+// The request text of a form and the explanation inputs that go with it:
+// {name: {"value": typed value, "unit": unit text}} in the order sent.
+struct BuiltRequest {
+  std::string text;
+  json::Value explain_inputs;
+};
+
+// {"key", "inputs": {name: "value unit"}, "target"} as compact JSON. The
+// target's own field and empty fields are left out; a field whose kind has
+// no unit (empty or "1") is sent as its value alone.
+BuiltRequest build_request(const app::CapabilityForm& form);
+
+// The value of a trimmed input text as the explanation reads it: a boolean
+// (boolean inputs only), an integer with every digit, a finite number, or
+// else the text itself.
+json::Value typed_value(std::string_view kind, std::string_view value);
+
+// Reads a solve response. Only a SOLVED response gives rows, the name and
+// equation line, assumptions and an explanation; a response that does not
+// read is INTERNAL_ERROR with no message.
+app::ComputeResult read_response(std::string_view response, const app::CapabilityForm& form,
+                                 const data::ModelCatalogue* catalogue, const json::Value& explain_inputs,
+                                 double elapsed_ms);
+
+struct Computation {
+  app::ComputeResult result;
+  std::string request;  // exactly the text handed to the engine
+};
+
+// Builds the request, times the engine's request entry on it and reads the
+// answer. A solved result is left in this thread's last-solution slot, where
+// the figure request made next on the same thread finds it. Failures are
+// outcomes; an exception from deep inside is the caller's to catch.
+Computation run_compute(const model::BuiltinModel& model, const app::CapabilityForm& form);
+
+}  // namespace compute

@@ -1,0 +1,192 @@
+// Building capability forms and opening capability pages.
+#include "data/open_capability.h"
+
+#include <memory>
+#include <utility>
+
+#include "app/app_state.h"
+#include "app/compute_jobs.h"
+#include "data/builtin_data.h"
+#include "data/records.h"
+#include "lib/builtin_model.h"
+#include "lib/model_info.h"
+#include "model/model.h"
+#include "runtime/py_unicode.h"
+
+namespace data {
+
+namespace {
+
+std::string spaced(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) {
+    if (c == '_') c = ' ';
+  }
+  return out;
+}
+
+// The worked example's value and unit of one field.
+void fill_example(app::InputField& field, const CapData* cap) {
+  field.unit = field.si_unit;
+  if (cap) {
+    auto it = cap->example.find(field.name);
+    if (it != cap->example.end()) {
+      field.value = it->second.value;
+      if (!it->second.unit.empty()) field.unit = it->second.unit;
+    }
+  }
+  field.example_value = field.value;
+  field.example_unit = field.unit;
+}
+
+std::optional<std::string> relation_target(const model::Relation& relation, const CapData* cap) {
+  if (cap && cap->target) {
+    for (const model::RelationSymbol& s : relation.symbols) {
+      if (s.name == *cap->target) return cap->target;
+    }
+  }
+  // The relation's own default target: the symbol its equation gives.
+  if (relation.lhs.empty()) return std::nullopt;
+  return relation.lhs;
+}
+
+}  // namespace
+
+std::string kind_unit(const model::Model& model, std::string_view kind) {
+  auto it = model.kinds.find(std::string(kind));
+  return it == model.kinds.end() ? std::string() : it->second.unit;
+}
+
+std::optional<app::CapabilityForm> capability_inputs(std::string_view key) {
+  const model::Model& model = model::BUILTIN.model();
+  const ModelCatalogue* cat = catalogue(model::BUILTIN.id);
+  const CapData* cap = cat ? find_cap(*cat, key) : nullptr;
+
+  app::CapabilityForm form;
+  const model::Relation* relation = nullptr;
+  for (const model::Relation& r : model.relations) {
+    if (r.key == key) {
+      relation = &r;
+      break;
+    }
+  }
+  if (relation) {
+    for (const model::RelationSymbol& s : relation->symbols) {
+      app::InputField field;
+      field.name = s.name;
+      field.meaning = s.desc.empty() ? spaced(s.kind) : s.desc;
+      field.si_unit = kind_unit(model, s.kind);
+      field.kind = "number";
+      field.required = !s.default_.has_value();
+      fill_example(field, cap);
+      form.inputs.push_back(std::move(field));
+    }
+    form.target = relation_target(*relation, cap);
+    form.initial_target = form.target;
+    form.choose_target = true;
+  } else if (const model::Procedure* procedure = model.find_procedure(key)) {
+    for (const model::InputSpec& in : procedure->inputs) {
+      app::InputField field;
+      field.name = in.symbol;
+      field.meaning = in.meaning;
+      field.si_unit = kind_unit(model, in.kind);
+      field.kind = in.type.empty() ? "number" : in.type;
+      field.choices = in.choices;
+      field.required = in.required;
+      fill_example(field, cap);
+      form.inputs.push_back(std::move(field));
+    }
+  } else {
+    return std::nullopt;
+  }
+  form.key = std::string(key);
+  form.model_id = std::string(model::BUILTIN.id);
+  return form;
+}
+
+void open_capability(app::AppState& app, std::string_view model_id, std::string_view key, bool compute) {
+  if (model_id != model::BUILTIN.id) return;
+  std::optional<app::CapabilityForm> form = capability_inputs(key);
+  if (!form) return;
+
+  auto page = std::make_unique<app::CapabilityPage>();
+  page->key = std::string(key);
+  const ModelCatalogue* cat = catalogue(model_id);
+  page->cap_data = cat ? find_cap(*cat, key) : nullptr;
+  page->title = page->cap_data ? page->cap_data->name : spaced(key);
+  const std::vector<IndexModel>& index = models_index();
+  if (const IndexModel* entry = find_index_model(index, model_id)) {
+    if (std::optional<TripleHit> hit = find_triple(*entry, key)) page->topic = hit->topic->name;
+  }
+  page->form = std::move(*form);
+  page->model = &model::BUILTIN;
+  page->figures_dark = app.dark;
+
+  app.page = std::move(page);
+  app.opened_capability = app::CapabilityRef(std::string(model_id), std::string(key));
+  app.question_capability.reset();
+  app.scroll_to_top = true;
+  if (compute) compute::start_compute(app);
+}
+
+void open_question_result(app::AppState& app, std::string_view model_id, std::string_view key) {
+  if (!app.question_result) {
+    open_capability(app, model_id, key, true);
+    return;
+  }
+  const app::QuestionResult reading = *app.question_result;
+  const bool same = reading.hit.model_id == model_id && reading.hit.key == key;
+  open_capability(app, model_id, key, false);
+  app.question_capability = app::CapabilityRef(std::string(model_id), std::string(key));
+  app::CapabilityPage* page = app::capability_page(app.page);
+  if (!page) return;
+
+  app::CapabilityForm& form = page->form;
+  if (form.choose_target && reading.target) {
+    for (const app::InputField& field : form.inputs) {
+      if (field.name == *reading.target) {
+        form.target = reading.target;
+        break;
+      }
+    }
+  }
+  auto is_target = [&](const app::InputField& field) { return form.target && field.name == *form.target; };
+  auto read_value = [&](const std::string& name) -> const app::ReadValue* {
+    for (const app::ReadValue& v : reading.values) {
+      if (v.name == name) return &v;
+    }
+    return nullptr;
+  };
+
+  size_t named = 0;
+  for (const app::InputField& field : form.inputs) {
+    if (!is_target(field) && read_value(field.name)) ++named;
+  }
+  if (named == 0 && !same) {
+    compute::start_compute(app);
+    return;
+  }
+
+  std::optional<std::string> missing;
+  for (app::InputField& field : form.inputs) {
+    if (is_target(field)) continue;
+    if (const app::ReadValue* v = read_value(field.name)) {
+      field.value = v->value;
+      if (!field.si_unit.empty() && field.si_unit != "1") field.unit = v->unit;
+    } else {
+      field.value.clear();
+    }
+    if (!missing && field.required && py::trim_space(field.value).empty()) missing = field.name;
+  }
+
+  const bool compute = same ? reading.answered : !missing.has_value();
+  if (compute) {
+    compute::start_compute(app);
+  } else if (same && !reading.needs.empty()) {
+    app.question_note = reading.needs.front();
+  } else {
+    app.question_note = missing;
+  }
+}
+
+}  // namespace data

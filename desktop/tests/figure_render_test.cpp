@@ -1,0 +1,141 @@
+// Figure rendering: the dark recolouring, raster sizes, straight alpha, the
+// figure list read from the planner's answer, and text drawn with the
+// program's own fonts.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <tuple>
+#include <string>
+
+#include "compute/figure_render.h"
+
+namespace {
+
+std::string document(const std::string& body, const char* size = R"(width="520" height="340")") {
+  return std::string(R"(<svg xmlns="http://www.w3.org/2000/svg" )") + size + " viewBox=\"0 0 520 340\">" + body +
+         "</svg>";
+}
+
+const uint8_t* pixel(const app::FigureImage& image, uint32_t x, uint32_t y) {
+  return image.rgba.data() + (static_cast<size_t>(y) * image.width + x) * 4;
+}
+
+TEST(FigureRender, DarkRecolouring) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"#85828f #7f7c8a #8a8794", "#b4b1bf #b9b6c4 #a19eac"},
+      {"#8a879480", "#a19eac80"},  // an alpha part stays
+      {"#85828F", "#85828F"},      // exact case only
+      {"#85828f#85828f", "#b4b1bf#b4b1bf"},
+      {"#123456", "#123456"},
+  };
+  for (auto [in, out] : cases) EXPECT_EQ(compute::recolour_for_dark(in), out) << in;
+}
+
+TEST(FigureRender, RasterSides) {
+  const std::tuple<double, float, uint32_t> cases[] = {
+      {520, 2.0f, 1040}, {340, 2.0f, 680}, {520, 1.0f, 520}, {0.2, 2.0f, 1}, {0, 2.0f, 1},
+      {-5, 2.0f, 1},     {1e300, 1.0f, 4096}, {5000, 1.0f, 4096}, {100.25, 1.0f, 101},
+      {std::nan(""), 1.0f, 1},
+  };
+  for (auto [side, scale, expected] : cases) EXPECT_EQ(compute::raster_side(side, scale), expected) << side;
+}
+
+TEST(FigureRender, StraightAlpha) {
+  // premultiplied ARGB words as cairo keeps them, and the straight bytes
+  const uint32_t argb[] = {0x00000000u, 0xff102030u, 0x80402010u, 0x01010101u, 0x00ffffffu, 0x80ff0000u};
+  const uint8_t rgba[][4] = {{0, 0, 0, 0},   {0x10, 0x20, 0x30, 255}, {128, 64, 32, 128},
+                             {255, 255, 255, 1}, {0, 0, 0, 0},        {255, 0, 0, 128}};
+  uint8_t out[std::size(argb) * 4];
+  compute::unpremultiply_argb32(reinterpret_cast<const uint8_t*>(argb), std::size(argb), 1, sizeof argb, out);
+  for (size_t i = 0; i < std::size(argb); ++i) {
+    for (int c = 0; c < 4; ++c) EXPECT_EQ(out[4 * i + c], rgba[i][c]) << i << " " << c;
+  }
+}
+
+TEST(FigureRender, NoImage) {
+  EXPECT_EQ(compute::render_figure_svg("", false, 2.0f), nullptr);
+  EXPECT_EQ(compute::render_figure_svg("not xml at all", false, 2.0f), nullptr);
+  EXPECT_EQ(compute::render_figure_svg("<svg", false, 2.0f), nullptr);
+}
+
+TEST(FigureRender, SizesAndPixels) {
+  const std::string svg = document(R"(<rect x="0" y="0" width="10" height="10" fill="#123456"/>)"
+                                   R"(<rect x="20" y="0" width="10" height="10" fill="#85828f"/>)");
+  for (float scale : {1.0f, 2.0f}) {
+    auto image = compute::render_figure_svg(svg, false, scale);
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->width, static_cast<uint32_t>(520 * scale));
+    EXPECT_EQ(image->height, static_cast<uint32_t>(340 * scale));
+    ASSERT_EQ(image->rgba.size(), size_t{image->width} * image->height * 4);
+    const uint8_t* opaque = pixel(*image, static_cast<uint32_t>(5 * scale), static_cast<uint32_t>(5 * scale));
+    EXPECT_EQ((std::array<uint8_t, 4>{opaque[0], opaque[1], opaque[2], opaque[3]}),
+              (std::array<uint8_t, 4>{0x12, 0x34, 0x56, 255}));
+    const uint8_t* clear = pixel(*image, 300, 300);
+    EXPECT_EQ((std::array<uint8_t, 4>{clear[0], clear[1], clear[2], clear[3]}), (std::array<uint8_t, 4>{0, 0, 0, 0}));
+  }
+  auto light = compute::render_figure_svg(svg, false, 1.0f);
+  auto dark = compute::render_figure_svg(svg, true, 1.0f);
+  ASSERT_TRUE(light && dark);
+  EXPECT_EQ(pixel(*light, 25, 5)[0], 0x85);
+  EXPECT_EQ(pixel(*dark, 25, 5)[0], 0xb4);
+  EXPECT_EQ(pixel(*dark, 5, 5)[0], 0x12);
+
+  // far-off coordinates are guarded before they reach the renderer
+  auto far = compute::render_figure_svg(document(R"(<path d="M0,0 L1e9,1e9" stroke="#000"/>)"
+                                                 R"(<circle cx="1e999" cy="5" r="3"/>)"),
+                                        false, 1.0f);
+  ASSERT_NE(far, nullptr);
+  // a document larger than the raster limit is cut at 4096 pixels
+  auto big = compute::render_figure_svg(document("", R"(width="3000" height="10")"), false, 2.0f);
+  ASSERT_NE(big, nullptr);
+  EXPECT_EQ(big->width, 4096u);
+  EXPECT_EQ(big->height, 20u);
+}
+
+TEST(FigureRender, TextIsDrawnWithTheProgramsFonts) {
+  for (const char* family : {"system-ui, sans-serif", "ui-monospace,Menlo,Consolas,monospace", "serif", "Nothing"}) {
+    std::string svg = document(std::string(R"(<text x="10" y="40" font-size="30" font-family=")") + family +
+                               R"(" fill="#000">Braking 113.471 m</text>)");
+    auto image = compute::render_figure_svg(svg, false, 1.0f);
+    ASSERT_NE(image, nullptr) << family;
+    size_t inked = 0;
+    for (uint32_t y = 0; y < 60; ++y) {
+      for (uint32_t x = 0; x < 520; ++x) inked += pixel(*image, x, y)[3] > 128;
+    }
+    EXPECT_GT(inked, 200u) << family;
+  }
+}
+
+TEST(FigureRender, FigureListOfAnAnswer) {
+  EXPECT_TRUE(compute::read_figures("[]", false, 1.0f).empty());
+  EXPECT_TRUE(compute::read_figures("not json", false, 1.0f).empty());
+  EXPECT_TRUE(compute::read_figures("[] x", false, 1.0f).empty());
+  EXPECT_TRUE(compute::read_figures(R"({"svg":""})", false, 1.0f).empty());
+
+  std::string svg = document(R"(<rect width="5" height="5"/>)");
+  std::string escaped;
+  for (char c : svg) {
+    if (c == '"') escaped += '\\';
+    escaped += c;
+  }
+  std::string answer = "[{\"slug\":\"s\",\"title\":\"T\",\"svg\":\"" + escaped +
+                       "\",\"caption\":\"C\"}, {\"title\":5}, 7, {\"slug\":\"bad\",\"svg\":\"<svg\"}] \n";
+  auto figures = compute::read_figures(answer, false, 1.0f);
+  ASSERT_EQ(figures.size(), 4u);
+  EXPECT_EQ(figures[0].slug, "s");
+  EXPECT_EQ(figures[0].title, "T");
+  EXPECT_EQ(figures[0].caption, "C");
+  EXPECT_EQ(figures[0].svg, svg);
+  ASSERT_NE(figures[0].image, nullptr);
+  EXPECT_EQ(figures[0].image->width, 520u);
+  for (size_t i : {1, 2}) {
+    EXPECT_TRUE(figures[i].slug.empty() && figures[i].title.empty() && figures[i].svg.empty()) << i;
+    EXPECT_EQ(figures[i].image, nullptr) << i;
+  }
+  EXPECT_EQ(figures[3].slug, "bad");
+  EXPECT_EQ(figures[3].image, nullptr);
+}
+
+}  // namespace
