@@ -9,7 +9,10 @@
 #include <tuple>
 #include <string>
 
+#include "compute/compute_request.h"
 #include "compute/figure_render.h"
+#include "data/open_capability.h"
+#include "lib/model_info.h"
 
 namespace {
 
@@ -136,6 +139,25 @@ TEST(FigureRender, FigureListOfAnAnswer) {
   }
   EXPECT_EQ(figures[3].slug, "bad");
   EXPECT_EQ(figures[3].image, nullptr);
+}
+
+TEST(FigureRender, FiguresOfTheWorkedBrakingExample) {
+  std::optional<app::CapabilityForm> form = data::capability_inputs("transport_braking_distance");
+  ASSERT_TRUE(form.has_value());
+  compute::Computation c = compute::run_compute(model::BUILTIN, *form);
+  ASSERT_TRUE(c.result.solved);
+  for (bool dark : {false, true}) {
+    auto figures = compute::compute_figures(model::BUILTIN, c.request, dark, 2.0f);
+    ASSERT_GE(figures.size(), 1u);
+    EXPECT_LE(figures.size(), 4u);
+    for (const app::RenderedFigure& f : figures) {
+      EXPECT_FALSE(f.title.empty());
+      ASSERT_NE(f.image, nullptr) << f.slug;
+      EXPECT_EQ(f.image->width, 1040u);
+      EXPECT_EQ(f.image->height, 680u);
+    }
+  }
+  EXPECT_TRUE(compute::compute_figures(model::BUILTIN, "not json", false, 1.0f).empty());
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "app/embedded_fonts.h"
 #include "compute/svg_guard.h"
 #include "json/json.h"
+#include "lib/entries.h"
 #include "lib/model_info.h"
 
 namespace compute {
@@ -89,10 +90,6 @@ std::string member_text(const json::Value& item, std::string_view key) {
   const json::Value* v = item.find(key);
   return v && v->is_string() ? v->text() : std::string();
 }
-
-// The figure request entry of the built-in model. The figure planner joins
-// the build separately; until it does, no figure is drawn.
-std::string figures_answer(std::string_view /*request*/) { return "[]"; }
 
 }  // namespace
 
@@ -219,7 +216,7 @@ std::vector<app::RenderedFigure> read_figures(std::string_view answer, bool dark
 std::vector<app::RenderedFigure> compute_figures(const model::BuiltinModel& model, std::string_view request,
                                                  bool dark, float scale) {
   model.model();
-  return read_figures(figures_answer(request), dark, scale);
+  return read_figures(figures::figures_json(request), dark, scale);
 }
 
 }  // namespace compute
