@@ -498,6 +498,33 @@ const std::vector<Checked> kChecked = {
     {"transport_all_or_nothing_assignment",
      R"j({"network":"A-B 5, B-C 4, A-C 12, C-D 3, B-D 9","od":"A-D 100, A-C 50, B-D 30"})j",
      R"j({"flows":[150.0,180.0,0.0,130.0,0.0],"VHT":31.0})j"},
+    // Each regime and text answer: an obstacle beyond the stopping point, both
+    // speed profiles of a run, both shockwave directions, both steer
+    // behaviours, a sag curve shorter than the sight distance.
+    {"transport_impact_speed",
+     R"j({"v":"50 km/h","D":"200 m","t_r":"1 s","f":0.6})j",
+     R"j({"v_impact":0.0,"v_impact_kmh":0.0,"d_stop":30.27533423})j"},
+    {"transport_train_running_time",
+     R"j({"D":"300 m","v_max":"80 km/h","a":"1 m/s^2","b":"1.2 m/s^2"})j",
+     R"j({"T":33.1662479,"v_peak":18.09068067,"profile":"accelerate-brake"})j"},
+    {"transport_train_running_time",
+     R"j({"D":"3 km","v_max":"80 km/h","a":"1 m/s^2","b":"1.2 m/s^2"})j",
+     R"j({"T":155.3703704,"v_peak":22.22222222,"profile":"accelerate-cruise-brake"})j"},
+    {"transport_shockwave_speed",
+     R"j({"q1":"1800 1/h","k1":"25 1/km","q2":"1200 1/h","k2":"80 1/km"})j",
+     R"j({"u":-10.90909091,"u_ms":-3.03030303,"direction":"upstream"})j"},
+    {"transport_shockwave_speed",
+     R"j({"q1":"1000 1/h","k1":"20 1/km","q2":"1500 1/h","k2":"40 1/km"})j",
+     R"j({"u":25.0,"u_ms":6.944444444,"direction":"downstream"})j"},
+    {"transport_understeer_gradient",
+     R"j({"m":"1500 kg","L":"2.7 m","l_f":"1.5 m","C_f":"80 kN/rad","C_r":"80 kN/rad"})j",
+     R"j({"K":-0.002083333333,"K_deg_per_g":-1.170982494,"v_c":36.0,"v_c_kmh":129.6,"behaviour":"oversteer"})j"},
+    {"transport_understeer_gradient",
+     R"j({"m":"1500 kg","L":"2.7 m","l_f":"1.2 m","C_f":"80 kN/rad","C_r":"90 kN/rad"})j",
+     R"j({"K":0.003009259259,"K_deg_per_g":1.691419158,"v_c":29.9538106,"v_c_kmh":107.8337181,"behaviour":"understeer"})j"},
+    {"transport_sag_curve_headlight",
+     R"j({"g1":"-1 %","g2":"1 %","S":"600 ft"})j",
+     R"j({"L":0.0,"A":2.0,"K":0.0,"case":"S > L"})j"},
 };
 
 TEST(IndependentCheck, EveryCapabilityAgreesWithAnIndependentComputation) {
