@@ -144,11 +144,11 @@ TEST(Ask, WorkedQuestionByTheGeneralReader) {
 
 // Every worked question names its own capability and the values of its
 // worked example; the capabilities whose procedure is built are solved where
-// the reading is complete. Two worked questions are read as a sibling: their
+// the reading is complete. One worked question is read as a sibling: its
 // wording shares every telling word with it.
 TEST(Ask, EveryWorkedQuestionIsReadAsItsCapability) {
   const model::Model& m = model::builtin_model();
-  const std::set<std::string> read_as_sibling = {"transport_crest_curve_sight_distance", "transport_mm1_queue"};
+  const std::set<std::string> read_as_sibling = {"transport_crest_curve_sight_distance"};
   // This example writes the superelevation as 0.0006 while its question
   // says 0.06; the reader takes what the question says.
   const std::set<std::string> example_differs = {"transport_simplified_curve_formula"};
@@ -175,8 +175,8 @@ TEST(Ask, EveryWorkedQuestionIsReadAsItsCapability) {
       EXPECT_EQ(member(a, "outcome"), "SOLVED") << p.key;
     }
   }
-  EXPECT_EQ(own, 75);
-  EXPECT_EQ(values_right, 75);
+  EXPECT_EQ(own, 76);
+  EXPECT_EQ(values_right, 76);
   EXPECT_GE(solved, 1);
   std::printf("worked questions: %d of %zu read as their capability, %d with the example's values, %d solved\n", own,
               m.procedures.size(), values_right, solved);

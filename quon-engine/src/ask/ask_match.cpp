@@ -98,6 +98,11 @@ std::optional<std::string> clause_target(const model::Procedure& p, const Tokens
   }
   std::stable_sort(scored.begin(), scored.end(), [](const auto& x, const auto& y) { return x.first > y.first; });
   if (scored[0].first > 0 && scored[0].first > scored[1].first) return p.outputs[scored[0].second].symbol;
+  if (scored[0].first > 0 && p.find_output(p.primary)) {
+    for (size_t k = 0; k < scored.size() && scored[k].first == scored[0].first; ++k) {
+      if (p.outputs[scored[k].second].symbol == p.primary) return p.primary;
+    }
+  }
   return std::nullopt;
 }
 
@@ -234,6 +239,10 @@ std::vector<std::string> asked_phrase(const Tokens& tokens) {
 }
 
 std::optional<std::string> read_target(const model::Procedure& p, const Tokens& tokens) {
+  return read_target_reading(p, tokens).symbol;
+}
+
+TargetReading read_target_reading(const model::Procedure& p, const Tokens& tokens) {
   std::vector<std::string> asked;
   for (const std::string& h : asked_phrase(tokens)) {
     std::vector<std::string> forms{normalize_word(h)};
@@ -255,7 +264,7 @@ std::optional<std::string> read_target(const model::Procedure& p, const Tokens& 
       }
     }
   }
-  if (!key) return clause_target(p, tokens);
+  if (!key) return {clause_target(p, tokens)};
   const std::string& k = *key;
 
   std::vector<WordSet> output_words;
@@ -285,20 +294,24 @@ std::optional<std::string> read_target(const model::Procedure& p, const Tokens& 
   if (scores.empty()) {
     const Tokens name = tokenize(p.name);
     const std::vector<std::string> head = read_phrase(name, 0, name.size()).head;
-    if (head.empty() || normalize_word(head.back()) != k || p.outputs.empty()) return std::nullopt;
-    if (p.find_output(p.primary)) return p.primary;
-    if (p.outputs.size() == 1) return p.outputs[0].symbol;
-    return std::nullopt;
+    if (head.empty() || normalize_word(head.back()) != k || p.outputs.empty()) return {};
+    if (p.find_output(p.primary)) return {p.primary, true};
+    if (p.outputs.size() == 1) return {p.outputs[0].symbol, true};
+    return {};
   }
   size_t best = 0;
   for (const auto& s : scores) best = std::max(best, s.second);
+  // A tie that holds the primary result is the primary result: a speed
+  // given in m/s and again in km/h is one result asked for.
   std::optional<std::string> found;
+  size_t tied = 0;
   for (const auto& [o, n] : scores) {
     if (n != best) continue;
-    if (found) return std::nullopt;
-    found = p.outputs[o].symbol;
+    ++tied;
+    if (!found || p.outputs[o].symbol == p.primary) found = p.outputs[o].symbol;
   }
-  return found;
+  if (tied > 1 && found != p.primary) return {};
+  return {found};
 }
 
 }  // namespace ask

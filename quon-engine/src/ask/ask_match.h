@@ -78,4 +78,13 @@ std::vector<std::string> asked_phrase(const Tokens& tokens);
 // nothing when the question does not single one out.
 std::optional<std::string> read_target(const model::Procedure& procedure, const Tokens& tokens);
 
+// The target with how it was found: `by_name` when the question names the
+// capability itself rather than one of its results, so its primary result
+// is meant.
+struct TargetReading {
+  std::optional<std::string> symbol;
+  bool by_name = false;
+};
+TargetReading read_target_reading(const model::Procedure& procedure, const Tokens& tokens);
+
 }  // namespace ask

@@ -55,29 +55,23 @@ std::optional<size_t> own_entry(const ReaderIndex& index, std::string_view key) 
   return std::nullopt;
 }
 
-// The tokens of a unit written after a number: "km/h" is a unit, not a
-// division the question asks for, and its words are no quantity's.
-std::vector<bool> unit_tokens(const Tokens& t) {
-  std::vector<bool> out(t.size(), false);
-  for (size_t p = 0; p < t.size(); ++p) {
-    if (t[p].kind != TokenKind::Number) continue;
-    if (const std::optional<StatedUnit> u = read_unit_after(t, p)) {
-      for (size_t k = 1; k <= u->tokens && p + k < t.size(); ++k) out[p + k] = true;
-    }
-  }
-  return out;
-}
-
 void read_target_phase(ReadingState& s) {
   const model::Procedure& p = s.procedure;
-  s.reading.target = read_target(p, s.tokens);
+  const TargetReading target = read_target_reading(p, s.tokens);
+  s.reading.target = target.symbol;
   if (!s.reading.target) {
     s.note("the question does not name a result this capability gives");
     return;
   }
+  // A question that names the capability asks for its primary result in
+  // the capability's own words; and the words of the capability's name
+  // qualify every result it gives ("minimum" of a minimum curve length).
+  if (target.by_name) return;
+  WordSet said = s.question_words;
+  for (std::string& w : text_words(p.name)) said.insert(std::move(w));
   if (const model::OutputSpec* o = p.find_output(*s.reading.target)) {
     const Tokens meaning = tokenize(o->meaning);
-    if (const auto piece = missing_piece(read_phrase(meaning, 0, meaning.size()).head, s.question_words)) {
+    if (const auto piece = missing_piece(read_phrase(meaning, 0, meaning.size()).head, said)) {
       s.note("the result is the '" + *piece + "' one, which the question does not say");
     }
   }
@@ -94,7 +88,7 @@ void foreign_words_phase(ReadingState& s) {
     const std::string w = normalize_word(tok.lower);
     if (s.index.word_weights.contains(w) && foreign(w)) return note(w);
   }
-  const std::vector<bool> in_unit = unit_tokens(t);
+  const std::vector<bool> in_unit = unit_token_flags(t);
   const auto [a, e] = ask_clause(t);
   for (size_t i = a; i < e && i < t.size(); ++i) {
     if (in_unit[i]) continue;

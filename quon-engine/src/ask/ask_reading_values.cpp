@@ -253,8 +253,12 @@ void read_list_values(ReadingState& s) {
 void read_numbers(ReadingState& s) {
   const Tokens& t = s.tokens;
   std::vector<size_t> numbers;
+  // The count that opens "60 1/h" belongs to the unit, not to the values.
+  const std::vector<bool> in_unit = unit_token_flags(t);
   for (size_t p = 0; p < t.size(); ++p) {
-    if (t[p].kind == TokenKind::Number && !s.used[p] && !(p > 0 && t[p - 1].text == "^")) numbers.push_back(p);
+    if (t[p].kind == TokenKind::Number && !in_unit[p] && !s.used[p] && !(p > 0 && t[p - 1].text == "^")) {
+      numbers.push_back(p);
+    }
   }
   std::vector<const model::InputSpec*> inputs;
   for (const model::InputSpec& in : s.procedure.inputs) {
@@ -365,6 +369,14 @@ void read_choices(ReadingState& s) {
 }
 
 void collect_inputs(ReadingState& s) {
+  // An optional input's meaning may carry its unit ("air density (kg/m^3)"):
+  // a unit the question writes after a number does not mention that input.
+  WordSet said;
+  const std::vector<bool> in_unit = unit_token_flags(s.tokens);
+  for (size_t p = 0; p < s.tokens.size(); ++p) {
+    if (in_unit[p] || s.tokens[p].kind != TokenKind::Word) continue;
+    for (const std::string& w : question_words(Tokens{s.tokens[p]})) said.insert(normalize_word(w));
+  }
   for (const model::InputSpec& in : s.procedure.inputs) {
     if (const auto it = s.bound.find(in.symbol); it != s.bound.end()) {
       s.reading.inputs.emplace_back(in.symbol, it->second);
@@ -376,7 +388,7 @@ void collect_inputs(ReadingState& s) {
     }
     if (in.type == "choice") continue;
     for (const std::string& w : text_words(in.meaning)) {
-      if (is_list_noun(w) || !s.question_words.contains(w)) continue;
+      if (is_list_noun(w) || !said.contains(w)) continue;
       const auto weight = s.index.word_weights.find(w);
       if (weight != s.index.word_weights.end() && weight->second >= s.w0) {
         s.note("the question mentions '" + w + "' of the optional input " + in.symbol + ", which is not read");

@@ -146,6 +146,23 @@ size_t number_end(const Chars& s, size_t k) {
   return j;
 }
 
+// A queue written in Kendall's notation ("M/M/1", "M/D/1", "M/M/c") is
+// one word: the name of a kind of queue, neither a division nor a value.
+// Returns the end of the notation at `k`, or 0.
+size_t queue_notation_end(const Chars& s, size_t k) {
+  auto upper = [&](size_t i) { return i < s.size() && s[i] >= U'A' && s[i] <= U'Z'; };
+  auto slash = [&](size_t i) { return i < s.size() && s[i] == U'/'; };
+  if (!upper(k) || !slash(k + 1) || !upper(k + 2) || !slash(k + 3) || k + 4 >= s.size()) return 0;
+  size_t end = k + 5;
+  if (is_digit(s[k + 4])) {
+    while (end < s.size() && is_digit(s[end])) ++end;
+  } else if (!is_ascii_letter(s[k + 4])) {
+    return 0;
+  }
+  if (end < s.size() && (is_letter(s[end]) || is_digit(s[end]) || s[end] == U'/' || s[end] == U'_')) return 0;
+  return end;
+}
+
 size_t word_end(const Chars& s, size_t k) {
   const size_t n = s.size();
   size_t j = k + 1;
@@ -220,7 +237,8 @@ Tokens tokenize(std::string_view input) {
       continue;
     }
     if (is_ascii_letter(c) || c == U'_' || is_wide_alpha(c)) {
-      const size_t end = word_end(s, k);
+      const size_t notation = queue_notation_end(s, k);
+      const size_t end = notation != 0 ? notation : word_end(s, k);
       out.push_back(make(utf8(s, k, end), TokenKind::Word, spaced));
       k = end;
       continue;

@@ -26,6 +26,12 @@ bool is_ascii_number_char(char32_t c) {
   return (c >= U'0' && c <= U'9') || c == U'+' || c == U'-' || c == U'.' || c == U'e' || c == U'E';
 }
 
+// The words that count vehicles in a written rate or density ("veh/h",
+// "veh/km"): a count, so the unit is that of "1/h" or "1/km".
+bool is_count_word(std::string_view w) { return w == "veh" || w == "pcu"; }
+
+bool slash_follows(const Tokens& t, size_t i) { return i + 1 < t.size() && t[i + 1].text == "/" && !t[i + 1].spaced; }
+
 void skip_space(std::string_view s, size_t& pos) {
   while (pos < s.size()) {
     size_t next = pos;
@@ -95,13 +101,31 @@ std::optional<StatedUnit> read_unit_after(const Tokens& tokens, size_t index) {
       if (!unit_symbol(t.text)) break;
       if (step == 1 && t.text != "%" && t.text != "°") break;
     }
-    if (t.kind == TokenKind::Number && step == 1) break;
+    // A rate or a density opens with its count: "60 1/h", "1800 veh/h".
+    // The count reads as the bare "1" the units reader knows.
+    const bool count = step == 1 && slash_follows(tokens, i) && (t.text == "1" || is_count_word(t.text));
+    if (t.kind == TokenKind::Number && step == 1 && !count) break;
+    if (count) {
+      text += "1";
+      continue;
+    }
     text += t.text;
     if (ends_unfinished(text)) continue;
     units::UnitResult r = units::parse_unit(text);
     if (r.ok()) best = StatedUnit{text, step, r.value()};
   }
   return best;
+}
+
+std::vector<bool> unit_token_flags(const Tokens& t) {
+  std::vector<bool> out(t.size(), false);
+  for (size_t p = 0; p < t.size(); ++p) {
+    if (t[p].kind != TokenKind::Number || out[p]) continue;
+    if (const std::optional<StatedUnit> u = read_unit_after(t, p)) {
+      for (size_t k = 1; k <= u->tokens && p + k < t.size(); ++k) out[p + k] = true;
+    }
+  }
+  return out;
 }
 
 std::optional<json::Value> parse_group(std::string_view text) {

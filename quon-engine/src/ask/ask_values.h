@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "ask/ask_tokens.h"
 #include "json/json.h"
@@ -28,6 +29,11 @@ inline constexpr size_t kMaxListItems = 2000;
 // joined text is a unit; only its first token may stand apart from the
 // number.
 std::optional<StatedUnit> read_unit_after(const Tokens& tokens, size_t index);
+
+// For every token, whether it belongs to a unit written after a number
+// ("km/h" after 100, "1/h" after 60): such tokens are no values, their
+// words name no quantity and their "/" asks for no division.
+std::vector<bool> unit_token_flags(const Tokens& tokens);
 
 // The list of a Group token's text: a JSON list of numbers, rows of numbers
 // or rows of rows; "(1, 2)" reads as "[1, 2]"; the loose syntax (no JSON
