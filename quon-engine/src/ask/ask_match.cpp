@@ -292,9 +292,16 @@ TargetReading read_target_reading(const model::Procedure& p, const Tokens& token
     scores.emplace_back(o, n);
   }
   if (scores.empty()) {
-    const Tokens name = tokenize(p.name);
-    const std::vector<std::string> head = read_phrase(name, 0, name.size()).head;
-    if (head.empty() || normalize_word(head.back()) != k || p.outputs.empty()) return {};
+    // The question names the capability: by its name, or by one of the
+    // keywords it is also known by ("clothoid coordinates").
+    auto names_it = [&](std::string_view text) {
+      const Tokens name = tokenize(text);
+      const std::vector<std::string> head = read_phrase(name, 0, name.size()).head;
+      return !head.empty() && normalize_word(head.back()) == k;
+    };
+    if (p.outputs.empty() || (!names_it(p.name) && std::none_of(p.keywords.begin(), p.keywords.end(), names_it))) {
+      return {};
+    }
     if (p.find_output(p.primary)) return {p.primary, true};
     if (p.outputs.size() == 1) return {p.outputs[0].symbol, true};
     return {};

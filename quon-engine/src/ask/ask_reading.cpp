@@ -121,6 +121,17 @@ void sibling_phase(ReadingState& s) {
   }
   if (keys.size() <= 1) return;
   const WordSet mine = distinctive_words(p.method);
+  // The words a capability is called by; a question that says one the
+  // other capability lacks has already told the two apart ("Greenberg fit"
+  // beside "Underwood fit"), whatever their formulas write.
+  auto called = [](const model::Procedure& q) {
+    WordSet out = distinctive_words(q.name);
+    for (const std::string& k : q.keywords) {
+      for (std::string w : distinctive_words(k)) out.insert(std::move(w));
+    }
+    return out;
+  };
+  const WordSet my_names = called(p);
   size_t examined = 0;
   for (const std::string& k : keys) {
     if (k == p.key) continue;
@@ -133,6 +144,12 @@ void sibling_phase(ReadingState& s) {
       if (!theirs.contains(w)) d.push_back(w);
     }
     if (d.empty()) continue;
+    const WordSet their_names = called(*other);
+    if (std::any_of(my_names.begin(), my_names.end(), [&](const std::string& w) {
+          return !their_names.contains(w) && s.question_words.contains(w);
+        })) {
+      continue;
+    }
     std::sort(d.begin(), d.end());
     if (std::none_of(d.begin(), d.end(), [&](const std::string& w) { return s.question_words.contains(w); })) {
       s.note("the question does not say '" + d[0] + "', which tells this capability from " + other->name);
