@@ -67,13 +67,39 @@ void read_target_phase(ReadingState& s) {
   // the capability's own words; and the words of the capability's name
   // qualify every result it gives ("minimum" of a minimum curve length).
   if (target.by_name) return;
+  const model::OutputSpec* o = p.find_output(*s.reading.target);
+  if (o == nullptr) return;
   WordSet said = s.question_words;
   for (std::string& w : text_words(p.name)) said.insert(std::move(w));
-  if (const model::OutputSpec* o = p.find_output(*s.reading.target)) {
-    const Tokens meaning = tokenize(o->meaning);
-    if (const auto piece = missing_piece(read_phrase(meaning, 0, meaning.size()).head, said)) {
-      s.note("the result is the '" + *piece + "' one, which the question does not say");
+  auto head_of = [](std::string_view meaning) {
+    const Tokens t = tokenize(meaning);
+    return read_phrase(t, 0, t.size()).head;
+  };
+  const std::vector<std::string> head = head_of(o->meaning);
+  // A word need be said only when it tells the result from another result
+  // of the same name: "braking" of a braking distance beside a reaction
+  // distance; the "initial" of an initial speed given in m/s and in km/h
+  // tells nothing.
+  if (!head.empty()) {
+    const std::string noun = normalize_word(head.back());
+    std::vector<WordSet> others;
+    for (const model::OutputSpec& other : p.outputs) {
+      if (&other == o) continue;
+      const std::vector<std::string> h = head_of(other.meaning);
+      if (h.empty() || normalize_word(h.back()) != noun) continue;
+      WordSet pieces;
+      for (const std::string& w : h) insert_all(pieces, hyphen_pieces_normal(w));
+      others.push_back(std::move(pieces));
     }
+    for (const std::string& w : head) {
+      for (std::string& piece : hyphen_pieces_normal(w)) {
+        const bool tells = std::any_of(others.begin(), others.end(), [&](const WordSet& x) { return !x.contains(piece); });
+        if (!tells) said.insert(std::move(piece));
+      }
+    }
+  }
+  if (const auto piece = missing_piece(head, said)) {
+    s.note("the result is the '" + *piece + "' one, which the question does not say");
   }
 }
 
