@@ -152,7 +152,7 @@ size_t number_end(const Chars& s, size_t k) {
 size_t queue_notation_end(const Chars& s, size_t k) {
   auto upper = [&](size_t i) { return i < s.size() && s[i] >= U'A' && s[i] <= U'Z'; };
   auto slash = [&](size_t i) { return i < s.size() && s[i] == U'/'; };
-  if (!upper(k) || !slash(k + 1) || !upper(k + 2) || !slash(k + 3) || k + 4 >= s.size()) return 0;
+  if ((k > 0 && slash(k - 1)) || !upper(k) || !slash(k + 1) || !upper(k + 2) || !slash(k + 3) || k + 4 >= s.size()) return 0;
   size_t end = k + 5;
   if (is_digit(s[k + 4])) {
     while (end < s.size() && is_digit(s[end])) ++end;

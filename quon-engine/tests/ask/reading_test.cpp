@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ask/ask_answer.h"
+#include "ask/ask_forms.h"
 #include "ask/ask_index.h"
 #include "ask/ask_match.h"
 #include "ask/ask_reading.h"
@@ -144,6 +145,86 @@ TEST(ReadCandidate, OnASmallModel) {
     for (const auto& [k, v] : r.inputs) inputs += k + "=" + std::get<std::string>(v) + ";";
     EXPECT_EQ(inputs, c.inputs) << c.question;
     EXPECT_EQ(r.needs, c.needs) << c.question;
+    EXPECT_EQ(r.doubt, c.doubt) << c.question;
+    EXPECT_EQ(r.unread, c.unread) << c.question;
+    EXPECT_EQ(r.target, c.target) << c.question;
+  }
+}
+
+// Results given twice in two units, results of one name told apart by a
+// word, and two capabilities with the same inputs told apart by their names.
+const char* kResultsModel = R"json({
+  "model": "m", "version": "1", "relations": [],
+  "kinds": {"speed": {"dim": ["0","1","-1"], "unit": "m/s"}, "length": {"dim": ["0","1"], "unit": "m"},
+            "time": {"dim": ["0","0","1"], "unit": "s"}, "flow": {"dim": ["0","0","-1"], "unit": "1/s"}},
+  "procedures": [
+    {"key": "p_skid", "name": "Speed estimate from skid-mark length", "topic": "braking", "keywords": ["skid speed"],
+     "method": "v = sqrt(2 g f d)", "primary": "v",
+     "inputs": [{"symbol": "d", "kind": "length", "type": "number", "meaning": "skid-mark length"},
+                {"symbol": "f", "type": "number", "meaning": "friction coefficient"}],
+     "outputs": [{"symbol": "v", "kind": "speed", "meaning": "initial speed (m/s)"},
+                 {"symbol": "v_kmh", "kind": "speed", "meaning": "initial speed (km/h)"}]},
+    {"key": "p_stop", "name": "Stopping distances", "topic": "braking", "method": "d = v^2/(2a), r = v t",
+     "primary": "d",
+     "inputs": [{"symbol": "v", "kind": "speed", "type": "number", "meaning": "speed"},
+                {"symbol": "t", "kind": "time", "type": "number", "meaning": "reaction time"},
+                {"symbol": "rho", "kind": "length", "type": "number", "required": false, "meaning": "margin (m)"}],
+     "outputs": [{"symbol": "d", "kind": "length", "meaning": "braking distance (m)"},
+                 {"symbol": "r", "kind": "length", "meaning": "reaction distance (m)"}]},
+    {"key": "p_queue", "name": "Single-server queue (M/M/1)", "topic": "queueing", "method": "rho = lam / mu",
+     "primary": "rho",
+     "inputs": [{"symbol": "lam", "kind": "flow", "type": "number", "meaning": "arrival rate"},
+                {"symbol": "mu", "kind": "flow", "type": "number", "meaning": "service rate"}],
+     "outputs": [{"symbol": "rho", "meaning": "utilisation"}]},
+    {"key": "p_queue_d", "name": "Single-server queue (M/D/1)", "topic": "queueing", "method": "Lq = rho^2 / 2",
+     "primary": "Lq",
+     "inputs": [{"symbol": "lam", "kind": "flow", "type": "number", "meaning": "arrival rate"},
+                {"symbol": "mu", "kind": "flow", "type": "number", "meaning": "service rate"}],
+     "outputs": [{"symbol": "Lq", "meaning": "mean queue"}]}]
+})json";
+
+TEST(ReadCandidate, ResultsUnitsAndSiblings) {
+  const model::Model m = load(kResultsModel);
+  const ask::ReaderIndex ix = ask::build_index(m);
+  struct Case {
+    const char* key;
+    const char* question;
+    std::string inputs;
+    std::vector<std::string> doubt;
+    size_t unread;
+    std::optional<std::string> target;
+  } cases[] = {
+      // The speed asked for is given in m/s and again in km/h: the primary.
+      {"p_skid", "Speed from skid marks with skid-mark length d = 30 m and friction f = 0.6.", "d=30 m;f=0.6;", {}, 0,
+       "v"},
+      {"p_skid", "What is the skid speed for 30 m skid-mark length and friction 0.6?", "d=30 m;f=0.6;", {}, 0, "v"},
+      // "braking" tells the braking distance from the reaction distance.
+      {"p_stop", "What is the distance? Speed 20 m/s, reaction time 1 s.", "v=20 m/s;t=1 s;",
+       {"the result is the 'braking' one, which the question does not say"}, 0, "d"},
+      {"p_stop", "What is the braking distance? Speed 20 m/s, reaction time 1 s.", "v=20 m/s;t=1 s;", {}, 0,
+       "d"},
+      // The "m" of a unit does not mention the margin (m).
+      {"p_stop", "Stopping distances, with speed 20 m/s and reaction time 1 s", "v=20 m/s;t=1 s;",
+       {"the result is the 'braking' one, which the question does not say"}, 0, "d"},
+      // Rates written with their count; the notation names the queue.
+      {"p_queue", "M/M/1 queue with arrival rate 400 1/h and service rate 500 veh/h", "lam=400 1/h;mu=500 1/h;", {},
+       0, "rho"},
+      {"p_queue", "Single-server queue with arrival rate 400 1/h and service rate 500 veh/h",
+       "lam=400 1/h;mu=500 1/h;", {"the question does not say 'lam', which tells this capability from Single-server queue (M/D/1)"},
+       0, "rho"},
+      {"p_queue_d", "M/M/1 queue with arrival rate 400 1/h and service rate 500 veh/h", "lam=400 1/h;mu=500 1/h;",
+       {"the question asks about 'm/m/1', which this capability does not mention",
+        "the asked 'm/m/1' is not a word of this capability"},
+       0, "Lq"},
+  };
+  for (const Case& c : cases) {
+    const ask::Reading r = ask::read_candidate(ix, m, *m.find_procedure(c.key), ask::tokenize(c.question));
+    std::string inputs;
+    for (const auto& [k, v] : r.inputs) {
+      const json::Value j = ask::engine_value_to_json(v);
+      inputs += k + "=" + (j.is_string() ? j.text() : json::write(j)) + ";";
+    }
+    EXPECT_EQ(inputs, c.inputs) << c.question;
     EXPECT_EQ(r.doubt, c.doubt) << c.question;
     EXPECT_EQ(r.unread, c.unread) << c.question;
     EXPECT_EQ(r.target, c.target) << c.question;

@@ -69,6 +69,8 @@ TEST(Tokenize, TokenKindsAndTexts) {
       {"A\u2013B \u2014 A \u2013B", "W:A-B S:- W:A S:- W:B"},
       {"x\u00a0y", "W:x W:y"},
       {"\u0663 $", "S:\u0663 S:$"},
+      {"M/M/1 M/D/12, M/M/c", "W:M/M/1 W:M/D/12 S:, W:M/M/c"},
+      {"m/s/2 M/M/1x A/B/C/D M/M/", "W:m S:/ W:s S:/ N:2 W:M S:/ W:M S:/ N:1 W:x W:A S:/ W:B S:/ W:C S:/ W:D W:M S:/ W:M S:/"},
       {"", ""},
       {" \t\n ", ""},
   };

@@ -38,10 +38,27 @@ TEST(StatedValues, UnitAfterNumber) {
       {"5 kg*m^2/s^2/s", "kg*m^2/s/7"},  // the eighth token is out of reach
       {"5 = m", "-"},
       {"7 s^-1", "s^-1/4"},
+      // A rate or density written with its count reads as the count's "1".
+      {"60 1/h", "1/h/3"},
+      {"1800 veh/h,", "1/h/3"},
+      {"140 veh/km.", "1/km/3"},
+      {"900 pcu/h", "1/h/3"},
+      {"60 1 / h", "-"},
+      {"60 1 h", "-"},
+      {"1 1/2", "-"},
+      {"5 veh", "-"},
+      {"5 vehicles/h", "-"},
   };
   for (const auto& [text, want] : cases) EXPECT_EQ(unit_after(text), want) << text;
   const ask::Tokens t = ask::tokenize("36 km/h");
   EXPECT_NEAR(ask::read_unit_after(t, 0)->unit.scale, 1000.0 / 3600.0, 1e-15);
+}
+
+TEST(StatedValues, UnitTokens) {
+  const ask::Tokens t = ask::tokenize("lam = 60 1/h, 3 m/s^2 and 1 2");
+  std::string marks;
+  for (size_t i = 0; i < t.size(); ++i) marks += ask::unit_token_flags(t)[i] ? 'u' : '.';
+  EXPECT_EQ(marks, "...uuu..uuuuu...");
 }
 
 std::string group(const std::string& text) {
