@@ -1,7 +1,10 @@
 // The cost of the symbolic layer's canonical building and printing, and of
 // exact polynomial gcd: (x+1)**20 expanded through the canonical sums and
 // products and printed, the same power as a polynomial, and the gcd of two
-// degree-50 polynomials over the rationals with a common factor of degree 25.
+// degree-50 polynomials over the rationals with a common factor of degree 25;
+// expand((x+y+z)**20), one distribution at a time; and the expression text
+// reader on a text of the full 300 characters, then the double value of
+// what it read.
 #include <benchmark/benchmark.h>
 
 #include <random>
@@ -9,6 +12,7 @@
 #include "symbolic/sym_expr.h"
 #include "symbolic/sym_poly.h"
 #include "symbolic/sym_print.h"
+#include "symbolic/symparse.h"
 
 namespace {
 
@@ -58,6 +62,48 @@ void BM_PolyGcdDegree50(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_PolyGcdDegree50)->Unit(benchmark::kMillisecond);
+
+void BM_ExpandTrinomialPower20(benchmark::State& state) {
+  const Expr base = Expr::add_all({Expr::symbol("x"), Expr::symbol("y"), Expr::symbol("z")});
+  const Expr p = Expr::pow(base, Expr::integer(20));
+  for (auto _ : state) {
+    Expr e = Expr::expand(p);
+    benchmark::DoNotOptimize(e);
+  }
+}
+BENCHMARK(BM_ExpandTrinomialPower20)->Unit(benchmark::kMillisecond);
+
+// 300 characters, weight just under the reader's limit: function powers,
+// implicit products, decimal literals read as exact fractions.
+constexpr std::string_view kText300 =
+    "(0.123456789123 * arctan(x / 3.14159265358) + 2.71828182845 * cosh(y / 1.41421356237))^2 - "
+    "sqrt(x^2 + y^2 + z^2) / (1 + 0.577215664901 * t) + sin^2(2x) (1 - cos(3y)) + 1.61803398874 * "
+    "exp(-t / 12.5) - ln(1 + x^2) / (2.30258509299 + tanh(z)) + 4.66920160910 * xy / (z + 7.00000000010) + "
+    "0.318309886184";
+
+void BM_ReadExpression300Chars(benchmark::State& state) {
+  if (kText300.size() != 300 || !symparse::read_expression(kText300).ok()) {
+    state.SkipWithError("the benchmark text is not a 300-character expression");
+    return;
+  }
+  for (auto _ : state) {
+    symparse::ReadResult r = symparse::read_expression(kText300);
+    benchmark::DoNotOptimize(r);
+  }
+}
+BENCHMARK(BM_ReadExpression300Chars)->Unit(benchmark::kMicrosecond);
+
+void BM_EvalF64OfTheReadExpression(benchmark::State& state) {
+  const Expr e = symparse::read_expression(kText300).value();
+  const sym::SymbolLookup at_point = [](std::string_view name) -> std::optional<double> {
+    return name == "x" ? 0.7 : name == "y" ? -1.3 : name == "z" ? 2.1 : 0.4;
+  };
+  for (auto _ : state) {
+    sym::EvalF64 v = Expr::eval_f64(e, at_point);
+    benchmark::DoNotOptimize(v);
+  }
+}
+BENCHMARK(BM_EvalF64OfTheReadExpression)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
