@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "figures/figures_entry.h"
+#include "figures/heat_grid.h"
 #include "figures/svg_document.h"
 #include "json/json.h"
 #include "lib/builtin_model.h"
@@ -199,6 +200,33 @@ TEST(FiguresJson, PrecisionAndWorkLimitRestoredAfterEveryVariant) {
   EXPECT_EQ(engine::compute_json(request), solved);
 }
 
+// The worked examples of the network and demand capabilities draw their
+// networks, matrices and lists, in the planner's order.
+TEST(FiguresJson, NetworkAndDemandExamplesDrawTheirKinds) {
+  struct Case {
+    const char* key;
+    std::vector<std::string> titles;
+  } cases[] = {
+      {"transport_travel_time_skim",
+       {"The network of roads (5 nodes, 7 edges)", "The computed travel time matrix (min) (5 x 5)"}},
+      {"transport_gravity_model", {"The computed trip matrix (rows origins, columns destinations) (3 x 3)"}},
+      {"transport_furness_balancing", {"The computed balanced trip matrix (3 x 3)"}},
+      {"transport_all_or_nothing_assignment", {"The network of network (4 nodes, 10 edges)"}},
+      {"transport_fastest_route",
+       {"Travel time (min) as speed on each road in km/h, in the same order,... varies",
+        "The network of roads (5 nodes, 7 edges)",
+        "Travel time (min) as speed on each road in km/h, in the same order,... varies"}},
+  };
+  for (const Case& c : cases) {
+    const model::Procedure* p = model::builtin_model().find_procedure(c.key);
+    ASSERT_NE(p, nullptr) << c.key;
+    const std::string request = compute_oracle::example_request(p->structured_example);
+    std::vector<std::string> titles;
+    for (const Shown& f : read_list(frozen_figures(request))) titles.push_back(f.title);
+    EXPECT_EQ(titles, c.titles) << c.key;
+  }
+}
+
 // ---------------------------------------------------------------------------
 // Every built capability's worked example: well-formed, renderable SVG
 
@@ -334,6 +362,36 @@ TEST(FiguresJson, EveryWorkedExampleDrawsWellFormedRenderableSvg) {
   EXPECT_TRUE(xml_well_formed(documents, &said)) << said;
   // Most capabilities move with their inputs.
   EXPECT_GE(documents.size(), requests.size());
+}
+
+// A network beyond the figure's 32 nodes is drawn by the other figures
+// only, within the budget; a 40 x 40 matrix fills its heat grid and renders.
+TEST(FiguresJson, LargeNetworkAndMatrixStayDrawable) {
+  std::string roads, speeds;
+  for (int i = 0; i < 400; ++i) {
+    roads += (i ? ", " : "") + std::string("N") + std::to_string(i) + "-N" + std::to_string((i + 1) % 400) + " 1";
+    speeds += (i ? ", " : "") + std::string("50");
+  }
+  const std::string request = R"({"key":"transport_fastest_route","inputs":{"roads":")" + roads + R"(","speeds":"[)" +
+                              speeds + R"(]","origin":"N0","destination":"N200"}})";
+  ASSERT_EQ(engine::compute_json(request).rfind(R"({"outcome":"SOLVED")", 0), 0u);
+  const std::vector<Shown> list = read_list(figures::figures_json(request));
+  for (const Shown& f : list) {
+    EXPECT_EQ(f.title.find("The network of"), std::string::npos);
+    std::string why;
+    EXPECT_GT(rendered_pixels(f.svg, &why), 1000) << why;
+  }
+  std::vector<std::vector<double>> rows(40, std::vector<double>(40));
+  for (int i = 0; i < 40; ++i) {
+    for (int j = 0; j < 40; ++j) rows[i][j] = (i - 20) * (j + 1);
+  }
+  std::vector<figures::Figure> drawn;
+  std::vector<std::string> labels;
+  for (int i = 1; i <= 40; ++i) labels.push_back("zone " + std::to_string(i));
+  figures::wrap_svg("", "m", drawn, figures::FigureBody{"M", figures::draw_heat_grid(rows, labels, labels, "x"), "C"});
+  ASSERT_EQ(drawn.size(), 1u);
+  std::string why;
+  EXPECT_GT(rendered_pixels(drawn[0].svg, &why), 50000) << why;
 }
 
 // ---------------------------------------------------------------------------

@@ -7,15 +7,11 @@ namespace figures {
 std::optional<FigureBody> per_choice_figure(FigureBudget&, const PlanContext&, const ResultRef&) { return std::nullopt; }
 std::optional<FigureBody> truth_table_figure(FigureBudget&, const PlanContext&) { return std::nullopt; }
 std::vector<FigureBody> genotype_figures(FigureBudget&, const PlanContext&) { return {}; }
-std::optional<FigureBody> network_figure(const PlanContext&) { return std::nullopt; }
 std::optional<FigureBody> plane_figure(const PlanContext&) { return std::nullopt; }
 std::optional<FigureBody> complex_roots_figure(FigureBudget&, const PlanContext&, const VariedQuantity*) {
   return std::nullopt;
 }
 std::optional<FigureBody> list_entries_figure(const PlanContext&) { return std::nullopt; }
-std::optional<FigureBody> matrix_cells_figure(const std::vector<ResultQuantity>&, const std::string&) {
-  return std::nullopt;
-}
 std::optional<FigureBody> object_members_figure(const PlanContext&, size_t) { return std::nullopt; }
 std::optional<FigureBody> letter_shift_figure(const PlanContext&) { return std::nullopt; }
 std::optional<FigureBody> grid_figure(FigureBudget&, const PlanContext&, const VariedQuantity&, const VariedQuantity&) {

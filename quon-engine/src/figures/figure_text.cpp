@@ -176,4 +176,25 @@ std::string complex_text(double re, double im) {
   return num::format_sig(re, 4) + (im < 0 ? " - " : " + ") + num::format_sig(std::fabs(im), 4) + "i";
 }
 
+std::vector<std::string> split_pieces(std::string_view text) {
+  std::vector<std::string> pieces;
+  size_t start = 0;
+  for (size_t i = 0; i <= text.size(); ++i) {
+    if (i < text.size() && text[i] != ',' && text[i] != ';' && text[i] != ' ') continue;
+    const std::string_view piece = py::trim_space(text.substr(start, i - start));
+    if (!piece.empty()) pieces.emplace_back(piece);
+    start = i + 1;
+  }
+  return pieces;
+}
+
+std::string join(const std::vector<std::string>& parts, std::string_view sep) {
+  std::string out;
+  for (size_t i = 0; i < parts.size(); ++i) {
+    if (i > 0) out += sep;
+    out += parts[i];
+  }
+  return out;
+}
+
 }  // namespace figures

@@ -64,6 +64,12 @@ std::optional<std::pair<double, double>> complex_value(const json::Value& value)
 // "1.5" when im is zero, else "1.5 - 2i" (4 significant digits).
 std::string complex_text(double re, double im);
 
+// The pieces of a text split at every ",", ";" and space, each trimmed of
+// white space, empty ones dropped.
+std::vector<std::string> split_pieces(std::string_view text);
+// The parts with `sep` between them.
+std::string join(const std::vector<std::string>& parts, std::string_view sep);
+
 // The first quantity with exactly this name, or nullptr.
 const ResultQuantity* find_quantity(const std::vector<ResultQuantity>& quantities, std::string_view name);
 

@@ -41,15 +41,6 @@ bool ends_with(std::string_view s, std::string_view tail) {
 // A count computed in doubles, toward zero, negative giving 0.
 uint64_t count_of(double x) { return x > 0 ? static_cast<uint64_t>(x) : 0; }
 
-std::string join(const std::vector<std::string>& parts, std::string_view sep) {
-  std::string out;
-  for (size_t i = 0; i < parts.size(); ++i) {
-    if (i > 0) out += sep;
-    out += parts[i];
-  }
-  return out;
-}
-
 std::vector<ResultRef> plotted_series(const std::vector<ResultQuantity>& qs, const std::string& primary) {
   const ResultQuantity* main = nullptr;
   for (const ResultQuantity& q : qs) {

@@ -1,6 +1,7 @@
 // The plot frame, axes, ticks, legend and polyline paths.
 #include "figures/plot_axes.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -58,6 +59,30 @@ std::vector<double> log_ticks(const AxisScale& s) {
 }
 
 }  // namespace
+
+void pad_range(double& lo, double& hi) {
+  if (lo < hi && std::isfinite(hi - lo)) return;
+  const double pad = lo == 0 ? 1.0 : 0.1 * std::fabs(lo);
+  lo -= pad;
+  hi += pad;
+}
+
+void widen(double& lo, double& hi) {
+  const double d = 0.06 * (hi - lo);
+  lo -= d;
+  hi += d;
+}
+
+std::pair<AxisScale, AxisScale> same_scale_plane(double xmin, double xmax, double ymin, double ymax) {
+  const double s = std::max({xmax - xmin, ymax - ymin, 1e-300});
+  const double cx = (xmin + xmax) * 0.5, cy = (ymin + ymax) * 0.5;
+  const double h = 0.58 * s;
+  const double w = (kPlotRight - kPlotLeft) * h / (kPlotBottom - kPlotTop);
+  double xlo = cx - w, xhi = cx + w, ylo = cy - h, yhi = cy + h;
+  pad_range(xlo, xhi);
+  pad_range(ylo, yhi);
+  return {AxisScale{xlo, xhi, kPlotLeft, kPlotRight, false}, AxisScale{ylo, yhi, kPlotBottom, kPlotTop, false}};
+}
 
 std::vector<double> tick_step(const AxisScale& scale) { return scale.log ? log_ticks(scale) : linear_ticks(scale); }
 

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace figures {
@@ -41,6 +42,20 @@ struct PlotPoint {
   double x = 0;
   double y = 0;
 };
+
+// The classes of series 0 to 3: lines, dots, and bars or legend swatches.
+inline constexpr const char* kLineClass[] = {"quonp-c", "quonp-c2", "quonp-c3", "quonp-c4"};
+inline constexpr const char* kDotClass[] = {"quonp-d", "quonp-d2", "quonp-d3", "quonp-d4"};
+inline constexpr const char* kSwatchClass[] = {"quonp-b", "quonp-b2", "quonp-b3", "quonp-b4"};
+
+// A range whose low end is not below its high end, or whose span is not
+// finite, opened by 1 (low end 0) or a tenth of the low end's magnitude.
+void pad_range(double& lo, double& hi);
+// Both ends moved out by 6 % of the span.
+void widen(double& lo, double& hi);
+// The linear x and y scales of a plane with one unit length on both axes,
+// centred on the data's extremes.
+std::pair<AxisScale, AxisScale> same_scale_plane(double xmin, double xmax, double ymin, double ymax);
 
 // The tick values of a scale, ascending.
 std::vector<double> tick_step(const AxisScale& scale);

@@ -11,27 +11,10 @@ namespace figures {
 
 namespace {
 
-constexpr const char* kLineClass[] = {"quonp-c", "quonp-c2", "quonp-c3", "quonp-c4"};
-constexpr const char* kDotClass[] = {"quonp-d", "quonp-d2", "quonp-d3", "quonp-d4"};
-constexpr const char* kSwatchClass[] = {"quonp-b", "quonp-b2", "quonp-b3", "quonp-b4"};
 constexpr const char* kBandClass[] = {"quonp-s", "quonp-s2", "quonp-s3", "quonp-s4"};
 
 constexpr size_t kDotsUpTo = 12;
 constexpr size_t kMaxDots = 64;
-
-// A degenerate or infinite range opened around its low end.
-void pad_range(double& lo, double& hi) {
-  if (lo < hi && std::isfinite(hi - lo)) return;
-  const double pad = lo == 0 ? 1.0 : 0.1 * std::fabs(lo);
-  lo -= pad;
-  hi += pad;
-}
-
-void widen(double& lo, double& hi) {
-  const double d = 0.06 * (hi - lo);
-  lo -= d;
-  hi += d;
-}
 
 AxisScale x_scale(double x_lo, double x_hi, bool discrete, bool log_x) {
   const bool log = log_x && x_lo > 0 && x_hi > x_lo;
