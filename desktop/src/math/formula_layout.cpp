@@ -35,11 +35,19 @@ void shift(DrawItem& item, float dx, float dy, uint32_t point_offset) {
 }  // namespace
 
 void place_box(FormulaBox& target, FormulaBox&& source, float dx, float dy) {
-  const auto offset = static_cast<uint32_t>(target.points.size());
-  for (Point p : source.points) target.points.push_back({p.x + dx, p.y + dy});
-  for (DrawItem& item : source.items) {
-    shift(item, dx, dy, offset);
-    target.items.push_back(item);
+  if (target.items.empty() && target.points.empty()) {
+    // The first box placed: its lists are taken over rather than copied.
+    target.items = std::move(source.items);
+    target.points = std::move(source.points);
+    for (DrawItem& item : target.items) shift(item, dx, dy, 0);
+    for (Point& p : target.points) p = {p.x + dx, p.y + dy};
+  } else {
+    const auto offset = static_cast<uint32_t>(target.points.size());
+    for (Point p : source.points) target.points.push_back({p.x + dx, p.y + dy});
+    for (DrawItem& item : source.items) {
+      shift(item, dx, dy, offset);
+      target.items.push_back(item);
+    }
   }
   target.ascent = larger(target.ascent, source.ascent - dy);
   target.descent = larger(target.descent, source.descent + dy);
@@ -63,22 +71,39 @@ void place_spacer(FormulaBox& target, float& pen, float width) {
 
 namespace {
 
-// Whether a text holds one of the code points of `set`, or one that `also`
-// accepts.
-bool holds_any(std::string_view text, std::u32string_view set, bool (*also)(char32_t)) {
-  for (size_t i = 0; i < text.size();) {
-    std::optional<char32_t> c = text::decode_utf8(text, i);
-    if (!c) continue;
-    if (set.find(*c) != std::u32string_view::npos) return true;
-    if (also != nullptr && also(*c)) return true;
-  }
-  return false;
-}
-
-bool tall_extra(char32_t c) { return py::is_uppercase(c) || (c >= '0' && c <= '9'); }
-
 constexpr std::u32string_view kTall = U"bdfhklt()[]{}|/∑∏∫√‖⌊⌋⌈⌉ℓ∂";
 constexpr std::u32string_view kDeep = U"gjpqyβγζημξρφχψ()[]{}|/,;∫⌊⌋";
+
+bool is_tall(char32_t c) {
+  return py::is_uppercase(c) || (c >= '0' && c <= '9') || kTall.find(c) != std::u32string_view::npos;
+}
+bool is_deep(char32_t c) { return kDeep.find(c) != std::u32string_view::npos; }
+
+// The classes of the ASCII characters, worked out once: 1 tall, 2 deep.
+struct AsciiClasses {
+  uint8_t of[128] = {};
+  AsciiClasses() {
+    for (char32_t c = 0; c < 128; ++c) of[c] = (is_tall(c) ? 1 : 0) | (is_deep(c) ? 2 : 0);
+  }
+};
+
+// Whether a text holds a tall character and whether it holds a deep one.
+std::pair<bool, bool> tall_and_deep(std::string_view text) {
+  static const AsciiClasses ascii;
+  uint8_t seen = 0;
+  for (size_t i = 0; i < text.size() && seen != 3;) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    if (b < 0x80) {
+      seen |= ascii.of[b];
+      ++i;
+      continue;
+    }
+    std::optional<char32_t> c = text::decode_utf8(text, i);
+    if (c) seen |= (is_tall(*c) ? 1 : 0) | (is_deep(*c) ? 2 : 0);
+  }
+  return {(seen & 1) != 0, (seen & 2) != 0};
+}
+
 constexpr std::u32string_view kInfix = U"+−·×÷±∓∩∪∖∧∨⊕⊗⊙∘∗∙⊔";
 
 // The one code point of a text of exactly one character, else none.
@@ -130,8 +155,9 @@ FormulaBox layout_glyphs(const FontSet& fonts, std::string_view text, Family fam
   FormulaBox box;
   box.items.emplace_back(Glyphs{text, m.font, size, colour, family, 0.0f, -baseline});
   box.width = m.width;
-  box.ascent = (holds_any(text, kTall, &tall_extra) ? 0.74f : 0.54f) * size;
-  box.descent = (holds_any(text, kDeep, nullptr) ? 0.22f : 0.02f) * size;
+  const auto [tall, deep] = tall_and_deep(text);
+  box.ascent = (tall ? 0.74f : 0.54f) * size;
+  box.descent = (deep ? 0.22f : 0.02f) * size;
   return box;
 }
 
