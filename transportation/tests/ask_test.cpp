@@ -115,20 +115,24 @@ TEST(Ask, WorkedQuestionIsSolved) {
             R"({"capability":"transport_braking_distance","name":"Braking distance from speed and deceleration",)"
             R"("kind":"procedure","inputs":{"v":"100 km/h","a":"3.4 m/s^2"},"target":"d",)"
             R"("request":{"key":"transport_braking_distance","inputs":{"v":"100 km/h","a":"3.4 m/s^2"},"target":null},)"
-            R"("reading":"form","outcome":"SOLVED","message":"Braking distance from speed and deceleration.",)"
+            R"("reading":"reader","outcome":"SOLVED","message":"Braking distance from speed and deceleration.",)"
             R"("answer":{"outcome":"SOLVED","message":"","value":113.471314452,"unit":"m","solved_for":"d",)"
             R"("si":[["v",27.77777777777778],["a",3.4]],"values":[["d",113.471314452,"m"],["t",8.16993464052,"s"]],)"
             R"j("target":"d","phrase":"braking distance (m)","assumptions":["v > 0","a > 0"],)j"
             R"("name":"Braking distance from speed and deceleration","equation":"d = v^2 / (2a), t = v / a"}})");
-  // The documented form reads other values in the same wording.
+  // Other values in the same wording, and the same question as engineers
+  // type it.
   const json::Value b = ask::ask("Braking distance with speed = 90 km/h and deceleration = 3 m/s^2.");
   EXPECT_EQ(member(b, "outcome"), "SOLVED");
   EXPECT_EQ(member(b, "inputs"), R"({"v":"90 km/h","a":"3 m/s^2"})");
+  const json::Value c = ask::ask("braking distance at 100 km/h with deceleration 3.4 m/s^2");
+  EXPECT_EQ(member(c, "outcome"), "SOLVED");
+  EXPECT_EQ(member(c, "inputs"), R"({"v":"100 km/h","a":"3.4 m/s^2"})");
 }
 
-// The general reader, without the documented form, reads the worked question
-// as its capability with both values; its words before 100 also name the
-// braking distance, which it notes.
+// The general reader reads the worked question as its capability with both
+// values; the words before 100 name the braking distance, but 100 km/h
+// cannot be a distance and "speed" stands right before it.
 TEST(Ask, WorkedQuestionByTheGeneralReader) {
   const model::Model& m = model::builtin_model();
   const auto ix = ask::reader_index(m);
@@ -139,7 +143,7 @@ TEST(Ask, WorkedQuestionByTheGeneralReader) {
   EXPECT_EQ(std::get<std::string>(r.inputs[1].second), "3.4 m/s^2");
   EXPECT_EQ(r.target, "d");
   EXPECT_EQ(r.own_score, 3.5f);
-  EXPECT_EQ(r.doubt, (std::vector<std::string>{"the words before 100 describe a result, not v"}));
+  EXPECT_EQ(r.doubt, std::vector<std::string>{});
 }
 
 // Every worked question names its own capability and the values of its

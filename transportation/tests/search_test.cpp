@@ -162,15 +162,11 @@ TEST(ReaderData, QuestionsTemplatesAndForms) {
   }
   EXPECT_GT(not_solved, 200u);
   EXPECT_GT(m.forms.size(), not_solved);
-  // The reader keeps every refusing form and, of the answerable ones, only
-  // the worked question's, the one form that gives SI values.
-  ASSERT_EQ(ix->forms.size(), not_solved + 1);
+  // The reader keeps every refusing form and none of the answerable ones,
+  // whose inputs are plain numbers: the general reader answers those.
+  ASSERT_EQ(ix->forms.size(), not_solved);
   for (const ask::QuestionForm& f : ix->forms) {
-    if (f.outcome == "SOLVED") {
-      EXPECT_EQ(f.key, "transport_braking_distance");
-      EXPECT_EQ(f.inputs.size(), 2u);
-      continue;
-    }
+    EXPECT_NE(f.outcome, "SOLVED");
     EXPECT_TRUE(f.key.empty() && f.inputs.empty() && !f.target);
   }
   // No form takes a question or a template of any capability.

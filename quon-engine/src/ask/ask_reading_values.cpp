@@ -274,9 +274,15 @@ void read_numbers(ReadingState& s) {
     skips.push_back(percent_after(t, p) ? 1 : (units.back() ? units.back()->tokens : 0));
     words.push_back(nearby_words(t, p, skips.back()));
   }
-  auto fits = [&](size_t r, const model::InputSpec& in) {
+  // Whether number r could be a quantity of `kind`.
+  auto of_kind = [&](size_t r, const std::string& kind) {
     const std::optional<StatedUnit>& u = units[r];
-    bool ok = s.dimensional(in) ? (u && u->unit.dim == s.kind_of(in)->dim) : (!u || is_dimensionless(u->unit));
+    const auto k = s.model.kinds.find(kind);
+    const bool dimensional = k != s.model.kinds.end() && k->second.dim != units::Dims{};
+    return dimensional ? (u && u->unit.dim == k->second.dim) : (!u || is_dimensionless(u->unit));
+  };
+  auto fits = [&](size_t r, const model::InputSpec& in) {
+    bool ok = of_kind(r, in.kind);
     if (ok && in.type == "integer") ok = is_whole(t[numbers[r]].value) && !percent_after(t, numbers[r]);
     return ok;
   };
@@ -325,15 +331,52 @@ void read_numbers(ReadingState& s) {
     }
   }
 
+  // A number written right after a word of its input ("speed = 100",
+  // "speed 100") is named by it, whatever result the words further back
+  // describe.
+  auto named_by = [&](size_t p, const WordSet& label) {
+    size_t k = p;
+    while (k > 0 && (t[k - 1].text == "=" || t[k - 1].text == ":")) --k;
+    if (k == 0 || t[k - 1].kind != TokenKind::Word) return false;
+    for (const std::string& w : question_words(Tokens{t[k - 1]})) {
+      if (label.contains(normalize_word(w))) return true;
+    }
+    return false;
+  };
   for (const auto& [r, c] : a.pairs) {
+    if (named_by(numbers[r], labels[c])) continue;
     const float own = label_score(words[r], labels[c], s.index.word_weights);
-    for (const WordSet& o : output_labels) {
-      if (label_score(words[r], o, s.index.word_weights) > own) {
+    for (size_t o = 0; o < output_labels.size(); ++o) {
+      // Words describe a result only when the number could be that result:
+      // "braking distance at 100 km/h" gives a speed, not a distance.
+      if (!of_kind(r, s.procedure.outputs[o].kind)) continue;
+      if (label_score(words[r], output_labels[o], s.index.word_weights) > own) {
         s.note("the words before " + t[numbers[r]].text + " describe a result, not " + inputs[c]->symbol);
         break;
       }
     }
   }
+  // A number whose unit only one open required input can take goes to it
+  // when no word around it names anything and no other open number has
+  // that unit: "braking distance at 100 km/h" states the speed.
+  const std::vector<size_t> rows_left = a.rows_left;
+  for (const size_t r : rows_left) {
+    if (!units[r] || is_dimensionless(units[r]->unit)) continue;
+    if (!std::all_of(m[r].begin(), m[r].end(), [](float x) { return x == 0.0f; })) continue;
+    std::vector<size_t> open;
+    for (const size_t c : a.columns_left) {
+      if (inputs[c]->required && s.dimensional(*inputs[c]) && fits(r, *inputs[c])) open.push_back(c);
+    }
+    if (open.size() != 1) continue;
+    const size_t c = open[0];
+    const bool rival = std::any_of(a.rows_left.begin(), a.rows_left.end(),
+                                   [&](size_t r2) { return r2 != r && fits(r2, *inputs[c]); });
+    if (rival) continue;
+    a.pairs.emplace_back(r, c);
+    std::erase(a.rows_left, r);
+    std::erase(a.columns_left, c);
+  }
+
   for (const auto& [r, c] : a.pairs) {
     const model::InputSpec& in = *inputs[c];
     const QuestionToken& num = t[numbers[r]];
