@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "json/json.h"
 #include "math/formula_layout.h"
+#include "math/formula_tree.h"
 #include "text/utf8.h"
 
 namespace {
@@ -562,6 +564,79 @@ TEST(FormulaBoxes, PlacingMovesEveryKindOfItemAndIgnoresNaN) {
   EXPECT_EQ(moved[1].x, 12.0f);
   EXPECT_EQ(moved[1].y, 1.0f);
   EXPECT_EQ(stroke_points(target, std::get<math::Stroke>(target.items[0]))[1].x, 2.0f);
+}
+
+// Random well-formed trees of every tag, with the odd arguments the check
+// lets through (extra arguments, null limits, empty and ragged rows, empty
+// texts, negative spaces): each lays out to a finite box at any depth.
+class TreeMaker {
+ public:
+  explicit TreeMaker(unsigned seed) : rng_(seed) {}
+
+  json::Value make(int depth) {
+    static const char* const kLeafTags[] = {"i", "k", "n", "o", "p", "r", "t"};
+    static const char* const kTexts[] = {"x", "", "sin", "ω", "−", "(", ")", "]", "′", "Ab1", "∑", "∫", "min", "‖"};
+    auto text = [&] { return json::Value::string(kTexts[pick(std::size(kTexts))]); };
+    auto leaf = [&] { return arr({json::Value::string(kLeafTags[pick(std::size(kLeafTags))]), text()}); };
+    if (depth <= 0) return leaf();
+    auto sub = [&] { return make(depth - 1); };
+    switch (pick(14)) {
+      case 0: return leaf();
+      case 1: return arr({str("s"), json::Value::number_text(pick(2) ? "-0.5" : "1.0")});
+      case 2: {
+        std::vector<json::Value> items;
+        for (size_t k = pick(5); k > 0; --k) items.push_back(sub());
+        return arr({str("g"), json::Value::array(std::move(items))});
+      }
+      case 3: return arr({str("_"), sub(), sub()});
+      case 4: return arr({str("^"), pick(3) == 0 ? arr({str("L"), text(), json::Value(), json::Value()}) : sub(),
+                          pick(2) ? arr({str("r"), str("″")}) : sub()});
+      case 5: return arr({str("^_"), sub(), sub(), sub()});
+      case 6: return pick(2) ? arr({str("f"), sub(), sub()}) : arr({str("f"), sub(), sub(), json::Value::number(int64_t{0})});
+      case 7: return pick(2) ? arr({str("q"), sub()}) : arr({str("q"), sub(), sub()});
+      case 8: return arr({str("L"), text(), pick(2) ? sub() : json::Value(), pick(2) ? sub() : json::Value()});
+      case 9: return arr({str("a"), pick(2) ? str("hat") : str("wave"), sub()});
+      case 10: return arr({str("d"), text(), text(), sub()});
+      case 11: {
+        std::vector<json::Value> rows;
+        for (size_t r = pick(3); r > 0; --r) {
+          std::vector<json::Value> cells;
+          for (size_t c = pick(4); c > 0; --c) cells.push_back(sub());
+          rows.push_back(json::Value::array(std::move(cells)));
+        }
+        static const char* const kAlign[] = {"c", "l", "rl", "r"};
+        return arr({str("m"), json::Value::array(std::move(rows)), text(), text(), str(kAlign[pick(4)])});
+      }
+      case 12: return arr({str("g"), json::Value::array({sub(), arr({str("o"), text()}), sub()})});
+      default: return arr({str("a"), str("vec"), sub()});
+    }
+  }
+
+ private:
+  static json::Value str(const char* s) { return json::Value::string(s); }
+  static json::Value arr(std::vector<json::Value> v) { return json::Value::array(std::move(v)); }
+  size_t pick(size_t n) { return std::uniform_int_distribution<size_t>(0, n - 1)(rng_); }
+  std::mt19937 rng_;
+};
+
+TEST(FormulaRandomTrees, WellFormedTreesLayOutFinite) {
+  TreeMaker maker(20261212u);
+  for (int k = 0; k < 400; ++k) {
+    const json::Value tree = maker.make(1 + k % 5);
+    ASSERT_EQ(math::check_formula(tree), std::nullopt) << json::write(tree);
+    for (bool display : {true, false}) {
+      const math::FormulaBox b = math::layout_node(kCx, tree, {21.0f, 21.0f, display});
+      ASSERT_TRUE(std::isfinite(b.width) && std::isfinite(b.ascent) && std::isfinite(b.descent)) << json::write(tree);
+      EXPECT_GE(b.ascent, 0.0f);
+      EXPECT_GE(b.descent, 0.0f);
+      for (const math::DrawItem& it : b.items) {
+        if (const auto* s = std::get_if<math::Stroke>(&it)) {
+          ASSERT_LE(s->first + s->count, b.points.size()) << json::write(tree);
+        }
+      }
+      for (const math::Point& p : b.points) ASSERT_TRUE(std::isfinite(p.x) && std::isfinite(p.y));
+    }
+  }
 }
 
 }  // namespace
