@@ -6,12 +6,16 @@
  * that the desktop-tests glob of C++ test sources leaves it alone.
  *
  *   window_probe [--cwd DIR] [--timeout SECONDS] [--class NAME] --wait X,Y,RRGGBB
- *                [--expect NAME,X,Y,RRGGBB | --click X,Y | --png FILE]... -- PROGRAM ARGS...
+ *                [--expect NAME,X,Y,RRGGBB | --find NAME,X0,Y0,X1,Y1,RRGGBB | --click X,Y |
+ *                 --wheel X,Y,NOTCHES | --png FILE]... -- PROGRAM ARGS...
  *
  * The steps after --wait run in the order given, once the first frame is
- * drawn: pixel checks, left clicks (the pointer is moved there, the window
- * takes the focus and gets a press and a release) and screenshots.
- * Prints key=value lines: first_frame_ms, rss_kib, pixel.NAME, class, exit.
+ * drawn: pixel checks, searches of a rectangle for a colour (within 24 per
+ * channel, waiting up to 30 seconds for it to appear), left clicks (the
+ * pointer is moved there, the window takes the focus and gets a press and a
+ * release), scroll-wheel notches downwards, and screenshots.
+ * Prints key=value lines: first_frame_ms, rss_kib, pixel.NAME, found.NAME,
+ * class, exit.
  * Exit status 0 when every expectation held and the program exited with 0.
  */
 #define _GNU_SOURCE
@@ -28,7 +32,7 @@
 
 #define MAX_STEPS 32
 
-enum StepKind { STEP_EXPECT, STEP_CLICK, STEP_PNG };
+enum StepKind { STEP_EXPECT, STEP_FIND, STEP_CLICK, STEP_WHEEL, STEP_PNG };
 
 typedef struct {
   char name[64];
@@ -39,8 +43,29 @@ typedef struct {
 typedef struct {
   enum StepKind kind;
   Probe probe;
+  int x1, y1; /* the far corner of a search, or the notches of a wheel */
   const char* path;
 } Step;
+
+/* "NAME,X0,Y0,X1,Y1,RRGGBB" */
+static int parse_find(const char* text, Step* out) {
+  char name[64];
+  unsigned rgb;
+  if (sscanf(text, "%63[^,],%d,%d,%d,%d,%x", name, &out->probe.x, &out->probe.y, &out->x1, &out->y1, &rgb) != 6) {
+    return 0;
+  }
+  snprintf(out->probe.name, sizeof out->probe.name, "%s", name);
+  out->probe.rgb = rgb;
+  return 1;
+}
+
+static int near_colour(unsigned a, unsigned b) {
+  for (int shift = 0; shift < 24; shift += 8) {
+    int d = (int)((a >> shift) & 255u) - (int)((b >> shift) & 255u);
+    if (d < -24 || d > 24) return 0;
+  }
+  return 1;
+}
 
 static double now_ms(void) {
   struct timespec ts;
@@ -172,7 +197,7 @@ static void close_window(Display* display, Window window) {
   XFlush(display);
 }
 
-static void button_event(Display* display, Window window, int type, int x, int y) {
+static void button_event(Display* display, Window window, int type, int x, int y, unsigned button) {
   XEvent event;
   memset(&event, 0, sizeof event);
   event.xbutton.type = type;
@@ -185,8 +210,8 @@ static void button_event(Display* display, Window window, int type, int x, int y
   event.xbutton.x_root = x;
   event.xbutton.y_root = y;
   event.xbutton.same_screen = True;
-  event.xbutton.button = Button1;
-  event.xbutton.state = type == ButtonRelease ? Button1Mask : 0;
+  event.xbutton.button = button;
+  event.xbutton.state = type == ButtonRelease && button == Button1 ? Button1Mask : 0;
   XSendEvent(display, window, True, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &event);
   XFlush(display);
 }
@@ -197,10 +222,50 @@ static void click(Display* display, Window window, int x, int y) {
   XWarpPointer(display, None, DefaultRootWindow(display), 0, 0, 0, 0, x, y);
   XSync(display, False);
   sleep_ms(300);
-  button_event(display, window, ButtonPress, x, y);
+  button_event(display, window, ButtonPress, x, y, Button1);
   sleep_ms(150);
-  button_event(display, window, ButtonRelease, x, y);
+  button_event(display, window, ButtonRelease, x, y, Button1);
   sleep_ms(500);
+}
+
+/* Scroll-wheel notches downwards with the pointer at a point. */
+static void wheel(Display* display, Window window, int x, int y, int notches) {
+  XWarpPointer(display, None, DefaultRootWindow(display), 0, 0, 0, 0, x, y);
+  XSync(display, False);
+  sleep_ms(200);
+  for (int k = 0; k < notches; ++k) {
+    button_event(display, window, ButtonPress, x, y, Button5);
+    button_event(display, window, ButtonRelease, x, y, Button5);
+    sleep_ms(60);
+  }
+  sleep_ms(500);
+}
+
+/* The first point of the rectangle near the colour, searched until it
+ * shows or `ms` pass; 1 when found. */
+static int find_colour(Display* display, const Step* step, double ms, int* fx, int* fy) {
+  double start = now_ms();
+  int w = step->x1 - step->probe.x, h = step->y1 - step->probe.y;
+  if (w <= 0 || h <= 0) return 0;
+  do {
+    XImage* image = XGetImage(display, DefaultRootWindow(display), step->probe.x, step->probe.y, (unsigned)w,
+                              (unsigned)h, AllPlanes, ZPixmap);
+    if (image) {
+      for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+          if (near_colour(pixel_rgb(image, x, y), step->probe.rgb)) {
+            *fx = step->probe.x + x;
+            *fy = step->probe.y + y;
+            XDestroyImage(image);
+            return 1;
+          }
+        }
+      }
+      XDestroyImage(image);
+    }
+    sleep_ms(20);
+  } while (now_ms() - start < ms);
+  return 0;
 }
 
 /* Waits up to `ms` for the child; its exit status, or -1. */
@@ -246,6 +311,13 @@ int main(int argc, char** argv) {
     } else if (strcmp(a, "--expect") == 0) {
       steps[n_steps].kind = STEP_EXPECT;
       if (!parse_probe(v, 1, &steps[n_steps++].probe)) return 2;
+    } else if (strcmp(a, "--find") == 0) {
+      steps[n_steps].kind = STEP_FIND;
+      if (!parse_find(v, &steps[n_steps++])) return 2;
+    } else if (strcmp(a, "--wheel") == 0) {
+      steps[n_steps].kind = STEP_WHEEL;
+      if (sscanf(v, "%d,%d,%d", &steps[n_steps].probe.x, &steps[n_steps].probe.y, &steps[n_steps].x1) != 3) return 2;
+      ++n_steps;
     } else if (strcmp(a, "--click") == 0) {
       char buf[128];
       snprintf(buf, sizeof buf, "%s,0", v);
@@ -261,7 +333,8 @@ int main(int argc, char** argv) {
   }
   if (i >= argc || !have_wait) {
     fprintf(stderr, "usage: window_probe [--cwd DIR] [--timeout S] --wait X,Y,RRGGBB "
-                    "[--expect NAME,X,Y,RRGGBB | --click X,Y | --png FILE]... -- PROGRAM ARGS...\n");
+                    "[--expect NAME,X,Y,RRGGBB | --find NAME,X0,Y0,X1,Y1,RRGGBB | --click X,Y | "
+                    "--wheel X,Y,N | --png FILE]... -- PROGRAM ARGS...\n");
     return 2;
   }
 
@@ -310,6 +383,19 @@ int main(int argc, char** argv) {
       unsigned got = read_pixel(display, p->x, p->y);
       printf("pixel.%s=%06x expected=%06x\n", p->name, got, p->rgb);
       if (got != p->rgb) ok = 0;
+    } else if (steps[k].kind == STEP_FIND) {
+      int fx = -1, fy = -1;
+      double start = now_ms();
+      int found = find_colour(display, &steps[k], 30000.0, &fx, &fy);
+      if (found) {
+        printf("found.%s=%d,%d after_ms=%.1f\n", p->name, fx, fy, now_ms() - start);
+      } else {
+        printf("found.%s=missing colour=%06x\n", p->name, p->rgb);
+        ok = 0;
+      }
+    } else if (steps[k].kind == STEP_WHEEL) {
+      printf("wheel=%d,%d,%d\n", p->x, p->y, steps[k].x1);
+      if (window) wheel(display, window, p->x, p->y, steps[k].x1);
     } else if (steps[k].kind == STEP_CLICK) {
       printf("click=%d,%d\n", p->x, p->y);
       if (window) click(display, window, p->x, p->y);

@@ -5,7 +5,10 @@
 # other theme's colours, opens the About window and saves a screenshot of
 # it, closes the window and checks that the program wrote no file into its
 # working directory. Prints the time to the first frame and the resident
-# memory after it.
+# memory after it. Then, once per theme, opens the braking capability from
+# the command line, waits for its result heading in the theme's colour of a
+# solved result, scrolls down and waits for a figure's marker colour, with
+# screenshots of both.
 #   window_test.sh PROGRAM PROBE OUT_DIR
 # Exit 77 (skipped) without Xvfb.
 set -uo pipefail
@@ -59,6 +62,38 @@ for c in "${cases[@]}"; do
   fi
   if [ -n "$(ls -A "$work")" ]; then
     echo "FAIL: $theme theme: files appeared in the working and home directory:"
+    find "$work" | sed "s|^$work|  |"
+    status=1
+  fi
+  rm -rf "$work"
+done
+# theme, panel fill, the heading colour of a solved result
+open_cases=(
+  "light eeecf3 128a5e"
+  "dark 17161d 3dd69b"
+)
+for c in "${open_cases[@]}"; do
+  read -r theme panel good <<<"$c"
+  work="$(mktemp -d)"
+  log="$out/capability-$theme.txt"
+  env -u XDG_CACHE_HOME -u XDG_CONFIG_HOME -u XDG_DATA_HOME HOME="$work" \
+  xvfb-run -a -s "-screen 0 1400x900x24" \
+    "$probe" --cwd "$work" --timeout 120 \
+      --wait "150,820,$panel" \
+      --find "answer_heading,340,48,1320,860,$good" \
+      --png "$out/capability-$theme.png" \
+      --wheel "800,500,12" \
+      --find "figure_marker,340,300,1320,860,18a874" \
+      --png "$out/capability-$theme-figures.png" \
+      -- "$program" --open transportation/transport_braking_distance --theme "$theme" >"$log" 2>&1
+  rc=$?
+  cat "$log"
+  if [ $rc -ne 0 ]; then
+    echo "FAIL: the braking capability in the $theme theme (probe exit $rc)"
+    status=1
+  fi
+  if [ -n "$(ls -A "$work")" ]; then
+    echo "FAIL: $theme theme capability: files appeared in the working and home directory:"
     find "$work" | sed "s|^$work|  |"
     status=1
   fi

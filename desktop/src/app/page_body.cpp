@@ -1,14 +1,18 @@
-// The central panel's body: the scroll area and the centred page column.
-// The home, model and capability pages join with the catalogue and the
-// capability page; until then each shows its place, a card with its title.
+// The central panel's body: the scroll area, the centred page column and
+// the capability page's cards with the requests they raise. The home and
+// model pages join with the catalogue's navigator; until then each shows
+// its place, a card with its title.
 #include <imgui.h>
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <variant>
 
 #include "app/app_state.h"
+#include "app/capability_cards.h"
+#include "app/compute_jobs.h"
 #include "app/panels.h"
 #include "app/ui_kit.h"
 
@@ -23,8 +27,45 @@ std::string page_title(const Page& page) {
   return "";
 }
 
-void page_body(AppState& app, const Palette& palette) {
+void gap(float h) { ImGui::Dummy(ImVec2(0.0f, h)); }
+
+void capability_body(AppState& app, CapabilityPage& page, const Palette& palette) {
+  PageRequests requests;
+  std::optional<std::string> focus_note = std::move(app.question_note);
+  app.question_note.reset();
+  const std::string model_id(page.model->id);
   {
+    Card card(page_card(palette));
+    capability_header(model_id, page.cap_data, page.title, page.topic, palette);
+  }
+  gap(10.0f);
+  {
+    Card card(page_card(palette));
+    capability_intro(page, palette, focus_note, requests);
+  }
+  gap(10.0f);
+  if (page.result) {
+    {
+      Card card(page_card(palette));
+      result_section(*page.result, palette);
+    }
+    gap(10.0f);
+    if (page.result->solved && page.result->explanation) {
+      {
+        Card card(page_card(palette));
+        explanation_card(*page.result->explanation);
+      }
+      gap(10.0f);
+    }
+  }
+  figures_section(page, palette);
+  act_on_page_requests(app, page, requests);
+}
+
+void page_body(AppState& app, const Palette& palette) {
+  if (CapabilityPage* page = capability_page(app.page)) {
+    capability_body(app, *page, palette);
+  } else {
     Card card(page_card(palette));
     label(page_title(app.page), palette.text, TextStyle::Heading);
   }
@@ -32,6 +73,17 @@ void page_body(AppState& app, const Palette& palette) {
 }
 
 }  // namespace
+
+void act_on_page_requests(AppState& app, CapabilityPage& page, PageRequests requests) {
+  if (requests.reset) {
+    for (InputField& field : page.form.inputs) {
+      field.value = field.example_value;
+      field.unit = field.example_unit;
+    }
+    page.form.target = page.form.initial_target;
+  }
+  if (requests.compute || requests.reset) compute::start_compute(app);
+}
 
 PageColumn page_column(float available_width) {
   float c = std::min(available_width - 14.0f, 1180.0f);

@@ -1,13 +1,14 @@
 // The top bar and the About window's body. The ask box, the question it
 // reads and the About window's catalogue and maker lines join with the
 // question reader and the catalogue; the product button, "About" and the
-// theme switch work now.
+// theme switch (with the figures drawn again) work now.
 #include <imgui.h>
 
 #include <algorithm>
 #include <string>
 
 #include "app/app_state.h"
+#include "app/compute_jobs.h"
 #include "app/panels.h"
 #include "app/theme.h"
 #include "app/ui_kit.h"
@@ -58,8 +59,10 @@ void top_bar(Rgba accent, AppState& app) {
   if (ImGui::Button(theme_label)) {
     app.dark = !app.dark;
     apply_theme(app.dark);
-    // The figures of a capability page drawn for the other theme are drawn
-    // again on a worker here once the figure renderer is in the build.
+    // Figures drawn for the other theme are drawn again on a worker; the
+    // page shows the old ones until the new ones arrive.
+    const CapabilityPage* page = capability_page(app.page);
+    if (page && !page->figures.empty() && page->figures_dark != app.dark) compute::start_rerender(app);
   }
   if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", "Switch theme");
   ImGui::SameLine();

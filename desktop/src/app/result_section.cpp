@@ -1,0 +1,185 @@
+// The result card of a capability page (heading, value rows with Copy,
+// line, assumptions, time, or the message), its explanation card and the
+// figures below it.
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "app/capability_cards.h"
+#include "app/page.h"
+#include "app/texture.h"
+#include "app/ui_kit.h"
+#include "runtime/py_unicode.h"
+
+namespace app {
+
+namespace {
+
+constexpr size_t kShownCharacters = 1500;
+
+ImVec4 vec4(Rgba c) { return ImVec4(c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f); }
+
+void space(float h) { ImGui::Dummy(ImVec2(0.0f, h)); }
+
+// One run of the value line, set on the baseline of the largest run (19).
+void run(std::string_view text, Rgba colour, FontFamily family, float size, float line_y, bool first) {
+  if (!first) ImGui::SameLine(0.0f, 0.0f);
+  ImGui::SetCursorPosY(line_y + (19.0f - size) * 0.76f);
+  ScopedFont f(family, size);
+  ImGui::PushStyleColor(ImGuiCol_Text, vec4(colour));
+  ImGui::TextUnformatted(text.data(), text.data() + text.size());
+  ImGui::PopStyleColor();
+}
+
+void value_row(const ValueRow& row, const Palette& palette) {
+  const float width = ImGui::GetContentRegionAvail().x;
+  const float start_x = ImGui::GetCursorPosX();
+  ImGui::BeginGroup();
+  ImGui::PushTextWrapPos(start_x + std::max(width - 60.0f, 1.0f));
+  const float line_y = ImGui::GetCursorPosY();
+  run(row.name, palette.accent, FontFamily::Monospace, 17.0f, line_y, true);
+  run(" = ", palette.muted, FontFamily::Monospace, 17.0f, line_y, false);
+  run(shown_value(row.value), palette.text, FontFamily::Bold, 19.0f, line_y, false);
+  if (!row.unit.empty()) run(" " + row.unit, palette.text, FontFamily::Proportional, 16.0f, line_y, false);
+  ImGui::PopTextWrapPos();
+  ImGui::EndGroup();
+  if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", row.full_value.c_str());
+  ImGui::SameLine();
+  float button_w = ImGui::CalcTextSize("Copy").x + 2.0f * ImGui::GetStyle().FramePadding.x;
+  ImGui::SetCursorPosX(std::max(ImGui::GetCursorPosX(), start_x + width - button_w));
+  if (ImGui::SmallButton("Copy")) ImGui::SetClipboardText(copy_text(row).c_str());
+  if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", "Copy every digit");
+  if (!row.meaning.empty()) {
+    ScopedFont small(TextStyle::Small);
+    label(row.meaning, palette.muted);
+  }
+}
+
+void figure_view(const ShownFigure& shown, const Palette& palette) {
+  label(shown.figure.title, palette.text, FontFamily::Bold, 15.0f);
+  if (!shown.texture) {
+    label("This figure could not be drawn.", palette.bad);
+  } else {
+    const float available = ImGui::GetContentRegionAvail().x;
+    const float raster_w = static_cast<float>(shown.texture->width());
+    const float w = figure_display_width(available, raster_w);
+    const float h = raster_w > 0.0f ? w * static_cast<float>(shown.texture->height()) / raster_w : 0.0f;
+    ImGui::SetCursorPosX(ImGui::GetCursorPosX() + std::max((available - w) / 2.0f, 0.0f));
+    ImGui::Image(shown.texture->id(), ImVec2(w, h));
+  }
+  if (!shown.figure.caption.empty()) {
+    ScopedFont small(TextStyle::Small);
+    label(shown.figure.caption, palette.muted);
+  }
+}
+
+}  // namespace
+
+int figure_columns(float width) { return width >= 900.0f ? 2 : 1; }
+
+const char* heading_for(std::string_view outcome) {
+  if (outcome == "SOLVED") return "Answer";
+  if (outcome == "AMBIGUOUS") return "More than one reading";
+  if (outcome == "NO_SOLUTION") return "No admissible answer";
+  if (outcome == "OUT_OF_SCOPE") return "Outside this model";
+  if (outcome == "MISSING_INPUT") return "A value is missing";
+  if (outcome == "INVALID_INPUT") return "An input cannot be used";
+  if (outcome == "UNRECOGNIZED_FORMAT") return "Not understood";
+  return "Not computed";
+}
+
+std::string time_text(double ms) {
+  char buf[64];
+  if (ms < 1.0) {
+    std::snprintf(buf, sizeof buf, "%.2f ms", ms);
+  } else if (ms < 100.0) {
+    std::snprintf(buf, sizeof buf, "%.1f ms", ms);
+  } else {
+    std::snprintf(buf, sizeof buf, "%.0f ms", ms);
+  }
+  return buf;
+}
+
+std::string shown_value(std::string_view value) {
+  size_t cut = py::utf8_offset(value, kShownCharacters);
+  if (cut >= value.size()) return std::string(value);
+  return std::string(value.substr(0, cut)) + " \xE2\x80\xA6";
+}
+
+std::string copy_text(const ValueRow& row) { return row.unit.empty() ? row.full_value : row.full_value + " " + row.unit; }
+
+float figure_display_width(float available, float raster_width) { return std::min(available, 0.8f * raster_width); }
+
+void result_section(const ComputeResult& result, const Palette& palette) {
+  label(heading_for(result.outcome), result.solved ? palette.good : palette.bad, FontFamily::Bold, 17.0f);
+  if (!result.solved) {
+    plain_label(result.message);
+    return;
+  }
+  for (size_t i = 0; i < result.rows.size(); ++i) {
+    ImGui::PushID(static_cast<int>(i));
+    {
+      Card box(CardStyle{palette.inset, palette.inset, 0.0f, 12.0f, 8.0f, 8.0f, false});
+      value_row(result.rows[i], palette);
+    }
+    ImGui::PopID();
+    space(2.0f);
+  }
+  ScopedFont small(TextStyle::Small);
+  if (!result.text.empty()) label(result.text, palette.muted);
+  if (!result.assumptions.empty()) {
+    std::string joined;
+    for (const std::string& a : result.assumptions) joined += (joined.empty() ? "" : "; ") + a;
+    label("Assumes: " + joined, palette.muted);
+  }
+  label("Computed in " + time_text(result.elapsed_ms) + " on this computer.", palette.muted);
+}
+
+void explanation_card(const std::string& explanation) {
+  {
+    ScopedFont title(FontFamily::Bold, 17.0f);
+    plain_label("What this means");
+  }
+  plain_label(explanation);
+}
+
+void figures_section(const CapabilityPage& page, const Palette& palette) {
+  if (page.figures.empty()) {
+    if (page.result && page.result->solved && !page.busy) {
+      ScopedFont small(TextStyle::Small);
+      label("No figure is drawn for these inputs.", palette.muted);
+    }
+    return;
+  }
+  heading_label(palette.muted, "Figures for these inputs");
+  const float available = ImGui::GetContentRegionAvail().x;
+  const int c = figure_columns(available);
+  const float gap = ImGui::GetStyle().ItemSpacing.x;
+  const float column_w = (available - gap * static_cast<float>(c - 1)) / static_cast<float>(c);
+  const float left = ImGui::GetCursorScreenPos().x;
+  for (size_t start = 0; start < page.figures.size(); start += static_cast<size_t>(c)) {
+    const float row_y = ImGui::GetCursorScreenPos().y;
+    float bottom = row_y;
+    for (int k = 0; k < c && start + static_cast<size_t>(k) < page.figures.size(); ++k) {
+      const float x = left + static_cast<float>(k) * (column_w + gap);
+      ImGui::SetCursorScreenPos(ImVec2(x, row_y));
+      ImGui::PushID(static_cast<int>(start) + k);
+      ImGui::BeginGroup();
+      {
+        ScopedColumn column(x, column_w);
+        Card card(page_card(palette));
+        figure_view(page.figures[start + static_cast<size_t>(k)], palette);
+      }
+      ImGui::EndGroup();
+      ImGui::PopID();
+      bottom = std::max(bottom, ImGui::GetItemRectMax().y);
+    }
+    ImGui::SetCursorScreenPos(ImVec2(left, bottom));
+    ImGui::Dummy(ImVec2(0.0f, 0.0f));
+    space(8.0f);
+  }
+}
+
+}  // namespace app
