@@ -231,7 +231,8 @@ void asked_phases(ReadingState& s) {
   for (const std::string& h : asked.head) {
     const std::string w = normalize_word(h);
     if (!content(w)) continue;
-    if (char_count(w) < 3) {
+    // A short word of the capability's own name is no symbol ("Erlang B").
+    if (char_count(w) < 3 && !c.contains(w)) {
       s.note("the asked quantity is written as the symbol '" + w + "'");
       break;
     }

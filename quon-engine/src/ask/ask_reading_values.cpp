@@ -377,6 +377,28 @@ void read_numbers(ReadingState& s) {
     std::erase(a.columns_left, c);
   }
 
+  // "from 40 km/h to 100 km/h": two numbers of one unit that no word
+  // names, written as a change from one to the other, go to the two open
+  // required inputs of that unit in their declared order.
+  if (a.rows_left.size() == 2) {
+    const size_t r1 = a.rows_left[0], r2 = a.rows_left[1];
+    auto before = [&](size_t r, std::string_view w) { return numbers[r] > 0 && t[numbers[r] - 1].lower == w; };
+    std::vector<size_t> open;
+    for (const size_t c : a.columns_left) {
+      if (inputs[c]->required && s.dimensional(*inputs[c]) && fits(r1, *inputs[c]) && fits(r2, *inputs[c])) {
+        open.push_back(c);
+      }
+    }
+    const auto silent = [&](size_t r) { return std::all_of(m[r].begin(), m[r].end(), [](float x) { return x == 0.0f; }); };
+    if (open.size() == 2 && before(r1, "from") && before(r2, "to") && silent(r1) && silent(r2)) {
+      a.pairs.emplace_back(r1, open[0]);
+      a.pairs.emplace_back(r2, open[1]);
+      a.rows_left.clear();
+      std::erase(a.columns_left, open[0]);
+      std::erase(a.columns_left, open[1]);
+    }
+  }
+
   for (const auto& [r, c] : a.pairs) {
     const model::InputSpec& in = *inputs[c];
     const QuestionToken& num = t[numbers[r]];
