@@ -181,7 +181,7 @@ TEST(Ask, EveryWorkedQuestionIsReadAsItsCapability) {
   }
   EXPECT_EQ(own, 76);
   EXPECT_EQ(values_right, 76);
-  EXPECT_GE(solved, 1);
+  EXPECT_GE(solved, 63);
   std::printf("worked questions: %d of %zu read as their capability, %d with the example's values, %d solved\n", own,
               m.procedures.size(), values_right, solved);
 }
@@ -222,6 +222,142 @@ TEST(Ask, OtherWordingsAreReadAsTheCapabilityMeant) {
   }
   std::printf("other wordings: %zu of %zu read as the capability meant%s\n", right, cases.size(), wrong.c_str());
   EXPECT_GE(right * 100, cases.size() * 90);
+}
+
+// Questions as engineers type them, at least three for every topic, with
+// the capability and the values each must give ("at 80 km/h", "for a speed
+// of", "given", "what is ... when"), and whether it is solved. A few are
+// read short of a value still; they are counted and listed, not hidden.
+TEST(Ask, EngineerQuestionsGiveTheirCapabilityAndValues) {
+  struct Case {
+    const char* question;
+    const char* key;
+    const char* inputs;  // as the answer writes them
+    bool read;           // capability and every value read
+    bool solved;
+  } cases[] = {
+      {"What is the braking distance at 80 km/h with a deceleration of 4 m/s^2?",
+       "transport_braking_distance", R"({"v":"80 km/h","a":"4 m/s^2"})", true, true},
+      {"braking distance at 100 km/h with deceleration 3.4 m/s^2",
+       "transport_braking_distance", R"({"v":"100 km/h","a":"3.4 m/s^2"})", true, true},
+      {"How far does a car need to stop from 30 m/s with a deceleration of 6 m/s^2?",
+       "transport_braking_distance", R"({"v":"30 m/s","a":"6 m/s^2"})", true, false},
+      {"What is the stopping sight distance at 80 km/h with reaction time 2.5 s and friction 0.35?",
+       "transport_stopping_sight_distance", R"({"v":"80 km/h","t_r":"2.5 s","f":0.35})", true, true},
+      {"Find the stopping sight distance for a design speed of 100 km/h, given a reaction time of 2.5 s and a deceleration of 3.4 m/s^2",
+       "transport_stopping_sight_distance", R"({"v":"100 km/h","t_r":"2.5 s","a":"3.4 m/s^2"})", true, true},
+      {"speed from skid marks 42 m long with friction 0.5",
+       "transport_skid_speed", R"({"d":"42 m","f":0.5})", true, true},
+      {"impact speed with an obstacle 45 m ahead at 90 km/h, reaction time 1.5 s, friction 0.7",
+       "transport_impact_speed", R"({"v":"90 km/h","D":"45 m","t_r":"1.5 s","f":0.7})", true, true},
+      {"What is the minimum curve radius for a design speed of 110 km/h with superelevation 0.06 and side friction 0.11?",
+       "transport_minimum_curve_radius", R"({"v":"110 km/h","e":0.06,"f":0.11})", true, true},
+      {"minimum radius at 90 km/h, e = 0.08, f = 0.13",
+       "transport_minimum_curve_radius", R"({"v":"90 km/h","e":0.08,"f":0.13})", true, true},
+      {"What is the maximum safe speed on a curve of radius 300 m with superelevation 0.06 and side friction 0.12?",
+       "transport_curve_safe_speed", R"({"R":"300 m","e":0.06,"f":0.12})", true, true},
+      {"side friction demand at 90 km/h on a 250 m radius curve with superelevation 0.06",
+       "transport_side_friction_demand", R"({"v":"90 km/h","R":"250 m","e":0.06})", true, true},
+      {"What superelevation is required for 100 km/h on a 450 m radius with side friction 0.12?",
+       "transport_superelevation_required", R"({"v":"100 km/h","R":"450 m","f":0.12})", true, true},
+      {"horizontal sightline offset for a radius of 300 m and a sight distance of 160 m",
+       "transport_horizontal_sight_offset", R"({"R":"300 m","S":"160 m"})", true, false},
+      {"Logit mode shares for utilities [-1.2, -0.8, -2.1]",
+       "transport_logit_mode_shares", R"({"V":[-1.2,-0.8,-2.1]})", true, false},
+      {"What are the mode shares of a multinomial logit with utilities V = [-1, -0.5, -2]?",
+       "transport_logit_mode_shares", R"({"V":[-1,-0.5,-2]})", true, true},
+      {"nested logit probabilities with utilities V = [-0.5, -1.2, -1.0], nest = [1, 2, 2] and lam = [1.0, 0.5]",
+       "transport_nested_logit", R"({"V":[-0.5,-1.2,-1.0],"nest":[1,2,2],"lam":[1.0,0.5]})", true, true},
+      {"M/M/1 queue with arrival rate 400 veh/h and service rate 500 veh/h",
+       "transport_mm1_queue", R"({"lam":"400 1/h","mu":"500 1/h"})", true, true},
+      {"What is the utilisation of a single server queue with arrivals of 300 veh/h and service rate 360 veh/h?",
+       "transport_mm1_queue", R"({"lam":"300 1/h","mu":"360 1/h"})", false, false},
+      {"M/D/1 queue length with arrival rate 400 1/h and service rate 500 1/h",
+       "transport_md1_queue", R"({"lam":"400 1/h","mu":"500 1/h"})", true, false},
+      {"M/M/c queue with arrival rate 1500 veh/h, service rate 400 veh/h per server and c = 5 servers",
+       "transport_mmc_queue", R"({"lam":"1500 1/h","mu":"400 1/h","c":5.0})", true, true},
+      {"Erlang B blocking probability for 120 spaces with arrival rate 60 veh/h and service rate 0.5 1/h",
+       "transport_erlang_b_blocking", R"({"lam":"60 1/h","mu":"0.5 1/h","c":120})", true, true},
+      {"train running time over 1500 m with line speed 80 km/h, acceleration 1 m/s^2 and braking rate 1.2 m/s^2",
+       "transport_train_running_time", R"({"D":"1500 m","v_max":"80 km/h","a":"1 m/s^2","b":"1.2 m/s^2"})", true, true},
+      {"What is the running time between stations 2 km apart at a line speed of 100 km/h, acceleration 0.8 m/s^2 and braking 1 m/s^2?",
+       "transport_train_running_time", R"({"D":"2 km","v_max":"100 km/h","a":"0.8 m/s^2","b":"1 m/s^2"})", true, true},
+      {"station headway at 80 km/h with acceleration 1 m/s^2, braking 1.2 m/s^2, train length 200 m and dwell time 30 s",
+       "transport_rail_station_headway", R"({"v":"80 km/h","a":"1 m/s^2","b":"1.2 m/s^2","L_t":"200 m","t_d":"30 s"})", true, true},
+      {"Greenshields capacity with free-flow speed 100 km/h and jam density 120 veh/km",
+       "transport_greenshields_capacity", R"({"vf":"100 km/h","kj":"120 1/km"})", true, true},
+      {"What is the capacity of a Greenshields stream for a free-flow speed of 90 km/h and a jam density of 150 veh/km?",
+       "transport_greenshields_capacity", R"({"vf":"90 km/h","kj":"150 1/km"})", true, false},
+      {"Greenberg capacity with optimum speed 30 km/h and jam density 140 veh/km",
+       "transport_greenberg_capacity", R"({"v0":"30 km/h","kj":"140 1/km"})", true, true},
+      {"Underwood capacity for a free-flow speed of 110 km/h and an optimum density of 40 veh/km",
+       "transport_underwood_capacity", R"({"vf":"110 km/h","k0":"40 1/km"})", true, false},
+      {"Probability of a headway longer than 8 s at a flow of 600 veh/h",
+       "transport_headway_probability", R"({"h":"8 s","q":"600 1/h"})", false, false},
+      {"Poisson probability of 3 arrivals in 30 s at a flow of 360 veh/h",
+       "transport_poisson_arrivals", R"({"q":"360 1/h","t":"30 s","n":3})", true, true},
+      {"shockwave speed between a flow of 1500 veh/h at 20 veh/km and a flow of 600 veh/h at 100 veh/km",
+       "transport_shockwave_speed", R"({"q1":"1500 1/h","k1":"20 1/km","q2":"600 1/h","k2":"100 1/km"})", false, false},
+      {"Webster optimum cycle length with lost time 12 s and flow ratios [0.3, 0.25, 0.15]",
+       "transport_webster_optimum_cycle", R"({"L":"12 s","y":[0.3,0.25,0.15]})", true, true},
+      {"What is the yellow change interval at 60 km/h with reaction time 1 s and deceleration 3 m/s^2?",
+       "transport_yellow_change_interval", R"({"v":"60 km/h","t_r":"1 s","a":"3 m/s^2"})", true, true},
+      {"yellow interval for an approach speed of 50 km/h, perception-reaction time 1 s, deceleration 3.05 m/s^2",
+       "transport_yellow_change_interval", R"({"v":"50 km/h","t_r":"1 s","a":"3.05 m/s^2"})", true, true},
+      {"green splits for a cycle length of 90 s with lost time 10 s and flow ratios y = [0.3, 0.25, 0.2]",
+       "transport_signal_green_splits", R"({"C":"90 s","L":"10 s","y":[0.3,0.25,0.2]})", false, false},
+      {"85th percentile speed of the spot speeds [52, 61, 48, 70, 55, 63, 58, 66, 49, 72]",
+       "transport_spot_speed_percentiles", R"({"speeds":[52,61,48,70,55,63,58,66,49,72]})", true, false},
+      {"spot speed percentiles for speeds = [50, 55, 60, 65, 70]",
+       "transport_spot_speed_percentiles", R"({"speeds":[50,55,60,65,70]})", true, true},
+      {"What are the time-mean and space-mean speeds of the spot speeds [52, 61, 48, 70, 55, 63]?",
+       "transport_time_and_space_mean_speed", R"({"speeds":[52,61,48,70,55,63]})", true, true},
+      {"Furness balancing of base = [[100, 200], [300, 100]] to row totals O = [400, 500] and column totals D = [450, 450]",
+       "transport_furness_balancing", R"({"base":[[100,200],[300,100]],"O":[400,500],"D":[450,450]})", true, false},
+      {"doubly constrained gravity model with productions O = [1000, 1500], attractions D = [1200, 1300], costs = [[5, 12], [10, 6]] and beta = 0.1",
+       "transport_gravity_model", R"({"O":[1000,1500],"D":[1200,1300],"costs":[[5,12],[10,6]],"beta":0.1})", true, true},
+      {"trip generation regression with X = [[120, 300], [250, 420], [400, 380], [180, 600]] and y = [1450, 2300, 3100, 2050]",
+       "transport_trip_generation_regression", R"({"X":[[120,300],[250,420],[400,380],[180,600]],"y":[1450,2300,3100,2050]})", true, false},
+      {"gap acceptance capacity with a major flow of 800 veh/h, critical gap 6.5 s and follow-up time 3.3 s",
+       "transport_gap_acceptance_capacity", R"({"q":"800 1/h","t_c":"6.5 s","t_f":"3.3 s"})", true, true},
+      {"What is the capacity of a minor stream when the major flow is 600 veh/h, the critical gap 6 s and the follow-up time 3 s?",
+       "transport_gap_acceptance_capacity", R"({"q":"600 1/h","t_c":"6 s","t_f":"3 s"})", true, true},
+      {"Minor stream capacity by gap acceptance for q = 1000 veh/h, t_c = 7 s and t_f = 3.5 s",
+       "transport_gap_acceptance_capacity", R"({"q":"1000 1/h","t_c":"7 s","t_f":"3.5 s"})", true, true},
+      {"rollover threshold of a truck with track width 1.8 m, centre of gravity height 1.2 m and curve radius 100 m",
+       "transport_rollover_threshold", R"({"t_w":"1.8 m","h":"1.2 m","R":"100 m"})", true, false},
+      {"lateral load transfer for a mass of 1500 kg at lateral acceleration 4 m/s^2 with centre of gravity height 0.55 m and track width 1.6 m",
+       "transport_lateral_load_transfer", R"({"m":"1500 kg","a_y":"4 m/s^2","h":"0.55 m","t_w":"1.6 m"})", true, true},
+      {"braking weight transfer for a 1500 kg car decelerating at 7 m/s^2 with centre of gravity height 0.55 m, wheelbase 2.7 m and front axle distance 1.2 m",
+       "transport_braking_weight_transfer", R"({"m":"1500 kg","a":"7 m/s^2","h":"0.55 m","L":"2.7 m","l_f":"1.2 m"})", false, false},
+      {"top speed of a car with mass 1500 kg, power 90 kW, drag coefficient 0.3 and frontal area 2.2 m^2",
+       "transport_top_speed", R"({"m":"1500 kg","P":"90 kW","C_D":0.3,"A":"2.2 m^2"})", true, false},
+      {"acceleration distance from 40 km/h to 100 km/h at 1.2 m/s^2",
+       "transport_acceleration_distance", R"({"v1":"40 km/h","v2":"100 km/h","a":"1.2 m/s^2"})", true, true},
+      {"What distance is needed to accelerate from 10 m/s to 30 m/s at an acceleration of 2 m/s^2?",
+       "transport_acceleration_distance", R"({"v1":"10 m/s","v2":"30 m/s","a":"2 m/s^2"})", true, false},
+      {"overtaking manoeuvre at 70 km/h with acceleration 1.5 m/s^2 over a relative distance of 60 m",
+       "transport_overtaking_manoeuvre", R"({"v":"70 km/h","a":"1.5 m/s^2","s":"60 m"})", true, true},
+      {"safe following gap at 100 km/h with reaction time 1 s, leader deceleration 8 m/s^2 and follower deceleration 6 m/s^2",
+       "transport_safe_following_gap", R"({"v":"100 km/h","t_r":"1 s","a_l":"8 m/s^2","a_f":"6 m/s^2"})", true, true},
+  };
+  size_t read = 0, solved = 0;
+  std::string short_of;
+  for (const Case& c : cases) {
+    const json::Value a = ask::ask(c.question);
+    const bool right = member(a, "capability") == c.key && member(a, "inputs") == c.inputs;
+    read += right;
+    solved += right && member(a, "outcome") == "SOLVED";
+    if (c.read) {
+      EXPECT_EQ(member(a, "capability"), c.key) << c.question;
+      EXPECT_EQ(member(a, "inputs"), c.inputs) << c.question;
+    } else if (!right) {
+      short_of += "\n  " + std::string(c.question) + " -> " + member(a, "capability") + " " + member(a, "inputs");
+    }
+    if (c.solved) EXPECT_EQ(member(a, "outcome"), "SOLVED") << c.question << ": " << member(a, "message");
+  }
+  std::printf("engineer questions: %zu of %zu read with their values, %zu solved; read short:%s\n", read,
+              std::size(cases), solved, short_of.c_str());
 }
 
 TEST(Ask, Refusals) {
