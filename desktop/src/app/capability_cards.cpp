@@ -13,6 +13,8 @@
 #include "data/builtin_data.h"
 #include "data/records.h"
 #include "json/json.h"
+#include "math/formula_paint.h"
+#include "math/formula_tree.h"
 #include "runtime/py_unicode.h"
 
 namespace app {
@@ -32,27 +34,6 @@ bool has_unit_box(const InputField& f) { return !f.si_unit.empty() && f.si_unit 
 
 bool enter_pressed() { return ImGui::IsKeyPressed(GLFW_KEY_ENTER, true) || ImGui::IsKeyPressed(GLFW_KEY_KP_ENTER, true); }
 
-// The plain-text formula: pieces in a row, raised and lowered ones smaller.
-void formula_text(const data::CapData& cap, Rgba colour) {
-  ImGui::PushStyleColor(ImGuiCol_Text, vec4(colour));
-  ImGui::BeginGroup();
-  bool first = true;
-  const float base_y = ImGui::GetCursorPosY();
-  for (const data::EqPiece& piece : cap.eq) {
-    if (!first) ImGui::SameLine(0.0f, 0.0f);
-    first = false;
-    float size = piece.style == 0 ? 17.0f : 12.0f;
-    ScopedFont f(FontFamily::Proportional, size);
-    if (piece.style == 1) ImGui::SetCursorPosY(base_y - 2.0f);
-    if (piece.style == 2) ImGui::SetCursorPosY(base_y + 8.0f);
-    if (piece.style == 0) ImGui::SetCursorPosY(base_y);
-    ImGui::TextUnformatted(piece.text.data(), piece.text.data() + piece.text.size());
-  }
-  ImGui::EndGroup();
-  ImGui::PopStyleColor();
-}
-
-std::string condition_text(const json::Value& v) { return v.is_string() ? v.text() : json::write(v); }
 
 std::string choice_entry(const InputField& f) { return f.name + " \xE2\x80\x94 " + f.meaning; }
 
@@ -193,7 +174,7 @@ void capability_header(std::string_view model_id, const data::CapData* cap, cons
     space(4.0f);
     CardStyle box{palette.inset, palette.border, 1.0f, 14.0f, 10.0f, 8.0f, false};
     Card card(box);
-    formula_text(*cap, palette.text);
+    math::formula_label(*cap, packed(palette.text));
   }
   if (!cap->purpose.empty()) {
     space(4.0f);
@@ -202,7 +183,12 @@ void capability_header(std::string_view model_id, const data::CapData* cap, cons
   if (!cap->conditions.empty()) {
     space(4.0f);
     heading_label(palette.muted, "Holds when");
-    for (const json::Value& condition : cap->conditions) label(condition_text(condition), palette.text);
+    for (size_t k = 0; k < cap->conditions.size(); ++k) {
+      // A condition whose tree fails the check is shown as its text.
+      const json::Value* tree = k < cap->cond_math.size() && cap->cond_math[k] ? &*cap->cond_math[k] : nullptr;
+      if (tree && math::check_formula(*tree)) tree = nullptr;
+      math::condition_label(packed(palette.text), packed(palette.accent), tree, cap->conditions[k]);
+    }
   }
 }
 
