@@ -22,6 +22,40 @@ probe="$(realpath "$2")"
 out="$3"
 mkdir -p "$out"
 
+# Runs the probe on the program in a fresh working and home directory (so
+# that caches and settings written anywhere under either show up) and
+# checks its exit and that no file appeared.
+#   probe_run WHAT LOG PROBE-ARGS... -- PROGRAM-ARGS...
+status=0
+probe_run() {
+  local what="$1" log="$2"
+  shift 2
+  local work
+  work="$(mktemp -d)"
+  local args=()
+  while [ "$1" != "--" ]; do
+    args+=("$1")
+    shift
+  done
+  shift
+  # The window opens at the screen's top left: 1320 x 860 on 1400 x 900.
+  env -u XDG_CACHE_HOME -u XDG_CONFIG_HOME -u XDG_DATA_HOME HOME="$work" \
+  xvfb-run -a -s "-screen 0 1400x900x24" \
+    "$probe" --cwd "$work" --timeout 120 "${args[@]}" -- "$program" "$@" >"$log" 2>&1
+  local rc=$?
+  cat "$log"
+  if [ $rc -ne 0 ]; then
+    echo "FAIL: $what (probe exit $rc)"
+    status=1
+  fi
+  if [ -n "$(ls -A "$work")" ]; then
+    echo "FAIL: $what: files appeared in the working and home directory:"
+    find "$work" | sed "s|^$work|  |"
+    status=1
+  fi
+  rm -rf "$work"
+}
+
 # theme, its panel and central fills, the other theme's panel and central fills
 cases=(
   "dark 17161d 121117 eeecf3 f5f4f8"
@@ -30,17 +64,9 @@ cases=(
 # The theme switch and "About" at the right end of the top bar.
 theme_switch="1205,22"
 about="1277,22"
-status=0
 for c in "${cases[@]}"; do
   read -r theme panel background other_panel other_background <<<"$c"
-  # The working directory is also the home directory, so that caches and
-  # settings written anywhere under either show up.
-  work="$(mktemp -d)"
-  log="$out/window-$theme.txt"
-  # The window opens at the screen's top left: 1320 x 860 on 1400 x 900.
-  env -u XDG_CACHE_HOME -u XDG_CONFIG_HOME -u XDG_DATA_HOME HOME="$work" \
-  xvfb-run -a -s "-screen 0 1400x900x24" \
-    "$probe" --cwd "$work" --timeout 120 \
+  probe_run "$theme theme" "$out/window-$theme.txt" \
       --wait "1200,820,$background" \
       --expect "top_bar,700,6,$panel" \
       --expect "side_panel,150,820,$panel" \
@@ -53,20 +79,9 @@ for c in "${cases[@]}"; do
       --expect "switched_central_panel,1200,820,$other_background" \
       --click "$about" \
       --png "$out/window-$theme-about.png" \
-      -- "$program" --theme "$theme" >"$log" 2>&1
-  rc=$?
-  cat "$log"
-  if [ $rc -ne 0 ]; then
-    echo "FAIL: $theme theme (probe exit $rc)"
-    status=1
-  fi
-  if [ -n "$(ls -A "$work")" ]; then
-    echo "FAIL: $theme theme: files appeared in the working and home directory:"
-    find "$work" | sed "s|^$work|  |"
-    status=1
-  fi
-  rm -rf "$work"
+      -- --theme "$theme"
 done
+
 # theme, panel fill, the heading colour of a solved result
 open_cases=(
   "light eeecf3 128a5e"
@@ -74,29 +89,13 @@ open_cases=(
 )
 for c in "${open_cases[@]}"; do
   read -r theme panel good <<<"$c"
-  work="$(mktemp -d)"
-  log="$out/capability-$theme.txt"
-  env -u XDG_CACHE_HOME -u XDG_CONFIG_HOME -u XDG_DATA_HOME HOME="$work" \
-  xvfb-run -a -s "-screen 0 1400x900x24" \
-    "$probe" --cwd "$work" --timeout 120 \
+  probe_run "the braking capability in the $theme theme" "$out/capability-$theme.txt" \
       --wait "150,820,$panel" \
       --find "answer_heading,340,48,1320,860,$good" \
       --png "$out/capability-$theme.png" \
       --wheel "800,500,12" \
       --find "figure_marker,340,300,1320,860,18a874" \
       --png "$out/capability-$theme-figures.png" \
-      -- "$program" --open transportation/transport_braking_distance --theme "$theme" >"$log" 2>&1
-  rc=$?
-  cat "$log"
-  if [ $rc -ne 0 ]; then
-    echo "FAIL: the braking capability in the $theme theme (probe exit $rc)"
-    status=1
-  fi
-  if [ -n "$(ls -A "$work")" ]; then
-    echo "FAIL: $theme theme capability: files appeared in the working and home directory:"
-    find "$work" | sed "s|^$work|  |"
-    status=1
-  fi
-  rm -rf "$work"
+      -- --open transportation/transport_braking_distance --theme "$theme"
 done
 exit $status
