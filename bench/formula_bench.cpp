@@ -1,11 +1,18 @@
 // Speed of the formula typesetter on the app's fonts: the layout of the
 // largest formula of the catalogue (by node count) and of the braking
 // formula, as every frame that shows them does it, and the painting of a
-// laid-out box into a draw list.
+// laid-out box into a draw list; each with its heap allocations per run.
+// GCC takes the replaced operator new below for a mismatch with the
+// library's delete; they agree (both are malloc and free).
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
 #include <benchmark/benchmark.h>
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include <atomic>
+#include <cstdlib>
+#include <new>
 #include <string>
 
 #include "app/theme.h"
@@ -13,7 +20,22 @@
 #include "math/formula_fonts.h"
 #include "math/formula_paint.h"
 
+// Every allocation of the process is counted; the library's operator
+// delete frees with std::free, so only new is replaced.
+std::atomic<size_t> g_allocations{0};
+
+void* operator new(size_t n) {
+  g_allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(n == 0 ? 1 : n)) return p;
+  throw std::bad_alloc();
+}
+
 namespace {
+
+// Allocations per iteration of a finished run.
+void count_allocations(benchmark::State& state, size_t before) {
+  state.counters["allocs"] = static_cast<double>(g_allocations.load() - before) / static_cast<double>(state.iterations());
+}
 
 size_t node_count(const json::Value& v) {
   if (!v.is_array()) return 0;
@@ -46,7 +68,9 @@ const data::CapData& largest() {
 void BM_LayoutLargest(benchmark::State& state) {
   fonts_ready();
   const data::CapData& cap = largest();
+  const size_t before = g_allocations.load();
   for (auto _ : state) benchmark::DoNotOptimize(math::layout_in_fonts(*cap.math, 21.0f, 0xffffffffu));
+  count_allocations(state, before);
   state.SetLabel(cap.name + ", " + std::to_string(node_count(*cap.math)) + " nodes");
 }
 BENCHMARK(BM_LayoutLargest)->Unit(benchmark::kMicrosecond);
@@ -54,7 +78,9 @@ BENCHMARK(BM_LayoutLargest)->Unit(benchmark::kMicrosecond);
 void BM_LayoutBraking(benchmark::State& state) {
   fonts_ready();
   const data::CapData& cap = data::catalogue("transportation")->caps.find("transport_braking_distance")->second;
+  const size_t before = g_allocations.load();
   for (auto _ : state) benchmark::DoNotOptimize(math::layout_in_fonts(*cap.math, 21.0f, 0xffffffffu));
+  count_allocations(state, before);
 }
 BENCHMARK(BM_LayoutBraking)->Unit(benchmark::kMicrosecond);
 
@@ -69,6 +95,10 @@ void BM_PaintLargest(benchmark::State& state) {
   shared.CurveTessellationTol = 1.25f;
   shared.SetCircleTessellationMaxError(0.3f);
   ImDrawList list(&shared);
+  // One frame first, so that the draw list's buffers have their size.
+  list._ResetForNewFrame();
+  math::paint_formula(&list, 10.0f, 40.0f, box, 0xffffffffu);
+  const size_t before = g_allocations.load();
   for (auto _ : state) {
     list._ResetForNewFrame();
     list.PushClipRectFullScreen();
@@ -76,6 +106,7 @@ void BM_PaintLargest(benchmark::State& state) {
     math::paint_formula(&list, 10.0f, 40.0f, box, 0xffffffffu);
     benchmark::DoNotOptimize(list.VtxBuffer.Size);
   }
+  count_allocations(state, before);
 }
 BENCHMARK(BM_PaintLargest)->Unit(benchmark::kMicrosecond);
 

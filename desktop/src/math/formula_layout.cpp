@@ -32,6 +32,24 @@ void shift(DrawItem& item, float dx, float dy, uint32_t point_offset) {
       item);
 }
 
+// Item lists of consumed boxes, kept for the next glyph runs: a formula is
+// laid out again every frame, and this spares most of its allocations.
+constexpr size_t kMaxSpares = 256;
+thread_local std::vector<std::vector<DrawItem>> t_spare_items;
+
+std::vector<DrawItem> take_items() {
+  if (t_spare_items.empty()) return {};
+  std::vector<DrawItem> v = std::move(t_spare_items.back());
+  t_spare_items.pop_back();
+  return v;
+}
+
+void keep_items(std::vector<DrawItem>&& v) {
+  if (v.capacity() == 0 || t_spare_items.size() >= kMaxSpares) return;
+  v.clear();
+  t_spare_items.push_back(std::move(v));
+}
+
 }  // namespace
 
 void place_box(FormulaBox& target, FormulaBox&& source, float dx, float dy) {
@@ -48,6 +66,7 @@ void place_box(FormulaBox& target, FormulaBox&& source, float dx, float dy) {
       shift(item, dx, dy, offset);
       target.items.push_back(item);
     }
+    keep_items(std::move(source.items));
   }
   target.ascent = larger(target.ascent, source.ascent - dy);
   target.descent = larger(target.descent, source.descent + dy);
@@ -153,6 +172,7 @@ FormulaBox layout_glyphs(const FontSet& fonts, std::string_view text, Family fam
   GlyphMetric m = fonts.measure(text, family, size);
   const float baseline = text.empty() ? 0.93f * size : m.baseline;
   FormulaBox box;
+  box.items = take_items();
   box.items.emplace_back(Glyphs{text, m.font, size, colour, family, 0.0f, -baseline});
   box.width = m.width;
   const auto [tall, deep] = tall_and_deep(text);
