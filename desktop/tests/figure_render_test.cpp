@@ -6,7 +6,9 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <thread>
 #include <tuple>
+#include <vector>
 #include <string>
 
 #include "compute/compute_request.h"
@@ -158,6 +160,25 @@ TEST(FigureRender, FiguresOfTheWorkedBrakingExample) {
     }
   }
   EXPECT_TRUE(compute::compute_figures(model::BUILTIN, "not json", false, 1.0f).empty());
+}
+
+TEST(FigureRender, ThreadsRenderAtOnceAndAlike) {
+  const std::string svg = document(R"(<text x="10" y="40" font-size="24" font-family="system-ui, sans-serif">)"
+                                   R"(Speed 27.78 m/s</text><path d="M0,300 L9000,-20" stroke="#8a8794"/>)");
+  auto reference = compute::render_figure_svg(svg, true, 1.0f);
+  ASSERT_NE(reference, nullptr);
+  std::vector<int> same(6, 0);
+  std::vector<std::thread> threads;
+  for (size_t t = 0; t < same.size(); ++t) {
+    threads.emplace_back([&, t] {
+      for (int k = 0; k < 5; ++k) {
+        auto image = compute::render_figure_svg(svg, true, 1.0f);
+        same[t] += image && image->rgba == reference->rgba;
+      }
+    });
+  }
+  for (std::thread& t : threads) t.join();
+  for (size_t t = 0; t < same.size(); ++t) EXPECT_EQ(same[t], 5) << t;
 }
 
 }  // namespace
