@@ -59,6 +59,7 @@ void read_target_phase(ReadingState& s) {
   const model::Procedure& p = s.procedure;
   const TargetReading target = read_target_reading(p, s.tokens);
   s.reading.target = target.symbol;
+  s.target_by_name = target.by_name;
   if (!s.reading.target) {
     s.note("the question does not name a result this capability gives");
     return;
@@ -208,7 +209,10 @@ void asked_phases(ReadingState& s) {
     size_t n = 0;
     for (const std::string& w : a_words) n += b.contains(w);
     s.reading.own_score = static_cast<float>(n) + (*s.reading.target == p.primary ? 1.5f : 0.0f);
+    // Asked words that name the capability ("steady-state cornering") say
+    // nothing of its inputs, though an input may share them.
     for (const model::InputSpec& in : p.inputs) {
+      if (s.target_by_name) break;
       const WordSet labels = input_label_words(in);
       size_t shared = 0;
       for (const std::string& w : a_words) shared += labels.contains(w);

@@ -31,6 +31,7 @@ struct ReadingState {
   std::vector<std::pair<size_t, json::Value>> lists;  // (token position, list)
   WordSet question_words;                             // normal forms
   float w0 = 0.0f;                                    // the distinctive weight
+  bool target_by_name = false;                        // the question names the capability
 
   ReadingState(const ReaderIndex& ix, const model::Model& m, const model::Procedure& p, const Tokens& t);
 

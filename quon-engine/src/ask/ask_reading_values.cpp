@@ -435,12 +435,22 @@ void read_choices(ReadingState& s) {
 
 void collect_inputs(ReadingState& s) {
   // An optional input's meaning may carry its unit ("air density (kg/m^3)"):
-  // a unit the question writes after a number does not mention that input.
+  // a unit the question writes after a number does not mention that input,
+  // and neither do the words that name the capability ("headway
+  // probability" beside a minimum headway).
   WordSet said;
+  WordSet own;  // the words the capability is called by name no input
+  for (std::string& w : text_words(s.procedure.name)) own.insert(std::move(w));
+  for (const std::string& k : s.procedure.keywords) {
+    for (std::string& w : text_words(k)) own.insert(std::move(w));
+  }
   const std::vector<bool> in_unit = unit_token_flags(s.tokens);
   for (size_t p = 0; p < s.tokens.size(); ++p) {
     if (in_unit[p] || s.tokens[p].kind != TokenKind::Word) continue;
-    for (const std::string& w : question_words(Tokens{s.tokens[p]})) said.insert(normalize_word(w));
+    for (const std::string& w : question_words(Tokens{s.tokens[p]})) {
+      std::string n = normalize_word(w);
+      if (!own.contains(n)) said.insert(std::move(n));
+    }
   }
   for (const model::InputSpec& in : s.procedure.inputs) {
     if (const auto it = s.bound.find(in.symbol); it != s.bound.end()) {
