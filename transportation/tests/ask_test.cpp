@@ -148,11 +148,9 @@ TEST(Ask, WorkedQuestionByTheGeneralReader) {
 
 // Every worked question names its own capability and the values of its
 // worked example; the capabilities whose procedure is built are solved where
-// the reading is complete. One worked question is read as a sibling: its
-// wording shares every telling word with it.
+// the reading is complete.
 TEST(Ask, EveryWorkedQuestionIsReadAsItsCapability) {
   const model::Model& m = model::builtin_model();
-  const std::set<std::string> read_as_sibling = {"transport_crest_curve_sight_distance"};
   // This example writes the superelevation as 0.0006 while its question
   // says 0.06; the reader takes what the question says.
   const std::set<std::string> example_differs = {"transport_simplified_curve_formula"};
@@ -161,7 +159,7 @@ TEST(Ask, EveryWorkedQuestionIsReadAsItsCapability) {
     const json::Value a = ask::ask(p.questions.at(0));
     const bool is_own = member(a, "capability") == p.key;
     own += is_own;
-    EXPECT_EQ(is_own, !read_as_sibling.contains(p.key)) << p.key << ": " << json::write(a);
+    EXPECT_TRUE(is_own) << p.key << ": " << json::write(a);
     if (!is_own) continue;
     const json::Value* inputs = a.find("inputs");
     bool right = true;
@@ -179,9 +177,9 @@ TEST(Ask, EveryWorkedQuestionIsReadAsItsCapability) {
       EXPECT_EQ(member(a, "outcome"), "SOLVED") << p.key;
     }
   }
-  EXPECT_EQ(own, 76);
-  EXPECT_EQ(values_right, 76);
-  EXPECT_GE(solved, 63);
+  EXPECT_EQ(own, 77);
+  EXPECT_EQ(values_right, 77);
+  EXPECT_GE(solved, 74);
   std::printf("worked questions: %d of %zu read as their capability, %d with the example's values, %d solved\n", own,
               m.procedures.size(), values_right, solved);
 }
@@ -354,7 +352,9 @@ TEST(Ask, EngineerQuestionsGiveTheirCapabilityAndValues) {
     } else if (!right) {
       short_of += "\n  " + std::string(c.question) + " -> " + member(a, "capability") + " " + member(a, "inputs");
     }
-    if (c.solved) EXPECT_EQ(member(a, "outcome"), "SOLVED") << c.question << ": " << member(a, "message");
+    if (c.solved) {
+      EXPECT_EQ(member(a, "outcome"), "SOLVED") << c.question << ": " << member(a, "message");
+    }
   }
   std::printf("engineer questions: %zu of %zu read with their values, %zu solved; read short:%s\n", read,
               std::size(cases), solved, short_of.c_str());

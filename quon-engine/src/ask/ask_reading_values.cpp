@@ -446,7 +446,8 @@ void collect_inputs(ReadingState& s) {
   }
   const std::vector<bool> in_unit = unit_token_flags(s.tokens);
   for (size_t p = 0; p < s.tokens.size(); ++p) {
-    if (in_unit[p] || s.tokens[p].kind != TokenKind::Word) continue;
+    // The symbol of a named value ("L_s = 80 m") is that input's, too.
+    if (in_unit[p] || s.used[p] || s.tokens[p].kind != TokenKind::Word) continue;
     for (const std::string& w : question_words(Tokens{s.tokens[p]})) {
       std::string n = normalize_word(w);
       if (!own.contains(n)) said.insert(std::move(n));
