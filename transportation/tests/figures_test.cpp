@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -131,23 +132,31 @@ TEST(FiguresJson, TheSpeedSweepDrawsTheBrakingFormula) {
   EXPECT_EQ(points, 41);
 }
 
+// The sweeps of a list; the figures that evaluate nothing come on top.
+size_t sweeps(const std::vector<Shown>& list) {
+  return std::count_if(list.begin(), list.end(), [](const Shown& f) { return f.title.ends_with(" varies"); });
+}
+
 TEST(FiguresJson, ReusesTheSolutionTheComputeEntryKept) {
   // With two evaluations a reused main result leaves both for the sweep
-  // (0.7v, v, 1.3v: three points); solving it here leaves one, too few.
+  // (0.7v, v, 1.3v: three points); solving it here leaves one, too few, and
+  // the result's one number of its unit stands alone.
   const std::string two = R"({"budget":2,"key":"transport_braking_distance","inputs":{"v":"100 km/h","a":"3.4 m/s^2"},"target":null})";
   engine::compute_json("{}");
-  EXPECT_EQ(read_list(frozen_figures(two)).size(), 0u);
+  const std::vector<Shown> solved = read_list(frozen_figures(two));
+  ASSERT_EQ(solved.size(), 1u);
+  EXPECT_EQ(sweeps(solved), 0u);
+  EXPECT_EQ(solved[0].title, "The computed braking distance (m)");
+  EXPECT_TRUE(solved[0].caption.starts_with("The answer for your inputs: d (braking distance (m)) = 113.5.")) << solved[0].caption;
   ASSERT_EQ(engine::compute_json(kWorked).rfind(R"({"outcome":"SOLVED")", 0), 0u);
   const std::vector<Shown> reused = read_list(frozen_figures(two));
   ASSERT_EQ(reused.size(), 1u);
   EXPECT_NE(reused[0].caption.find("(3 solutions)"), std::string::npos) << reused[0].caption;
   // Other whitespace is the same request; other member order is not.
-  EXPECT_EQ(read_list(frozen_figures(" { \"budget\" : 2 , \"key\":\"transport_braking_distance\",\n\"inputs\":{\"v\" : "
-                                     "\"100 km/h\",\"a\":\"3.4 m/s^2\"},\"target\":null}"))
-                .size(),
+  EXPECT_EQ(sweeps(read_list(frozen_figures(" { \"budget\" : 2 , \"key\":\"transport_braking_distance\",\n\"inputs\":{\"v\" : "
+                                            "\"100 km/h\",\"a\":\"3.4 m/s^2\"},\"target\":null}"))),
             1u);
-  EXPECT_EQ(read_list(frozen_figures(R"({"budget":2,"key":"transport_braking_distance","inputs":{"a":"3.4 m/s^2","v":"100 km/h"},"target":null})"))
-                .size(),
+  EXPECT_EQ(sweeps(read_list(frozen_figures(R"({"budget":2,"key":"transport_braking_distance","inputs":{"a":"3.4 m/s^2","v":"100 km/h"},"target":null})"))),
             0u);
 }
 
@@ -159,10 +168,16 @@ TEST(FiguresJson, RequestsWithoutFigures) {
         R"({"key":"nope","inputs":{"v":"100 km/h"}})"}) {
     EXPECT_EQ(frozen_figures(request), "[]") << request;
   }
-  // Past the time limit no variant starts: nothing to sweep.
+  // Past the time limit no variant starts: no main result to draw; one
+  // kept by the compute entry still gets the figures that evaluate nothing.
   uint64_t now = 0;
   const figures::Clock late = [&now] { return now += 300000; };
+  engine::compute_json("{}");
   EXPECT_EQ(figures::figures_json(model::builtin_model(), kWorked, late), "[]");
+  ASSERT_EQ(engine::compute_json(kWorked).rfind(R"({"outcome":"SOLVED")", 0), 0u);
+  const std::vector<Shown> late_list = read_list(figures::figures_json(model::builtin_model(), kWorked, late));
+  ASSERT_EQ(late_list.size(), 1u);
+  EXPECT_EQ(late_list[0].title, "The computed braking distance (m)");
 }
 
 TEST(FiguresJson, BudgetCountsOnlyDigitsAndCapsAtFourHundred) {
@@ -170,7 +185,9 @@ TEST(FiguresJson, BudgetCountsOnlyDigitsAndCapsAtFourHundred) {
     const std::vector<Shown> list = read_list(frozen_figures(
         R"({"key":"transport_braking_distance","inputs":{"v":"100 km/h","a":"3.4 m/s^2"},"budget":)" + budget + "}"));
     std::string out;
-    for (const Shown& f : list) out += f.caption.substr(f.caption.find('(', 40), f.caption.find(')', 60) - f.caption.find('(', 40) + 1);
+    for (const Shown& f : list) {
+      if (f.title.ends_with(" varies")) out += f.caption.substr(f.caption.find('(', 40), f.caption.find(')', 60) - f.caption.find('(', 40) + 1);
+    }
     return out;
   };
   const std::string full = solutions("400");
@@ -211,7 +228,8 @@ TEST(FiguresJson, NetworkAndDemandExamplesDrawTheirKinds) {
        {"The network of roads (5 nodes, 7 edges)", "The computed travel time matrix (min) (5 x 5)"}},
       {"transport_gravity_model", {"The computed trip matrix (rows origins, columns destinations) (3 x 3)"}},
       {"transport_furness_balancing", {"The computed balanced trip matrix (3 x 3)"}},
-      {"transport_all_or_nothing_assignment", {"The network of network (4 nodes, 10 edges)"}},
+      {"transport_all_or_nothing_assignment",
+       {"The network of network (4 nodes, 10 edges)", "The computed flow on each link in the order given"}},
       {"transport_fastest_route",
        {"Travel time (min) as speed on each road in km/h, in the same order,... varies",
         "The network of roads (5 nodes, 7 edges)",
@@ -392,6 +410,35 @@ TEST(FiguresJson, LargeNetworkAndMatrixStayDrawable) {
   ASSERT_EQ(drawn.size(), 1u);
   std::string why;
   EXPECT_GT(rendered_pixels(drawn[0].svg, &why), 50000) << why;
+}
+
+// The classifying capabilities draw their two-input grids, the lists their
+// entries, a choice input sent with the request its bars per choice.
+TEST(FiguresJson, WorkedExamplesGetTheirFigureKinds) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"transport_crest_curve_length", "S < L, S > L or no curve needed over S and g1"},
+      {"transport_sag_curve_headlight", "S < L or S > L over g1 and S"},
+      {"transport_shockwave_speed", "Upstream, downstream or stationary over q1 and q2"},
+      {"transport_train_running_time", "Accelerate-cruise-brake or accelerate-brake over v_max and D"},
+      {"transport_understeer_gradient", "Understeer or oversteer over L and l_f"},
+      {"transport_traction_limited_acceleration",
+       "Maximum tractive force (N) for each choice of driven axles: rear, front or all"},
+      {"transport_signal_green_splits", "The computed effective green of each phase"},
+      {"transport_interval_queue", "The computed queue at the end of each interval"},
+      {"transport_fifo_queue_simulation", "The computed waiting time of each arrival"},
+      {"transport_logit_mode_shares", "The computed probability of each alternative"},
+      {"transport_logit_from_attributes", "The computed V, P"},
+      {"transport_trip_generation_regression", "The computed coefficients b0 (intercept), b1, ..."},
+  };
+  for (const auto& [key, title] : cases) {
+    const model::Procedure* p = model::builtin_model().find_procedure(key);
+    ASSERT_NE(p, nullptr) << key;
+    std::vector<std::string> titles;
+    for (const Shown& f : read_list(frozen_figures(compute_oracle::example_request(p->structured_example)))) {
+      titles.push_back(f.title);
+    }
+    EXPECT_NE(std::find(titles.begin(), titles.end(), title), titles.end()) << key;
+  }
 }
 
 // ---------------------------------------------------------------------------

@@ -31,4 +31,10 @@ std::optional<FigureBody> grid_figure(FigureBudget& budget, const PlanContext& c
 std::optional<FigureBody> prefix_figure(FigureBudget& budget, const PlanContext& context, const ResultRef& plotted);
 std::optional<FigureBody> side_by_side_figure(const PlanContext& context, size_t least);
 
+// The grid's helpers: at most k of the values, the first and the last
+// always kept; the short text of the quantity `name` among the quantities.
+std::vector<double> thin_values(const std::vector<double>& values, size_t k);
+std::optional<std::string> named_result_text(const std::vector<ResultQuantity>& quantities,
+                                             const std::optional<std::string>& name);
+
 }  // namespace figures

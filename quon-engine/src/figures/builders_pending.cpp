@@ -4,20 +4,13 @@
 
 namespace figures {
 
-std::optional<FigureBody> per_choice_figure(FigureBudget&, const PlanContext&, const ResultRef&) { return std::nullopt; }
 std::optional<FigureBody> truth_table_figure(FigureBudget&, const PlanContext&) { return std::nullopt; }
 std::vector<FigureBody> genotype_figures(FigureBudget&, const PlanContext&) { return {}; }
 std::optional<FigureBody> plane_figure(const PlanContext&) { return std::nullopt; }
 std::optional<FigureBody> complex_roots_figure(FigureBudget&, const PlanContext&, const VariedQuantity*) {
   return std::nullopt;
 }
-std::optional<FigureBody> list_entries_figure(const PlanContext&) { return std::nullopt; }
-std::optional<FigureBody> object_members_figure(const PlanContext&, size_t) { return std::nullopt; }
 std::optional<FigureBody> letter_shift_figure(const PlanContext&) { return std::nullopt; }
-std::optional<FigureBody> grid_figure(FigureBudget&, const PlanContext&, const VariedQuantity&, const VariedQuantity&) {
-  return std::nullopt;
-}
 std::optional<FigureBody> prefix_figure(FigureBudget&, const PlanContext&, const ResultRef&) { return std::nullopt; }
-std::optional<FigureBody> side_by_side_figure(const PlanContext&, size_t) { return std::nullopt; }
 
 }  // namespace figures
