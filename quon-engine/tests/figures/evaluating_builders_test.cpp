@@ -10,6 +10,7 @@
 
 #include "figures/builders.h"
 #include "figures/figure_budget.h"
+#include "figures/fixture_model.h"
 #include "figures/plan_context.h"
 #include "json/json.h"
 #include "model/model.h"
@@ -46,11 +47,7 @@ const char* kPackage = R"j({
 
 thread_local int calls = 0;
 
-model::NativeOutcome outputs(std::vector<std::pair<std::string, json::Value>> rows) {
-  model::NativeOutcome o;
-  o.result = model::NativeOutcome::Outputs{std::move(rows), 0.0, {}};
-  return o;
-}
+using figures_test::outputs;
 
 model::NativeOutcome invalid() { return model::NativeOutcome{model::NativeOutcome::Invalid{"no answer here"}}; }
 
@@ -92,13 +89,7 @@ model::NativeOutcome native(std::string_view key, const model::ProcedureInputs& 
 }
 
 const model::Model& fixture() {
-  static const model::Model m = [] {
-    pack::LoadResult r = pack::load(kPackage);
-    EXPECT_TRUE(r.ok()) << (r.ok() ? "" : r.error());
-    model::Model loaded = r.ok() ? r.take() : model::Model{};
-    loaded.native = native;
-    return loaded;
-  }();
+  static const model::Model m = figures_test::load_fixture(kPackage, native);
   return m;
 }
 

@@ -11,6 +11,7 @@
 
 #include "figures/figure_budget.h"
 #include "figures/figures_entry.h"
+#include "figures/fixture_model.h"
 #include "figures/plan_context.h"
 #include "figures/sweep_figure.h"
 #include "json/json.h"
@@ -49,11 +50,7 @@ struct Seen {
 };
 thread_local Seen seen;
 
-model::NativeOutcome outputs(std::vector<std::pair<std::string, json::Value>> rows) {
-  model::NativeOutcome o;
-  o.result = model::NativeOutcome::Outputs{std::move(rows), 0.0, {}};
-  return o;
-}
+using figures_test::outputs;
 
 // Charges n operations; false when the work limit stopped it.
 bool charge(uint64_t n) {
@@ -91,13 +88,7 @@ model::NativeOutcome native(std::string_view key, const model::ProcedureInputs& 
 }
 
 const model::Model& fixture() {
-  static const model::Model m = [] {
-    pack::LoadResult r = pack::load(kPackage);
-    EXPECT_TRUE(r.ok()) << (r.ok() ? "" : r.error());
-    model::Model loaded = r.ok() ? r.take() : model::Model{};
-    loaded.native = native;
-    return loaded;
-  }();
+  static const model::Model m = figures_test::load_fixture(kPackage, native);
   return m;
 }
 
