@@ -63,13 +63,17 @@ TEST(FractionTest, EveryOperationKeepsLowestTerms) {
     EXPECT_TRUE(a.pow(3).is_canonical());
     EXPECT_TRUE(a.rem_trunc(4).is_canonical());
     EXPECT_TRUE(a.rem_trunc(-3).is_canonical());
-    if (!a.is_zero()) EXPECT_TRUE(a.reciprocal().is_canonical());
+    if (!a.is_zero()) {
+      EXPECT_TRUE(a.reciprocal().is_canonical());
+    }
     for (const Fraction& b : xs) {
       SCOPED_TRACE(b.to_string());
       EXPECT_TRUE((a + b).is_canonical());
       EXPECT_TRUE((a - b).is_canonical());
       EXPECT_TRUE((a * b).is_canonical());
-      if (!b.is_zero()) EXPECT_TRUE((a / b).is_canonical());
+      if (!b.is_zero()) {
+        EXPECT_TRUE((a / b).is_canonical());
+      }
     }
   }
 }

@@ -194,7 +194,9 @@ TEST(Containers, SliceTable) {
 
 TEST(Containers, SliceIsANewList) {
   const Value list = L({I(1), I(2)});
-  Value copy = slice(list, std::nullopt, std::nullopt).take();
+  py::PyResult<Value> sliced = slice(list, std::nullopt, std::nullopt);
+  ASSERT_TRUE(sliced.ok());
+  Value copy = sliced.take();
   EXPECT_NE(copy.obj(), list.obj());
   copy.list().push_back(I(3));
   EXPECT_EQ(repr(list), "[1, 2]");
