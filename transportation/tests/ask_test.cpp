@@ -179,7 +179,7 @@ TEST(Ask, EveryWorkedQuestionIsReadAsItsCapability) {
   }
   EXPECT_EQ(own, 77);
   EXPECT_EQ(values_right, 77);
-  EXPECT_GE(solved, 74);
+  EXPECT_EQ(solved, 77);
   std::printf("worked questions: %d of %zu read as their capability, %d with the example's values, %d solved\n", own,
               m.procedures.size(), values_right, solved);
 }
@@ -261,7 +261,7 @@ TEST(Ask, EngineerQuestionsGiveTheirCapabilityAndValues) {
       {"horizontal sightline offset for a radius of 300 m and a sight distance of 160 m",
        "transport_horizontal_sight_offset", R"({"R":"300 m","S":"160 m"})", true, false},
       {"Logit mode shares for utilities [-1.2, -0.8, -2.1]",
-       "transport_logit_mode_shares", R"({"V":[-1.2,-0.8,-2.1]})", true, false},
+       "transport_logit_mode_shares", R"({"V":[-1.2,-0.8,-2.1]})", true, true},
       {"What are the mode shares of a multinomial logit with utilities V = [-1, -0.5, -2]?",
        "transport_logit_mode_shares", R"({"V":[-1,-0.5,-2]})", true, true},
       {"nested logit probabilities with utilities V = [-0.5, -1.2, -1.0], nest = [1, 2, 2] and lam = [1.0, 0.5]",
@@ -282,6 +282,12 @@ TEST(Ask, EngineerQuestionsGiveTheirCapabilityAndValues) {
        "transport_train_running_time", R"({"D":"2 km","v_max":"100 km/h","a":"0.8 m/s^2","b":"1 m/s^2"})", true, true},
       {"station headway at 80 km/h with acceleration 1 m/s^2, braking 1.2 m/s^2, train length 200 m and dwell time 30 s",
        "transport_rail_station_headway", R"({"v":"80 km/h","a":"1 m/s^2","b":"1.2 m/s^2","L_t":"200 m","t_d":"30 s"})", true, true},
+      {"Fastest route with roads = [A-B 4, B-D 5, A-C 2.5, C-D 8], speeds = [60, 50, 40, 80], origin = A and destination = D",
+       "transport_fastest_route", R"({"roads":"A-B 4, B-D 5, A-C 2.5, C-D 8","speeds":[60,50,40,80],"origin":"A","destination":"D"})", true, true},
+      {"What is the travel time skim for roads = [A-B 4, B-C 2] with speeds = [60, 40]?",
+       "transport_travel_time_skim", R"({"roads":"A-B 4, B-C 2","speeds":[60,40]})", true, true},
+      {"zone to zone travel time matrix of roads = [A-B 3, B-C 5, A-C 9] at speeds of [50, 50, 100]",
+       "transport_travel_time_skim", R"({"roads":"A-B 3, B-C 5, A-C 9","speeds":[50,50,100]})", true, false},
       {"Greenshields capacity with free-flow speed 100 km/h and jam density 120 veh/km",
        "transport_greenshields_capacity", R"({"vf":"100 km/h","kj":"120 1/km"})", true, true},
       {"What is the capacity of a Greenshields stream for a free-flow speed of 90 km/h and a jam density of 150 veh/km?",
@@ -311,11 +317,11 @@ TEST(Ask, EngineerQuestionsGiveTheirCapabilityAndValues) {
       {"What are the time-mean and space-mean speeds of the spot speeds [52, 61, 48, 70, 55, 63]?",
        "transport_time_and_space_mean_speed", R"({"speeds":[52,61,48,70,55,63]})", true, true},
       {"Furness balancing of base = [[100, 200], [300, 100]] to row totals O = [400, 500] and column totals D = [450, 450]",
-       "transport_furness_balancing", R"({"base":[[100,200],[300,100]],"O":[400,500],"D":[450,450]})", true, false},
+       "transport_furness_balancing", R"({"base":[[100,200],[300,100]],"O":[400,500],"D":[450,450]})", true, true},
       {"doubly constrained gravity model with productions O = [1000, 1500], attractions D = [1200, 1300], costs = [[5, 12], [10, 6]] and beta = 0.1",
        "transport_gravity_model", R"({"O":[1000,1500],"D":[1200,1300],"costs":[[5,12],[10,6]],"beta":0.1})", true, true},
       {"trip generation regression with X = [[120, 300], [250, 420], [400, 380], [180, 600]] and y = [1450, 2300, 3100, 2050]",
-       "transport_trip_generation_regression", R"({"X":[[120,300],[250,420],[400,380],[180,600]],"y":[1450,2300,3100,2050]})", true, false},
+       "transport_trip_generation_regression", R"({"X":[[120,300],[250,420],[400,380],[180,600]],"y":[1450,2300,3100,2050]})", true, true},
       {"gap acceptance capacity with a major flow of 800 veh/h, critical gap 6.5 s and follow-up time 3.3 s",
        "transport_gap_acceptance_capacity", R"({"q":"800 1/h","t_c":"6.5 s","t_f":"3.3 s"})", true, true},
       {"What is the capacity of a minor stream when the major flow is 600 veh/h, the critical gap 6 s and the follow-up time 3 s?",

@@ -80,6 +80,11 @@ std::optional<engine::EngineValue> named_value(ReadingState& s, const model::Inp
     case TokenKind::Group: {
       if (in.type == "integer" || in.type == "number") return std::nullopt;
       std::optional<json::Value> list = parse_group(v.text);
+      // A network written in brackets ("[A-B 4, B-C 2]") is no list of
+      // numbers: its text inside the brackets is what the input reads.
+      if (!list && in.type == "edges" && v.text.starts_with("[") && v.text.ends_with("]")) {
+        return engine::EngineValue(std::string(py::trim_space(std::string_view(v.text).substr(1, v.text.size() - 2))));
+      }
       if (!list) return std::nullopt;
       return engine::EngineValue(std::move(*list));
     }
