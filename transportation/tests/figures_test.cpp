@@ -429,6 +429,9 @@ TEST(FiguresJson, WorkedExamplesGetTheirFigureKinds) {
       {"transport_logit_mode_shares", "The computed probability of each alternative"},
       {"transport_logit_from_attributes", "The computed V, P"},
       {"transport_trip_generation_regression", "The computed coefficients b0 (intercept), b1, ..."},
+      {"transport_trip_generation_regression", "The points of X in the plane"},
+      {"transport_logit_from_attributes", "The points of X in the plane"},
+      {"transport_nested_logit", "The vectors in the plane"},
   };
   for (const auto& [key, title] : cases) {
     const model::Procedure* p = model::builtin_model().find_procedure(key);
@@ -437,7 +440,7 @@ TEST(FiguresJson, WorkedExamplesGetTheirFigureKinds) {
     for (const Shown& f : read_list(frozen_figures(compute_oracle::example_request(p->structured_example)))) {
       titles.push_back(f.title);
     }
-    EXPECT_NE(std::find(titles.begin(), titles.end(), title), titles.end()) << key;
+    EXPECT_NE(std::find(titles.begin(), titles.end(), title), titles.end()) << key << ": " << ::testing::PrintToString(titles);
   }
 }
 

@@ -36,5 +36,7 @@ std::optional<FigureBody> side_by_side_figure(const PlanContext& context, size_t
 std::vector<double> thin_values(const std::vector<double>& values, size_t k);
 std::optional<std::string> named_result_text(const std::vector<ResultQuantity>& quantities,
                                              const std::optional<std::string>& name);
+// Each number with 4 significant digits (the plane's labels of points).
+std::vector<std::string> number_texts(const std::vector<double>& values);
 
 }  // namespace figures

@@ -115,6 +115,14 @@ void draw_axes(std::string& body, const std::optional<AxisScale>& x, const std::
   marked_value_text(body, marked_text);
 }
 
+void open_plot_clip(std::string& body) {
+  body += R"(<clipPath id=")";
+  body += kClipPlaceholder;
+  body += R"("><rect x="96" y="44" width="408" height="234"/></clipPath><g clip-path="url(#)";
+  body += kClipPlaceholder;
+  body += ")\">";
+}
+
 void marked_value_text(std::string& body, std::string_view text) {
   if (text.empty()) return;
   body += R"(<text class="quonp-mt" x="96" y="20">)" + escape_xml(text) + "</text>";

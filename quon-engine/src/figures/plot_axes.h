@@ -63,6 +63,9 @@ std::vector<double> tick_step(const AxisScale& scale);
 // marked text.
 void draw_axes(std::string& body, const std::optional<AxisScale>& x, const std::optional<AxisScale>& y,
                std::string_view x_label, std::string_view y_label, std::string_view marked_text);
+// The clip path of the plot area and the start of the group it clips;
+// the caller closes the group with "</g>".
+void open_plot_clip(std::string& body);
 // The text of the main result above the plot; nothing when empty.
 void marked_value_text(std::string& body, std::string_view text);
 // The last four labelled entries in a row, right-aligned at 504.

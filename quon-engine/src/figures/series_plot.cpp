@@ -149,11 +149,7 @@ std::string draw_series(const std::vector<PlotSeries>& series, const std::vector
   draw_bands(body, bands, xs);
   draw_axes(body, xs, yscale, x_label, y_label, marked_text);
   if (yscale) {
-    body += R"(<clipPath id=")";
-    body += kClipPlaceholder;
-    body += R"("><rect x="96" y="44" width="408" height="234"/></clipPath><g clip-path="url(#)";
-    body += kClipPlaceholder;
-    body += ")\">";
+    open_plot_clip(body);
     for (size_t s = 0; s < series.size(); ++s) {
       const std::string d = path_data(series[s].points, xs, *yscale);
       if (!d.empty()) body += std::string(R"(<path class=")") + kLineClass[s % 4] + R"(" d=")" + d + R"("/>)";

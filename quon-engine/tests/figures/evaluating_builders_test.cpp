@@ -195,11 +195,7 @@ figures::PlanContext grid_context(const char* mode) {
   return context;
 }
 
-size_t count(const std::string& text, const std::string& what) {
-  size_t n = 0;
-  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-  return n;
-}
+using figures_test::count;
 
 TEST(GridFigure, SizeByTheEvaluationsLeft) {
   const figures::PlanContext context = grid_context(nullptr);

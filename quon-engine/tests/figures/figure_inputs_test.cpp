@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "figures/figure_budget.h"
+#include "figures/fixture_model.h"
 #include "figures/sweep_values.h"
 #include "figures/varied.h"
 #include "json/json.h"
@@ -19,19 +20,7 @@ using engine::EngineValue;
 using figures::FigureInput;
 using figures::VariedQuantity;
 
-FigureInput described(const char* symbol, const char* type, const char* unit = "", const char* meaning = "") {
-  FigureInput d;
-  d.symbol = symbol;
-  d.type = type;
-  d.unit = unit;
-  d.meaning = meaning;
-  model::InputSpec spec;
-  spec.symbol = symbol;
-  spec.kind = "number";
-  spec.type = type;
-  d.spec = spec;
-  return d;
-}
+using figures_test::described;
 
 EngineValue jv(const char* text) {
   std::optional<json::Value> v = json::parse(text, nullptr);

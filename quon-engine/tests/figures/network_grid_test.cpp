@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "figures/builders.h"
+#include "figures/fixture_model.h"
 #include "figures/heat_grid.h"
 #include "figures/plan_context.h"
 #include "json/json.h"
@@ -20,32 +21,12 @@ using figures::FigureInput;
 using figures::PlanContext;
 using figures::ResultQuantity;
 
-FigureInput described(const char* symbol, const char* type) {
-  FigureInput d;
-  d.symbol = symbol;
-  d.type = type;
-  model::InputSpec spec;
-  spec.symbol = symbol;
-  spec.kind = "number";
-  spec.type = type;
-  d.spec = spec;
-  return d;
-}
+using figures_test::count;
+using figures_test::described;
+using figures_test::js;
 
-json::Value js(const std::string& text) {
-  std::optional<json::Value> v = json::parse(text, nullptr);
-  EXPECT_TRUE(v.has_value()) << text;
-  return v ? *v : json::Value();
-}
-
-ResultQuantity quantity(const char* name, const std::string& json_text, const char* label = "", const char* unit = "") {
-  return ResultQuantity{name, unit, label, js(json_text)};
-}
-
-size_t count(const std::string& text, const std::string& what) {
-  size_t n = 0;
-  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-  return n;
+ResultQuantity quantity(const char* name, const std::string& json_text, const char* label = "") {
+  return figures_test::quantity(name, json_text, "", label);
 }
 
 // A capability with a network, two place names, coordinates and a number.

@@ -8,6 +8,7 @@
 
 #include "figures/bar_chart.h"
 #include "figures/builders.h"
+#include "figures/fixture_model.h"
 #include "figures/plan_context.h"
 #include "json/json.h"
 
@@ -17,15 +18,7 @@ using figures::BarSeries;
 using figures::PlanContext;
 using figures::ResultQuantity;
 
-json::Value js(const std::string& text) {
-  std::optional<json::Value> v = json::parse(text, nullptr);
-  EXPECT_TRUE(v.has_value()) << text;
-  return v ? *v : json::Value();
-}
-
-ResultQuantity quantity(const char* name, const std::string& json_text, const char* unit = "", const char* label = "") {
-  return ResultQuantity{name, unit, label, js(json_text)};
-}
+using figures_test::quantity;
 
 PlanContext result(std::vector<ResultQuantity> quantities) {
   PlanContext c;
@@ -33,11 +26,7 @@ PlanContext result(std::vector<ResultQuantity> quantities) {
   return c;
 }
 
-size_t count(const std::string& text, const std::string& what) {
-  size_t n = 0;
-  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-  return n;
-}
+using figures_test::count;
 
 BarSeries series(const char* label, std::vector<std::optional<double>> values) { return BarSeries{label, std::move(values)}; }
 
