@@ -115,7 +115,7 @@ void foreign_words_phase(ReadingState& s) {
     const std::string w = normalize_word(tok.lower);
     if (s.index.word_weights.contains(w) && foreign(w)) return note(w);
   }
-  const std::vector<bool> in_unit = unit_token_flags(t);
+  const std::vector<bool>& in_unit = s.in_unit;
   const auto [a, e] = ask_clause(t);
   for (size_t i = a; i < e && i < t.size(); ++i) {
     if (in_unit[i]) continue;

@@ -32,6 +32,7 @@ struct ReadingState {
   WordSet question_words;                             // normal forms
   float w0 = 0.0f;                                    // the distinctive weight
   bool target_by_name = false;                        // the question names the capability
+  std::vector<bool> in_unit;                          // tokens of a unit written after a number
 
   ReadingState(const ReaderIndex& ix, const model::Model& m, const model::Procedure& p, const Tokens& t);
 

@@ -178,7 +178,7 @@ void give_lists(ReadingState& s) {
 }  // namespace
 
 ReadingState::ReadingState(const ReaderIndex& ix, const model::Model& m, const model::Procedure& p, const Tokens& t)
-    : index(ix), model(m), procedure(p), tokens(t), used(t.size(), false) {
+    : index(ix), model(m), procedure(p), tokens(t), used(t.size(), false), in_unit(unit_token_flags(t)) {
   reading.key = p.key;
   for (const std::string& w : ask::question_words(t)) question_words.insert(normalize_word(w));
   w0 = std::log(1.0f + static_cast<float>(ix.entries.size()) / 15.0f);
@@ -259,7 +259,7 @@ void read_numbers(ReadingState& s) {
   const Tokens& t = s.tokens;
   std::vector<size_t> numbers;
   // The count that opens "60 1/h" belongs to the unit, not to the values.
-  const std::vector<bool> in_unit = unit_token_flags(t);
+  const std::vector<bool>& in_unit = s.in_unit;
   for (size_t p = 0; p < t.size(); ++p) {
     if (t[p].kind == TokenKind::Number && !in_unit[p] && !s.used[p] && !(p > 0 && t[p - 1].text == "^")) {
       numbers.push_back(p);
@@ -449,10 +449,9 @@ void collect_inputs(ReadingState& s) {
   for (const std::string& k : s.procedure.keywords) {
     for (std::string& w : text_words(k)) own.insert(std::move(w));
   }
-  const std::vector<bool> in_unit = unit_token_flags(s.tokens);
   for (size_t p = 0; p < s.tokens.size(); ++p) {
     // The symbol of a named value ("L_s = 80 m") is that input's, too.
-    if (in_unit[p] || s.used[p] || s.tokens[p].kind != TokenKind::Word) continue;
+    if (s.in_unit[p] || s.used[p] || s.tokens[p].kind != TokenKind::Word) continue;
     for (const std::string& w : question_words(Tokens{s.tokens[p]})) {
       std::string n = normalize_word(w);
       if (!own.contains(n)) said.insert(std::move(n));
