@@ -109,8 +109,9 @@ TEST(AppCreate, OpenAndAskOptions) {
       {"bus", std::nullopt, false, ""},
       {"bus/transportation", std::nullopt, false, ""},
       {"/transportation", std::nullopt, false, ""},
-      // a question wins over --open, even an empty one
-      {"transportation", "How far does a car at 100 km/h brake?", false, "How far does a car at 100 km/h brake?"},
+      // a question wins over --open, even an empty one; one that is read
+      // lands on its capability (see the ask tests)
+      {"transportation", "How heavy is a pumpkin?", false, "How heavy is a pumpkin?"},
       {"transportation", "", false, ""},
   };
   Gui gui;
@@ -128,6 +129,7 @@ TEST(AppCreate, OpenAndAskOptions) {
       EXPECT_TRUE(std::holds_alternative<app::Home>(a->page)) << what;
     }
     EXPECT_EQ(a->question_text, c.question) << what;
+    EXPECT_EQ(a->unread_question.has_value(), !c.question.empty()) << what;
     EXPECT_EQ(a->request_counter, 0u);
     EXPECT_FALSE(a->about_open);
     EXPECT_FALSE(a->focus_search);

@@ -7,7 +7,9 @@
 #include "app/compute_jobs.h"
 #include "app/theme.h"
 #include "data/open_capability.h"
+#include "search/question_reading.h"
 #include "lib/builtin_model.h"
+#include "lib/entries.h"
 #include "lib/model_info.h"
 #include "solver/engine_worker.h"
 
@@ -25,8 +27,8 @@ bool system_prefers_dark() { return true; }
 
 void warm_up_reader() {
   model::force_builtin_model();
-  // The capability search's shared index is built here too, with
-  // ask::search("energy", 1), once the capability search is in the build.
+  // Builds the capability search's shared index.
+  (void)ask::search("energy", 1);
 }
 
 void warm_up_thread() { warm_up_reader(); }
@@ -52,9 +54,9 @@ std::unique_ptr<AppState> create_app(StartOptions options) {
   engine::spawn_detached(&warm_up_thread);
 
   if (options.ask) {
+    // --open is ignored when a question is asked.
     app->question_text = std::move(*options.ask);
-    // The question is read here (search::run_question) once the question
-    // reader is in the build; --open is ignored either way.
+    search::run_question(*app);
   } else if (options.open) {
     std::string_view open = *options.open;
     size_t slash = open.find('/');

@@ -1,7 +1,7 @@
-// The central panel's body: the scroll area, the centred page column and
-// the capability page's cards with the requests they raise. The home and
-// model pages join with the catalogue's navigator; until then each shows
-// its place, a card with its title.
+// The central panel's body: the scroll area, the centred page column, the
+// unread-question card above every page, the home and model pages with
+// their topic cards, and the capability page's cards with the requests they
+// raise.
 #include <imgui.h>
 
 #include <algorithm>
@@ -14,26 +14,130 @@
 #include "app/capability_cards.h"
 #include "app/compute_jobs.h"
 #include "app/panels.h"
+#include "app/question_cards.h"
 #include "app/ui_kit.h"
+#include "data/builtin_data.h"
+#include "data/open_capability.h"
 
 namespace app {
 
 namespace {
 
-std::string page_title(const Page& page) {
-  if (std::holds_alternative<Home>(page)) return "Home";
-  if (auto* model = std::get_if<ModelPage>(&page)) return "Model " + model->model_id;
-  if (const CapabilityPage* cap = capability_page(page)) return cap->title.empty() ? cap->key : cap->title;
-  return "";
-}
+const char* const kBuiltinModel = "transportation";
 
 void gap(float h) { ImGui::Dummy(ImVec2(0.0f, h)); }
 
+size_t capability_count(const data::IndexModel& model) {
+  size_t total = 0;
+  for (const data::IndexTopic& topic : model.topics) total += topic.caps.size();
+  return total;
+}
+
+void model_summary(const data::IndexModel& model, const Palette& palette) {
+  std::string field = model.field;
+  for (char& c : field) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  label(field, palette.muted, FontFamily::Bold, 11.5f);
+  label(model.display, palette.text, FontFamily::Bold, 26.0f);
+  label(model.summary, palette.muted);
+  label(std::to_string(capability_count(model)) + " capabilities in " + std::to_string(model.topics.size()) +
+            " topics \xC2\xB7 version " + model.version,
+        palette.accent, TextStyle::Small);
+}
+
+void topic_card(const data::IndexTopic& topic, const Palette& palette, std::optional<std::string>& clicked) {
+  Card card(page_card(palette));
+  label(topic.name, palette.text, FontFamily::Bold, 15.0f);
+  gap(2.0f);
+  for (const data::CapTriple& cap : topic.caps) {
+    if (link(cap.name, palette.accent)) clicked = cap.id;
+  }
+}
+
+// Rows of n equal columns, one topic card per column.
+void topic_cards(const data::IndexModel& model, const Palette& palette, std::optional<std::string>& clicked) {
+  const float available = ImGui::GetContentRegionAvail().x;
+  const size_t n = static_cast<size_t>(topic_columns(available));
+  const float spacing = ImGui::GetStyle().ItemSpacing.x;
+  const float column_w = (available - spacing * static_cast<float>(n - 1)) / static_cast<float>(n);
+  const float left = ImGui::GetCursorScreenPos().x;
+  for (size_t first = 0; first < model.topics.size(); first += n) {
+    const float top = ImGui::GetCursorScreenPos().y;
+    float bottom = top;
+    for (size_t i = first; i < std::min(first + n, model.topics.size()); ++i) {
+      const float x = left + static_cast<float>(i - first) * (column_w + spacing);
+      ImGui::SetCursorScreenPos(ImVec2(x, top));
+      ImGui::BeginGroup();
+      {
+        ScopedColumn column(x, column_w);
+        ImGui::PushID(static_cast<int>(i));
+        topic_card(model.topics[i], palette, clicked);
+        ImGui::PopID();
+      }
+      ImGui::EndGroup();
+      bottom = std::max(bottom, ImGui::GetItemRectMax().y);
+    }
+    ImGui::SetCursorScreenPos(ImVec2(left, bottom));
+    ImGui::Dummy(ImVec2(0.0f, 0.0f));
+    gap(6.0f);
+  }
+}
+
+void capability_links(AppState& app, const Palette& palette, const std::string& model_id) {
+  const data::IndexModel* model = data::find_index_model(data::models_index(), model_id);
+  if (!model) return;
+  {
+    Card card(page_card(palette));
+    model_summary(*model, palette);
+  }
+  gap(10.0f);
+  std::optional<std::string> clicked;
+  topic_cards(*model, palette, clicked);
+  if (clicked) data::open_capability(app, model_id, *clicked, true);
+}
+
+void unread_card(AppState& app, const Palette& palette) {
+  std::optional<CapabilityRef> clicked;
+  {
+    const UnreadQuestion unread = *app.unread_question;
+    Card card(page_card(palette));
+    question_page(app.question_text, palette, unread, clicked);
+  }
+  gap(10.0f);
+  if (clicked) {
+    app.unread_question.reset();
+    data::open_capability(app, clicked->first, clicked->second, true);
+  }
+}
+
+// The readings card when the page was opened from the last question's
+// reading or one of its alternatives; another reading clicked goes to
+// `open`.
+void readings_card(AppState& app, const CapabilityPage& page, const std::string& model_id, const Palette& palette,
+                   std::optional<CapabilityRef>& open) {
+  if (!app.question_result || !app.question_capability) return;
+  if (app.question_capability->first != model_id || app.question_capability->second != page.key) return;
+  const QuestionResult result = *app.question_result;
+  auto same = [&](const SearchHit& hit) { return hit.model_id == model_id && hit.key == page.key; };
+  bool is_reading = same(result.hit);
+  bool listed = is_reading;
+  for (const SearchHit& alternative : result.alternatives) listed = listed || same(alternative);
+  if (!listed) return;
+  {
+    Card card(page_card(palette));
+    question_readings(model_id, page.key, page.title, palette, is_reading, app.question_text, result, open);
+  }
+  gap(10.0f);
+}
+
 void capability_body(AppState& app, CapabilityPage& page, const Palette& palette) {
   PageRequests requests;
+  std::optional<CapabilityRef> open_reading;
   std::optional<std::string> focus_note = std::move(app.question_note);
   app.question_note.reset();
   const std::string model_id(page.model->id);
+  readings_card(app, page, model_id, palette, open_reading);
   {
     Card card(page_card(palette));
     capability_header(model_id, page.cap_data, page.title, page.topic, palette);
@@ -60,14 +164,19 @@ void capability_body(AppState& app, CapabilityPage& page, const Palette& palette
   }
   figures_section(page, palette);
   act_on_page_requests(app, page, requests);
+  // Last: it replaces the page drawn above.
+  if (open_reading) data::open_question_result(app, open_reading->first, open_reading->second);
 }
 
 void page_body(AppState& app, const Palette& palette) {
+  if (app.unread_question) unread_card(app, palette);
   if (CapabilityPage* page = capability_page(app.page)) {
     capability_body(app, *page, palette);
+  } else if (auto* model = std::get_if<ModelPage>(&app.page)) {
+    const std::string model_id = model->model_id;
+    capability_links(app, palette, model_id);
   } else {
-    Card card(page_card(palette));
-    label(page_title(app.page), palette.text, TextStyle::Heading);
+    capability_links(app, palette, kBuiltinModel);
   }
   ImGui::Dummy(ImVec2(0.0f, 24.0f));
 }
@@ -83,6 +192,10 @@ void act_on_page_requests(AppState& app, CapabilityPage& page, PageRequests requ
     page.form.target = page.form.initial_target;
   }
   if (requests.compute || requests.reset) compute::start_compute(app);
+}
+
+int topic_columns(float available_width) {
+  return static_cast<int>(std::clamp(std::floor(available_width / 360.0f), 1.0f, 3.0f));
 }
 
 PageColumn page_column(float available_width) {

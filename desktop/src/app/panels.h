@@ -2,7 +2,15 @@
 // with the frame's palette, and the page column geometry.
 #pragma once
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
 #include "app/palette.h"
+
+namespace data {
+struct IndexModel;
+}
 
 namespace app {
 
@@ -10,6 +18,11 @@ class AppState;
 
 // Top bar: product button, ask row, About and the theme switch.
 void top_bar(Rgba accent, AppState& app);
+// The About window's catalogue line for a models index.
+std::string catalogue_line(const std::vector<data::IndexModel>& index);
+// Decimal text with "," between groups of three digits: 1234567 gives
+// 1,234,567.
+std::string grouped_count(uint64_t n);
 // The body of the About window.
 void about_window(Rgba muted, Rgba accent);
 // Side panel: the search box and its results or the model navigator.
@@ -25,5 +38,9 @@ struct PageColumn {
   float indent;
 };
 PageColumn page_column(float available_width);
+
+// The number of topic cards in a row of the model page: floor(W / 360)
+// clamped to 1..3.
+int topic_columns(float available_width);
 
 }  // namespace app

@@ -1,14 +1,146 @@
-// The side panel's body: the search box with its keyboard focus. The ranked
-// results and the model navigator below it join with the capability search
-// and the models index; until then their place is shown.
+// The side panel's body: the search box with its keys, the ranked results of
+// the capability search and, while the box is blank, the model navigator by
+// topic. Opening a capability is open_capability's business.
+#include <GLFW/glfw3.h>
 #include <imgui.h>
+#include <imgui_internal.h>
 #include <imgui_stdlib.h>
+
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "app/app_state.h"
 #include "app/panels.h"
 #include "app/ui_kit.h"
+#include "data/builtin_data.h"
+#include "data/open_capability.h"
+#include "search/capability_search.h"
 
 namespace app {
+
+namespace {
+
+constexpr size_t kSearchLimit = 60;
+const char* const kBuiltinModel = "transportation";
+
+bool enter_pressed() { return ImGui::IsKeyPressed(GLFW_KEY_ENTER, true) || ImGui::IsKeyPressed(GLFW_KEY_KP_ENTER, true); }
+
+// The highlighted row's fill: the accent faded to 0.22 (dark) or 0.10
+// (light), as a premultiplied colour is faded.
+Rgba highlight(const Palette& palette, bool dark) {
+  return straight_alpha(gamma_multiply(palette.accent, dark ? 0.22f : 0.10f));
+}
+
+// One result row; true when clicked.
+bool hit_row(const SearchHit& hit, size_t index, bool highlighted, bool scroll_to, const AppState& app,
+             const Palette& palette) {
+  CardStyle style;
+  style.fill = highlighted ? highlight(palette, app.dark) : Rgba{0, 0, 0, 0};
+  style.stroke_width = 0.0f;
+  style.margin_x = 8.0f;
+  style.margin_y = 5.0f;
+  style.rounding = 6.0f;
+  {
+    Card row(style);
+    label(hit.name, palette.text);
+    label(hit.model_name + " \xC2\xB7 " + hit.topic, palette.muted, TextStyle::Small);
+  }
+  // The whole row answers the pointer.
+  ImVec2 min = ImGui::GetItemRectMin(), max = ImGui::GetItemRectMax();
+  ImGui::SetCursorScreenPos(min);
+  ImGui::PushID(static_cast<int>(index));
+  bool clicked = ImGui::InvisibleButton("##row", ImVec2(max.x - min.x, max.y - min.y));
+  ImGui::PopID();
+  if (scroll_to) ImGui::ScrollToItem();
+  return clicked;
+}
+
+void search_results(AppState& app, const Palette& palette, const std::vector<SearchHit>& hits, bool highlight_moved) {
+  if (search::trim_white_space(app.search_text).empty()) return;
+  if (hits.empty()) {
+    label("Nothing matches. Try fewer or shorter words.", palette.muted);
+    return;
+  }
+  std::optional<size_t> clicked;
+  for (size_t i = 0; i < hits.size(); ++i) {
+    bool highlighted = i == app.selected_hit;
+    if (hit_row(hits[i], i, highlighted, highlighted && highlight_moved && hits.size() > 1, app, palette)) clicked = i;
+  }
+  if (clicked) data::open_capability(app, hits[*clicked].model_id, std::string(hits[*clicked].key), true);
+}
+
+// The overview link; true when clicked.
+bool model_overview(const data::IndexModel& model, const Palette& palette) {
+  size_t total = 0;
+  for (const data::IndexTopic& topic : model.topics) total += topic.caps.size();
+  return link("Overview \xC2\xB7 " + std::to_string(total) + " capabilities", palette.accent,
+              FontFamily::Proportional, 12.0f);
+}
+
+// The entries of one open topic; the clicked capability id goes to `clicked`.
+void topic_capabilities(const data::IndexTopic& topic, const std::optional<CapabilityRef>& open_page, bool revealed,
+                        const std::string& model_id, const Palette& palette, std::optional<std::string>& clicked) {
+  ScopedFont f(FontFamily::Proportional, 13.5f);
+  for (const data::CapTriple& cap : topic.caps) {
+    bool selected = open_page && open_page->first == model_id && open_page->second == cap.id;
+    ImGui::PushID(cap.id.c_str(), cap.id.c_str() + cap.id.size());
+    ImVec2 at = ImGui::GetCursorScreenPos();
+    float h = ImGui::GetTextLineHeight();
+    if (ImGui::Selectable("##cap", selected, 0, ImVec2(0.0f, h))) clicked = cap.id;
+    ImGui::GetWindowDrawList()->AddText(at, packed(palette.text), cap.name.data(), cap.name.data() + cap.name.size());
+    if (selected && revealed) ImGui::SetScrollHereY(0.5f);
+    ImGui::PopID();
+  }
+}
+
+void model_header(const data::IndexModel& model, const Palette& palette,
+                  const std::optional<CapabilityRef>& revealed, const std::optional<CapabilityRef>& open_page,
+                  bool& overview, std::optional<std::string>& clicked) {
+  overview = model_overview(model, palette) || overview;
+  ImGui::PushID(model.id.c_str(), model.id.c_str() + model.id.size());
+  for (const data::IndexTopic& topic : model.topics) {
+    bool reveal_here = false;
+    if (revealed && revealed->first == model.id) {
+      for (const data::CapTriple& cap : topic.caps) reveal_here = reveal_here || cap.id == revealed->second;
+    }
+    if (reveal_here) ImGui::SetNextItemOpen(true);
+    ImGui::PushID(topic.name.c_str(), topic.name.c_str() + topic.name.size());
+    bool open;
+    {
+      ScopedFont f(FontFamily::Proportional, 13.5f);
+      ImGui::PushStyleColor(ImGuiCol_Text, ImGui::ColorConvertU32ToFloat4(packed(palette.muted)));
+      open = ImGui::TreeNodeEx("##topic", ImGuiTreeNodeFlags_CollapsingHeader, "%s", topic.name.c_str());
+      ImGui::PopStyleColor();
+    }
+    if (open) topic_capabilities(topic, open_page, revealed.has_value(), model.id, palette, clicked);
+    ImGui::PopID();
+  }
+  ImGui::PopID();
+}
+
+void model_navigator(AppState& app, const Palette& palette) {
+  std::optional<CapabilityRef> revealed = std::move(app.opened_capability);
+  app.opened_capability.reset();
+  std::optional<CapabilityRef> open_page;
+  if (const CapabilityPage* page = capability_page(app.page)) open_page = CapabilityRef(page->model->id, page->key);
+
+  bool overview = false;
+  std::optional<std::string> clicked;
+  for (const data::IndexModel& model : data::models_index()) {
+    if (model.id == kBuiltinModel) model_header(model, palette, revealed, open_page, overview, clicked);
+  }
+  if (clicked) {
+    data::open_capability(app, kBuiltinModel, *clicked, true);
+    app.opened_capability.reset();
+  }
+  if (overview) {
+    app.page = ModelPage{kBuiltinModel};
+    app.scroll_to_top = true;
+  }
+}
+
+}  // namespace
 
 void search_box(AppState& app, const Palette& palette) {
   ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(8.0f, 5.0f));
@@ -19,11 +151,43 @@ void search_box(AppState& app, const Palette& palette) {
   }
   bool changed = ImGui::InputTextWithHint("##search", "Search this model  (Ctrl+K)", &app.search_text);
   ImGui::PopStyleVar();
+  const bool focused = ImGui::IsItemActive();
+  const bool let_go = ImGui::IsItemDeactivated();
   if (changed) app.selected_hit = 0;
+
+  std::vector<SearchHit> hits = search::search_capabilities(app.search_text, kSearchLimit);
+
+  bool moved = false;
+  // The toolkit lets the box go on Escape (restoring the text it had when
+  // it took the focus), so Escape counts in the frame the box lets go too;
+  // the box then takes the focus back, empty.
+  if (focused || let_go) {
+    if (focused && ImGui::IsKeyPressed(GLFW_KEY_DOWN, true) && app.selected_hit + 1 < hits.size()) {
+      ++app.selected_hit;
+      moved = true;
+    }
+    if (focused && ImGui::IsKeyPressed(GLFW_KEY_UP, true) && app.selected_hit > 0) {
+      --app.selected_hit;
+      moved = true;
+    }
+    if (ImGui::IsKeyPressed(GLFW_KEY_ESCAPE, false)) {
+      app.search_text.clear();
+      app.focus_search = true;
+      hits.clear();
+    }
+  }
+  if (let_go && enter_pressed() && app.selected_hit < hits.size()) {
+    const SearchHit hit = hits[app.selected_hit];
+    data::open_capability(app, hit.model_id, hit.key, true);
+  }
 
   ImGui::Dummy(ImVec2(0.0f, 6.0f));
   if (ImGui::BeginChild("##search-results", ImVec2(0.0f, 0.0f), false)) {
-    label("Model navigator", palette.muted, TextStyle::Small);
+    if (search::trim_white_space(app.search_text).empty()) {
+      model_navigator(app, palette);
+    } else {
+      search_results(app, palette, hits, moved);
+    }
   }
   ImGui::EndChild();
 }

@@ -1,8 +1,9 @@
-// The top bar and the About window's body. The ask box, the question it
-// reads and the About window's catalogue and maker lines join with the
-// question reader and the catalogue; the product button, "About" and the
-// theme switch (with the figures drawn again) work now.
+// The top bar (product button, ask box with "Ask", About and the theme
+// switch) and the About window's body. Reading the question is
+// question_reading's business.
+#include <GLFW/glfw3.h>
 #include <imgui.h>
+#include <imgui_stdlib.h>
 
 #include <algorithm>
 #include <string>
@@ -14,10 +15,20 @@
 #include "app/ui_kit.h"
 #include "app/entry.h"
 #include "app_version.h"
+#include "data/builtin_data.h"
+#include "search/capability_search.h"
+#include "search/question_reading.h"
 
 namespace app {
 
 namespace {
+
+// The maker's lines. The addresses are placeholders in the reserved
+// .example domain until the maker's own are known.
+const char* const kMakerSite = "https://ostrel.example";
+const char* const kMakerContact = "Ostrel \xC2\xB7 support@ostrel.example";
+const char* const kMakerNotice =
+    "\xC2\xA9 Ostrel. All rights reserved. Use is subject to the terms of use at https://ostrel.example/terms.";
 
 ImVec4 vec4(Rgba c) { return ImVec4(c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f); }
 
@@ -42,10 +53,52 @@ void go_home(AppState& app) {
   app.question_result.reset();
 }
 
+
+void ask_row(AppState& app) {
+  ImGui::SameLine(0.0f, 10.0f);
+  float w = std::max(ImGui::GetContentRegionAvail().x - 190.0f, 160.0f) - 70.0f;
+  ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(8.0f, 5.0f));
+  ImGui::SetNextItemWidth(w);
+  ImGui::InputTextWithHint("##ask", "Ask in words, e.g. A 3 kg object moves at 4 m/s. What is its kinetic energy?",
+                           &app.question_text);
+  ImGui::PopStyleVar();
+  const bool let_go = ImGui::IsItemDeactivated();
+  const bool enter = ImGui::IsKeyPressed(GLFW_KEY_ENTER, true) || ImGui::IsKeyPressed(GLFW_KEY_KP_ENTER, true);
+  ImGui::SameLine();
+  ImGui::BeginDisabled(search::trim_white_space(app.question_text).empty());
+  bool ask = ImGui::Button("Ask");
+  ImGui::EndDisabled();
+  if (ask || (let_go && enter)) search::run_question(app);
+}
+
 }  // namespace
+
+std::string grouped_count(uint64_t n) {
+  std::string digits = std::to_string(n);
+  std::string out;
+  for (size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
+    out += digits[i];
+  }
+  return out;
+}
+
+std::string catalogue_line(const std::vector<data::IndexModel>& index) {
+  uint64_t total = 0;
+  for (const data::IndexModel& model : index) {
+    for (const data::IndexTopic& topic : model.topics) total += topic.caps.size();
+  }
+  if (index.size() == 1) {
+    return grouped_count(total) + " capabilities in " + std::to_string(index.front().topics.size()) +
+           " topics (model version " + index.front().version + "). The app with every Ostrel model is at " +
+           kMakerSite + ".";
+  }
+  return std::to_string(index.size()) + " models, " + grouped_count(total) + " capabilities.";
+}
 
 void top_bar(Rgba accent, AppState& app) {
   if (product_button(accent)) go_home(app);
+  ask_row(app);
 
   // The actions, laid out from the right end: the theme switch, then "About"
   // as the rightmost control.
@@ -72,6 +125,7 @@ void top_bar(Rgba accent, AppState& app) {
 void about_window(Rgba muted, Rgba accent) {
   label(product_title(), accent, FontFamily::Bold, 24.0f);
   plain_label(std::string("Version ") + kAppVersion);
+  plain_label(catalogue_line(data::models_index()));
   ImGui::Dummy(ImVec2(0.0f, 6.0f));
   plain_label("Everything is computed on this computer. The app makes no network connection.");
   ImGui::Dummy(ImVec2(0.0f, 6.0f));
@@ -80,7 +134,12 @@ void about_window(Rgba muted, Rgba accent) {
     plain_label("Keyboard: Ctrl+K search \xC2\xB7 Enter compute \xC2\xB7 \xE2\x86\x91 \xE2\x86\x93 choose a search result "
                 "\xC2\xB7 Esc clear the search");
   }
-  (void)muted;
+  ImGui::Dummy(ImVec2(0.0f, 6.0f));
+  {
+    ScopedFont small(TextStyle::Small);
+    plain_label(kMakerContact);
+    label(kMakerNotice, muted);
+  }
 }
 
 }  // namespace app

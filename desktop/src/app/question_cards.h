@@ -1,0 +1,26 @@
+// The two cards of a question in words: the unread card (the question was
+// not read; the closest capabilities as links) and the readings card on a
+// capability page opened from a reading (what was read; the other readings
+// as links). Where the cards stand is the page body's business.
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+#include "app/app_state.h"
+#include "app/palette.h"
+
+namespace app {
+
+// Draws the unread card; a clicked capability goes to `clicked`.
+void question_page(std::string_view question, const Palette& palette, const UnreadQuestion& unread,
+                   std::optional<CapabilityRef>& clicked);
+
+// Draws the readings card on the page of (model id, key) titled `title`;
+// `is_reading` when the page is the reader's own choice. Another reading
+// clicked goes to `clicked`.
+void question_readings(std::string_view model_id, std::string_view key, std::string_view title, const Palette& palette,
+                       bool is_reading, std::string_view question, const QuestionResult& result,
+                       std::optional<CapabilityRef>& clicked);
+
+}  // namespace app
