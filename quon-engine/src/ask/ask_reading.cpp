@@ -70,13 +70,14 @@ void read_target_phase(ReadingState& s) {
   if (target.by_name) return;
   const model::OutputSpec* o = p.find_output(*s.reading.target);
   if (o == nullptr) return;
-  WordSet said = s.question_words;
-  for (std::string& w : text_words(p.name)) said.insert(std::move(w));
   auto head_of = [](std::string_view meaning) {
     const Tokens t = tokenize(meaning);
     return read_phrase(t, 0, t.size()).head;
   };
   const std::vector<std::string> head = head_of(o->meaning);
+  if (!missing_piece(head, s.question_words)) return;
+  WordSet said = s.question_words;
+  for (std::string& w : text_words(p.name)) said.insert(std::move(w));
   // A word need be said only when it tells the result from another result
   // of the same name: "braking" of a braking distance beside a reaction
   // distance; the "initial" of an initial speed given in m/s and in km/h
@@ -158,7 +159,7 @@ void sibling_phase(ReadingState& s) {
     }
     return out;
   };
-  const WordSet my_names = called(p);
+  std::optional<WordSet> my_names;
   size_t examined = 0;
   for (const std::string& k : keys) {
     if (k == p.key) continue;
@@ -171,17 +172,17 @@ void sibling_phase(ReadingState& s) {
       if (!theirs.contains(w)) d.push_back(w);
     }
     if (d.empty()) continue;
+    if (std::any_of(d.begin(), d.end(), [&](const std::string& w) { return s.question_words.contains(w); })) continue;
+    if (!my_names) my_names = called(p);
     const WordSet their_names = called(*other);
-    if (std::any_of(my_names.begin(), my_names.end(), [&](const std::string& w) {
+    if (std::any_of(my_names->begin(), my_names->end(), [&](const std::string& w) {
           return !their_names.contains(w) && s.question_words.contains(w);
         })) {
       continue;
     }
     std::sort(d.begin(), d.end());
-    if (std::none_of(d.begin(), d.end(), [&](const std::string& w) { return s.question_words.contains(w); })) {
-      s.note("the question does not say '" + d[0] + "', which tells this capability from " + other->name);
-      return;
-    }
+    s.note("the question does not say '" + d[0] + "', which tells this capability from " + other->name);
+    return;
   }
 }
 

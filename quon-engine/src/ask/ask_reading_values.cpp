@@ -443,20 +443,26 @@ void collect_inputs(ReadingState& s) {
   // a unit the question writes after a number does not mention that input,
   // and neither do the words that name the capability ("headway
   // probability" beside a minimum headway).
-  WordSet said;
-  WordSet own;  // the words the capability is called by name no input
-  for (std::string& w : text_words(s.procedure.name)) own.insert(std::move(w));
-  for (const std::string& k : s.procedure.keywords) {
-    for (std::string& w : text_words(k)) own.insert(std::move(w));
-  }
-  for (size_t p = 0; p < s.tokens.size(); ++p) {
-    // The symbol of a named value ("L_s = 80 m") is that input's, too.
-    if (s.in_unit[p] || s.used[p] || s.tokens[p].kind != TokenKind::Word) continue;
-    for (const std::string& w : question_words(Tokens{s.tokens[p]})) {
-      std::string n = normalize_word(w);
-      if (!own.contains(n)) said.insert(std::move(n));
+  std::optional<WordSet> said;
+  auto mentioned = [&](const std::string& word) {
+    if (!said) {
+      WordSet own;  // the words the capability is called by name no input
+      for (std::string& w : text_words(s.procedure.name)) own.insert(std::move(w));
+      for (const std::string& k : s.procedure.keywords) {
+        for (std::string& w : text_words(k)) own.insert(std::move(w));
+      }
+      said.emplace();
+      for (size_t p = 0; p < s.tokens.size(); ++p) {
+        // The symbol of a named value ("L_s = 80 m") is that input's, too.
+        if (s.in_unit[p] || s.used[p] || s.tokens[p].kind != TokenKind::Word) continue;
+        for (const std::string& w : question_words(Tokens{s.tokens[p]})) {
+          std::string n = normalize_word(w);
+          if (!own.contains(n)) said->insert(std::move(n));
+        }
+      }
     }
-  }
+    return said->contains(word);
+  };
   for (const model::InputSpec& in : s.procedure.inputs) {
     if (const auto it = s.bound.find(in.symbol); it != s.bound.end()) {
       s.reading.inputs.emplace_back(in.symbol, it->second);
@@ -468,7 +474,7 @@ void collect_inputs(ReadingState& s) {
     }
     if (in.type == "choice") continue;
     for (const std::string& w : text_words(in.meaning)) {
-      if (is_list_noun(w) || !said.contains(w)) continue;
+      if (is_list_noun(w) || !s.question_words.contains(w) || !mentioned(w)) continue;
       const auto weight = s.index.word_weights.find(w);
       if (weight != s.index.word_weights.end() && weight->second >= s.w0) {
         s.note("the question mentions '" + w + "' of the optional input " + in.symbol + ", which is not read");
