@@ -7,9 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <iostream>
 #include <map>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -309,21 +307,8 @@ ReadingFaults reading_faults(const model::Model& model, const model::Procedure& 
   return faults;
 }
 
-// Worked questions that the question reader does not yet read completely:
-// rates in 1/h, densities in 1/km, the unit N*s^2/m^2, road and demand lists
-// ("A-B 4, A-C 2.5"), places named without "=", and two questions read as a
-// sibling capability. Their values may go unread (or the sibling be chosen);
-// a value read wrongly fails for them as for every other question.
-const std::set<std::string> kReaderGaps = {
-    "transport_all_or_nothing_assignment", "transport_bottleneck_queue", "transport_crest_curve_sight_distance",
-    "transport_erlang_b_blocking", "transport_fastest_route", "transport_gap_acceptance_capacity",
-    "transport_greenberg_capacity", "transport_greenshields_capacity", "transport_greenshields_shockwave",
-    "transport_greenshields_speed_at_flow", "transport_headway_probability", "transport_md1_queue",
-    "transport_mm1_queue", "transport_mmc_queue", "transport_poisson_arrivals", "transport_shockwave_speed",
-    "transport_signal_queue_shockwave", "transport_signal_queue_uniform_delay", "transport_train_acceleration",
-    "transport_train_braking_distance", "transport_travel_time_skim", "transport_underwood_capacity",
-};
-
+// Every worked question is read completely: its own capability, every value
+// of the worked example and nothing else.
 TEST(CatalogueContent, EveryWorkedQuestionIsReadAsItsOwnCapabilityWithTheExamplesValues) {
   const model::Model& model = model::builtin_model();
   const data::ModelCatalogue& c = builtin_catalogue();
@@ -338,12 +323,10 @@ TEST(CatalogueContent, EveryWorkedQuestionIsReadAsItsOwnCapabilityWithTheExample
       ++complete;
       continue;
     }
-    if (kReaderGaps.count(p.key) != 0) continue;
     if (!f.other.empty()) ADD_FAILURE() << "read as " << f.other;
     for (const std::string& m : f.missing) ADD_FAILURE() << m << " not read";
   }
-  // Said, so that a gap the reader closes can leave the list.
-  std::cout << complete << " of " << model.procedures.size() << " worked questions read completely\n";
+  EXPECT_EQ(complete, model.procedures.size());
 }
 
 }  // namespace
