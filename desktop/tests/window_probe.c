@@ -7,18 +7,21 @@
  *
  *   window_probe [--cwd DIR] [--timeout SECONDS] [--class NAME] --wait X,Y,RRGGBB
  *                [--expect NAME,X,Y,RRGGBB | --find NAME,X0,Y0,X1,Y1,RRGGBB | --click X,Y |
- *                 --wheel X,Y,NOTCHES | --png FILE]... -- PROGRAM ARGS...
+ *                 --wheel X,Y,NOTCHES | --type TEXT | --key KEYSYM | --png FILE]... -- PROGRAM ARGS...
  *
  * The steps after --wait run in the order given, once the first frame is
  * drawn: pixel checks, searches of a rectangle for a colour (within 24 per
  * channel, waiting up to 30 seconds for it to appear), left clicks (the
  * pointer is moved there, the window takes the focus and gets a press and a
- * release), scroll-wheel notches downwards, and screenshots.
+ * release), scroll-wheel notches downwards, typed ASCII text and named keys
+ * (X keysym names such as Down, Return, Escape) sent to the focused window,
+ * and screenshots.
  * Prints key=value lines: first_frame_ms, rss_kib, pixel.NAME, found.NAME,
  * class, exit.
  * Exit status 0 when every expectation held and the program exited with 0.
  */
 #define _GNU_SOURCE
+#include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <png.h>
@@ -32,7 +35,7 @@
 
 #define MAX_STEPS 32
 
-enum StepKind { STEP_EXPECT, STEP_FIND, STEP_CLICK, STEP_WHEEL, STEP_PNG };
+enum StepKind { STEP_EXPECT, STEP_FIND, STEP_CLICK, STEP_WHEEL, STEP_TYPE, STEP_KEY, STEP_PNG };
 
 typedef struct {
   char name[64];
@@ -228,6 +231,42 @@ static void click(Display* display, Window window, int x, int y) {
   sleep_ms(500);
 }
 
+static void key_event(Display* display, Window window, int type, unsigned keycode, unsigned state) {
+  XEvent event;
+  memset(&event, 0, sizeof event);
+  event.xkey.type = type;
+  event.xkey.display = display;
+  event.xkey.window = window;
+  event.xkey.root = DefaultRootWindow(display);
+  event.xkey.time = CurrentTime;
+  event.xkey.same_screen = True;
+  event.xkey.keycode = keycode;
+  event.xkey.state = state;
+  XSendEvent(display, window, True, type == KeyPress ? KeyPressMask : KeyReleaseMask, &event);
+  XFlush(display);
+}
+
+/* One press and release of the key that gives `sym`, with Shift when the
+ * key gives it only shifted. 0 when no key gives it. */
+static int press_keysym(Display* display, Window window, KeySym sym) {
+  KeyCode code = XKeysymToKeycode(display, sym);
+  if (!code) return 0;
+  unsigned state = XkbKeycodeToKeysym(display, code, 0, 0) == sym ? 0 : ShiftMask;
+  key_event(display, window, KeyPress, code, state);
+  sleep_ms(30);
+  key_event(display, window, KeyRelease, code, state);
+  sleep_ms(30);
+  return 1;
+}
+
+/* ASCII text, one key at a time (Latin-1 keysyms equal the characters). */
+static int type_text(Display* display, Window window, const char* text) {
+  int ok = 1;
+  for (const char* c = text; *c; ++c) ok = press_keysym(display, window, (KeySym)(unsigned char)*c) && ok;
+  sleep_ms(300);
+  return ok;
+}
+
 /* Scroll-wheel notches downwards with the pointer at a point. */
 static void wheel(Display* display, Window window, int x, int y, int notches) {
   XWarpPointer(display, None, DefaultRootWindow(display), 0, 0, 0, 0, x, y);
@@ -323,6 +362,9 @@ int main(int argc, char** argv) {
       snprintf(buf, sizeof buf, "%s,0", v);
       steps[n_steps].kind = STEP_CLICK;
       if (!parse_probe(buf, 0, &steps[n_steps++].probe)) return 2;
+    } else if (strcmp(a, "--type") == 0 || strcmp(a, "--key") == 0) {
+      steps[n_steps].kind = strcmp(a, "--type") == 0 ? STEP_TYPE : STEP_KEY;
+      steps[n_steps++].path = v;
     } else if (strcmp(a, "--png") == 0) {
       steps[n_steps].kind = STEP_PNG;
       steps[n_steps++].path = v;
@@ -334,7 +376,7 @@ int main(int argc, char** argv) {
   if (i >= argc || !have_wait) {
     fprintf(stderr, "usage: window_probe [--cwd DIR] [--timeout S] --wait X,Y,RRGGBB "
                     "[--expect NAME,X,Y,RRGGBB | --find NAME,X0,Y0,X1,Y1,RRGGBB | --click X,Y | "
-                    "--wheel X,Y,N | --png FILE]... -- PROGRAM ARGS...\n");
+                    "--wheel X,Y,N | --type TEXT | --key KEYSYM | --png FILE]... -- PROGRAM ARGS...\n");
     return 2;
   }
 
@@ -399,6 +441,20 @@ int main(int argc, char** argv) {
     } else if (steps[k].kind == STEP_CLICK) {
       printf("click=%d,%d\n", p->x, p->y);
       if (window) click(display, window, p->x, p->y);
+    } else if (steps[k].kind == STEP_TYPE) {
+      printf("type=%s\n", steps[k].path);
+      if (window && !type_text(display, window, steps[k].path)) {
+        fprintf(stderr, "window_probe: a character of \"%s\" has no key\n", steps[k].path);
+        ok = 0;
+      }
+    } else if (steps[k].kind == STEP_KEY) {
+      printf("key=%s\n", steps[k].path);
+      KeySym sym = XStringToKeysym(steps[k].path);
+      if (window && (sym == NoSymbol || !press_keysym(display, window, sym))) {
+        fprintf(stderr, "window_probe: no key %s\n", steps[k].path);
+        ok = 0;
+      }
+      sleep_ms(300);
     } else if (!save_png(display, steps[k].path)) {
       fprintf(stderr, "window_probe: could not write %s\n", steps[k].path);
       ok = 0;

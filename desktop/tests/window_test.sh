@@ -98,4 +98,35 @@ for c in "${open_cases[@]}"; do
       --png "$out/capability-$theme-figures.png" \
       -- --open transportation/transport_braking_distance --theme "$theme"
 done
+# theme, panel fill, the colours of a solved result and of a failure
+input_cases=(
+  "dark 17161d 3dd69b ff8a7a"
+  "light eeecf3 128a5e b43a2a"
+)
+search_box="150,62"
+ask_box="500,22"
+for c in "${input_cases[@]}"; do
+  read -r theme panel good bad <<<"$c"
+  probe_run "a search walked with the keys in the $theme theme" "$out/search-$theme.txt" \
+      --wait "150,820,$panel" \
+      --click "$search_box" --type "braking" --png "$out/search-$theme-results.png" \
+      --key Down --key Down --key Return \
+      --wheel "800,500,8" \
+      --find "answer_heading,340,48,1320,860,$good" \
+      --png "$out/search-$theme-opened.png" \
+      -- --theme "$theme"
+  probe_run "the braking question asked in the $theme theme" "$out/ask-$theme.txt" \
+      --wait "150,820,$panel" \
+      --click "$ask_box" --type "Braking distance with speed = 100 km/h and deceleration = 3.4 m/s^2." \
+      --key Return \
+      --find "answer_heading,340,48,1320,860,$good" \
+      --png "$out/ask-$theme.png" \
+      -- --theme "$theme"
+  probe_run "a question not read in the $theme theme" "$out/not-read-$theme.txt" \
+      --wait "150,820,$panel" \
+      --click "$ask_box" --type "How heavy is a pumpkin?" --key Return \
+      --find "not_read_message,340,48,1320,400,$bad" \
+      --png "$out/not-read-$theme.png" \
+      -- --theme "$theme"
+done
 exit $status
