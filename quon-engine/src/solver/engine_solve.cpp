@@ -17,6 +17,7 @@
 #include "model/expr_bounds.h"
 #include "model/model.h"
 #include "solver/coerce.h"
+#include "solver/engine_formula.h"
 
 namespace engine {
 
@@ -77,21 +78,16 @@ std::string output_label(const model::OutputSpec& o, const std::string& unit) {
 Solution out_of_range(const model::Model& model, const model::Procedure& p, const SiList& si,
                       const model::OutputSpec& o, bool above, std::optional<double> magnitude) {
   const std::string unit = kind_unit(model, o.kind);
-  std::string text = p.name + ": with these inputs, " + output_label(o, unit) + " (" + o.symbol + ") ";
+  const std::string label = output_label(o, unit);
+  std::string text = p.name + ": ";
   if (magnitude) {
-    text += "comes out at about 1e" + std::to_string(static_cast<long long>(std::floor(*magnitude)));
-    if (!unit.empty() && unit != "1") text += " " + unit;
-    text += above ? ", larger than the largest number this program can represent (about 1e308)."
-                  : ", smaller than the smallest number this program can represent (about 1e-308): it is "
-                    "effectively zero.";
-  } else if (above) {
-    // An intermediate step overflowed; the output itself may well lie
-    // within the range, so no size is claimed for it.
-    text += "cannot be computed: a step of its computation comes out larger than the largest number this "
-            "program can represent (about 1e308).";
+    text += magnitude_sentence(label, o.symbol, *magnitude, unit);
   } else {
-    text += "cannot be computed: a step of its computation comes out smaller than the smallest number this "
-            "program can represent (about 1e-308).";
+    // An intermediate step left the range; the output itself may well lie
+    // within it, so no size is claimed for it.
+    text += "with these inputs, " + label + " (" + o.symbol + ") cannot be computed: a step of its computation " +
+            (above ? "comes out larger than the largest number this program can represent (about 1e308)."
+                   : "comes out smaller than the smallest number this program can represent (about 1e-308).");
   }
   Solution s = Solution::failure(Outcome::OutOfScope, std::move(text));
   s.si = si;
@@ -358,9 +354,8 @@ Solution solve(const model::Model& model, std::string_view key, const NamedInput
   }
   for (const model::Relation& r : model.relations) {
     if (r.key == key) {
-      // The formula path answers for relation keys; until it is part of
-      // this build such a key is the engine's own shortcoming.
-      return Solution::internal_error();
+      solve_formula(out, model, r, inputs, target);
+      return out;
     }
   }
   return Solution::failure(Outcome::InvalidInput, "unknown capability '" + echoed(key) + "'");
