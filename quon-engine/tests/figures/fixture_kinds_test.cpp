@@ -5,9 +5,12 @@
 // entry, and every document it draws is checked as XML and rendered.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <complex>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -17,6 +20,7 @@
 #include "figures/fixture_model.h"
 #include "figures/plan_context.h"
 #include "figures/svg_checks.h"
+#include "figures/truth_drawing.h"
 #include "json/json.h"
 #include "model/model.h"
 
@@ -32,13 +36,25 @@ const char* kPackage = R"j({
                 {"symbol": "shape", "kind": "number", "type": "text", "meaning": "shape", "required": false}],
      "outputs": [{"symbol": "r1", "kind": "number", "meaning": "first root"},
                  {"symbol": "r2", "kind": "number", "meaning": "second root"},
-                 {"symbol": "rho", "kind": "number", "meaning": "spectral radius"}]}
+                 {"symbol": "rho", "kind": "number", "meaning": "spectral radius"}]},
+    {"key": "fx_assign", "name": "Parity", "primary": "out", "native": true,
+     "inputs": [{"symbol": "set", "kind": "number", "type": "text", "meaning": "assignment"}],
+     "outputs": [{"symbol": "out", "kind": "number", "meaning": "parity of the values (odd)"}]},
+    {"key": "fx_bool", "name": "Formulas", "primary": "value", "native": true,
+     "inputs": [{"symbol": "f", "kind": "number", "type": "text", "meaning": "formula"},
+                {"symbol": "g", "kind": "number", "type": "text", "meaning": "second formula", "required": false},
+                {"symbol": "words", "kind": "number", "type": "text", "meaning": "words only", "required": false}],
+     "outputs": [{"symbol": "value", "kind": "number", "meaning": "Truth of the formulas"},
+                 {"symbol": "at", "kind": "number", "meaning": "values of the variables"}]}
   ]
 })j";
 
 using figures_test::outputs;
 
 thread_local int calls = 0;
+thread_local std::vector<std::string> seen_texts;
+
+model::NativeOutcome invalid() { return model::NativeOutcome{model::NativeOutcome::Invalid{"no answer here"}}; }
 
 double number_of(const model::ProcedureInputs& inputs, const char* name, double otherwise) {
   const auto at = inputs.find(name);
@@ -69,9 +85,129 @@ model::NativeOutcome quad(const model::ProcedureInputs& inputs) {
   return outputs(std::move(rows));
 }
 
+// A small reader of formulas over and/or/not (also & | !), brackets, 0, 1,
+// true and false; a variable is true when it is a, c or e. Nothing when the
+// text is not a formula, or when `digits` is false and it holds 0 or 1.
+class Formula {
+ public:
+  Formula(std::string_view text, bool digits) : text_(text), digits_(digits) {}
+
+  std::optional<bool> value(std::vector<std::string>* variables) {
+    variables_ = variables;
+    next();
+    std::optional<bool> v = any();
+    if (!v || !token_.empty()) return std::nullopt;
+    return v;
+  }
+
+ private:
+  void next() {
+    while (at_ < text_.size() && text_[at_] == ' ') ++at_;
+    const size_t start = at_;
+    if (at_ < text_.size() && std::isalnum(static_cast<unsigned char>(text_[at_])) != 0) {
+      while (at_ < text_.size() && std::isalnum(static_cast<unsigned char>(text_[at_])) != 0) ++at_;
+    } else if (at_ < text_.size()) {
+      ++at_;
+    }
+    token_ = std::string(text_.substr(start, at_ - start));
+  }
+  std::optional<bool> any() {
+    std::optional<bool> v = all();
+    while (v && (token_ == "or" || token_ == "|")) {
+      next();
+      const std::optional<bool> w = all();
+      v = w ? std::optional<bool>(*v || *w) : std::nullopt;
+    }
+    return v;
+  }
+  std::optional<bool> all() {
+    std::optional<bool> v = negated();
+    while (v && (token_ == "and" || token_ == "&")) {
+      next();
+      const std::optional<bool> w = negated();
+      v = w ? std::optional<bool>(*v && *w) : std::nullopt;
+    }
+    return v;
+  }
+  std::optional<bool> negated() {
+    if (token_ == "not" || token_ == "!") {
+      next();
+      const std::optional<bool> v = negated();
+      return v ? std::optional<bool>(!*v) : std::nullopt;
+    }
+    return atom();
+  }
+  std::optional<bool> atom() {
+    const std::string t = token_;
+    next();
+    if (t == "(") {
+      const std::optional<bool> v = any();
+      if (token_ != ")") return std::nullopt;
+      next();
+      return v;
+    }
+    if (t == "1" || t == "0") return digits_ ? std::optional<bool>(t == "1") : std::nullopt;
+    if (t == "true" || t == "false") return t == "true";
+    if (t.empty() || std::isalpha(static_cast<unsigned char>(t[0])) == 0) return std::nullopt;
+    if (std::find(variables_->begin(), variables_->end(), t) == variables_->end()) variables_->push_back(t);
+    return t == "a" || t == "c" || t == "e";
+  }
+
+  std::string_view text_;
+  bool digits_;
+  size_t at_ = 0;
+  std::string token_;
+  std::vector<std::string>* variables_ = nullptr;
+};
+
+// The formulas f and g (when given), both true; the variables' values as
+// the object "at".
+model::NativeOutcome formulas(const model::ProcedureInputs& inputs) {
+  bool all = true;
+  std::vector<std::string> variables;
+  for (const char* name : {"f", "g"}) {
+    if (inputs.find(name) == inputs.end()) continue;
+    const std::string text = text_of(inputs, name);
+    seen_texts.push_back(text);
+    const std::optional<bool> v = Formula(text, text_of(inputs, "words").empty()).value(&variables);
+    if (!v) return invalid();
+    all = all && *v;
+  }
+  std::sort(variables.begin(), variables.end());
+  json::Value at = json::Value::object();
+  for (const std::string& v : variables) at.add(v, json::Value::boolean(v == "a" || v == "c" || v == "e"));
+  return outputs({{"value", json::Value::boolean(all)}, {"at", std::move(at)}});
+}
+
+// The parity of an assignment list "p=1, q=0" (values 0, 1, t, f, true,
+// false in any case).
+model::NativeOutcome parity(const model::ProcedureInputs& inputs) {
+  const std::string text = text_of(inputs, "set");
+  seen_texts.push_back(text);
+  bool odd = false;
+  std::istringstream in(text);
+  std::string piece;
+  while (std::getline(in, piece, ',')) {
+    const size_t eq = piece.find('=');
+    if (eq == std::string::npos) return invalid();
+    std::string value;
+    for (char c : piece.substr(eq + 1)) {
+      if (c != ' ') value += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    if (value == "1" || value == "t" || value == "true") {
+      odd = !odd;
+    } else if (value != "0" && value != "f" && value != "false") {
+      return invalid();
+    }
+  }
+  return outputs({{"out", json::Value::boolean(odd)}});
+}
+
 model::NativeOutcome native(std::string_view key, const model::ProcedureInputs& inputs) {
   ++calls;
   if (key == "fx_quad") return quad(inputs);
+  if (key == "fx_assign") return parity(inputs);
+  if (key == "fx_bool") return formulas(inputs);
   return model::NativeOutcome{model::NativeOutcome::NotHandled{"no such fixture"}};
 }
 
@@ -286,6 +422,221 @@ TEST(ComplexRootsFigure, FourRootsAtMostAndTheBudget) {
   EXPECT_EQ(late->title, "The roots in the complex plane as a varies");
   EXPECT_NE(late->caption.find(" The lines trace each root as a runs from 0.5 to 3.5"), std::string::npos);
   EXPECT_EQ(figures_test::count(late->svg, "<path "), 0u);
+}
+
+// ---------------------------------------------------------------------------
+// Truth tables and Karnaugh maps
+
+TEST(TruthDrawing, GrayCodeOrder) {
+  struct Case {
+    size_t value, digits;
+    const char* text;
+  } cases[] = {{0, 2, "00"}, {1, 2, "01"}, {2, 2, "11"}, {3, 2, "10"}, {4, 3, "110"},
+               {5, 3, "111"}, {6, 3, "101"}, {7, 3, "100"}, {0, 0, ""}, {1, 1, "1"}};
+  for (const Case& c : cases) EXPECT_EQ(figures::gray_digits(c.value, c.digits), c.text) << c.value;
+}
+
+TEST(TruthDrawing, TableOfTwoVariables) {
+  const std::string svg = figures::draw_truth_rows({"p", "q"}, {{"out", {0.0, 1.0, -1.0, std::nullopt}}}, 0, "");
+  for (const char* piece : {
+           R"(<text class="quonp-bt" x="188.0" y="141.3" text-anchor="middle" font-size="14">p</text>)",
+           R"(<text class="quonp-bt" x="260.0" y="141.3" text-anchor="middle" font-size="14">q</text>)",
+           R"(<text class="quonp-bt" x="332.0" y="141.3" text-anchor="middle" font-size="14">out</text>)",
+           R"(<line class="quonp-g" x1="296.0" y1="124.0" x2="296.0" y2="244.0"/>)"
+           R"(<line class="quonp-g" x1="152.0" y1="148.0" x2="368.0" y2="148.0"/>)",
+           R"(<text class="quonp-t" x="188.0" y="165.3" text-anchor="middle" font-size="14">0</text>)",
+           R"(<rect class="quonp-b4" x="299.0" y="149.0" width="66.0" height="22.0"/>)"
+           R"(<text class="quonp-bt" x="332.0" y="165.3" text-anchor="middle" font-size="14">0</text>)",
+           R"(<rect class="quonp-k" x="150.0" y="148.0" width="220.0" height="24.0"/>)",
+           R"(<rect class="quonp-b" x="299.0" y="197.0" width="66.0" height="22.0"/>)",
+           R"(<text class="quonp-t" x="332.0" y="237.3" text-anchor="middle" font-size="14">-</text>)",
+       }) {
+    EXPECT_NE(svg.find(piece), std::string::npos) << piece << "\n" << svg;
+  }
+  EXPECT_EQ(svg.find("quonp-mt"), std::string::npos);  // no marked text
+  EXPECT_EQ(figures_test::count(svg, "quonp-k"), 1u);
+  // Negative zero is zero; not-a-number is not.
+  const std::string signs = figures::draw_truth_rows({"p"}, {{"v", {-0.0, std::nan("")}}}, std::nullopt, "m");
+  EXPECT_EQ(figures_test::count(signs, "quonp-b4"), 1u);
+  EXPECT_EQ(figures_test::count(signs, "<rect class=\"quonp-b\""), 1u);
+  EXPECT_NE(signs.find(R"(<text class="quonp-mt" x="96" y="20">m</text>)"), std::string::npos);
+}
+
+TEST(TruthDrawing, TableOfFourVariablesAndFourColumns) {
+  std::vector<figures::TruthColumn> columns;
+  for (const char* name : {"first column", "b", "c", "d"}) columns.push_back({name, figures::TruthCells(16, 1.0)});
+  const std::string svg = figures::draw_truth_rows({"w", "x", "y", "z"}, columns, std::nullopt, "");
+  // v = 300 / 17, top = 34, C = 55, left = 40, f = 12.7 written 13.
+  EXPECT_NE(svg.find(R"(<text class="quonp-bt" x="67.5" y="46.7" text-anchor="middle" font-size="13">w</text>)"),
+            std::string::npos)
+      << svg.substr(0, 300);
+  EXPECT_NE(svg.find(">first...</text>"), std::string::npos);  // headers cut to 8
+  EXPECT_EQ(figures_test::count(svg, "<rect class=\"quonp-b\""), 64u);
+}
+
+TEST(TruthDrawing, KarnaughMaps) {
+  figures::TruthCells cells(32);
+  cells[26] = 1.0;
+  cells[0] = 0.0;
+  const std::string five = figures::draw_karnaugh({"a", "b", "c", "d", "e"}, cells, 26, "");
+  // s = 47.5, x0 = 120, f = 14; the rows a b, the columns c d e.
+  EXPECT_NE(five.find(R"(<text class="quonp-l" x="310.0" y="48" text-anchor="middle">c d e</text>)"
+                      R"(<text class="quonp-l" x="80.0" y="68.0" text-anchor="end">a b</text>)"),
+            std::string::npos)
+      << five.substr(0, 400);
+  std::vector<std::string> labels;
+  for (size_t at = five.find("quonp-lt"); at != std::string::npos; at = five.find("quonp-lt", at + 1)) {
+    const size_t open = five.find('>', at) + 1;
+    labels.push_back(five.substr(open, five.find('<', open) - open));
+  }
+  EXPECT_EQ(labels, (std::vector<std::string>{"000", "001", "011", "010", "110", "111", "101", "100", "00", "01",
+                                              "11", "10"}));
+  // Map row 2 (Gray 3), map column 3 (Gray 2): index 26, at x 262.5, y 169.
+  EXPECT_NE(five.find(R"(<rect class="quonp-b" x="262.5" y="169.0" width="45.5" height="45.5"/>)"
+                      R"(<text class="quonp-bt" x="285.2" y="197.7" text-anchor="middle" font-size="14">1</text>)"
+                      R"(<rect class="quonp-k" x="260.5" y="167.0" width="49.5" height="49.5"/>)"),
+            std::string::npos);
+  EXPECT_NE(five.find(R"(<rect class="quonp-b4" x="120.0" y="74.0")"), std::string::npos);
+  EXPECT_EQ(figures_test::count(five, "<rect class=\"quonp-f\""), 30u);
+  // Six variables: s = 30, x0 = 190, f = 12; the last row from 284 to 312.
+  const std::string six = figures::draw_karnaugh({"a", "b", "c", "d", "e", "f"}, figures::TruthCells(64, 1.0),
+                                                 std::nullopt, "");
+  EXPECT_NE(six.find(R"(<rect class="quonp-b" x="400.0" y="284.0" width="28.0" height="28.0"/>)"),
+            std::string::npos);
+  EXPECT_NE(six.find(R"(font-size="12")"), std::string::npos);
+  EXPECT_EQ(six.find("quonp-k"), std::string::npos);
+}
+
+figures::PlanContext context_of(const char* key, engine::NamedInputs inputs,
+                                std::vector<figures::ResultQuantity> quantities) {
+  figures::PlanContext context;
+  context.primary = fixture().find_procedure(key)->primary;
+  context.descriptions = figures::input_descriptions(fixture(), key);
+  context.inputs = std::move(inputs);
+  context.quantities = std::move(quantities);
+  return context;
+}
+
+TEST(TruthTableFigure, AssignmentListThroughTheEntry) {
+  const std::vector<Shown> list = figures_of(R"({"key":"fx_assign","inputs":{"set":"p=1, q=0"}})");
+  const Shown* f = titled(list, "Truth table");
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(f->title, "Truth table: out for every value of p, q");
+  EXPECT_EQ(f->caption,
+            "Parity of the values for each of the 4 assignments of 0 and 1 to p, q, each computed with that "
+            "assignment as set and your other inputs as entered; 2 of 4 give a nonzero value. Ringed row: your set "
+            "(p=1, q=0) gives out = 1. Your inputs: set = p=1, q=0.");
+  // Row 2 (p true, q false) ringed; the parities 0 1 1 0 down the rows.
+  EXPECT_NE(f->svg.find(R"(<rect class="quonp-k" x="150.0" y="196.0" width="220.0" height="24.0"/>)"),
+            std::string::npos);
+  EXPECT_EQ(figures_test::count(f->svg, "<rect class=\"quonp-b4\""), 2u);
+}
+
+TEST(TruthTableFigure, AssignmentVariantsAndTheBudget) {
+  using figures_test::quantity;
+  struct Case {
+    const char* text;
+    std::optional<uint64_t> budget;
+    uint64_t evaluations;  // 0: no figure
+    std::vector<std::string> variants;
+    const char* caption_part;
+  } cases[] = {
+      {"p=1, q=0", std::nullopt, 3, {"p=0, q=0", "p=0, q=1", "p=1, q=1"}, "Ringed row: your set (p=1, q=0)"},
+      {"P=T, Q=F", std::nullopt, 3, {"P=F, Q=F", "P=F, Q=T", "P=T, Q=T"}, "2 of 4 give a nonzero value"},
+      {"a=1, b=0, c=1", 4, 0, {}, ""},
+      {"a=1, b=0, c=1", 7, 7, {}, "for each of the 8 assignments"},
+      {"a=1, b=0, c=1, d=0, e=1", std::nullopt, 31, {},
+       "to a, b, c, d, e (cells ordered as a Karnaugh map), each computed"},
+      {"a=1, b=0, c=1, d=0, e=1", std::nullopt, 31, {}, "Ringed cell: your set"},
+  };
+  for (const Case& c : cases) {
+    figures::FigureBudget b = budget_for("fx_assign", c.budget);
+    seen_texts.clear();
+    const auto body = figures::truth_table_figure(
+        b, context_of("fx_assign", {{"set", std::string(c.text)}}, {quantity("out", "true")}));
+    EXPECT_EQ(b.started, c.evaluations) << c.text;
+    if (c.evaluations == 0) {
+      EXPECT_FALSE(body.has_value()) << c.text;
+      continue;
+    }
+    ASSERT_TRUE(body.has_value()) << c.text;
+    EXPECT_NE(body->caption.find(c.caption_part), std::string::npos) << body->caption;
+    if (!c.variants.empty()) {
+      EXPECT_EQ(seen_texts, c.variants);
+    }
+  }
+}
+
+TEST(TruthTableFigure, FormulaMode) {
+  using figures_test::quantity;
+  const char* single =
+      "Every assignment of true (1) and false (0) to a, b (4 rows), each computed with the variables of f replaced "
+      "by those values. Column f: the formula's value in that row; 1 of 4 rows make it true.";
+  struct Case {
+    engine::NamedInputs inputs;
+    const char* at;  // the result object that may ring a row
+    const char* title;
+    const char* caption;  // empty: no figure
+    uint64_t evaluations;
+  } cases[] = {
+      {{{"f", std::string("a and b")}}, R"({"a": true, "b": 0})", "Truth table of f over a, b",
+       "Every assignment of true (1) and false (0) to a, b (4 rows), each computed with the variables of f replaced "
+       "by those values. Column f: the formula's value in that row; 1 of 4 rows make it true. Ringed: at (a = 1, "
+       "b = 0).",
+       6},
+      {{{"f", std::string("a and b")}}, R"({"a": true, "z": 1})", "Truth table of f over a, b", single, 6},
+      {{{"f", std::string("a and b")}}, R"({"a": "yes"})", "Truth table of f over a, b", single, 6},
+      {{{"f", std::string("a or b")}, {"g", std::string("not c")}}, R"({"a": true, "b": false, "c": true})",
+       "Truth table of f and g over a, b, c",
+       "Every assignment of true (1) and false (0) to a, b, c (8 rows), each computed with the variables of f and g "
+       "replaced by those values. Columns f, g: each formula's value in that row; column value (truth of the "
+       "formulas): the answer for that row's values alone; 3 of 8 rows give true. Ringed: at (a = 1, b = 0, c = 1).",
+       1 + 2 + 8 * 3},
+      // The words the capability takes for true and false.
+      {{{"f", std::string("a and b")}, {"words", std::string("yes")}}, "{}", "Truth table of f over a, b", single, 7},
+      // Five variables: a Karnaugh map of the answer alone.
+      {{{"f", std::string("a and b and c")}, {"g", std::string("d or e")}}, "{}",
+       "Truth table of f and g over a, b, c, d, e",
+       "Every assignment of true (1) and false (0) to a, b, c, d, e (32 cells, ordered as a Karnaugh map), each "
+       "computed with the variables of f and g replaced by those values. column value (truth of the formulas): the "
+       "answer for that row's values alone; 3 of 32 rows give true.",
+       1 + 2 + 32 * 3},
+      // Seven variables together: no figure, nothing evaluated.
+      {{{"f", std::string("a and b and c and d")}, {"g", std::string("e or f or g")}}, "{}", "", "", 0},
+      // Not a formula.
+      {{{"f", std::string("hello")}}, "{}", "", "", 0},
+      {{{"f", std::string("a and ") + std::string(396, 'b')}}, "{}", "", "", 0},
+  };
+  for (const Case& c : cases) {
+    figures::FigureBudget b = budget_for("fx_bool");
+    seen_texts.clear();
+    const auto body = figures::truth_table_figure(
+        b, context_of("fx_bool", c.inputs,
+                      {quantity("value", "true", "", "Truth of the formulas"), quantity("at", c.at)}));
+    EXPECT_EQ(b.started, c.evaluations) << c.title;
+    if (std::string(c.caption).empty()) {
+      EXPECT_FALSE(body.has_value()) << c.title;
+      continue;
+    }
+    ASSERT_TRUE(body.has_value()) << c.title;
+    EXPECT_EQ(body->title, c.title);
+    EXPECT_EQ(body->caption, c.caption);
+  }
+}
+
+TEST(TruthTableFigure, WordsReplaceDigitsWhenTheCapabilityRefusesThem) {
+  using figures_test::quantity;
+  figures::FigureBudget b = budget_for("fx_bool");
+  seen_texts.clear();
+  const auto body = figures::truth_table_figure(
+      b, context_of("fx_bool", {{"f", std::string("a & !b")}, {"words", std::string("yes")}},
+                    {quantity("value", "true"), quantity("at", "{}")}));
+  ASSERT_TRUE(body.has_value());
+  ASSERT_GE(seen_texts.size(), 3u);
+  EXPECT_EQ(seen_texts[0], "1");
+  EXPECT_EQ(seen_texts[1], "true");
+  EXPECT_EQ(seen_texts[2], "false");
+  EXPECT_NE(std::find(seen_texts.begin(), seen_texts.end(), "false & !false"), seen_texts.end());
 }
 
 }  // namespace
