@@ -22,6 +22,7 @@
 
 #include "figures/figures_entry.h"
 #include "figures/heat_grid.h"
+#include "figures/svg_checks.h"
 #include "figures/svg_document.h"
 #include "json/json.h"
 #include "lib/builtin_model.h"
@@ -317,26 +318,7 @@ TEST(FigureSvg, StylesheetClipAndColoursTakeEffect) {
   EXPECT_EQ(pixel_at(svg, 220, 20), 0u);                   // clipped away
 }
 
-bool xml_well_formed(const std::vector<std::string>& documents, std::string* said) {
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                    ("quon-figures-" + std::to_string(getpid()));
-  std::filesystem::create_directories(dir);
-  std::string command = std::string(QUON_XMLLINT) + " --noout";
-  for (size_t i = 0; i < documents.size(); ++i) {
-    const std::filesystem::path p = dir / ("figure-" + std::to_string(i) + ".svg");
-    std::ofstream(p, std::ios::binary) << documents[i];
-    command += " " + p.string();
-  }
-  command += " 2>&1";
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return false;
-  char buf[4096];
-  size_t n = 0;
-  while ((n = fread(buf, 1, sizeof buf, pipe)) > 0) said->append(buf, n);
-  const int status = pclose(pipe);
-  std::filesystem::remove_all(dir);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
+using figures_test::xml_well_formed;
 
 TEST(FiguresJson, EveryWorkedExampleDrawsWellFormedRenderableSvg) {
   const model::Model& model = model::builtin_model();
