@@ -45,7 +45,14 @@ const char* kPackage = R"j({
                 {"symbol": "g", "kind": "number", "type": "text", "meaning": "second formula", "required": false},
                 {"symbol": "words", "kind": "number", "type": "text", "meaning": "words only", "required": false}],
      "outputs": [{"symbol": "value", "kind": "number", "meaning": "Truth of the formulas"},
-                 {"symbol": "at", "kind": "number", "meaning": "values of the variables"}]}
+                 {"symbol": "at", "kind": "number", "meaning": "values of the variables"}]},
+    {"key": "fx_geno", "name": "Genotypes", "primary": "n", "native": true,
+     "inputs": [{"symbol": "g1", "kind": "number", "type": "text", "meaning": "first parent"},
+                {"symbol": "g2", "kind": "number", "type": "text", "meaning": "second parent"},
+                {"symbol": "g3", "kind": "number", "type": "text", "meaning": "third parent", "required": false},
+                {"symbol": "gx", "kind": "number", "meaning": "not a text", "required": false},
+                {"symbol": "sparse", "kind": "number", "type": "text", "meaning": "sparse", "required": false}],
+     "outputs": [{"symbol": "n", "kind": "number", "meaning": "count of capital letters (letters)"}]}
   ]
 })j";
 
@@ -203,11 +210,24 @@ model::NativeOutcome parity(const model::ProcedureInputs& inputs) {
   return outputs({{"out", json::Value::boolean(odd)}});
 }
 
+// The capital letters of g1, g2 and g3. With sparse given, no answer for a
+// g1 whose first gene is AA or aa.
+model::NativeOutcome capitals(const model::ProcedureInputs& inputs) {
+  const std::string g1 = text_of(inputs, "g1");
+  if (!text_of(inputs, "sparse").empty() && (g1.rfind("AA", 0) == 0 || g1.rfind("aa", 0) == 0)) return invalid();
+  double n = 0;
+  for (const char* name : {"g1", "g2", "g3"}) {
+    for (char c : text_of(inputs, name)) n += std::isupper(static_cast<unsigned char>(c)) != 0 ? 1 : 0;
+  }
+  return outputs({{"n", json::Value::number(n)}});
+}
+
 model::NativeOutcome native(std::string_view key, const model::ProcedureInputs& inputs) {
   ++calls;
   if (key == "fx_quad") return quad(inputs);
   if (key == "fx_assign") return parity(inputs);
   if (key == "fx_bool") return formulas(inputs);
+  if (key == "fx_geno") return capitals(inputs);
   return model::NativeOutcome{model::NativeOutcome::NotHandled{"no such fixture"}};
 }
 
@@ -637,6 +657,143 @@ TEST(TruthTableFigure, WordsReplaceDigitsWhenTheCapabilityRefusesThem) {
   EXPECT_EQ(seen_texts[1], "true");
   EXPECT_EQ(seen_texts[2], "false");
   EXPECT_NE(std::find(seen_texts.begin(), seen_texts.end(), "false & !false"), seen_texts.end());
+}
+
+// ---------------------------------------------------------------------------
+// Genotypes
+
+// The texts of the category labels of a bar chart, in order.
+std::vector<std::string> texts_of_class(const std::string& svg, const std::string& start) {
+  std::vector<std::string> out;
+  for (size_t at = svg.find(start); at != std::string::npos; at = svg.find(start, at + 1)) {
+    const size_t open = svg.find('>', at) + 1;
+    out.push_back(svg.substr(open, svg.find('<', open) - open));
+  }
+  return out;
+}
+
+TEST(GenotypeFigures, BarsAndGridThroughTheEntry) {
+  const std::vector<Shown> list = figures_of(R"({"key":"fx_geno","inputs":{"g1":"AaBb","g2":"aabb"}})");
+  const Shown* bars = titled(list, "Count of capital letters for each genotype");
+  ASSERT_NE(bars, nullptr);
+  EXPECT_EQ(bars->title, "Count of capital letters for each genotype of each gene of g2");
+  EXPECT_EQ(bars->caption,
+            "Each bar: count of capital letters with one gene of g2 changed to the genotype under it, every other "
+            "gene and input as you entered them. Highlighted: your g2 = aabb, which gives n = 2. Your inputs: g1 = "
+            "AaBb, g2 = aabb.");
+  for (const char* label : {">AA</text>", ">Aa</text>", ">aa</text>", ">BB</text>", ">Bb</text>", ">bb</text>"}) {
+    EXPECT_NE(bars->svg.find(label), std::string::npos) << label;
+  }
+  EXPECT_LT(bars->svg.find(">AA</text>"), bars->svg.find(">BB</text>"));
+  EXPECT_EQ(figures_test::count(bars->svg, "<rect class=\"quonp-b\""), 2u);  // aa and bb
+  const Shown* grid = titled(list, "Count of capital letters for every genotype");
+  ASSERT_NE(grid, nullptr);
+  EXPECT_EQ(grid->title, "Count of capital letters for every genotype of the first gene of g1 and g2");
+  EXPECT_EQ(grid->caption,
+            "Each cell: count of capital letters with the first gene of g1 (row) and of g2 (column) as labelled, "
+            "every other gene and input as you entered them (your g1 = AaBb, g2 = aabb; n = 2). Your inputs: g1 = "
+            "AaBb, g2 = aabb.");
+  for (const char* label : {">g1 AA<", ">g1 Aa<", ">g1 aa<", ">g2 AA<", ">g2 Aa<", ">g2 aa<"}) {
+    EXPECT_NE(grid->svg.find(label), std::string::npos) << label;
+  }
+}
+
+figures::PlanContext geno_context(engine::NamedInputs inputs, const char* n = "2") {
+  figures::PlanContext context = context_of("fx_geno", std::move(inputs), {figures_test::quantity("n", n, "", "count of capital letters (letters)")});
+  context.series = {figures::ResultRef{"n", std::nullopt}};
+  return context;
+}
+
+TEST(GenotypeFigures, WhichInputsAreGenotypes) {
+  struct Case {
+    engine::NamedInputs inputs;
+    std::vector<std::string> categories;  // of the bars; empty: no bars
+    size_t figures;
+  } cases[] = {
+      {{{"g1", std::string("AaBb")}, {"g2", std::string("AaCc")}}, {}, 0},
+      {{{"g1", std::string("AaBb")}, {"g2", std::string("Aa")}}, {}, 0},
+      {{{"g1", std::string("AaBb")}}, {}, 0},
+      {{{"g1", std::string("Aa")}, {"g2", std::string("aA")}}, {"AA", "aA", "aa"}, 2},
+      {{{"g1", std::string("Aa")}, {"g2", std::string("BB")}}, {}, 0},
+      {{{"g1", std::string("bb")}, {"g2", std::string(" BB ")}}, {"BB", "Bb", "bb"}, 2},
+      {{{"g1", std::string("Aab")}, {"g2", std::string("Aa")}}, {}, 0},
+      {{{"g1", std::string("A1")}, {"g2", std::string("Aa")}}, {}, 0},
+      {{{"g1", std::string("AB")}, {"g2", std::string("Aa")}}, {}, 0},
+      {{{"g1", std::string("A a")}, {"g2", std::string("Aa")}}, {}, 0},
+      {{{"g1", std::string("AaBbCcDdEeFfGgHhIi")}, {"g2", std::string("AaBbCcDdEeFfGgHhIi")}}, {}, 0},
+      {{{"gx", std::string("Aa")}, {"g2", std::string("Aa")}}, {}, 0},
+      {{{"g9", std::string("Aa")}, {"g2", std::string("Aa")}}, {}, 0},
+      // The bars vary the last, the grid the first two.
+      {{{"g1", std::string("Aa")}, {"g2", std::string("AA")}, {"g3", std::string("aa")}}, {"AA", "Aa", "aa"}, 2},
+  };
+  for (const Case& c : cases) {
+    figures::FigureBudget b = budget_for("fx_geno");
+    const std::vector<figures::FigureBody> bodies = figures::genotype_figures(b, geno_context(c.inputs));
+    ASSERT_EQ(bodies.size(), c.figures) << c.inputs.size();
+    if (c.figures == 0) {
+      EXPECT_EQ(b.started, 0u);
+      continue;
+    }
+    std::vector<std::string> categories;
+    for (const std::string& t : texts_of_class(bodies[0].svg, "<text class=\"quonp-t\" x=")) {
+      if (t.size() == 2) categories.push_back(t);
+    }
+    EXPECT_EQ(categories, c.categories) << bodies[0].title;
+    EXPECT_EQ(figures_test::count(bodies[0].svg, "<rect class=\"quonp-b\""), 1u) << bodies[0].title;
+    EXPECT_EQ(b.started, 2u + 8u);
+  }
+  // Three inputs: the bars name the third, the grid the first two.
+  figures::FigureBudget b = budget_for("fx_geno");
+  const auto three = figures::genotype_figures(
+      b, geno_context({{"g1", std::string("Aa")}, {"g2", std::string("AA")}, {"g3", std::string("aa")}}));
+  ASSERT_EQ(three.size(), 2u);
+  EXPECT_NE(three[0].title.find("each gene of g3"), std::string::npos);
+  EXPECT_NE(three[1].title.find("first gene of g1 and g2"), std::string::npos);
+}
+
+TEST(GenotypeFigures, BudgetMissingValuesAndSparseGrid) {
+  struct Case {
+    engine::NamedInputs inputs;
+    std::optional<uint64_t> budget;
+    const char* n;
+    std::vector<std::string> titles_start;
+    uint64_t evaluations;
+  } cases[] = {
+      {{{"g1", std::string("Aa")}, {"g2", std::string("aa")}}, 1, "2", {}, 0},
+      {{{"g1", std::string("Aa")}, {"g2", std::string("aa")}}, 2, "2", {"Count of capital letters for each"}, 2},
+      {{{"g1", std::string("AaBbCcDdEeFfGgHh")}, {"g2", std::string("aaBbCcDdEeFfGgHh")}},
+       15,
+       "2",
+       {"Count of capital letters for every"},
+       8},
+      {{{"g1", std::string("AaBbCcDdEeFfGgHh")}, {"g2", std::string("aaBbCcDdEeFfGgHh")}},
+       24,
+       "2",
+       {"Count of capital letters for each", "Count of capital letters for every"},
+       24},
+      // Three grid cells only: the grid is left out, the bars stay.
+      {{{"g1", std::string("Aa")}, {"g2", std::string("aa")}, {"sparse", std::string("yes")}},
+       std::nullopt,
+       "2",
+       {"Count of capital letters for each"},
+       10},
+  };
+  for (const Case& c : cases) {
+    figures::FigureBudget b = budget_for("fx_geno", c.budget);
+    const auto bodies = figures::genotype_figures(b, geno_context(c.inputs, c.n));
+    std::vector<std::string> starts;
+    for (const figures::FigureBody& f : bodies) starts.push_back(f.title.substr(0, f.title.find(" genotype")));
+    EXPECT_EQ(starts, c.titles_start) << c.evaluations;
+    EXPECT_EQ(b.started, c.evaluations);
+  }
+  // Without the user's value: the own bar and cell stay empty, V is empty.
+  figures::FigureBudget b = budget_for("fx_geno");
+  const auto bodies =
+      figures::genotype_figures(b, geno_context({{"g1", std::string("Aa")}, {"g2", std::string("aa")}}, "null"));
+  ASSERT_EQ(bodies.size(), 2u);
+  EXPECT_NE(bodies[0].caption.find("which gives n = ."), std::string::npos) << bodies[0].caption;
+  EXPECT_NE(bodies[1].caption.find("; n = )."), std::string::npos) << bodies[1].caption;
+  EXPECT_EQ(figures_test::count(bodies[0].svg, "<rect class=\"quonp-b\""), 0u);
 }
 
 }  // namespace
