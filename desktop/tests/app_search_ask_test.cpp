@@ -213,6 +213,20 @@ TEST(AppPages, HomeAndModelPagesAboutLineAndLayoutRules) {
   frames(gui, app, 2);
   app.page = app::ModelPage{"transportation"};
   frames(gui, app, 2);
+  EXPECT_EQ(app::capability_page(app.page), nullptr);
+  // Among the links of the first topic card (its top left quarter).
+  gui.io().MousePos = ImVec2(510.0f, 261.0f);
+  frames(gui, app, 1);
+  gui.io().MouseDown[0] = true;
+  frames(gui, app, 1);
+  gui.io().MouseDown[0] = false;
+  const app::CapabilityPage* page = settle(gui, app);
+  ASSERT_NE(page, nullptr);
+  bool in_first_topic = false;
+  for (const data::CapTriple& cap : index.front().topics.front().caps) in_first_topic = in_first_topic || cap.id == page->key;
+  EXPECT_TRUE(in_first_topic) << page->key;
+  EXPECT_TRUE(page->result && page->result->solved);
+  EXPECT_EQ(app.request_counter, 1u);
 }
 
 }  // namespace
