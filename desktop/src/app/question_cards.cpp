@@ -64,7 +64,7 @@ std::string read_from_question(const std::vector<ReadValue>& values) {
 void question_page(std::string_view question, const Palette& palette, const UnreadQuestion& unread,
                    std::optional<CapabilityRef>& clicked) {
   label("Not read", palette.text, FontFamily::Bold, ImGui::GetFontSize());
-  label(your_question(question), palette.muted);
+  italic_label(your_question(question), palette.muted);
   label(unread.message, palette.bad);
   if (!unread.closest.empty()) closest_capabilities(unread.closest, palette.muted, palette.accent, clicked);
 }
@@ -78,7 +78,7 @@ void question_readings(std::string_view model_id, std::string_view key, std::str
     row_label(row, title, palette.accent, FontFamily::Bold, ImGui::GetFontSize());
     if (!is_reading) row_label(row, "(your choice)", palette.muted, FontFamily::Proportional, 12.0f);
   }
-  label(your_question(question), palette.muted);
+  italic_label(your_question(question), palette.muted);
   if (is_reading && !result.answered && !result.message.empty()) label(result.message, palette.bad);
   if (is_reading && !result.values.empty()) label(read_from_question(result.values), palette.muted, TextStyle::Small);
   std::vector<const SearchHit*> others = other_reading_hits(result, model_id, key);

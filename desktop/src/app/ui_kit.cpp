@@ -47,6 +47,26 @@ void label(std::string_view text, Rgba colour) {
   ImGui::PopStyleColor();
 }
 
+void italic_label(std::string_view text, Rgba colour) {
+  ImDrawList* dl = ImGui::GetWindowDrawList();
+  const int first = dl->VtxBuffer.Size;
+  label(text, colour);
+  // No oblique face is embedded: the glyph quads are slanted instead, each
+  // about the bottom of its own line.
+  const float top = ImGui::GetItemRectMin().y;
+  const float line = std::max(ImGui::GetTextLineHeight(), 1.0f);
+  // Text is drawn as one quad of four vertices per glyph; the quad's
+  // middle tells its line.
+  for (int q = first; q + 4 <= dl->VtxBuffer.Size; q += 4) {
+    float mid = (dl->VtxBuffer[q].pos.y + dl->VtxBuffer[q + 2].pos.y) / 2.0f;
+    float bottom = top + (std::floor((mid - top) / line) + 1.0f) * line;
+    for (int i = q; i < q + 4; ++i) {
+      ImDrawVert& v = dl->VtxBuffer[i];
+      v.pos.x += (bottom - v.pos.y) * 0.2f;
+    }
+  }
+}
+
 void plain_label(std::string_view text) {
   ImGui::PushTextWrapPos(0.0f);
   unformatted(text);

@@ -33,6 +33,8 @@ class ScopedFont {
 // at the right edge of the current column.
 void label(std::string_view text, Rgba colour);
 void plain_label(std::string_view text);  // in the style's text colour
+// A label in italics: its glyphs slanted by a fifth of their height.
+void italic_label(std::string_view text, Rgba colour);
 void label(std::string_view text, Rgba colour, FontFamily family, float size);
 void label(std::string_view text, Rgba colour, TextStyle style);
 
