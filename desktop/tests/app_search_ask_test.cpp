@@ -155,6 +155,39 @@ TEST(AppAsk, AnUnrelatedQuestionShowsNotReadWithTheClosestCapabilities) {
   EXPECT_TRUE(app.unread_question.has_value());
 }
 
+// Moves the pointer down a column of the window until a link shows the hand
+// pointer; true when one does.
+bool hover_link(Gui& gui, app::AppState& app, float x, float y0, float y1) {
+  for (float y = y0; y < y1; y += 3.0f) {
+    gui.io().MousePos = ImVec2(x, y);
+    frames(gui, app, 1);
+    if (ImGui::GetMouseCursor() == ImGuiMouseCursor_Hand) return true;
+  }
+  return false;
+}
+
+TEST(AppAsk, AClosestCapabilityOfTheUnreadCardOpensWithItsWorkedExample) {
+  Gui gui;
+  app::AppState app;
+  app.repaint = &no_repaint;
+  app.question_text = "  something unreadable ";
+  app.unread_question = app::UnreadQuestion{
+      "No model reads this question. Try other words, use a worked example's wording, or search on the left.",
+      {search::make_hit("transportation", "transport_braking_distance", "", "", 0.0f)}};
+  frames(gui, app, 2);
+  // The link follows "Closest capabilities:" in the card above the page.
+  ASSERT_TRUE(hover_link(gui, app, 620.0f, 60.0f, 260.0f));
+  gui.io().MouseDown[0] = true;
+  frames(gui, app, 1);
+  gui.io().MouseDown[0] = false;
+  EXPECT_FALSE(app.unread_question.has_value());
+  const app::CapabilityPage* page = settle(gui, app);
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->key, "transport_braking_distance");
+  ASSERT_TRUE(page->result && page->result->solved);
+  EXPECT_EQ(page->result->rows.at(0).full_value, "113.471314452") << "the worked example";
+}
+
 TEST(AppAsk, EnterInTheAskBoxAsks) {
   Gui gui;
   app::AppState app;
