@@ -12,6 +12,7 @@
 #include "ask/ask_forms.h"
 #include "ask/ask_index.h"
 #include "ask/ask_search.h"
+#include "ask/ask_terms.h"
 #include "ask/ask_words.h"
 #include "model/model.h"
 
@@ -197,9 +198,17 @@ ReaderAnswer ask(const model::Model& model, std::string_view question) {
                    "documented examples.");
   }
 
-  // The terms tables serve models with relations and come with the formula
-  // path; a model without relations reads its capabilities only.
+  // A model with relations reads the question against them first; the
+  // notes on its wording hold for every reading.
   std::vector<Reading> readings;
+  std::vector<std::string> wording_notes;
+  if (!model.relations.empty()) {
+    auto [formula_readings, notes] = read_terms(model, index, tokens, candidates);
+    readings = std::move(formula_readings);
+    for (std::string& n : notes) {
+      if (n.rfind("the wording", 0) == 0) wording_notes.push_back(std::move(n));
+    }
+  }
   const float threshold = kCandidateShare * candidates[0].score;
   for (size_t i = 0; i < candidates.size() && i < kMaxCandidates; ++i) {
     if (candidates[i].score < threshold) break;
@@ -207,6 +216,7 @@ ReaderAnswer ask(const model::Model& model, std::string_view question) {
     if (p == nullptr) continue;
     Reading r = read_candidate(index, model, *p, tokens);
     r.score = candidates[i].score + r.own_score;
+    r.doubt.insert(r.doubt.end(), wording_notes.begin(), wording_notes.end());
     readings.push_back(std::move(r));
   }
   if (readings.size() >= 2) sort_readings(readings);

@@ -32,13 +32,7 @@ const model::Model& fixture() {
   return m;
 }
 
-const model::Relation& relation(const std::string& key) {
-  for (const model::Relation& r : fixture().relations) {
-    if (r.key == key) return r;
-  }
-  ADD_FAILURE() << "no relation " << key;
-  return fixture().relations.front();
-}
+const model::Relation& relation(const std::string& key) { return formula_fixture::find_relation(fixture(), key); }
 
 engine::EngineValue text(const char* t) { return engine::EngineValue{std::string(t)}; }
 

@@ -13,7 +13,20 @@
 
 #include <string>
 
+#include <gtest/gtest.h>
+
+#include "model/model.h"
+
 namespace formula_fixture {
+
+// The relation of `model` with `key`; a test failure when there is none.
+inline const model::Relation& find_relation(const model::Model& model, const std::string& key) {
+  for (const model::Relation& r : model.relations) {
+    if (r.key == key) return r;
+  }
+  ADD_FAILURE() << "no relation " << key;
+  return model.relations.front();
+}
 
 inline std::string quad_relation(const std::string& key, const std::string& sign) {
   const std::string disc =
