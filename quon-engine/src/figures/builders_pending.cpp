@@ -4,7 +4,6 @@
 
 namespace figures {
 
-std::optional<FigureBody> letter_shift_figure(const PlanContext&) { return std::nullopt; }
 std::optional<FigureBody> prefix_figure(FigureBudget&, const PlanContext&, const ResultRef&) { return std::nullopt; }
 
 }  // namespace figures

@@ -52,7 +52,12 @@ const char* kPackage = R"j({
                 {"symbol": "g3", "kind": "number", "type": "text", "meaning": "third parent", "required": false},
                 {"symbol": "gx", "kind": "number", "meaning": "not a text", "required": false},
                 {"symbol": "sparse", "kind": "number", "type": "text", "meaning": "sparse", "required": false}],
-     "outputs": [{"symbol": "n", "kind": "number", "meaning": "count of capital letters (letters)"}]}
+     "outputs": [{"symbol": "n", "kind": "number", "meaning": "count of capital letters (letters)"}]},
+    {"key": "fx_caesar", "name": "Caesar", "primary": "cipher", "native": true,
+     "inputs": [{"symbol": "message", "kind": "number", "type": "text", "meaning": "message"},
+                {"symbol": "other", "kind": "number", "type": "text", "meaning": "other text", "required": false}],
+     "outputs": [{"symbol": "cipher", "kind": "number", "meaning": "the message shifted by three"},
+                 {"symbol": "letters", "kind": "number", "meaning": "letters"}]}
   ]
 })j";
 
@@ -222,12 +227,29 @@ model::NativeOutcome capitals(const model::ProcedureInputs& inputs) {
   return outputs({{"n", json::Value::number(n)}});
 }
 
+// Each ASCII letter of the message three places on, wrapping round.
+model::NativeOutcome caesar(const model::ProcedureInputs& inputs) {
+  std::string cipher = text_of(inputs, "message");
+  double letters = 0;
+  for (char& c : cipher) {
+    for (char base : {'a', 'A'}) {
+      if (c >= base && c < base + 26) {
+        c = static_cast<char>(base + (c - base + 3) % 26);
+        ++letters;
+        break;
+      }
+    }
+  }
+  return outputs({{"cipher", json::Value::string(cipher)}, {"letters", json::Value::number(letters)}});
+}
+
 model::NativeOutcome native(std::string_view key, const model::ProcedureInputs& inputs) {
   ++calls;
   if (key == "fx_quad") return quad(inputs);
   if (key == "fx_assign") return parity(inputs);
   if (key == "fx_bool") return formulas(inputs);
   if (key == "fx_geno") return capitals(inputs);
+  if (key == "fx_caesar") return caesar(inputs);
   return model::NativeOutcome{model::NativeOutcome::NotHandled{"no such fixture"}};
 }
 
@@ -794,6 +816,68 @@ TEST(GenotypeFigures, BudgetMissingValuesAndSparseGrid) {
   EXPECT_NE(bodies[0].caption.find("which gives n = ."), std::string::npos) << bodies[0].caption;
   EXPECT_NE(bodies[1].caption.find("; n = )."), std::string::npos) << bodies[1].caption;
   EXPECT_EQ(figures_test::count(bodies[0].svg, "<rect class=\"quonp-b\""), 0u);
+}
+
+// ---------------------------------------------------------------------------
+// Letter shift
+
+TEST(LetterShiftFigure, TheCipherThroughTheEntry) {
+  const std::vector<Shown> list = figures_of(R"({"key":"fx_caesar","inputs":{"message":"Hello, world"}})");
+  const Shown* f = titled(list, "How far each letter");
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(f->title, "How far each letter of message moves");
+  EXPECT_EQ(f->caption,
+            "For each letter of message and the same position of cipher: how many places along the alphabet (A to "
+            "Z, wrapping round) it moved. Your inputs: message = Hello, world.");
+  std::vector<std::string> labels;
+  for (const std::string& t : texts_of_class(f->svg, "<text class=\"quonp-t\" x=")) {
+    if (t.size() == 2 && std::isalpha(static_cast<unsigned char>(t[0])) != 0) labels.push_back(t);
+  }
+  EXPECT_EQ(labels, (std::vector<std::string>{"HK", "eh", "lo", "lo", "or", "wz", "or", "ru", "lo", "dg"}));
+  const std::vector<std::string> values = texts_of_class(f->svg, "<text class=\"quonp-bt\"");
+  EXPECT_EQ(values, std::vector<std::string>(10, "3"));
+}
+
+TEST(LetterShiftFigure, WhichPairsAndHowMany) {
+  using figures_test::quantity;
+  const std::string forty(40, 'a'), forty_one(41, 'a');
+  struct Case {
+    engine::NamedInputs inputs;
+    std::vector<figures::ResultQuantity> quantities;
+    size_t bars;  // 0: no figure
+    const char* caption_end;
+    const char* first_label;
+  } cases[] = {
+      {{{"message", forty_one}}, {quantity("cipher", "\"" + std::string(41, 'd') + "\"")}, 40,
+       "it moved (first 40 letters).", "ad"},
+      {{{"message", forty}}, {quantity("cipher", "\"" + std::string(40, 'd') + "\"")}, 40, "it moved.", "ad"},
+      {{{"message", std::string("abc def")}}, {quantity("cipher", "\"abcde\"")}, 0, "", ""},
+      {{{"message", std::string("\xC3\xA9" "1c2d")}}, {quantity("cipher", "\"x y\"")}, 2, "it moved.", "cx"},
+      {{{"message", std::string("a")}}, {quantity("cipher", "\"b\"")}, 0, "", ""},
+      {{{"message", std::string("yA")}},
+       {quantity("n", "12"), quantity("list", R"(["ab"])"), quantity("cipher", "\"BA\"")},
+       2, "same position of cipher: how many places along the alphabet (A to Z, wrapping round) it moved.", "yB"},
+      // A list where a text belongs ends the search.
+      {{{"message", figures_test::js("[1, 2]")}, {"other", std::string("ab")}}, {quantity("cipher", "\"cd\"")}, 0, "", ""},
+      {{{"message", std::string("a!")}, {"other", std::string("aD")}}, {quantity("cipher", "\"cd\"")}, 2,
+       "For each letter of other and", "ac"},
+  };
+  for (const Case& c : cases) {
+    const auto body = figures::letter_shift_figure(context_of("fx_caesar", c.inputs, c.quantities));
+    if (c.bars == 0) {
+      EXPECT_FALSE(body.has_value()) << c.inputs.size();
+      continue;
+    }
+    ASSERT_TRUE(body.has_value()) << c.first_label;
+    EXPECT_NE(body->caption.find(c.caption_end), std::string::npos) << body->caption;
+    EXPECT_EQ(figures_test::count(body->svg, "<rect class=\"quonp-b\""), c.bars) << c.first_label;
+    EXPECT_NE(body->svg.find(std::string(">") + c.first_label + "</text>"), std::string::npos) << c.first_label;
+  }
+  // From Y to B is 3, from A to A is 0, from a to D is 3.
+  const auto body = figures::letter_shift_figure(
+      context_of("fx_caesar", {{"message", std::string("YAa")}}, {quantity("cipher", "\"BAD\"")}));
+  ASSERT_TRUE(body.has_value());
+  EXPECT_EQ(texts_of_class(body->svg, "<text class=\"quonp-bt\""), (std::vector<std::string>{"3", "0", "3"}));
 }
 
 }  // namespace
