@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <set>
+#include <tuple>
 #include <unordered_set>
 
 #include "ask/ask_forms.h"
@@ -201,12 +202,12 @@ ReaderAnswer ask(const model::Model& model, std::string_view question) {
   // A model with relations reads the question against them first; the
   // notes on its wording hold for every reading.
   std::vector<Reading> readings;
+  std::vector<std::string> terms_notes;
   std::vector<std::string> wording_notes;
   if (!model.relations.empty()) {
-    auto [formula_readings, notes] = read_terms(model, index, tokens, candidates);
-    readings = std::move(formula_readings);
-    for (std::string& n : notes) {
-      if (n.rfind("the wording", 0) == 0) wording_notes.push_back(std::move(n));
+    std::tie(readings, terms_notes) = read_terms(model, index, tokens, candidates);
+    for (const std::string& n : terms_notes) {
+      if (n.rfind("the wording", 0) == 0) wording_notes.push_back(n);
     }
   }
   const float threshold = kCandidateShare * candidates[0].score;
@@ -237,9 +238,11 @@ ReaderAnswer ask(const model::Model& model, std::string_view question) {
   }
 
   if (readings.empty()) {
-    ReaderAnswer out = failure("OUT_OF_SCOPE",
-                               "No capability of this model reads this question. Search the capabilities, or use a "
-                               "documented example.");
+    std::string why;
+    for (const std::string& n : terms_notes) why += (why.empty() ? " (" : "; ") + n;
+    if (!why.empty()) why += ")";
+    ReaderAnswer out = failure("OUT_OF_SCOPE", "No capability of this model reads this question" + why +
+                                                   ". Search the capabilities, or use a documented example.");
     out.add("alternatives", alternatives(model, candidate_keys(candidates, index, kMaxAlternatives)));
     return out;
   }

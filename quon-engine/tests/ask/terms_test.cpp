@@ -140,4 +140,15 @@ TEST(AskRelations, QuestionSolvedOnTheFormulaPath) {
   EXPECT_NEAR(*value->to_double(), 55.114638447971785, 1e-9);
 }
 
+// With no reading, the refusal says what the analysis noted.
+TEST(AskRelations, RefusalShowsTheNotes) {
+  const json::Value answer = ask::ask(fixture(), "A car decelerates from 100 km/h in [1, 2]; stopping distance");
+  ASSERT_TRUE(answer.is_object());
+  EXPECT_EQ(answer.find("outcome")->text(), "OUT_OF_SCOPE") << json::write(answer);
+  EXPECT_EQ(answer.find("message")->text(),
+            "No capability of this model reads this question (the wording 'decelerat' is not read by this reader; a "
+            "list of values; the asked quantity is not named). Search the capabilities, or use a documented "
+            "example.");
+}
+
 }  // namespace
