@@ -206,6 +206,35 @@ TEST(FormulaPath, QuadraticRootsAgainstOracle) {
   EXPECT_EQ(both.si.size(), 2U);
 }
 
+// Roots for random inputs against python3 (mpmath at 30 digits: sqrt(2 a d),
+// ln(N0/N)/k and the larger root of x^2 + b x + c).
+TEST(FormulaPath, RandomInputsAgainstOracle) {
+  struct Case {
+    const char* key;
+    NamedInputs inputs;
+    const char* target;
+    double want;
+  };
+  const std::vector<Case> cases = {
+      {"stop", {{"d", text("57.366 m")}, {"a", text("1.612 m/s^2")}}, "v", 13.59955822811903},
+      {"stop", {{"d", text("299.033 m")}, {"a", text("2.013 m/s^2")}}, "v", 34.697360965929383},
+      {"stop", {{"d", text("67.116 m")}, {"a", text("4.445 m/s^2")}}, "v", 24.42665020014001},
+      {"stop", {{"d", text("209.366 m")}, {"a", text("2.313 m/s^2")}}, "v", 31.121168294265561},
+      {"decay", {{"N", text("39.384")}, {"N0", text("858.04")}, {"k", text("0.402 1/s")}}, "t", 7.6649031741094584},
+      {"decay", {{"N", text("19.383")}, {"N0", text("125.02")}, {"k", text("0.7273 1/s")}}, "t", 2.5630102175986913},
+      {"decay", {{"N", text("10.309")}, {"N0", text("986.27")}, {"k", text("0.9505 1/s")}}, "t", 4.7984354031290801},
+      {"decay", {{"N", text("97.923")}, {"N0", text("216.49")}, {"k", text("2.713 1/s")}}, "t", 0.29243011479901667},
+      {"quadp", {{"b", text("0.645 m")}, {"c", text("-279.174 m^2")}}, "x", 16.3891129158738},
+      {"quadp", {{"b", text("16.222 m")}, {"c", text("-656.652 m^2")}}, "x", 18.767249961632547},
+      {"quadp", {{"b", text("-26.745 m")}, {"c", text("-289.166 m^2")}}, "x", 35.005570892732728},
+  };
+  for (const Case& c : cases) {
+    const Solution s = run(c.key, c.inputs, std::string_view(c.target));
+    ASSERT_EQ(s.outcome, Outcome::Solved) << c.key << " " << s.message;
+    EXPECT_NEAR(*s.value, c.want, std::fabs(c.want) * 1e-13) << c.key;
+  }
+}
+
 // Every failed root search through the compute entry: code and message.
 TEST(FormulaPath, FailedRoots) {
   const std::vector<Refusal> cases = {
