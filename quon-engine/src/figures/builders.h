@@ -1,7 +1,5 @@
 // The figure kinds the planner calls besides the sweep, in the planner's
-// order, each giving its body or nothing. Those not drawn yet give nothing
-// (builders_pending.cpp), so a result gets its sweeps and whichever of these
-// exist.
+// order, each giving its body or nothing.
 #pragma once
 
 #include <optional>
@@ -36,6 +34,11 @@ std::optional<FigureBody> side_by_side_figure(const PlanContext& context, size_t
 std::vector<double> thin_values(const std::vector<double>& values, size_t k);
 std::optional<std::string> named_result_text(const std::vector<ResultQuantity>& quantities,
                                              const std::optional<std::string>& name);
+// The prefix figures' lengths: every length 1 to n when n <= k, else k
+// lengths spread from 1 to n (only n when k < 2); and the label of each
+// prefix of `text`, its end kept.
+std::vector<size_t> prefix_lengths(size_t n, size_t k);
+std::vector<std::string> prefix_labels(const std::vector<size_t>& lengths, const std::string& text);
 // Each number with 4 significant digits (the plane's labels of points).
 std::vector<std::string> number_texts(const std::vector<double>& values);
 

@@ -57,7 +57,12 @@ const char* kPackage = R"j({
      "inputs": [{"symbol": "message", "kind": "number", "type": "text", "meaning": "message"},
                 {"symbol": "other", "kind": "number", "type": "text", "meaning": "other text", "required": false}],
      "outputs": [{"symbol": "cipher", "kind": "number", "meaning": "the message shifted by three"},
-                 {"symbol": "letters", "kind": "number", "meaning": "letters"}]}
+                 {"symbol": "letters", "kind": "number", "meaning": "letters"}]},
+    {"key": "fx_word", "name": "Letter sum", "primary": "sum", "native": true,
+     "inputs": [{"symbol": "word", "kind": "number", "type": "text", "meaning": "word"},
+                {"symbol": "word2", "kind": "number", "type": "text", "meaning": "second word", "required": false},
+                {"symbol": "flat", "kind": "number", "meaning": "flat", "required": false}],
+     "outputs": [{"symbol": "sum", "kind": "number", "meaning": "letter sum (points)"}]}
   ]
 })j";
 
@@ -243,6 +248,21 @@ model::NativeOutcome caesar(const model::ProcedureInputs& inputs) {
   return outputs({{"cipher", json::Value::string(cipher)}, {"letters", json::Value::number(letters)}});
 }
 
+// The places in the alphabet of the ASCII letters of word and word2; with
+// flat 1 always 7, with flat 2 no answer.
+model::NativeOutcome letter_sum(const model::ProcedureInputs& inputs) {
+  const double flat = number_of(inputs, "flat", 0);
+  if (flat == 2) return invalid();
+  double sum = 0;
+  for (const char* name : {"word", "word2"}) {
+    for (char c : text_of(inputs, name)) {
+      const char l = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      if (l >= 'a' && l <= 'z') sum += l - 'a' + 1;
+    }
+  }
+  return outputs({{"sum", json::Value::number(flat == 1 ? 7.0 : sum)}});
+}
+
 model::NativeOutcome native(std::string_view key, const model::ProcedureInputs& inputs) {
   ++calls;
   if (key == "fx_quad") return quad(inputs);
@@ -250,6 +270,7 @@ model::NativeOutcome native(std::string_view key, const model::ProcedureInputs& 
   if (key == "fx_bool") return formulas(inputs);
   if (key == "fx_geno") return capitals(inputs);
   if (key == "fx_caesar") return caesar(inputs);
+  if (key == "fx_word") return letter_sum(inputs);
   return model::NativeOutcome{model::NativeOutcome::NotHandled{"no such fixture"}};
 }
 
@@ -878,6 +899,164 @@ TEST(LetterShiftFigure, WhichPairsAndHowMany) {
       context_of("fx_caesar", {{"message", std::string("YAa")}}, {quantity("cipher", "\"BAD\"")}));
   ASSERT_TRUE(body.has_value());
   EXPECT_EQ(texts_of_class(body->svg, "<text class=\"quonp-bt\""), (std::vector<std::string>{"3", "0", "3"}));
+}
+
+// ---------------------------------------------------------------------------
+// Prefixes
+
+TEST(PrefixFigures, PrefixLengths) {
+  struct Case {
+    size_t n, k;
+    std::vector<size_t> lengths;
+  } cases[] = {
+      {11, 400, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}},
+      {11, 5, {1, 3, 6, 8, 11}},
+      {11, 1, {11}},
+      {11, 0, {11}},
+      {3, 2, {1, 3}},
+      {100, 3, {1, 50, 100}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(figures::prefix_lengths(c.n, c.k), c.lengths) << c.n << " " << c.k;
+  EXPECT_EQ(figures::prefix_labels({1, 6, 7, 9}, "formation"),
+            (std::vector<std::string>{"f", "format", "..mati", "..tion"}));
+}
+
+TEST(PrefixFigures, LineAndGridThroughTheEntry) {
+  const std::vector<Shown> line = figures_of(R"({"key":"fx_word","inputs":{"word":"hello world"}})");
+  const Shown* f = titled(line, "Letter sum for growing");
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(f->title, "Letter sum for growing prefixes of word");
+  EXPECT_EQ(f->caption,
+            "Letter sum for the first 1, 2, ... letters of word; the last point is your full input (sum = 124). Your "
+            "inputs: word = hello world.");
+  EXPECT_NE(f->svg.find(">Length of the prefix of word</text>"), std::string::npos);
+  const std::vector<Shown> grid = figures_of(R"({"key":"fx_word","inputs":{"word":"formation","word2":"abc"}})");
+  const Shown* g = titled(grid, "Letter sum for the prefixes");
+  ASSERT_NE(g, nullptr);
+  EXPECT_EQ(g->title, "Letter sum for the prefixes of word and word2");
+  EXPECT_EQ(g->caption,
+            "Each cell: letter sum for the first letters of word (row, its last letters shown) and of word2 (column); "
+            "the bottom-right cell is your full input. Your inputs: word = formation, word2 = abc.");
+  EXPECT_NE(g->svg.find(">..tion<"), std::string::npos);
+}
+
+figures::PlanContext word_context(engine::NamedInputs inputs, const char* sum) {
+  figures::PlanContext context =
+      context_of("fx_word", std::move(inputs), {figures_test::quantity("sum", sum, "", "letter sum (points)")});
+  context.series = {figures::ResultRef{"sum", std::nullopt}};
+  return context;
+}
+
+TEST(PrefixFigures, WhichTextsAndHowManyEvaluations) {
+  struct Case {
+    engine::NamedInputs inputs;
+    const char* sum;
+    std::optional<uint64_t> budget;
+    const char* title;  // empty: no figure
+    uint64_t evaluations;
+  } cases[] = {
+      {{{"word", std::string("hello world")}}, "124", std::nullopt, "Letter sum for growing prefixes of word", 10},
+      {{{"word", std::string("hello world")}}, "124", 5, "Letter sum for growing prefixes of word", 4},
+      {{{"word", std::string("h\xC3\xA9llo")}}, "46", std::nullopt, "Letter sum for growing prefixes of word", 4},
+      {{{"word", std::string("ab")}}, "3", std::nullopt, "", 0},
+      {{{"word", std::string("ab1c")}}, "6", std::nullopt, "", 0},
+      {{{"word", std::string("a-bc")}}, "6", std::nullopt, "", 0},
+      {{{"word", std::string(401, 'a')}}, "401", std::nullopt, "", 0},
+      // No value for the full text: no line.
+      {{{"word", std::string("hello")}}, "null", std::nullopt, "", 4},
+      // Every prefix alike: no line.
+      {{{"word", std::string("hello")}, {"flat", 1.0}}, "7", std::nullopt, "", 4},
+      // Two texts: a grid, never a line.
+      {{{"word", std::string("formation")}, {"word2", std::string("abc")}}, "105", 8, "", 0},
+      {{{"word", std::string("formation")}, {"word2", std::string("abc")}}, "105", 9,
+       "Letter sum for the prefixes of word and word2", 8},
+      // Only the full texts' cell: no grid after 9 x 3 - 1 evaluations.
+      {{{"word", std::string("formation")}, {"word2", std::string("abc")}, {"flat", 2.0}}, "105", std::nullopt, "",
+       26},
+  };
+  for (const Case& c : cases) {
+    figures::FigureBudget b = budget_for("fx_word", c.budget);
+    const auto body = figures::prefix_figure(b, word_context(c.inputs, c.sum), figures::ResultRef{"sum", std::nullopt});
+    EXPECT_EQ(b.started, c.evaluations) << c.title << " " << c.sum;
+    if (std::string(c.title).empty()) {
+      EXPECT_FALSE(body.has_value()) << c.sum;
+      continue;
+    }
+    ASSERT_TRUE(body.has_value()) << c.title;
+    EXPECT_EQ(body->title, c.title);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Random requests
+
+std::string json_text(const std::string& raw) {
+  std::string out = "\"";
+  for (unsigned char c : raw) {
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += static_cast<char>(c);
+    } else if (c < 0x20) {
+      const char* hex = "0123456789abcdef";
+      out += "\\u00";
+      out += hex[c >> 4];
+      out += hex[c & 15];
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out + "\"";
+}
+
+// Random keys, inputs of every shape (texts with control characters,
+// genotypes, formulas, numbers, lists, objects) and budgets: the entry
+// always answers a list, and every document in it is well-formed XML.
+TEST(FixtureFigures, RandomRequestsAlwaysGiveAListOfWellFormedFigures) {
+  std::mt19937 rng(20261212);
+  auto pick = [&](const std::vector<std::string>& from) { return from[rng() % from.size()]; };
+  // Each key's inputs, each with a value it takes.
+  const std::vector<std::pair<std::string, std::vector<std::pair<std::string, std::string>>>> keys = {
+      {"fx_quad", {{"a", "2"}, {"b", "\"7\""}, {"shape", "\"plain\""}}},
+      {"fx_assign", {{"set", "\"p=1, q=T, r=false\""}}},
+      {"fx_bool", {{"f", "\"a or not b\""}, {"g", "\"c & d\""}, {"words", "\"yes\""}}},
+      {"fx_geno", {{"g1", "\"AaBb\""}, {"g2", "\"aaBB\""}, {"g3", "\"AABb\""}, {"gx", "1"}, {"sparse", "\"y\""}}},
+      {"fx_caesar", {{"message", "\"Attack at dawn\""}, {"other", "\"zz\""}}},
+      {"fx_word", {{"word", "\"hello world\""}, {"word2", "\"abc\""}, {"flat", "0"}}},
+      {"nope", {{"x", "1"}}}};
+  const std::vector<std::string> texts = {
+      "p=1, q=0", "a=t, b=f, c=true, d=0, e=1, f=0", "a and (b or not c)", "a & !b | c & d & e & f", "AaBb",
+      "aabb", "Aa", "hello world", "Hello, world", "formation", "1e308", "-0", "2 m", "x\u0001y<&>\"", "\u000b",
+      "CLIPID", "", "  ", "(((", "a=1, a=0", "\u00e9t\u00e9", std::string(401, 'a'), "not", "1", "true"};
+  std::vector<std::string> documents;
+  for (int round = 0; round < 400; ++round) {
+    const auto& [key, names] = keys[rng() % keys.size()];
+    std::string inputs;
+    for (const auto& [name, fitting] : names) {
+      if (rng() % 10 >= 8) continue;
+      std::string value = fitting;
+      switch (rng() % 12) {
+        case 0: value = std::to_string(static_cast<int>(rng() % 2000) - 1000); break;
+        case 1: value = "[1, \"x\", null]"; break;
+        case 2: value = "{\"re\": 1}"; break;
+        case 3: value = json_text(pick(texts) + pick(texts)); break;
+        case 4: value = std::to_string(static_cast<double>(rng() % 1000) / 7); break;
+        case 5: value = json_text(pick(texts)); break;
+        default: break;
+      }
+      inputs += (inputs.empty() ? "" : ",") + json_text(rng() % 9 == 0 ? std::string("stray") : name) + ":" + value;
+    }
+    const std::string request = "{\"key\":\"" + key + "\",\"inputs\":{" + inputs + "},\"budget\":" +
+                                std::to_string(rng() % 80) + "}";
+    now = 1000;
+    const std::string list = figures::figures_json(fixture(), request, kClock);
+    std::optional<json::Value> v = json::parse(list, nullptr);
+    ASSERT_TRUE(v && v->is_array()) << request;
+    EXPECT_LE(v->items().size(), 4u);
+    for (const json::Value& f : v->items()) documents.push_back(f.find("svg")->text());
+  }
+  EXPECT_GT(documents.size(), 100u);
+  std::string said;
+  EXPECT_TRUE(figures_test::xml_well_formed(documents, &said)) << said.substr(0, 2000);
 }
 
 }  // namespace
