@@ -168,6 +168,12 @@ std::vector<ResultQuantity> result_quantities(const model::Model& model, std::st
   return out;
 }
 
+std::optional<double> evaluated_value(FigureBudget& budget, const engine::NamedInputs& inputs, const ResultRef& ref) {
+  std::optional<engine::Solution> r = evaluate_variant(budget, inputs);
+  if (!r) return std::nullopt;
+  return result_value(result_quantities(*budget.model, budget.key, *r), ref);
+}
+
 std::optional<double> result_value(const std::vector<ResultQuantity>& quantities, const ResultRef& ref) {
   const ResultQuantity* q = find_quantity(quantities, ref.name);
   if (q == nullptr) return std::nullopt;

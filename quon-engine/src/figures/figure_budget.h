@@ -83,6 +83,10 @@ std::vector<ResultQuantity> result_quantities(const model::Model& model, std::st
 // The finite number that `ref` names among the quantities, or nothing.
 std::optional<double> result_value(const std::vector<ResultQuantity>& quantities, const ResultRef& ref);
 
+// The number `ref` names in the result of evaluating `inputs`; nothing when
+// the evaluation or the number is missing.
+std::optional<double> evaluated_value(FigureBudget& budget, const engine::NamedInputs& inputs, const ResultRef& ref);
+
 // The inputs with the varied quantity set to x, written as a user would
 // type it; every other input copied.
 engine::NamedInputs build_variant(const engine::NamedInputs& inputs, const VariedQuantity& varied, double x);

@@ -64,12 +64,6 @@ std::string replaced(const GenotypeInput& g, size_t at, const std::string& genot
   return out;
 }
 
-std::optional<double> value_of(FigureBudget& budget, const engine::NamedInputs& inputs, const ResultRef& ref) {
-  std::optional<engine::Solution> r = evaluate_variant(budget, inputs);
-  if (!r) return std::nullopt;
-  return result_value(result_quantities(*budget.model, budget.key, *r), ref);
-}
-
 struct Texts {
   std::string axis;     // the result's axis label
   std::string plain;    // without its parenthesised unit
@@ -91,7 +85,7 @@ std::optional<FigureBody> bars_figure(FigureBudget& budget, const PlanContext& c
         highlighted.push_back(categories.size());
         v = own;
       } else {
-        v = value_of(budget, replace_input(context.inputs, g.name, replaced(g, i, genotype)), ref);
+        v = evaluated_value(budget, replace_input(context.inputs, g.name, replaced(g, i, genotype)), ref);
       }
       present += v.has_value() ? 1 : 0;
       categories.push_back(genotype);
@@ -122,7 +116,7 @@ std::optional<FigureBody> grid_figure_of(FigureBudget& budget, const PlanContext
       if (rows[r] == f.genes[0] && columns[c] == s.genes[0]) {
         v = own;
       } else {
-        v = value_of(budget,
+        v = evaluated_value(budget,
                      replace_input(replace_input(context.inputs, f.name, replaced(f, 0, rows[r])), s.name,
                                    replaced(s, 0, columns[c])),
                      ref);

@@ -58,12 +58,6 @@ std::vector<LetterText> letter_texts(const PlanContext& context) {
 
 std::string prefix(const LetterText& t, size_t length) { return t.text.substr(0, py::utf8_offset(t.text, length)); }
 
-std::optional<double> value_of(FigureBudget& budget, const engine::NamedInputs& inputs, const ResultRef& plotted) {
-  std::optional<engine::Solution> r = evaluate_variant(budget, inputs);
-  if (!r) return std::nullopt;
-  return result_value(result_quantities(*budget.model, budget.key, *r), plotted);
-}
-
 std::optional<FigureBody> line_figure(FigureBudget& budget, const PlanContext& context, const ResultRef& plotted,
                                       const LetterText& t, const std::string& label) {
   const std::optional<double> full = result_value(context.quantities, plotted);
@@ -75,7 +69,8 @@ std::optional<FigureBody> line_figure(FigureBudget& budget, const PlanContext& c
   size_t present = 0;
   for (size_t length : lengths) {
     const std::optional<double> v =
-        length == n ? full : value_of(budget, replace_input(context.inputs, t.name, prefix(t, length)), plotted);
+        length == n ? full
+                    : evaluated_value(budget, replace_input(context.inputs, t.name, prefix(t, length)), plotted);
     points.push_back({v.has_value(), static_cast<double>(length), v.value_or(0)});
     if (!v) continue;
     ++present;
@@ -109,7 +104,7 @@ std::optional<FigureBody> grid_of_prefixes(FigureBudget& budget, const PlanConte
       if (rows[i] == first.length && columns[j] == second.length) {
         v = result_value(context.quantities, plotted);
       } else {
-        v = value_of(budget,
+        v = evaluated_value(budget,
                      replace_input(replace_input(context.inputs, first.name, prefix(first, rows[i])), second.name,
                                    prefix(second, columns[j])),
                      plotted);
