@@ -742,7 +742,8 @@ TEST(GenotypeFigures, BarsAndGridThroughTheEntry) {
 }
 
 figures::PlanContext geno_context(engine::NamedInputs inputs, const char* n = "2") {
-  figures::PlanContext context = context_of("fx_geno", std::move(inputs), {figures_test::quantity("n", n, "", "count of capital letters (letters)")});
+  figures::PlanContext context = context_of(
+      "fx_geno", std::move(inputs), {figures_test::quantity("n", n, "", "count of capital letters (letters)")});
   context.series = {figures::ResultRef{"n", std::nullopt}};
   return context;
 }
