@@ -8,18 +8,13 @@
 #include "app/entry.h"
 #include "app/window.h"
 #include "lib/builtin_model.h"
+#include "selftest/selftest.h"
 
 namespace {
 
 // The exit code of a fault of the program itself (a bundled document that
 // does not read).
 constexpr int kInternalFault = 70;
-
-// Stands in for the self-test until it is part of the program.
-int selftest_not_built() {
-  std::fputs("ostrel-transportation: the self-test is not built into this program yet\n", stderr);
-  return 1;
-}
 
 int run(const std::vector<std::string>& args) {
   app::CommandLine line = app::read_command_line(args);
@@ -31,7 +26,7 @@ int run(const std::vector<std::string>& args) {
       std::fputs(app::usage_line().c_str(), stdout);
       return 0;
     case app::EntryAction::SelfTest:
-      return selftest_not_built();
+      return selftest::run_selftest();
     case app::EntryAction::Run:
       break;
   }

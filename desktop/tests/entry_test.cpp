@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -269,11 +270,21 @@ TEST(Program, AnswersVersionAndUsageOnTheConsole) {
   }
 }
 
-TEST(Program, SelfTestIsNotBuiltYet) {
-  RunResult r = run_program("--selftest");
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.out, "");
-  EXPECT_NE(r.err.find("self-test is not built"), std::string::npos) << r.err;
+TEST(Program, SelfTestRunsWithoutADisplay) {
+  // Quiet: the first line, the summary's verdict, nothing on stderr.
+  ::unsetenv("OSTREL_SELFTEST_VERBOSE");
+  RunResult quiet = run_program("--selftest");
+  EXPECT_EQ(quiet.status, 0) << quiet.out;
+  EXPECT_EQ(quiet.out.rfind("Ostrel Transportation 1.2.0 self-test: 1 models\n", 0), 0u) << quiet.out;
+  EXPECT_NE(quiet.out.find("SUMMARY models=1 capabilities=77 solved=77 "), std::string::npos) << quiet.out;
+  EXPECT_NE(quiet.out.find("=> PASS\n"), std::string::npos) << quiet.out;
+  EXPECT_EQ(quiet.err, "");
+  // Set but empty still counts as set: each model's start goes to stderr.
+  ::setenv("OSTREL_SELFTEST_VERBOSE", "", 1);
+  RunResult verbose = run_program("--selftest");
+  ::unsetenv("OSTREL_SELFTEST_VERBOSE");
+  EXPECT_EQ(verbose.status, 0);
+  EXPECT_NE(verbose.err.find("start transportation\n"), std::string::npos) << verbose.err;
 }
 
 TEST(Program, SaysSoWhenNoWindowCanBeOpened) {
