@@ -146,6 +146,7 @@ MathCounts formula_check(std::string_view model_id, const data::ModelCatalogue* 
   ImGui::SetCurrentContext(context);
   app::install_fonts();
   ImGuiIO& io = ImGui::GetIO();
+  io.IniFilename = nullptr;  // leaves no settings file behind
   io.Fonts->Build();
   io.DisplaySize = ImVec2(1280.0f, 800.0f);
   io.DeltaTime = 1.0f / 60.0f;
