@@ -4,6 +4,7 @@
 #include "selftest/selftest.h"
 
 #include <imgui.h>
+#include <sched.h>
 
 #include <algorithm>
 #include <charconv>
@@ -180,6 +181,15 @@ MathCounts formula_check(std::string_view model_id, const data::ModelCatalogue* 
   return m;
 }
 
+// The processors this process may run on (a taskset limits them), else
+// those the system has; 0 when neither is known.
+unsigned processors() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) == 0) return static_cast<unsigned>(CPU_COUNT(&set));
+  return std::thread::hardware_concurrency();
+}
+
 }  // namespace
 
 void check_model(WorkShared& shared) {
@@ -223,7 +233,7 @@ int run_selftest() {
 
   WorkShared shared;
   shared.verbose = std::getenv("OSTREL_SELFTEST_VERBOSE") != nullptr;
-  facts.threads = worker_count(std::thread::hardware_concurrency());
+  facts.threads = worker_count(processors());
   {
     std::vector<engine::WorkerThread> workers(facts.threads);
     for (engine::WorkerThread& w : workers) {
