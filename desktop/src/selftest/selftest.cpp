@@ -249,6 +249,12 @@ int run_selftest() {
     }
     for (engine::WorkerThread& w : workers) w.join();
   }
+  // A worker that died outside its per-capability guard left a model
+  // without a report.
+  if (shared.results.size() != models.size()) {
+    std::fputs("a scoped thread panicked\n", stderr);
+    return 1;
+  }
   facts.reports = std::move(shared.results);
   std::stable_sort(facts.reports.begin(), facts.reports.end(),
                    [](const ModelReport& a, const ModelReport& b) { return a.index < b.index; });
