@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string_view>
 #include <vector>
 
 #include "app/embedded_fonts.h"
@@ -301,9 +302,9 @@ TextStyleSpec text_style(TextStyle style) {
   return {14.5f, FontFamily::Proportional};
 }
 
-void install_fonts() {
-  ImGuiIO& io = ImGui::GetIO();
-  ImFontAtlas& atlas = *io.Fonts;
+namespace {
+
+void add_fonts(ImFontAtlas& atlas) {
   atlas.Clear();
   atlas.FontBuilderIO = ImGuiFreeType::GetBuilderForFreeType();
   atlas.FontBuilderFlags = ImGuiFreeTypeBuilderFlags_LightHinting;
@@ -319,6 +320,27 @@ void install_fonts() {
       add_family(atlas, family, size);
     }
   }
+}
+
+// An atlas that build_fonts filled: built, with this program's fonts.
+bool holds_built_fonts(const ImFontAtlas& atlas) {
+  return atlas.IsBuilt() && atlas.Fonts.Size > 0 && atlas.Fonts[0]->ConfigData != nullptr &&
+         std::string_view(atlas.Fonts[0]->ConfigData->Name).starts_with("ostrel ");
+}
+
+}  // namespace
+
+void build_fonts(ImFontAtlas& atlas) {
+  add_fonts(atlas);
+  unsigned char* pixels = nullptr;
+  int width = 0, height = 0;
+  atlas.GetTexDataAsRGBA32(&pixels, &width, &height);
+}
+
+void install_fonts() {
+  ImGuiIO& io = ImGui::GetIO();
+  ImFontAtlas& atlas = *io.Fonts;
+  if (!holds_built_fonts(atlas)) add_fonts(atlas);
   io.FontDefault = atlas.Fonts.Size > 0 ? atlas.Fonts[0] : nullptr;
   g_table = FontTable{};
 }

@@ -24,6 +24,7 @@
 #include "app/palette.h"
 
 struct ImFont;
+struct ImFontAtlas;
 struct ImGuiStyle;
 
 namespace app {
@@ -104,8 +105,14 @@ inline constexpr float kInteractHeight = 26.0f;
 
 // Adds the six faces and the families, at every baked size, to the current
 // ImGui context's font atlas (which is cleared first) and makes body text the
-// default font. The atlas is built by the renderer (or by a test).
+// default font. The atlas is built by the renderer (or by a test). An atlas
+// that build_fonts already filled is kept as it is.
 void install_fonts();
+
+// Adds the same fonts to an atlas that no context uses yet and builds its
+// pixels: the longest part of the start, done on a thread of its own while
+// the window opens.
+void build_fonts(ImFontAtlas& atlas);
 
 // Switches the current ImGui context to the light or dark visuals: the whole
 // style is rebuilt from the toolkit's base style of that theme, so switching

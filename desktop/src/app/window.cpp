@@ -12,13 +12,18 @@
 #include <backends/imgui_impl_glfw.h>
 #include <backends/imgui_impl_opengl3.h>
 
+#include <malloc.h>
 #include <stdlib.h>
 
 #include <algorithm>
+#include <future>
+#include <memory>
 #include <mutex>
+#include <system_error>
 #include <string>
 
 #include "app/texture.h"
+#include "app/theme.h"
 
 namespace app {
 
@@ -112,6 +117,17 @@ std::optional<std::string> run_window(const WindowOptions& options, const AppCre
   setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
   setenv("__GL_SHADER_DISK_CACHE", "0", 0);
 
+  // The fonts are the longest part of the start: they are built on a thread
+  // of their own while the window opens. Declared before the future, the
+  // atlas outlives the thread on every return. Without the thread, the app
+  // installs them into the empty atlas and the renderer builds it.
+  auto fonts = std::make_unique<ImFontAtlas>();
+  std::future<void> fonts_built;
+  try {
+    fonts_built = std::async(std::launch::async, [atlas = fonts.get()] { build_fonts(*atlas); });
+  } catch (const std::system_error&) {
+  }
+
   g_glfw_error.clear();
   glfwSetErrorCallback(&on_glfw_error);
   if (!glfwInit()) return failure("the windowing system could not be started");
@@ -138,8 +154,15 @@ std::optional<std::string> run_window(const WindowOptions& options, const AppCre
   }
   glfwSwapInterval(1);
 
+  if (fonts_built.valid()) {
+    try {
+      fonts_built.get();
+    } catch (...) {
+      fonts->Clear();  // built again the ordinary way
+    }
+  }
   IMGUI_CHECKVERSION();
-  ImGui::CreateContext();
+  ImGui::CreateContext(fonts.get());
   ImGuiIO& io = ImGui::GetIO();
   io.IniFilename = nullptr;  // the program writes no files
   io.LogFilename = nullptr;
@@ -188,6 +211,9 @@ std::optional<std::string> run_window(const WindowOptions& options, const AppCre
     if (!atlas_released) {
       // The font atlas lives on in its texture; its pixels need not stay.
       io.Fonts->ClearTexData();
+      // The pixels and the font build's scratch were freed, much of it in
+      // the font thread's own heap: hand the free pages back to the system.
+      malloc_trim(0);
       atlas_released = true;
     }
   }
