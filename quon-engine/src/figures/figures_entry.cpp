@@ -54,7 +54,8 @@ std::string answer(const model::Model& model, std::string_view request_text, con
   std::optional<json::Value> request = json::parse(request_text, nullptr);
   if (!request || engine::repeated_member(*request)) return "[]";
   engine::NamedInputs inputs = engine::request_inputs(*request);
-  if (inputs.size() > kMaxInputs) inputs.resize(kMaxInputs);
+  // erase, not resize: resize would need a default input, which clang refuses.
+  if (inputs.size() > kMaxInputs) inputs.erase(inputs.begin() + kMaxInputs, inputs.end());
   const json::Value* key = request->is_object() ? request->find("key") : nullptr;
   const json::Value* target = request->is_object() ? request->find("target") : nullptr;
   const std::optional<uint64_t> budget = budget_of(request->is_object() ? request->find("budget") : nullptr);

@@ -1,0 +1,25 @@
+// What every fuzz target shares: the abort that libFuzzer reports as a
+// finding, and the check that an entry's answer is well-formed JSON. It owns
+// no entry of its own.
+#pragma once
+
+#include <cstdio>
+#include <cstdlib>
+#include <string_view>
+
+#include "json/json.h"
+
+namespace fuzzcheck {
+
+[[noreturn]] inline void fail(const char* target, const char* what, std::string_view detail) {
+  std::fprintf(stderr, "%s: %s: %.*s\n", target, what, static_cast<int>(detail.size()), detail.data());
+  std::abort();
+}
+
+// An entry answers every request, good or bad, with one JSON text.
+inline void expect_json(const char* target, std::string_view answer) {
+  json::ParseError err;
+  if (!json::parse(answer, &err)) fail(target, "an answer that is not JSON", answer);
+}
+
+}  // namespace fuzzcheck
