@@ -70,7 +70,7 @@ std::string example_request(const model::Model& model, const model::Procedure& p
   return json::write(request);
 }
 
-// The explanation inputs of Part of the application's compute: a value that
+// The explanation inputs, typed as the application's compute types them: a value that
 // is a plain decimal number becomes a number, any other stays text.
 json::Value typed_value(const std::string& text) {
   json::ParseError err;

@@ -111,7 +111,7 @@ TEST(HorizontalCurves, WorkedValuesAndMessages) {
        "R=652.197873054;v=27.7778;v_kmh=100.00008;"},
       {kSimplified, {{"e", "0.0006 1"}, {"f", "0.12 1"}, {"R", "652.197873054 m"}},
        "R=652.197873054;v=27.7778;v_kmh=100.00008;"},
-      // The bounds of e and f are closed where the Part says so.
+      // The bounds of e and f are closed: e = -0.1, e = 0.2 and f = 0.5 are accepted.
       {kSimplified, {{"e", "-0.1"}, {"f", "0.2"}, {"v", "20 m/s"}}, "R=407.747196738;v=20.0;v_kmh=72.0;"},
       {kSimplified, {{"e", "20 %"}, {"f", "0.5"}, {"v", "72 km/h"}}, "R=58.249599534;v=20.0;v_kmh=72.0;"},
       {kSimplified, {{"e", "-0.11"}, {"f", "0.2"}, {"v", "20 m/s"}}, "!the superelevation must lie between -10% and 20%"},
