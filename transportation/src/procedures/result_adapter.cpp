@@ -37,10 +37,6 @@ bool lost_number(const py::Value& item, const json::Value& json) {
       const json::Value* im = json.find("im");
       return re == nullptr || im == nullptr || !re->is_number() || !im->is_number();
     }
-    case py::Tag::None:
-    case py::Tag::Bool:
-    case py::Tag::Int:
-    case py::Tag::BigInt:
     case py::Tag::List:
     case py::Tag::Tuple: {
       // A list of numbers (or of rows) has lost a number when any entry has.
@@ -51,6 +47,10 @@ bool lost_number(const py::Value& item, const json::Value& json) {
       }
       return false;
     }
+    case py::Tag::None:
+    case py::Tag::Bool:
+    case py::Tag::Int:
+    case py::Tag::BigInt:
     case py::Tag::Str:
     case py::Tag::Dict:
     case py::Tag::Set:
