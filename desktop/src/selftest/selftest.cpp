@@ -126,7 +126,7 @@ AskCounts question_check(const data::IndexModel* entry, const data::ModelCatalog
     search::QuestionAnswer answer = search::read_question(cap.question);
     const auto* read = std::get_if<app::QuestionResult>(&answer);
     if (read == nullptr) continue;
-    auto own = [&](const app::SearchHit& h) { return h.model_id == entry->id && h.key == id; };
+    auto own = [&, &key = id](const app::SearchHit& h) { return h.model_id == entry->id && h.key == key; };
     if (own(read->hit)) {
       ++ask.read_as_own_capability;
       ++ask.own_in_top6;
