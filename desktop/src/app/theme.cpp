@@ -334,7 +334,9 @@ void build_fonts(ImFontAtlas& atlas) {
   add_fonts(atlas);
   unsigned char* pixels = nullptr;
   int width = 0, height = 0;
-  atlas.GetTexDataAsRGBA32(&pixels, &width, &height);
+  // The window keeps the coverage as an alpha texture (gl_draw.h): no RGBA
+  // copy is made.
+  atlas.GetTexDataAsAlpha8(&pixels, &width, &height);
 }
 
 void install_fonts() {

@@ -1,8 +1,8 @@
-// The windowing layer on GLFW 3.3, OpenGL 3 and Dear ImGui 1.86: one window,
-// its event loop and the textures of the app. The loop sleeps in
-// glfwWaitEvents until input arrives or a worker posts an empty event, then
-// draws a few frames so that the toolkit's hover and layout state settles:
-// an idle window uses no processor time.
+// The windowing layer on GLFW 3.3, OpenGL and Dear ImGui 1.86: one window,
+// its event loop and the textures of the app; gl_draw.cpp draws the frames.
+// The loop sleeps in glfwWaitEvents until input arrives or a worker posts an
+// empty event, then draws a few frames so that the toolkit's hover and
+// layout state settles: an idle window uses no processor time.
 #include "app/window.h"
 
 #define GL_GLEXT_PROTOTYPES 1
@@ -10,7 +10,6 @@
 #include <GLFW/glfw3.h>
 #include <imgui.h>
 #include <backends/imgui_impl_glfw.h>
-#include <backends/imgui_impl_opengl3.h>
 
 #include <malloc.h>
 #include <stdlib.h>
@@ -22,6 +21,7 @@
 #include <system_error>
 #include <string>
 
+#include "app/gl_draw.h"
 #include "app/texture.h"
 #include "app/theme.h"
 
@@ -71,23 +71,11 @@ void destroy_gl_texture(uintptr_t id) {
 
 const TextureBackend kGlTextures{&create_gl_texture, &destroy_gl_texture};
 
-GLFWwindow* open_window(const WindowOptions& options, const char** glsl) {
-  // OpenGL 3.2 core first; a driver without it still gets a 3.0 context.
-  glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
-  glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 2);
-  glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
-  glfwWindowHint(GLFW_OPENGL_FORWARD_COMPAT, GLFW_TRUE);
+GLFWwindow* open_window(const WindowOptions& options) {
+  // The driver's default context: the fixed-function pipeline that draws
+  // the frames needs no particular version or profile.
   glfwWindowHintString(GLFW_X11_CLASS_NAME, options.app_id.c_str());
   glfwWindowHintString(GLFW_X11_INSTANCE_NAME, options.app_id.c_str());
-  GLFWwindow* window = glfwCreateWindow(options.width, options.height, options.title.c_str(), nullptr, nullptr);
-  *glsl = "#version 150";
-  if (window) return window;
-  glfwDefaultWindowHints();
-  glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
-  glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 0);
-  glfwWindowHintString(GLFW_X11_CLASS_NAME, options.app_id.c_str());
-  glfwWindowHintString(GLFW_X11_INSTANCE_NAME, options.app_id.c_str());
-  *glsl = "#version 130";
   return glfwCreateWindow(options.width, options.height, options.title.c_str(), nullptr, nullptr);
 }
 
@@ -132,10 +120,9 @@ std::optional<std::string> run_window(const WindowOptions& options, const AppCre
   glfwSetErrorCallback(&on_glfw_error);
   if (!glfwInit()) return failure("the windowing system could not be started");
 
-  const char* glsl = nullptr;
-  GLFWwindow* window = open_window(options, &glsl);
+  GLFWwindow* window = open_window(options);
   if (!window) {
-    std::string text = failure("no window with an OpenGL 3 context could be created");
+    std::string text = failure("no window with an OpenGL context could be created");
     glfwTerminate();
     return text;
   }
@@ -167,21 +154,20 @@ std::optional<std::string> run_window(const WindowOptions& options, const AppCre
   io.IniFilename = nullptr;  // the program writes no files
   io.LogFilename = nullptr;
   ImGui_ImplGlfw_InitForOpenGL(window, true);
-  if (!ImGui_ImplOpenGL3_Init(glsl)) {
-    ImGui_ImplGlfw_Shutdown();
-    ImGui::DestroyContext();
-    glfwDestroyWindow(window);
-    glfwTerminate();
-    return std::string("the OpenGL renderer could not be started");
-  }
+  init_gl_draw();
   set_texture_backend(&kGlTextures);
   set_loop_running(true);
 
   std::unique_ptr<FrameHandler> handler = creator ? creator() : nullptr;
 
+  // The app has installed its fonts: the atlas (built by the font thread, or
+  // now) goes to its texture before the first frame needs it.
+  std::optional<std::string> error;
+  if (!upload_font_texture(*io.Fonts)) error = "the OpenGL renderer could not be started";
+
   int frames_left = kFramesAfterEvent;
   bool atlas_released = false;
-  while (!glfwWindowShouldClose(window)) {
+  while (!error && !glfwWindowShouldClose(window)) {
     if (frames_left <= 0) {
       if (g_repaint_at >= 0.0) {
         glfwWaitEventsTimeout(std::max(g_repaint_at - glfwGetTime(), 0.0));
@@ -194,7 +180,6 @@ std::optional<std::string> run_window(const WindowOptions& options, const AppCre
     }
     g_repaint_at = -1.0;
 
-    ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplGlfw_NewFrame();
     ImGui::NewFrame();
     if (handler) handler->update();
@@ -204,7 +189,7 @@ std::optional<std::string> run_window(const WindowOptions& options, const AppCre
     glViewport(0, 0, fb_w, fb_h);
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
-    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    draw_frame(*ImGui::GetDrawData(), fb_w, fb_h);
     glfwSwapBuffers(window);
     --frames_left;
 
@@ -222,12 +207,12 @@ std::optional<std::string> run_window(const WindowOptions& options, const AppCre
   handler.reset();
   set_texture_backend(nullptr);
   set_loop_running(false);
-  ImGui_ImplOpenGL3_Shutdown();
+  delete_font_texture(*io.Fonts);
   ImGui_ImplGlfw_Shutdown();
   ImGui::DestroyContext();
   glfwDestroyWindow(window);
   glfwTerminate();
-  return std::nullopt;
+  return error;
 }
 
 }  // namespace app

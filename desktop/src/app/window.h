@@ -1,4 +1,4 @@
-// The windowing layer: one GLFW window with an OpenGL 3 context and a Dear
+// The windowing layer: one GLFW window with an OpenGL context and a Dear
 // ImGui context, its event loop, and the hand-over to the app. Everything
 // platform-specific about the window lives behind this header.
 #pragma once
