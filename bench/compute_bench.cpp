@@ -1,24 +1,36 @@
 // The request entry on the worked request, end to end, and the pieces it is
 // made of, each alone: reading the JSON, turning its inputs into engine
-// values, reading the units, solve (inputs, units, the procedure and the
+// values, reading the units (a thread reads a unit text once and then
+// remembers it), solve (inputs, units, the procedure and the
 // wording), the procedure through the dispatcher alone, the response text
-// and the request key of the last solution.
+// and the request key of the last solution; each with its heap allocations
+// per run.
 #include <benchmark/benchmark.h>
 
 #include <optional>
 #include <string>
 
-#include "lib/entries.h"
+#include "counted_allocations.h"
 #include "figures/last_solution.h"
 #include "solver/engine.h"
 #include "json/json.h"
 #include "lib/builtin_model.h"
+#include "lib/entries.h"
 #include "model/model.h"
 #include "solver/coerce.h"
 #include "solver/engine_solve.h"
 #include "units/units.h"
 
 namespace {
+
+// Runs the timed loop of `state` on `body` and reports the allocations per
+// iteration.
+template <class Body>
+void timed(benchmark::State& state, Body body) {
+  const size_t before = g_allocations.load();
+  for (auto _ : state) body();
+  count_allocations(state, before);
+}
 
 const std::string kWorked =
     R"({"key":"transport_braking_distance","inputs":{"v":"100 km/h","a":"3.4 m/s^2"},"target":null})";
@@ -30,48 +42,48 @@ json::Value parsed_request() {
 
 void BM_ComputeJson(benchmark::State& state) {
   model::force_builtin_model();
-  for (auto _ : state) benchmark::DoNotOptimize(engine::compute_json(kWorked));
+  timed(state, [&] { benchmark::DoNotOptimize(engine::compute_json(kWorked)); });
 }
 BENCHMARK(BM_ComputeJson);
 
 void BM_ParseRequest(benchmark::State& state) {
-  for (auto _ : state) {
+  timed(state, [&] {
     json::ParseError err;
     benchmark::DoNotOptimize(json::parse(kWorked, &err));
-  }
+  });
 }
 BENCHMARK(BM_ParseRequest);
 
 void BM_RequestInputs(benchmark::State& state) {
   const json::Value request = parsed_request();
-  for (auto _ : state) benchmark::DoNotOptimize(engine::request_inputs(request));
+  timed(state, [&] { benchmark::DoNotOptimize(engine::request_inputs(request)); });
 }
 BENCHMARK(BM_RequestInputs);
 
 void BM_ReadQuantities(benchmark::State& state) {
   const engine::EngineValue v = std::string("100 km/h");
   const engine::EngineValue a = std::string("3.4 m/s^2");
-  for (auto _ : state) {
+  timed(state, [&] {
     benchmark::DoNotOptimize(coerce::read_quantity(v, "m/s"));
     benchmark::DoNotOptimize(coerce::read_quantity(a, "m/s^2"));
-  }
+  });
 }
 BENCHMARK(BM_ReadQuantities);
 
 void BM_ParseUnits(benchmark::State& state) {
-  for (auto _ : state) {
+  timed(state, [&] {
     benchmark::DoNotOptimize(units::parse_unit("km/h"));
     benchmark::DoNotOptimize(units::parse_unit("m/s^2"));
-  }
+  });
 }
 BENCHMARK(BM_ParseUnits);
 
 void BM_Solve(benchmark::State& state) {
   const model::Model& model = model::builtin_model();
   const engine::NamedInputs inputs = engine::request_inputs(parsed_request());
-  for (auto _ : state) {
+  timed(state, [&] {
     benchmark::DoNotOptimize(engine::solve(model, "transport_braking_distance", inputs, std::nullopt));
-  }
+  });
 }
 BENCHMARK(BM_Solve);
 
@@ -80,20 +92,20 @@ void BM_Procedure(benchmark::State& state) {
   model::ProcedureInputs inputs;
   inputs.emplace("v", model::InputValue(27.77777777777778));
   inputs.emplace("a", model::InputValue(3.4));
-  for (auto _ : state) benchmark::DoNotOptimize(model.native("transport_braking_distance", inputs));
+  timed(state, [&] { benchmark::DoNotOptimize(model.native("transport_braking_distance", inputs)); });
 }
 BENCHMARK(BM_Procedure);
 
 void BM_WriteResponse(benchmark::State& state) {
   const engine::Solution s = engine::solve(model::builtin_model(), "transport_braking_distance",
                                            engine::request_inputs(parsed_request()), std::nullopt);
-  for (auto _ : state) benchmark::DoNotOptimize(engine::write_response(s));
+  timed(state, [&] { benchmark::DoNotOptimize(engine::write_response(s)); });
 }
 BENCHMARK(BM_WriteResponse);
 
 void BM_RequestKey(benchmark::State& state) {
   const json::Value request = parsed_request();
-  for (auto _ : state) benchmark::DoNotOptimize(figures::request_key(request));
+  timed(state, [&] { benchmark::DoNotOptimize(figures::request_key(request)); });
 }
 BENCHMARK(BM_RequestKey);
 

@@ -2,40 +2,19 @@
 // largest formula of the catalogue (by node count) and of the braking
 // formula, as every frame that shows them does it, and the painting of a
 // laid-out box into a draw list; each with its heap allocations per run.
-// GCC takes the replaced operator new below for a mismatch with the
-// library's delete; they agree (both are malloc and free).
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
 #include <benchmark/benchmark.h>
 #include <imgui.h>
 #include <imgui_internal.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <string>
 
 #include "app/theme.h"
+#include "counted_allocations.h"
 #include "data/builtin_data.h"
 #include "math/formula_fonts.h"
 #include "math/formula_paint.h"
 
-// Every allocation of the process is counted; the library's operator
-// delete frees with std::free, so only new is replaced.
-std::atomic<size_t> g_allocations{0};
-
-void* operator new(size_t n) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n == 0 ? 1 : n)) return p;
-  throw std::bad_alloc();
-}
-
 namespace {
-
-// Allocations per iteration of a finished run.
-void count_allocations(benchmark::State& state, size_t before) {
-  state.counters["allocs"] = static_cast<double>(g_allocations.load() - before) / static_cast<double>(state.iterations());
-}
 
 size_t node_count(const json::Value& v) {
   if (!v.is_array()) return 0;
