@@ -34,10 +34,19 @@ Value Value::number(int64_t i) { return number_text(std::to_string(i)); }
 
 Value Value::number(double d) {
   if (!std::isfinite(d)) return Value();
+  std::string text;
+  write_number(d, text);
+  return number_text(std::move(text));
+}
+
+void write_number(double d, std::string& out) {
+  if (!std::isfinite(d)) {
+    out += "null";
+    return;
+  }
   // -0.0 would otherwise be written "-0.0"; the writers of this project never
   // show a signed zero.
-  if (d == 0.0) d = 0.0;
-  return number_text(num::float_repr(d));
+  out += num::float_repr(d == 0.0 ? 0.0 : d);
 }
 
 Value Value::string(std::string s) {

@@ -90,5 +90,8 @@ std::string write(const Value& v);
 void write_to(const Value& v, std::string& out);
 // The quoted, escaped form of a text as it appears in JSON.
 void write_string(std::string_view s, std::string& out);
+// A double as Value::number writes it (null when not finite), without
+// building the Value.
+void write_number(double d, std::string& out);
 
 }  // namespace json

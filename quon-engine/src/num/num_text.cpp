@@ -80,6 +80,13 @@ void sig_digits(double x, int p, std::string& digits, int& exp) {
   split_scientific(buf.data(), r.ptr, digits, exp);
 }
 
+double round_sig(double x, int p) {
+  // Sign, first digit, point, 16 digits and "e-308" fit.
+  char buf[32];
+  auto r = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::scientific, p - 1);
+  return read_decimal(std::string_view(buf, static_cast<size_t>(r.ptr - buf))).value_or(x);
+}
+
 std::string float_repr(double x) {
   if (std::isnan(x)) return "nan";
   if (std::isinf(x)) return x > 0 ? "inf" : "-inf";

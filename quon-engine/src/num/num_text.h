@@ -48,5 +48,9 @@ void shortest_digits(double x, std::string& digits, int& exp);
 // |x| correctly rounded (ties to even) to p significant digits: d1..dp and
 // the decimal exponent of d1. x must be finite and non-zero; p >= 1.
 void sig_digits(double x, int p, std::string& digits, int& exp);
+// x correctly rounded (ties to even) to p significant digits and read back:
+// the double of its format_sig text, without the text. x must be finite
+// and non-zero; 1 <= p <= 17.
+double round_sig(double x, int p);
 
 }  // namespace num

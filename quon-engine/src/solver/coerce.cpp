@@ -268,13 +268,15 @@ Result<double> read_si_number(const model::Model& model, const InputSpec& spec, 
     if (!bare) return CoerceError::msg(spec.symbol + "=" + shown(value) + " is not a number");
     return *bare;
   }
-  const CoerceError unreadable = CoerceError::msg("cannot read " + spec.symbol + "=" + shown(value) +
-                                                  ": give a number and a unit of " + engine::kind_words(kind->name) +
-                                                  " (e.g. '3 " + kind->unit + "')");
+  // Worded only when it is needed: a request that reads pays nothing for it.
+  auto unreadable = [&] {
+    return CoerceError::msg("cannot read " + spec.symbol + "=" + shown(value) + ": give a number and a unit of " +
+                            engine::kind_words(kind->name) + " (e.g. '3 " + kind->unit + "')");
+  };
   std::optional<Quantity> q = read_quantity(value, kind->unit);
-  if (!q) return unreadable;
+  if (!q) return unreadable();
   units::UnitResult unit = units::parse_unit(q->unit);
-  if (!unit.ok()) return unreadable;
+  if (!unit.ok()) return unreadable();
   if (unit.value().dim != kind->dim) {
     return CoerceError::msg(spec.symbol + " is a " + engine::kind_words(kind->name) + ": its unit must be like " +
                             kind->unit + ", not '" + engine::echoed(q->unit) + "'");

@@ -113,37 +113,92 @@ std::string kind_words(std::string_view kind) {
   return out;
 }
 
+namespace {
+
+// Appends `"name":` after "{" or ",": member names of the response are plain
+// ASCII words, written as they are.
+void member(std::string& out, std::string_view name) {
+  out += out.empty() ? '{' : ',';
+  out += '"';
+  out += name;
+  out += "\":";
+}
+
+void text_member(std::string& out, std::string_view name, std::string_view text) {
+  member(out, name);
+  json::write_string(text, out);
+}
+
+// A text member that is null when absent.
+void nullable_member(std::string& out, std::string_view name, const std::optional<std::string>& text) {
+  member(out, name);
+  if (text) {
+    json::write_string(*text, out);
+  } else {
+    out += "null";
+  }
+}
+
+// A list member, each item written by `item`; "[" before the first item
+// and "," before each other.
+template <class List, class Item>
+void list_member(std::string& out, std::string_view name, const List& list, Item item) {
+  member(out, name);
+  char sep = '[';
+  for (const auto& x : list) {
+    out += sep;
+    sep = ',';
+    item(x);
+  }
+  out += ']';
+}
+
+}  // namespace
+
+// Written straight into the text rather than through a json::Value tree,
+// whose many small parts cost more than the rest of a request's own work.
 std::string write_response(const Solution& s) {
-  json::Value r = json::Value::object();
-  r.add("outcome", json::Value::string(std::string(outcome_code(s.outcome))));
-  r.add("message", json::Value::string(s.message));
-  r.add("value", s.value ? json::Value::number(*s.value) : json::Value());
-  r.add("unit", s.unit ? json::Value::string(*s.unit) : json::Value());
-  if (s.solved_for) r.add("solved_for", json::Value::string(*s.solved_for));
+  std::string out;
+  out.reserve(512);
+  text_member(out, "outcome", outcome_code(s.outcome));
+  text_member(out, "message", s.message);
+  member(out, "value");
+  if (s.value) {
+    json::write_number(*s.value, out);
+  } else {
+    out += "null";
+  }
+  nullable_member(out, "unit", s.unit);
+  if (s.solved_for) text_member(out, "solved_for", *s.solved_for);
   if (!s.si.empty()) {
-    json::Value si = json::Value::array();
-    for (const auto& [symbol, number] : s.si) {
-      si.push(json::Value::array({json::Value::string(symbol), json::Value::number(number)}));
-    }
-    r.add("si", std::move(si));
+    list_member(out, "si", s.si, [&](const std::pair<std::string, double>& entry) {
+      out += '[';
+      json::write_string(entry.first, out);
+      out += ',';
+      json::write_number(entry.second, out);
+      out += ']';
+    });
   }
   if (!s.values.empty()) {
-    json::Value values = json::Value::array();
-    for (const ValueRow& row : s.values) {
-      values.push(json::Value::array({json::Value::string(row.symbol), row.value, json::Value::string(row.unit)}));
-    }
-    r.add("values", std::move(values));
+    list_member(out, "values", s.values, [&](const ValueRow& row) {
+      out += '[';
+      json::write_string(row.symbol, out);
+      out += ',';
+      json::write_to(row.value, out);
+      out += ',';
+      json::write_string(row.unit, out);
+      out += ']';
+    });
   }
-  if (s.target) r.add("target", json::Value::string(*s.target));
-  if (!s.phrase.empty()) r.add("phrase", json::Value::string(s.phrase));
+  if (s.target) text_member(out, "target", *s.target);
+  if (!s.phrase.empty()) text_member(out, "phrase", s.phrase);
   if (!s.assumptions.empty()) {
-    json::Value assumptions = json::Value::array();
-    for (const std::string& a : s.assumptions) assumptions.push(json::Value::string(a));
-    r.add("assumptions", std::move(assumptions));
+    list_member(out, "assumptions", s.assumptions, [&](const std::string& a) { json::write_string(a, out); });
   }
-  if (!s.name.empty()) r.add("name", json::Value::string(s.name));
-  if (!s.equation.empty()) r.add("equation", json::Value::string(s.equation));
-  return json::write(r);
+  if (!s.name.empty()) text_member(out, "name", s.name);
+  if (!s.equation.empty()) text_member(out, "equation", s.equation);
+  out += '}';
+  return out;
 }
 
 std::string echoed(std::string_view text) {

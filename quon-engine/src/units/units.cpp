@@ -22,6 +22,7 @@
 #include <cassert>
 #include <cfloat>
 #include <cmath>
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -220,8 +221,12 @@ i128 gcd128(i128 a, i128 b) {
 bool reduce_in_place(i128& num, i128& den) {
   if (den == 0) return false;
   if (den < 0) num = -num, den = -den;
-  const i128 g = gcd128(num, den);
-  if (g >= 2) num /= g, den /= g;
+  // Whole exponents, nearly all of them, are in lowest terms already; the
+  // 128-bit division of the general case is the costly part of reading a unit.
+  if (den != 1) {
+    const i128 g = gcd128(num, den);
+    if (g >= 2) num /= g, den /= g;
+  }
   return num >= INT64_MIN && num <= INT64_MAX && den <= INT64_MAX;
 }
 
@@ -519,7 +524,9 @@ std::optional<Exponent> parse_exponent(std::string_view text) {
   return Exponent(*n);
 }
 
-UnitResult parse_unit(std::string_view text) {
+namespace {
+
+UnitResult read_unit(std::string_view text) {
   // Typographic forms become the plain ones: ² ³ · ⋅ − .
   std::u32string norm;
   norm.reserve(text.size());
@@ -554,6 +561,44 @@ UnitResult parse_unit(std::string_view text) {
   std::vector<Token> tokens;
   if (!cut(t, tokens)) return "not a unit: " + std::string(text);
   return Reader(text, t, tokens).read();
+}
+
+// Requests name the same few units again and again (every Compute of a
+// page, every variant of a figure), and finding a text read before costs a
+// small part of reading it, so each thread keeps the units it read last,
+// one per slot of a small table indexed by the text's hash. Only units are
+// kept: a refusal is rare, and its message is worded afresh.
+class RememberedUnits {
+ public:
+  UnitResult find_or_read(std::string_view text) {
+    if (text.size() > kLongestText) return read_unit(text);
+    Slot& slot = slots_[std::hash<std::string_view>()(text) % kSlots];
+    if (slot.filled && slot.text == text) return slot.unit;
+    UnitResult read = read_unit(text);
+    if (read.ok()) {
+      slot.text.assign(text);
+      slot.unit = read.value();
+      slot.filled = true;
+    }
+    return read;
+  }
+
+ private:
+  static constexpr size_t kSlots = 64;
+  static constexpr size_t kLongestText = 64;
+  struct Slot {
+    std::string text;
+    Unit unit;
+    bool filled = false;
+  };
+  std::array<Slot, kSlots> slots_;
+};
+
+}  // namespace
+
+UnitResult parse_unit(std::string_view text) {
+  static thread_local RememberedUnits remembered;
+  return remembered.find_or_read(text);
 }
 
 }  // namespace units

@@ -1,8 +1,9 @@
 // Units of measure: exact dimension exponents, the reading of unit texts
 // ('km/h', 'kg*m^2/s', 'm/s²', '°C', 'J/(mol*K)') into a Unit with its scale
 // to SI and its offset, and the reading of exponent texts ('2', '-1', '1/2',
-// '0.5') that kinds' dimension lists use too. Pure functions: no state, safe
-// on any thread. What a quantity of a given unit means for an input (which
+// '0.5') that kinds' dimension lists use too. Pure functions, safe on any
+// thread (each thread remembers the unit texts it read last, which changes
+// no answer). What a quantity of a given unit means for an input (which
 // kind it must match, whether the offset applies) belongs to the solver.
 #pragma once
 
@@ -68,7 +69,8 @@ struct Unit {
 using UnitResult = result::Result<Unit, std::string>;
 
 // The whole text must be one unit expression. Any text, valid UTF-8 or not,
-// gives a Unit or a message; none crashes or runs long.
+// gives a Unit or a message; none crashes or runs long. A text read before
+// on the same thread is answered from memory.
 UnitResult parse_unit(std::string_view text);
 
 // An integer, a fraction of two integers or a decimal, as an exact Exponent;

@@ -1,6 +1,6 @@
-// Number texts: float_repr, complex_part_text, format_sig, the decimal text
-// of big integers and the decimal reader, checked on fixed tables and against
-// python3.
+// Number texts: float_repr, complex_part_text, format_sig and round_sig,
+// the decimal text of big integers and the decimal reader, checked on fixed
+// tables and against python3.
 #include <gtest/gtest.h>
 #include <gmp.h>
 
@@ -279,6 +279,25 @@ TEST(FormatSig, MatchesPythonG) {
       if (++mismatches <= 10)
         ADD_FAILURE() << "bits " << hex64(bits_of(cases[i].first)) << " n=" << cases[i].second << ": got " << got
                       << ", python " << expected[i];
+    }
+  }
+  EXPECT_EQ(mismatches, 0);
+}
+
+// round_sig is the format_sig text read back, without the text: the same
+// double, bit for bit, for every digit count it takes.
+TEST(RoundSig, IsTheFormatSigTextReadBack) {
+  int mismatches = 0;
+  for (double x : sample_doubles(20000, 0x5eed5eedULL)) {
+    if (!std::isfinite(x) || x == 0.0) continue;
+    for (int p = 1; p <= 17; ++p) {
+      const std::optional<double> expected = num::read_decimal(num::format_sig(x, p));
+      ASSERT_TRUE(expected.has_value()) << hex64(bits_of(x)) << " p=" << p;
+      const double got = num::round_sig(x, p);
+      if (bits_of(got) != bits_of(*expected) && ++mismatches <= 10) {
+        ADD_FAILURE() << "bits " << hex64(bits_of(x)) << " p=" << p << ": got " << num::float_repr(got)
+                      << ", the text reads " << num::float_repr(*expected);
+      }
     }
   }
   EXPECT_EQ(mismatches, 0);

@@ -1,15 +1,15 @@
 // Output normalisation and unit helpers. Twelve significant digits is what
-// the procedures promise: the rounding goes through the runtime's ".12g"
-// text and back, so it agrees digit for digit with the text the formatter
-// would print.
+// the procedures promise: the rounding takes the digits of the runtime's
+// ".12g" text (num::round_sig, the formatter's own digits) and reads them
+// back, so it agrees digit for digit with the text the formatter would print.
 #include "procedures/output.h"
 
 #include <cmath>
 
+#include "num/num_text.h"
 #include "runtime/py_arith.h"
 #include "runtime/py_compare.h"
 #include "runtime/py_numbers.h"
-#include "runtime/pyfmt.h"
 
 namespace procedures {
 
@@ -68,10 +68,7 @@ PyResult<Value> clean_output(const Value& x) {
   const double d = f.as_float();
   if (d == 0.0) return Value::from_float(0.0);
   if (!std::isfinite(d)) return f;
-  PY_TRY(std::string text, pyfmt::format(f, ".12g"));
-  auto [ok, rounded] = py::parse_float(text);
-  if (!ok) return py::value_error("could not convert string to float: " + text);
-  return py::add(Value::from_float(rounded), Value::from_float(0.0));
+  return py::add(Value::from_float(num::round_sig(d, 12)), Value::from_float(0.0));
 }
 
 PyResult<Value> to_kmh(const Value& x) {
