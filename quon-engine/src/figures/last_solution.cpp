@@ -17,12 +17,21 @@ std::optional<LastSolution> LastSolutionSlot::read(std::string_view key) const {
 namespace figures {
 
 std::string request_key(const json::Value& request) {
-  json::Value key = json::Value::array();
+  std::string out;
+  out.reserve(128);
+  char sep = '[';
   for (const char* name : {"key", "inputs", "target"}) {
+    out += sep;
+    sep = ',';
     const json::Value* member = request.is_object() ? request.find(name) : nullptr;
-    key.push(member != nullptr ? *member : json::Value());
+    if (member != nullptr) {
+      json::write_to(*member, out);
+    } else {
+      out += "null";
+    }
   }
-  return json::write(key);
+  out += ']';
+  return out;
 }
 
 }  // namespace figures

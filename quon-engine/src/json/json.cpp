@@ -3,6 +3,7 @@
 #include "json/json.h"
 
 
+#include <array>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -46,7 +47,7 @@ void write_number(double d, std::string& out) {
   }
   // -0.0 would otherwise be written "-0.0"; the writers of this project never
   // show a signed zero.
-  out += num::float_repr(d == 0.0 ? 0.0 : d);
+  num::append_float_repr(d == 0.0 ? 0.0 : d, out);
 }
 
 Value Value::string(std::string s) {
@@ -120,6 +121,13 @@ namespace {
 
 bool is_ws(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// A byte that a string holds as it is: ASCII, but no control character, quote
+// or backslash.
+bool plain_ascii(char ch) {
+  const unsigned char c = static_cast<unsigned char>(ch);
+  return c >= 0x20 && c < 0x80 && c != '"' && c != '\\';
+}
 
 int hex_value(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -319,8 +327,11 @@ class Reader {
         continue;
       }
       if (c < 0x80) {
-        out += static_cast<char>(c);
-        ++pos_;
+        // Plain ASCII is copied in runs: texts are mostly that.
+        size_t end = pos_ + 1;
+        while (end < s_.size() && plain_ascii(s_[end])) ++end;
+        out.append(s_.substr(pos_, end - pos_));
+        pos_ = end;
         continue;
       }
       size_t n = text::utf8_sequence_length(s_, pos_);
@@ -486,13 +497,25 @@ std::optional<Value> parse(std::string_view text, ParseError* err) {
 // ---------------------------------------------------------------------------
 // Writer
 
+namespace {
+
+// The bytes a written string carries as they are: printable ASCII but the
+// quote and the backslash.
+constexpr std::array<bool, 256> kWrittenAsIs = [] {
+  std::array<bool, 256> as_is{};
+  for (int c = 0x20; c < 0x7F; ++c) as_is[static_cast<size_t>(c)] = c != '"' && c != '\\';
+  return as_is;
+}();
+
+}  // namespace
+
 void write_string(std::string_view s, std::string& out) {
   static const char* kHex = "0123456789abcdef";
   out += '"';
   for (size_t i = 0; i < s.size(); ++i) {
     // Plain ASCII goes out in runs: texts are mostly that.
     size_t run = i;
-    while (run < s.size() && s[run] >= 0x20 && s[run] < 0x7F && s[run] != '"' && s[run] != '\\') ++run;
+    while (run < s.size() && kWrittenAsIs[static_cast<unsigned char>(s[run])]) ++run;
     if (run > i) {
       out.append(s.substr(i, run - i));
       i = run - 1;

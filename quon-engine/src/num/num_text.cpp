@@ -28,13 +28,14 @@ constexpr uint64_t kBitsAlwaysLong = 14288;
 // that a stray argument cannot ask for an unbounded buffer.
 constexpr int kMaxSigDigits = 65536;
 
-// Splits to_chars' scientific text "d[.ddd]e[+-]xx" of a positive value into
-// its digits and exponent.
-void split_scientific(const char* first, const char* last, std::string& digits, int& exp) {
-  digits.clear();
+// Turns to_chars' scientific text "d[.ddd]e[+-]xx" of a positive value,
+// in place, into its digits (the point removed) and exponent; the count of
+// digits, which now begin at `first`.
+size_t split_scientific(char* first, const char* last, int& exp) {
+  char* w = first;
   const char* p = first;
   for (; p != last && *p != 'e'; ++p) {
-    if (*p != '.') digits.push_back(*p);
+    if (*p != '.') *w++ = *p;
   }
   exp = 0;
   if (p != last) {
@@ -48,15 +49,17 @@ void split_scientific(const char* first, const char* last, std::string& digits, 
     for (; p != last; ++p) e = e * 10 + (*p - '0');
     exp = neg ? -e : e;
   }
+  return static_cast<size_t>(w - first);
 }
 
 // "e+05", "e-308": the exponent with its sign and at least two digits.
 void append_exponent(std::string& out, int e) {
   out.push_back('e');
   out.push_back(e < 0 ? '-' : '+');
-  int a = e < 0 ? -e : e;
-  if (a < 10) out.push_back('0');
-  out += std::to_string(a);
+  const int a = e < 0 ? -e : e;  // at most 324
+  if (a >= 100) out.push_back(static_cast<char>('0' + a / 100));
+  out.push_back(static_cast<char>('0' + a / 10 % 10));
+  out.push_back(static_cast<char>('0' + a % 10));
 }
 
 void strip_trailing_zeros(std::string& s) {
@@ -66,10 +69,24 @@ void strip_trailing_zeros(std::string& s) {
 
 }  // namespace
 
+namespace {
+
+// Room for the shortest scientific text of any double: "d.", 16 more
+// digits and "e-308".
+constexpr size_t kShortestRoom = 32;
+
+// The shortest digits of a finite, non-zero |x| into `buf` (at least
+// kShortestRoom bytes), their count, and the exponent of the first.
+size_t shortest_digits_in(double x, char* buf, int& exp) {
+  auto r = std::to_chars(buf, buf + kShortestRoom, std::fabs(x), std::chars_format::scientific);
+  return split_scientific(buf, r.ptr, exp);
+}
+
+}  // namespace
+
 void shortest_digits(double x, std::string& digits, int& exp) {
-  char buf[64];
-  auto r = std::to_chars(buf, buf + sizeof buf, std::fabs(x), std::chars_format::scientific);
-  split_scientific(buf, r.ptr, digits, exp);
+  char buf[kShortestRoom];
+  digits.assign(buf, shortest_digits_in(x, buf, exp));
 }
 
 void sig_digits(double x, int p, std::string& digits, int& exp) {
@@ -77,7 +94,7 @@ void sig_digits(double x, int p, std::string& digits, int& exp) {
   // Sign, first digit, point, p - 1 digits, "e-308": p + 8 fits with room.
   std::string buf(static_cast<size_t>(p) + 16, '\0');
   auto r = std::to_chars(buf.data(), buf.data() + buf.size(), std::fabs(x), std::chars_format::scientific, p - 1);
-  split_scientific(buf.data(), r.ptr, digits, exp);
+  digits.assign(buf.data(), split_scientific(buf.data(), r.ptr, exp));
 }
 
 double round_sig(double x, int p) {
@@ -87,36 +104,49 @@ double round_sig(double x, int p) {
   return read_decimal(std::string_view(buf, static_cast<size_t>(r.ptr - buf))).value_or(x);
 }
 
-std::string float_repr(double x) {
-  if (std::isnan(x)) return "nan";
-  if (std::isinf(x)) return x > 0 ? "inf" : "-inf";
-  if (x == 0.0) return std::signbit(x) ? "-0.0" : "0.0";
-  std::string d;
-  int e = 0;
-  shortest_digits(x, d, e);
-  const int k = static_cast<int>(d.size());
-  std::string out;
+void append_float_repr(double x, std::string& out) {
+  if (std::isnan(x)) {
+    out += "nan";
+    return;
+  }
+  if (std::isinf(x)) {
+    out += x > 0 ? "inf" : "-inf";
+    return;
+  }
   if (std::signbit(x)) out.push_back('-');
+  if (x == 0.0) {
+    out += "0.0";
+    return;
+  }
+  char buf[kShortestRoom];
+  int e = 0;
+  const size_t k = shortest_digits_in(x, buf, e);
+  const std::string_view d(buf, k);
   if (e < -4 || e > 15) {
     out.push_back(d[0]);
     if (k > 1) {
       out.push_back('.');
-      out.append(d, 1, std::string::npos);
+      out += d.substr(1);
     }
     append_exponent(out, e);
   } else if (e < 0) {
     out += "0.";
     out.append(static_cast<size_t>(-e - 1), '0');
     out += d;
-  } else if (e + 1 < k) {
-    out.append(d, 0, static_cast<size_t>(e + 1));
+  } else if (static_cast<size_t>(e) + 1 < k) {
+    out += d.substr(0, static_cast<size_t>(e) + 1);
     out.push_back('.');
-    out.append(d, static_cast<size_t>(e + 1), std::string::npos);
+    out += d.substr(static_cast<size_t>(e) + 1);
   } else {
     out += d;
-    out.append(static_cast<size_t>(e + 1 - k), '0');
+    out.append(static_cast<size_t>(e) + 1 - k, '0');
     out += ".0";
   }
+}
+
+std::string float_repr(double x) {
+  std::string out;
+  append_float_repr(x, out);
   return out;
 }
 

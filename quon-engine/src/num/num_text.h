@@ -19,6 +19,8 @@ inline constexpr int kMaxStrDigits = 4300;
 
 // 0.1, 1e+16, 1000000000000000.0, 1e-05, nan, -inf, -0.0
 std::string float_repr(double x);
+// float_repr's text appended to `out`.
+void append_float_repr(double x, std::string& out);
 // float_repr without a final ".0"; "nan", "inf", "-inf" for non-finite.
 std::string complex_part_text(double x);
 // The %g-style text with n significant digits (n < 1 counts as 1).

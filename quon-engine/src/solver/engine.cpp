@@ -6,6 +6,7 @@
 #include <optional>
 #include <unordered_set>
 #include <utility>
+#include <vector>
 
 #include "figures/last_solution.h"
 #include "json/json.h"
@@ -36,11 +37,24 @@ NamedInputs request_inputs(const json::Value& request) {
 
 std::optional<std::string> repeated_member(const json::Value& request) {
   if (!request.is_object()) return std::nullopt;
-  std::unordered_set<std::string_view> seen;
-  for (const json::Member& m : request.members()) {
-    if (!seen.insert(m.first).second) {
-      return "the request gives the member '" + echoed(m.first) + "' more than once: give each member once.";
+  const std::vector<json::Member>& members = request.members();
+  auto repeated = [](std::string_view name) {
+    return "the request gives the member '" + echoed(name) + "' more than once: give each member once.";
+  };
+  // A request has a handful of members: comparing each with those before it
+  // costs less than building a set.
+  constexpr size_t kFewMembers = 16;
+  if (members.size() <= kFewMembers) {
+    for (size_t i = 1; i < members.size(); ++i) {
+      for (size_t j = 0; j < i; ++j) {
+        if (members[j].first == members[i].first) return repeated(members[i].first);
+      }
     }
+    return std::nullopt;
+  }
+  std::unordered_set<std::string_view> seen;
+  for (const json::Member& m : members) {
+    if (!seen.insert(m.first).second) return repeated(m.first);
   }
   return std::nullopt;
 }
