@@ -1,11 +1,9 @@
-// Figure rendering with librsvg and cairo, fonts through a private
-// fontconfig configuration that holds only the program's own faces (the
-// system's fonts are never scanned and no font cache is written).
+// Figure rendering with librsvg and cairo (loaded on the first figure, see
+// svg_library.h), fonts through a private fontconfig configuration that holds
+// only the program's own faces (the system's fonts are never scanned and no
+// font cache is written).
 #include "compute/figure_render.h"
 
-#include <cairo.h>
-#include <fontconfig/fontconfig.h>
-#include <librsvg/rsvg.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -17,6 +15,7 @@
 
 #include "app/embedded_fonts.h"
 #include "compute/svg_guard.h"
+#include "compute/svg_library.h"
 #include "json/json.h"
 #include "lib/entries.h"
 #include "lib/model_info.h"
@@ -57,17 +56,17 @@ std::optional<std::string> memory_file(const app::EmbeddedFace& face) {
   return "/proc/self/fd/" + std::to_string(fd);
 }
 
-bool install_fonts() {
-  FcConfig* config = FcConfigCreate();
+bool install_fonts(const SvgLibrary& lib) {
+  FcConfig* config = lib.config_create();
   if (!config) return false;
-  bool ok = FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(kFontRules), FcTrue);
+  bool ok = lib.config_parse_and_load_from_memory(config, reinterpret_cast<const FcChar8*>(kFontRules), FcTrue);
   for (const char* name : {"sans", "bold", "mono"}) {
     const app::EmbeddedFace* face = app::embedded_face(name);
     std::optional<std::string> path = face ? memory_file(*face) : std::nullopt;
-    ok = path && FcConfigAppFontAddFile(config, reinterpret_cast<const FcChar8*>(path->c_str())) && ok;
+    ok = path && lib.config_app_font_add_file(config, reinterpret_cast<const FcChar8*>(path->c_str())) && ok;
   }
   // The configuration becomes the process's own and is never released.
-  return FcConfigSetCurrent(config) && ok;
+  return lib.config_set_current(config) && ok;
 }
 
 void replace_all(std::string& text, std::string_view from, std::string_view to) {
@@ -94,7 +93,7 @@ std::string member_text(const json::Value& item, std::string_view key) {
 }  // namespace
 
 bool figure_font_db() {
-  static const bool ready = install_fonts();
+  static const bool ready = svg_library() != nullptr && install_fonts(*svg_library());
   return ready;
 }
 
@@ -150,19 +149,21 @@ std::shared_ptr<const app::FigureImage> render_figure_svg(std::string_view svg, 
   std::string text = guard_svg_geometry(svg);
   if (dark) text = recolour_for_dark(text);
   figure_font_db();
+  const SvgLibrary* lib = svg_library();
+  if (!lib) return nullptr;
 
   GError* error = nullptr;
-  RsvgHandle* handle = rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(text.data()), text.size(), &error);
+  RsvgHandle* handle = lib->handle_new_from_data(reinterpret_cast<const guint8*>(text.data()), text.size(), &error);
   if (!handle) {
-    if (error) g_error_free(error);
+    if (error) lib->error_free(error);
     return nullptr;
   }
   double doc_w = 0.0, doc_h = 0.0;
-  if (!rsvg_handle_get_intrinsic_size_in_pixels(handle, &doc_w, &doc_h)) {
+  if (!lib->handle_get_intrinsic_size_in_pixels(handle, &doc_w, &doc_h)) {
     gboolean has_w, has_h, has_box;
     RsvgLength w, h;
     RsvgRectangle box;
-    rsvg_handle_get_intrinsic_dimensions(handle, &has_w, &w, &has_h, &h, &has_box, &box);
+    lib->handle_get_intrinsic_dimensions(handle, &has_w, &w, &has_h, &h, &has_box, &box);
     if (has_box) {
       doc_w = box.width;
       doc_h = box.height;
@@ -172,27 +173,27 @@ std::shared_ptr<const app::FigureImage> render_figure_svg(std::string_view svg, 
   const uint32_t height = raster_side(doc_h, scale);
 
   cairo_surface_t* surface =
-      cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(width), static_cast<int>(height));
+      lib->image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(width), static_cast<int>(height));
   std::shared_ptr<app::FigureImage> image;
-  if (cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS) {
-    cairo_t* cr = cairo_create(surface);
-    cairo_scale(cr, scale, scale);
+  if (lib->surface_status(surface) == CAIRO_STATUS_SUCCESS) {
+    cairo_t* cr = lib->create(surface);
+    lib->scale(cr, scale, scale);
     RsvgRectangle viewport{0.0, 0.0, doc_w, doc_h};
-    gboolean drawn = rsvg_handle_render_document(handle, cr, &viewport, &error);
-    cairo_destroy(cr);
-    if (error) g_error_free(error);
+    gboolean drawn = lib->handle_render_document(handle, cr, &viewport, &error);
+    lib->destroy(cr);
+    if (error) lib->error_free(error);
     if (drawn) {
-      cairo_surface_flush(surface);
+      lib->surface_flush(surface);
       image = std::make_shared<app::FigureImage>();
       image->width = width;
       image->height = height;
       image->rgba.resize(static_cast<size_t>(width) * height * 4);
-      unpremultiply_argb32(cairo_image_surface_get_data(surface), static_cast<int>(width),
-                           static_cast<int>(height), cairo_image_surface_get_stride(surface), image->rgba.data());
+      unpremultiply_argb32(lib->image_surface_get_data(surface), static_cast<int>(width),
+                           static_cast<int>(height), lib->image_surface_get_stride(surface), image->rgba.data());
     }
   }
-  cairo_surface_destroy(surface);
-  g_object_unref(handle);
+  lib->surface_destroy(surface);
+  lib->object_unref(handle);
   return image;
 }
 
