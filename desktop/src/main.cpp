@@ -2,6 +2,7 @@
 // or opens the one window and hands it the app creator.
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/app.h"
@@ -33,7 +34,7 @@ int run(const std::vector<std::string>& args) {
   app::WindowOptions options = app::window_options();
   app::StartOptions start = std::move(line.options);
   std::optional<std::string> error =
-      app::run_window(options, [start]() { return app::create_app(start); });
+      app::run_window(std::move(options), [start]() { return app::create_app(start); });
   if (error) {
     std::fprintf(stderr, "Ostrel could not open its window: %s\n", error->c_str());
     return 1;

@@ -98,7 +98,7 @@ void request_repaint_after(double seconds) {
   if (g_repaint_at < 0.0 || at < g_repaint_at) g_repaint_at = at;
 }
 
-std::optional<std::string> run_window(const WindowOptions& options, const AppCreator& creator) {
+std::optional<std::string> run_window(WindowOptions options, const AppCreator& creator) {
   // OpenGL drivers keep compiled shaders in an on-disk cache under the
   // user's home (Mesa, NVIDIA). The program writes no files, so those caches
   // are off, unless the environment already says otherwise.
@@ -132,6 +132,7 @@ std::optional<std::string> run_window(const WindowOptions& options, const AppCre
     GLFWimage image{options.icon->width, options.icon->height, const_cast<unsigned char*>(options.icon->rgba.data())};
     glfwSetWindowIcon(window, 1, &image);
   }
+  options.icon.reset();  // the window system keeps its own copy
   glfwMakeContextCurrent(window);
   if (glfwGetCurrentContext() != window) {
     std::string text = failure("the window's OpenGL context could not be made current");

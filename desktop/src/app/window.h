@@ -46,8 +46,9 @@ class FrameHandler {
 using AppCreator = std::function<std::unique_ptr<FrameHandler>()>;
 
 // Runs the event loop until the window is closed. Nothing on success, the
-// error's text when no window could be opened.
-std::optional<std::string> run_window(const WindowOptions& options, const AppCreator& creator);
+// error's text when no window could be opened. The options are taken over:
+// the icon's pixels are let go once the window has them.
+std::optional<std::string> run_window(WindowOptions options, const AppCreator& creator);
 
 // Asks the event loop for another frame; safe from any thread.
 void request_repaint();
