@@ -3,11 +3,13 @@
 #include "json/json.h"
 
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 #include "num/num_text.h"
 #include "text/utf8.h"
@@ -40,14 +42,19 @@ Value Value::number(double d) {
   return number_text(std::move(text));
 }
 
-void write_number(double d, std::string& out) {
+char* write_number(double d, char* out) {
   if (!std::isfinite(d)) {
-    out += "null";
-    return;
+    std::memcpy(out, "null", 4);
+    return out + 4;
   }
   // -0.0 would otherwise be written "-0.0"; the writers of this project never
   // show a signed zero.
-  num::append_float_repr(d == 0.0 ? 0.0 : d, out);
+  return num::write_float_repr(d == 0.0 ? 0.0 : d, out);
+}
+
+void write_number(double d, std::string& out) {
+  char buf[kNumberRoom];
+  out.append(buf, static_cast<size_t>(write_number(d, buf) - buf));
 }
 
 Value Value::string(std::string s) {
@@ -509,48 +516,65 @@ constexpr std::array<bool, 256> kWrittenAsIs = [] {
 
 }  // namespace
 
-void write_string(std::string_view s, std::string& out) {
+char* write_string(std::string_view s, char* out) {
   static const char* kHex = "0123456789abcdef";
-  out += '"';
+  auto put = [&out](std::string_view text) {
+    std::memcpy(out, text.data(), text.size());
+    out += text.size();
+  };
+  *out++ = '"';
   for (size_t i = 0; i < s.size(); ++i) {
     // Plain ASCII goes out in runs: texts are mostly that.
     size_t run = i;
     while (run < s.size() && kWrittenAsIs[static_cast<unsigned char>(s[run])]) ++run;
     if (run > i) {
-      out.append(s.substr(i, run - i));
+      put(s.substr(i, run - i));
       i = run - 1;
       continue;
     }
     unsigned char c = static_cast<unsigned char>(s[i]);
     switch (c) {
-      case '"': out += "\\\""; continue;
-      case '\\': out += "\\\\"; continue;
-      case '\b': out += "\\b"; continue;
-      case '\f': out += "\\f"; continue;
-      case '\n': out += "\\n"; continue;
-      case '\r': out += "\\r"; continue;
-      case '\t': out += "\\t"; continue;
+      case '"': put("\\\""); continue;
+      case '\\': put("\\\\"); continue;
+      case '\b': put("\\b"); continue;
+      case '\f': put("\\f"); continue;
+      case '\n': put("\\n"); continue;
+      case '\r': put("\\r"); continue;
+      case '\t': put("\\t"); continue;
       default: break;
     }
     if (c < 0x20 || c == 0x7F) {
-      out += "\\u00";
-      out += kHex[c >> 4];
-      out += kHex[c & 0xF];
+      put("\\u00");
+      *out++ = kHex[c >> 4];
+      *out++ = kHex[c & 0xF];
     } else if (c < 0x80) {
-      out += static_cast<char>(c);
+      *out++ = static_cast<char>(c);
     } else {
       // A text that is not valid UTF-8 would make a document no reader
       // accepts (this one included); each stray byte becomes U+FFFD.
       size_t n = text::utf8_sequence_length(s, i);
       if (n == 0) {
-        out += text::kReplacementBytes;
+        put(text::kReplacementBytes);
       } else {
-        out.append(s.substr(i, n));
+        put(s.substr(i, n));
         i += n - 1;
       }
     }
   }
-  out += '"';
+  *out++ = '"';
+  return out;
+}
+
+void write_string(std::string_view s, std::string& out) {
+  const size_t used = out.size();
+  // A plain text takes its own length and the quotes; any other the room of
+  // the worst case, for this once.
+  const bool plain = std::all_of(s.begin(), s.end(), [](char c) { return kWrittenAsIs[static_cast<unsigned char>(c)]; });
+  out.resize(used + (plain ? s.size() + 2 : string_room(s.size())));
+  out.resize(static_cast<size_t>(write_string(s, out.data() + used) - out.data()));
+  // The room was six bytes a byte; a long text gives back what it did not use.
+  constexpr size_t kLongText = 4096;
+  if (s.size() > kLongText && out.capacity() > 2 * out.size()) out.shrink_to_fit();
 }
 
 void write_to(const Value& v, std::string& out) {

@@ -94,4 +94,12 @@ void write_string(std::string_view s, std::string& out);
 // building the Value.
 void write_number(double d, std::string& out);
 
+// The same two written at `out`, which has room for them, for a writer that
+// sizes its text once; each gives the end of what it wrote. A text of n
+// bytes takes at most string_room(n), a number at most kNumberRoom.
+constexpr size_t string_room(size_t n) { return 6 * n + 2; }
+inline constexpr size_t kNumberRoom = 32;
+char* write_string(std::string_view s, char* out);
+char* write_number(double d, char* out);
+
 }  // namespace json

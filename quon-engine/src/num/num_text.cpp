@@ -12,6 +12,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <optional>
 #include <string>
 #include <system_error>
 
@@ -75,9 +77,64 @@ namespace {
 // digits and "e-308".
 constexpr size_t kShortestRoom = 32;
 
+// The powers of ten that a double holds exactly.
+constexpr double kExactPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                  1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr int kMaxExactPow10 = 22;
+
+// |x| scaled by 10^k (|k| <= 22) in one rounding.
+double scaled(double a, int k) { return k >= 0 ? a * kExactPow10[k] : a / kExactPow10[-k]; }
+
+// The k for which a finite, non-zero `a` times 10^k has exactly `digits`
+// whole digits as far as one rounding can tell, the scaled value in `y`;
+// nothing when 10^k is no exact double.
+std::optional<int> scale_to_digits(double a, int digits, double& y) {
+  const int e2 = std::ilogb(a);
+  if (e2 < -200 || e2 > 200) return std::nullopt;
+  // floor(log10(a)) or one less, from the binary exponent.
+  const int e10 = (e2 * 78913) >> 18;
+  int k = digits - 1 - e10;
+  if (k < -kMaxExactPow10 || k > kMaxExactPow10) return std::nullopt;
+  y = scaled(a, k);
+  if (y >= kExactPow10[digits]) {
+    --k;
+    if (k < -kMaxExactPow10) return std::nullopt;
+    y = scaled(a, k);
+  }
+  return k;
+}
+
+// The shortest digits of |x| when it is the double of a decimal of at most
+// 15 significant digits, as most values people give and outputs rounded to
+// twelve digits are, without the general digit generation: that decimal is
+// then the only one of 15 digits or fewer that reads back as |x| (doubles are
+// closer together than such decimals), so it is the shortest. Nothing, 0,
+// for any other value.
+size_t short_decimal_digits(double a, char* buf, int& exp) {
+  constexpr int kDigits = 15;  // 10^15 < 2^53: the digits are an exact double
+  double y = 0.0;
+  const std::optional<int> k = scale_to_digits(a, kDigits, y);
+  if (!k) return 0;
+  const double n = std::floor(y + 0.5);  // y + 0.5 is exact below 2^52
+  if (n < kExactPow10[kDigits - 1] || n >= kExactPow10[kDigits]) return 0;
+  // One correctly rounded operation on exact numbers: the double the
+  // decimal reads as.
+  if ((*k >= 0 ? n / kExactPow10[*k] : n * kExactPow10[-*k]) != a) return 0;
+  auto whole = static_cast<uint64_t>(n);
+  for (int i = kDigits - 1; i >= 0; --i) {
+    buf[i] = static_cast<char>('0' + whole % 10);
+    whole /= 10;
+  }
+  size_t count = kDigits;
+  while (count > 1 && buf[count - 1] == '0') --count;
+  exp = kDigits - 1 - *k;
+  return count;
+}
+
 // The shortest digits of a finite, non-zero |x| into `buf` (at least
 // kShortestRoom bytes), their count, and the exponent of the first.
 size_t shortest_digits_in(double x, char* buf, int& exp) {
+  if (size_t count = short_decimal_digits(std::fabs(x), buf, exp)) return count;
   auto r = std::to_chars(buf, buf + kShortestRoom, std::fabs(x), std::chars_format::scientific);
   return split_scientific(buf, r.ptr, exp);
 }
@@ -97,51 +154,98 @@ void sig_digits(double x, int p, std::string& digits, int& exp) {
   digits.assign(buf.data(), split_scientific(buf.data(), r.ptr, exp));
 }
 
+namespace {
+
+// round_sig without any text, for the usual sizes: |x| scaled by an exact
+// power of ten to p whole digits is one rounding away from the true scaled
+// value, so when it lies clearly away from a rounding tie its nearest whole
+// number N is the p digits the text would carry, and N (below 2^53) scaled
+// back by the same exact power in one correctly rounded operation is the
+// double the text reads back as. Nothing when the value is too close to a tie
+// or to a change of exponent, or its scale has no exact power of ten.
+std::optional<double> round_sig_exact_scale(double x, int p) {
+  constexpr int kMaxDigits = 15;  // 10^15 < 2^53: N is exact
+  if (p < 1 || p > kMaxDigits) return std::nullopt;
+  double y = 0.0;
+  const std::optional<int> k = scale_to_digits(std::fabs(x), p, y);
+  if (!k) return std::nullopt;
+  // Well inside [10^(p-1), 10^p): the exponent of the first digit is sure.
+  if (!(y > kExactPow10[p - 1] + 1 && y < kExactPow10[p] - 1)) return std::nullopt;
+  const double whole = std::floor(y);
+  const double fraction = y - whole;  // exact: y and whole are close
+  // The scaled value is within y * 2^-52 of y; a tie must be farther.
+  const double doubt = y * 0x1p-52 + 0x1p-60;
+  if (std::fabs(fraction - 0.5) <= doubt) return std::nullopt;
+  const double n = fraction > 0.5 ? whole + 1 : whole;
+  const double r = *k >= 0 ? n / kExactPow10[*k] : n * kExactPow10[-*k];
+  return std::copysign(r, x);
+}
+
+}  // namespace
+
 double round_sig(double x, int p) {
+  if (std::optional<double> quick = round_sig_exact_scale(x, p)) return *quick;
   // Sign, first digit, point, 16 digits and "e-308" fit.
   char buf[32];
   auto r = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::scientific, p - 1);
   return read_decimal(std::string_view(buf, static_cast<size_t>(r.ptr - buf))).value_or(x);
 }
 
-void append_float_repr(double x, std::string& out) {
+char* write_float_repr(double x, char* out) {
+  auto put = [&out](std::string_view text) {
+    std::memcpy(out, text.data(), text.size());
+    out += text.size();
+  };
   if (std::isnan(x)) {
-    out += "nan";
-    return;
+    put("nan");
+    return out;
   }
   if (std::isinf(x)) {
-    out += x > 0 ? "inf" : "-inf";
-    return;
+    put(x > 0 ? "inf" : "-inf");
+    return out;
   }
-  if (std::signbit(x)) out.push_back('-');
+  if (std::signbit(x)) *out++ = '-';
   if (x == 0.0) {
-    out += "0.0";
-    return;
+    put("0.0");
+    return out;
   }
   char buf[kShortestRoom];
   int e = 0;
   const size_t k = shortest_digits_in(x, buf, e);
   const std::string_view d(buf, k);
   if (e < -4 || e > 15) {
-    out.push_back(d[0]);
+    *out++ = d[0];
     if (k > 1) {
-      out.push_back('.');
-      out += d.substr(1);
+      *out++ = '.';
+      put(d.substr(1));
     }
-    append_exponent(out, e);
+    *out++ = 'e';
+    *out++ = e < 0 ? '-' : '+';
+    const int a = e < 0 ? -e : e;  // at most 324
+    if (a >= 100) *out++ = static_cast<char>('0' + a / 100);
+    *out++ = static_cast<char>('0' + a / 10 % 10);
+    *out++ = static_cast<char>('0' + a % 10);
   } else if (e < 0) {
-    out += "0.";
-    out.append(static_cast<size_t>(-e - 1), '0');
-    out += d;
+    put("0.");
+    std::memset(out, '0', static_cast<size_t>(-e - 1));
+    out += -e - 1;
+    put(d);
   } else if (static_cast<size_t>(e) + 1 < k) {
-    out += d.substr(0, static_cast<size_t>(e) + 1);
-    out.push_back('.');
-    out += d.substr(static_cast<size_t>(e) + 1);
+    put(d.substr(0, static_cast<size_t>(e) + 1));
+    *out++ = '.';
+    put(d.substr(static_cast<size_t>(e) + 1));
   } else {
-    out += d;
-    out.append(static_cast<size_t>(e) + 1 - k, '0');
-    out += ".0";
+    put(d);
+    std::memset(out, '0', static_cast<size_t>(e) + 1 - k);
+    out += static_cast<size_t>(e) + 1 - k;
+    put(".0");
   }
+  return out;
+}
+
+void append_float_repr(double x, std::string& out) {
+  char buf[kFloatReprRoom];
+  out.append(buf, static_cast<size_t>(write_float_repr(x, buf) - buf));
 }
 
 std::string float_repr(double x) {

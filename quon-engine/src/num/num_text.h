@@ -21,6 +21,11 @@ inline constexpr int kMaxStrDigits = 4300;
 std::string float_repr(double x);
 // float_repr's text appended to `out`.
 void append_float_repr(double x, std::string& out);
+// The most bytes of a float_repr text.
+inline constexpr size_t kFloatReprRoom = 32;
+// float_repr's text written at `out`, which has kFloatReprRoom bytes of
+// room; the end of the text.
+char* write_float_repr(double x, char* out);
 // float_repr without a final ".0"; "nan", "inf", "-inf" for non-finite.
 std::string complex_part_text(double x);
 // The %g-style text with n significant digits (n < 1 counts as 1).

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <utility>
 
@@ -115,42 +116,79 @@ std::string kind_words(std::string_view kind) {
 
 namespace {
 
-// Appends `"name":` after "{" or ",": member names of the response are plain
-// ASCII words, written as they are.
-void member(std::string& out, std::string_view name) {
-  out += out.empty() ? '{' : ',';
-  out += '"';
-  out += name;
-  out += "\":";
-}
+// The response text, sized as it grows and written through a pointer: a
+// response is some thirty small pieces, and appending each to a string one
+// call at a time cost more than the pieces themselves.
+class ResponseText {
+ public:
+  // Room for the usual response, text members at their worst.
+  ResponseText() { out_.resize(2048); }
 
-void text_member(std::string& out, std::string_view name, std::string_view text) {
-  member(out, name);
-  json::write_string(text, out);
-}
-
-// A text member that is null when absent.
-void nullable_member(std::string& out, std::string_view name, const std::optional<std::string>& text) {
-  member(out, name);
-  if (text) {
-    json::write_string(*text, out);
-  } else {
-    out += "null";
+  // `"name":` after "{" or ",": member names of the response are plain
+  // ASCII words, written as they are.
+  void member(std::string_view name) {
+    char* p = room(name.size() + 4);
+    *p++ = used_ == 0 ? '{' : ',';
+    *p++ = '"';
+    p = put(p, name);
+    *p++ = '"';
+    *p++ = ':';
+    done(p);
   }
+  void raw(std::string_view text) { done(put(room(text.size()), text)); }
+  void text(std::string_view s) { done(json::write_string(s, room(json::string_room(s.size())))); }
+  void number(double d) { done(json::write_number(d, room(json::kNumberRoom))); }
+  void value(const json::Value& v) {
+    if (v.is_number() && !v.text().empty()) {
+      raw(v.text());
+    } else if (v.is_string()) {
+      text(v.text());
+    } else {
+      std::string written;
+      json::write_to(v, written);
+      raw(written);
+    }
+  }
+  // Items of a list: "[" before the first and "," before each other; the
+  // list's "]" is closed by the caller.
+  void item(bool first) { raw(first ? "[" : ","); }
+
+  std::string take() {
+    out_.resize(used_);
+    return std::move(out_);
+  }
+
+ private:
+  static char* put(char* p, std::string_view text) {
+    std::memcpy(p, text.data(), text.size());
+    return p + text.size();
+  }
+  char* room(size_t n) {
+    if (used_ + n > out_.size()) out_.resize(std::max(2 * out_.size(), used_ + n));
+    return out_.data() + used_;
+  }
+  void done(char* end) { used_ = static_cast<size_t>(end - out_.data()); }
+
+  std::string out_;
+  size_t used_ = 0;
+};
+
+void text_member(ResponseText& out, std::string_view name, std::string_view text) {
+  out.member(name);
+  out.text(text);
 }
 
-// A list member, each item written by `item`; "[" before the first item
-// and "," before each other.
+// A list member, each item written by `item`.
 template <class List, class Item>
-void list_member(std::string& out, std::string_view name, const List& list, Item item) {
-  member(out, name);
-  char sep = '[';
+void list_member(ResponseText& out, std::string_view name, const List& list, Item item) {
+  out.member(name);
+  bool first = true;
   for (const auto& x : list) {
-    out += sep;
-    sep = ',';
+    out.item(first);
+    first = false;
     item(x);
   }
-  out += ']';
+  out.raw(first ? "[]" : "]");
 }
 
 }  // namespace
@@ -158,47 +196,51 @@ void list_member(std::string& out, std::string_view name, const List& list, Item
 // Written straight into the text rather than through a json::Value tree,
 // whose many small parts cost more than the rest of a request's own work.
 std::string write_response(const Solution& s) {
-  std::string out;
-  out.reserve(512);
+  ResponseText out;
   text_member(out, "outcome", outcome_code(s.outcome));
   text_member(out, "message", s.message);
-  member(out, "value");
+  out.member("value");
   if (s.value) {
-    json::write_number(*s.value, out);
+    out.number(*s.value);
   } else {
-    out += "null";
+    out.raw("null");
   }
-  nullable_member(out, "unit", s.unit);
+  out.member("unit");
+  if (s.unit) {
+    out.text(*s.unit);
+  } else {
+    out.raw("null");
+  }
   if (s.solved_for) text_member(out, "solved_for", *s.solved_for);
   if (!s.si.empty()) {
     list_member(out, "si", s.si, [&](const std::pair<std::string, double>& entry) {
-      out += '[';
-      json::write_string(entry.first, out);
-      out += ',';
-      json::write_number(entry.second, out);
-      out += ']';
+      out.raw("[");
+      out.text(entry.first);
+      out.raw(",");
+      out.number(entry.second);
+      out.raw("]");
     });
   }
   if (!s.values.empty()) {
     list_member(out, "values", s.values, [&](const ValueRow& row) {
-      out += '[';
-      json::write_string(row.symbol, out);
-      out += ',';
-      json::write_to(row.value, out);
-      out += ',';
-      json::write_string(row.unit, out);
-      out += ']';
+      out.raw("[");
+      out.text(row.symbol);
+      out.raw(",");
+      out.value(row.value);
+      out.raw(",");
+      out.text(row.unit);
+      out.raw("]");
     });
   }
   if (s.target) text_member(out, "target", *s.target);
   if (!s.phrase.empty()) text_member(out, "phrase", s.phrase);
   if (!s.assumptions.empty()) {
-    list_member(out, "assumptions", s.assumptions, [&](const std::string& a) { json::write_string(a, out); });
+    list_member(out, "assumptions", s.assumptions, [&](const std::string& a) { out.text(a); });
   }
   if (!s.name.empty()) text_member(out, "name", s.name);
   if (!s.equation.empty()) text_member(out, "equation", s.equation);
-  out += '}';
-  return out;
+  out.raw("}");
+  return out.take();
 }
 
 std::string echoed(std::string_view text) {

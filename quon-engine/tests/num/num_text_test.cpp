@@ -303,6 +303,30 @@ TEST(RoundSig, IsTheFormatSigTextReadBack) {
   EXPECT_EQ(mismatches, 0);
 }
 
+// Values a hair from a rounding tie, where a rounding made without the text
+// is most likely to go wrong: p digits and a 5 after them, and the doubles
+// next to each, over the sizes outputs usually have.
+TEST(RoundSig, NearTiesAreTheFormatSigTextReadBack) {
+  std::mt19937_64 rng(0x71e5ULL);
+  int mismatches = 0;
+  for (int i = 0; i < 40000; ++i) {
+    const int p = 1 + static_cast<int>(rng() % 17);
+    std::string digits;
+    for (int d = 0; d < p; ++d) digits += static_cast<char>('0' + (d == 0 ? 1 + rng() % 9 : rng() % 10));
+    const int exp = static_cast<int>(rng() % 50) - 25;
+    const double tie = std::strtod((digits + "5e" + std::to_string(exp)).c_str(), nullptr);
+    for (double x : {tie, std::nextafter(tie, 0.0), std::nextafter(tie, kInf), -tie}) {
+      const double expected = *num::read_decimal(num::format_sig(x, p));
+      const double got = num::round_sig(x, p);
+      if (bits_of(got) != bits_of(expected) && ++mismatches <= 10) {
+        ADD_FAILURE() << "bits " << hex64(bits_of(x)) << " p=" << p << ": got " << num::float_repr(got)
+                      << ", the text reads " << num::float_repr(expected);
+      }
+    }
+  }
+  EXPECT_EQ(mismatches, 0);
+}
+
 // ---------------------------------------------------------------------------
 // bigint_text
 

@@ -4,13 +4,14 @@
 // judged after the entries.
 #include "procedures/checks.h"
 
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "runtime/py_compare.h"
 #include "runtime/py_containers.h"
+#include "runtime/py_convert.h"
 #include "runtime/py_numbers.h"
-#include "runtime/pymath.h"
 
 namespace procedures {
 
@@ -38,11 +39,14 @@ PyResult<Value> fail(std::string_view tmpl, std::initializer_list<std::string_vi
 bool is_number(const Value& v) { return v.is(Tag::Int) || v.is(Tag::BigInt) || v.is(Tag::Float); }
 
 // A number (Bool excluded) that "isfinite" accepts. The error of "isfinite"
-// itself (a BigInt beyond the range of a double) is passed on.
+// itself (a BigInt beyond the range of a double) is passed on. Its test is
+// made here directly rather than looked up by name: every input of every
+// procedure passes through it.
 PyResult<bool> finite_number(const Value& v) {
+  if (v.is(Tag::Float)) return std::isfinite(v.as_float());
   if (!is_number(v)) return false;
-  PY_TRY(Value finite, pymath::call("isfinite", v));
-  return py::truth(finite);
+  PY_TRY(double d, py::to_f64(v));
+  return std::isfinite(d);
 }
 
 bool is_sequence(const Value& v) { return v.is(Tag::List) || v.is(Tag::Tuple); }
