@@ -7,7 +7,16 @@
 
 namespace engine {
 
+void LastSolutionSlot::store(Solution solution, json::Value request, uint64_t work) {
+  entry_.emplace(LastSolution{std::move(solution), std::string(), work});
+  request_.emplace(std::move(request));
+}
+
 std::optional<LastSolution> LastSolutionSlot::read(std::string_view key) const {
+  if (entry_ && request_) {
+    entry_->key = figures::request_key(*request_);
+    request_.reset();
+  }
   if (!entry_ || entry_->key != key) return std::nullopt;
   return LastSolution{entry_->solution.clone(), entry_->key, entry_->work};
 }

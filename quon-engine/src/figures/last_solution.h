@@ -10,11 +10,8 @@
 #include <string_view>
 #include <utility>
 
+#include "json/json.h"
 #include "solver/engine_solution.h"
-
-namespace json {
-class Value;
-}  // namespace json
 
 namespace engine {
 
@@ -29,12 +26,21 @@ struct LastSolution {
 class LastSolutionSlot {
  public:
   // Replaces the entry; nothing empties it.
-  void store(std::optional<LastSolution> entry) { entry_ = std::move(entry); }
+  void store(std::optional<LastSolution> entry) {
+    entry_ = std::move(entry);
+    request_.reset();
+  }
+  // Replaces the entry with the solution of `request`, whose key is worded
+  // only when a read asks for it: most computes are never followed by a
+  // figure request for them.
+  void store(Solution solution, json::Value request, uint64_t work);
   // A copy of the entry when it answered the request with this key text.
   std::optional<LastSolution> read(std::string_view key) const;
 
  private:
-  std::optional<LastSolution> entry_;
+  mutable std::optional<LastSolution> entry_;
+  // The request of entry_ while its key is not worded yet.
+  mutable std::optional<json::Value> request_;
 };
 
 // Defined inline in the header: every translation unit then sees the

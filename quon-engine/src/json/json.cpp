@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 #include "num/num_text.h"
 #include "text/utf8.h"
@@ -153,8 +154,10 @@ class Reader {
     if (at_end()) {
       fail("expected a JSON value, found the end of the text");
     } else {
-      v = parse_value(0);
-      if (v) {
+      v.emplace();
+      if (!parse_value(0, *v)) {
+        v.reset();
+      } else {
         skip_ws();
         if (!at_end()) {
           fail("unexpected characters after the JSON value");
@@ -174,6 +177,12 @@ class Reader {
   size_t pos_ = 0;
   std::string message_;
   size_t err_pos_ = 0;
+  // The items and members of the arrays and objects being read, innermost
+  // last: each becomes a vector of its own size once it is closed, rather
+  // than one grown by doubling as it is read.
+  std::vector<Value> items_;
+  std::vector<Member> members_;
+  static constexpr size_t kFirstRoom = 16;
 
   bool at_end() const { return pos_ >= s_.size(); }
   char peek() const { return s_[pos_]; }
@@ -227,51 +236,54 @@ class Reader {
     return out;
   }
 
-  std::optional<Value> parse_value(int depth) {
+  // Reads one value into `out`; false after a fault.
+  bool parse_value(int depth, Value& out) {
     if (at_end()) {
       fail("expected a JSON value, found the end of the text");
-      return std::nullopt;
+      return false;
     }
     switch (peek()) {
-      case '{': return parse_object(depth);
-      case '[': return parse_array(depth);
+      case '{': return parse_object(depth, out);
+      case '[': return parse_array(depth, out);
       case '"': {
         std::string str;
-        if (!parse_string(str)) return std::nullopt;
-        return Value::string(std::move(str));
+        if (!parse_string(str)) return false;
+        out = Value::string(std::move(str));
+        return true;
       }
-      case 't': return parse_literal("true", Value::boolean(true));
-      case 'f': return parse_literal("false", Value::boolean(false));
-      case 'n': return parse_literal("null", Value());
+      case 't': return parse_literal("true", Value::boolean(true), out);
+      case 'f': return parse_literal("false", Value::boolean(false), out);
+      case 'n': return parse_literal("null", Value(), out);
       default:
-        if (peek() == '-' || is_digit(peek())) return parse_number();
+        if (peek() == '-' || is_digit(peek())) return parse_number(out);
         fail("expected a JSON value, found " + found());
-        return std::nullopt;
+        return false;
     }
   }
 
-  std::optional<Value> parse_literal(std::string_view word, Value v) {
+  bool parse_literal(std::string_view word, Value v, Value& out) {
     if (s_.substr(pos_, word.size()) != word) {
       fail("invalid literal, expected '" + std::string(word) + "'");
-      return std::nullopt;
+      return false;
     }
     pos_ += word.size();
-    return v;
+    out = std::move(v);
+    return true;
   }
 
   // -?(0|[1-9][0-9]*)(\.[0-9]+)?([eE][+-]?[0-9]+)?, kept as written.
-  std::optional<Value> parse_number() {
+  bool parse_number(Value& out) {
     size_t start = pos_;
     if (peek() == '-') ++pos_;
     if (at_end() || !is_digit(peek())) {
       fail("expected a digit after '-'");
-      return std::nullopt;
+      return false;
     }
     if (peek() == '0') {
       ++pos_;
       if (!at_end() && is_digit(peek())) {
         fail("leading zeros are not allowed in numbers");
-        return std::nullopt;
+        return false;
       }
     } else {
       while (!at_end() && is_digit(peek())) ++pos_;
@@ -280,7 +292,7 @@ class Reader {
       ++pos_;
       if (at_end() || !is_digit(peek())) {
         fail("expected a digit after the decimal point");
-        return std::nullopt;
+        return false;
       }
       while (!at_end() && is_digit(peek())) ++pos_;
     }
@@ -289,11 +301,12 @@ class Reader {
       if (!at_end() && (peek() == '+' || peek() == '-')) ++pos_;
       if (at_end() || !is_digit(peek())) {
         fail("expected a digit in the exponent");
-        return std::nullopt;
+        return false;
       }
       while (!at_end() && is_digit(peek())) ++pos_;
     }
-    return Value::number_text(std::string(s_.substr(start, pos_ - start)));
+    out = Value::number_text(std::string(s_.substr(start, pos_ - start)));
+    return true;
   }
 
   // Four hex digits after "\u"; pos_ is on the first.
@@ -414,60 +427,84 @@ class Reader {
     return true;
   }
 
-  std::optional<Value> parse_array(int depth) {
+  // The entries of `stack` from `first` on, moved into a vector of their
+  // own, and taken off the stack.
+  template <class T>
+  static std::vector<T> take_from(std::vector<T>& stack, size_t first) {
+    std::vector<T> out(std::make_move_iterator(stack.begin() + static_cast<std::ptrdiff_t>(first)),
+                       std::make_move_iterator(stack.end()));
+    stack.erase(stack.begin() + static_cast<std::ptrdiff_t>(first), stack.end());
+    return out;
+  }
+
+  bool parse_array(int depth, Value& out) {
     std::optional<bool> empty = open(depth, ']');
-    if (!empty) return std::nullopt;
-    Value arr = Value::array();
-    if (*empty) return arr;
+    if (!empty) return false;
+    if (*empty) {
+      out = Value::array();
+      return true;
+    }
+    if (items_.capacity() == 0) items_.reserve(kFirstRoom);
+    const size_t first = items_.size();
     while (true) {
       skip_ws();
       if (!at_end() && peek() == ']') {
         fail("trailing comma before ']'");
-        return std::nullopt;
+        return false;
       }
-      std::optional<Value> item = parse_value(depth + 1);
-      if (!item) return std::nullopt;
-      arr.push(std::move(*item));
+      Value item;
+      if (!parse_value(depth + 1, item)) return false;
+      items_.push_back(std::move(item));
       std::optional<bool> more = after_item(']');
-      if (!more) return std::nullopt;
-      if (!*more) return arr;
+      if (!more) return false;
+      if (!*more) {
+        out = Value::array(take_from(items_, first));
+        return true;
+      }
     }
   }
 
-  std::optional<Value> parse_object(int depth) {
+  bool parse_object(int depth, Value& out) {
     std::optional<bool> empty = open(depth, '}');
-    if (!empty) return std::nullopt;
-    Value obj = Value::object();
-    if (*empty) return obj;
+    if (!empty) return false;
+    if (*empty) {
+      out = Value::object();
+      return true;
+    }
+    if (members_.capacity() == 0) members_.reserve(kFirstRoom);
+    const size_t first = members_.size();
     while (true) {
       skip_ws();
       if (at_end()) {
         fail("expected a member name, found the end of the text");
-        return std::nullopt;
+        return false;
       }
       if (peek() == '}') {
         fail("trailing comma before '}'");
-        return std::nullopt;
+        return false;
       }
       if (peek() != '"') {
         fail("expected a member name in double quotes");
-        return std::nullopt;
+        return false;
       }
       std::string key;
-      if (!parse_string(key)) return std::nullopt;
+      if (!parse_string(key)) return false;
       skip_ws();
       if (at_end() || peek() != ':') {
         fail("expected ':' after the member name");
-        return std::nullopt;
+        return false;
       }
       ++pos_;
       skip_ws();
-      std::optional<Value> val = parse_value(depth + 1);
-      if (!val) return std::nullopt;
-      obj.add(std::move(key), std::move(*val));
+      Value val;
+      if (!parse_value(depth + 1, val)) return false;
+      members_.emplace_back(std::move(key), std::move(val));
       std::optional<bool> more = after_item('}');
-      if (!more) return std::nullopt;
-      if (!*more) return obj;
+      if (!more) return false;
+      if (!*more) {
+        out = Value::object(take_from(members_, first));
+        return true;
+      }
     }
   }
 

@@ -89,7 +89,7 @@ std::string compute_json(const model::Model& model, std::string_view request_tex
 
   std::string response = write_response(solution);
   if (solution.outcome == Outcome::Solved) {
-    LAST_SOLUTION.store(LastSolution{std::move(solution), figures::request_key(*request), work});
+    LAST_SOLUTION.store(std::move(solution), std::move(*request), work);
   } else {
     LAST_SOLUTION.store(std::nullopt);
   }
