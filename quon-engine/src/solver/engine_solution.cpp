@@ -65,7 +65,6 @@ std::optional<double> primary_value(const std::vector<ValueRow>& rows, std::stri
 }  // namespace
 
 Solution finish_solved(const model::Procedure& procedure, std::vector<ValueRow> rows, double check, const SiList& si,
-                       const std::vector<std::string>& numeric_order, const Quantities& quantities,
                        const TextInputs& texts, const model::Model& model) {
   const model::OutputSpec* primary = procedure.find_output(procedure.primary);
   Solution s;
@@ -87,12 +86,10 @@ Solution finish_solved(const model::Procedure& procedure, std::vector<ValueRow> 
   s.name = procedure.name;
   s.equation = procedure.method;
 
-  for (const std::string& symbol : numeric_order) {
+  s.inputs.reserve(si.size() + texts.size());
+  for (const auto& [symbol, x] : si) {
     const model::InputSpec* spec = procedure.find_input(symbol);
-    auto q = quantities.find(symbol);
-    s.inputs.push_back(InputRow{symbol, spec != nullptr ? kind_unit(model, spec->kind) : std::string(),
-                                q != quantities.end() ? q->second : std::numeric_limits<double>::quiet_NaN(),
-                                std::string()});
+    s.inputs.push_back(InputRow{symbol, spec != nullptr ? kind_unit(model, spec->kind) : std::string(), x, std::string()});
   }
   for (const auto& [symbol, text] : texts) {
     s.inputs.push_back(InputRow{symbol, std::string(), std::numeric_limits<double>::quiet_NaN(), text});

@@ -91,9 +91,9 @@ struct Solution {
 };
 
 // Words a computed result: SOLVED with the primary output's value when the
-// check value passes (NaN passes), else the internal error of the check.
+// check value passes (NaN passes), else the internal error of the check. The
+// explanation's input rows are the numbers of `si`, then the texts.
 Solution finish_solved(const model::Procedure& procedure, std::vector<ValueRow> rows, double check, const SiList& si,
-                       const std::vector<std::string>& numeric_order, const Quantities& quantities,
                        const TextInputs& texts, const model::Model& model);
 
 // The SI unit text of a kind; empty for "number" and for a kind the model

@@ -8,6 +8,7 @@
 #include <cfenv>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <unordered_map>
 #include <utility>
 #include <variant>
@@ -134,12 +135,23 @@ std::optional<Solution> native_failed_out_of_range(const model::Model& model, co
 }
 
 // What the inputs left after step 2 of the path: the numbers in SI, in the
-// order first given, the texts, and what the procedure receives.
+// order first given (a number given again keeps its place and takes the new
+// value), the texts, and what the procedure receives. A request has a
+// handful of numbers: a list searched from the front costs less than a map.
 struct ReadInputs {
-  Quantities quantities;
-  std::vector<std::string> numeric_order;
+  SiList si;
   TextInputs texts;
   model::ProcedureInputs procedure_inputs;
+
+  double* number(std::string_view symbol) {
+    for (auto& [name, x] : si) {
+      if (name == symbol) return &x;
+    }
+    return nullptr;
+  }
+  const double* number(std::string_view symbol) const { return const_cast<ReadInputs*>(this)->number(symbol); }
+  // The numbers as the expression evaluator takes them.
+  Quantities quantities() const { return Quantities(si.begin(), si.end()); }
 };
 
 // Reads one named input into `read`; a refusal is written to `out` and ends
@@ -170,11 +182,10 @@ bool read_input(Solution& out, const model::Model& model, const model::Procedure
   }
   if (number) {
     const double si = std::get<double>(given.value());
-    auto [slot, fresh] = read.quantities.try_emplace(name, si);
-    if (fresh) {
-      read.numeric_order.push_back(name);
+    if (double* slot = read.number(name)) {
+      *slot = si;
     } else {
-      slot->second = si;
+      read.si.emplace_back(name, si);
     }
   } else if (const std::string* text = std::get_if<std::string>(&given.value())) {
     read.texts[name] = *text;
@@ -282,23 +293,27 @@ void solve_procedure(Solution& out, const model::Model& model, std::string_view 
     return;
   }
 
-  SiList si;
-  si.reserve(read.numeric_order.size());
-  for (const std::string& symbol : read.numeric_order) si.emplace_back(symbol, read.quantities.at(symbol));
+  const SiList& si = read.si;
 
   for (const model::InputSpec& in : p->inputs) {
     if (in.kind != "integer") continue;
-    auto q = read.quantities.find(in.symbol);
-    if (q == read.quantities.end()) continue;
+    const double* q = read.number(in.symbol);
+    if (q == nullptr) continue;
     // NaN is not whole: it does not equal its floor.
-    if (!(q->second == std::floor(q->second))) {
+    if (!(*q == std::floor(*q))) {
       out = Solution::invalid(*p, si, in.symbol + " must be a whole number");
       return;
     }
   }
 
+  // Built only for a procedure with conditions or output expressions.
+  std::optional<Quantities> quantities;
+  auto bindings = [&]() -> const Quantities& {
+    if (!quantities) quantities = read.quantities();
+    return *quantities;
+  };
   for (const model::ProcedureCondition& c : p->conditions) {
-    if (!condition_holds(c, read.quantities)) {
+    if (!condition_holds(c, bindings())) {
       out = Solution::invalid(*p, si, "the condition " + c.text + " does not hold for these inputs");
       return;
     }
@@ -339,10 +354,10 @@ void solve_procedure(Solution& out, const model::Model& model, std::string_view 
       return;
     }
   } else {
-    if (!evaluate_outputs(out, model, *p, si, read.quantities, rows)) return;
-    check = equation_check(*p, read.quantities, rows);
+    if (!evaluate_outputs(out, model, *p, si, bindings(), rows)) return;
+    check = equation_check(*p, bindings(), rows);
   }
-  out = finish_solved(*p, std::move(rows), check, si, read.numeric_order, read.quantities, read.texts, model);
+  out = finish_solved(*p, std::move(rows), check, si, read.texts, model);
 }
 
 Solution solve(const model::Model& model, std::string_view key, const NamedInputs& inputs,

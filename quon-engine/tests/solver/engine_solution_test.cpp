@@ -60,11 +60,14 @@ std::vector<ValueRow> rows(std::string_view d_json) {
 
 const engine::SiList kSi = {{"v", 27.77777777777778}, {"a", 3.4}};
 
+// The numbers read: two declared inputs, one of kind "number" and one the
+// procedure does not declare.
+const engine::SiList kNumbers = {{"v", 27.77777777777778}, {"a", 3.4}, {"n", 2.0}, {"zz", 0.5}};
+
 Solution finish(const model::Model& m, std::vector<ValueRow> r, double check,
                 const model::Procedure* proc = nullptr) {
   const model::Procedure& p = proc != nullptr ? *proc : m.procedures.at(0);
-  engine::Quantities q = {{"v", 27.77777777777778}, {"a", 3.4}, {"n", 2.0}};
-  return engine::finish_solved(p, std::move(r), check, kSi, {"v", "a", "n", "zz"}, q, {{"mode", "front"}}, m);
+  return engine::finish_solved(p, std::move(r), check, kNumbers, {{"mode", "front"}}, m);
 }
 
 // ---------------------------------------------------------------------------
@@ -143,7 +146,7 @@ TEST(FinishSolved, SolvedWithEveryField) {
   EXPECT_EQ(s.unit, std::optional<std::string>("m"));
   EXPECT_EQ(s.solved_for, std::optional<std::string>("d"));
   EXPECT_EQ(s.target, std::optional<std::string>("d"));
-  EXPECT_EQ(s.si, kSi);
+  EXPECT_EQ(s.si, kNumbers);
   EXPECT_EQ(s.phrase, "braking distance (m)");
   EXPECT_EQ(s.assumptions, (std::vector<std::string>{"v > 0", "a > 0"}));
   EXPECT_EQ(s.name, "Braking distance from speed and deceleration");
@@ -161,6 +164,7 @@ TEST(FinishSolved, SolvedWithEveryField) {
   EXPECT_EQ(s.inputs[2].value, 2.0);
   EXPECT_EQ(s.inputs[3].symbol, "zz");
   EXPECT_EQ(s.inputs[3].unit, "");  // not declared
+  EXPECT_EQ(s.inputs[3].value, 0.5);
   EXPECT_EQ(s.inputs[4].symbol, "mode");
   EXPECT_EQ(s.inputs[4].unit, "");
   EXPECT_TRUE(std::isnan(s.inputs[4].value));
@@ -214,7 +218,7 @@ TEST(FinishSolved, CheckValue) {
       EXPECT_TRUE(s.values.empty());
     }
     // The rest is filled either way.
-    EXPECT_EQ(s.si, kSi);
+    EXPECT_EQ(s.si, kNumbers);
     EXPECT_EQ(s.unit, std::optional<std::string>("m"));
     EXPECT_EQ(s.solved_for, std::optional<std::string>("d"));
     EXPECT_EQ(s.target, std::optional<std::string>("d"));
