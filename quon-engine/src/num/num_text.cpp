@@ -346,7 +346,61 @@ size_t decimal_prefix(std::string_view s) {
   return i;
 }
 
+namespace {
+
+// The double of a short decimal text without the general reader: at most 15
+// significant digits make a whole number that a double holds exactly, and
+// with a power of ten that one holds exactly too, one correctly rounded
+// product or quotient is the correctly rounded value of the text. Nothing
+// for any text that is not such a decimal in full (the general reader then
+// judges it), and for zero, whose sign the general reader keeps.
+std::optional<double> read_short_decimal(std::string_view text) {
+  const char* p = text.data();
+  const char* end = p + text.size();
+  bool negative = false;
+  if (p != end && (*p == '+' || *p == '-')) negative = *p++ == '-';
+  uint64_t digits = 0;
+  int significant = 0;
+  int scale = 0;  // the power of ten of the last digit kept
+  bool any_digit = false;
+  auto take = [&](char c) {
+    any_digit = true;
+    if (significant == 0 && c == '0') return;
+    digits = digits * 10 + static_cast<uint64_t>(c - '0');
+    ++significant;
+  };
+  for (; p != end && *p >= '0' && *p <= '9'; ++p) take(*p);
+  if (p != end && *p == '.') {
+    for (++p; p != end && *p >= '0' && *p <= '9'; ++p) {
+      take(*p);
+      --scale;
+    }
+  }
+  constexpr int kMaxDigits = 15;
+  if (!any_digit || significant > kMaxDigits || digits == 0) return std::nullopt;
+  if (p != end && (*p == 'e' || *p == 'E')) {
+    ++p;
+    bool exp_negative = false;
+    if (p != end && (*p == '+' || *p == '-')) exp_negative = *p++ == '-';
+    int exp = 0;
+    int exp_digits = 0;
+    for (; p != end && *p >= '0' && *p <= '9'; ++p, ++exp_digits) {
+      if (exp_digits == 4) return std::nullopt;
+      exp = exp * 10 + (*p - '0');
+    }
+    if (exp_digits == 0) return std::nullopt;
+    scale += exp_negative ? -exp : exp;
+  }
+  if (p != end || scale < -kMaxExactPow10 || scale > kMaxExactPow10) return std::nullopt;
+  const auto whole = static_cast<double>(digits);
+  const double value = scale >= 0 ? whole * kExactPow10[scale] : whole / kExactPow10[-scale];
+  return negative ? -value : value;
+}
+
+}  // namespace
+
 std::optional<double> read_decimal(std::string_view text) {
+  if (std::optional<double> quick = read_short_decimal(text)) return quick;
   if (text.empty() || decimal_prefix(text) != text.size()) return std::nullopt;
   // from_chars takes no "+".
   const std::string_view digits = text[0] == '+' ? text.substr(1) : text;

@@ -192,14 +192,30 @@ std::string to_lower(std::string_view s) { return map_case(s, false); }
 
 
 std::string_view trim_space(std::string_view s) {
+  // An ASCII byte that no stray continuation byte follows is a character of
+  // its own: judged without decoding.
+  auto ascii = [&s](size_t i) {
+    return static_cast<unsigned char>(s[i]) < 0x80 &&
+           (i + 1 == s.size() || !utf8_is_continuation(static_cast<unsigned char>(s[i + 1])));
+  };
   size_t b = 0;
   while (b < s.size()) {
+    if (ascii(b)) {
+      if (!is_space(static_cast<unsigned char>(s[b]))) break;
+      ++b;
+      continue;
+    }
     size_t next = b;
     if (!is_space(utf8_decode(s, next))) break;
     b = next;
   }
   size_t e = s.size();
   while (e > b) {
+    if (ascii(e - 1)) {
+      if (!is_space(static_cast<unsigned char>(s[e - 1]))) break;
+      --e;
+      continue;
+    }
     size_t prev = utf8_prev(s, e);
     size_t at = prev;
     if (!is_space(utf8_decode(s, at))) break;

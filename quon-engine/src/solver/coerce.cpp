@@ -65,6 +65,14 @@ std::string without_white_space(std::string_view s) {
 std::string_view without_leading_space(std::string_view s) {
   size_t i = 0;
   while (i < s.size()) {
+    // An ASCII byte that no stray continuation byte follows is a character
+    // of its own: judged without decoding.
+    if (static_cast<unsigned char>(s[i]) < 0x80 &&
+        (i + 1 == s.size() || !py::utf8_is_continuation(static_cast<unsigned char>(s[i + 1])))) {
+      if (!py::is_space(static_cast<unsigned char>(s[i]))) break;
+      ++i;
+      continue;
+    }
     size_t next = i;
     if (!py::is_space(py::utf8_decode(s, next))) break;
     i = next;

@@ -518,6 +518,16 @@ TEST(ReadDecimal, MatchesPythonFloat) {
     }
     texts.push_back(t);
   }
+  // Short decimals, as people write them: up to 17 digits with a point
+  // anywhere and small exponents.
+  for (int i = 0; i < 20000; ++i) {
+    std::string t = rng() % 4 == 0 ? "-" : "";
+    const std::string d = digits(1 + rng() % 17);
+    const size_t point = rng() % (d.size() + 1);
+    t += d.substr(0, point) + (point < d.size() || rng() % 2 ? "." : "") + d.substr(point);
+    if (rng() % 2) t += "e" + std::to_string(static_cast<int>(rng() % 61) - 30);
+    texts.push_back(t);
+  }
   const char* script =
       "import sys\n"
       "out = [float(line.strip()).hex() for line in open(sys.argv[1])]\n"

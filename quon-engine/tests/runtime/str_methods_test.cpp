@@ -56,6 +56,21 @@ TEST(UnicodeLayer, WhiteSpaceIsTheUnicodeSet) {
   for (char32_t c = 0x1C; c <= 0x1F; ++c) EXPECT_FALSE(py::is_space(c));
 }
 
+// White space at both ends goes; a space that a stray continuation byte
+// follows is part of one malformed character, which is no space.
+TEST(UnicodeLayer, TrimSpace) {
+  const std::pair<std::string_view, std::string_view> cases[] = {
+      {"", ""},
+      {" \t\n ", ""},
+      {"  5 m/s  ", "5 m/s"},
+      {"\u00a0\u3000x\u2029 ", "x"},
+      {" \x80 x ", " \x80 x"},
+      {"  x \x80", "x \x80"},
+      {"\x1fx\x1f", "\x1fx\x1f"},
+  };
+  for (const auto& [text, trimmed] : cases) EXPECT_EQ(py::trim_space(text), trimmed) << py::str_repr(text);
+}
+
 TEST(UnicodeLayer, Properties) {
   struct Row {
     char32_t c;
