@@ -130,12 +130,15 @@ namespace {
 bool is_ws(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
-// A byte that a string holds as it is: ASCII, but no control character, quote
-// or backslash.
-bool plain_ascii(char ch) {
-  const unsigned char c = static_cast<unsigned char>(ch);
-  return c >= 0x20 && c < 0x80 && c != '"' && c != '\\';
-}
+// The bytes that a string holds as they are: ASCII, but no control
+// character, quote or backslash. A table: every byte of every string is
+// looked up.
+constexpr std::array<bool, 256> kPlainAscii = [] {
+  std::array<bool, 256> plain{};
+  for (int c = 0x20; c < 0x80; ++c) plain[static_cast<size_t>(c)] = c != '"' && c != '\\';
+  return plain;
+}();
+bool plain_ascii(char ch) { return kPlainAscii[static_cast<unsigned char>(ch)]; }
 
 int hex_value(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -561,15 +564,13 @@ char* write_string(std::string_view s, char* out) {
   };
   *out++ = '"';
   for (size_t i = 0; i < s.size(); ++i) {
-    // Plain ASCII goes out in runs: texts are mostly that.
-    size_t run = i;
-    while (run < s.size() && kWrittenAsIs[static_cast<unsigned char>(s[run])]) ++run;
-    if (run > i) {
-      put(s.substr(i, run - i));
-      i = run - 1;
+    unsigned char c = static_cast<unsigned char>(s[i]);
+    // Plain ASCII, most of every text, is copied byte by byte: the texts are
+    // short, and a copy call per run cost more than the bytes.
+    if (kWrittenAsIs[c]) {
+      *out++ = static_cast<char>(c);
       continue;
     }
-    unsigned char c = static_cast<unsigned char>(s[i]);
     switch (c) {
       case '"': put("\\\""); continue;
       case '\\': put("\\\\"); continue;

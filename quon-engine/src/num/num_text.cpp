@@ -9,6 +9,7 @@
 #include <locale.h>
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -89,7 +90,8 @@ double scaled(double a, int k) { return k >= 0 ? a * kExactPow10[k] : a / kExact
 // whole digits as far as one rounding can tell, the scaled value in `y`;
 // nothing when 10^k is no exact double.
 std::optional<int> scale_to_digits(double a, int digits, double& y) {
-  const int e2 = std::ilogb(a);
+  // The binary exponent from the bits (a subnormal's reads as -1023).
+  const int e2 = static_cast<int>((std::bit_cast<uint64_t>(a) >> 52) & 0x7FF) - 1023;
   if (e2 < -200 || e2 > 200) return std::nullopt;
   // floor(log10(a)) or one less, from the binary exponent.
   const int e10 = (e2 * 78913) >> 18;
@@ -115,18 +117,31 @@ size_t short_decimal_digits(double a, char* buf, int& exp) {
   double y = 0.0;
   const std::optional<int> k = scale_to_digits(a, kDigits, y);
   if (!k) return 0;
-  const double n = std::floor(y + 0.5);  // y + 0.5 is exact below 2^52
+  // y + 0.5 is exact below 2^52, and positive: the cast is its floor.
+  uint64_t whole = static_cast<uint64_t>(y + 0.5);
+  const auto n = static_cast<double>(whole);
   if (n < kExactPow10[kDigits - 1] || n >= kExactPow10[kDigits]) return 0;
   // One correctly rounded operation on exact numbers: the double the
   // decimal reads as.
   if ((*k >= 0 ? n / kExactPow10[*k] : n * kExactPow10[-*k]) != a) return 0;
-  auto whole = static_cast<uint64_t>(n);
-  for (int i = kDigits - 1; i >= 0; --i) {
-    buf[i] = static_cast<char>('0' + whole % 10);
-    whole /= 10;
-  }
   size_t count = kDigits;
-  while (count > 1 && buf[count - 1] == '0') --count;
+  while (whole % 10 == 0) {
+    whole /= 10;
+    --count;
+  }
+  // Two digits at a time from the last.
+  static constexpr char kPairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
+  size_t i = count;
+  while (i >= 2) {
+    const uint64_t pair = whole % 100;
+    whole /= 100;
+    buf[--i] = kPairs[2 * pair + 1];
+    buf[--i] = kPairs[2 * pair];
+  }
+  if (i == 1) buf[0] = static_cast<char>('0' + whole);
   exp = kDigits - 1 - *k;
   return count;
 }
@@ -171,7 +186,8 @@ std::optional<double> round_sig_exact_scale(double x, int p) {
   if (!k) return std::nullopt;
   // Well inside [10^(p-1), 10^p): the exponent of the first digit is sure.
   if (!(y > kExactPow10[p - 1] + 1 && y < kExactPow10[p] - 1)) return std::nullopt;
-  const double whole = std::floor(y);
+  // y is positive and below 2^53: the cast is its floor.
+  const auto whole = static_cast<double>(static_cast<uint64_t>(y));
   const double fraction = y - whole;  // exact: y and whole are close
   // The scaled value is within y * 2^-52 of y; a tie must be farther.
   const double doubt = y * 0x1p-52 + 0x1p-60;

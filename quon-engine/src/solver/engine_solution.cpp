@@ -133,6 +133,10 @@ class ResponseText {
     done(p);
   }
   void raw(std::string_view text) { done(put(room(text.size()), text)); }
+  void ch(char c) {
+    *room(1) = c;
+    ++used_;
+  }
   void text(std::string_view s) { done(json::write_string(s, room(json::string_room(s.size())))); }
   void number(double d) { done(json::write_number(d, room(json::kNumberRoom))); }
   void value(const json::Value& v) {
@@ -148,7 +152,7 @@ class ResponseText {
   }
   // Items of a list: "[" before the first and "," before each other; the
   // list's "]" is closed by the caller.
-  void item(bool first) { raw(first ? "[" : ","); }
+  void item(bool first) { ch(first ? '[' : ','); }
 
   std::string take() {
     out_.resize(used_);
@@ -185,7 +189,8 @@ void list_member(ResponseText& out, std::string_view name, const List& list, Ite
     first = false;
     item(x);
   }
-  out.raw(first ? "[]" : "]");
+  if (first) out.ch('[');
+  out.ch(']');
 }
 
 }  // namespace
@@ -211,22 +216,22 @@ std::string write_response(const Solution& s) {
   if (s.solved_for) text_member(out, "solved_for", *s.solved_for);
   if (!s.si.empty()) {
     list_member(out, "si", s.si, [&](const std::pair<std::string, double>& entry) {
-      out.raw("[");
+      out.ch('[');
       out.text(entry.first);
-      out.raw(",");
+      out.ch(',');
       out.number(entry.second);
-      out.raw("]");
+      out.ch(']');
     });
   }
   if (!s.values.empty()) {
     list_member(out, "values", s.values, [&](const ValueRow& row) {
-      out.raw("[");
+      out.ch('[');
       out.text(row.symbol);
-      out.raw(",");
+      out.ch(',');
       out.value(row.value);
-      out.raw(",");
+      out.ch(',');
       out.text(row.unit);
-      out.raw("]");
+      out.ch(']');
     });
   }
   if (s.target) text_member(out, "target", *s.target);
@@ -236,7 +241,7 @@ std::string write_response(const Solution& s) {
   }
   if (!s.name.empty()) text_member(out, "name", s.name);
   if (!s.equation.empty()) text_member(out, "equation", s.equation);
-  out.raw("}");
+  out.ch('}');
   return out.take();
 }
 
