@@ -64,7 +64,7 @@ std::optional<double> primary_value(const std::vector<ValueRow>& rows, std::stri
 
 }  // namespace
 
-Solution finish_solved(const model::Procedure& procedure, std::vector<ValueRow> rows, double check, const SiList& si,
+Solution finish_solved(const model::Procedure& procedure, std::vector<ValueRow> rows, double check, SiList si,
                        const TextInputs& texts, const model::Model& model) {
   const model::OutputSpec* primary = procedure.find_output(procedure.primary);
   Solution s;
@@ -80,7 +80,6 @@ Solution finish_solved(const model::Procedure& procedure, std::vector<ValueRow> 
   s.unit = kind_unit(model, primary != nullptr ? std::string_view(primary->kind) : std::string_view());
   s.solved_for = procedure.primary;
   s.target = procedure.primary;
-  s.si = si;
   if (primary != nullptr) s.phrase = primary->meaning;
   s.assumptions = procedure.assumptions;
   s.name = procedure.name;
@@ -91,6 +90,7 @@ Solution finish_solved(const model::Procedure& procedure, std::vector<ValueRow> 
     const model::InputSpec* spec = procedure.find_input(symbol);
     s.inputs.push_back(InputRow{symbol, spec != nullptr ? kind_unit(model, spec->kind) : std::string(), x, std::string()});
   }
+  s.si = std::move(si);
   for (const auto& [symbol, text] : texts) {
     s.inputs.push_back(InputRow{symbol, std::string(), std::numeric_limits<double>::quiet_NaN(), text});
   }

@@ -72,8 +72,11 @@ struct Solution {
   std::vector<ValueRow> values;
   std::string phrase;  // meaning of the primary output
   std::vector<std::string> assumptions;
-  std::string name;      // the capability's name
-  std::string equation;  // the capability's method text
+  // The capability's name and method text, the model's own: a model
+  // outlives every solve on it and every solution shown from it, and these
+  // two are the longest texts of a solution, copied for every request before.
+  std::string_view name;
+  std::string_view equation;
   std::vector<InputRow> inputs;
   std::optional<std::string> unit;
   std::optional<std::string> solved_for;
@@ -86,14 +89,14 @@ struct Solution {
   // output kept, for failures met after every input was read.
   static Solution invalid(const model::Procedure& procedure, const SiList& si, std::string_view reason);
 
-  // A Solution owns all it holds, so a copy is a deep copy.
+  // A copy owns all the solution holds but the model's texts.
   Solution clone() const { return *this; }
 };
 
 // Words a computed result: SOLVED with the primary output's value when the
 // check value passes (NaN passes), else the internal error of the check. The
 // explanation's input rows are the numbers of `si`, then the texts.
-Solution finish_solved(const model::Procedure& procedure, std::vector<ValueRow> rows, double check, const SiList& si,
+Solution finish_solved(const model::Procedure& procedure, std::vector<ValueRow> rows, double check, SiList si,
                        const TextInputs& texts, const model::Model& model);
 
 // The SI unit text of a kind; empty for "number" and for a kind the model

@@ -283,6 +283,7 @@ void solve_procedure(Solution& out, const model::Model& model, std::string_view 
   }
 
   ReadInputs read;
+  read.si.reserve(inputs.size());
   for (const auto& [name, value] : inputs) {
     if (!read_input(out, model, *p, key, name, value, read)) return;
   }
@@ -357,7 +358,7 @@ void solve_procedure(Solution& out, const model::Model& model, std::string_view 
     if (!evaluate_outputs(out, model, *p, si, bindings(), rows)) return;
     check = equation_check(*p, bindings(), rows);
   }
-  out = finish_solved(*p, std::move(rows), check, si, read.texts, model);
+  out = finish_solved(*p, std::move(rows), check, std::move(read.si), read.texts, model);
 }
 
 Solution solve(const model::Model& model, std::string_view key, const NamedInputs& inputs,
