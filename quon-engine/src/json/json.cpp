@@ -157,7 +157,7 @@ class Reader {
     if (at_end()) {
       fail("expected a JSON value, found the end of the text");
     } else {
-      v.emplace();
+      v = Value();
       if (!parse_value(0, *v)) {
         v.reset();
       } else {
