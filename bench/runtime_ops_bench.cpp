@@ -1,18 +1,35 @@
 // The cost of the runtime's arithmetic operators on plain numbers, budget
-// charges included: a formula as a procedure evaluates it, and single
-// additions of two Ints and of two Floats.
+// charges included: the braking formula as the procedure evaluates it (the
+// formula wrapper's Nums), the same formula as a chain of operator calls,
+// and single operators on two Ints, two Floats and an Int with a Float.
 #include <benchmark/benchmark.h>
 
+#include "procedures/num.h"
 #include "runtime/py_arith.h"
 #include "runtime/py_value.h"
 
 namespace {
 
+using procedures::Num;
 using py::PyResult;
 using py::Value;
 
-// d = v*v/(2*a); t = v/a, written as a procedure writes it: every operator
-// result is checked and its error passed up.
+// d = v*v/(2*a); t = v/a, word for word as transport_braking_distance writes
+// it, on the inputs the dispatcher hands it (Floats inside Nums).
+void BM_BrakingDistanceFormula(benchmark::State& state) {
+  const Num v(Value::from_float(27.77777777777778));
+  const Num a(Value::from_float(3.4));
+  for (auto _ : state) {
+    Num d = v * v / (2 * a);
+    Num t = v / a;
+    benchmark::DoNotOptimize(d);
+    benchmark::DoNotOptimize(t);
+  }
+}
+BENCHMARK(BM_BrakingDistanceFormula);
+
+// The same formula as direct operator calls: every operator result is
+// checked and its error passed up, as hand-written runtime code does.
 PyResult<Value> braking(const Value& v, const Value& a, const Value& two, Value& t) {
   PY_TRY(Value vv, py::mul(v, v));
   PY_TRY(Value twice_a, py::mul(two, a));
@@ -21,7 +38,7 @@ PyResult<Value> braking(const Value& v, const Value& a, const Value& two, Value&
   return d;
 }
 
-void BM_BrakingDistanceFormula(benchmark::State& state) {
+void BM_BrakingDistanceOperators(benchmark::State& state) {
   const Value v = Value::from_float(27.77777777777778);
   const Value a = Value::from_float(3.4);
   const Value two = Value::from_int(2);
@@ -32,27 +49,18 @@ void BM_BrakingDistanceFormula(benchmark::State& state) {
     benchmark::DoNotOptimize(t);
   }
 }
-BENCHMARK(BM_BrakingDistanceFormula);
+BENCHMARK(BM_BrakingDistanceOperators);
 
-void BM_AddInts(benchmark::State& state) {
-  const Value x = Value::from_int(123456789);
-  const Value y = Value::from_int(987654321);
+// One operator on one pair of plain numbers.
+void BM_Operator(benchmark::State& state, PyResult<Value> (*op)(const Value&, const Value&), Value x, Value y) {
   for (auto _ : state) {
-    auto r = py::add(x, y);
+    auto r = op(x, y);
     benchmark::DoNotOptimize(r);
   }
 }
-BENCHMARK(BM_AddInts);
-
-void BM_AddFloats(benchmark::State& state) {
-  const Value x = Value::from_float(1.25);
-  const Value y = Value::from_float(2.5);
-  for (auto _ : state) {
-    auto r = py::add(x, y);
-    benchmark::DoNotOptimize(r);
-  }
-}
-BENCHMARK(BM_AddFloats);
+BENCHMARK_CAPTURE(BM_Operator, AddInts, py::add, Value::from_int(123456789), Value::from_int(987654321));
+BENCHMARK_CAPTURE(BM_Operator, AddFloats, py::add, Value::from_float(1.25), Value::from_float(2.5));
+BENCHMARK_CAPTURE(BM_Operator, MulIntFloat, py::mul, Value::from_int(2), Value::from_float(3.4));
 
 }  // namespace
 
