@@ -3,7 +3,8 @@
 // modulus of a complex number. Powers live in py_pow.cpp.
 //
 // Each two-operand operator charges the budget, then takes Ints and Floats
-// inline and hands every other pair to the rule sequence of its operator.
+// inline (py_plain_arith.h) and hands every other pair to the rule sequence
+// of its operator.
 // The inline cases are exactly what the sequence would do for them (no
 // delegate, difference, or earlier rule takes an Int or Float pair other
 // than rule I for two Ints), so the shortcut changes no answer.
@@ -17,6 +18,7 @@
 #include "runtime/py_compare.h"
 #include "runtime/py_containers.h"
 #include "runtime/py_convert.h"
+#include "runtime/py_plain_arith.h"
 #include "runtime/pympf.h"
 #include "runtime/pympf_ops.h"
 #include "symbolic/pysym_ops.h"
@@ -326,66 +328,29 @@ std::optional<PyResult<Value>> try_delegates(const Value& a, const Value& b, std
 
 namespace {
 
-// An Int or a Float: the operands of the inline double case.
-inline bool is_int_or_float(Tag t) { return t == Tag::Int || t == Tag::Float; }
-inline double as_double(const Value& v) {
-  return v.is(Tag::Float) ? v.as_float() : static_cast<double>(v.as_int());
+// Each operator: the charge, then a plain pair inline (py_plain_arith.h);
+// every other pair, an Int overflow and a zero divisor go through the full
+// sequence.
+template <bool (*plain)(Plain, Plain, Plain&)>
+[[gnu::always_inline]] inline PyResult<Value> operate(Op op, const Value& a, const Value& b) {
+  PY_CHARGE();
+  Plain x, y, r;
+  if (plain_of(a, x) && plain_of(b, y) && plain(x, y, r)) [[likely]]
+    return r.value();
+  return binary_rules(op, a, b);
 }
 
 }  // namespace
 
-// Each operator: the charge, then two Floats, two Ints (rule I) and an Int
-// with a Float (rule D) inline; every other pair, and an Int overflow, goes
-// through the full sequence.
+PyResult<Value> mul(const Value& a, const Value& b) { return operate<plain_mul>(Op::Mul, a, b); }
+PyResult<Value> truediv(const Value& a, const Value& b) { return operate<plain_truediv>(Op::Div, a, b); }
+PyResult<Value> add(const Value& a, const Value& b) { return operate<plain_add>(Op::Add, a, b); }
+PyResult<Value> sub(const Value& a, const Value& b) { return operate<plain_sub>(Op::Sub, a, b); }
 
-PyResult<Value> mul(const Value& a, const Value& b) {
-  PY_CHARGE();
-  if (a.is(Tag::Float) && b.is(Tag::Float)) return Value::from_float(a.as_float() * b.as_float());
-  if (a.is(Tag::Int) && b.is(Tag::Int)) {
-    int64_t r;
-    if (!__builtin_mul_overflow(a.as_int(), b.as_int(), &r)) [[likely]]
-      return Value::from_int(r);
-  } else if (is_int_or_float(a.tag()) && is_int_or_float(b.tag())) {
-    return Value::from_float(as_double(a) * as_double(b));
-  }
-  return binary_rules(Op::Mul, a, b);
-}
-
-PyResult<Value> truediv(const Value& a, const Value& b) {
-  PY_CHARGE();
-  if (is_int_or_float(a.tag()) && is_int_or_float(b.tag())) {
-    const double r = as_double(b);
-    if (r != 0.0) [[likely]]
-      return Value::from_float(as_double(a) / r);
-  }
-  return binary_rules(Op::Div, a, b);
-}
-
-PyResult<Value> add(const Value& a, const Value& b) {
-  PY_CHARGE();
-  if (a.is(Tag::Float) && b.is(Tag::Float)) return Value::from_float(a.as_float() + b.as_float());
-  if (a.is(Tag::Int) && b.is(Tag::Int)) {
-    int64_t r;
-    if (!__builtin_add_overflow(a.as_int(), b.as_int(), &r)) [[likely]]
-      return Value::from_int(r);
-  } else if (is_int_or_float(a.tag()) && is_int_or_float(b.tag())) {
-    return Value::from_float(as_double(a) + as_double(b));
-  }
-  return binary_rules(Op::Add, a, b);
-}
-
-PyResult<Value> sub(const Value& a, const Value& b) {
-  PY_CHARGE();
-  if (a.is(Tag::Float) && b.is(Tag::Float)) return Value::from_float(a.as_float() - b.as_float());
-  if (a.is(Tag::Int) && b.is(Tag::Int)) {
-    int64_t r;
-    if (!__builtin_sub_overflow(a.as_int(), b.as_int(), &r)) [[likely]]
-      return Value::from_int(r);
-  } else if (is_int_or_float(a.tag()) && is_int_or_float(b.tag())) {
-    return Value::from_float(as_double(a) - as_double(b));
-  }
-  return binary_rules(Op::Sub, a, b);
-}
+PyResult<Value> mul_rest(const Value& a, const Value& b) { return binary_rules(Op::Mul, a, b); }
+PyResult<Value> truediv_rest(const Value& a, const Value& b) { return binary_rules(Op::Div, a, b); }
+PyResult<Value> add_rest(const Value& a, const Value& b) { return binary_rules(Op::Add, a, b); }
+PyResult<Value> sub_rest(const Value& a, const Value& b) { return binary_rules(Op::Sub, a, b); }
 
 // --- unary operators, complex(), += ------------------------------------------
 
