@@ -23,6 +23,16 @@ RuntimeError work_limit_reached();
 inline bool charge_ok() {
   return ++budget_detail::count <= budget_detail::limit;
 }
+// Charges n operations at once when the limit leaves room for all of them;
+// otherwise charges nothing and answers false, so that the caller charges
+// them one by one and meets the limit at the same operation.
+inline bool charge_all_ok(uint64_t n) {
+  const uint64_t c = budget_detail::count, l = budget_detail::limit;
+  if (c > l || l - c < n) [[unlikely]]
+    return false;
+  budget_detail::count = c + n;
+  return true;
+}
 inline Status charge_work() {
   if (charge_ok()) [[likely]]
     return Unit{};

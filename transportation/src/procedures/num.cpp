@@ -7,19 +7,37 @@
 #include "runtime/py_numbers.h"
 #include "runtime/pymath.h"
 
+namespace procedures {
+
+void Num::FreeError::operator()(py::RuntimeError* e) const { delete e; }
+
+Num::ErrorBox Num::boxed(py::RuntimeError e) { return ErrorBox(new py::RuntimeError(std::move(e))); }
+
+Num::ErrorBox Num::copied(const py::RuntimeError& e) { return ErrorBox(new py::RuntimeError(e)); }
+
+}  // namespace procedures
+
 namespace procedures::formula {
 
-Num apply(Op op, const Num& l, const Num& r) {
-  if (!l.ok()) return l;
-  if (!r.ok()) return r;
+Num first_error(const Num& l, const Num& r) { return l.ok() ? r : l; }
+
+Num work_limit() { return py::work_limit_reached(); }
+
+Num rest(Op op, const py::Value& l, const py::Value& r) {
   switch (op) {
-    case Op::Add: return py::add(l.value(), r.value());
-    case Op::Sub: return py::sub(l.value(), r.value());
-    case Op::Mul: return py::mul(l.value(), r.value());
-    case Op::Div: return py::truediv(l.value(), r.value());
-    case Op::Pow: return py::pow(l.value(), r.value());
+    case Op::Add: return py::add_rest(l, r);
+    case Op::Sub: return py::sub_rest(l, r);
+    case Op::Mul: return py::mul_rest(l, r);
+    case Op::Div: return py::truediv_rest(l, r);
+    case Op::Pow: break;  // a power is not charged: power() below
   }
   return py::other_error("unknown operation");
+}
+
+Num power(const Num& l, const Num& r) {
+  if (!l.ok()) return l;
+  if (!r.ok()) return r;
+  return py::pow(l.value(), r.value());
 }
 
 Num call(std::string_view name, const Num& a) {
