@@ -7,9 +7,16 @@
 
 namespace engine {
 
-void LastSolutionSlot::store(Solution solution, json::Value request, uint64_t work) {
-  entry_.emplace(LastSolution{std::move(solution), std::string(), work});
-  request_.emplace(std::move(request));
+void LastSolutionSlot::store(Solution&& solution, json::Value&& request, uint64_t work) {
+  // Moved into the entry there is, if any: each request replaces the last.
+  if (entry_) {
+    entry_->solution = std::move(solution);
+    entry_->key.clear();
+    entry_->work = work;
+  } else {
+    entry_.emplace(LastSolution{std::move(solution), std::string(), work});
+  }
+  request_ = std::move(request);
 }
 
 std::optional<LastSolution> LastSolutionSlot::read(std::string_view key) const {

@@ -33,7 +33,7 @@ class LastSolutionSlot {
   // Replaces the entry with the solution of `request`, whose key is worded
   // only when a read asks for it: most computes are never followed by a
   // figure request for them.
-  void store(Solution solution, json::Value request, uint64_t work);
+  void store(Solution&& solution, json::Value&& request, uint64_t work);
   // A copy of the entry when it answered the request with this key text.
   std::optional<LastSolution> read(std::string_view key) const;
 
