@@ -1,5 +1,8 @@
 #!/usr/bin/env bash
 # Installs every Debian package the project builds, tests and runs with.
+#   scripts/setup.sh          what the normal build, its tests and the program need
+#   scripts/setup.sh fuzz     also clang with its sanitizer and libFuzzer runtimes
+#                             and the symbolizer, for the sanitizer and fuzz build
 # Safe to run again: it only calls apt when something is missing.
 set -euo pipefail
 
@@ -13,6 +16,19 @@ PACKAGES=(
   fonts-dejavu-core fonts-dejavu-extra
   xvfb xauth
 )
+# libclang-rt-dev holds the ASan, UBSan and libFuzzer runtimes; llvm the
+# symbolizer that turns their reports' addresses into file:line.
+FUZZ_PACKAGES=(clang libclang-rt-dev llvm)
+
+for arg in "$@"; do
+  case "$arg" in
+    fuzz) PACKAGES+=("${FUZZ_PACKAGES[@]}") ;;
+    *)
+      echo "setup: unknown argument '$arg'; the only one is 'fuzz' (adds clang and its sanitizer and libFuzzer runtimes)" >&2
+      exit 2
+      ;;
+  esac
+done
 
 missing=()
 for p in "${PACKAGES[@]}"; do
