@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Configures and builds the sanitizer and fuzz build into build-fuzz/ (or
 # FUZZ_BUILD_DIR): clang, AddressSanitizer and UndefinedBehaviorSanitizer on
-# everything, libFuzzer coverage on everything and libFuzzer itself linked
+# everything, libFuzzer coverage on the libraries and libFuzzer itself linked
 # only into the fuzz targets. One build serves the tests under the sanitizers
 # (scripts/test_sanitize.sh) and the fuzz runs (scripts/fuzz.sh). It builds
 # the engine's and the model's tests and every fuzz target with what they
@@ -20,7 +20,6 @@ if [ ! -f "$FUZZ_BUILD_DIR/build.ninja" ]; then
     -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -gline-tables-only" \
     "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -gline-tables-only" \
-    -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link -DCMAKE_C_FLAGS=-fsanitize=fuzzer-no-link \
     -DQUON_SANITIZE=ON -DQUON_FUZZ=ON -DQUON_BENCH=OFF
 fi
 if [ $# -eq 0 ]; then
