@@ -4,8 +4,6 @@
 // per-thread last solution with its work count, every capability's own
 // example sent as a request, and the command line run as a black box.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
@@ -19,6 +17,7 @@
 #include <vector>
 
 #include "figures/last_solution.h"
+#include "model-test-support/cli_run.h"
 #include "model-test-support/compute_oracle.h"
 #include "lib/entries.h"
 #include "solver/engine.h"
@@ -489,32 +488,10 @@ TEST(ComputeJson, EveryCapabilitysExample) {
 
 #ifdef QUON_CLI
 
-struct CliRun {
-  std::string out;
-  int status = -1;
-};
+using cli_run::CliRun;
 
 CliRun run_cli(const std::string& args, const std::string& stdin_text = "") {
-  char path[] = "/tmp/quon-cli-input-XXXXXX";
-  const int fd = mkstemp(path);
-  EXPECT_GE(fd, 0);
-  if (fd >= 0) {
-    EXPECT_EQ(write(fd, stdin_text.data(), stdin_text.size()), static_cast<ssize_t>(stdin_text.size()));
-    close(fd);
-  }
-  const std::string command = std::string(QUON_CLI) + " " + args + " < " + path + " 2>/dev/null";
-  CliRun run;
-  FILE* pipe = popen(command.c_str(), "r");
-  EXPECT_NE(pipe, nullptr);
-  if (pipe != nullptr) {
-    char buf[4096];
-    size_t n = 0;
-    while ((n = fread(buf, 1, sizeof buf, pipe)) > 0) run.out.append(buf, n);
-    const int status = pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-  unlink(path);
-  return run;
+  return cli_run::run(QUON_CLI, args, stdin_text);
 }
 
 TEST(QuonCli, ComputePrintsTheResponse) {

@@ -7,8 +7,6 @@
 #include <gtest/gtest.h>
 #include <cairo.h>
 #include <librsvg/rsvg.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -27,6 +25,7 @@
 #include "json/json.h"
 #include "lib/builtin_model.h"
 #include "lib/entries.h"
+#include "model-test-support/cli_run.h"
 #include "model-test-support/compute_oracle.h"
 #include "model/model.h"
 #include "procedures/dispatch_table.h"
@@ -432,25 +431,9 @@ TEST(FiguresJson, WorkedExamplesGetTheirFigureKinds) {
 #ifdef QUON_CLI
 
 std::string run_cli(const std::string& args, const std::string& stdin_text, int* status) {
-  char path[] = "/tmp/quon-cli-figures-XXXXXX";
-  const int fd = mkstemp(path);
-  EXPECT_GE(fd, 0);
-  if (fd >= 0) {
-    EXPECT_EQ(write(fd, stdin_text.data(), stdin_text.size()), static_cast<ssize_t>(stdin_text.size()));
-    close(fd);
-  }
-  const std::string command = std::string(QUON_CLI) + " " + args + " < " + path + " 2>/dev/null";
-  std::string out;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe != nullptr) {
-    char buf[65536];
-    size_t n = 0;
-    while ((n = fread(buf, 1, sizeof buf, pipe)) > 0) out.append(buf, n);
-    const int s = pclose(pipe);
-    *status = WIFEXITED(s) ? WEXITSTATUS(s) : -1;
-  }
-  unlink(path);
-  return out;
+  cli_run::CliRun run = cli_run::run(QUON_CLI, args, stdin_text);
+  *status = run.status;
+  return std::move(run.out);
 }
 
 TEST(QuonCli, FiguresPrintsTheListOneLineEach) {

@@ -1,0 +1,35 @@
+// The black-box runner of command-line programs shared by the tests.
+#include "model-test-support/cli_run.h"
+
+#include <gtest/gtest.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace cli_run {
+
+CliRun run(const std::string& program, const std::string& args, const std::string& stdin_text) {
+  char path[] = "/tmp/quon-cli-input-XXXXXX";
+  const int fd = mkstemp(path);
+  EXPECT_GE(fd, 0);
+  if (fd >= 0) {
+    EXPECT_EQ(write(fd, stdin_text.data(), stdin_text.size()), static_cast<ssize_t>(stdin_text.size()));
+    close(fd);
+  }
+  const std::string command = program + " " + args + " < " + path + " 2>/dev/null";
+  CliRun run;
+  FILE* pipe = popen(command.c_str(), "r");
+  EXPECT_NE(pipe, nullptr);
+  if (pipe != nullptr) {
+    char buf[65536];
+    size_t n = 0;
+    while ((n = fread(buf, 1, sizeof buf, pipe)) > 0) run.out.append(buf, n);
+    const int status = pclose(pipe);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  unlink(path);
+  return run;
+}
+
+}  // namespace cli_run

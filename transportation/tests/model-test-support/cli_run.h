@@ -1,0 +1,19 @@
+// Runs a command-line program as a black box for the tests: its arguments as
+// shell words, a text on its standard input, and what it printed with its exit
+// status. It owns no knowledge of any verb.
+#pragma once
+
+#include <string>
+
+namespace cli_run {
+
+struct CliRun {
+  std::string out;  // standard output; standard error is dropped
+  int status = -1;  // the exit status, -1 when the program did not exit
+};
+
+// `program` followed by `args` (already quoted for the shell), with
+// `stdin_text` fed from a temporary file.
+CliRun run(const std::string& program, const std::string& args, const std::string& stdin_text);
+
+}  // namespace cli_run
