@@ -22,4 +22,10 @@ std::span<const EmbeddedFace> embedded_faces();
 // The face of that name, or nullptr.
 const EmbeddedFace* embedded_face(std::string_view name);
 
+// Hands the faces' pages back to the system. Building the font atlas reads
+// nearly all of their 2.9 MB, which would otherwise stay resident for the
+// whole run though nothing reads them again until a figure or another atlas
+// needs a face; those pages then come back from the program file.
+void release_embedded_face_pages();
+
 }  // namespace app

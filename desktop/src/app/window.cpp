@@ -21,6 +21,7 @@
 #include <system_error>
 #include <string>
 
+#include "app/embedded_fonts.h"
 #include "app/gl_draw.h"
 #include "app/texture.h"
 #include "app/theme.h"
@@ -76,6 +77,8 @@ GLFWwindow* open_window(const WindowOptions& options) {
   // the frames needs no particular version or profile.
   glfwWindowHintString(GLFW_X11_CLASS_NAME, options.app_id.c_str());
   glfwWindowHintString(GLFW_X11_INSTANCE_NAME, options.app_id.c_str());
+  glfwWindowHint(GLFW_DEPTH_BITS, 0);
+  glfwWindowHint(GLFW_STENCIL_BITS, 0);
   return glfwCreateWindow(options.width, options.height, options.title.c_str(), nullptr, nullptr);
 }
 
@@ -197,6 +200,7 @@ std::optional<std::string> run_window(WindowOptions options, const AppCreator& c
     if (!atlas_released) {
       // The font atlas lives on in its texture; its pixels need not stay.
       io.Fonts->ClearTexData();
+      release_embedded_face_pages();
       // The pixels and the font build's scratch were freed, much of it in
       // the font thread's own heap: hand the free pages back to the system.
       malloc_trim(0);
