@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -189,6 +190,31 @@ TEST(Dispatch, KeysMatchExactly) {
     EXPECT_TRUE(procedures::dispatch(key, in).not_handled()) << "'" << key << "'";
   }
   EXPECT_EQ(procedures::find_entry(std::string_view("transport_braking_distance\0", 27)), nullptr);
+}
+
+// Near misses of every key find nothing: each prefix, each key with one
+// byte changed or one more byte.
+TEST(Dispatch, NearMissesOfEveryKeyFindNothing) {
+  std::set<std::string_view> keys;
+  for (const Entry& e : procedures::dispatch_table()) keys.insert(e.key);
+  size_t tried = 0;
+  for (const Entry& e : procedures::dispatch_table()) {
+    const std::string key(e.key);
+    for (size_t n = 0; n < key.size(); ++n) {
+      EXPECT_EQ(procedures::find_entry(std::string_view(key).substr(0, n)), nullptr) << key << " " << n;
+    }
+    for (size_t i = 0; i < key.size(); ++i) {
+      for (char c : {'_', 'a', 'z', 'A', '\0', '\xff'}) {
+        std::string changed = key;
+        changed[i] = c;
+        if (keys.count(changed) != 0) continue;
+        EXPECT_EQ(procedures::find_entry(changed), nullptr) << changed;
+        ++tried;
+      }
+    }
+    EXPECT_EQ(procedures::find_entry(key + "s"), nullptr) << key;
+  }
+  EXPECT_GT(tried, 77u * 19u * 5u);
 }
 
 TEST(Dispatch, KeyLengthsRunFrom19To39) {

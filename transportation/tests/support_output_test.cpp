@@ -158,6 +158,58 @@ TEST(CleanOutput, ChargesTheAdditionOfZero) {
   EXPECT_EQ(py::WorkBudget::count() - before, 1u);
 }
 
+// A Float and every other number charge alike: the addition of zero, and
+// only for a finite non-zero value; at the work limit that addition fails
+// and its error is passed on.
+TEST(CleanOutput, ChargeAndWorkLimitOfEveryNumber) {
+  struct Case {
+    Value in;
+    uint64_t charged;
+  };
+  const std::vector<Case> cases = {
+      {F(1.5), 1},
+      {F(-2e-300), 1},
+      {I(3), 1},
+      {Value::from_fraction(num::Fraction::from_i64(1, 3)), 1},
+      {F(0.0), 0},
+      {F(-0.0), 0},
+      {I(0), 0},
+      {F(kInf), 0},
+      {F(kNan), 0},
+  };
+  for (const Case& c : cases) {
+    const uint64_t before = py::WorkBudget::count();
+    ASSERT_TRUE(procedures::clean_output(c.in).ok()) << py::repr(c.in);
+    EXPECT_EQ(py::WorkBudget::count() - before, c.charged) << py::repr(c.in);
+
+    const uint64_t saved = py::WorkBudget::limit();
+    py::WorkBudget::set_limit(py::WorkBudget::count());
+    PyResult<Value> r = procedures::clean_output(c.in);
+    py::WorkBudget::set_limit(saved);
+    py::WorkBudget::clear_exhausted();
+    EXPECT_EQ(r.is_error(), c.charged != 0) << py::repr(c.in);
+    if (r.is_error()) {
+      EXPECT_EQ(r.error().debug(), "Unsupported(\"work limit\")") << py::repr(c.in);
+    }
+  }
+}
+
+// Output symbols are usually literals, but a symbol's text decides its key,
+// wherever it is kept: a buffer rewritten between two results gives each
+// result its own text.
+TEST(ResultDict, KeysAreTheSymbolsText) {
+  std::string symbol = "first";
+  for (const char* text : {"d", "t", "SSD", "t", "d_r", ""}) {
+    symbol.assign(text);
+    const Value dict = procedures::result_dict({{symbol, F(1.0)}});
+    ASSERT_EQ(dict.dict().size(), 1u);
+    EXPECT_EQ(py::repr(dict.dict()[0].first), py::repr(Value::from_str(text)));
+    const PyResult<Value> listed = procedures::outputs({{symbol, procedures::Num(2.0)}});
+    ASSERT_TRUE(listed.ok());
+    EXPECT_EQ(py::repr(listed.value()), "{" + py::repr(Value::from_str(text)) + ": 2.0}");
+  }
+}
+
 TEST(UnitHelpers, ToKmhAndPerHour) {
   EXPECT_EQ(repr_of(procedures::to_kmh(I(10))), "36.0");
   EXPECT_EQ(repr_of(procedures::to_kmh(F(27.7777777778))), "100.0");

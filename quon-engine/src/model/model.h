@@ -7,10 +7,13 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <map>
+#include <stdexcept>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <unordered_map>
 #include <utility>
 #include <variant>
@@ -158,8 +161,72 @@ struct Label {
   std::string role;
 };
 
-// Input symbol to its coerced value; numbers are in SI units.
-using ProcedureInputs = std::unordered_map<std::string, InputValue>;
+// Input symbol to its coerced value; numbers are in SI units. A request
+// gives a handful of inputs, so a list searched from the front costs less
+// than a hash map; it answers lookups as a map would (one value per symbol,
+// compared byte for byte) and keeps the order the inputs were first given.
+class ProcedureInputs {
+ public:
+  using value_type = std::pair<std::string, InputValue>;
+  using iterator = std::vector<value_type>::iterator;
+  using const_iterator = std::vector<value_type>::const_iterator;
+
+  ProcedureInputs() = default;
+  // A symbol listed twice keeps its first value, as a map's would.
+  ProcedureInputs(std::initializer_list<value_type> items) {
+    items_.reserve(items.size());
+    for (const value_type& item : items) emplace(item.first, item.second);
+  }
+
+  iterator find(std::string_view symbol) {
+    iterator it = items_.begin();
+    while (it != items_.end() && it->first != symbol) ++it;
+    return it;
+  }
+  const_iterator find(std::string_view symbol) const { return const_cast<ProcedureInputs*>(this)->find(symbol); }
+  size_t count(std::string_view symbol) const { return find(symbol) == end() ? 0 : 1; }
+  // The value of a symbol that is there; std::out_of_range otherwise.
+  const InputValue& at(std::string_view symbol) const {
+    const_iterator it = find(symbol);
+    if (it == end()) throw std::out_of_range("no procedure input " + std::string(symbol));
+    return it->second;
+  }
+
+  // Adds the symbol unless it is there; the bool says whether it was added.
+  template <class V>
+  std::pair<iterator, bool> emplace(std::string_view symbol, V&& value) {
+    iterator it = find(symbol);
+    if (it != end()) return {it, false};
+    items_.emplace_back(std::piecewise_construct, std::forward_as_tuple(symbol),
+                        std::forward_as_tuple(std::forward<V>(value)));
+    return {items_.end() - 1, true};
+  }
+  // Adds the symbol, or gives it this value in its first place.
+  template <class V>
+  std::pair<iterator, bool> insert_or_assign(std::string_view symbol, V&& value) {
+    iterator it = find(symbol);
+    if (it == end()) return emplace(symbol, std::forward<V>(value));
+    it->second = std::forward<V>(value);
+    return {it, false};
+  }
+  size_t erase(std::string_view symbol) {
+    iterator it = find(symbol);
+    if (it == end()) return 0;
+    items_.erase(it);
+    return 1;
+  }
+
+  void reserve(size_t n) { items_.reserve(n); }
+  size_t size() const { return items_.size(); }
+  bool empty() const { return items_.empty(); }
+  iterator begin() { return items_.begin(); }
+  iterator end() { return items_.end(); }
+  const_iterator begin() const { return items_.begin(); }
+  const_iterator end() const { return items_.end(); }
+
+ private:
+  std::vector<value_type> items_;
+};
 
 // What the native dispatcher answers for one call.
 struct NativeOutcome {

@@ -284,6 +284,7 @@ void solve_procedure(Solution& out, const model::Model& model, std::string_view 
 
   ReadInputs read;
   read.si.reserve(inputs.size());
+  read.procedure_inputs.reserve(inputs.size());
   for (const auto& [name, value] : inputs) {
     if (!read_input(out, model, *p, key, name, value, read)) return;
   }

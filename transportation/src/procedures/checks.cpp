@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/py_budget.h"
 #include "runtime/py_compare.h"
 #include "runtime/py_containers.h"
 #include "runtime/py_convert.h"
@@ -75,13 +76,23 @@ PyResult<Value> walk(const Value& seq, Visit visit) {
 
 const Value kZero = Value::from_int(0);
 
+// The runtime's `v <= 0` (or `v < 0`) against the Int 0. A Float, which
+// nearly every input is, compares here after the comparison's charge, as
+// the runtime's own comparison would compare it.
+PyResult<bool> below_zero(const Value& v, bool or_equal) {
+  if (v.is(Tag::Float)) [[likely]] {
+    PY_CHARGE();
+    return or_equal ? v.as_float() <= 0.0 : v.as_float() < 0.0;
+  }
+  return or_equal ? py::le(v, kZero) : py::lt(v, kZero);
+}
+
 // The sign test of every entry, in order, after every finiteness test:
-// `fails` is the runtime comparison that rejects a value.
-template <class Fails>
-PyResult<Value> check_signs(std::initializer_list<Named> named, Fails fails, std::string_view message) {
+// an entry below zero (or at it, with `or_zero`) is rejected.
+PyResult<Value> check_signs(std::initializer_list<Named> named, bool or_zero, std::string_view message) {
   PY_CHECK(check_finite(named));
   for (const Named& n : named) {
-    PY_TRY(bool bad, fails(n.value.value()));
+    PY_TRY(bool bad, below_zero(n.value.value(), or_zero));
     if (bad) return fail(message, {n.name});
   }
   return Value();
@@ -104,11 +115,11 @@ PyResult<Value> check_finite(std::initializer_list<Named> named) {
 }
 
 PyResult<Value> check_positive(std::initializer_list<Named> named) {
-  return check_signs(named, [](const Value& v) { return py::le(v, kZero); }, "{} must be positive");
+  return check_signs(named, true, "{} must be positive");
 }
 
 PyResult<Value> check_nonnegative(std::initializer_list<Named> named) {
-  return check_signs(named, [](const Value& v) { return py::lt(v, kZero); }, "{} must not be negative");
+  return check_signs(named, false, "{} must not be negative");
 }
 
 PyResult<Value> check_number_list(std::string_view name, const Value& values, std::optional<int64_t> n,

@@ -45,12 +45,12 @@ constexpr size_t arity_of(R (*)(P...)) {
 }
 
 template <auto Fn, size_t... I>
-PyResult<Value> call_unpacked(std::vector<Value>& args, std::index_sequence<I...>) {
+PyResult<Value> call_unpacked(std::span<Value> args, std::index_sequence<I...>) {
   return Fn(std::move(args[I])...);
 }
 
 template <auto Fn>
-PyResult<Value> run(std::vector<Value>& args) {
+PyResult<Value> run(std::span<Value> args) {
   return call_unpacked<Fn>(args, std::make_index_sequence<arity_of(Fn)>{});
 }
 
@@ -173,6 +173,43 @@ constexpr std::array<Entry, kCount> make_table() {
 
 constexpr std::array<Entry, kCount> kTable = make_table();
 
+// The most parameters of any capability: the dispatcher's argument places.
+constexpr size_t max_params() {
+  size_t most = 0;
+  for (const Capability& c : generated::kCapabilities) most = std::max<size_t>(most, c.count);
+  return most;
+}
+constexpr size_t kMaxParams = max_params();
+
+// Every request names its capability by key, so the key is found by a hash
+// of its bytes: one pass over the key and, nearly always, one comparison,
+// where a search of the sorted keys compares half a dozen that share their
+// first ten bytes. Open addressing over a table four times the key count.
+constexpr size_t kSlots = 512;
+static_assert(kCount < 256 && 4 * kCount <= kSlots && (kSlots & (kSlots - 1)) == 0);
+
+constexpr uint32_t key_hash(std::string_view key) {
+  uint32_t h = 2166136261u;  // FNV-1a
+  for (char c : key) {
+    h ^= static_cast<unsigned char>(c);
+    h *= 16777619u;
+  }
+  return h;
+}
+
+// Each slot holds 0 (empty) or the index of its entry plus one.
+constexpr std::array<uint8_t, kSlots> make_slots() {
+  std::array<uint8_t, kSlots> slots{};
+  for (size_t i = 0; i < kCount; ++i) {
+    size_t s = key_hash(kTable[i].key) & (kSlots - 1);
+    while (slots[s] != 0) s = (s + 1) & (kSlots - 1);
+    slots[s] = static_cast<uint8_t>(i + 1);
+  }
+  return slots;
+}
+
+constexpr std::array<uint8_t, kSlots> kSlotsOfKeys = make_slots();
+
 std::string quoted(std::string_view key) {
   std::string out;
   json::write_string(key, out);
@@ -184,10 +221,11 @@ std::string quoted(std::string_view key) {
 std::span<const Entry> dispatch_table() { return kTable; }
 
 const Entry* find_entry(std::string_view key) {
-  auto it = std::lower_bound(kTable.begin(), kTable.end(), key,
-                             [](const Entry& e, std::string_view k) { return e.key < k; });
-  if (it == kTable.end() || it->key != key) return nullptr;
-  return &*it;
+  for (size_t s = key_hash(key) & (kSlots - 1); kSlotsOfKeys[s] != 0; s = (s + 1) & (kSlots - 1)) {
+    const Entry& e = kTable[kSlotsOfKeys[s] - 1];
+    if (e.key == key) return &e;
+  }
+  return nullptr;
 }
 
 Value default_value(const Param& p) {
@@ -203,36 +241,46 @@ Value default_value(const Param& p) {
 }
 
 const model::InputValue* find_input(const model::ProcedureInputs& inputs, std::string_view symbol) {
-  auto it = inputs.find(std::string(symbol));
+  auto it = inputs.find(symbol);
   return it == inputs.end() ? nullptr : &it->second;
+}
+
+bool fill_arguments(const Entry& entry, const model::ProcedureInputs& inputs, std::span<Value> args,
+                    std::string_view* missing) {
+  for (size_t i = 0; i < entry.params.size(); ++i) {
+    const Param& p = entry.params[i];
+    if (const model::InputValue* found = find_input(inputs, p.symbol)) {
+      // Whatever its variant: the procedure's own checks judge it.
+      args[i] = py::value_from_input(*found);
+    } else if (p.fallback == Default::Required) {
+      if (missing != nullptr) *missing = p.symbol;
+      return false;
+    } else {
+      args[i] = default_value(p);
+    }
+  }
+  return true;
 }
 
 std::optional<std::vector<Value>> build_arguments(const Entry& entry, const model::ProcedureInputs& inputs,
                                                   std::string_view* missing) {
-  std::vector<Value> args;
-  args.reserve(entry.params.size());
-  for (const Param& p : entry.params) {
-    if (const model::InputValue* found = find_input(inputs, p.symbol)) {
-      // Whatever its variant: the procedure's own checks judge it.
-      args.push_back(py::value_from_input(*found));
-    } else if (p.fallback == Default::Required) {
-      if (missing != nullptr) *missing = p.symbol;
-      return std::nullopt;
-    } else {
-      args.push_back(default_value(p));
-    }
-  }
+  std::vector<Value> args(entry.params.size());
+  if (!fill_arguments(entry, inputs, args, missing)) return std::nullopt;
   return args;
 }
 
 model::NativeOutcome dispatch(std::string_view key, const model::ProcedureInputs& inputs) {
   const Entry* entry = find_entry(key);
   if (entry == nullptr) return not_handled("no capability has the key " + quoted(key));
+  // On the stack: a call allocates nothing for its arguments.
+  std::array<Value, kMaxParams> places;
+  const std::span<Value> args(places.data(), entry->params.size());
   std::string_view missing;
-  std::optional<std::vector<Value>> args = build_arguments(*entry, inputs, &missing);
-  if (!args) return not_handled(std::string(key) + ": the required input " + std::string(missing) + " is missing");
+  if (!fill_arguments(*entry, inputs, args, &missing)) {
+    return not_handled(std::string(key) + ": the required input " + std::string(missing) + " is missing");
+  }
   if (!entry->built()) return not_handled(std::string(key) + ": the procedure is not built yet");
-  return adapt_result(entry->run(*args));
+  return adapt_result(entry->run(args));
 }
 
 }  // namespace procedures

@@ -45,7 +45,7 @@ struct Capability {
 };
 
 // Runs a procedure on its arguments, one per parameter, taking them over.
-using Runner = py::PyResult<py::Value> (*)(std::vector<py::Value>& args);
+using Runner = py::PyResult<py::Value> (*)(std::span<py::Value> args);
 
 struct Entry {
   std::string_view key;
@@ -71,5 +71,10 @@ py::Value default_value(const Param& p);
 // required input is absent; its symbol goes to `missing` when given.
 std::optional<std::vector<py::Value>> build_arguments(const Entry& entry, const model::ProcedureInputs& inputs,
                                                       std::string_view* missing = nullptr);
+
+// The same arguments written into `args`, which has one place per
+// parameter; false when a required input is absent.
+bool fill_arguments(const Entry& entry, const model::ProcedureInputs& inputs, std::span<py::Value> args,
+                    std::string_view* missing = nullptr);
 
 }  // namespace procedures

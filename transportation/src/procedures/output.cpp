@@ -4,10 +4,13 @@
 // back, so it agrees digit for digit with the text the formatter would print.
 #include "procedures/output.h"
 
+#include <array>
 #include <cmath>
+#include <cstdint>
 
 #include "num/num_text.h"
 #include "runtime/py_arith.h"
+#include "runtime/py_budget.h"
 #include "runtime/py_compare.h"
 #include "runtime/py_numbers.h"
 
@@ -17,14 +20,50 @@ using py::PyResult;
 using py::Tag;
 using py::Value;
 
+namespace {
+
+// The Str of an output symbol. Procedures name their outputs with the same
+// literals on every call, so each thread keeps the Str it last made at each
+// of a few slots, found by the text's address, and hands out shared copies
+// (a Str never changes); a slot holding another text is made afresh.
+Value symbol_str(std::string_view symbol) {
+  struct Slot {
+    const char* at = nullptr;
+    Value str;
+  };
+  thread_local std::array<Slot, 64> slots;
+  Slot& slot = slots[(reinterpret_cast<uintptr_t>(symbol.data()) >> 3) % slots.size()];
+  if (slot.at != symbol.data() || slot.str.str() != symbol) {
+    slot.at = symbol.data();
+    slot.str = Value::from_str(symbol);
+  }
+  return slot.str;
+}
+
+// clean_output of a finite, non-zero Float: its twelve digits, and the
+// `+ 0.0` that makes a negative zero positive, an operation that charges.
+PyResult<Value> clean_finite(double d) {
+  PY_CHARGE();
+  return Value::from_float(num::round_sig(d, 12) + 0.0);
+}
+
+}  // namespace
+
 Value result_dict(std::vector<std::pair<std::string_view, Value>> entries) {
   std::vector<py::Pair> pairs;
   pairs.reserve(entries.size());
-  for (auto& [symbol, value] : entries) pairs.emplace_back(Value::from_str(symbol), std::move(value));
+  for (auto& [symbol, value] : entries) pairs.emplace_back(symbol_str(symbol), std::move(value));
   return Value::from_pairs(std::move(pairs));
 }
 
 PyResult<Value> clean_output(const Value& x) {
+  // Nearly every output is a Float; float() of it is itself.
+  if (x.is(Tag::Float)) [[likely]] {
+    const double d = x.as_float();
+    if (d == 0.0) return Value::from_float(0.0);
+    if (!std::isfinite(d)) return x;
+    return clean_finite(d);
+  }
   switch (x.tag()) {
     case Tag::None:
     case Tag::Bool:
@@ -68,7 +107,7 @@ PyResult<Value> clean_output(const Value& x) {
   const double d = f.as_float();
   if (d == 0.0) return Value::from_float(0.0);
   if (!std::isfinite(d)) return f;
-  return py::add(Value::from_float(num::round_sig(d, 12)), Value::from_float(0.0));
+  return clean_finite(d);
 }
 
 PyResult<Value> to_kmh(const Value& x) {
@@ -119,7 +158,7 @@ PyResult<Value> outputs(std::initializer_list<Output> entries) {
   pairs.reserve(entries.size());
   for (const Output& e : entries) {
     if (!e.value.ok()) return e.value.error();
-    pairs.emplace_back(Value::from_str(e.symbol), e.value.value());
+    pairs.emplace_back(symbol_str(e.symbol), e.value.value());
   }
   return Value::from_pairs(std::move(pairs));
 }

@@ -4,6 +4,7 @@
 // QUON_DEBUG, named on standard error.
 #include "procedures/result_adapter.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -83,6 +84,14 @@ model::NativeOutcome adapt_result(py::PyResult<py::Value> result) {
   const std::vector<py::Pair>& pairs = value.dict();
   outputs.outputs.reserve(pairs.size());
   for (const auto& [key, item] : pairs) {
+    // Nearly every output is a Float under a Str: written here directly,
+    // as the general conversion below would write it.
+    if (key.is(py::Tag::Str) && item.is(py::Tag::Float)) [[likely]] {
+      const double d = item.as_float();
+      if (!std::isfinite(d)) outputs.not_finite.push_back(key.str());
+      outputs.outputs.emplace_back(key.str(), json::Value::number(d));
+      continue;
+    }
     py::PyResult<std::string> name = py::str_checked(key);
     if (!name.ok()) return not_handled("internal error: " + name.error().debug());
     py::PyResult<json::Value> json = py::value_to_json(item);
