@@ -554,49 +554,127 @@ constexpr std::array<bool, 256> kWrittenAsIs = [] {
   return as_is;
 }();
 
-}  // namespace
+// Whether none of eight bytes (a word read from a text) needs more than a
+// copy: each is printable ASCII and neither the quote nor the backslash. A
+// word with one such byte among them is told apart exactly, whichever byte
+// it is (the borrows and carries below only ever spread from a byte that is
+// flagged itself).
+bool word_written_as_is(uint64_t w) {
+  constexpr uint64_t kOnes = 0x0101010101010101ULL;
+  constexpr uint64_t kHighs = 0x8080808080808080ULL;
+  auto zero_byte = [](uint64_t v) { return (v - kOnes) & ~v; };
+  const uint64_t below_space = (w - 0x20 * kOnes) & ~w;
+  const uint64_t quote = zero_byte(w ^ ('"' * kOnes));
+  const uint64_t backslash = zero_byte(w ^ ('\\' * kOnes));
+  const uint64_t del_or_high = w | (w + kOnes);  // 0x7F and up
+  return ((below_space | quote | backslash | del_or_high) & kHighs) == 0;
+}
 
-char* write_string(std::string_view s, char* out) {
+uint64_t load_word(const char* p) {
+  uint64_t w;
+  std::memcpy(&w, p, sizeof w);
+  return w;
+}
+
+void store_word(char* p, uint64_t w) { std::memcpy(p, &w, sizeof w); }
+
+// Where write_escaped leaves off: the end of what it wrote and the bytes of
+// the text it took.
+struct Escaped {
+  char* out;
+  size_t taken;
+};
+
+// The byte s[i] written at `out` as a JSON string holds it: escaped, or a
+// whole UTF-8 sequence copied (U+FFFD for a byte that begins none). Kept out
+// of line: the writer's own loop then needs few registers, and most texts
+// never come here.
+[[gnu::noinline]] Escaped write_escaped(std::string_view s, size_t i, char* out) {
   static const char* kHex = "0123456789abcdef";
   auto put = [&out](std::string_view text) {
     std::memcpy(out, text.data(), text.size());
     out += text.size();
   };
-  *out++ = '"';
-  for (size_t i = 0; i < s.size(); ++i) {
-    unsigned char c = static_cast<unsigned char>(s[i]);
-    // Plain ASCII, most of every text, is copied byte by byte: the texts are
-    // short, and a copy call per run cost more than the bytes.
+  const unsigned char c = static_cast<unsigned char>(s[i]);
+  switch (c) {
+    case '"': put("\\\""); return {out, 1};
+    case '\\': put("\\\\"); return {out, 1};
+    case '\b': put("\\b"); return {out, 1};
+    case '\f': put("\\f"); return {out, 1};
+    case '\n': put("\\n"); return {out, 1};
+    case '\r': put("\\r"); return {out, 1};
+    case '\t': put("\\t"); return {out, 1};
+    default: break;
+  }
+  if (c < 0x20 || c == 0x7F) {
+    put("\\u00");
+    *out++ = kHex[c >> 4];
+    *out++ = kHex[c & 0xF];
+    return {out, 1};
+  }
+  if (c < 0x80) {
+    *out++ = static_cast<char>(c);
+    return {out, 1};
+  }
+  // A text that is not valid UTF-8 would make a document no reader accepts
+  // (this one included); each stray byte becomes U+FFFD.
+  const size_t n = text::utf8_sequence_length(s, i);
+  if (n == 0) {
+    put(text::kReplacementBytes);
+    return {out, 1};
+  }
+  put(s.substr(i, n));
+  return {out, n};
+}
+
+// The text from s[i] on written at `out` byte by byte, with escapes; the
+// end of what it wrote and of the closing quote.
+[[gnu::noinline]] char* write_rest(std::string_view s, size_t i, char* out) {
+  while (i < s.size()) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
     if (kWrittenAsIs[c]) {
       *out++ = static_cast<char>(c);
-      continue;
-    }
-    switch (c) {
-      case '"': put("\\\""); continue;
-      case '\\': put("\\\\"); continue;
-      case '\b': put("\\b"); continue;
-      case '\f': put("\\f"); continue;
-      case '\n': put("\\n"); continue;
-      case '\r': put("\\r"); continue;
-      case '\t': put("\\t"); continue;
-      default: break;
-    }
-    if (c < 0x20 || c == 0x7F) {
-      put("\\u00");
-      *out++ = kHex[c >> 4];
-      *out++ = kHex[c & 0xF];
-    } else if (c < 0x80) {
-      *out++ = static_cast<char>(c);
+      ++i;
     } else {
-      // A text that is not valid UTF-8 would make a document no reader
-      // accepts (this one included); each stray byte becomes U+FFFD.
-      size_t n = text::utf8_sequence_length(s, i);
-      if (n == 0) {
-        put(text::kReplacementBytes);
-      } else {
-        put(s.substr(i, n));
-        i += n - 1;
-      }
+      const Escaped e = write_escaped(s, i, out);
+      out = e.out;
+      i += e.taken;
+    }
+  }
+  *out++ = '"';
+  return out;
+}
+
+}  // namespace
+
+// The texts written are mostly the model's own (names, equations, units,
+// symbols) with nothing to escape: a short one goes byte by byte, a longer
+// one eight bytes at a time and its last part as the word that ends it,
+// written over what is there already (when that word is plain, each byte of
+// it was written as itself). The first byte that needs care hands the rest
+// of the text to the writer of escapes, so that this loop stays small.
+char* write_string(std::string_view s, char* out) {
+  *out++ = '"';
+  const size_t n = s.size();
+  const char* const text = s.data();
+  size_t i = 0;
+  if (n < 8) {
+    for (; i < n; ++i) {
+      const unsigned char c = static_cast<unsigned char>(text[i]);
+      if (!kWrittenAsIs[c]) return write_rest(s, i, out);
+      *out++ = static_cast<char>(c);
+    }
+  } else {
+    while (i < n) {
+      // The next word, or the one that ends the text.
+      const size_t left = n - i;
+      const size_t at = left >= 8 ? i : n - 8;
+      const uint64_t w = load_word(text + at);
+      if (!word_written_as_is(w)) return write_rest(s, i, out);
+      store_word(out - (i - at), w);
+      const size_t step = left >= 8 ? 8 : left;
+      out += step;
+      i += step;
     }
   }
   *out++ = '"';

@@ -124,10 +124,23 @@ size_t short_decimal_digits(double a, char* buf, int& exp) {
   // One correctly rounded operation on exact numbers: the double the
   // decimal reads as.
   if ((*k >= 0 ? n / kExactPow10[*k] : n * kExactPow10[-*k]) != a) return 0;
+  // The trailing zeros off in halving steps: the digits have at most 14.
   size_t count = kDigits;
-  while (whole % 10 == 0) {
+  if (whole % 100000000 == 0) {
+    whole /= 100000000;
+    count -= 8;
+  }
+  if (whole % 10000 == 0) {
+    whole /= 10000;
+    count -= 4;
+  }
+  if (whole % 100 == 0) {
+    whole /= 100;
+    count -= 2;
+  }
+  if (whole % 10 == 0) {
     whole /= 10;
-    --count;
+    count -= 1;
   }
   // Two digits at a time from the last.
   static constexpr char kPairs[] =
@@ -207,6 +220,40 @@ double round_sig(double x, int p) {
   return read_decimal(std::string_view(buf, static_cast<size_t>(r.ptr - buf))).value_or(x);
 }
 
+namespace {
+
+// The fixed layout of a value whose shortest digits are d[0..k) with the
+// first at exponent e, -4 <= e <= 15: "0.000ddd", "dd.ddd", "ddd00.0".
+// `d` has kShortestRoom bytes, '0' after the digits, so that every piece
+// is copied at one constant size (the end of it is written over or left
+// out) and the zeros before the point come with the copy.
+char* lay_out_fixed(const char* d, size_t k, int e, char* out) {
+  char t[48];
+  size_t length = 0;
+  if (e < 0) {
+    std::memcpy(t, "0.000000", 8);
+    std::memcpy(t + 1 - e, d, 24);
+    length = static_cast<size_t>(1 - e) + k;
+  } else {
+    const auto whole = static_cast<size_t>(e) + 1;
+    std::memcpy(t, d, 16);
+    t[whole] = '.';
+    std::memcpy(t + whole + 1, d + whole, 16);
+    length = whole + 1 + (k > whole ? k - whole : 1);
+  }
+  std::memcpy(out, t, 24);
+  return out + length;
+}
+
+}  // namespace
+
+// Python's repr: the shortest digits that read back as x, laid out fixed
+// for 1e-4 <= |x| < 1e16 and with an exponent of at least two digits
+// otherwise. The shortest decimal of |x| lies on the same side of 1e-4 and
+// of 1e16 as |x| does (both bounds read back as themselves), so the layout
+// is known before the digits are. A short decimal's digits are made here;
+// any other's come from to_chars, whose fixed and scientific texts are
+// then that layout already, but for the ".0" of a whole number.
 char* write_float_repr(double x, char* out) {
   auto put = [&out](std::string_view text) {
     std::memcpy(out, text.data(), text.size());
@@ -225,37 +272,18 @@ char* write_float_repr(double x, char* out) {
     put("0.0");
     return out;
   }
-  char buf[kShortestRoom];
+  const double a = std::fabs(x);
+  // The room after a sign.
+  char* const last = out + (kFloatReprRoom - 1);
+  if (a < 1e-4 || a >= 1e16) return std::to_chars(out, last, a, std::chars_format::scientific).ptr;
+  char d[kShortestRoom];
+  std::memset(d, '0', sizeof d);
   int e = 0;
-  const size_t k = shortest_digits_in(x, buf, e);
-  const std::string_view d(buf, k);
-  if (e < -4 || e > 15) {
-    *out++ = d[0];
-    if (k > 1) {
-      *out++ = '.';
-      put(d.substr(1));
-    }
-    *out++ = 'e';
-    *out++ = e < 0 ? '-' : '+';
-    const int a = e < 0 ? -e : e;  // at most 324
-    if (a >= 100) *out++ = static_cast<char>('0' + a / 100);
-    *out++ = static_cast<char>('0' + a / 10 % 10);
-    *out++ = static_cast<char>('0' + a % 10);
-  } else if (e < 0) {
-    put("0.");
-    std::memset(out, '0', static_cast<size_t>(-e - 1));
-    out += -e - 1;
-    put(d);
-  } else if (static_cast<size_t>(e) + 1 < k) {
-    put(d.substr(0, static_cast<size_t>(e) + 1));
-    *out++ = '.';
-    put(d.substr(static_cast<size_t>(e) + 1));
-  } else {
-    put(d);
-    std::memset(out, '0', static_cast<size_t>(e) + 1 - k);
-    out += static_cast<size_t>(e) + 1 - k;
-    put(".0");
-  }
+  if (const size_t k = short_decimal_digits(a, d, e)) return lay_out_fixed(d, k, e, out);
+  out = std::to_chars(out, last, a, std::chars_format::fixed).ptr;
+  // Every double from 2^52 on is a whole number.
+  const bool whole = a >= 0x1p52 || static_cast<double>(static_cast<int64_t>(a)) == a;
+  if (whole) put(".0");
   return out;
 }
 

@@ -113,32 +113,41 @@ std::string kind_words(std::string_view kind) {
 
 namespace {
 
-// The response text, sized as it grows and written through a pointer: a
-// response is some thirty small pieces, and appending each to a string one
-// call at a time cost more than the pieces themselves.
+// The response text, written through a pointer into a buffer on the stack
+// that a usual response fits, and moved to the heap only when one does not:
+// a response is some thirty small pieces, and appending each to a string
+// one call at a time cost more than the pieces themselves.
 class ResponseText {
  public:
-  // Room for the usual response, text members at their worst.
-  ResponseText() { out_.resize(2048); }
+  ResponseText() = default;
+  ResponseText(const ResponseText&) = delete;
+  ResponseText& operator=(const ResponseText&) = delete;
 
-  // `"name":` after "{" or ",": member names of the response are plain
-  // ASCII words, written as they are.
-  void member(std::string_view name) {
-    char* p = room(name.size() + 4);
-    *p++ = used_ == 0 ? '{' : ',';
+  // `"name":` after "{" (the first) or ",": the names are literals, plain
+  // ASCII words, so each is written at a constant size.
+  template <size_t N>
+  void member(const char (&name)[N]) {
+    char* p = room(N + 3);
+    const bool first = p == begin_;
+    *p++ = first ? '{' : ',';
     *p++ = '"';
-    p = put(p, name);
+    std::memcpy(p, name, N - 1);
+    p += N - 1;
     *p++ = '"';
     *p++ = ':';
-    done(p);
+    at_ = p;
   }
-  void raw(std::string_view text) { done(put(room(text.size()), text)); }
+  void raw(std::string_view text) {
+    char* p = room(text.size());
+    std::memcpy(p, text.data(), text.size());
+    at_ = p + text.size();
+  }
   void ch(char c) {
     *room(1) = c;
-    ++used_;
+    ++at_;
   }
-  void text(std::string_view s) { done(json::write_string(s, room(json::string_room(s.size())))); }
-  void number(double d) { done(json::write_number(d, room(json::kNumberRoom))); }
+  void text(std::string_view s) { at_ = json::write_string(s, room(json::string_room(s.size()))); }
+  void number(double d) { at_ = json::write_number(d, room(json::kNumberRoom)); }
   void value(const json::Value& v) {
     if (v.is_number() && !v.text().empty()) {
       raw(v.text());
@@ -155,33 +164,52 @@ class ResponseText {
   void item(bool first) { ch(first ? '[' : ','); }
 
   std::string take() {
-    out_.resize(used_);
-    return std::move(out_);
+    if (begin_ == stack_) return std::string(begin_, at_);
+    heap_.resize(static_cast<size_t>(at_ - begin_));
+    return std::move(heap_);
   }
 
  private:
-  static char* put(char* p, std::string_view text) {
-    std::memcpy(p, text.data(), text.size());
-    return p + text.size();
-  }
+  // Where `n` more bytes go.
   char* room(size_t n) {
-    if (used_ + n > out_.size()) out_.resize(std::max(2 * out_.size(), used_ + n));
-    return out_.data() + used_;
+    if (static_cast<size_t>(end_ - at_) < n) grow(n);
+    return at_;
   }
-  void done(char* end) { used_ = static_cast<size_t>(end - out_.data()); }
+  // Out of line: the writers above are called some thirty times a response
+  // and all but never grow it.
+  [[gnu::noinline]] void grow(size_t n) {
+    const size_t used = static_cast<size_t>(at_ - begin_);
+    const size_t size = std::max(2 * static_cast<size_t>(end_ - begin_), used + n);
+    if (begin_ == stack_) {
+      heap_.resize(size);
+      std::memcpy(heap_.data(), stack_, used);
+    } else {
+      heap_.resize(size);
+    }
+    begin_ = heap_.data();
+    at_ = begin_ + used;
+    end_ = begin_ + heap_.size();
+  }
 
-  std::string out_;
-  size_t used_ = 0;
+  // The usual response, text members at their worst.
+  static constexpr size_t kStackRoom = 2048;
+  char stack_[kStackRoom];
+  std::string heap_;
+  char* begin_ = stack_;
+  char* at_ = stack_;
+  char* end_ = stack_ + kStackRoom;
 };
 
-void text_member(ResponseText& out, std::string_view name, std::string_view text) {
+// A text member, "name":"text".
+template <size_t N>
+void text_member(ResponseText& out, const char (&name)[N], std::string_view text) {
   out.member(name);
   out.text(text);
 }
 
 // A list member, each item written by `item`.
-template <class List, class Item>
-void list_member(ResponseText& out, std::string_view name, const List& list, Item item) {
+template <size_t N, class List, class Item>
+void list_member(ResponseText& out, const char (&name)[N], const List& list, Item item) {
   out.member(name);
   bool first = true;
   for (const auto& x : list) {

@@ -502,6 +502,60 @@ TEST(JsonWriter, EscapesStrings) {
   EXPECT_EQ(back->text(), all);
 }
 
+// Texts are written a word of eight bytes at a time, so every byte that
+// needs care is tried at every place in texts of every length up to five
+// words, among plain bytes that lie right next to the ones that need care
+// (space, '!', '#', '[', ']', '~').
+TEST(JsonWriter, EscapesAtEveryPlaceInLongTexts) {
+  struct Case {
+    std::string bytes;
+    std::string written;
+  };
+  const Case cases[] = {
+      {"\"", "\\\""},
+      {"\\", "\\\\"},
+      {"\n", "\\n"},
+      {std::string(1, '\0'), "\\u0000"},
+      {"\x1f", "\\u001f"},
+      {"\x7f", "\\u007f"},
+      {"\xC3\xA9", "\xC3\xA9"},
+      {"\xE2\x82\xAC", "\xE2\x82\xAC"},
+      {"\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"},
+      {"\xFF", "\xEF\xBF\xBD"},
+      {"\x80", "\xEF\xBF\xBD"},
+  };
+  const std::string plain = " !#[]~azAZ09()";
+  for (const Case& c : cases) {
+    for (size_t n = c.bytes.size(); n <= 40; ++n) {
+      std::string filler;
+      for (size_t i = 0; i < n; ++i) filler += plain[i % plain.size()];
+      for (size_t at = 0; at + c.bytes.size() <= n; ++at) {
+        const std::string before = filler.substr(0, at);
+        const std::string after = filler.substr(at + c.bytes.size());
+        std::string out;
+        json::write_string(before + c.bytes + after, out);
+        ASSERT_EQ(out, "\"" + before + c.written + after + "\"") << "length " << n << ", at " << at;
+        // The same byte twice, a word apart and next to each other.
+        if (at + 9 + c.bytes.size() <= n) {
+          const std::string twice = before + c.bytes + filler.substr(at + c.bytes.size(), 8) + c.bytes;
+          out.clear();
+          json::write_string(twice, out);
+          ASSERT_EQ(out, "\"" + before + c.written + filler.substr(at + c.bytes.size(), 8) + c.written + "\"")
+              << "length " << twice.size() << ", at " << at;
+        }
+      }
+    }
+  }
+  // Plain texts of every length come back as they are.
+  std::string text;
+  for (size_t n = 0; n <= 40; ++n) {
+    std::string out;
+    json::write_string(text, out);
+    EXPECT_EQ(out, "\"" + text + "\"");
+    text += plain[n % plain.size()];
+  }
+}
+
 TEST(JsonWriter, BuildsCompactText) {
   json::Value obj = json::Value::object();
   obj.add("name", json::Value::string("x"));

@@ -128,6 +128,26 @@ TEST(FloatRepr, Table) {
       {-kInf, "-inf"},
       {kNan, "nan"},
       {-kNan, "nan"},
+      // Around 2^52 and 2^53, where whole numbers begin and end being exact.
+      {9007199254740992.0, "9007199254740992.0"},
+      {9007199254740994.0, "9007199254740994.0"},
+      {4503599627370495.5, "4503599627370495.5"},
+      {4503599627370496.0, "4503599627370496.0"},
+      // The neighbours of 1e-4, on either side of the layout switch.
+      {9.999999999999999e-05, "9.999999999999999e-05"},
+      {0.00010000000000000002, "0.00010000000000000002"},
+      {0.00012345678901234567, "0.00012345678901234567"},
+      // Sixteen and seventeen digits in the fixed layout.
+      {0.1 + 0.2, "0.30000000000000004"},
+      {27.77777777777778, "27.77777777777778"},
+      {100000000000000.75, "100000000000000.75"},
+      {1234567890123456.8, "1234567890123456.8"},
+      {123456789012345.6, "123456789012345.6"},
+      // Short decimals, as computed values rounded to twelve digits are.
+      {113.471314452, "113.471314452"},
+      {8.16993464052, "8.16993464052"},
+      {3.4, "3.4"},
+      {1e23, "1e+23"},
   };
   for (const Case& c : cases) EXPECT_EQ(num::float_repr(c.x), c.text) << "x=" << hex64(bits_of(c.x));
 }
@@ -164,8 +184,31 @@ TEST(ComplexPartText, Table) {
   for (const Case& c : cases) EXPECT_EQ(num::complex_part_text(c.x), c.text);
 }
 
+// Doubles of the fixed layout, 1e-5 to 1e17 and so a little beyond it on
+// both sides: any bits in the magnitude, the decimals of 15 to 17 digits
+// there, and the neighbours of short decimals (the values a digit routine
+// for short decimals must turn away).
+std::vector<double> fixed_layout_doubles(size_t count, uint64_t seed) {
+  std::mt19937_64 rng(seed);
+  std::uniform_real_distribution<double> decade(-5.0, 17.0);
+  std::vector<double> xs;
+  for (size_t i = 0; i < count; ++i) {
+    const double magnitude = std::pow(10.0, decade(rng));
+    const uint64_t mantissa_bits = rng() & ((uint64_t{1} << 52) - 1);
+    xs.push_back(from_bits((bits_of(magnitude) & ~((uint64_t{1} << 52) - 1)) | mantissa_bits));
+    const int digits = 15 + static_cast<int>(rng() % 3);
+    const double decimal = std::strtod(num::format_sig(magnitude, digits).c_str(), nullptr);
+    xs.push_back(decimal);
+    const double short_decimal = std::strtod(num::format_sig(magnitude, 1 + static_cast<int>(rng() % 12)).c_str(), nullptr);
+    xs.push_back(std::nextafter(short_decimal, kInf));
+    xs.push_back(std::nextafter(short_decimal, 0.0));
+  }
+  return xs;
+}
+
 TEST(FloatRepr, MatchesPythonRepr) {
   std::vector<double> xs = sample_doubles(60000, 0x5eed1234abcdULL);
+  for (double x : fixed_layout_doubles(15000, 0xf1cedULL)) xs.push_back(x);
   ASSERT_GE(xs.size(), 100000u);
   std::string input;
   for (double x : xs) input += hex64(bits_of(x)) + "\n";
