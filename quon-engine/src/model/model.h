@@ -37,6 +37,16 @@ struct Kind {
   bool difference = false;
 };
 
+// The model's kind of a procedure's input or output, found by name once when
+// the package is read, so that a solve does not look it up for every
+// request. A copy, not a pointer into Model::kinds: a copied model keeps
+// its own. A record the package reader did not make (one built by hand) is
+// not `linked`, and its kind is looked up by name when it is needed.
+struct KindLink {
+  bool linked = false;
+  std::optional<Kind> kind;  // nothing for "number" and for a kind the model does not list
+};
+
 // A declared min or max of an input, with the text messages print for it.
 struct InputBound {
   double value = 0.0;
@@ -58,6 +68,7 @@ struct InputSpec {
   std::optional<uint64_t> min_length;
   std::optional<uint64_t> max_length;
   bool required = true;
+  KindLink kind_link;
 };
 
 struct OutputSpec {
@@ -65,6 +76,7 @@ struct OutputSpec {
   std::string kind;
   std::string meaning;
   std::optional<ModelExpr> expr;
+  KindLink kind_link;
 };
 
 // Holds when `diff` compares with zero as `op` says (">", "<", ">=", "<=",

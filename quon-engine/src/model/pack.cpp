@@ -351,6 +351,21 @@ Fault read_procedures(const json::Value& doc, Model& model) {
   return kRead;
 }
 
+// Each input and output of a procedure is given its kind as the model lists
+// it ("number" is no listed kind, whatever the data says).
+void link_kinds(Model& model) {
+  auto link = [&model](const std::string& name, model::KindLink& out) {
+    out.linked = true;
+    if (name == "number") return;
+    auto it = model.kinds.find(name);
+    if (it != model.kinds.end()) out.kind = it->second;
+  };
+  for (Procedure& p : model.procedures) {
+    for (InputSpec& in : p.inputs) link(in.kind, in.kind_link);
+    for (OutputSpec& out : p.outputs) link(out.kind, out.kind_link);
+  }
+}
+
 // --- the question reader's tables ------------------------------------------------------
 
 void read_labels(const json::Value& doc, Model& model) {
@@ -374,6 +389,7 @@ LoadResult load(std::string_view text) {
   if (Fault f = read_kinds(*doc, model); !f.ok()) return f.take_error();
   if (Fault f = read_relations(*doc, model); !f.ok()) return f.take_error();
   if (Fault f = read_procedures(*doc, model); !f.ok()) return f.take_error();
+  link_kinds(model);
   read_labels(*doc, model);
   model.model = text_of(*doc, "model");
   model.distribution = text_of(*doc, "distribution");

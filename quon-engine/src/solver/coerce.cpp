@@ -266,11 +266,7 @@ bool written_nonzero(std::string_view text) {
 // The SI value of a number input: with a kind the model lists, a quantity in
 // a unit of that kind's dimensions; otherwise a bare number.
 Result<double> read_si_number(const model::Model& model, const InputSpec& spec, const EngineValue& value) {
-  const model::Kind* kind = nullptr;
-  if (spec.kind != "number" && !model.kinds.empty()) {
-    auto it = model.kinds.find(spec.kind);
-    if (it != model.kinds.end()) kind = &it->second;
-  }
+  const model::Kind* kind = engine::kind_of(model, spec);
   if (kind == nullptr) {
     std::optional<double> bare = read_bare_number(value);
     if (!bare) return CoerceError::msg(spec.symbol + "=" + shown(value) + " is not a number");
@@ -439,8 +435,8 @@ py::PyResult<std::optional<Values>> edge_groups(const char* pattern, const py::V
 
 std::optional<Quantity> read_quantity(const EngineValue& value, std::string_view default_unit) {
   switch (engine::engine_tag(value)) {
-    case EngineTag::Int: return Quantity{static_cast<double>(std::get<int64_t>(value)), std::string(default_unit)};
-    case EngineTag::Float: return Quantity{std::get<double>(value), std::string(default_unit)};
+    case EngineTag::Int: return Quantity{static_cast<double>(std::get<int64_t>(value)), default_unit};
+    case EngineTag::Float: return Quantity{std::get<double>(value), default_unit};
     case EngineTag::Json: return std::nullopt;
     case EngineTag::Text: break;
   }
@@ -450,7 +446,7 @@ std::optional<Quantity> read_quantity(const EngineValue& value, std::string_view
   std::optional<double> number = num::read_decimal(s.substr(0, len));
   if (!number) return std::nullopt;
   std::string_view unit = trim(s.substr(len));
-  return Quantity{*number, std::string(unit.empty() ? default_unit : unit)};
+  return Quantity{*number, unit.empty() ? default_unit : unit};
 }
 
 std::optional<double> read_bare_number(const EngineValue& value) {

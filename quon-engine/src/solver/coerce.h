@@ -77,10 +77,11 @@ Result<model::InputValue> coerce_input(const model::InputSpec& spec, const engin
 
 // --- the readers read_input is made of ---------------------------------------------
 
-// A number read from an input value, with the unit text that came with it.
+// A number read from an input value, with the unit text that came with it:
+// a view into the value's text or into the default unit it was read with.
 struct Quantity {
   double number = 0.0;
-  std::string unit;
+  std::string_view unit;
 };
 
 // An Int or Float in `default_unit`, or a Text split into a leading decimal

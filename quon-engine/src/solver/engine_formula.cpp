@@ -102,7 +102,7 @@ bool read_formula_input(Solution& out, const model::Model& model, const model::R
   if (known.bindings.count(*symbol) == 0) known.order.push_back(*symbol);
   known.bindings.insert_or_assign(*symbol, si);
   known.given.insert_or_assign(
-      *symbol, std::string(py::trim_space(num::format_sig(q->number, 6) + " " + q->unit)));
+      *symbol, std::string(py::trim_space(num::format_sig(q->number, 6) + " " + std::string(q->unit))));
   return true;
 }
 

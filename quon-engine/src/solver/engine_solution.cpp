@@ -77,18 +77,19 @@ Solution finish_solved(const model::Procedure& procedure, std::vector<ValueRow> 
     s.value = primary_value(rows, procedure.primary);
     s.values = std::move(rows);
   }
-  s.unit = kind_unit(model, primary != nullptr ? std::string_view(primary->kind) : std::string_view());
+  s.unit = std::string(primary != nullptr ? kind_unit(kind_of(model, *primary)) : kind_unit(model, ""));
   s.solved_for = procedure.primary;
   s.target = procedure.primary;
-  if (primary != nullptr) s.phrase = primary->meaning;
-  s.assumptions = procedure.assumptions;
+  if (primary != nullptr) s.phrase = ShownText::of_model(primary->meaning);
+  s.assumptions = ShownTexts::of_model(procedure.assumptions);
   s.name = procedure.name;
   s.equation = procedure.method;
 
   s.inputs.reserve(si.size() + texts.size());
   for (const auto& [symbol, x] : si) {
     const model::InputSpec* spec = procedure.find_input(symbol);
-    s.inputs.push_back(InputRow{symbol, spec != nullptr ? kind_unit(model, spec->kind) : std::string(), x, std::string()});
+    s.inputs.push_back(
+        InputRow{symbol, std::string(spec != nullptr ? kind_unit(kind_of(model, *spec)) : ""), x, std::string()});
   }
   s.si = std::move(si);
   for (const auto& [symbol, text] : texts) {
@@ -97,11 +98,34 @@ Solution finish_solved(const model::Procedure& procedure, std::vector<ValueRow> 
   return s;
 }
 
-std::string kind_unit(const model::Model& model, std::string_view kind) {
-  if (kind == "number") return std::string();
-  auto it = model.kinds.find(std::string(kind));
-  return it != model.kinds.end() ? it->second.unit : std::string();
+namespace {
+
+const model::Kind* find_kind(const model::Model& model, std::string_view name) {
+  if (name == "number") return nullptr;
+  auto it = model.kinds.find(std::string(name));
+  return it != model.kinds.end() ? &it->second : nullptr;
 }
+
+const model::Kind* linked_kind(const model::Model& model, const model::KindLink& link, const std::string& name) {
+  if (!link.linked) return find_kind(model, name);
+  return link.kind ? &*link.kind : nullptr;
+}
+
+}  // namespace
+
+std::string_view kind_unit(const model::Model& model, std::string_view kind) {
+  return kind_unit(find_kind(model, kind));
+}
+
+const model::Kind* kind_of(const model::Model& model, const model::InputSpec& spec) {
+  return linked_kind(model, spec.kind_link, spec.kind);
+}
+
+const model::Kind* kind_of(const model::Model& model, const model::OutputSpec& spec) {
+  return linked_kind(model, spec.kind_link, spec.kind);
+}
+
+std::string_view kind_unit(const model::Kind* kind) { return kind != nullptr ? std::string_view(kind->unit) : ""; }
 
 std::string kind_words(std::string_view kind) {
   std::string out(kind);

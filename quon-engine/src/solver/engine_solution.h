@@ -13,13 +13,16 @@
 #include <string_view>
 #include <unordered_map>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "solver/engine_value.h"
 #include "json/json.h"
 
 namespace model {
+struct InputSpec;
 struct Kind;
+struct OutputSpec;
 struct Model;
 struct Procedure;
 }  // namespace model
@@ -57,6 +60,61 @@ struct InputRow {
   std::string text;
 };
 
+// A text a solution shows that is most often the model's own (the meaning
+// of a procedure's output): referred to then, since a model outlives every
+// solve on it and every solution shown from it, and otherwise worded for
+// this solution and kept in it. A copy of either kind is whole.
+class ShownText {
+ public:
+  ShownText() = default;
+  // Worded for the solution: kept in it.
+  ShownText(std::string own) : text_(std::move(own)) {}
+  // The model's own text: referred to.
+  static ShownText of_model(const std::string& text) {
+    ShownText t;
+    t.text_ = std::string_view(text);
+    return t;
+  }
+
+  std::string_view view() const {
+    if (const std::string* own = std::get_if<std::string>(&text_)) return *own;
+    return std::get<std::string_view>(text_);
+  }
+  operator std::string_view() const { return view(); }
+  bool empty() const { return view().empty(); }
+  friend bool operator==(const ShownText& a, std::string_view b) { return a.view() == b; }
+
+ private:
+  std::variant<std::string_view, std::string> text_;
+};
+
+// A list of texts a solution shows, the same way: a procedure's assumptions
+// are the model's list, referred to; those a formula gathers are kept.
+class ShownTexts {
+ public:
+  ShownTexts() = default;
+  ShownTexts(std::vector<std::string> own) : list_(std::move(own)) {}
+  static ShownTexts of_model(const std::vector<std::string>& list) {
+    ShownTexts t;
+    t.list_ = &list;
+    return t;
+  }
+
+  const std::vector<std::string>& list() const {
+    if (const std::vector<std::string>* own = std::get_if<std::vector<std::string>>(&list_)) return *own;
+    return *std::get<const std::vector<std::string>*>(list_);
+  }
+  auto begin() const { return list().begin(); }
+  auto end() const { return list().end(); }
+  size_t size() const { return list().size(); }
+  bool empty() const { return list().empty(); }
+  const std::string& operator[](size_t i) const { return list()[i]; }
+  friend bool operator==(const ShownTexts& a, const std::vector<std::string>& b) { return a.list() == b; }
+
+ private:
+  std::variant<std::vector<std::string>, const std::vector<std::string>*> list_;
+};
+
 // (input symbol, SI value) in the order first given.
 using SiList = std::vector<std::pair<std::string, double>>;
 // Input symbol to SI value, for the inputs read as numbers.
@@ -70,8 +128,8 @@ struct Solution {
   std::string message;  // empty when SOLVED
   SiList si;
   std::vector<ValueRow> values;
-  std::string phrase;  // meaning of the primary output
-  std::vector<std::string> assumptions;
+  ShownText phrase;  // meaning of the primary output
+  ShownTexts assumptions;
   // The capability's name and method text, the model's own: a model
   // outlives every solve on it and every solution shown from it, and these
   // two are the longest texts of a solution, copied for every request before.
@@ -99,9 +157,16 @@ struct Solution {
 Solution finish_solved(const model::Procedure& procedure, std::vector<ValueRow> rows, double check, SiList si,
                        const TextInputs& texts, const model::Model& model);
 
-// The SI unit text of a kind; empty for "number" and for a kind the model
-// does not list.
-std::string kind_unit(const model::Model& model, std::string_view kind);
+// The SI unit text of a kind, the model's own; empty for "number" and for a
+// kind the model does not list.
+std::string_view kind_unit(const model::Model& model, std::string_view kind);
+// The model's kind of a procedure's input or output, as the package reader
+// linked it (looked up by name for a record it did not make); null for
+// "number" and for a kind the model does not list.
+const model::Kind* kind_of(const model::Model& model, const model::InputSpec& spec);
+const model::Kind* kind_of(const model::Model& model, const model::OutputSpec& spec);
+// The SI unit text of such a kind; empty for none.
+std::string_view kind_unit(const model::Kind* kind);
 // A kind name as messages write it: "temperature_difference" is
 // "temperature difference".
 std::string kind_words(std::string_view kind);

@@ -78,7 +78,7 @@ std::string output_label(const model::OutputSpec& o, const std::string& unit) {
 // or below it); else (an overflow) saying only what is known for certain.
 Solution out_of_range(const model::Model& model, const model::Procedure& p, const SiList& si,
                       const model::OutputSpec& o, bool above, std::optional<double> magnitude) {
-  const std::string unit = kind_unit(model, o.kind);
+  const std::string unit(kind_unit(kind_of(model, o)));
   const std::string label = output_label(o, unit);
   std::string text = p.name + ": ";
   if (magnitude) {
@@ -243,7 +243,7 @@ bool evaluate_outputs(Solution& out, const model::Model& model, const model::Pro
         return false;
       }
     }
-    rows.push_back(ValueRow{o.symbol, json::Value::number(z.re + 0.0), kind_unit(model, o.kind)});
+    rows.push_back(ValueRow{o.symbol, json::Value::number(z.re + 0.0), std::string(kind_unit(kind_of(model, o)))});
   }
   return true;
 }
@@ -347,7 +347,7 @@ void solve_procedure(Solution& out, const model::Model& model, std::string_view 
     rows.reserve(outputs->outputs.size());
     for (auto& [symbol, json_value] : outputs->outputs) {
       const model::OutputSpec* spec = p->find_output(symbol);
-      std::string unit = spec != nullptr ? kind_unit(model, spec->kind) : std::string();
+      std::string unit(spec != nullptr ? kind_unit(kind_of(model, *spec)) : "");
       rows.push_back(ValueRow{std::move(symbol), std::move(json_value), std::move(unit)});
     }
     check = outputs->residual;

@@ -255,6 +255,40 @@ TEST(PackProcedures, AllMembersInOrder) {
   EXPECT_EQ(m.find_procedure(""), nullptr);
 }
 
+TEST(PackProcedures, EachInputAndOutputIsLinkedToTheKindTheModelLists) {
+  Model m = load_ok(R"j({"kinds": {"speed": {"unit": "m/s", "dim": ["0", "1", "-1"]},
+                                   "temperature_difference": {"unit": "K", "difference": true},
+                                   "number": {"unit": "x"}},
+                         "relations": [],
+                         "procedures": [{"key": "k",
+                           "inputs": [{"symbol": "v", "kind": "speed"}, {"symbol": "dT", "kind": "temperature_difference"},
+                                      {"symbol": "n", "kind": "number"}, {"symbol": "q", "kind": "unlisted"},
+                                      {"symbol": "w"}],
+                           "outputs": [{"symbol": "u", "kind": "speed"}, {"symbol": "z", "kind": "Speed"}]}]})j");
+  ASSERT_EQ(m.procedures.size(), 1u);
+  const model::Procedure& p = m.procedures[0];
+  struct Case {
+    const model::KindLink& link;
+    const char* unit;  // nullptr: no kind
+  } cases[] = {{p.inputs[0].kind_link, "m/s"}, {p.inputs[1].kind_link, "K"},  {p.inputs[2].kind_link, nullptr},
+               {p.inputs[3].kind_link, nullptr}, {p.inputs[4].kind_link, nullptr}, {p.outputs[0].kind_link, "m/s"},
+               {p.outputs[1].kind_link, nullptr}};
+  for (const Case& c : cases) {
+    EXPECT_TRUE(c.link.linked);
+    ASSERT_EQ(c.link.kind.has_value(), c.unit != nullptr) << (c.unit ? c.unit : "none");
+    if (!c.unit) continue;
+    EXPECT_EQ(c.link.kind->unit, c.unit);
+  }
+  EXPECT_EQ(p.inputs[0].kind_link.kind->dim, m.kinds.at("speed").dim);
+  EXPECT_TRUE(p.inputs[1].kind_link.kind->difference);
+  EXPECT_FALSE(p.inputs[0].kind_link.kind->difference);
+
+  // A copy of the model keeps links of its own, whole once the first is gone.
+  Model copy = m;
+  m = Model{};
+  EXPECT_EQ(copy.procedures[0].inputs[0].kind_link.kind->unit, "m/s");
+}
+
 TEST(PackProcedures, DuplicateKeysAreKeptAndTheFirstIsFound) {
   Model m = load_ok(doc(R"("procedures": [{"key": "k", "name": "one"}, {"key": "k", "name": "two"}])"));
   ASSERT_EQ(m.procedures.size(), 2u);

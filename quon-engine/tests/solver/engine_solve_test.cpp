@@ -249,6 +249,40 @@ TEST_F(Solve, KindedNumbersBecomeSi) {
   }
 }
 
+TEST_F(Solve, AModelBuiltByHandAnswersAsTheReadOne) {
+  // The package reader links each input and output to its kind; a model
+  // whose records were made another way has its kinds looked up by name.
+  // Both must give the same answers, refusals and their units included.
+  model::Model by_hand = model;
+  for (model::Procedure& p : by_hand.procedures) {
+    for (model::InputSpec& in : p.inputs) in.kind_link = model::KindLink{};
+    for (model::OutputSpec& out : p.outputs) out.kind_link = model::KindLink{};
+  }
+  struct Case {
+    const char* key;
+    NamedInputs inputs;
+  } cases[] = {
+      {"brake", braking()},
+      {"brake", braking({{"T", text("20 degC")}, {"dT", text("20 degC")}, {"w", 100.0}, {"r", text("0.5")}})},
+      {"brake", braking({{"k", text("1/4")}, {"n", int64_t{3}}, {"mode", text("WET")}})},
+      {"brake", braking({{"L", text("3 s")}})},
+      {"brake", braking({{"w", text("fast")}})},
+      {"brake", braking({{"T", text("1e400 K")}})},
+      {"brake", {{"v", text("100 km/h")}}},
+      {"sum", {{"x", text("2 km")}, {"y", 3.0}, {"label", text("a")}}},
+      {"sum", {{"x", text("-2 m")}, {"y", 3.0}}},
+      {"root", {{"x", 1.0}, {"y", 2.0}}},
+      {"tiny", {{"x", 1.0}}},
+      {"huge", {{"x", 1.0}}},
+      {"offeq", {{"x", 1.0}}},
+  };
+  for (const Case& c : cases) {
+    const std::string read = engine::write_response(engine::solve(model, c.key, c.inputs, std::nullopt));
+    const std::string made = engine::write_response(engine::solve(by_hand, c.key, c.inputs, std::nullopt));
+    EXPECT_EQ(made, read);
+  }
+}
+
 TEST_F(Solve, NaNFromTheRequestReachesTheProcedure) {
   Solution s = run("brake", {{"v", kNaN}, {"a", 3.4}, {"mu", kNaN}});
   EXPECT_EQ(s.outcome, Outcome::Solved);
