@@ -554,29 +554,21 @@ constexpr std::array<bool, 256> kWrittenAsIs = [] {
   return as_is;
 }();
 
-// Whether none of eight bytes (a word read from a text) needs more than a
-// copy: each is printable ASCII and neither the quote nor the backslash. A
-// word with one such byte among them is told apart exactly, whichever byte
-// it is (the borrows and carries below only ever spread from a byte that is
-// flagged itself).
-bool word_written_as_is(uint64_t w) {
-  constexpr uint64_t kOnes = 0x0101010101010101ULL;
-  constexpr uint64_t kHighs = 0x8080808080808080ULL;
-  auto zero_byte = [](uint64_t v) { return (v - kOnes) & ~v; };
-  const uint64_t below_space = (w - 0x20 * kOnes) & ~w;
-  const uint64_t quote = zero_byte(w ^ ('"' * kOnes));
-  const uint64_t backslash = zero_byte(w ^ ('\\' * kOnes));
-  const uint64_t del_or_high = w | (w + kOnes);  // 0x7F and up
-  return ((below_space | quote | backslash | del_or_high) & kHighs) == 0;
-}
+// Sixteen bytes of a text as a vector, which the compiler makes of SSE2 or
+// NEON registers, or of plain words on a target without either.
+using Chunk = signed char __attribute__((vector_size(16)));
 
-uint64_t load_word(const char* p) {
-  uint64_t w;
-  std::memcpy(&w, p, sizeof w);
-  return w;
+// Whether each of the sixteen bytes at `p` is written as it is: printable
+// ASCII, neither the quote nor the backslash. Compared as signed bytes,
+// every byte from 0x80 on is below the space too.
+bool chunk_written_as_is(const char* p) {
+  Chunk v;
+  std::memcpy(&v, p, sizeof v);
+  const Chunk care = (v < ' ') | (v == 0x7F) | (v == '"') | (v == '\\');
+  uint64_t halves[2];
+  std::memcpy(halves, &care, sizeof halves);
+  return (halves[0] | halves[1]) == 0;
 }
-
-void store_word(char* p, uint64_t w) { std::memcpy(p, &w, sizeof w); }
 
 // Where write_escaped leaves off: the end of what it wrote and the bytes of
 // the text it took.
@@ -627,18 +619,39 @@ struct Escaped {
   return {out, n};
 }
 
-// The text from s[i] on written at `out` byte by byte, with escapes; the
-// end of what it wrote and of the closing quote.
-[[gnu::noinline]] char* write_rest(std::string_view s, size_t i, char* out) {
-  while (i < s.size()) {
-    const unsigned char c = static_cast<unsigned char>(s[i]);
-    if (kWrittenAsIs[c]) {
-      *out++ = static_cast<char>(c);
-      ++i;
-    } else {
-      const Escaped e = write_escaped(s, i, out);
-      out = e.out;
-      i += e.taken;
+// The text from s[i] on written at `out`, and the closing quote; the end of
+// what it wrote. A text of sixteen bytes or more goes sixteen at a time
+// while they are plain, its last part as the sixteen that end it, written
+// over what is there already (when those are plain, each of them was
+// written as itself); the bytes of a chunk that needs care go one by one.
+[[gnu::noinline]] char* write_text(std::string_view s, size_t i, char* out) {
+  constexpr size_t kChunk = sizeof(Chunk);
+  const size_t n = s.size();
+  const char* const text = s.data();
+  while (i < n) {
+    if (n >= kChunk) {
+      // The next chunk, or the one that ends the text.
+      const size_t left = n - i;
+      const size_t at = left >= kChunk ? i : n - kChunk;
+      if (chunk_written_as_is(text + at)) {
+        std::memcpy(out - (i - at), text + at, kChunk);
+        const size_t step = std::min(left, kChunk);
+        out += step;
+        i += step;
+        continue;
+      }
+    }
+    const size_t stop = std::min(n, i + kChunk);
+    while (i < stop) {
+      const unsigned char c = static_cast<unsigned char>(text[i]);
+      if (kWrittenAsIs[c]) {
+        *out++ = static_cast<char>(c);
+        ++i;
+      } else {
+        const Escaped e = write_escaped(s, i, out);
+        out = e.out;
+        i += e.taken;
+      }
     }
   }
   *out++ = '"';
@@ -648,34 +661,17 @@ struct Escaped {
 }  // namespace
 
 // The texts written are mostly the model's own (names, equations, units,
-// symbols) with nothing to escape: a short one goes byte by byte, a longer
-// one eight bytes at a time and its last part as the word that ends it,
-// written over what is there already (when that word is plain, each byte of
-// it was written as itself). The first byte that needs care hands the rest
-// of the text to the writer of escapes, so that this loop stays small.
+// symbols) with nothing to escape. A short one goes byte by byte here, in a
+// loop that needs no more registers than a call leaves free, until a byte
+// that needs care; a longer one by chunks.
 char* write_string(std::string_view s, char* out) {
   *out++ = '"';
   const size_t n = s.size();
-  const char* const text = s.data();
-  size_t i = 0;
-  if (n < 8) {
-    for (; i < n; ++i) {
-      const unsigned char c = static_cast<unsigned char>(text[i]);
-      if (!kWrittenAsIs[c]) return write_rest(s, i, out);
-      *out++ = static_cast<char>(c);
-    }
-  } else {
-    while (i < n) {
-      // The next word, or the one that ends the text.
-      const size_t left = n - i;
-      const size_t at = left >= 8 ? i : n - 8;
-      const uint64_t w = load_word(text + at);
-      if (!word_written_as_is(w)) return write_rest(s, i, out);
-      store_word(out - (i - at), w);
-      const size_t step = left >= 8 ? 8 : left;
-      out += step;
-      i += step;
-    }
+  if (n >= sizeof(Chunk)) return write_text(s, 0, out);
+  for (size_t i = 0; i < n; ++i) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    if (!kWrittenAsIs[c]) return write_text(s, i, out);
+    *out++ = static_cast<char>(c);
   }
   *out++ = '"';
   return out;

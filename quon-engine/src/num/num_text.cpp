@@ -9,6 +9,7 @@
 #include <locale.h>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -106,6 +107,40 @@ std::optional<int> scale_to_digits(double a, int digits, double& y) {
   return k;
 }
 
+// Two decimal digits of each number below 100.
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+void put_pair(char* p, uint32_t pair) { std::memcpy(p, kDigitPairs + 2 * pair, 2); }
+
+// The `count` decimal digits of `whole` at buf: blocks of eight from the
+// last while more than eight are left, each split in 32-bit halves of four,
+// then the rest two at a time.
+void put_digits(uint64_t whole, size_t count, char* buf) {
+  constexpr uint64_t kBlock = 100000000;
+  char* end = buf + count;
+  while (whole >= kBlock) {
+    const auto block = static_cast<uint32_t>(whole % kBlock);
+    whole /= kBlock;
+    end -= 8;
+    const uint32_t high = block / 10000;
+    const uint32_t low = block % 10000;
+    put_pair(end, high / 100);
+    put_pair(end + 2, high % 100);
+    put_pair(end + 4, low / 100);
+    put_pair(end + 6, low % 100);
+  }
+  auto rest = static_cast<uint32_t>(whole);
+  while (end - buf >= 2) {
+    end -= 2;
+    put_pair(end, rest % 100);
+    rest /= 100;
+  }
+  if (end != buf) buf[0] = static_cast<char>('0' + rest);
+}
+
 // The shortest digits of |x| when it is the double of a decimal of at most
 // 15 significant digits, as most values people give and outputs rounded to
 // twelve digits are, without the general digit generation: that decimal is
@@ -142,27 +177,62 @@ size_t short_decimal_digits(double a, char* buf, int& exp) {
     whole /= 10;
     count -= 1;
   }
-  // Two digits at a time from the last.
-  static constexpr char kPairs[] =
-      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-      "8081828384858687888990919293949596979899";
-  size_t i = count;
-  while (i >= 2) {
-    const uint64_t pair = whole % 100;
-    whole /= 100;
-    buf[--i] = kPairs[2 * pair + 1];
-    buf[--i] = kPairs[2 * pair];
-  }
-  if (i == 1) buf[0] = static_cast<char>('0' + whole);
+  put_digits(whole, count, buf);
   exp = kDigits - 1 - *k;
   return count;
+}
+
+// The shortest digits of a, 1e-4 <= a < 2^52, when short_decimal_digits
+// found none, so that they are 16 or 17, in exact integer arithmetic. With
+// a = m / 2^s, a decimal W / 10^k reads back as a when it lies within half
+// a unit in the last place of a: 2 |W 2^s - m 10^k| < 10^k, or equal with
+// m even (a tie reads as the even neighbour). Fewer digits being ruled out,
+// the nearest decimal of 16 digits is the shortest when it reads back (the
+// range a decimal may lie in is as wide on either side of a, but for m =
+// 2^52, left to the general route), and else the nearest of 17, which
+// always does. Nothing, 0, for a value halfway between two such decimals
+// and for anything unexpected: the general route takes those.
+size_t long_decimal_digits(double a, char* buf, int& exp) {
+  using Wide = unsigned __int128;
+  static constexpr auto kPow10 = [] {
+    std::array<Wide, 21> p{};
+    p[0] = 1;
+    for (size_t i = 1; i < p.size(); ++i) p[i] = p[i - 1] * 10;
+    return p;
+  }();
+  constexpr uint64_t kHidden = uint64_t{1} << 52;
+  if (!(a >= 1e-4 && a < 0x1p52)) return 0;
+  const uint64_t bits = std::bit_cast<uint64_t>(a);
+  const uint64_t m = (bits & (kHidden - 1)) | kHidden;
+  if (m == kHidden) return 0;
+  const int biased = static_cast<int>(bits >> 52);
+  const int s = 1075 - biased;  // 1 to 66 in this range
+  // floor(log10(a)) or one less, from the binary exponent; k puts a times
+  // 10^k in [10^15, 10^16).
+  int k = 15 - (((biased - 1023) * 78913) >> 18);
+  if (Wide{m} * kPow10[static_cast<size_t>(k)] >= kPow10[16] << s) --k;
+  const Wide half = Wide{1} << (s - 1);
+  for (size_t digits = 16; digits <= 17; ++digits, ++k) {
+    const Wide scaled = Wide{m} * kPow10[static_cast<size_t>(k)];  // a 10^k 2^s
+    if ((scaled & (2 * half - 1)) == half) return 0;
+    const auto w = static_cast<uint64_t>((scaled + half) >> s);
+    if (w < kPow10[digits - 1] || w >= kPow10[digits] || w % 10 == 0) return 0;
+    const Wide back = Wide{w} << s;
+    const Wide twice_off = 2 * (back > scaled ? back - scaled : scaled - back);
+    if (twice_off < kPow10[static_cast<size_t>(k)] || (twice_off == kPow10[static_cast<size_t>(k)] && m % 2 == 0)) {
+      put_digits(w, digits, buf);
+      exp = static_cast<int>(digits) - 1 - k;
+      return digits;
+    }
+  }
+  return 0;
 }
 
 // The shortest digits of a finite, non-zero |x| into `buf` (at least
 // kShortestRoom bytes), their count, and the exponent of the first.
 size_t shortest_digits_in(double x, char* buf, int& exp) {
   if (size_t count = short_decimal_digits(std::fabs(x), buf, exp)) return count;
+  if (size_t count = long_decimal_digits(std::fabs(x), buf, exp)) return count;
   auto r = std::to_chars(buf, buf + kShortestRoom, std::fabs(x), std::chars_format::scientific);
   return split_scientific(buf, r.ptr, exp);
 }
@@ -280,6 +350,7 @@ char* write_float_repr(double x, char* out) {
   std::memset(d, '0', sizeof d);
   int e = 0;
   if (const size_t k = short_decimal_digits(a, d, e)) return lay_out_fixed(d, k, e, out);
+  if (const size_t k = long_decimal_digits(a, d, e)) return lay_out_fixed(d, k, e, out);
   out = std::to_chars(out, last, a, std::chars_format::fixed).ptr;
   // Every double from 2^52 on is a whole number.
   const bool whole = a >= 0x1p52 || static_cast<double>(static_cast<int64_t>(a)) == a;

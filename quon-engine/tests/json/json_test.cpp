@@ -502,10 +502,10 @@ TEST(JsonWriter, EscapesStrings) {
   EXPECT_EQ(back->text(), all);
 }
 
-// Texts are written a word of eight bytes at a time, so every byte that
-// needs care is tried at every place in texts of every length up to five
-// words, among plain bytes that lie right next to the ones that need care
-// (space, '!', '#', '[', ']', '~').
+// Texts are written sixteen bytes at a time, so every byte that needs care
+// is tried at every place in texts of every length up to three such chunks,
+// among plain bytes that lie right next to the ones that need care (space,
+// '!', '#', '[', ']', '~').
 TEST(JsonWriter, EscapesAtEveryPlaceInLongTexts) {
   struct Case {
     std::string bytes;
@@ -526,7 +526,7 @@ TEST(JsonWriter, EscapesAtEveryPlaceInLongTexts) {
   };
   const std::string plain = " !#[]~azAZ09()";
   for (const Case& c : cases) {
-    for (size_t n = c.bytes.size(); n <= 40; ++n) {
+    for (size_t n = c.bytes.size(); n <= 48; ++n) {
       std::string filler;
       for (size_t i = 0; i < n; ++i) filler += plain[i % plain.size()];
       for (size_t at = 0; at + c.bytes.size() <= n; ++at) {
@@ -535,20 +535,19 @@ TEST(JsonWriter, EscapesAtEveryPlaceInLongTexts) {
         std::string out;
         json::write_string(before + c.bytes + after, out);
         ASSERT_EQ(out, "\"" + before + c.written + after + "\"") << "length " << n << ", at " << at;
-        // The same byte twice, a word apart and next to each other.
-        if (at + 9 + c.bytes.size() <= n) {
-          const std::string twice = before + c.bytes + filler.substr(at + c.bytes.size(), 8) + c.bytes;
+        // The same bytes twice, sixteen plain bytes apart.
+        if (at + 17 + c.bytes.size() <= n) {
+          const std::string gap = filler.substr(at + c.bytes.size(), 16);
           out.clear();
-          json::write_string(twice, out);
-          ASSERT_EQ(out, "\"" + before + c.written + filler.substr(at + c.bytes.size(), 8) + c.written + "\"")
-              << "length " << twice.size() << ", at " << at;
+          json::write_string(before + c.bytes + gap + c.bytes, out);
+          ASSERT_EQ(out, "\"" + before + c.written + gap + c.written + "\"") << "length " << n << ", at " << at;
         }
       }
     }
   }
   // Plain texts of every length come back as they are.
   std::string text;
-  for (size_t n = 0; n <= 40; ++n) {
+  for (size_t n = 0; n <= 48; ++n) {
     std::string out;
     json::write_string(text, out);
     EXPECT_EQ(out, "\"" + text + "\"");
