@@ -194,6 +194,30 @@ TEST(CleanOutput, ChargeAndWorkLimitOfEveryNumber) {
   }
 }
 
+// Each answer has its own entries, in the order given, whichever answers
+// before it are still held; the first failed value is the answer instead.
+TEST(Outputs, EachAnswerHasItsOwnEntries) {
+  using procedures::Num;
+  std::vector<Value> held;
+  for (int round = 0; round < 3; ++round) {
+    const PyResult<Value> three = procedures::outputs({{"d", Num(1.0)}, {"t", Num(2.0)}, {"v", Num(3.0)}});
+    ASSERT_TRUE(three.ok());
+    EXPECT_EQ(py::repr(three.value()), "{'d': 1.0, 't': 2.0, 'v': 3.0}");
+    if (round == 1) held.push_back(three.value());
+    const PyResult<Value> one = procedures::outputs({{"x", Num(4.5)}});
+    ASSERT_TRUE(one.ok());
+    EXPECT_EQ(py::repr(one.value()), "{'x': 4.5}");
+    if (round != 1) held.push_back(one.value());
+    const PyResult<Value> failed =
+        procedures::outputs({{"a", Num(1.0)}, {"b", Num(py::zero_division())}, {"c", Num(py::value_error("c"))}});
+    ASSERT_TRUE(failed.is_error());
+    EXPECT_EQ(failed.error().kind, py::ErrKind::ZeroDivision);
+  }
+  ASSERT_EQ(held.size(), 3u);
+  EXPECT_EQ(py::repr(Value::from_list(held)), "[{'x': 4.5}, {'d': 1.0, 't': 2.0, 'v': 3.0}, {'x': 4.5}]");
+  EXPECT_NE(held[0].obj(), held[2].obj());
+}
+
 // Output symbols are usually literals, but a symbol's text decides its key,
 // wherever it is kept: a buffer rewritten between two results gives each
 // result its own text.

@@ -9,6 +9,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstring>
+#include <type_traits>
 #include <utility>
 
 #include "json/json.h"
@@ -182,19 +185,35 @@ constexpr size_t max_params() {
 constexpr size_t kMaxParams = max_params();
 
 // Every request names its capability by key, so the key is found by a hash
-// of its bytes: one pass over the key and, nearly always, one comparison,
-// where a search of the sorted keys compares half a dozen that share their
-// first ten bytes. Open addressing over a table four times the key count.
+// of its bytes: one pass over the key, eight bytes at a time, and nearly
+// always one comparison, where a search of the sorted keys compares half a
+// dozen that share their first ten bytes. Open addressing over a table
+// four times the key count.
 constexpr size_t kSlots = 512;
 static_assert(kCount < 256 && 4 * kCount <= kSlots && (kSlots & (kSlots - 1)) == 0);
 
-constexpr uint32_t key_hash(std::string_view key) {
-  uint32_t h = 2166136261u;  // FNV-1a
-  for (char c : key) {
-    h ^= static_cast<unsigned char>(c);
-    h *= 16777619u;
+// The n <= 8 bytes of `s` from `at`, little end first: eight of them are
+// one load at run time, the same value as the table was built with.
+static_assert(std::endian::native == std::endian::little);
+constexpr uint64_t bytes_at(std::string_view s, size_t at, size_t n) {
+  uint64_t w = 0;
+  if (!std::is_constant_evaluated() && n == 8) {
+    std::memcpy(&w, s.data() + at, 8);
+    return w;
   }
-  return h;
+  for (size_t k = 0; k < n; ++k) w |= uint64_t{static_cast<unsigned char>(s[at + k])} << (8 * k);
+  return w;
+}
+
+constexpr uint32_t key_hash(std::string_view key) {
+  constexpr uint64_t kMix = 0x9E3779B97F4A7C15u;
+  const size_t n = key.size();
+  uint64_t h = n * kMix;
+  size_t at = 0;
+  for (; at + 8 <= n; at += 8) h = (h ^ bytes_at(key, at, 8)) * kMix;
+  // The last eight bytes again, so that the tail costs one load too.
+  h = (h ^ (n >= 8 ? bytes_at(key, n - 8, 8) : bytes_at(key, 0, n))) * kMix;
+  return static_cast<uint32_t>(h >> 32);
 }
 
 // Each slot holds 0 (empty) or the index of its entry plus one.

@@ -22,6 +22,15 @@ using py::Value;
 
 namespace {
 
+// Byte for byte, in line: symbols are a few bytes long.
+bool same_text(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (a[i] != b[i]) return false;
+  }
+  return true;
+}
+
 // The Str of an output symbol. Procedures name their outputs with the same
 // literals on every call, so each thread keeps the Str it last made at each
 // of a few slots, found by the text's address, and hands out shared copies
@@ -33,11 +42,26 @@ Value symbol_str(std::string_view symbol) {
   };
   thread_local std::array<Slot, 64> slots;
   Slot& slot = slots[(reinterpret_cast<uintptr_t>(symbol.data()) >> 3) % slots.size()];
-  if (slot.at != symbol.data() || slot.str.str() != symbol) {
+  if (slot.at != symbol.data() || !same_text(slot.str.str(), symbol)) {
     slot.at = symbol.data();
     slot.str = Value::from_str(symbol);
   }
   return slot.str;
+}
+
+// An empty Dict for a procedure's answer. The dispatcher reads an answer
+// and lets it go before the thread runs the next procedure, so the thread
+// keeps the last one and, once nothing else holds it, empties it and hands
+// it out again instead of a new one; an answer still held elsewhere is
+// never touched.
+Value empty_result_dict() {
+  thread_local Value last;
+  if (last.is(Tag::Dict) && last.obj()->refs == 1) [[likely]] {
+    last.dict().clear();
+  } else {
+    last = Value::from_pairs({});
+  }
+  return last;
 }
 
 // clean_output of a finite, non-zero Float: its twelve digits, and the
@@ -139,7 +163,13 @@ Value gravity() {
   return g;
 }
 
-Num clean_output(const Num& x) { return x.ok() ? Num(clean_output(x.value())) : x; }
+Num clean_output(const Num& x) {
+  if (!x.ok()) return x;
+  PyResult<Value> clean = clean_output(x.value());
+  if (clean.ok()) [[likely]]
+    return Num(clean.take());
+  return Num(clean.take_error());
+}
 
 Num to_kmh(const Num& x) { return x.ok() ? Num(to_kmh(x.value())) : x; }
 
@@ -154,13 +184,14 @@ Num snap_to_zero(const Num& x, const Num& scale) {
 }
 
 PyResult<Value> outputs(std::initializer_list<Output> entries) {
-  std::vector<py::Pair> pairs;
-  pairs.reserve(entries.size());
   for (const Output& e : entries) {
     if (!e.value.ok()) return e.value.error();
-    pairs.emplace_back(symbol_str(e.symbol), e.value.value());
   }
-  return Value::from_pairs(std::move(pairs));
+  Value dict = empty_result_dict();
+  std::vector<py::Pair>& pairs = dict.dict();
+  pairs.reserve(entries.size());
+  for (const Output& e : entries) pairs.emplace_back(symbol_str(e.symbol), e.value.value());
+  return dict;
 }
 
 }  // namespace procedures

@@ -64,6 +64,13 @@ bool lost_number(const py::Value& item, const json::Value& json) {
   return false;
 }
 
+// A Float's JSON number, made in the place that stores it: a pair built
+// from this initializes its value by the conversion, without a copy.
+struct FloatJson {
+  double d;
+  operator json::Value() const { return json::Value::number(d); }
+};
+
 }  // namespace
 
 model::NativeOutcome adapt_result(py::PyResult<py::Value> result) {
@@ -80,7 +87,8 @@ model::NativeOutcome adapt_result(py::PyResult<py::Value> result) {
   py::Value value = result.take();
   if (!value.is(py::Tag::Dict)) return not_handled("the procedure answered a value that is not a dict");
 
-  model::NativeOutcome::Outputs outputs;
+  model::NativeOutcome out{model::NativeOutcome::Outputs{}};
+  model::NativeOutcome::Outputs& outputs = std::get<model::NativeOutcome::Outputs>(out.result);
   const std::vector<py::Pair>& pairs = value.dict();
   outputs.outputs.reserve(pairs.size());
   for (const auto& [key, item] : pairs) {
@@ -89,7 +97,7 @@ model::NativeOutcome adapt_result(py::PyResult<py::Value> result) {
     if (key.is(py::Tag::Str) && item.is(py::Tag::Float)) [[likely]] {
       const double d = item.as_float();
       if (!std::isfinite(d)) outputs.not_finite.push_back(key.str());
-      outputs.outputs.emplace_back(key.str(), json::Value::number(d));
+      outputs.outputs.emplace_back(key.str(), FloatJson{d});
       continue;
     }
     py::PyResult<std::string> name = py::str_checked(key);
@@ -100,8 +108,6 @@ model::NativeOutcome adapt_result(py::PyResult<py::Value> result) {
     outputs.outputs.emplace_back(name.take(), json.take());
   }
   outputs.residual = 0.0;
-  model::NativeOutcome out;
-  out.result = std::move(outputs);
   return out;
 }
 
