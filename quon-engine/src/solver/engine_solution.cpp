@@ -137,164 +137,178 @@ std::string kind_words(std::string_view kind) {
 
 namespace {
 
-// The response text, written through a pointer into a buffer on the stack
-// that a usual response fits, and moved to the heap only when one does not:
-// a response is some thirty small pieces, and appending each to a string
-// one call at a time cost more than the pieces themselves.
-class ResponseText {
- public:
-  ResponseText() = default;
-  ResponseText(const ResponseText&) = delete;
-  ResponseText& operator=(const ResponseText&) = delete;
+// The solve response is made in two passes over the same pieces: the first
+// adds up the room they take at most, the second writes them at a pointer
+// into that room, with no check per piece. A response is some forty small
+// pieces, and a check and a possible growth for each cost more than the
+// pieces themselves.
 
-  // `"name":` after "{" (the first) or ",": the names are literals, plain
-  // ASCII words, so each is written at a constant size.
+// `,"name":[item,item]` with each item written by `item`; nothing for an
+// empty list.
+template <class Out, size_t N, class List, class Item>
+void list_member(Out& out, const char (&name)[N], const List& list, Item item) {
+  if (list.empty()) return;
+  out.literal(name);
+  char before = '[';
+  for (const auto& x : list) {
+    out.ch(before);
+    before = ',';
+    item(x);
+  }
+  out.ch(']');
+}
+
+// The pieces of the response in order, to a ResponseRoom or a ResponseWriter.
+template <class Out>
+void response_pieces(const Solution& s, Out& out) {
+  out.literal(R"({"outcome":)");
+  out.text(outcome_code(s.outcome));
+  out.literal(R"(,"message":)");
+  out.text(s.message);
+  out.literal(R"(,"value":)");
+  if (s.value) {
+    out.number(*s.value);
+  } else {
+    out.literal("null");
+  }
+  out.literal(R"(,"unit":)");
+  if (s.unit) {
+    out.text(*s.unit);
+  } else {
+    out.literal("null");
+  }
+  if (s.solved_for) {
+    out.literal(R"(,"solved_for":)");
+    out.text(*s.solved_for);
+  }
+  list_member(out, R"(,"si":)", s.si, [&out](const std::pair<std::string, double>& entry) {
+    out.ch('[');
+    out.text(entry.first);
+    out.ch(',');
+    out.number(entry.second);
+    out.ch(']');
+  });
+  list_member(out, R"(,"values":)", s.values, [&out](const ValueRow& row) {
+    out.ch('[');
+    out.text(row.symbol);
+    out.ch(',');
+    out.value(row.value);
+    out.ch(',');
+    out.text(row.unit);
+    out.ch(']');
+  });
+  if (s.target) {
+    out.literal(R"(,"target":)");
+    out.text(*s.target);
+  }
+  if (!s.phrase.empty()) {
+    out.literal(R"(,"phrase":)");
+    out.text(s.phrase);
+  }
+  list_member(out, R"(,"assumptions":)", s.assumptions, [&out](const std::string& a) { out.text(a); });
+  if (!s.name.empty()) {
+    out.literal(R"(,"name":)");
+    out.text(s.name);
+  }
+  if (!s.equation.empty()) {
+    out.literal(R"(,"equation":)");
+    out.text(s.equation);
+  }
+  out.ch('}');
+}
+
+// A value row's value as the response shows it: a number as its text, a
+// text quoted; anything else (a list, a flag) as its JSON, made apart.
+bool written_apart(const json::Value& v) { return !(v.is_number() && !v.text().empty()) && !v.is_string(); }
+
+// The most bytes the pieces take.
+struct ResponseRoom {
+  size_t bytes = 0;
+
   template <size_t N>
-  void member(const char (&name)[N]) {
-    char* p = room(N + 3);
-    const bool first = p == begin_;
-    *p++ = first ? '{' : ',';
-    *p++ = '"';
-    std::memcpy(p, name, N - 1);
-    p += N - 1;
-    *p++ = '"';
-    *p++ = ':';
-    at_ = p;
+  void literal(const char (&)[N]) {
+    bytes += N - 1;
   }
-  void raw(std::string_view text) {
-    char* p = room(text.size());
-    std::memcpy(p, text.data(), text.size());
-    at_ = p + text.size();
-  }
-  void ch(char c) {
-    *room(1) = c;
-    ++at_;
-  }
-  void text(std::string_view s) { at_ = json::write_string(s, room(json::string_room(s.size()))); }
-  void number(double d) { at_ = json::write_number(d, room(json::kNumberRoom)); }
+  void ch(char) { ++bytes; }
+  void text(std::string_view s) { bytes += json::string_room(s.size()); }
+  void number(double) { bytes += json::kNumberRoom; }
   void value(const json::Value& v) {
-    if (v.is_number() && !v.text().empty()) {
-      raw(v.text());
+    if (written_apart(v)) {
+      bytes += json::write(v).size();
     } else if (v.is_string()) {
       text(v.text());
     } else {
-      std::string written;
-      json::write_to(v, written);
-      raw(written);
+      bytes += v.text().size();
     }
   }
-  // Items of a list: "[" before the first and "," before each other; the
-  // list's "]" is closed by the caller.
-  void item(bool first) { ch(first ? '[' : ','); }
+};
 
-  std::string take() {
-    if (begin_ == stack_) return std::string(begin_, at_);
-    heap_.resize(static_cast<size_t>(at_ - begin_));
+// Writes the pieces at `at`, which has the room they take.
+struct ResponseWriter {
+  char* at;
+
+  // The names are literals: each is copied at its constant size.
+  template <size_t N>
+  void literal(const char (&text)[N]) {
+    std::memcpy(at, text, N - 1);
+    at += N - 1;
+  }
+  void ch(char c) { *at++ = c; }
+  void text(std::string_view s) { at = json::write_string(s, at); }
+  void number(double d) { at = json::write_number(d, at); }
+  void value(const json::Value& v) {
+    if (written_apart(v)) {
+      put(json::write(v));
+    } else if (v.is_string()) {
+      text(v.text());
+    } else {
+      put(v.text());
+    }
+  }
+  void put(std::string_view s) {
+    std::memcpy(at, s.data(), s.size());
+    at += s.size();
+  }
+};
+
+// The room of a response: on the stack for a usual one, else on the heap.
+class ResponseBuffer {
+ public:
+  explicit ResponseBuffer(size_t bytes) {
+    if (bytes > sizeof stack_) {
+      heap_.resize(bytes);
+      data_ = heap_.data();
+    }
+  }
+  ResponseBuffer(const ResponseBuffer&) = delete;
+  ResponseBuffer& operator=(const ResponseBuffer&) = delete;
+
+  char* data() { return data_; }
+  // The text written from data() to `end`.
+  std::string text(const char* end) {
+    const auto size = static_cast<size_t>(end - data_);
+    if (data_ == stack_) return std::string(stack_, size);
+    heap_.resize(size);
     return std::move(heap_);
   }
 
  private:
-  // Where `n` more bytes go.
-  char* room(size_t n) {
-    if (static_cast<size_t>(end_ - at_) < n) grow(n);
-    return at_;
-  }
-  // Out of line: the writers above are called some thirty times a response
-  // and all but never grow it.
-  [[gnu::noinline]] void grow(size_t n) {
-    const size_t used = static_cast<size_t>(at_ - begin_);
-    const size_t size = std::max(2 * static_cast<size_t>(end_ - begin_), used + n);
-    if (begin_ == stack_) {
-      heap_.resize(size);
-      std::memcpy(heap_.data(), stack_, used);
-    } else {
-      heap_.resize(size);
-    }
-    begin_ = heap_.data();
-    at_ = begin_ + used;
-    end_ = begin_ + heap_.size();
-  }
-
-  // The usual response, text members at their worst.
-  static constexpr size_t kStackRoom = 2048;
-  char stack_[kStackRoom];
+  char stack_[2048];
   std::string heap_;
-  char* begin_ = stack_;
-  char* at_ = stack_;
-  char* end_ = stack_ + kStackRoom;
+  char* data_ = stack_;
 };
-
-// A text member, "name":"text".
-template <size_t N>
-void text_member(ResponseText& out, const char (&name)[N], std::string_view text) {
-  out.member(name);
-  out.text(text);
-}
-
-// A list member, each item written by `item`.
-template <size_t N, class List, class Item>
-void list_member(ResponseText& out, const char (&name)[N], const List& list, Item item) {
-  out.member(name);
-  bool first = true;
-  for (const auto& x : list) {
-    out.item(first);
-    first = false;
-    item(x);
-  }
-  if (first) out.ch('[');
-  out.ch(']');
-}
 
 }  // namespace
 
 // Written straight into the text rather than through a json::Value tree,
 // whose many small parts cost more than the rest of a request's own work.
 std::string write_response(const Solution& s) {
-  ResponseText out;
-  text_member(out, "outcome", outcome_code(s.outcome));
-  text_member(out, "message", s.message);
-  out.member("value");
-  if (s.value) {
-    out.number(*s.value);
-  } else {
-    out.raw("null");
-  }
-  out.member("unit");
-  if (s.unit) {
-    out.text(*s.unit);
-  } else {
-    out.raw("null");
-  }
-  if (s.solved_for) text_member(out, "solved_for", *s.solved_for);
-  if (!s.si.empty()) {
-    list_member(out, "si", s.si, [&](const std::pair<std::string, double>& entry) {
-      out.ch('[');
-      out.text(entry.first);
-      out.ch(',');
-      out.number(entry.second);
-      out.ch(']');
-    });
-  }
-  if (!s.values.empty()) {
-    list_member(out, "values", s.values, [&](const ValueRow& row) {
-      out.ch('[');
-      out.text(row.symbol);
-      out.ch(',');
-      out.value(row.value);
-      out.ch(',');
-      out.text(row.unit);
-      out.ch(']');
-    });
-  }
-  if (s.target) text_member(out, "target", *s.target);
-  if (!s.phrase.empty()) text_member(out, "phrase", s.phrase);
-  if (!s.assumptions.empty()) {
-    list_member(out, "assumptions", s.assumptions, [&](const std::string& a) { out.text(a); });
-  }
-  if (!s.name.empty()) text_member(out, "name", s.name);
-  if (!s.equation.empty()) text_member(out, "equation", s.equation);
-  out.ch('}');
-  return out.take();
+  ResponseRoom room;
+  response_pieces(s, room);
+  ResponseBuffer buffer(room.bytes);
+  ResponseWriter writer{buffer.data()};
+  response_pieces(s, writer);
+  return buffer.text(writer.at);
 }
 
 std::string echoed(std::string_view text) {

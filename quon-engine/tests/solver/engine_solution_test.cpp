@@ -1,4 +1,5 @@
-// Tests of the Solution builders and of the value texts that messages quote.
+// Tests of the Solution builders, of the value texts that messages quote and
+// of the solve response.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -384,6 +385,62 @@ TEST(Echoed, KeepsEightyCharactersThenDots) {
       {"a megabyte", std::string(1 << 20, 'k'), std::string(80, 'k') + "..."},
   };
   for (const Case& c : cases) EXPECT_EQ(engine::echoed(c.text), c.want) << c.label;
+}
+
+// ---------------------------------------------------------------------------
+// The solve response
+
+TEST(WriteResponse, EveryMemberInOrder) {
+  const model::Model m = braking_model();
+  Solution s = finish(m, rows("113.471314452"), 0.0);
+  // A value row of every JSON kind.
+  s.values.push_back(ValueRow{"q", parse(R"j("fr\"ont")j"), ""});
+  s.values.push_back(ValueRow{"r", parse(R"j([1,{"k":null},true])j"), "1"});
+  s.values.push_back(ValueRow{"w", parse("false"), ""});
+  s.si.emplace_back("inf", std::numeric_limits<double>::infinity());
+  EXPECT_EQ(engine::write_response(s),
+            R"j({"outcome":"SOLVED","message":"","value":113.471314452,"unit":"m","solved_for":"d",)j"
+            R"j("si":[["v",27.77777777777778],["a",3.4],["n",2.0],["zz",0.5],["inf",null]],)j"
+            R"j("values":[["d",113.471314452,"m"],["t",8.16993464052,"s"],["q","fr\"ont",""],)j"
+            R"j(["r",[1,{"k":null},true],"1"],["w",false,""]],)j"
+            R"j("target":"d","phrase":"braking distance (m)","assumptions":["v > 0","a > 0"],)j"
+            R"j("name":"Braking distance from speed and deceleration","equation":"d = v^2 / (2a), t = v / a"})j");
+
+  EXPECT_EQ(engine::write_response(Solution::failure(Outcome::NeedsInput, "a:\t\"x\"")),
+            R"j({"outcome":"NEEDS_INPUT","message":"a:\t\"x\"","value":null,"unit":null})j");
+}
+
+// A response is written into room sized beforehand, on the stack when it
+// fits and on the heap when it does not: texts at their widest (each byte
+// six when escaped) and of every size around that boundary come back whole.
+TEST(WriteResponse, WidestTextsOnEitherSideOfTheStackRoom) {
+  const model::Model m = braking_model();
+  const std::string pieces[] = {std::string(1, '\x01'), "\"", "\xC3\xA9", "\xFF", "a"};
+  const std::string decoded[] = {std::string(1, '\x01'), "\"", "\xC3\xA9", "\xEF\xBF\xBD", "a"};
+  for (size_t which = 0; which < std::size(pieces); ++which) {
+    for (size_t n : {0, 1, 300, 330, 340, 341, 342, 350, 400, 3000}) {
+      std::string message;
+      std::string want;
+      for (size_t i = 0; i < n; ++i) {
+        message += pieces[which];
+        want += decoded[which];
+      }
+      Solution s = finish(m, rows("113.471314452"), 0.0);
+      s.message = message;
+      s.phrase = engine::ShownText(message);
+      const json::Value v = parse(engine::write_response(s));
+      const json::Value* read_message = v.find("message");
+      const json::Value* read_phrase = v.find("phrase");
+      const json::Value* read_equation = v.find("equation");
+      // An empty phrase is left out.
+      ASSERT_TRUE(read_message && (read_phrase || n == 0) && read_equation) << "piece " << which << ", " << n;
+      EXPECT_EQ(read_message->text(), want) << "piece " << which << ", " << n << " of them";
+      if (n > 0) {
+        EXPECT_EQ(read_phrase->text(), want) << "piece " << which << ", " << n << " of them";
+      }
+      EXPECT_EQ(read_equation->text(), "d = v^2 / (2a), t = v / a");
+    }
+  }
 }
 
 }  // namespace
