@@ -1,5 +1,6 @@
 // The request entry on the worked request, end to end, and the pieces it is
-// made of, each alone: reading the JSON, turning its inputs into engine
+// made of, each alone: reading the JSON (straight from the text as the entry
+// does, and as a tree), turning its inputs into engine
 // values, reading the units (a thread reads a unit text once and then
 // remembers it), solve (inputs, units, the procedure and the
 // wording), the procedure through the dispatcher alone, the response text
@@ -53,6 +54,11 @@ void BM_ParseRequest(benchmark::State& state) {
   });
 }
 BENCHMARK(BM_ParseRequest);
+
+void BM_ReadPlainRequest(benchmark::State& state) {
+  timed(state, [&] { benchmark::DoNotOptimize(engine::read_plain_request(kWorked)); });
+}
+BENCHMARK(BM_ReadPlainRequest);
 
 void BM_RequestInputs(benchmark::State& state) {
   const json::Value request = parsed_request();

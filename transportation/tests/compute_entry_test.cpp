@@ -27,6 +27,7 @@
 #include "procedures/dispatch_table.h"
 #include "runtime/py_budget.h"
 #include "solver/engine_solve.h"
+#include "test-support/damaged_text.h"
 
 namespace {
 
@@ -287,21 +288,7 @@ TEST(ComputeJson, DamagedRequestsAlwaysGetAResponse) {
   const std::string alphabet = "{}[]\",:0123456789.eE+- kmhs/^\\\xc3\xa9\x01nultrfa";
   std::set<std::string> outcomes;
   for (int i = 0; i < 3000; ++i) {
-    std::string request = kWorked;
-    const int edits = 1 + static_cast<int>(rng() % 4);
-    for (int e = 0; e < edits; ++e) {
-      const size_t at = rng() % (request.size() + 1);
-      const char c = alphabet[rng() % alphabet.size()];
-      switch (rng() % 3) {
-        case 0: request.insert(request.begin() + static_cast<std::ptrdiff_t>(at), c); break;
-        case 1:
-          if (at < request.size()) request.erase(at, 1);
-          break;
-        default:
-          if (at < request.size()) request[at] = c;
-          break;
-      }
-    }
+    const std::string request = test_support::damaged(kWorked, rng, alphabet, 4);
     const std::string response = compute_json(request);
     json::ParseError err;
     std::optional<json::Value> r = json::parse(response, &err);
@@ -481,6 +468,38 @@ TEST(ComputeJson, EveryCapabilitysExample) {
   }
   EXPECT_GT(built, 0);
   EXPECT_GE(solved, built);
+}
+
+// Every capability's example as the application writes a request (inputs as
+// an object) is answered alike, byte for byte, when the request is read
+// straight from its text and when an escape in a member name sends it
+// through the JSON tree; both leave the same last solution.
+TEST(ComputeJson, PlainAndGeneralReadingsAnswerAlike) {
+  const model::Model& model = model::builtin_model();
+  size_t plain = 0;
+  for (const model::Procedure& p : model.procedures) {
+    const json::Value example = parse(example_request(p.structured_example));
+    json::Value inputs = json::Value::object();
+    for (const json::Value& pair : example.find("inputs")->items()) inputs.add(pair.items()[0].text(), pair.items()[1]);
+    json::Value request = json::Value::object();
+    request.add("key", *example.find("key"));
+    request.add("inputs", std::move(inputs));
+    request.add("target", json::Value::string(p.primary));
+    const std::string text = json::write(request);
+    std::string escaped = text;
+    escaped.replace(escaped.find("\"key\""), 5, "\"\\u006bey\"");
+    ASSERT_FALSE(engine::read_plain_request(escaped).has_value()) << escaped;
+    if (engine::read_plain_request(text).has_value()) ++plain;
+
+    const std::string key = figures::request_key(request);
+    const std::string general = compute_json(escaped);
+    const bool kept_general = engine::LAST_SOLUTION.read(key).has_value();
+    EXPECT_EQ(compute_json(text), general) << text;
+    EXPECT_EQ(engine::LAST_SOLUTION.read(key).has_value(), kept_general) << text;
+    EXPECT_EQ(kept_general, member_text(general, "outcome") == "\"SOLVED\"") << text;
+  }
+  // Those with lists of numbers or edges are the general reader's.
+  EXPECT_GT(plain, model.procedures.size() / 2);
 }
 
 // ---------------------------------------------------------------------------

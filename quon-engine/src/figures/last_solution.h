@@ -10,8 +10,11 @@
 #include <string_view>
 #include <utility>
 
-#include "json/json.h"
 #include "solver/engine_solution.h"
+
+namespace json {
+class Value;
+}  // namespace json
 
 namespace engine {
 
@@ -28,19 +31,21 @@ class LastSolutionSlot {
   // Replaces the entry; nothing empties it.
   void store(std::optional<LastSolution> entry) {
     entry_ = std::move(entry);
-    request_.reset();
+    pending_ = false;
   }
-  // Replaces the entry with the solution of `request`, whose key is worded
-  // only when a read asks for it: most computes are never followed by a
-  // figure request for them.
-  void store(Solution&& solution, json::Value&& request, uint64_t work);
+  // Replaces the entry with the solution of the request of this text (a
+  // JSON request that has been read), whose key is worded only when a read
+  // asks for it: most computes are never followed by a figure request for
+  // them, so the text is kept, not a tree of it.
+  void store(Solution&& solution, std::string_view request_text, uint64_t work);
   // A copy of the entry when it answered the request with this key text.
   std::optional<LastSolution> read(std::string_view key) const;
 
  private:
   mutable std::optional<LastSolution> entry_;
   // The request of entry_ while its key is not worded yet.
-  mutable std::optional<json::Value> request_;
+  std::string request_text_;
+  mutable bool pending_ = false;
 };
 
 // Defined inline in the header: every translation unit then sees the

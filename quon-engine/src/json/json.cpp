@@ -88,7 +88,7 @@ const Value* Value::find(std::string_view key) const {
 
 std::optional<double> Value::to_double() const {
   if (type_ != Type::Number) return std::nullopt;
-  return num::read_decimal(text_);
+  return number_to_double(text_);
 }
 
 bool Value::is_integer_text() const {
@@ -96,11 +96,17 @@ bool Value::is_integer_text() const {
 }
 
 std::optional<int64_t> Value::to_i64() const {
-  if (!is_integer_text() || text_.empty()) return std::nullopt;
+  if (type_ != Type::Number) return std::nullopt;
+  return number_to_i64(text_);
+}
+
+std::optional<double> number_to_double(std::string_view text) { return num::read_decimal(text); }
+
+std::optional<int64_t> number_to_i64(std::string_view text) {
+  if (text.empty() || text.find_first_of(".eE") != std::string_view::npos) return std::nullopt;
   int64_t out = 0;
-  const char* begin = text_.data();
-  const char* end = begin + text_.size();
-  auto [ptr, ec] = std::from_chars(begin, end, out);
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, out);
   if (ec != std::errc() || ptr != end) return std::nullopt;
   return out;
 }
@@ -329,6 +335,12 @@ class Reader {
 
   // pos_ is on the opening quote.
   bool parse_string(std::string& out) {
+    // Most strings have no escape: those are taken in one scan and one copy.
+    std::string_view contents;
+    if (plain_string(s_, pos_, contents)) {
+      out.assign(contents);
+      return true;
+    }
     size_t open = pos_;
     ++pos_;
     while (true) {
@@ -536,6 +548,23 @@ class Reader {
 };
 
 }  // namespace
+
+bool plain_string_rest(std::string_view s, size_t i, size_t& pos, std::string_view& contents) {
+  while (true) {
+    while (i < s.size() && plain_ascii(s[i])) ++i;
+    if (i >= s.size()) return false;
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    if (c == '"') break;
+    // A backslash or a control character.
+    if (c < 0x80) return false;
+    const size_t n = text::utf8_sequence_length(s, i);
+    if (n == 0) return false;
+    i += n;
+  }
+  contents = std::string_view(s.data() + pos + 1, i - pos - 1);
+  pos = i + 1;
+  return true;
+}
 
 std::optional<Value> parse(std::string_view text, ParseError* err) {
   return Reader(text).run(err);

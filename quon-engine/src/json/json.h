@@ -4,7 +4,9 @@
 // included, so readers can report a duplicate field themselves.
 #pragma once
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -80,6 +82,52 @@ struct ParseError {
 };
 
 inline constexpr int kMaxDepth = 128;
+
+// The bytes of eight bytes of a string (a little-endian word) that a string
+// does not hold as they are in ASCII: control characters, the quote, the
+// backslash and everything from 0x80 up, each marked by its high bit. A mark
+// can be false only above a true one, so the lowest mark is exact.
+constexpr uint64_t special_string_bytes(uint64_t w) {
+  constexpr uint64_t kOnes = 0x0101010101010101ULL;
+  constexpr uint64_t kHigh = 0x8080808080808080ULL;
+  auto zero_bytes = [](uint64_t v) { return (v - kOnes) & ~v & kHigh; };
+  return (w | ((w - kOnes * 0x20) & ~w) | zero_bytes(w ^ (kOnes * '"')) | zero_bytes(w ^ (kOnes * '\\'))) & kHigh;
+}
+
+// plain_string from s[i] on, a byte at a time, once the bytes from s[pos+1]
+// up to s[i] are known to be plain ASCII.
+bool plain_string_rest(std::string_view s, size_t i, size_t& pos, std::string_view& contents);
+
+// For readers that take texts straight from a document: when the string
+// whose opening quote is at s[pos] holds no escape and no control character
+// and is valid UTF-8, its contents (which are then its text) and `pos` moved
+// past its closing quote; false, with `pos` unchanged, for any other.
+// Inline, eight bytes at a time: the readers take each string of a request
+// through it, and most are a word or two long.
+inline bool plain_string(std::string_view s, size_t& pos, std::string_view& contents) {
+  size_t i = pos + 1;
+  if constexpr (std::endian::native == std::endian::little) {
+    uint64_t w = 0;
+    while (i + sizeof w <= s.size()) {
+      std::memcpy(&w, s.data() + i, sizeof w);
+      if (const uint64_t special = special_string_bytes(w)) {
+        i += static_cast<size_t>(std::countr_zero(special)) / 8;
+        if (s[i] != '"') break;
+        contents = std::string_view(s.data() + pos + 1, i - pos - 1);
+        pos = i + 1;
+        return true;
+      }
+      i += sizeof w;
+    }
+  }
+  return plain_string_rest(s, i, pos, contents);
+}
+
+// A number's text, as the reader checked it, read as Value::to_i64 and
+// Value::to_double read a number of that text: for readers that take a
+// number's text from a document without building a Value.
+std::optional<int64_t> number_to_i64(std::string_view text);
+std::optional<double> number_to_double(std::string_view text);
 
 // Strict RFC 8259: one value, optional surrounding white space, UTF-8 checked.
 // Returns the value or fills `err`.

@@ -1,9 +1,12 @@
-// The request entry: reading a solve request, running solve with the work it
-// takes measured, and keeping the thread's last solution.
+// The request entry: reading a solve request (straight from its text when it
+// is written plainly, else through a JSON tree), running solve with the work
+// it takes measured, and keeping the thread's last solution.
 #include "solver/engine.h"
 
+#include <array>
 #include <cstdint>
 #include <optional>
+#include <tuple>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -59,7 +62,176 @@ std::optional<std::string> repeated_member(const json::Value& request) {
   return std::nullopt;
 }
 
+RequestParts request_parts(const json::Value& request) {
+  RequestParts parts;
+  parts.inputs = request_inputs(request);
+  const json::Value* key = request.is_object() ? request.find("key") : nullptr;
+  const json::Value* target = request.is_object() ? request.find("target") : nullptr;
+  if (key != nullptr && key->is_string()) parts.key = key->text();
+  if (target != nullptr && target->is_string()) parts.target = target->text();
+  return parts;
+}
+
 namespace {
+
+// The plain reading of a request. Every request the application sends is
+// written this way, and building a JSON tree only to copy its texts out cost
+// more than the solve around the procedure; so this reader takes the texts
+// as views of the request and the numbers from their text. It accepts only
+// what the general reader accepts and reads it the same way: on anything it
+// does not take it gives up, and the general reader reads the request (with
+// its messages for what is wrong).
+class PlainRequestReader {
+ public:
+  explicit PlainRequestReader(std::string_view text) : s_(text) {}
+
+  std::optional<RequestParts> run() {
+    RequestParts parts;
+    skip_ws();
+    if (!eat('{')) return std::nullopt;
+    // The request's member names so far, to give up on a repeated one (the
+    // general path refuses it by name); a request has a handful.
+    std::array<std::string_view, kMostMembers> names;
+    size_t count = 0;
+    skip_ws();
+    if (!eat('}')) {
+      do {
+        skip_ws();
+        std::string_view name;
+        if (!text(name) || count == names.size()) return std::nullopt;
+        for (size_t i = 0; i < count; ++i) {
+          if (names[i] == name) return std::nullopt;
+        }
+        names[count++] = name;
+        if (!colon()) return std::nullopt;
+        if (name == "inputs" && peek() == '{') {
+          if (!inputs(parts.inputs)) return std::nullopt;
+        } else {
+          Plain v;
+          if (!plain(v)) return std::nullopt;
+          if (v.type == json::Type::String && name == "key") parts.key = v.text;
+          if (v.type == json::Type::String && name == "target") parts.target = v.text;
+        }
+        skip_ws();
+      } while (eat(','));
+      if (!eat('}')) return std::nullopt;
+    }
+    skip_ws();
+    if (pos_ != s_.size()) return std::nullopt;
+    return parts;
+  }
+
+ private:
+  static constexpr size_t kMostMembers = 8;
+  // Room for the inputs of every capability at once.
+  static constexpr size_t kFirstInputs = 8;
+
+  // A value without parts: its type and, for a text or a number, its text
+  // as written (a text has no escapes, so that is its contents).
+  struct Plain {
+    json::Type type = json::Type::Null;
+    std::string_view text;
+  };
+
+  std::string_view s_;
+  size_t pos_ = 0;
+
+  static bool is_digit(char c) { return c >= '0' && c <= '9'; }
+  // The end of the text reads as a NUL, which nothing here accepts.
+  char peek() const { return pos_ < s_.size() ? s_[pos_] : '\0'; }
+  bool eat(char c) {
+    if (peek() != c) return false;
+    ++pos_;
+    return true;
+  }
+  // Requests are mostly written without white space: one test passes the
+  // rest.
+  void skip_ws() {
+    while (pos_ < s_.size() && static_cast<unsigned char>(s_[pos_]) <= ' ' && is_ws(s_[pos_])) ++pos_;
+  }
+  static bool is_ws(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+  bool colon() {
+    skip_ws();
+    if (!eat(':')) return false;
+    skip_ws();
+    return true;
+  }
+  size_t digits() {
+    const size_t start = pos_;
+    while (is_digit(peek())) ++pos_;
+    return pos_ - start;
+  }
+
+  bool text(std::string_view& out) { return peek() == '"' && json::plain_string(s_, pos_, out); }
+
+  // -?(0|[1-9][0-9]*)(\.[0-9]+)?([eE][+-]?[0-9]+)?
+  bool number(std::string_view& out) {
+    const size_t start = pos_;
+    eat('-');
+    if (eat('0')) {
+      if (is_digit(peek())) return false;
+    } else if (digits() == 0) {
+      return false;
+    }
+    if (eat('.') && digits() == 0) return false;
+    if (eat('e') || eat('E')) {
+      if (!eat('+')) eat('-');
+      if (digits() == 0) return false;
+    }
+    out = s_.substr(start, pos_ - start);
+    return true;
+  }
+
+  bool word(std::string_view w) {
+    if (s_.substr(pos_, w.size()) != w) return false;
+    pos_ += w.size();
+    return true;
+  }
+
+  bool plain(Plain& out) {
+    switch (peek()) {
+      case '"': out.type = json::Type::String; return text(out.text);
+      case 't': out.type = json::Type::Bool; out.text = "true"; return word("true");
+      case 'f': out.type = json::Type::Bool; out.text = "false"; return word("false");
+      case 'n': out.type = json::Type::Null; return word("null");
+      default: out.type = json::Type::Number; return number(out.text);
+    }
+  }
+
+  // The input as json_to_value gives it, made in its place.
+  static void add_input(NamedInputs& out, std::string_view name, const Plain& v) {
+    switch (v.type) {
+      case json::Type::String:
+        out.emplace_back(std::piecewise_construct, std::forward_as_tuple(name),
+                         std::forward_as_tuple(std::in_place_type<std::string>, v.text));
+        return;
+      case json::Type::Number: out.emplace_back(std::string(name), number_value(v.text)); return;
+      case json::Type::Bool: out.emplace_back(std::string(name), json::Value::boolean(v.text == "true")); return;
+      case json::Type::Null:
+      case json::Type::Array:
+      case json::Type::Object: break;
+    }
+    out.emplace_back(std::string(name), json::Value());
+  }
+
+  // The inputs object, on its opening brace: each member in order, names
+  // repeating as they will.
+  bool inputs(NamedInputs& out) {
+    ++pos_;
+    skip_ws();
+    if (eat('}')) return true;
+    out.reserve(kFirstInputs);
+    do {
+      skip_ws();
+      std::string_view name;
+      Plain v;
+      if (!text(name) || !colon() || !plain(v)) return false;
+      add_input(out, name, v);
+      skip_ws();
+    } while (eat(','));
+    return eat('}');
+  }
+};
 
 std::string unrecognized(std::string message) {
   json::Value response = json::Value::object();
@@ -70,26 +242,27 @@ std::string unrecognized(std::string message) {
 
 }  // namespace
 
-std::string compute_json(const model::Model& model, std::string_view request_text) {
-  json::ParseError err;
-  std::optional<json::Value> request = json::parse(request_text, &err);
-  if (!request) return unrecognized("not a JSON request: " + err.to_string());
-  if (std::optional<std::string> repeated = repeated_member(*request)) return unrecognized(std::move(*repeated));
+std::optional<RequestParts> read_plain_request(std::string_view text) { return PlainRequestReader(text).run(); }
 
-  const NamedInputs inputs = request_inputs(*request);
-  const json::Value* key = request->is_object() ? request->find("key") : nullptr;
-  const json::Value* target = request->is_object() ? request->find("target") : nullptr;
-  const std::string_view key_text = key != nullptr && key->is_string() ? std::string_view(key->text()) : "";
-  std::optional<std::string_view> target_text;
-  if (target != nullptr && target->is_string()) target_text = target->text();
+std::string compute_json(const model::Model& model, std::string_view request_text) {
+  std::optional<RequestParts> parts = read_plain_request(request_text);
+  // The general reading's tree, which the parts then point into.
+  std::optional<json::Value> request;
+  if (!parts) {
+    json::ParseError err;
+    request = json::parse(request_text, &err);
+    if (!request) return unrecognized("not a JSON request: " + err.to_string());
+    if (std::optional<std::string> repeated = repeated_member(*request)) return unrecognized(std::move(*repeated));
+    parts = request_parts(*request);
+  }
 
   const uint64_t before = py::WorkBudget::count();
-  Solution solution = solve(model, key_text, inputs, target_text);
+  Solution solution = solve(model, parts->key, parts->inputs, parts->target);
   const uint64_t work = py::WorkBudget::count() - before;
 
   std::string response = write_response(solution);
   if (solution.outcome == Outcome::Solved) {
-    LAST_SOLUTION.store(std::move(solution), std::move(*request), work);
+    LAST_SOLUTION.store(std::move(solution), request_text, work);
   } else {
     LAST_SOLUTION.store(std::nullopt);
   }

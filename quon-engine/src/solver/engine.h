@@ -30,6 +30,25 @@ std::string compute_json(const model::Model& model, std::string_view request_tex
 // null value); anything else gives none.
 NamedInputs request_inputs(const json::Value& request);
 
+// What solve takes of a request: the "key" (empty when absent or not a
+// text), the "target" when it is a text, and the inputs. The views point
+// into what the parts were read from.
+struct RequestParts {
+  std::string_view key;
+  std::optional<std::string_view> target;
+  NamedInputs inputs;
+};
+RequestParts request_parts(const json::Value& request);
+
+// The parts read straight from the text, without a JSON tree, when the
+// request is written the plain way callers write it: one object whose
+// members are texts without escapes, numbers, true, false or null, and
+// "inputs" an object of such values. Anything else (an escape, a list, a
+// nested object elsewhere, a member given twice, text that is no JSON)
+// gives nothing, and the request is read by request_parts of its parsed
+// form: both readings give the same parts whenever this one gives any.
+std::optional<RequestParts> read_plain_request(std::string_view text);
+
 // The message refusing a request object that gives one of its members more
 // than once (it would say two things, and JSON readers differ on which one
 // counts), naming the first member repeated; nothing for any other value.

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -29,5 +30,7 @@ using NamedInputs = std::vector<std::pair<std::string, EngineValue>>;
 // Int when its text is a 64-bit integer, else Float (NaN when its text is no
 // finite double, as 1e999 is).
 EngineValue json_to_value(const json::Value& value);
+// The same for a JSON number given by its text (as the reader checked it).
+EngineValue number_value(std::string_view number_text);
 
 }  // namespace engine

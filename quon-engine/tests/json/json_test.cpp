@@ -335,10 +335,54 @@ TEST(JsonNumbers, ToI64OnlyForIntegerTextsThatFit) {
     auto v = parse(c.text);
     ASSERT_TRUE(v) << c.text;
     EXPECT_EQ(v->to_i64(), c.value) << c.text;
+    EXPECT_EQ(json::number_to_i64(c.text), c.value) << c.text;
     EXPECT_EQ(v->is_integer_text(), c.integer_text) << c.text;
   }
   EXPECT_FALSE(json::Value::string("1").to_i64());
   EXPECT_FALSE(json::Value::string("1").is_integer_text());
+}
+
+// plain_string reads eight bytes at a time: a byte that ends the plain run
+// is put at every offset from the opening quote, so that it falls at every
+// place of a word and past the last whole word, with the text ending at
+// every place after it too. What the general reader makes of the same
+// string is the oracle.
+TEST(JsonPlainString, AgreesWithTheReaderWhereverTheStringStops) {
+  struct Stop {
+    std::string bytes;
+    bool plain;  // the string stays plain (the reader's text is the bytes)
+  } stops[] = {
+      {"", true},           {"\xc3\xa9", true},   {"\xe2\x82\xac", true}, {"\xf0\x9f\x98\x80", true},
+      {"\x7f", true},       {"\\n", false},       {"\\\"", false},        {std::string(1, '\0'), false},
+      {"\x01", false},      {"\x1f", false},      {"\n", false},          {"\xc3", false},
+      {"\xff", false},      {"\x80", false},      {"\xed\xa0\x80", false}, {"\xc3\x28", false},
+  };
+  for (const Stop& stop : stops) {
+    for (size_t before = 0; before <= 17; ++before) {
+      for (size_t after = 0; after <= 9; ++after) {
+        const std::string contents = std::string(before, 'a') + stop.bytes + std::string(after, 'b');
+        for (const std::string& tail : {std::string("\""), std::string("\"]"), std::string("\",\"xxxxxxxxxxx\"]"),
+                                        std::string()}) {
+          const std::string doc = "[\"" + contents + tail;
+          size_t pos = 1;
+          std::string_view got;
+          const bool taken = json::plain_string(doc, pos, got);
+          const bool closed = !tail.empty();
+          ASSERT_EQ(taken, stop.plain && closed) << testing::PrintToString(doc);
+          if (taken) {
+            EXPECT_EQ(got, contents);
+            EXPECT_EQ(pos, 2 + contents.size() + 1);
+            // The general reader reads the same text.
+            std::optional<json::Value> v = parse(doc.substr(0, pos) + "]");
+            ASSERT_TRUE(v.has_value());
+            EXPECT_EQ(v->items().at(0).text(), contents);
+          } else {
+            EXPECT_EQ(pos, 1u);
+          }
+        }
+      }
+    }
+  }
 }
 
 TEST(JsonNumbers, BuiltFromNumbers) {

@@ -1,0 +1,170 @@
+// Tests of reading a solve request: the plain reading straight from the text
+// against the reading of its JSON tree (request_parts), on the requests it
+// takes, on those it must leave to the general reader, and on thousands of
+// damaged requests.
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstdint>
+#include <optional>
+#include <random>
+#include <string>
+#include <variant>
+
+#include "json/json.h"
+#include "solver/engine.h"
+#include "test-support/damaged_text.h"
+
+namespace {
+
+const std::string kWorked =
+    R"({"key":"transport_braking_distance","inputs":{"v":"100 km/h","a":"3.4 m/s^2"},"target":null})";
+
+// The parts as the general path reads them, or nothing where it answers
+// UNRECOGNIZED_FORMAT.
+std::optional<engine::RequestParts> general_parts(const std::string& text, json::Value& tree) {
+  json::ParseError err;
+  std::optional<json::Value> v = json::parse(text, &err);
+  if (!v || engine::repeated_member(*v)) return std::nullopt;
+  tree = std::move(*v);
+  return engine::request_parts(tree);
+}
+
+// Two input values alike to the bit (NaN included), of the same kind.
+bool same_value(const engine::EngineValue& a, const engine::EngineValue& b) {
+  if (a.index() != b.index()) return false;
+  if (const double* x = std::get_if<double>(&a)) {
+    return std::bit_cast<uint64_t>(*x) == std::bit_cast<uint64_t>(std::get<double>(b));
+  }
+  return a == b;
+}
+
+void expect_same_parts(const engine::RequestParts& plain, const engine::RequestParts& general,
+                       const std::string& text) {
+  EXPECT_EQ(plain.key, general.key) << text;
+  EXPECT_EQ(plain.target, general.target) << text;
+  ASSERT_EQ(plain.inputs.size(), general.inputs.size()) << text;
+  for (size_t i = 0; i < plain.inputs.size(); ++i) {
+    EXPECT_EQ(plain.inputs[i].first, general.inputs[i].first) << text;
+    EXPECT_TRUE(same_value(plain.inputs[i].second, general.inputs[i].second)) << text << " input " << i;
+  }
+}
+
+TEST(PlainRequest, ReadsPlainRequestsAsTheirTreeDoes) {
+  const char* const taken[] = {
+      R"({"key":"transport_braking_distance","inputs":{"v":"100 km/h","a":"3.4 m/s^2"},"target":null})",
+      R"( {"key": "k", "inputs": {"v": "27.77777777777778", "a": "3.4"}, "target": "d"} )",
+      "\t{\r\n\"target\"\n:\"t\" ,\"inputs\":{ },\"key\":\"k\"}\n",
+      R"({"inputs":{"i":3,"neg":-0,"big":9223372036854775808,"f":-2.5E-3,"e":1e2,"inf":1e999,"z":0.0}})",
+      R"({"inputs":{"yes":true,"no":false,"none":null,"v":"1","v":"2","":"empty name"}})",
+      R"({"inputs":{"t":"20 °C","μ":"0.7","€":"euro","x":"😀"}})",
+      R"({"key":3,"target":false,"inputs":"v=1"})",
+      R"({"key":null,"target":1.5,"inputs":null,"budget":400,"ms":250})",
+      R"({"inputs":7})",
+      R"({"key":"","target":""})",
+      "{}",
+      R"({"a":1,"b":2,"c":3,"d":4,"e":5,"f":6,"g":7,"key":"k"})",
+  };
+  for (const char* text : taken) {
+    std::optional<engine::RequestParts> plain = engine::read_plain_request(text);
+    json::Value tree;
+    std::optional<engine::RequestParts> general = general_parts(text, tree);
+    ASSERT_TRUE(general.has_value()) << text;
+    ASSERT_TRUE(plain.has_value()) << text;
+    expect_same_parts(*plain, *general, text);
+  }
+  // The views point into the text itself.
+  std::optional<engine::RequestParts> worked = engine::read_plain_request(kWorked);
+  ASSERT_TRUE(worked.has_value());
+  EXPECT_EQ(worked->key.data(), kWorked.data() + 8);
+}
+
+// What the plain reading leaves to the general reader: anything with an
+// escape, a list or a nested object, a member given twice, more members
+// than a request has, and every text that is not JSON.
+TEST(PlainRequest, LeavesEverythingElseToTheGeneralReader) {
+  const std::string many = R"({"a":1,"b":2,"c":3,"d":4,"e":5,"f":6,"g":7,"h":8,"key":"k"})";
+  const char* const left[] = {
+      R"({"k\u0065y":"k"})",
+      R"({"key":"transport\u005fbraking_distance"})",
+      R"({"inputs":{"v":"100\/h"}})",
+      R"({"inputs":{"v":{"value":"1","unit":"m/s"}}})",
+      R"({"inputs":[["v","1"]]})",
+      R"({"inputs":{"v":[1,2]}})",
+      R"({"key":["k"]})",
+      R"({"budget":{"n":1}})",
+      R"({"key":"a","key":"b"})",
+      R"({"inputs":{},"inputs":{}})",
+      R"({"x":1,"y":2,"y":3})",
+      many.c_str(),
+      "[]",
+      "\"key\"",
+      "3",
+      "null",
+      "",
+      "   ",
+      "{",
+      "{\"key\"",
+      "{\"key\":",
+      "{\"key\":\"k\"",
+      "{\"key\":\"k\",}",
+      "{\"key\":\"k\"}}",
+      "{\"key\":\"k\"} x",
+      "{\"key\" \"k\"}",
+      "{key:\"k\"}",
+      "{'key':'k'}",
+      "{\"inputs\":{\"v\":1,}}",
+      "{\"inputs\":{\"v\":1}",
+      "{\"inputs\":{\"v\"}}",
+      "{\"inputs\":{,}}",
+      "{\"inputs\":{\"v\":01}}",
+      "{\"inputs\":{\"v\":1.}}",
+      "{\"inputs\":{\"v\":.5}}",
+      "{\"inputs\":{\"v\":1e}}",
+      "{\"inputs\":{\"v\":1e+}}",
+      "{\"inputs\":{\"v\":-}}",
+      "{\"inputs\":{\"v\":+1}}",
+      "{\"inputs\":{\"v\":tru}}",
+      "{\"inputs\":{\"v\":nul}}",
+      "{\"inputs\":{\"v\":True}}",
+      "{\"inputs\":{\"v\":NaN}}",
+      "{\"inputs\":{\"v\":\"tab\there\"}}",
+      "{\"inputs\":{\"v\":\"\xc3\"}}",
+      "{\"inputs\":{\"v\":\"\xff\"}}",
+      "{\"inputs\":{\"v\":\"\xed\xa0\x80\"}}",
+      "{\"inputs\":{\"v\":\"open}}",
+      "\xef\xbb\xbf{}",
+  };
+  for (const char* text : left) {
+    EXPECT_FALSE(engine::read_plain_request(text).has_value()) << text;
+  }
+  // A NUL byte inside the text is no white space or value either.
+  EXPECT_FALSE(engine::read_plain_request(std::string("{}\0", 3)).has_value());
+  EXPECT_FALSE(engine::read_plain_request(std::string("{\"key\":\"k\0\"}", 12)).has_value());
+}
+
+// Damaged requests: wherever the plain reading takes one, the general
+// reader takes it too and reads the same parts.
+TEST(PlainRequest, NeverTakesWhatTheGeneralReaderReadsOtherwise) {
+  std::mt19937 rng(20261212);
+  const std::string alphabet = "{}[]\",:0123456789.eE+- kmhs/^\\\xc3\xa9\x01nultrfa\t";
+  const std::string seeds[] = {
+      kWorked,
+      R"({"key":"k","inputs":{"n":-12.5e+3,"b":true,"z":null,"t":"x"},"target":"d"})",
+  };
+  size_t taken = 0;
+  for (int i = 0; i < 20000; ++i) {
+    const std::string request = test_support::damaged(seeds[i % 2], rng, alphabet, 3);
+    std::optional<engine::RequestParts> plain = engine::read_plain_request(request);
+    if (!plain) continue;
+    ++taken;
+    json::Value tree;
+    std::optional<engine::RequestParts> general = general_parts(request, tree);
+    ASSERT_TRUE(general.has_value()) << request;
+    expect_same_parts(*plain, *general, request);
+  }
+  // Many damaged requests are still plain ones (a changed digit or letter).
+  EXPECT_GT(taken, 1000u);
+}
+
+}  // namespace
