@@ -39,15 +39,21 @@ PyResult<Value> fail(std::string_view tmpl, std::initializer_list<std::string_vi
 
 bool is_number(const Value& v) { return v.is(Tag::Int) || v.is(Tag::BigInt) || v.is(Tag::Float); }
 
-// A number (Bool excluded) that "isfinite" accepts. The error of "isfinite"
-// itself (a BigInt beyond the range of a double) is passed on. Its test is
-// made here directly rather than looked up by name: every input of every
-// procedure passes through it.
-PyResult<bool> finite_number(const Value& v) {
-  if (v.is(Tag::Float)) return std::isfinite(v.as_float());
+// finite_number of anything but a Float.
+PyResult<bool> other_finite_number(const Value& v) {
   if (!is_number(v)) return false;
   PY_TRY(double d, py::to_f64(v));
   return std::isfinite(d);
+}
+
+// A number (Bool excluded) that "isfinite" accepts. The error of "isfinite"
+// itself (a BigInt beyond the range of a double) is passed on. Its test is
+// made here directly rather than looked up by name: every input of every
+// procedure passes through it, nearly always a Float, judged in line.
+inline PyResult<bool> finite_number(const Value& v) {
+  if (v.is(Tag::Float)) [[likely]]
+    return std::isfinite(v.as_float());
+  return other_finite_number(v);
 }
 
 bool is_sequence(const Value& v) { return v.is(Tag::List) || v.is(Tag::Tuple); }

@@ -269,8 +269,10 @@ bool fill_arguments(const Entry& entry, const model::ProcedureInputs& inputs, st
   for (size_t i = 0; i < entry.params.size(); ++i) {
     const Param& p = entry.params[i];
     if (const model::InputValue* found = find_input(inputs, p.symbol)) {
-      // Whatever its variant: the procedure's own checks judge it.
-      args[i] = py::value_from_input(*found);
+      // Whatever its variant: the procedure's own checks judge it. Nearly
+      // every input is a number.
+      const double* number = std::get_if<double>(found);
+      args[i] = number != nullptr ? Value::from_float(*number) : py::value_from_input(*found);
     } else if (p.fallback == Default::Required) {
       if (missing != nullptr) *missing = p.symbol;
       return false;
