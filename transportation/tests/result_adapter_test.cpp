@@ -7,10 +7,12 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "json/json.h"
 #include "procedures/output.h"
 #include "procedures/result_adapter.h"
+#include "runtime/py_convert.h"
 
 namespace {
 
@@ -84,6 +86,28 @@ TEST(AdaptResult, ValuesAreWrittenAsJson) {
                                   {Value::from_str("none"), Value()}});
   auto [out, err] = adapt(dict);
   EXPECT_EQ(outputs_json(out), "3=null;neg=0.0;nan=null;i=7;none=null;");
+}
+
+// A Float under a Str, the usual output, is written by the adapter itself:
+// the same text as the runtime's general conversion gives, and the same
+// verdict on a number JSON cannot carry, for doubles of every kind.
+TEST(AdaptResult, FloatOutputsAsTheGeneralConversionWritesThem) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const std::vector<double> cases = {
+      0.0, -0.0, 1.0, -1.5, 113.471314452, 8.16993464052, 1e16, 1.5e16, 1e-5, 0.0001, 123456789012.0,
+      5e-324, -2.2250738585072014e-308, 1.7976931348623157e308, inf, -inf, std::nan(""),
+  };
+  for (double d : cases) {
+    const Value item = Value::from_float(d);
+    auto [out, err] = adapt(Value::from_pairs({{Value::from_str("x"), item}}));
+    ASSERT_NE(out.outputs(), nullptr) << d;
+    const PyResult<json::Value> general = py::value_to_json(item);
+    ASSERT_TRUE(general.ok()) << d;
+    EXPECT_EQ(outputs_json(out), "x=" + json::write(general.value()) + ";") << d;
+    const std::vector<std::string> lost = general.value().is_null() ? std::vector<std::string>{"x"}
+                                                                    : std::vector<std::string>{};
+    EXPECT_EQ(out.outputs()->not_finite, lost) << d;
+  }
 }
 
 TEST(AdaptResult, NonDictValuesAreNotHandled) {
