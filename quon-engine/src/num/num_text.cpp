@@ -107,38 +107,39 @@ std::optional<int> scale_to_digits(double a, int digits, double& y) {
   return k;
 }
 
-// Two decimal digits of each number below 100.
-constexpr char kDigitPairs[] =
-    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-    "8081828384858687888990919293949596979899";
+// The digits are made as words of eight bytes, the first digit in the
+// lowest byte, and stored as they are.
+static_assert(std::endian::native == std::endian::little, "digit words are stored lowest byte first");
 
-void put_pair(char* p, uint32_t pair) { std::memcpy(p, kDigitPairs + 2 * pair, 2); }
+constexpr uint64_t kAsciiZeros = 0x3030303030303030;
 
-// The `count` decimal digits of `whole` at buf: blocks of eight from the
-// last while more than eight are left, each split in 32-bit halves of four,
-// then the rest two at a time.
+// The eight decimal digits of v < 10^8 in ASCII, in one word: v split into
+// halves of four digits, each half into pairs, each pair into digits, every
+// lane of the word at once (x * 10486 >> 20 is x / 100 for x < 10^4, and
+// x * 103 >> 10 is x / 10 for x < 100).
+uint64_t eight_digits(uint32_t v) {
+  const uint64_t halves = (v / 10000) | (uint64_t{v % 10000} << 32);
+  const uint64_t hundreds = ((halves * 10486) >> 20) & 0x0000007F0000007F;
+  const uint64_t pairs = hundreds | ((halves - 100 * hundreds) << 16);
+  const uint64_t tens = ((pairs * 103) >> 10) & 0x000F000F000F000F;
+  return (tens | ((pairs - 10 * tens) << 8)) | kAsciiZeros;
+}
+
+// The `count` decimal digits (1 to 24) of `whole` at buf, and '0' after them
+// up to buf + 8: the leading part first, as a word of eight digits moved
+// down past its leading zeros, then the blocks of eight that follow it.
 void put_digits(uint64_t whole, size_t count, char* buf) {
   constexpr uint64_t kBlock = 100000000;
-  char* end = buf + count;
-  while (whole >= kBlock) {
-    const auto block = static_cast<uint32_t>(whole % kBlock);
+  const size_t blocks = (count - 1) / 8;
+  uint64_t words[2] = {};
+  for (size_t i = blocks; i-- > 0;) {
+    words[i] = eight_digits(static_cast<uint32_t>(whole % kBlock));
     whole /= kBlock;
-    end -= 8;
-    const uint32_t high = block / 10000;
-    const uint32_t low = block % 10000;
-    put_pair(end, high / 100);
-    put_pair(end + 2, high % 100);
-    put_pair(end + 4, low / 100);
-    put_pair(end + 6, low % 100);
   }
-  auto rest = static_cast<uint32_t>(whole);
-  while (end - buf >= 2) {
-    end -= 2;
-    put_pair(end, rest % 100);
-    rest /= 100;
-  }
-  if (end != buf) buf[0] = static_cast<char>('0' + rest);
+  const size_t lead = count - 8 * blocks;
+  const uint64_t first = (eight_digits(static_cast<uint32_t>(whole)) >> (8 * (8 - lead))) | kAsciiZeros;
+  std::memcpy(buf, &first, 8);
+  for (size_t i = 0; i < blocks; ++i) std::memcpy(buf + lead + 8 * i, &words[i], 8);
 }
 
 // The shortest digits of |x| when it is the double of a decimal of at most
@@ -153,31 +154,29 @@ size_t short_decimal_digits(double a, char* buf, int& exp) {
   const std::optional<int> k = scale_to_digits(a, kDigits, y);
   if (!k) return 0;
   // y + 0.5 is exact below 2^52, and positive: the cast is its floor.
-  uint64_t whole = static_cast<uint64_t>(y + 0.5);
+  const auto whole = static_cast<uint64_t>(y + 0.5);
   const auto n = static_cast<double>(whole);
   if (n < kExactPow10[kDigits - 1] || n >= kExactPow10[kDigits]) return 0;
   // One correctly rounded operation on exact numbers: the double the
   // decimal reads as.
   if ((*k >= 0 ? n / kExactPow10[*k] : n * kExactPow10[-*k]) != a) return 0;
-  // The trailing zeros off in halving steps: the digits have at most 14.
-  size_t count = kDigits;
-  if (whole % 100000000 == 0) {
-    whole /= 100000000;
-    count -= 8;
+  // All fifteen digits, then the trailing zeros off the count: the zero
+  // digits of a word are its zero bytes once the '0's are taken away, and
+  // the last digit is in the highest byte.
+  put_digits(whole, kDigits, buf);
+  uint64_t last_eight = 0;
+  std::memcpy(&last_eight, buf + kDigits - 8, 8);
+  last_eight ^= kAsciiZeros;
+  size_t zeros = 0;
+  if (last_eight != 0) {
+    zeros = static_cast<size_t>(std::countl_zero(last_eight)) / 8;
+  } else {
+    // The first digit is not zero.
+    uint64_t first_eight = 0;
+    std::memcpy(&first_eight, buf, 8);
+    zeros = kDigits - 8 + static_cast<size_t>(std::countl_zero(first_eight ^ kAsciiZeros)) / 8;
   }
-  if (whole % 10000 == 0) {
-    whole /= 10000;
-    count -= 4;
-  }
-  if (whole % 100 == 0) {
-    whole /= 100;
-    count -= 2;
-  }
-  if (whole % 10 == 0) {
-    whole /= 10;
-    count -= 1;
-  }
-  put_digits(whole, count, buf);
+  const size_t count = kDigits - zeros;
   exp = kDigits - 1 - *k;
   return count;
 }
