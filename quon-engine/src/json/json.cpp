@@ -549,21 +549,18 @@ class Reader {
 
 }  // namespace
 
-bool plain_string_rest(std::string_view s, size_t i, size_t& pos, std::string_view& contents) {
+size_t plain_string_end(std::string_view s, size_t i) {
   while (true) {
     while (i < s.size() && plain_ascii(s[i])) ++i;
-    if (i >= s.size()) return false;
+    if (i >= s.size()) return std::string_view::npos;
     const unsigned char c = static_cast<unsigned char>(s[i]);
-    if (c == '"') break;
+    if (c == '"') return i;
     // A backslash or a control character.
-    if (c < 0x80) return false;
+    if (c < 0x80) return std::string_view::npos;
     const size_t n = text::utf8_sequence_length(s, i);
-    if (n == 0) return false;
+    if (n == 0) return std::string_view::npos;
     i += n;
   }
-  contents = std::string_view(s.data() + pos + 1, i - pos - 1);
-  pos = i + 1;
-  return true;
 }
 
 std::optional<Value> parse(std::string_view text, ParseError* err) {

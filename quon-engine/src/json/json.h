@@ -94,9 +94,10 @@ constexpr uint64_t special_string_bytes(uint64_t w) {
   return (w | ((w - kOnes * 0x20) & ~w) | zero_bytes(w ^ (kOnes * '"')) | zero_bytes(w ^ (kOnes * '\\'))) & kHigh;
 }
 
-// plain_string from s[i] on, a byte at a time, once the bytes from s[pos+1]
-// up to s[i] are known to be plain ASCII.
-bool plain_string_rest(std::string_view s, size_t i, size_t& pos, std::string_view& contents);
+// The offset of the closing quote of the plain string that goes on at s[i]
+// (a byte at a time), or npos when it is no plain string: the part of
+// plain_string past the bytes known to be plain ASCII.
+size_t plain_string_end(std::string_view s, size_t i);
 
 // For readers that take texts straight from a document: when the string
 // whose opening quote is at s[pos] holds no escape and no control character
@@ -112,15 +113,16 @@ inline bool plain_string(std::string_view s, size_t& pos, std::string_view& cont
       std::memcpy(&w, s.data() + i, sizeof w);
       if (const uint64_t special = special_string_bytes(w)) {
         i += static_cast<size_t>(std::countr_zero(special)) / 8;
-        if (s[i] != '"') break;
-        contents = std::string_view(s.data() + pos + 1, i - pos - 1);
-        pos = i + 1;
-        return true;
+        break;
       }
       i += sizeof w;
     }
   }
-  return plain_string_rest(s, i, pos, contents);
+  if (i >= s.size() || s[i] != '"') i = plain_string_end(s, i);
+  if (i == std::string_view::npos) return false;
+  contents = std::string_view(s.data() + pos + 1, i - pos - 1);
+  pos = i + 1;
+  return true;
 }
 
 // A number's text, as the reader checked it, read as Value::to_i64 and

@@ -85,8 +85,10 @@ class PlainRequestReader {
  public:
   explicit PlainRequestReader(std::string_view text) : s_(text) {}
 
-  std::optional<RequestParts> run() {
+  std::optional<RequestParts> run(NamedInputs&& room) {
     RequestParts parts;
+    room.clear();
+    parts.inputs = std::move(room);
     skip_ws();
     if (!eat('{')) return std::nullopt;
     // The request's member names so far, to give up on a repeated one (the
@@ -242,10 +244,16 @@ std::string unrecognized(std::string message) {
 
 }  // namespace
 
-std::optional<RequestParts> read_plain_request(std::string_view text) { return PlainRequestReader(text).run(); }
+std::optional<RequestParts> read_plain_request(std::string_view text, NamedInputs room) {
+  return PlainRequestReader(text).run(std::move(room));
+}
 
 std::string compute_json(const model::Model& model, std::string_view request_text) {
-  std::optional<RequestParts> parts = read_plain_request(request_text);
+  // The room of the inputs of the thread's last request, so that a request
+  // written plainly asks the heap for nothing while it is read. Taken, not
+  // shared: a compute within a compute would only find none.
+  thread_local NamedInputs spare_inputs;
+  std::optional<RequestParts> parts = read_plain_request(request_text, std::move(spare_inputs));
   // The general reading's tree, which the parts then point into.
   std::optional<json::Value> request;
   if (!parts) {
@@ -265,6 +273,12 @@ std::string compute_json(const model::Model& model, std::string_view request_tex
     LAST_SOLUTION.store(std::move(solution), request_text, work);
   } else {
     LAST_SOLUTION.store(std::nullopt);
+  }
+  // A request of many inputs does not leave its room behind.
+  constexpr size_t kKeptInputs = 64;
+  if (parts->inputs.capacity() <= kKeptInputs) {
+    parts->inputs.clear();
+    spare_inputs = std::move(parts->inputs);
   }
   return response;
 }

@@ -47,7 +47,9 @@ RequestParts request_parts(const json::Value& request);
 // nested object elsewhere, a member given twice, text that is no JSON)
 // gives nothing, and the request is read by request_parts of its parsed
 // form: both readings give the same parts whenever this one gives any.
-std::optional<RequestParts> read_plain_request(std::string_view text);
+// The inputs are read into `room`, emptied first, whose capacity a caller
+// may bring from the request before.
+std::optional<RequestParts> read_plain_request(std::string_view text, NamedInputs room = {});
 
 // The message refusing a request object that gives one of its members more
 // than once (it would say two things, and JSON readers differ on which one

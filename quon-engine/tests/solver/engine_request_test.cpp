@@ -79,6 +79,25 @@ TEST(PlainRequest, ReadsPlainRequestsAsTheirTreeDoes) {
   EXPECT_EQ(worked->key.data(), kWorked.data() + 8);
 }
 
+// The room handed in is used, and what it held is gone.
+TEST(PlainRequest, ReadsTheInputsIntoTheRoomGiven) {
+  engine::NamedInputs room;
+  room.reserve(16);
+  room.emplace_back("stale", std::string("1 m"));
+  const auto* const place = room.data();
+  std::optional<engine::RequestParts> parts = engine::read_plain_request(kWorked, std::move(room));
+  ASSERT_TRUE(parts.has_value());
+  EXPECT_EQ(parts->inputs.data(), place);
+  ASSERT_EQ(parts->inputs.size(), 2u);
+  EXPECT_EQ(parts->inputs[0].first, "v");
+  EXPECT_EQ(parts->inputs[1].first, "a");
+  engine::NamedInputs none;
+  none.emplace_back("stale", std::string("1 m"));
+  parts = engine::read_plain_request(R"({"key":"k"})", std::move(none));
+  ASSERT_TRUE(parts.has_value());
+  EXPECT_TRUE(parts->inputs.empty());
+}
+
 // What the plain reading leaves to the general reader: anything with an
 // escape, a list or a nested object, a member given twice, more members
 // than a request has, and every text that is not JSON.
