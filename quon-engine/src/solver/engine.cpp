@@ -4,11 +4,13 @@
 #include "solver/engine.h"
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <optional>
 #include <tuple>
 #include <unordered_set>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "figures/last_solution.h"
@@ -72,6 +74,20 @@ RequestParts request_parts(const json::Value& request) {
   return parts;
 }
 
+bool same_parts(const RequestParts& a, const RequestParts& b) {
+  auto same_value = [](const EngineValue& x, const EngineValue& y) {
+    const double* dx = std::get_if<double>(&x);
+    const double* dy = std::get_if<double>(&y);
+    if (dx != nullptr && dy != nullptr) return std::bit_cast<uint64_t>(*dx) == std::bit_cast<uint64_t>(*dy);
+    return x == y;
+  };
+  if (a.key != b.key || a.target != b.target || a.inputs.size() != b.inputs.size()) return false;
+  for (size_t i = 0; i < a.inputs.size(); ++i) {
+    if (a.inputs[i].first != b.inputs[i].first || !same_value(a.inputs[i].second, b.inputs[i].second)) return false;
+  }
+  return true;
+}
+
 namespace {
 
 // The plain reading of a request. Every request the application sends is
@@ -125,8 +141,9 @@ class PlainRequestReader {
 
  private:
   static constexpr size_t kMostMembers = 8;
-  // Room for the inputs of every capability at once.
-  static constexpr size_t kFirstInputs = 8;
+  // Room for a request's inputs at once: a capability takes a handful, and
+  // only a request of unusually many grows the room.
+  static constexpr size_t kFirstInputs = 16;
 
   // A value without parts: its type and, for a text or a number, its text
   // as written (a text has no escapes, so that is its contents).

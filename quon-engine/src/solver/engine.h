@@ -40,6 +40,11 @@ struct RequestParts {
 };
 RequestParts request_parts(const json::Value& request);
 
+// Whether two readings of a request agree: the same key, target and inputs
+// in the same order, numbers alike to the bit (a NaN included). For the
+// checks that the plain reading below and request_parts read alike.
+bool same_parts(const RequestParts& a, const RequestParts& b);
+
 // The parts read straight from the text, without a JSON tree, when the
 // request is written the plain way callers write it: one object whose
 // members are texts without escapes, numbers, true, false or null, and

@@ -4,12 +4,10 @@
 // damaged requests.
 #include <gtest/gtest.h>
 
-#include <bit>
-#include <cstdint>
+#include <deque>
 #include <optional>
 #include <random>
 #include <string>
-#include <variant>
 
 #include "json/json.h"
 #include "solver/engine.h"
@@ -30,24 +28,53 @@ std::optional<engine::RequestParts> general_parts(const std::string& text, json:
   return engine::request_parts(tree);
 }
 
-// Two input values alike to the bit (NaN included), of the same kind.
-bool same_value(const engine::EngineValue& a, const engine::EngineValue& b) {
-  if (a.index() != b.index()) return false;
-  if (const double* x = std::get_if<double>(&a)) {
-    return std::bit_cast<uint64_t>(*x) == std::bit_cast<uint64_t>(std::get<double>(b));
-  }
-  return a == b;
-}
-
+// The parts field by field, to say which differ; same_parts, which the
+// fuzz target checks with, must agree.
 void expect_same_parts(const engine::RequestParts& plain, const engine::RequestParts& general,
                        const std::string& text) {
+  EXPECT_TRUE(engine::same_parts(plain, general)) << text;
   EXPECT_EQ(plain.key, general.key) << text;
   EXPECT_EQ(plain.target, general.target) << text;
   ASSERT_EQ(plain.inputs.size(), general.inputs.size()) << text;
   for (size_t i = 0; i < plain.inputs.size(); ++i) {
     EXPECT_EQ(plain.inputs[i].first, general.inputs[i].first) << text;
-    EXPECT_TRUE(same_value(plain.inputs[i].second, general.inputs[i].second)) << text << " input " << i;
   }
+}
+
+// same_parts tells apart every way two readings can differ, and takes two
+// NaNs of the same bits as alike.
+TEST(SameParts, TellsApartEveryField) {
+  auto read = [](const char* text) {
+    json::Value tree = *json::parse(text, nullptr);
+    engine::RequestParts parts = engine::request_parts(tree);
+    // The views must outlive the tree: the texts are kept where they stay.
+    static std::deque<std::string> kept;
+    kept.emplace_back(parts.key);
+    parts.key = kept.back();
+    if (parts.target) {
+      kept.emplace_back(*parts.target);
+      parts.target = kept.back();
+    }
+    return parts;
+  };
+  const engine::RequestParts base = read(R"({"key":"k","target":"d","inputs":{"v":1,"w":1e999,"t":"x"}})");
+  EXPECT_TRUE(engine::same_parts(base, read(R"({"inputs":{"v":1,"w":2e999,"t":"x"},"target":"d","key":"k"})")));
+  const char* const others[] = {
+      R"({"key":"K","target":"d","inputs":{"v":1,"w":1e999,"t":"x"}})",
+      R"({"key":"k","inputs":{"v":1,"w":1e999,"t":"x"}})",
+      R"({"key":"k","target":"","inputs":{"v":1,"w":1e999,"t":"x"}})",
+      R"({"key":"k","target":"d","inputs":{"u":1,"w":1e999,"t":"x"}})",
+      R"({"key":"k","target":"d","inputs":{"v":1.0,"w":1e999,"t":"x"}})",
+      R"({"key":"k","target":"d","inputs":{"v":"1","w":1e999,"t":"x"}})",
+      R"({"key":"k","target":"d","inputs":{"v":1,"w":1e308,"t":"x"}})",
+      R"({"key":"k","target":"d","inputs":{"v":1,"w":1e999,"t":"y"}})",
+      R"({"key":"k","target":"d","inputs":{"v":1,"w":1e999,"t":null}})",
+      R"({"key":"k","target":"d","inputs":{"v":1,"w":1e999}})",
+      R"({"key":"k","target":"d","inputs":{"w":1e999,"v":1,"t":"x"}})",
+  };
+  for (const char* text : others) EXPECT_FALSE(engine::same_parts(base, read(text))) << text;
+  EXPECT_FALSE(engine::same_parts(read(R"({"inputs":{"z":0.0}})"), read(R"({"inputs":{"z":-0.0}})")));
+  EXPECT_FALSE(engine::same_parts(read(R"({"inputs":{"b":true}})"), read(R"({"inputs":{"b":false}})")));
 }
 
 TEST(PlainRequest, ReadsPlainRequestsAsTheirTreeDoes) {
