@@ -125,21 +125,33 @@ uint64_t eight_digits(uint32_t v) {
   return (tens | ((pairs - 10 * tens) << 8)) | kAsciiZeros;
 }
 
-// The `count` decimal digits (1 to 24) of `whole` at buf, and '0' after them
-// up to buf + 8: the leading part first, as a word of eight digits moved
-// down past its leading zeros, then the blocks of eight that follow it.
+// The `n` (1 to 8) digits of v < 10^n at p, and '0' after them up to p + 8:
+// the word of eight digits moved down past its leading zeros.
+void put_leading(char* p, uint32_t v, size_t n) {
+  const uint64_t word = (eight_digits(v) >> (8 * (8 - n))) | kAsciiZeros;
+  std::memcpy(p, &word, 8);
+}
+
+void put_eight(char* p, uint32_t v) {
+  const uint64_t word = eight_digits(v);
+  std::memcpy(p, &word, 8);
+}
+
+// The `count` decimal digits (1 to 17) of `whole` at buf, and '0' after
+// them up to buf + 8.
 void put_digits(uint64_t whole, size_t count, char* buf) {
   constexpr uint64_t kBlock = 100000000;
-  const size_t blocks = (count - 1) / 8;
-  uint64_t words[2] = {};
-  for (size_t i = blocks; i-- > 0;) {
-    words[i] = eight_digits(static_cast<uint32_t>(whole % kBlock));
-    whole /= kBlock;
+  if (count <= 8) {
+    put_leading(buf, static_cast<uint32_t>(whole), count);
+  } else if (count <= 16) {
+    put_leading(buf, static_cast<uint32_t>(whole / kBlock), count - 8);
+    put_eight(buf + count - 8, static_cast<uint32_t>(whole % kBlock));
+  } else {
+    const uint64_t high = whole / kBlock;
+    put_leading(buf, static_cast<uint32_t>(high / kBlock), count - 16);
+    put_eight(buf + count - 16, static_cast<uint32_t>(high % kBlock));
+    put_eight(buf + count - 8, static_cast<uint32_t>(whole % kBlock));
   }
-  const size_t lead = count - 8 * blocks;
-  const uint64_t first = (eight_digits(static_cast<uint32_t>(whole)) >> (8 * (8 - lead))) | kAsciiZeros;
-  std::memcpy(buf, &first, 8);
-  for (size_t i = 0; i < blocks; ++i) std::memcpy(buf + lead + 8 * i, &words[i], 8);
 }
 
 // The shortest digits of |x| when it is the double of a decimal of at most

@@ -397,12 +397,15 @@ TEST(WriteResponse, EveryMemberInOrder) {
   s.values.push_back(ValueRow{"q", parse(R"j("fr\"ont")j"), ""});
   s.values.push_back(ValueRow{"r", parse(R"j([1,{"k":null},true])j"), "1"});
   s.values.push_back(ValueRow{"w", parse("false"), ""});
+  // Texts of one byte that is not written as it is.
+  s.values.push_back(ValueRow{"\\", parse("1"), std::string(1, '\x7f')});
+  s.values.push_back(ValueRow{"\"", parse("2"), "\xFF"});
   s.si.emplace_back("inf", std::numeric_limits<double>::infinity());
   EXPECT_EQ(engine::write_response(s),
             R"j({"outcome":"SOLVED","message":"","value":113.471314452,"unit":"m","solved_for":"d",)j"
             R"j("si":[["v",27.77777777777778],["a",3.4],["n",2.0],["zz",0.5],["inf",null]],)j"
             R"j("values":[["d",113.471314452,"m"],["t",8.16993464052,"s"],["q","fr\"ont",""],)j"
-            R"j(["r",[1,{"k":null},true],"1"],["w",false,""]],)j"
+            R"j(["r",[1,{"k":null},true],"1"],["w",false,""],["\\",1,"\u007f"],["\"",2,")j" "\xEF\xBF\xBD" R"j("]],)j"
             R"j("target":"d","phrase":"braking distance (m)","assumptions":["v > 0","a > 0"],)j"
             R"j("name":"Braking distance from speed and deceleration","equation":"d = v^2 / (2a), t = v / a"})j");
 
