@@ -71,7 +71,8 @@ json::Value parsed(const std::string& text) {
 std::vector<std::string> input_rows(const engine::Solution& s) {
   std::vector<std::string> rows;
   for (const engine::InputRow& r : s.inputs) {
-    rows.push_back(r.symbol + "|" + r.unit + "|" + json::write(json::Value::number(r.value)) + "|" + r.text);
+    rows.push_back(std::string(r.symbol) + "|" + std::string(r.unit) + "|" + json::write(json::Value::number(r.value)) +
+                   "|" + r.text);
   }
   return rows;
 }

@@ -51,6 +51,19 @@ constexpr double kExactLimit = 9007199254740992.0;  // 2^53
 
 std::string_view trim(std::string_view s) { return py::trim_space(s); }
 
+// trim() of a text, taken byte by byte when every byte is ASCII (each is
+// then a character of its own): a unit text nearly always is.
+std::string_view trim_ascii_first(std::string_view s) {
+  for (char c : s) {
+    if (static_cast<unsigned char>(c) >= 0x80) return trim(s);
+  }
+  size_t b = 0;
+  size_t e = s.size();
+  while (b < e && py::is_space(static_cast<unsigned char>(s[b]))) ++b;
+  while (e > b && py::is_space(static_cast<unsigned char>(s[e - 1]))) --e;
+  return s.substr(b, e - b);
+}
+
 std::string without_white_space(std::string_view s) {
   std::string out;
   out.reserve(s.size());
@@ -281,7 +294,7 @@ Result<double> read_si_number(const model::Model& model, const InputSpec& spec, 
   if (!q) return unreadable();
   units::UnitResult unit = units::parse_unit(q->unit);
   if (!unit.ok()) return unreadable();
-  if (unit.value().dim != kind->dim) {
+  if (!units::same_dims(unit.value().dim, kind->dim)) {
     return CoerceError::msg(spec.symbol + " is a " + engine::kind_words(kind->name) + ": its unit must be like " +
                             kind->unit + ", not '" + engine::echoed(q->unit) + "'");
   }
@@ -440,12 +453,17 @@ std::optional<Quantity> read_quantity(const EngineValue& value, std::string_view
     case EngineTag::Json: return std::nullopt;
     case EngineTag::Text: break;
   }
-  const std::string_view s = without_leading_space(std::get<std::string>(value));
+  const std::string_view text = std::get<std::string>(value);
+  // A text that begins with an ASCII byte other than white space has no
+  // white space to skip: such a byte is a character of its own.
+  const bool plain_start = !text.empty() && static_cast<unsigned char>(text[0]) < 0x80 &&
+                           !py::is_space(static_cast<unsigned char>(text[0]));
+  const std::string_view s = plain_start ? text : without_leading_space(text);
   const size_t len = num::decimal_prefix(s);
   if (len == 0) return std::nullopt;
   std::optional<double> number = num::read_decimal(s.substr(0, len));
   if (!number) return std::nullopt;
-  std::string_view unit = trim(s.substr(len));
+  std::string_view unit = trim_ascii_first(s.substr(len));
   return Quantity{*number, unit.empty() ? default_unit : unit};
 }
 
@@ -624,6 +642,10 @@ Result<InputValue> read_input(const model::Model& model, const InputSpec& spec, 
   Result<double> si = read_si_number(model, spec, value);
   if (!si.ok()) return si.error();
   return InputValue(si.value());
+}
+
+Result<double> read_number_input(const model::Model& model, const InputSpec& spec, const EngineValue& value) {
+  return read_si_number(model, spec, value);
 }
 
 Result<InputValue> coerce_input(const InputSpec& spec, const EngineValue& value) {

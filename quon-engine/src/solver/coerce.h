@@ -71,6 +71,11 @@ using Values = std::vector<engine::EngineValue>;
 Result<model::InputValue> read_input(const model::Model& model, const model::InputSpec& spec,
                                      const engine::EngineValue& value);
 
+// The SI value of a number input (no type or "number"), as read_input
+// reads it, without the InputValue around it.
+Result<double> read_number_input(const model::Model& model, const model::InputSpec& spec,
+                                 const engine::EngineValue& value);
+
 // The value given for `spec` as the InputValue of a declared type other than
 // number; a number type, or one not known, is a Message.
 Result<model::InputValue> coerce_input(const model::InputSpec& spec, const engine::EngineValue& value);

@@ -64,38 +64,49 @@ std::optional<double> primary_value(const std::vector<ValueRow>& rows, std::stri
 
 }  // namespace
 
-Solution finish_solved(const model::Procedure& procedure, std::vector<ValueRow> rows, double check, SiList si,
-                       const TextInputs& texts, const model::Model& model) {
+void finish_solved(Solution& s, const model::Procedure& procedure, std::vector<ValueRow> rows, double check,
+                   SiList si, const TextInputs& texts, const model::Model& model) {
   const model::OutputSpec* primary = procedure.find_output(procedure.primary);
-  Solution s;
+  // Every member is set: `s` is replaced whole, in place.
   // A NaN check value compares false and so passes.
   if (check > 1e-9) {
     s.outcome = Outcome::InternalError;
     s.message = "I computed a value but it did not pass the checks, so I am not showing it.";
+    s.value.reset();
+    s.values.clear();
   } else {
     s.outcome = Outcome::Solved;
+    s.message.clear();
     s.value = primary_value(rows, procedure.primary);
     s.values = std::move(rows);
   }
-  s.unit = std::string(primary != nullptr ? kind_unit(kind_of(model, *primary)) : kind_unit(model, ""));
+  s.unit = primary != nullptr ? kind_unit(kind_of(model, *primary)) : kind_unit(model, "");
   s.solved_for = procedure.primary;
   s.target = procedure.primary;
-  if (primary != nullptr) s.phrase = ShownText::of_model(primary->meaning);
+  s.phrase = primary != nullptr ? ShownText::of_model(primary->meaning) : ShownText();
   s.assumptions = ShownTexts::of_model(procedure.assumptions);
   s.name = procedure.name;
   s.equation = procedure.method;
 
+  s.inputs.clear();
   s.inputs.reserve(si.size() + texts.size());
   for (const auto& [symbol, x] : si) {
-    const model::InputSpec* spec = procedure.find_input(symbol);
-    s.inputs.push_back(
-        InputRow{symbol, std::string(spec != nullptr ? kind_unit(kind_of(model, *spec)) : ""), x, std::string()});
+    InputRow& row = s.inputs.emplace_back();
+    if (const model::InputSpec* spec = procedure.find_input(symbol)) {
+      row.symbol = ShownText::of_model(spec->symbol);
+      if (const model::Kind* kind = kind_of(model, *spec)) row.unit = ShownText::of_model(kind->unit);
+    } else {
+      row.symbol = symbol;
+    }
+    row.value = x;
   }
   s.si = std::move(si);
   for (const auto& [symbol, text] : texts) {
-    s.inputs.push_back(InputRow{symbol, std::string(), std::numeric_limits<double>::quiet_NaN(), text});
+    InputRow& row = s.inputs.emplace_back();
+    row.symbol = symbol;
+    row.value = std::numeric_limits<double>::quiet_NaN();
+    row.text = text;
   }
-  return s;
 }
 
 namespace {

@@ -51,17 +51,9 @@ struct ValueRow {
   std::string unit;  // may be empty
 };
 
-// One input as read, for explanations: a number (text empty) or a choice or
-// text input (value NaN, unit empty).
-struct InputRow {
-  std::string symbol;
-  std::string unit;
-  double value = 0.0;
-  std::string text;
-};
-
 // A text a solution shows that is most often the model's own (the meaning
-// of a procedure's output): referred to then, since a model outlives every
+// of a procedure's output, an input's symbol and unit): referred to then,
+// since a model outlives every
 // solve on it and every solution shown from it, and otherwise worded for
 // this solution and kept in it. A copy of either kind is whole.
 class ShownText {
@@ -69,6 +61,7 @@ class ShownText {
   ShownText() = default;
   // Worded for the solution: kept in it.
   ShownText(std::string own) : text_(std::move(own)) {}
+  ShownText(const char* own) : text_(std::string(own)) {}
   // The model's own text: referred to.
   static ShownText of_model(const std::string& text) {
     ShownText t;
@@ -115,6 +108,16 @@ class ShownTexts {
   std::variant<std::vector<std::string>, const std::vector<std::string>*> list_;
 };
 
+// One input as read, for explanations: a number (text empty) or a choice or
+// text input (value NaN, unit empty). The procedure path's symbols and units
+// are the model's own.
+struct InputRow {
+  ShownText symbol;
+  ShownText unit;
+  double value = 0.0;
+  std::string text;
+};
+
 // (input symbol, SI value) in the order first given.
 using SiList = std::vector<std::pair<std::string, double>>;
 // Input symbol to SI value, for the inputs read as numbers.
@@ -153,9 +156,10 @@ struct Solution {
 
 // Words a computed result: SOLVED with the primary output's value when the
 // check value passes (NaN passes), else the internal error of the check. The
-// explanation's input rows are the numbers of `si`, then the texts.
-Solution finish_solved(const model::Procedure& procedure, std::vector<ValueRow> rows, double check, SiList si,
-                       const TextInputs& texts, const model::Model& model);
+// explanation's input rows are the numbers of `si`, then the texts. `out`
+// is replaced whole.
+void finish_solved(Solution& out, const model::Procedure& procedure, std::vector<ValueRow> rows, double check,
+                   SiList si, const TextInputs& texts, const model::Model& model);
 
 // The SI unit text of a kind, the model's own; empty for "number" and for a
 // kind the model does not list.

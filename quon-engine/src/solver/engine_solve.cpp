@@ -142,6 +142,8 @@ struct ReadInputs {
   SiList si;
   TextInputs texts;
   model::ProcedureInputs procedure_inputs;
+  // Inputs given whose (first) declaration is required, each counted once.
+  size_t required_given = 0;
 
   double* number(std::string_view symbol) {
     for (auto& [name, x] : si) {
@@ -172,29 +174,41 @@ bool read_input(Solution& out, const model::Model& model, const model::Procedure
     out = Solution::failure(Outcome::InvalidInput, name + ": a " + type + " input is not supported by this build.");
     return false;
   }
-  coerce::Result<model::InputValue> given = coerce::read_input(model, *spec, value);
-  if (!given.ok()) {
-    const coerce::CoerceError& err = given.error();
+  auto refuse = [&](const coerce::CoerceError& err) {
     out = Solution::failure(Outcome::InvalidInput,
                             err.is_wrong_shape() ? name + ": expected a " + type + ", got " + input_text(value) + "."
                                                  : err.message + ".");
     return false;
-  }
+  };
   if (number) {
-    const double si = std::get<double>(given.value());
+    // Read as a plain double: most inputs are numbers, and the general
+    // InputValue costs more to make than the number itself.
+    const coerce::Result<double> si = coerce::read_number_input(model, *spec, value);
+    if (!si.ok()) return refuse(si.error());
     if (double* slot = read.number(name)) {
-      *slot = si;
+      *slot = si.value();
     } else {
-      read.si.emplace_back(name, si);
+      read.si.emplace_back(name, si.value());
     }
-  } else if (const std::string* text = std::get_if<std::string>(&given.value())) {
-    read.texts[name] = *text;
+    const bool added = read.procedure_inputs.insert_or_assign(name, model::InputValue(si.value())).second;
+    if (added && spec->required) ++read.required_given;
+    return true;
   }
-  read.procedure_inputs.insert_or_assign(name, std::move(given.value()));
+  coerce::Result<model::InputValue> given = coerce::read_input(model, *spec, value);
+  if (!given.ok()) return refuse(given.error());
+  if (const std::string* text = std::get_if<std::string>(&given.value())) read.texts[name] = *text;
+  const bool added = read.procedure_inputs.insert_or_assign(name, std::move(given.value())).second;
+  if (added && spec->required) ++read.required_given;
   return true;
 }
 
-std::string needs_input_message(const model::Procedure& p, const model::ProcedureInputs& given) {
+std::string needs_input_message(const model::Procedure& p, const ReadInputs& read) {
+  // As many required inputs given as the procedure declares: none missing,
+  // without looking each one up.
+  size_t required = 0;
+  for (const model::InputSpec& in : p.inputs) required += in.required ? 1 : 0;
+  if (read.required_given == required) return std::string();
+  const model::ProcedureInputs& given = read.procedure_inputs;
   std::string symbols;
   std::string meanings;
   for (const model::InputSpec& in : p.inputs) {
@@ -272,16 +286,13 @@ double equation_check(const model::Procedure& p, const Quantities& quantities, c
   return check;
 }
 
-}  // namespace
+Solution unknown_capability(std::string_view key) {
+  return Solution::failure(Outcome::InvalidInput, "unknown capability '" + echoed(key) + "'");
+}
 
-void solve_procedure(Solution& out, const model::Model& model, std::string_view key, const NamedInputs& inputs,
-                     std::optional<std::string_view> /*target*/) {
-  const model::Procedure* p = model.find_procedure(key);
-  if (p == nullptr) {
-    out = Solution::failure(Outcome::InvalidInput, "unknown capability '" + echoed(key) + "'");
-    return;
-  }
-
+// The procedure path for the procedure `p` the key named.
+void solve_with(Solution& out, const model::Model& model, const model::Procedure* p, std::string_view key,
+                const NamedInputs& inputs) {
   ReadInputs read;
   read.si.reserve(inputs.size());
   read.procedure_inputs.reserve(inputs.size());
@@ -289,7 +300,7 @@ void solve_procedure(Solution& out, const model::Model& model, std::string_view 
     if (!read_input(out, model, *p, key, name, value, read)) return;
   }
 
-  std::string missing = needs_input_message(*p, read.procedure_inputs);
+  std::string missing = needs_input_message(*p, read);
   if (!missing.empty()) {
     out = Solution::failure(Outcome::NeedsInput, std::move(missing));
     return;
@@ -347,8 +358,10 @@ void solve_procedure(Solution& out, const model::Model& model, std::string_view 
     rows.reserve(outputs->outputs.size());
     for (auto& [symbol, json_value] : outputs->outputs) {
       const model::OutputSpec* spec = p->find_output(symbol);
-      std::string unit(spec != nullptr ? kind_unit(kind_of(model, *spec)) : "");
-      rows.push_back(ValueRow{std::move(symbol), std::move(json_value), std::move(unit)});
+      ValueRow& row = rows.emplace_back();
+      row.unit = spec != nullptr ? kind_unit(kind_of(model, *spec)) : "";
+      row.symbol = std::move(symbol);
+      row.value = std::move(json_value);
     }
     check = outputs->residual;
     if (std::optional<Solution> refused = native_out_of_range(model, *p, si, rows, outputs->not_finite, overflowed)) {
@@ -359,23 +372,42 @@ void solve_procedure(Solution& out, const model::Model& model, std::string_view 
     if (!evaluate_outputs(out, model, *p, si, bindings(), rows)) return;
     check = equation_check(*p, bindings(), rows);
   }
-  out = finish_solved(*p, std::move(rows), check, std::move(read.si), read.texts, model);
+  finish_solved(out, *p, std::move(rows), check, std::move(read.si), read.texts, model);
 }
 
+}  // namespace
+
+void solve_procedure(Solution& out, const model::Model& model, std::string_view key, const NamedInputs& inputs,
+                     std::optional<std::string_view> /*target*/) {
+  const model::Procedure* p = model.find_procedure(key);
+  if (p == nullptr) {
+    out = unknown_capability(key);
+    return;
+  }
+  solve_with(out, model, p, key, inputs);
+}
+
+// One Solution, filled where it stands and returned without a move.
 Solution solve(const model::Model& model, std::string_view key, const NamedInputs& inputs,
                std::optional<std::string_view> target) {
   Solution out;
-  if (model.find_procedure(key) != nullptr) {
-    solve_procedure(out, model, key, inputs, target);
+  if (const model::Procedure* p = model.find_procedure(key)) {
+    solve_with(out, model, p, key, inputs);
     return out;
   }
+  const model::Relation* relation = nullptr;
   for (const model::Relation& r : model.relations) {
     if (r.key == key) {
-      solve_formula(out, model, r, inputs, target);
-      return out;
+      relation = &r;
+      break;
     }
   }
-  return Solution::failure(Outcome::InvalidInput, "unknown capability '" + echoed(key) + "'");
+  if (relation != nullptr) {
+    solve_formula(out, model, *relation, inputs, target);
+  } else {
+    out = unknown_capability(key);
+  }
+  return out;
 }
 
 }  // namespace engine

@@ -10,6 +10,7 @@
 #include <array>
 #include <cassert>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -57,6 +58,13 @@ std::optional<Exponent> mul(Exponent a, Exponent b);
 enum Dim : int { Mass, Length, Time, Current, Temperature, Amount, Luminous, Angle };
 inline constexpr int kDimCount = 8;
 using Dims = std::array<Exponent, kDimCount>;
+
+// Whether two units have the same dimensions. An Exponent is always in
+// lowest terms, so equal ones are equal bit for bit.
+inline bool same_dims(const Dims& a, const Dims& b) {
+  static_assert(sizeof(Exponent) == 2 * sizeof(int64_t), "an Exponent is its two numbers alone");
+  return std::memcmp(a.data(), b.data(), sizeof(Dims)) == 0;
+}
 
 struct Unit {
   Dims dim{};

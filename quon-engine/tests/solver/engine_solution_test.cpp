@@ -68,7 +68,9 @@ const engine::SiList kNumbers = {{"v", 27.77777777777778}, {"a", 3.4}, {"n", 2.0
 Solution finish(const model::Model& m, std::vector<ValueRow> r, double check,
                 const model::Procedure* proc = nullptr) {
   const model::Procedure& p = proc != nullptr ? *proc : m.procedures.at(0);
-  return engine::finish_solved(p, std::move(r), check, kNumbers, {{"mode", "front"}}, m);
+  Solution s;
+  engine::finish_solved(s, p, std::move(r), check, kNumbers, {{"mode", "front"}}, m);
+  return s;
 }
 
 // ---------------------------------------------------------------------------
@@ -260,6 +262,39 @@ TEST(FinishSolved, EmptyPrimary) {
   EXPECT_FALSE(s.value.has_value());
   EXPECT_EQ(s.solved_for, std::optional<std::string>(""));
   EXPECT_EQ(s.unit, std::optional<std::string>(""));
+}
+
+TEST(FinishSolved, ReplacesWhatTheSolutionHeldBefore) {
+  // Filled in place: nothing of an earlier answer may show through, for
+  // either outcome.
+  model::Model m = braking_model();
+  const model::Procedure& p = m.procedures.at(0);
+  for (double check : {0.0, 1.0}) {
+    Solution fresh;
+    engine::finish_solved(fresh, p, rows("1.5"), check, kNumbers, {{"mode", "front"}}, m);
+    Solution used = Solution::failure(Outcome::NeedsInput, "an earlier message");
+    used.value = 7.0;
+    used.si = {{"x", 1.0}};
+    used.values = {ValueRow{"x", parse("2"), "m"}, ValueRow{"y", parse("3"), "s"}, ValueRow{"z", parse("4"), ""}};
+    used.phrase = std::string("an earlier phrase");
+    used.assumptions = std::vector<std::string>{"earlier"};
+    used.name = "earlier";
+    used.equation = "x = 1";
+    used.inputs = {engine::InputRow{"x", "m", 1.0, ""}, engine::InputRow{"y", "", 0.0, "text"},
+                   engine::InputRow{"z", "", 0.0, ""}, engine::InputRow{"w", "", 0.0, ""},
+                   engine::InputRow{"u", "", 0.0, ""}, engine::InputRow{"t", "", 0.0, ""}};
+    used.unit = "s";
+    used.solved_for = "x";
+    used.target = "x";
+    engine::finish_solved(used, p, rows("1.5"), check, kNumbers, {{"mode", "front"}}, m);
+    EXPECT_EQ(engine::write_response(used), engine::write_response(fresh)) << check;
+    ASSERT_EQ(used.inputs.size(), fresh.inputs.size()) << check;
+    for (size_t i = 0; i < used.inputs.size(); ++i) {
+      EXPECT_EQ(used.inputs[i].symbol, fresh.inputs[i].symbol);
+      EXPECT_EQ(used.inputs[i].unit, fresh.inputs[i].unit);
+      EXPECT_EQ(used.inputs[i].text, fresh.inputs[i].text);
+    }
+  }
 }
 
 TEST(SolutionRecord, CloneIsAWholeCopy) {

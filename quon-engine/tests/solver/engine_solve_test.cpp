@@ -413,6 +413,28 @@ TEST_F(Solve, MissingInputsAreNamedTogetherInTheProceduresOrder) {
   EXPECT_EQ(dispatcher->calls, 0);
 }
 
+TEST_F(Solve, AnInputGivenAgainDoesNotStandForAMissingOne) {
+  // Repeats and optional inputs must not be counted as required ones given.
+  const std::string needs_a = "brake needs a (deceleration). Example: solve('brake', v='10 m/s', a='2 m/s^2').";
+  const std::string needs_v = "brake needs v (initial speed). Example: solve('brake', v='10 m/s', a='2 m/s^2').";
+  struct Case {
+    NamedInputs inputs;
+    std::string message;  // empty: solved
+  } cases[] = {
+      {{{"v", 1.0}, {"v", 2.0}}, needs_a},
+      {{{"v", 1.0}, {"mu", 0.5}, {"mode", text("dry")}}, needs_a},
+      {{{"mode", text("dry")}, {"mode", text("wet")}, {"a", 1.0}}, needs_v},
+      {{{"a", 1.0}, {"n", int64_t{2}}, {"cars", text("3")}, {"a", 2.0}}, needs_v},
+      {{{"a", 1.0}, {"v", 1.0}, {"v", 2.0}, {"a", 3.0}}, ""},
+      {{{"mode", text("dry")}, {"a", 1.0}, {"mu", 0.5}, {"v", 1.0}}, ""},
+  };
+  for (const Case& c : cases) {
+    Solution s = run("brake", c.inputs);
+    EXPECT_EQ(s.outcome, c.message.empty() ? Outcome::Solved : Outcome::NeedsInput) << c.message;
+    EXPECT_EQ(s.message, c.message);
+  }
+}
+
 TEST_F(Solve, AnInvalidInputIsReportedBeforeAMissingOne) {
   EXPECT_EQ(run("brake", {{"zz", 1.0}}).message.rfind("'zz' is not an input of brake.", 0), 0u);
   EXPECT_EQ(run("brake", {{"v", text("fast")}}).message.rfind("cannot read v=", 0), 0u);

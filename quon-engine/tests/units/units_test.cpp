@@ -352,6 +352,30 @@ TEST(UnitsGrammar, FractionalPowers) {
   }
 }
 
+TEST(UnitsGrammar, SameDimsAgreesWithComparingEachExponent) {
+  // Pairs reached by different roads: fractions made by powers, products
+  // and exponent texts, and near misses in every place.
+  struct Case {
+    const char* a;
+    const char* b;
+  } cases[] = {
+      {"m", "m"},           {"m^(1/2)*m^(1/2)", "m"}, {"m^0.5", "m^(1/2)"},  {"m^(2/4)", "m^(1/2)"},
+      {"km/h", "m/s"},      {"N", "kg*m/s^2"},        {"J/(mol*K)", "Pa*m^3/(mol*K)"},
+      {"m", "s"},           {"m^(1/3)", "m^(1/2)"},    {"m^-1", "1/m"},       {"rad", "1"},
+      {"rpm", "Hz"},        {"cd", "1"},              {"A", "C/s"},          {"mol", "K"},
+      {"kg", "g"},          {"m^(-1/2)", "m^(1/2)"},  {"degC", "K"},         {"%", "1"},
+  };
+  for (const Case& c : cases) {
+    const auto a = units::parse_unit(c.a);
+    const auto b = units::parse_unit(c.b);
+    ASSERT_TRUE(a.ok() && b.ok()) << c.a << " " << c.b;
+    EXPECT_EQ(units::same_dims(a.value().dim, b.value().dim), a.value().dim == b.value().dim) << c.a << " " << c.b;
+  }
+  EXPECT_TRUE(units::same_dims(dims({0, 1, -1, 0, 0, 0, 0, 0}), units::parse_unit("km/h").value().dim));
+  EXPECT_FALSE(units::same_dims(dims({0, 1, -1, 0, 0, 0, 0, 1}), units::parse_unit("km/h").value().dim));
+  EXPECT_TRUE(units::same_dims(Dims{}, dims({0, 0, 0, 0, 0, 0, 0, 0})));
+}
+
 TEST(UnitsGrammar, OffsetUnits) {
   expect_unit("\u00B0C", {0, 0, 0, 0, 1, 0, 0, 0}, 1, 273.15);
   expect_unit("degC", {0, 0, 0, 0, 1, 0, 0, 0}, 1, 273.15);
