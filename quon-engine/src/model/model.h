@@ -35,6 +35,10 @@ struct Kind {
   std::string unit;
   units::Dims dim{};
   bool difference = false;
+  // `unit` as units::parse_unit reads it, kept by the package reader: a
+  // quantity is most often given in its kind's own unit. Nothing when the
+  // text is no unit or the kind was not made by the reader.
+  std::optional<units::Unit> unit_read;
 };
 
 // The model's kind of a procedure's input or output, found by name once when

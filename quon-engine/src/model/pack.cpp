@@ -174,6 +174,7 @@ Fault read_kinds(const json::Value& doc, Model& model) {
     }
     kind.unit = text_of(m.second, "unit");
     kind.difference = flag_of(m.second, "difference", false);
+    if (units::UnitResult read = units::parse_unit(kind.unit); read.ok()) kind.unit_read = read.value();
     model.kinds.try_emplace(m.first, std::move(kind));
   }
   return kRead;

@@ -292,15 +292,23 @@ Result<double> read_si_number(const model::Model& model, const InputSpec& spec, 
   };
   std::optional<Quantity> q = read_quantity(value, kind->unit);
   if (!q) return unreadable();
-  units::UnitResult unit = units::parse_unit(q->unit);
-  if (!unit.ok()) return unreadable();
-  if (!units::same_dims(unit.value().dim, kind->dim)) {
+  // The kind's own unit was read with the model.
+  std::optional<units::Unit> other;
+  const units::Unit* unit = nullptr;
+  if (kind->unit_read && q->unit == kind->unit) {
+    unit = &*kind->unit_read;
+  } else {
+    units::UnitResult read = units::parse_unit(q->unit);
+    if (!read.ok()) return unreadable();
+    unit = &other.emplace(read.value());
+  }
+  if (!units::same_dims(unit->dim, kind->dim)) {
     return CoerceError::msg(spec.symbol + " is a " + engine::kind_words(kind->name) + ": its unit must be like " +
                             kind->unit + ", not '" + engine::echoed(q->unit) + "'");
   }
-  double si = q->number * unit.value().scale;
+  double si = q->number * unit->scale;
   // A difference takes no offset: 20 degC as a temperature difference is 20 K.
-  if (!kind->difference) si += unit.value().offset;
+  if (!kind->difference) si += unit->offset;
   if (const std::string* text = std::get_if<std::string>(&value)) {
     // The user wrote a finite number; if it does not survive the way into
     // SI, that is this program's limit, not a fault of the value.

@@ -12,6 +12,7 @@
 
 #include "json/json.h"
 #include "model/pack.h"
+#include "units/units.h"
 
 namespace {
 
@@ -258,7 +259,7 @@ TEST(PackProcedures, AllMembersInOrder) {
 TEST(PackProcedures, EachInputAndOutputIsLinkedToTheKindTheModelLists) {
   Model m = load_ok(R"j({"kinds": {"speed": {"unit": "m/s", "dim": ["0", "1", "-1"]},
                                    "temperature_difference": {"unit": "K", "difference": true},
-                                   "number": {"unit": "x"}},
+                                   "number": {"unit": "x"}, "odd": {"unit": "furlong"}},
                          "relations": [],
                          "procedures": [{"key": "k",
                            "inputs": [{"symbol": "v", "kind": "speed"}, {"symbol": "dT", "kind": "temperature_difference"},
@@ -282,6 +283,13 @@ TEST(PackProcedures, EachInputAndOutputIsLinkedToTheKindTheModelLists) {
   EXPECT_EQ(p.inputs[0].kind_link.kind->dim, m.kinds.at("speed").dim);
   EXPECT_TRUE(p.inputs[1].kind_link.kind->difference);
   EXPECT_FALSE(p.inputs[0].kind_link.kind->difference);
+
+  // Each kind's own unit is read with it, when it is one.
+  ASSERT_TRUE(m.kinds.at("speed").unit_read.has_value());
+  EXPECT_EQ(*m.kinds.at("speed").unit_read, units::parse_unit("m/s").value());
+  EXPECT_EQ(*p.inputs[0].kind_link.kind->unit_read, units::parse_unit("m/s").value());
+  EXPECT_FALSE(m.kinds.at("odd").unit_read.has_value());
+  EXPECT_FALSE(m.kinds.at("number").unit_read.has_value());  // "x" is no unit
 
   // A copy of the model keeps links of its own, whole once the first is gone.
   Model copy = m;

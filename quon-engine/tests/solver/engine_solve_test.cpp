@@ -250,10 +250,12 @@ TEST_F(Solve, KindedNumbersBecomeSi) {
 }
 
 TEST_F(Solve, AModelBuiltByHandAnswersAsTheReadOne) {
-  // The package reader links each input and output to its kind; a model
-  // whose records were made another way has its kinds looked up by name.
-  // Both must give the same answers, refusals and their units included.
+  // The package reader links each input and output to its kind and reads
+  // each kind's own unit; a model whose records were made another way has
+  // its kinds looked up by name and every unit text read as given. Both
+  // must give the same answers, refusals and their units included.
   model::Model by_hand = model;
+  for (auto& [name, kind] : by_hand.kinds) kind.unit_read.reset();
   for (model::Procedure& p : by_hand.procedures) {
     for (model::InputSpec& in : p.inputs) in.kind_link = model::KindLink{};
     for (model::OutputSpec& out : p.outputs) out.kind_link = model::KindLink{};
@@ -266,6 +268,10 @@ TEST_F(Solve, AModelBuiltByHandAnswersAsTheReadOne) {
       {"brake", braking({{"T", text("20 degC")}, {"dT", text("20 degC")}, {"w", 100.0}, {"r", text("0.5")}})},
       {"brake", braking({{"k", text("1/4")}, {"n", int64_t{3}}, {"mode", text("WET")}})},
       {"brake", braking({{"L", text("3 s")}})},
+      {"brake", braking({{"L", text("5 m")}, {"T", text("300 K")}, {"dT", text("3 K")}, {"r", text("0.5 1")}})},
+      {"brake", braking({{"w", text("5 km/h")}, {"T", 300.0}, {"dT", int64_t{3}}, {"L", text("1e400 m")}})},
+      {"brake", braking({{"L", text("5 m ")}, {"T", text("1e-320 K")}})},
+      {"brake", {{"v", text("10 m/s")}, {"a", text("2 m/s^2")}, {"L", text("5  m")}}},
       {"brake", braking({{"w", text("fast")}})},
       {"brake", braking({{"T", text("1e400 K")}})},
       {"brake", {{"v", text("100 km/h")}}},
