@@ -153,6 +153,10 @@ int hex_value(char c) {
   return -1;
 }
 
+}  // namespace
+
+// Not in the unnamed namespace: Value makes it a friend, to be filled in
+// place rather than built and moved.
 class Reader {
  public:
   explicit Reader(std::string_view text) : s_(text) {}
@@ -254,15 +258,13 @@ class Reader {
     switch (peek()) {
       case '{': return parse_object(depth, out);
       case '[': return parse_array(depth, out);
-      case '"': {
-        std::string str;
-        if (!parse_string(str)) return false;
-        out = Value::string(std::move(str));
-        return true;
-      }
-      case 't': return parse_literal("true", Value::boolean(true), out);
-      case 'f': return parse_literal("false", Value::boolean(false), out);
-      case 'n': return parse_literal("null", Value(), out);
+      // `out` is a new null value: the others are made in it.
+      case '"':
+        out.type_ = Type::String;
+        return parse_string(out.text_);
+      case 't': return parse_literal("true", Type::Bool, true, out);
+      case 'f': return parse_literal("false", Type::Bool, false, out);
+      case 'n': return parse_literal("null", Type::Null, false, out);
       default:
         if (peek() == '-' || is_digit(peek())) return parse_number(out);
         fail("expected a JSON value, found " + found());
@@ -270,13 +272,14 @@ class Reader {
     }
   }
 
-  bool parse_literal(std::string_view word, Value v, Value& out) {
+  bool parse_literal(std::string_view word, Type type, bool b, Value& out) {
     if (s_.substr(pos_, word.size()) != word) {
       fail("invalid literal, expected '" + std::string(word) + "'");
       return false;
     }
     pos_ += word.size();
-    out = std::move(v);
+    out.type_ = type;
+    out.bool_ = b;
     return true;
   }
 
@@ -314,7 +317,8 @@ class Reader {
       }
       while (!at_end() && is_digit(peek())) ++pos_;
     }
-    out = Value::number_text(std::string(s_.substr(start, pos_ - start)));
+    out.type_ = Type::Number;
+    out.text_.assign(s_.substr(start, pos_ - start));
     return true;
   }
 
@@ -338,7 +342,9 @@ class Reader {
     // Most strings have no escape: those are taken in one scan and one copy.
     std::string_view contents;
     if (plain_string(s_, pos_, contents)) {
-      out.assign(contents);
+      // Made, not assigned: `out` is new, and assign's general case costs
+      // more than the short texts most strings are.
+      out = std::string(contents);
       return true;
     }
     size_t open = pos_;
@@ -456,7 +462,7 @@ class Reader {
     std::optional<bool> empty = open(depth, ']');
     if (!empty) return false;
     if (*empty) {
-      out = Value::array();
+      out.type_ = Type::Array;
       return true;
     }
     if (items_.capacity() == 0) items_.reserve(kFirstRoom);
@@ -473,7 +479,8 @@ class Reader {
       std::optional<bool> more = after_item(']');
       if (!more) return false;
       if (!*more) {
-        out = Value::array(take_from(items_, first));
+        out.type_ = Type::Array;
+        out.items_ = take_from(items_, first);
         return true;
       }
     }
@@ -483,7 +490,7 @@ class Reader {
     std::optional<bool> empty = open(depth, '}');
     if (!empty) return false;
     if (*empty) {
-      out = Value::object();
+      out.type_ = Type::Object;
       return true;
     }
     if (members_.capacity() == 0) members_.reserve(kFirstRoom);
@@ -517,7 +524,8 @@ class Reader {
       std::optional<bool> more = after_item('}');
       if (!more) return false;
       if (!*more) {
-        out = Value::object(take_from(members_, first));
+        out.type_ = Type::Object;
+        out.members_ = take_from(members_, first);
         return true;
       }
     }
@@ -546,8 +554,6 @@ class Reader {
     return std::nullopt;
   }
 };
-
-}  // namespace
 
 size_t plain_string_end(std::string_view s, size_t i) {
   while (true) {

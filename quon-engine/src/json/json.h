@@ -66,6 +66,9 @@ class Value {
   bool operator==(const Value& o) const;
 
  private:
+  // The reader (json.cpp's own) fills each value in its place.
+  friend class Reader;
+
   Type type_ = Type::Null;
   bool bool_ = false;
   std::string text_;
