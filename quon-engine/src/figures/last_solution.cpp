@@ -8,9 +8,11 @@
 
 namespace engine {
 
-void LastSolutionSlot::store(Solution&& solution, std::string_view request_text, uint64_t work) {
+void LastSolutionSlot::store(Solution&& solution, std::string_view request_text, uint64_t work,
+                             SolutionRoom& room) {
   // Moved into the entry there is, if any: each request replaces the last.
   if (entry_) {
+    room.trade(entry_->solution);
     entry_->solution = std::move(solution);
     entry_->key.clear();
     entry_->work = work;

@@ -36,8 +36,9 @@ class LastSolutionSlot {
   // Replaces the entry with the solution of the request of this text (a
   // JSON request that has been read), whose key is worded only when a read
   // asks for it: most computes are never followed by a figure request for
-  // them, so the text is kept, not a tree of it.
-  void store(Solution&& solution, std::string_view request_text, uint64_t work);
+  // them, so the text is kept, not a tree of it. The replaced solution's
+  // lists are traded with those of `room`, for the thread's next solve.
+  void store(Solution&& solution, std::string_view request_text, uint64_t work, SolutionRoom& room);
   // A copy of the entry when it answered the request with this key text.
   std::optional<LastSolution> read(std::string_view key) const;
 

@@ -37,10 +37,12 @@ Value Value::number_text(std::string text) {
 Value Value::number(int64_t i) { return number_text(std::to_string(i)); }
 
 Value Value::number(double d) {
-  if (!std::isfinite(d)) return Value();
-  std::string text;
-  write_number(d, text);
-  return number_text(std::move(text));
+  // Written straight into the value's own text: one value, returned in place.
+  Value v;
+  if (!std::isfinite(d)) return v;
+  v.type_ = Type::Number;
+  write_number(d, v.text_);
+  return v;
 }
 
 char* write_number(double d, char* out) {

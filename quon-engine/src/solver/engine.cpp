@@ -281,15 +281,19 @@ std::string compute_json(const model::Model& model, std::string_view request_tex
     parts = request_parts(*request);
   }
 
+  // The room of the lists of a solution this thread had before, so that
+  // the solve fills them without asking the heap. Taken, as the inputs' are.
+  thread_local SolutionRoom spare_lists;
   const uint64_t before = py::WorkBudget::count();
-  Solution solution = solve(model, parts->key, parts->inputs, parts->target);
+  Solution solution = solve(model, parts->key, parts->inputs, parts->target, std::move(spare_lists));
   const uint64_t work = py::WorkBudget::count() - before;
 
   std::string response = write_response(solution);
   if (solution.outcome == Outcome::Solved) {
-    LAST_SOLUTION.store(std::move(solution), request_text, work);
+    LAST_SOLUTION.store(std::move(solution), request_text, work, spare_lists);
   } else {
     LAST_SOLUTION.store(std::nullopt);
+    spare_lists.trade(solution);
   }
   // A request of many inputs does not leave its room behind.
   constexpr size_t kKeptInputs = 64;

@@ -48,6 +48,17 @@ Solution Solution::invalid(const model::Procedure& procedure, const SiList& si, 
   return s;
 }
 
+void SolutionRoom::trade(Solution& s) {
+  constexpr size_t kKeptRows = 64;
+  auto trade_list = [](auto& mine, auto& theirs) {
+    mine.swap(theirs);
+    if (mine.capacity() > kKeptRows) std::remove_reference_t<decltype(mine)>().swap(mine);
+  };
+  trade_list(si, s.si);
+  trade_list(values, s.values);
+  trade_list(inputs, s.inputs);
+}
+
 namespace {
 
 // The primary row's number when it is a finite one.

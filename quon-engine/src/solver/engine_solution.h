@@ -154,6 +154,19 @@ struct Solution {
   Solution clone() const { return *this; }
 };
 
+// The lists of an earlier solution, whose room a later solve fills (after
+// emptying them) before it asks the heap for more: a thread that computes
+// one request after another then allocates none of them anew.
+struct SolutionRoom {
+  SiList si;
+  std::vector<ValueRow> values;
+  std::vector<InputRow> inputs;
+
+  // Trades lists with `s`; a list grown for an unusually large request is
+  // then let go rather than kept.
+  void trade(Solution& s);
+};
+
 // Words a computed result: SOLVED with the primary output's value when the
 // check value passes (NaN passes), else the internal error of the check. The
 // explanation's input rows are the numbers of `si`, then the texts. `out`

@@ -293,7 +293,11 @@ Solution unknown_capability(std::string_view key) {
 // The procedure path for the procedure `p` the key named.
 void solve_with(Solution& out, const model::Model& model, const model::Procedure* p, std::string_view key,
                 const NamedInputs& inputs) {
+  // `out` may bring the room of an earlier solution's lists (emptied here,
+  // in case it brings more): the lists are read into it.
   ReadInputs read;
+  read.si = std::move(out.si);
+  read.si.clear();
   read.si.reserve(inputs.size());
   read.procedure_inputs.reserve(inputs.size());
   for (const auto& [name, value] : inputs) {
@@ -332,7 +336,8 @@ void solve_with(Solution& out, const model::Model& model, const model::Procedure
     }
   }
 
-  std::vector<ValueRow> rows;
+  std::vector<ValueRow> rows = std::move(out.values);
+  rows.clear();
   double check = 0.0;
   if (p->native) {
     if (!model.native) {
@@ -387,10 +392,21 @@ void solve_procedure(Solution& out, const model::Model& model, std::string_view 
   solve_with(out, model, p, key, inputs);
 }
 
-// One Solution, filled where it stands and returned without a move.
 Solution solve(const model::Model& model, std::string_view key, const NamedInputs& inputs,
                std::optional<std::string_view> target) {
+  return solve(model, key, inputs, target, SolutionRoom());
+}
+
+// One Solution, filled where it stands and returned without a move.
+Solution solve(const model::Model& model, std::string_view key, const NamedInputs& inputs,
+               std::optional<std::string_view> target, SolutionRoom&& room) {
   Solution out;
+  out.si = std::move(room.si);
+  out.values = std::move(room.values);
+  out.inputs = std::move(room.inputs);
+  out.si.clear();
+  out.values.clear();
+  out.inputs.clear();
   if (const model::Procedure* p = model.find_procedure(key)) {
     solve_with(out, model, p, key, inputs);
     return out;

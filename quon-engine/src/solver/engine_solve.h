@@ -27,6 +27,9 @@ namespace engine {
 // quantity wanted; a procedure always answers for its primary output.
 Solution solve(const model::Model& model, std::string_view key, const NamedInputs& inputs,
                std::optional<std::string_view> target);
+// The same, its lists filled in the room of an earlier solution's first.
+Solution solve(const model::Model& model, std::string_view key, const NamedInputs& inputs,
+               std::optional<std::string_view> target, SolutionRoom&& room);
 
 // The procedure path of solve for a key that names a procedure; fills `out`
 // in every case (an unknown key gives INVALID_INPUT "unknown capability").

@@ -249,6 +249,34 @@ TEST_F(Solve, KindedNumbersBecomeSi) {
   }
 }
 
+// Requests of every road: native and formula procedures, kinds and units of
+// every sort, refusals of each kind.
+struct SolveCase {
+  const char* key;
+  NamedInputs inputs;
+};
+std::vector<SolveCase> varied_cases() {
+  return {
+    {"brake", braking()},
+    {"brake", braking({{"T", text("20 degC")}, {"dT", text("20 degC")}, {"w", 100.0}, {"r", text("0.5")}})},
+    {"brake", braking({{"k", text("1/4")}, {"n", int64_t{3}}, {"mode", text("WET")}})},
+    {"brake", braking({{"L", text("3 s")}})},
+    {"brake", braking({{"L", text("5 m")}, {"T", text("300 K")}, {"dT", text("3 K")}, {"r", text("0.5 1")}})},
+    {"brake", braking({{"w", text("5 km/h")}, {"T", 300.0}, {"dT", int64_t{3}}, {"L", text("1e400 m")}})},
+    {"brake", braking({{"L", text("5 m ")}, {"T", text("1e-320 K")}})},
+    {"brake", {{"v", text("10 m/s")}, {"a", text("2 m/s^2")}, {"L", text("5  m")}}},
+    {"brake", braking({{"w", text("fast")}})},
+    {"brake", braking({{"T", text("1e400 K")}})},
+    {"brake", {{"v", text("100 km/h")}}},
+    {"sum", {{"x", text("2 km")}, {"y", 3.0}, {"label", text("a")}}},
+    {"sum", {{"x", text("-2 m")}, {"y", 3.0}}},
+    {"root", {{"x", 1.0}, {"y", 2.0}}},
+    {"tiny", {{"x", 1.0}}},
+    {"huge", {{"x", 1.0}}},
+    {"offeq", {{"x", 1.0}}},
+  };
+}
+
 TEST_F(Solve, AModelBuiltByHandAnswersAsTheReadOne) {
   // The package reader links each input and output to its kind and reads
   // each kind's own unit; a model whose records were made another way has
@@ -260,32 +288,60 @@ TEST_F(Solve, AModelBuiltByHandAnswersAsTheReadOne) {
     for (model::InputSpec& in : p.inputs) in.kind_link = model::KindLink{};
     for (model::OutputSpec& out : p.outputs) out.kind_link = model::KindLink{};
   }
-  struct Case {
-    const char* key;
-    NamedInputs inputs;
-  } cases[] = {
-      {"brake", braking()},
-      {"brake", braking({{"T", text("20 degC")}, {"dT", text("20 degC")}, {"w", 100.0}, {"r", text("0.5")}})},
-      {"brake", braking({{"k", text("1/4")}, {"n", int64_t{3}}, {"mode", text("WET")}})},
-      {"brake", braking({{"L", text("3 s")}})},
-      {"brake", braking({{"L", text("5 m")}, {"T", text("300 K")}, {"dT", text("3 K")}, {"r", text("0.5 1")}})},
-      {"brake", braking({{"w", text("5 km/h")}, {"T", 300.0}, {"dT", int64_t{3}}, {"L", text("1e400 m")}})},
-      {"brake", braking({{"L", text("5 m ")}, {"T", text("1e-320 K")}})},
-      {"brake", {{"v", text("10 m/s")}, {"a", text("2 m/s^2")}, {"L", text("5  m")}}},
-      {"brake", braking({{"w", text("fast")}})},
-      {"brake", braking({{"T", text("1e400 K")}})},
-      {"brake", {{"v", text("100 km/h")}}},
-      {"sum", {{"x", text("2 km")}, {"y", 3.0}, {"label", text("a")}}},
-      {"sum", {{"x", text("-2 m")}, {"y", 3.0}}},
-      {"root", {{"x", 1.0}, {"y", 2.0}}},
-      {"tiny", {{"x", 1.0}}},
-      {"huge", {{"x", 1.0}}},
-      {"offeq", {{"x", 1.0}}},
-  };
-  for (const Case& c : cases) {
+  const std::vector<SolveCase> cases = varied_cases();
+  for (const SolveCase& c : cases) {
     const std::string read = engine::write_response(engine::solve(model, c.key, c.inputs, std::nullopt));
     const std::string made = engine::write_response(engine::solve(by_hand, c.key, c.inputs, std::nullopt));
     EXPECT_EQ(made, read);
+  }
+}
+
+TEST_F(Solve, TheListsOfAnEarlierSolutionChangeNoAnswer) {
+  // A thread's compute fills the lists of its last solution again: whatever
+  // they still hold, each answer is the one a fresh solve gives.
+  auto shown_inputs = [](const Solution& s) {
+    std::string out;
+    for (const engine::InputRow& row : s.inputs) {
+      out += std::string(row.symbol.view()) + "|" + std::string(row.unit.view()) + "|" + std::to_string(row.value) +
+             "|" + row.text + ";";
+    }
+    return out;
+  };
+  engine::SolutionRoom room;
+  for (int pass = 0; pass < 2; ++pass) {
+    for (const SolveCase& c : varied_cases()) {
+      const Solution fresh = engine::solve(model, c.key, c.inputs, std::nullopt);
+      Solution again = engine::solve(model, c.key, c.inputs, std::nullopt, std::move(room));
+      EXPECT_EQ(engine::write_response(again), engine::write_response(fresh)) << c.key;
+      EXPECT_EQ(shown_inputs(again), shown_inputs(fresh)) << c.key;
+      EXPECT_EQ(again.si, fresh.si) << c.key;
+      // The next case starts from these lists, entries and all.
+      room = engine::SolutionRoom();
+      room.trade(again);
+      EXPECT_TRUE(again.si.empty() && again.values.empty() && again.inputs.empty());
+    }
+  }
+}
+
+TEST(SolutionRoom, ListsOfAnUnusuallyLargeRequestAreLetGo) {
+  const struct {
+    size_t rows;
+    bool kept;
+  } cases[] = {{1, true}, {3, true}, {64, true}, {65, false}, {1000, false}};
+  for (const auto& c : cases) {
+    Solution s;
+    s.si.reserve(c.rows);
+    s.values.reserve(c.rows);
+    s.inputs.reserve(c.rows);
+    engine::SolutionRoom room;
+    room.trade(s);
+    for (size_t capacity : {room.si.capacity(), room.values.capacity(), room.inputs.capacity()}) {
+      if (c.kept) {
+        EXPECT_GE(capacity, c.rows);
+      } else {
+        EXPECT_EQ(capacity, 0u) << c.rows;
+      }
+    }
   }
 }
 
