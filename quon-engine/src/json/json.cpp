@@ -102,6 +102,34 @@ std::optional<int64_t> Value::to_i64() const {
   return number_to_i64(text_);
 }
 
+NumberFault scan_number(std::string_view s, size_t& pos) {
+  auto digit = [&s, &pos] { return pos < s.size() && s[pos] >= '0' && s[pos] <= '9'; };
+  auto at = [&s, &pos](char c) { return pos < s.size() && s[pos] == c; };
+  auto digits = [&pos, &digit] {
+    while (digit()) ++pos;
+  };
+  if (at('-')) ++pos;
+  if (!digit()) return NumberFault::NoDigit;
+  if (at('0')) {
+    ++pos;
+    if (digit()) return NumberFault::LeadingZero;
+  } else {
+    digits();
+  }
+  if (at('.')) {
+    ++pos;
+    if (!digit()) return NumberFault::NoFractionDigit;
+    digits();
+  }
+  if (at('e') || at('E')) {
+    ++pos;
+    if (at('+') || at('-')) ++pos;
+    if (!digit()) return NumberFault::NoExponentDigit;
+    digits();
+  }
+  return NumberFault::None;
+}
+
 std::optional<double> number_to_double(std::string_view text) { return num::read_decimal(text); }
 
 std::optional<int64_t> number_to_i64(std::string_view text) {
@@ -285,39 +313,15 @@ class Reader {
     return true;
   }
 
-  // -?(0|[1-9][0-9]*)(\.[0-9]+)?([eE][+-]?[0-9]+)?, kept as written.
+  // A number, kept as written.
   bool parse_number(Value& out) {
-    size_t start = pos_;
-    if (peek() == '-') ++pos_;
-    if (at_end() || !is_digit(peek())) {
-      fail("expected a digit after '-'");
-      return false;
-    }
-    if (peek() == '0') {
-      ++pos_;
-      if (!at_end() && is_digit(peek())) {
-        fail("leading zeros are not allowed in numbers");
-        return false;
-      }
-    } else {
-      while (!at_end() && is_digit(peek())) ++pos_;
-    }
-    if (!at_end() && peek() == '.') {
-      ++pos_;
-      if (at_end() || !is_digit(peek())) {
-        fail("expected a digit after the decimal point");
-        return false;
-      }
-      while (!at_end() && is_digit(peek())) ++pos_;
-    }
-    if (!at_end() && (peek() == 'e' || peek() == 'E')) {
-      ++pos_;
-      if (!at_end() && (peek() == '+' || peek() == '-')) ++pos_;
-      if (at_end() || !is_digit(peek())) {
-        fail("expected a digit in the exponent");
-        return false;
-      }
-      while (!at_end() && is_digit(peek())) ++pos_;
+    const size_t start = pos_;
+    switch (scan_number(s_, pos_)) {
+      case NumberFault::None: break;
+      case NumberFault::NoDigit: fail("expected a digit after '-'"); return false;
+      case NumberFault::LeadingZero: fail("leading zeros are not allowed in numbers"); return false;
+      case NumberFault::NoFractionDigit: fail("expected a digit after the decimal point"); return false;
+      case NumberFault::NoExponentDigit: fail("expected a digit in the exponent"); return false;
     }
     out.type_ = Type::Number;
     out.text_.assign(s_.substr(start, pos_ - start));

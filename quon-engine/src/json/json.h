@@ -128,6 +128,12 @@ inline bool plain_string(std::string_view s, size_t& pos, std::string_view& cont
   return true;
 }
 
+// The JSON number grammar, -?(0|[1-9][0-9]*)(\.[0-9]+)?([eE][+-]?[0-9]+)?,
+// on the number that starts at s[pos]: `pos` moved past it, or left on the
+// byte that breaks the grammar with the fault named.
+enum class NumberFault : uint8_t { None, NoDigit, LeadingZero, NoFractionDigit, NoExponentDigit };
+NumberFault scan_number(std::string_view s, size_t& pos);
+
 // A number's text, as the reader checked it, read as Value::to_i64 and
 // Value::to_double read a number of that text: for readers that take a
 // number's text from a document without building a Value.

@@ -155,7 +155,6 @@ class PlainRequestReader {
   std::string_view s_;
   size_t pos_ = 0;
 
-  static bool is_digit(char c) { return c >= '0' && c <= '9'; }
   // The end of the text reads as a NUL, which nothing here accepts.
   char peek() const { return pos_ < s_.size() ? s_[pos_] : '\0'; }
   bool eat(char c) {
@@ -175,28 +174,12 @@ class PlainRequestReader {
     skip_ws();
     return true;
   }
-  size_t digits() {
-    const size_t start = pos_;
-    while (is_digit(peek())) ++pos_;
-    return pos_ - start;
-  }
 
   bool text(std::string_view& out) { return peek() == '"' && json::plain_string(s_, pos_, out); }
 
-  // -?(0|[1-9][0-9]*)(\.[0-9]+)?([eE][+-]?[0-9]+)?
   bool number(std::string_view& out) {
     const size_t start = pos_;
-    eat('-');
-    if (eat('0')) {
-      if (is_digit(peek())) return false;
-    } else if (digits() == 0) {
-      return false;
-    }
-    if (eat('.') && digits() == 0) return false;
-    if (eat('e') || eat('E')) {
-      if (!eat('+')) eat('-');
-      if (digits() == 0) return false;
-    }
+    if (json::scan_number(s_, pos_) != json::NumberFault::None) return false;
     out = s_.substr(start, pos_ - start);
     return true;
   }
