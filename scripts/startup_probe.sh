@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # Start-up probe: starts the program under Xvfb (software GL) several times,
-# each in a fresh home and working directory, and reports the median time from
-# start to the first frame drawn and the median resident memory once the
-# frames after the first have settled. Uses the build in BUILD_DIR (default
-# build/); does not build anything itself.
+# each in a fresh home and working directory, and as many times a bare GLFW
+# window of the same size that only clears itself (the floor any window
+# here costs), the two alternating, so that both see the same load. Reports
+# the medians of the time from start to the first frame drawn and of the
+# resident memory once the frames after the first have settled. Uses the
+# build in BUILD_DIR (default build/); does not build anything itself.
 #   scripts/startup_probe.sh [STARTS]        (default 5, at least 5)
-# One line per start, then the last line: "first frame N ms, RSS M MB".
+# One line per start, then the bare window's medians, the program's, and
+# last their comparison: "first frame N ms = R x bare, RSS M MB = +D MB".
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD_DIR="${BUILD_DIR:-build}"
@@ -15,8 +18,9 @@ if ! [[ "$starts" =~ ^[0-9]+$ ]] || [ "$starts" -lt 5 ]; then
   exit 2
 fi
 program="$BUILD_DIR/desktop/ostrel-transportation"
+bare="$BUILD_DIR/desktop/bare_window"
 probe="$BUILD_DIR/desktop/window_probe"
-for f in "$program" "$probe"; do
+for f in "$program" "$bare" "$probe"; do
   if [ ! -x "$f" ]; then
     echo "startup_probe: $f is missing; build first (BUILD_DIR=$BUILD_DIR bash scripts/build.sh)" >&2
     exit 2
@@ -27,30 +31,51 @@ if ! command -v xvfb-run >/dev/null 2>&1; then
   exit 2
 fi
 program="$(realpath "$program")"
+bare="$(realpath "$bare")"
 probe="$(realpath "$probe")"
 
-# The central panel's fill in the dark theme marks the first frame.
-frames=()
-rss=()
-for ((i = 1; i <= starts; ++i)); do
+# One start: WHAT CLASS PROGRAM ARGS...; prints "MS KIB". The central
+# panel's fill in the dark theme, which the bare window clears to, marks the
+# first frame.
+start_once() {
+  local what="$1" class="$2"
+  shift 2
+  local work out
   work="$(mktemp -d)"
   out="$(env -u XDG_CACHE_HOME -u XDG_CONFIG_HOME -u XDG_DATA_HOME HOME="$work" \
     LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 1400x900x24" \
-    "$probe" --cwd "$work" --timeout 30 --wait "1200,820,121117" -- "$program" --theme dark 2>&1)" || {
+    "$probe" --cwd "$work" --class "$class" --timeout 30 --wait "1200,820,121117" -- "$@" 2>&1)" || {
     rm -rf "$work"
-    echo "startup_probe: start $i failed:" >&2
+    echo "startup_probe: a start of the $what failed:" >&2
     echo "$out" >&2
-    exit 1
+    return 1
   }
   rm -rf "$work"
-  ms="$(sed -n 's/^first_frame_ms=//p' <<<"$out")"
-  kib="$(sed -n 's/^rss_settled_kib=//p' <<<"$out")"
-  printf 'start %d: first frame %.0f ms, RSS %.0f MB\n' "$i" "$ms" "$(awk -v k="$kib" 'BEGIN {print k / 1024}')"
-  frames+=("$ms")
-  rss+=("$kib")
+  printf '%s %s\n' "$(sed -n 's/^first_frame_ms=//p' <<<"$out")" "$(sed -n 's/^rss_settled_kib=//p' <<<"$out")"
+}
+
+mb() { awk -v k="$1" 'BEGIN {printf "%.0f", k / 1024}'; }
+
+app_ms=() app_kib=() bare_ms=() bare_kib=()
+for ((i = 1; i <= starts; ++i)); do
+  # Which of the two goes first alternates too.
+  for turn in 1 2; do
+    if (( (i + turn) % 2 == 0 )); then
+      read -r ms kib < <(start_once "bare window" ostrel-bare "$bare" ostrel-bare) || exit 1
+      bare_ms+=("$ms") bare_kib+=("$kib")
+      printf 'start %d, bare window: first frame %.0f ms, RSS %s MB\n' "$i" "$ms" "$(mb "$kib")"
+    else
+      read -r ms kib < <(start_once program ostrel-transportation "$program" --theme dark) || exit 1
+      app_ms+=("$ms") app_kib+=("$kib")
+      printf 'start %d, program:     first frame %.0f ms, RSS %s MB\n' "$i" "$ms" "$(mb "$kib")"
+    fi
+  done
 done
 
 median() { printf '%s\n' "$@" | sort -g | awk '{v[NR] = $1} END {m = (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2; print m}'; }
-frame_ms="$(median "${frames[@]}")"
-rss_kib="$(median "${rss[@]}")"
-printf 'first frame %.0f ms, RSS %.0f MB\n' "$frame_ms" "$(awk -v k="$rss_kib" 'BEGIN {print k / 1024}')"
+b_ms="$(median "${bare_ms[@]}")" b_kib="$(median "${bare_kib[@]}")"
+a_ms="$(median "${app_ms[@]}")" a_kib="$(median "${app_kib[@]}")"
+printf 'bare window: first frame %.0f ms, RSS %s MB\n' "$b_ms" "$(mb "$b_kib")"
+printf 'program:     first frame %.0f ms, RSS %s MB\n' "$a_ms" "$(mb "$a_kib")"
+awk -v am="$a_ms" -v bm="$b_ms" -v ak="$a_kib" -v bk="$b_kib" \
+  'BEGIN {printf "first frame %.0f ms = %.2f x bare, RSS %.0f MB = %+.0f MB\n", am, am / bm, ak / 1024, (ak - bk) / 1024}'
