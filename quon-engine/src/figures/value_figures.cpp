@@ -171,7 +171,7 @@ FigureBody entries_form(const PlanContext& context, const std::vector<NumericLis
       lines.push_back(std::move(line));
     }
     body.svg = draw_series(lines, {}, 1, static_cast<double>(n), "Entry", y_label, std::nullopt, "",
-                           context.marked_text, false, false);
+                           context.marked_text, /*discrete=*/true, /*log_x=*/false);
   } else {
     std::vector<BarSeries> bars;
     for (const NumericList* s : series) {

@@ -189,6 +189,12 @@ TEST(ListEntries, LinesBeyondFortyEntries) {
   EXPECT_NE(lines->svg.find("<path class=\"quonp-c\""), std::string::npos);
   EXPECT_EQ(lines->svg.find("<rect class=\"quonp-b\""), std::string::npos);
   EXPECT_NE(lines->svg.find(">40</text>"), std::string::npos);
+  // Entries are whole steps: every one is a dot, and the x range is padded
+  // so that the first and the last do not sit on the frame. Entry 1 (value
+  // 0) on x from -1.4 to 43.4 and y from -0.36 to 6.36.
+  EXPECT_EQ(count(lines->svg, "<circle class=\"quonp-d\""), 41u);
+  EXPECT_NE(lines->svg.find(R"(<circle class="quonp-d" cx="117.9" cy="265.5" r="3"/>)"), std::string::npos)
+      << lines->svg;
   const auto bars = figures::list_entries_figure(result({quantity("q", list_of(40))}));
   ASSERT_TRUE(bars.has_value());
   EXPECT_NE(bars->svg.find("<rect class=\"quonp-b\""), std::string::npos);
