@@ -202,17 +202,36 @@ TEST(TravelDemand, MatrixMessagesOfDirectCalls) {
 // --- bounds on work -----------------------------------------------------------------
 
 TEST(TravelDemand, WorkIsBounded) {
-  // A diagonal base whose totals differ: it never converges, and 40 zones
-  // take far more than the allowance before 20000 iterations end.
-  std::string base = "[", O = "[2", D = "[1, 2";
-  for (int i = 0; i < 40; ++i) {
-    base += (i > 0 ? ",[" : "[");
-    for (int j = 0; j < 40; ++j) base += (j > 0 ? "," : "") + std::string(i == j ? "1" : "0");
-    base += "]";
-    if (i > 0) O += ", 1";
-    if (i > 1) D += ", 1";
+  // n zones whose base holds 1 where `one(i, j)`, with the totals given.
+  auto base_of = [](int n, bool (*one)(int, int)) {
+    std::string base = "[";
+    for (int i = 0; i < n; ++i) {
+      base += (i > 0 ? ",[" : "[");
+      for (int j = 0; j < n; ++j) base += (j > 0 ? "," : "") + std::string(one(i, j) ? "1" : "0");
+      base += "]";
+    }
+    return base + "]";
+  };
+  // n totals: `first`, then 1 for the rest.
+  auto totals = [](int n, std::vector<int> first) {
+    std::string t = "[";
+    for (int i = 0; i < n; ++i) t += (i > 0 ? ", " : "") + std::to_string(i < int(first.size()) ? first[i] : 1);
+    return t + "]";
+  };
+  // A diagonal base whose totals differ never converges: its error stays
+  // where the first iteration left it. That is the balancing's own answer
+  // for every size, long before 20000 iterations or the allowance end.
+  for (int n : {2, 10, 40}) {
+    EXPECT_EQ(solve(kFurness, furness(base_of(n, [](int i, int j) { return i == j; }), totals(n, {2}),
+                                      totals(n, {1, 2}))),
+              "!the balancing did not converge")
+        << n;
   }
-  EXPECT_EQ(solve(kFurness, furness(base + "]", O + "]", D + "]")),
+  // An upper triangle with unit totals comes ever closer to the identity,
+  // by less each iteration: 40 zones take far more than the allowance
+  // before 20000 iterations end.
+  EXPECT_EQ(solve(kFurness, furness(base_of(40, [](int i, int j) { return i <= j; }), totals(40, {}),
+                                    totals(40, {}))),
             "!the balancing needs more than 5000000 steps; give a smaller matrix, or totals that its zero entries "
             "allow");
 

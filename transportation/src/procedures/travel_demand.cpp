@@ -266,6 +266,14 @@ PyResult<Totals> check_totals(const Value& O_in, const Value& D_in) {
   return Totals{O.list(), D.list()};
 }
 
+// Iterations in a row that bring the row totals no closer than they have
+// been before the balancing is given up as one that does not converge.
+// While a balancing converges its error falls every iteration; one whose
+// zero entries put the totals out of reach settles on an error that stays,
+// up to rounding, and would otherwise spend every iteration of `max_iter`
+// (or run out of the procedure's allowance first) to say the same.
+constexpr int64_t kIterationsWithoutProgress = 50;
+
 // Iterative proportional fitting of a copy of `base`: rows scaled to O,
 // then columns to D, until the largest relative row error is below `tol`.
 PyResult<Matrix> furness(const Matrix& base, const Totals& totals, const Num& tol, int64_t max_iter) {
@@ -273,6 +281,8 @@ PyResult<Matrix> furness(const Matrix& base, const Totals& totals, const Num& to
   const Row& D = totals.D;
   const size_t m = O.size(), n = D.size();
   Matrix T = base;
+  double closest = HUGE_VAL;
+  int64_t without_progress = 0;
   for (int64_t iteration = 0; iteration < max_iter; ++iteration) {
     for (size_t i = 0; i < m; ++i) {
       Num s = fsum(T[i]);
@@ -301,6 +311,15 @@ PyResult<Matrix> furness(const Matrix& base, const Totals& totals, const Num& to
     for (size_t i = 0; i < m; ++i) err = max(err, abs(fsum(T[i]) - O[i]) / O[i]);
     PY_TRY(bool converged, err < tol);
     if (converged) return T;
+    // Read outside the runtime's arithmetic: the watch on progress is no
+    // step of the balancing and costs it no work.
+    const double e = err.value().is(Tag::Float) ? err.value().as_float() : HUGE_VAL;
+    if (e < closest) {
+      closest = e;
+      without_progress = 0;
+    } else if (++without_progress >= kIterationsWithoutProgress) {
+      break;
+    }
   }
   return py::value_error(std::string(kNotConverged));
 }
