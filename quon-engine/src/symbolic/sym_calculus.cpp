@@ -60,6 +60,9 @@ Expr Expr::sub(Expr a, Expr b) { return add_all({std::move(a), neg(std::move(b))
 Expr Expr::sqrt(Expr e) { return pow(std::move(e), half_power(1)); }
 
 Expr Expr::diff(const Expr& x, const std::string& var) {
+  // A step per node differentiated, and none once the limit is passed: a
+  // derivative of a large expression stops where the budget does.
+  if (!charge_terms(1)) return nan();
   switch (x.kind()) {
     case Kind::Number:
     case Kind::Pi:

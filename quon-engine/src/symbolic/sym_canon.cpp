@@ -11,6 +11,7 @@
 #include <map>
 #include <span>
 
+#include "runtime/py_budget.h"
 #include "symbolic/sym_expr.h"
 
 namespace sym {
@@ -126,6 +127,7 @@ bool Expr::mul_is_canonical(const std::vector<Expr>& factors) {
 }
 
 Expr Expr::interior(Kind k, std::vector<Expr> args) {
+  (void)py::charge_ok();  // a node built is a step, seen by the next constructor
   auto n = py::Rc<Node>::make();
   n->kind = k;
   n->args = std::move(args);
@@ -192,6 +194,9 @@ Expr Expr::add_all(std::vector<Expr> terms) {
       sum += t.num();
       continue;
     }
+    // Collecting many large terms is long in itself: stop as soon as the
+    // comparisons have spent the budget.
+    if (work_limit_passed()) return nan();
     auto [c, rest] = split_coefficient(t);
     parts.try_emplace(std::move(rest)).first->second += c;
   }
@@ -224,6 +229,7 @@ Expr Expr::mul_all(std::vector<Expr> factors) {
   Fraction coeff(1);
   std::map<Expr, std::vector<Expr>, ExprLess> bases;
   for (Expr& f : factors) {
+    if (work_limit_passed()) return nan();
     if (f.is_number()) {
       coeff *= f.num();
     } else if (f.is(Kind::Func) && f.func() == FuncKind::Exp) {

@@ -77,6 +77,11 @@ const Expr& Expr::arg() const { return n_->args[0]; }
 
 py::Ordering Expr::cmp(const Expr& a, const Expr& b) {
   if (a.same(b)) return py::Ordering::Equal;
+  // Each pair of nodes compared is a step: the ordered maps of the
+  // canonical sums and products compare whole subtrees, so the time of a
+  // constructor grows with the size of its terms, not only their number.
+  // A limit passed here is seen by the next constructor.
+  (void)py::charge_ok();
   Kind ka = a.kind(), kb = b.kind();
   if (ka != kb) return ka < kb ? py::Ordering::Less : py::Ordering::Greater;
   switch (ka) {

@@ -256,3 +256,23 @@ TEST(SymModule, WorkLimitIsReportedNotAnUndefinedExpression) {
   EXPECT_TRUE(py::WorkBudget::take_exhausted());
   EXPECT_EQ(shown(e), "Unsupported(\"work limit\")");
 }
+
+// Each derivative of x**x*sin(x**2) is about three times the size of the
+// one before; fifteen of them would take minutes. Under a limit the work
+// is counted by the nodes differentiated, built and compared, so the
+// limit stops it close to where it is set.
+TEST(SymModule, RepeatedDerivativesOfAGrowingExpressionStopAtTheLimit) {
+  const Value growing = Ex(mul({pw(x(), x()), fn(sym::FuncKind::Sin, pw(x(), n(2)))}));
+  constexpr uint64_t kLimit = 1'000'000;
+  const uint64_t before = py::WorkBudget::count();
+  py::WorkBudget::set_limit(before + kLimit);
+  py::PyResult<Value> e = pysym::call("diff", std::vector<Value>{growing, X(), Value::from_int(15)});
+  const uint64_t spent = py::WorkBudget::count() - before;
+  py::WorkBudget::set_limit(py::WorkBudget::kUnlimited);
+  EXPECT_TRUE(py::WorkBudget::take_exhausted());
+  EXPECT_EQ(shown(e), "Unsupported(\"work limit\")");
+  EXPECT_LT(spent, kLimit + kLimit / 100);
+  // Without a limit a few derivatives are taken as before.
+  py::PyResult<Value> two = pysym::call("diff", std::vector<Value>{growing, X(), Value::from_int(2)});
+  ASSERT_TRUE(two.ok());
+}
