@@ -1,78 +1,169 @@
 // quon-cli: the engine's entries on the command line, for black-box tests,
 // benchmarks and debugging. It prints exactly what the entry returns, one
-// line per request:
-//
-//   quon-cli compute JSON          one solve request
-//   quon-cli compute -             one solve request per line of standard input
-//   quon-cli figures JSON          the figure list of one figure request
-//   quon-cli figures -             one figure request per line of standard input
-//   quon-cli search TEXT [LIMIT]   the ranked capabilities for a query (LIMIT 60)
-//   quon-cli search - [LIMIT]      one query per line of standard input
-//   quon-cli ask TEXT              the question reader's answer to a question
-//   quon-cli ask -                 one question per line of standard input
-//   quon-cli expr TEXT             the expression TEXT reads as, or the reader's
-//                                  message with exit code 1
-//   quon-cli expr -                one text per line of standard input (exit
-//                                  code 1 when any was refused)
+// line per request (the usage text below lists the verbs).
 //
 // The entries run on a worker thread with the stack the desktop's workers
 // have, and all requests of one invocation on the same thread, as the
-// desktop's compute thread does.
+// desktop's compute thread does. A line of standard input is read up to a
+// bound, never held whole beyond it; an answer that cannot be written ends
+// the run with a failure, so that a full disk or a closed pipe is not taken
+// for success.
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
-#include <iostream>
+#include <cstring>
 #include <string>
 #include <string_view>
 
+#include "figures/figures_entry.h"
+#include "lib/builtin_model.h"
 #include "lib/entries.h"
 #include "solver/engine.h"
 #include "solver/engine_worker.h"
 #include "symbolic/symparse.h"
+#include "text/utf8.h"
 
 namespace {
 
 constexpr int kUsageExit = 2;
+constexpr int kFailureExit = 1;
 
-void usage() {
-  std::fputs(
-      "usage: quon-cli compute JSON\n"
-      "       quon-cli compute -      (one request per line of standard input)\n"
-      "       quon-cli figures JSON\n"
-      "       quon-cli figures -      (one request per line of standard input)\n"
-      "       quon-cli search TEXT [LIMIT]\n"
-      "       quon-cli search - [LIMIT]   (one query per line of standard input)\n"
-      "       quon-cli ask TEXT\n"
-      "       quon-cli ask -          (one question per line of standard input)\n"
-      "       quon-cli expr TEXT\n"
-      "       quon-cli expr -         (one text per line of standard input)\n",
-      stderr);
-}
+// The longest request line read from standard input: far beyond any request
+// a person or the application writes, and short of what would make reading
+// it a matter of seconds and gigabytes.
+constexpr size_t kMaxLineBytes = size_t{16} << 20;
 
-void answer(const std::string& response) {
+constexpr const char* kUsage =
+    "usage: quon-cli [--fixed-clock] VERB ARGUMENTS\n"
+    "       quon-cli compute JSON\n"
+    "       quon-cli compute -      (one request per line of standard input)\n"
+    "       quon-cli figures JSON\n"
+    "       quon-cli figures -      (one request per line of standard input)\n"
+    "       quon-cli search TEXT [LIMIT]\n"
+    "       quon-cli search - [LIMIT]   (one query per line of standard input)\n"
+    "       quon-cli ask TEXT\n"
+    "       quon-cli ask -          (one question per line of standard input)\n"
+    "       quon-cli expr TEXT      (the expression TEXT reads as, or the reader's message with exit code 1)\n"
+    "       quon-cli expr -         (one text per line of standard input; exit code 1 when any was refused)\n"
+    "       quon-cli --help\n"
+    "\n"
+    "A line of standard input may hold at most 16 MiB (16777216 bytes); a longer one ends the run with\n"
+    "a message and exit code 1. Exit code 1 also when an answer cannot be written; 2 for a usage error.\n"
+    "\n"
+    "--fixed-clock   for tests: the figure planner's clock stands still, so its time bound (no evaluation\n"
+    "                started 250 ms after the request) never cuts a figure list short, and the figures of a\n"
+    "                request do not depend on the machine's speed or load. The bounds on the count of\n"
+    "                evaluations and on their work still hold. The application never runs so.\n";
+
+void usage(std::FILE* to) { std::fputs(kUsage, to); }
+
+// Set once any answer could not be written; the run then stops.
+bool g_write_failed = false;
+
+void answer(std::string_view response) {
+  if (g_write_failed) return;
   std::fwrite(response.data(), 1, response.size(), stdout);
   std::fputc('\n', stdout);
-  std::fflush(stdout);
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+    const int error = errno;
+    g_write_failed = true;
+    std::fprintf(stderr, "quon-cli: cannot write the answers to standard output: %s\n", std::strerror(error));
+  }
+}
+
+// Invalid UTF-8 written as U+FFFD, one for each byte that begins no
+// well-formed sequence, as the JSON entries write their texts.
+std::string valid_utf8(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size();) {
+    const size_t n = text::utf8_sequence_length(text, i);
+    if (n == 0) {
+      out += text::kReplacementBytes;
+      ++i;
+    } else {
+      out.append(text, i, n);
+      i += n;
+    }
+  }
+  return out;
+}
+
+enum class LineRead { Line, End, TooLong };
+
+// Standard input read in blocks; the text after a line break waits in the
+// block for the next line.
+struct Input {
+  char block[1 << 16];
+  size_t at = 0, size = 0;
+  bool ended = false;
+
+  bool fill() {
+    if (ended) return false;
+    at = 0;
+    size = std::fread(block, 1, sizeof block, stdin);
+    ended = size == 0;
+    return !ended;
+  }
+};
+
+// The next line of standard input without its line break; a last line
+// without one counts. Stops reading at kMaxLineBytes.
+LineRead next_line(Input& in, std::string& line) {
+  line.clear();
+  bool any = false;
+  for (;;) {
+    if (in.at == in.size && !in.fill()) return any ? LineRead::Line : LineRead::End;
+    any = true;
+    const char* from = in.block + in.at;
+    const size_t left = in.size - in.at;
+    const void* br = std::memchr(from, '\n', left);
+    const size_t take = br ? static_cast<size_t>(static_cast<const char*>(br) - from) : left;
+    if (line.size() + take > kMaxLineBytes) {
+      std::fprintf(stderr,
+                   "quon-cli: a line of standard input is longer than %zu bytes (16 MiB) and is not read; give one "
+                   "request per line, each shorter\n",
+                   kMaxLineBytes);
+      return LineRead::TooLong;
+    }
+    line.append(from, take);
+    in.at += take;
+    if (br) {
+      ++in.at;
+      return LineRead::Line;
+    }
+  }
+}
+
+// Runs `each` on every line of standard input; the exit code of the run
+// (`each` answers false for a refused text, which gives 1 at the end).
+template <class Each>
+int each_line(Each each) {
+  bool all_well = true;
+  static Input in;
+  std::string line;
+  for (;;) {
+    const LineRead r = next_line(in, line);
+    if (r == LineRead::End) break;
+    if (r == LineRead::TooLong) return kFailureExit;
+    all_well &= each(line);
+    if (g_write_failed) return kFailureExit;
+  }
+  return all_well && !g_write_failed ? 0 : kFailureExit;
 }
 
 // One request from the argument, or one per line of standard input.
-int each_request(std::string_view arg, std::string (*entry)(std::string_view)) {
+template <class Entry>
+int each_request(std::string_view arg, Entry entry) {
+  auto one = [&](std::string_view request) {
+    answer(entry(request));
+    return true;
+  };
   if (arg != "-") {
-    answer(entry(arg));
-    return 0;
+    one(arg);
+    return g_write_failed ? kFailureExit : 0;
   }
-  std::string line;
-  while (std::getline(std::cin, line)) answer(entry(line));
-  return 0;
-}
-
-int ask_questions(std::string_view arg) {
-  if (arg != "-") {
-    answer(json::write(ask::ask(arg)));
-    return 0;
-  }
-  std::string line;
-  while (std::getline(std::cin, line)) answer(json::write(ask::ask(line)));
-  return 0;
+  return each_line(one);
 }
 
 // The search box's limit.
@@ -80,92 +171,84 @@ constexpr size_t kDefaultSearchLimit = 60;
 
 int search(int argc, char** argv) {
   size_t limit = kDefaultSearchLimit;
-  if (argc == 4) {
-    const std::string_view text = argv[3];
+  if (argc == 3) {
+    const std::string_view text = argv[2];
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), limit);
     if (ec != std::errc() || end != text.data() + text.size()) {
       std::fprintf(stderr, "quon-cli search: the limit %s is not a whole number of results; give one such as 6\n",
-                   argv[3]);
+                   argv[2]);
       return kUsageExit;
     }
   }
-  const std::string_view arg = argv[2];
-  if (arg != "-") {
-    answer(ask::search(arg, limit));
-    return 0;
-  }
-  std::string line;
-  while (std::getline(std::cin, line)) answer(ask::search(line, limit));
-  return 0;
+  return each_request(argv[1], [limit](std::string_view q) { return ask::search(q, limit); });
 }
 
 // The printed expression, or the reader's message; false for a message.
 bool read_expression(std::string_view text) {
   symparse::ReadResult r = symparse::read_expression(text);
-  answer(r.ok() ? sym::Expr::print(r.value()) : r.error());
+  answer(valid_utf8(r.ok() ? sym::Expr::print(r.value()) : r.error()));
   return r.ok();
 }
 
 int expr(std::string_view arg) {
-  if (arg != "-") return read_expression(arg) ? 0 : 1;
-  bool all_read = true;
-  std::string line;
-  while (std::getline(std::cin, line)) all_read &= read_expression(line);
-  return all_read ? 0 : 1;
+  if (arg != "-") {
+    const bool read = read_expression(arg);
+    return read && !g_write_failed ? 0 : kFailureExit;
+  }
+  return each_line(read_expression);
 }
 
-int run(int argc, char** argv) {
-  if (argc < 2) {
-    usage();
+// A clock that stands still: every evaluation of the figure planner starts
+// in time.
+uint64_t fixed_clock() { return 0; }
+
+// argv[0] is the verb.
+int run(int argc, char** argv, bool fixed) {
+  if (argc < 1) {
+    usage(stderr);
     return kUsageExit;
   }
-  const std::string_view command = argv[1];
-  if (command == "compute" || command == "figures") {
-    if (argc != 3) {
-      usage();
-      return kUsageExit;
+  const std::string_view verb = argv[0];
+  const bool one_argument = argc == 2;
+  if (verb == "compute" && one_argument) {
+    return each_request(argv[1], [](std::string_view r) { return engine::compute_json(r); });
+  }
+  if (verb == "figures" && one_argument) {
+    if (fixed) {
+      return each_request(argv[1], [](std::string_view r) {
+        return figures::figures_json(model::builtin_model(), r, figures::Clock(&fixed_clock));
+      });
     }
-    if (command == "compute") return each_request(argv[2], [](std::string_view r) { return engine::compute_json(r); });
-    return each_request(argv[2], [](std::string_view r) { return figures::figures_json(r); });
+    return each_request(argv[1], [](std::string_view r) { return figures::figures_json(r); });
   }
-  if (command == "search") {
-    if (argc != 3 && argc != 4) {
-      usage();
-      return kUsageExit;
-    }
-    return search(argc, argv);
+  if (verb == "search" && (argc == 2 || argc == 3)) return search(argc, argv);
+  if (verb == "ask" && one_argument) {
+    return each_request(argv[1], [](std::string_view q) { return json::write(ask::ask(q)); });
   }
-  if (command == "ask") {
-    if (argc != 3) {
-      usage();
-      return kUsageExit;
-    }
-    return ask_questions(argv[2]);
-  }
-  if (command == "expr") {
-    if (argc != 3) {
-      usage();
-      return kUsageExit;
-    }
-    return expr(argv[2]);
-  }
-  if (command == "figures") {
-    std::fprintf(stderr, "quon-cli %s: not built yet\n", argv[1]);
-    return kUsageExit;
-  }
-  usage();
+  if (verb == "expr" && one_argument) return expr(argv[1]);
+  usage(stderr);
   return kUsageExit;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  int status = 1;
+  int first = 1;
+  bool fixed = false;
+  if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+    usage(stdout);
+    return std::fflush(stdout) == 0 ? 0 : kFailureExit;
+  }
+  if (first < argc && std::strcmp(argv[first], "--fixed-clock") == 0) {
+    fixed = true;
+    ++first;
+  }
+  int status = kFailureExit;
   engine::WorkerThread worker;
   std::string why;
-  if (!worker.start([&] { status = run(argc, argv); }, &why)) {
+  if (!worker.start([&] { status = run(argc - first, argv + first, fixed); }, &why)) {
     std::fprintf(stderr, "quon-cli: cannot start the worker thread: %s\n", why.c_str());
-    return 1;
+    return kFailureExit;
   }
   worker.join();
   return status;

@@ -99,6 +99,8 @@ TEST(ComputeJson, AccelerationDistanceBeginsAsDocumented) {
 // Every failure answers with its outcome and message; the text of a
 // plain failure holds only the four members that are always written.
 TEST(ComputeJson, BadRequests) {
+  const std::string kNotAnObject =
+      R"("not a JSON request: a request is a JSON object with \"key\", \"inputs\" and \"target\", not )";
   struct Case {
     std::string request;
     std::string response;
@@ -109,10 +111,13 @@ TEST(ComputeJson, BadRequests) {
       {"{\"key\": \"\xff\"}", R"({"outcome":"UNRECOGNIZED_FORMAT","message":"not a JSON request: )"},
       {std::string(200, '[') + std::string(200, ']'),
        R"({"outcome":"UNRECOGNIZED_FORMAT","message":"not a JSON request: )"},
-      {"[1,2]", R"({"outcome":"INVALID_INPUT","message":"unknown capability ''","value":null,"unit":null})"},
+      // A JSON text that is not an object is no request.
+      {"[1,2]", R"({"outcome":"UNRECOGNIZED_FORMAT","message":)" + kNotAnObject + R"(a list"})"},
       {"\"transport_braking_distance\"",
-       R"({"outcome":"INVALID_INPUT","message":"unknown capability ''","value":null,"unit":null})"},
-      {"null", R"({"outcome":"INVALID_INPUT","message":"unknown capability ''","value":null,"unit":null})"},
+       R"({"outcome":"UNRECOGNIZED_FORMAT","message":)" + kNotAnObject + R"(a text"})"},
+      {"null", R"({"outcome":"UNRECOGNIZED_FORMAT","message":)" + kNotAnObject + R"(null"})"},
+      {" 5 ", R"({"outcome":"UNRECOGNIZED_FORMAT","message":)" + kNotAnObject + R"(a number"})"},
+      {"true", R"({"outcome":"UNRECOGNIZED_FORMAT","message":)" + kNotAnObject + R"(true or false"})"},
       {"{}", R"({"outcome":"INVALID_INPUT","message":"unknown capability ''","value":null,"unit":null})"},
       {R"({"key":3})", R"({"outcome":"INVALID_INPUT","message":"unknown capability ''","value":null,"unit":null})"},
       {R"({"key":"transport_braking_distance_x"})",
@@ -380,15 +385,16 @@ TEST(LastSolution, HoldsTheLastSolvedRequestOnly) {
   EXPECT_GT(last->work, 0u);
   EXPECT_FALSE(engine::LAST_SOLUTION.read(key + " ").has_value());
 
-  // Text that is not JSON does not touch the slot.
+  // Text that is not JSON, or not a JSON object, does not touch the slot.
   compute_json("not json");
+  compute_json("[]");
   EXPECT_TRUE(engine::LAST_SOLUTION.read(key).has_value());
 
   // Any other outcome empties it, whatever its key.
   compute_json(braking(R"("v":"-1 m/s","a":"3.4 m/s^2")"));
   EXPECT_FALSE(engine::LAST_SOLUTION.read(key).has_value());
   compute_json(kWorked);
-  compute_json("[]");
+  compute_json("{}");
   EXPECT_FALSE(engine::LAST_SOLUTION.read(key).has_value());
 }
 

@@ -436,13 +436,15 @@ std::string run_cli(const std::string& args, const std::string& stdin_text, int*
   return std::move(run.out);
 }
 
+// On a clock that stands still, as every figure test here: the list does
+// not depend on how busy the machine is.
 TEST(QuonCli, FiguresPrintsTheListOneLineEach) {
   int status = -1;
-  const std::string one = run_cli("figures '" + kWorked + "'", "", &status);
+  const std::string one = run_cli("--fixed-clock figures '" + kWorked + "'", "", &status);
   EXPECT_EQ(status, 0);
   EXPECT_EQ(read_list(one.substr(0, one.size() - 1)).size(), 2u);
   EXPECT_EQ(one.back(), '\n');
-  const std::string lines = run_cli("figures -", kWorked + "\nnot json\n\n" + kWorked + "\n", &status);
+  const std::string lines = run_cli("--fixed-clock figures -", kWorked + "\nnot json\n\n" + kWorked + "\n", &status);
   EXPECT_EQ(status, 0);
   std::vector<std::string> answers;
   for (size_t at = 0; at < lines.size();) {

@@ -242,6 +242,22 @@ std::string unrecognized(std::string message) {
   return json::write(response);
 }
 
+// A JSON text that is not an object would be read as a request for the
+// empty key, and answered with the unknown capability '': say what it is.
+std::string not_an_object(const json::Value& request) {
+  const char* found = "a number";
+  switch (request.type()) {
+    case json::Type::Null: found = "null"; break;
+    case json::Type::Bool: found = "true or false"; break;
+    case json::Type::String: found = "a text"; break;
+    case json::Type::Array: found = "a list"; break;
+    case json::Type::Number:
+    case json::Type::Object: break;
+  }
+  return std::string("not a JSON request: a request is a JSON object with \"key\", \"inputs\" and \"target\", "
+                     "not ") + found;
+}
+
 }  // namespace
 
 std::optional<RequestParts> read_plain_request(std::string_view text, NamedInputs room) {
@@ -260,6 +276,7 @@ std::string compute_json(const model::Model& model, std::string_view request_tex
     json::ParseError err;
     request = json::parse(request_text, &err);
     if (!request) return unrecognized("not a JSON request: " + err.to_string());
+    if (!request->is_object()) return unrecognized(not_an_object(*request));
     if (std::optional<std::string> repeated = repeated_member(*request)) return unrecognized(std::move(*repeated));
     parts = request_parts(*request);
   }

@@ -17,7 +17,11 @@ CliRun run(const std::string& program, const std::string& args, const std::strin
     EXPECT_EQ(write(fd, stdin_text.data(), stdin_text.size()), static_cast<ssize_t>(stdin_text.size()));
     close(fd);
   }
-  const std::string command = program + " " + args + " < " + path + " 2>/dev/null";
+  char err_path[] = "/tmp/quon-cli-errors-XXXXXX";
+  const int err_fd = mkstemp(err_path);
+  EXPECT_GE(err_fd, 0);
+  if (err_fd >= 0) close(err_fd);
+  const std::string command = program + " " + args + " < " + path + " 2>" + err_path;
   CliRun run;
   FILE* pipe = popen(command.c_str(), "r");
   EXPECT_NE(pipe, nullptr);
@@ -28,7 +32,14 @@ CliRun run(const std::string& program, const std::string& args, const std::strin
     const int status = pclose(pipe);
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
+  if (FILE* errors = fopen(err_path, "r")) {
+    char buf[4096];
+    size_t n = 0;
+    while ((n = fread(buf, 1, sizeof buf, errors)) > 0) run.err.append(buf, n);
+    fclose(errors);
+  }
   unlink(path);
+  unlink(err_path);
   return run;
 }
 

@@ -8,7 +8,8 @@
 namespace cli_run {
 
 struct CliRun {
-  std::string out;  // standard output; standard error is dropped
+  std::string out;  // standard output
+  std::string err;  // standard error
   int status = -1;  // the exit status, -1 when the program did not exit
 };
 
