@@ -19,6 +19,7 @@
 #include "ask/ask_index.h"
 #include "ask/ask_reading.h"
 #include "ask/ask_tokens.h"
+#include "ask_value_text.h"
 #include "json/json.h"
 #include "lib/builtin_model.h"
 #include "lib/entries.h"
@@ -48,19 +49,7 @@ bool built(std::string_view key) {
   return false;
 }
 
-// A value as the reader or an example writes it ("100 km/h", 0.4, "0.4 1")
-// in SI; NaN when it is no number.
-double si_of(const json::Value& v) {
-  if (v.is_number()) return v.to_double().value_or(NAN);
-  if (!v.is_string()) return NAN;
-  const std::string& s = v.text();
-  const size_t space = s.find(' ');
-  char* end = nullptr;
-  const double x = std::strtod(s.c_str(), &end);
-  if (space == std::string::npos) return end == s.c_str() + s.size() ? x : NAN;
-  units::UnitResult u = units::parse_unit(s.substr(space + 1));
-  return u.ok() ? x * u.value().scale + u.value().offset : NAN;
-}
+using ask_test::si_of;
 
 // The inputs of a structured example "solve('key', a='1 m', b=[1, 2])" as
 // JSON values (texts for quoted values).

@@ -29,6 +29,7 @@ struct ReadingState {
   std::vector<bool> used;  // tokens taken as (part of) a value
   std::unordered_map<std::string, engine::EngineValue> bound;
   std::vector<std::pair<size_t, json::Value>> lists;  // (token position, list)
+  std::vector<std::optional<StatedUnit>> list_units;  // the unit written after each list
   WordSet question_words;                             // normal forms
   float w0 = 0.0f;                                    // the distinctive weight
   bool target_by_name = false;                        // the question names the capability

@@ -11,6 +11,7 @@
 #include "ask/ask_reading_state.h"
 #include "ask/ask_words.h"
 #include "model/model.h"
+#include "num/num_text.h"
 #include "runtime/py_unicode.h"
 
 namespace ask {
@@ -39,7 +40,47 @@ bool list_fits(const json::Value& list, const model::InputSpec& input) {
   return (input.type == "matrix" || input.type == "edges") && depth == 2;
 }
 
-bool percent_after(const Tokens& tokens, size_t p) { return p + 1 < tokens.size() && tokens[p + 1].text == "%"; }
+// The unit a list input's meaning gives its numbers ("spot speeds in
+// km/h"), if any.
+std::optional<units::Unit> meaning_unit(const std::string& meaning) {
+  const size_t at = meaning.rfind(" in ");
+  if (at == std::string::npos) return std::nullopt;
+  const size_t from = at + 4;
+  size_t to = from;
+  while (to < meaning.size() && meaning[to] != ' ' && meaning[to] != ',' && meaning[to] != ')') ++to;
+  units::UnitResult u = units::parse_unit(std::string_view(meaning).substr(from, to - from));
+  if (!u.ok()) return std::nullopt;
+  return u.value();
+}
+
+// List r as input `in` takes it: numbers written with a unit are put in the
+// unit the input's meaning names ("45, 52 and 60 mph" for speeds in km/h);
+// nothing when the unit is of another kind than the meaning's.
+std::optional<json::Value> list_for(const ReadingState& s, size_t r, const model::InputSpec& in) {
+  const json::Value& list = s.lists[r].second;
+  if (!list_fits(list, in)) return std::nullopt;
+  const std::optional<StatedUnit>& written = s.list_units[r];
+  if (!written) return list;
+  const std::optional<units::Unit> wanted = meaning_unit(in.meaning);
+  if (!wanted) return is_dimensionless(written->unit) && written->unit.scale != 1.0 ? std::nullopt
+                                                                                   : std::optional<json::Value>(list);
+  if (wanted->dim != written->unit.dim) return std::nullopt;
+  if (wanted->scale == written->unit.scale) return list;
+  const double factor = written->unit.scale / wanted->scale;
+  json::Value out = json::Value::array();
+  for (const json::Value& item : list.items()) {
+    const std::optional<double> x = finite_number(item);
+    if (!x) return std::nullopt;
+    out.push(json::Value::number(num::round_sig(*x * factor, 12)));
+  }
+  return out;
+}
+
+// "5 %", "5 percent", "5 per cent".
+bool percent_after(const Tokens& tokens, size_t p) {
+  const std::optional<StatedUnit> u = read_unit_after(tokens, p);
+  return u && u->text == "%";
+}
 
 bool is_whole(double x) { return x - std::trunc(x) == 0.0; }
 
@@ -58,22 +99,24 @@ std::optional<engine::EngineValue> named_value(ReadingState& s, const model::Inp
     case TokenKind::Number: {
       if (!is_number_type(in.type)) return std::nullopt;
       const std::optional<StatedUnit> unit = read_unit_after(t, i + 2);
+      if (std::isnan(v.value)) return std::nullopt;  // the number phase says why
       if (s.dimensional(in)) {
-        if (!unit || unit->unit.dim != s.kind_of(in)->dim) {
+        const std::optional<StatedUnit> as = unit ? unit_as(*unit, s.kind_of(in)->dim) : std::nullopt;
+        if (!as) {
           s.note(in.symbol + " needs a unit of its kind");
           return std::nullopt;
         }
-        for (size_t k = 1; k <= unit->tokens && i + 2 + k < t.size(); ++k) s.used[i + 2 + k] = true;
-        return engine::EngineValue(v.text + " " + unit->text);
+        for (size_t k = 1; k <= as->tokens && i + 2 + k < t.size(); ++k) s.used[i + 2 + k] = true;
+        return engine::EngineValue(quantity_text(v, *as));
       }
       if (unit && !is_dimensionless(unit->unit)) {
         s.note(in.symbol + " is a pure number, but a unit is written after it");
         return std::nullopt;
       }
       double x = v.value;
-      if (i + 3 < t.size() && t[i + 3].text == "%") {
+      if (unit && unit->text == "%") {
         x /= 100.0;
-        s.used[i + 3] = true;
+        for (size_t k = 1; k <= unit->tokens && i + 2 + k < t.size(); ++k) s.used[i + 2 + k] = true;
       }
       return engine::EngineValue(x);
     }
@@ -116,7 +159,10 @@ std::vector<size_t> number_run(const ReadingState& s, size_t p) {
     size_t q = c + 1 + (comma ? 1 : 0);
     bool last = false;
     if (q < n && t[q].lower == "and") {
-      if (q + 2 < n && t[q + 2].text == ",") break;
+      // "1, 2 and 3, 4" leaves which numbers go together unsaid; a comma
+      // that ends the sentence's list ("-1.2, -0.8 and -2.1, times ...")
+      // does not.
+      if (q + 3 < n && t[q + 2].text == "," && t[q + 3].kind == TokenKind::Number) break;
       ++q;
       last = true;
     }
@@ -133,45 +179,55 @@ void give_lists(ReadingState& s) {
   for (const model::InputSpec& in : s.procedure.inputs) {
     if (is_list_input(in) && !s.bound.contains(in.symbol)) open.push_back(&in);
   }
-  std::vector<bool> placed(s.lists.size(), false);
+  std::vector<bool> placed(s.lists.size(), false), taken(open.size(), false);
   if (s.lists.size() >= 2 && !open.empty()) {
     std::vector<WordSet> labels;
     for (const model::InputSpec* in : open) labels.push_back(input_label_words(*in));
     ScoreMatrix m(s.lists.size(), std::vector<float>(open.size(), 0.0f));
-    bool any = false;
     for (size_t r = 0; r < s.lists.size(); ++r) {
       const std::vector<WeightedWord> words = nearby_words(s.tokens, s.lists[r].first, 0);
       for (size_t c = 0; c < open.size(); ++c) {
-        if (list_fits(s.lists[r].second, *open[c])) m[r][c] = label_score(words, labels[c], s.index.word_weights);
-        any = any || m[r][c] > 0.0f;
+        if (list_for(s, r, *open[c])) m[r][c] = label_score(words, labels[c], s.index.word_weights);
       }
     }
     const Assignment a = assign_best(m, kListMargin);
-    if (a.rows_left.empty() && a.pairs.size() == s.lists.size()) {
-      for (const auto& [r, c] : a.pairs) {
-        s.bind(open[c]->symbol, engine::EngineValue(s.lists[r].second));
-        placed[r] = true;
-      }
-    } else if (any) {
+    // The lists that the words place are placed; the others go by order
+    // and shape, unless words name an input for them that the margin does
+    // not settle.
+    bool unsure = false;
+    for (const size_t r : a.rows_left) {
+      unsure = unsure || std::any_of(m[r].begin(), m[r].end(), [](float x) { return x > 0.0f; });
+    }
+    if (unsure) {
       s.note("which list is which is not clear from the words before them");
+    } else {
+      for (const auto& [r, c] : a.pairs) {
+        s.bind(open[c]->symbol, engine::EngineValue(*list_for(s, r, *open[c])));
+        placed[r] = true;
+        taken[c] = true;
+      }
     }
   }
   size_t k = 0;
   for (size_t r = 0; r < s.lists.size(); ++r) {
     if (placed[r]) continue;
-    bool taken = false;
+    bool given = false;
     while (k < open.size()) {
       const model::InputSpec& in = *open[k];
-      if (list_fits(s.lists[r].second, in)) {
-        s.bind(in.symbol, engine::EngineValue(s.lists[r].second));
+      if (taken[k]) {
         ++k;
-        taken = true;
+        continue;
+      }
+      if (std::optional<json::Value> list = list_for(s, r, in)) {
+        s.bind(in.symbol, engine::EngineValue(std::move(*list)));
+        ++k;
+        given = true;
         break;
       }
       if (in.required) break;
       ++k;
     }
-    if (!taken) ++s.reading.unread;
+    if (!given) ++s.reading.unread;
   }
 }
 
@@ -236,6 +292,7 @@ void read_list_values(ReadingState& s) {
       if (t[p].text.starts_with("(") && pairs > 1) s.note("points written as pairs are read only by a documented form");
       if (std::optional<json::Value> list = parse_group(t[p].text)) {
         s.lists.emplace_back(p, std::move(*list));
+        s.list_units.push_back(read_unit_after(t, p));
       } else {
         s.note("a list that is not a list of numbers");
       }
@@ -249,6 +306,7 @@ void read_list_values(ReadingState& s) {
         s.used[q] = true;
       }
       s.lists.emplace_back(p, std::move(list));
+      s.list_units.push_back(read_unit_after(t, run.back()));
       p = run.back();
     }
   }
@@ -262,6 +320,13 @@ void read_numbers(ReadingState& s) {
   const std::vector<bool>& in_unit = s.in_unit;
   for (size_t p = 0; p < t.size(); ++p) {
     if (t[p].kind == TokenKind::Number && !in_unit[p] && !s.used[p] && !(p > 0 && t[p - 1].text == "^")) {
+      if (std::isnan(t[p].value)) {
+        // "3,4": a decimal comma or a list without spaces; which is meant
+        // is the writer's to say.
+        s.note("'" + t[p].text + "' is not read as a number: write it with a decimal point, or a space after each comma");
+        ++s.reading.unread;
+        continue;
+      }
       numbers.push_back(p);
     }
   }
@@ -276,15 +341,21 @@ void read_numbers(ReadingState& s) {
   std::vector<std::vector<WeightedWord>> words;
   for (const size_t p : numbers) {
     units.push_back(read_unit_after(t, p));
-    skips.push_back(percent_after(t, p) ? 1 : (units.back() ? units.back()->tokens : 0));
+    skips.push_back(units.back() ? units.back()->tokens : 0);
     words.push_back(nearby_words(t, p, skips.back()));
   }
   // Whether number r could be a quantity of `kind`.
+  // The unit of number r as a quantity of `kind`, when it is one.
+  auto unit_of_kind = [&](size_t r, const std::string& kind) -> std::optional<StatedUnit> {
+    const auto k = s.model.kinds.find(kind);
+    if (!units[r] || k == s.model.kinds.end()) return std::nullopt;
+    return unit_as(*units[r], k->second.dim);
+  };
   auto of_kind = [&](size_t r, const std::string& kind) {
     const std::optional<StatedUnit>& u = units[r];
     const auto k = s.model.kinds.find(kind);
     const bool dimensional = k != s.model.kinds.end() && k->second.dim != units::Dims{};
-    return dimensional ? (u && u->unit.dim == k->second.dim) : (!u || is_dimensionless(u->unit));
+    return dimensional ? unit_of_kind(r, kind).has_value() : (!u || is_dimensionless(u->unit));
   };
   auto fits = [&](size_t r, const model::InputSpec& in) {
     bool ok = of_kind(r, in.kind);
@@ -407,8 +478,8 @@ void read_numbers(ReadingState& s) {
   for (const auto& [r, c] : a.pairs) {
     const model::InputSpec& in = *inputs[c];
     const QuestionToken& num = t[numbers[r]];
-    if (s.dimensional(in) && units[r]) {
-      s.bind(in.symbol, engine::EngineValue(num.text + " " + units[r]->text));
+    if (const std::optional<StatedUnit> u = s.dimensional(in) ? unit_of_kind(r, in.kind) : std::nullopt) {
+      s.bind(in.symbol, engine::EngineValue(quantity_text(num, *u)));
     } else if (percent_after(t, numbers[r]) && py::to_lower(in.meaning).find("percent") == std::string::npos) {
       s.bind(in.symbol, engine::EngineValue(num.value / 100.0));
     } else if (in.type == "integer") {

@@ -146,6 +146,39 @@ size_t number_end(const Chars& s, size_t k) {
   return j;
 }
 
+// Digits with commas between them ("1,400", "3,4", "50,60,70") from the
+// integer digits at [from, k) on. Thousands are a lead of one to three
+// digits and groups of exactly three ("12,500"); any other comma between
+// digits, a decimal comma or a list without spaces, cannot be read for
+// sure. Returns the end of the run (k when no comma follows), and sets
+// `thousands` when the run is a thousands number.
+size_t comma_run_end(const Chars& s, size_t from, size_t k, bool& thousands) {
+  const size_t n = s.size();
+  thousands = false;
+  if (!(k + 1 < n && s[k] == U',' && is_digit(s[k + 1]))) return k;
+  bool grouped = k - from >= 1 && k - from <= 3;
+  size_t j = k;
+  while (j + 1 < n && s[j] == U',' && is_digit(s[j + 1])) {
+    size_t g = j + 1;
+    while (g < n && is_digit(s[g])) ++g;
+    grouped = grouped && g - (j + 1) == 3;
+    j = g;
+  }
+  thousands = grouped;
+  return j;
+}
+
+// "85th", "1st", "2nd", "3rd": an ordinal is a word, not a value.
+size_t ordinal_end(const Chars& s, size_t j) {
+  auto lower = [&](size_t i) { return i < s.size() ? static_cast<char32_t>(s[i] | 0x20) : U'\0'; };
+  const char32_t a = lower(j), b = lower(j + 1);
+  const bool suffix = (a == U's' && b == U't') || (a == U'n' && b == U'd') || (a == U'r' && b == U'd') ||
+                      (a == U't' && b == U'h');
+  if (!suffix || !is_ascii_letter(s[j]) || !is_ascii_letter(s[j + 1])) return 0;
+  if (j + 2 < s.size() && (is_letter(s[j + 2]) || is_digit(s[j + 2]))) return 0;
+  return j + 2;
+}
+
 // A queue written in Kendall's notation ("M/M/1", "M/D/1", "M/M/c") is
 // one word: the name of a kind of queue, neither a division nor a value.
 // Returns the end of the notation at `k`, or 0.
@@ -229,7 +262,38 @@ Tokens tokenize(std::string_view input) {
     }
     const bool signed_number = (c == U'+' || c == U'-') && sign_starts_number(s, k);
     if (signed_number || is_digit(c) || (c == U'.' && k + 1 < n && is_digit(s[k + 1]))) {
-      const size_t end = number_end(s, k);
+      size_t end = number_end(s, k);
+      const size_t digits_from = k + (signed_number ? 1 : 0);
+      size_t int_end = digits_from;
+      while (int_end < n && is_digit(s[int_end])) ++int_end;
+      const bool plain_integer = int_end == end && int_end > digits_from;
+      if (plain_integer && !signed_number) {
+        if (const size_t word = ordinal_end(s, end)) {
+          out.push_back(make(utf8(s, k, word), TokenKind::Word, spaced));
+          k = word;
+          continue;
+        }
+      }
+      bool thousands = false;
+      const size_t run = plain_integer ? comma_run_end(s, digits_from, end, thousands) : end;
+      if (run != end && thousands) {
+        // "1,400.5 kg": the number without its separators.
+        std::string digits = utf8(s, k, run);
+        std::erase(digits, ',');
+        const size_t rest = number_end(s, run - 1);  // a fraction or an exponent after the last group
+        digits += utf8(s, run, rest);
+        QuestionToken t = make(std::move(digits), TokenKind::Number, spaced);
+        t.value = num::read_decimal(t.text).value_or(kNaN);
+        out.push_back(std::move(t));
+        k = rest;
+        continue;
+      }
+      if (run != end) {
+        // Not a value anyone can be sure of: a Number without one.
+        out.push_back(make(utf8(s, k, run), TokenKind::Number, spaced));
+        k = run;
+        continue;
+      }
       QuestionToken t = make(utf8(s, k, end), TokenKind::Number, spaced);
       t.value = num::read_decimal(t.text).value_or(kNaN);
       out.push_back(std::move(t));

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,10 +18,34 @@
 namespace ask {
 
 struct StatedUnit {
-  std::string text;    // the unit's tokens joined as written ("km/h", "°C")
-  size_t tokens = 0;   // how many tokens after the number it spans, 1 to 7
-  units::Unit unit;
+  std::string text;     // the unit as the units reader reads it ("km/h", "°C"; "1/h" for "vph")
+  size_t tokens = 0;    // how many tokens after the number it spans, 1 to 7
+  units::Unit unit;     // of the unit as written: "lb" has the scale of a pound
+  double factor = 1.0;  // a number in the written unit times this is one in `text`
+  std::string written;  // the unit's tokens as written ("vph", "per hour")
 };
+
+// A unit as people write it in a question, and how the units reader
+// reads it: "vph" is "1/h", "kph" is "km/h", "lb" is 0.45359237 kg. A
+// written unit the units reader knows as it is needs no row.
+struct UnitWord {
+  std::string_view written;
+  std::string_view reads_as;
+  double factor;
+};
+
+// Every row: the reader's whole table of written units.
+std::span<const UnitWord> unit_words();
+
+// The stated unit as a quantity of the given dimensions: "g" after a number
+// is grams for a mass and standard gravities for an acceleration. Nothing
+// when the unit is of other dimensions.
+std::optional<StatedUnit> unit_as(const StatedUnit& unit, const units::Dims& dims);
+
+// "{number} {unit}", the value text of a number with its unit as the
+// compute entry reads it; a unit written with a factor gives the number in
+// the unit read (to 12 significant digits).
+std::string quantity_text(const QuestionToken& number, const StatedUnit& unit);
 
 inline constexpr size_t kMaxUnitTokens = 7;
 inline constexpr size_t kMaxListItems = 2000;

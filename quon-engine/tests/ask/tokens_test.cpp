@@ -57,7 +57,15 @@ TEST(Tokenize, TokenKindsAndTexts) {
       {"3e5m", "N:3 W:e5m"},
       {"5e", "N:5 W:e"},
       {"2e+5 2E-3", "N:2e+5 N:2E-3"},
-      {"1,000", "N:1 S:, N:000"},
+      // Thousands are read as one number; a comma between digits that is
+      // no thousands separator leaves a number without a value.
+      {"1,000", "N:1000"},
+      {"1,400 kg 12,500.5 -2,400", "N:1400 W:kg N:12500.5 N:-2400"},
+      {"1,234,567", "N:1234567"},
+      {"3,4 m 50,60,70 1234,567 1,2345 1,400,50", "N:3,4 W:m N:50,60,70 N:1234,567 N:1,2345 N:1,400,50"},
+      {"1, 400 1,a 0.5,600 [1,400] (1,400)", "N:1 S:, N:400 N:1 S:, W:a N:0.5 S:, N:600 G:[1,400] G:(1, 400)"},
+      {"85th 1st 2nd 3RD 4th5 85 th", "W:85th W:1st W:2nd W:3RD N:4 W:th5 N:85 W:th"},
+      {".30 0.5g", "N:.30 N:0.5 W:g"},
       {"100km", "N:100 W:km"},
       {"\u2264 5", "S:< S:= N:5"},
       {"x \u2265 5", "W:x S:> S:= N:5"},

@@ -2,11 +2,13 @@
 // token and the agreement of lists and units.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <optional>
 #include <string>
 
 #include "ask/ask_values.h"
 #include "json/json.h"
+#include "units/units.h"
 
 namespace {
 
@@ -52,6 +54,103 @@ TEST(StatedValues, UnitAfterNumber) {
   for (const auto& [text, want] : cases) EXPECT_EQ(unit_after(text), want) << text;
   const ask::Tokens t = ask::tokenize("36 km/h");
   EXPECT_NEAR(ask::read_unit_after(t, 0)->unit.scale, 1000.0 / 3600.0, 1e-15);
+}
+
+// Every row of the written-unit table, after a number: the unit the units
+// reader reads, its factor, and its scale to SI.
+TEST(StatedValues, EveryWrittenUnit) {
+  for (const ask::UnitWord& w : ask::unit_words()) {
+    // A rate's slash is glued to its number ("300/hr").
+    const ask::Tokens t = ask::tokenize((w.written.starts_with("/") ? "5" : "5 ") + std::string(w.written) + " later");
+    const auto u = ask::read_unit_after(t, 0);
+    ASSERT_TRUE(u.has_value()) << w.written;
+    const units::Unit read_as = units::parse_unit(w.reads_as).value();
+    if (w.written == "g") {  // grams, but standard gravities for an acceleration
+      EXPECT_EQ(u->text, "g");
+      const auto g = ask::unit_as(*u, units::parse_unit("m/s^2").value().dim);
+      ASSERT_TRUE(g.has_value());
+      EXPECT_EQ(g->text, w.reads_as);
+      EXPECT_EQ(g->factor, w.factor);
+      continue;
+    }
+    EXPECT_EQ(u->text, w.reads_as) << w.written;
+    EXPECT_EQ(u->factor, w.factor) << w.written;
+    EXPECT_EQ(u->written, w.written) << w.written;
+    EXPECT_EQ(u->unit.dim, read_as.dim) << w.written;
+    EXPECT_DOUBLE_EQ(u->unit.scale, read_as.scale * w.factor) << w.written;
+  }
+}
+
+// The value and unit that a number written in a question gives, as the
+// compute entry reads it, or "unread"; `as` names the dimensions of the
+// input it would go to (a mass, an acceleration, or none).
+TEST(StatedValues, NumbersAndUnitsRead) {
+  const units::Dims accel = units::parse_unit("m/s^2").value().dim, mass = units::parse_unit("kg").value().dim;
+  struct Case {
+    const char* text;
+    const units::Dims* as;
+    const char* read;
+  } cases[] = {
+      {"a 1,400 kg car", &mass, "1400 kg"},
+      {"12,500 veh/day", nullptr, "12500 1/day"},
+      {"2,400 vph", nullptr, "2400 1/h"},
+      {"3,4 m/s^2", nullptr, "unread"},
+      {"speeds 50,60,70 km/h", nullptr, "unread"},
+      {".30", nullptr, ".30"},
+      {"0.5g decel", &accel, "4.903325 m/s^2"},
+      {"0.35 g", &accel, "3.4323275 m/s^2"},
+      {"500 g", &mass, "500 g"},
+      {"0.35 g", &mass, "0.35 g"},
+      {"85th percentile", nullptr, "unread"},
+      {"3 percent", nullptr, "3 %"},
+      {"3 per cent", nullptr, "3 %"},
+      {"3 pct", nullptr, "3 %"},
+      {"3%", nullptr, "3 %"},
+      {"-2.5% grade", nullptr, "-2.5 %"},
+      {"2.5 sec", nullptr, "2.5 s"},
+      {"30 secs", nullptr, "30 s"},
+      {"45 seconds", nullptr, "45 s"},
+      {"15 mins", nullptr, "15 min"},
+      {"20 minutes", nullptr, "20 min"},
+      {"2 hrs", nullptr, "2 h"},
+      {"1 hour", nullptr, "1 h"},
+      {"300 per hour", nullptr, "300 1/h"},
+      {"10 per minute", nullptr, "10 1/min"},
+      {"300/hr", nullptr, "300 1/h"},
+      {"1800 veh/h", nullptr, "1800 1/h"},
+      {"1800 veh/hr", nullptr, "1800 1/h"},
+      {"1800 vph", nullptr, "1800 1/h"},
+      {"1800 vphpl", nullptr, "1800 1/h"},
+      {"1900 pcphpl", nullptr, "1900 1/h"},
+      {"1900 pc/h/ln", nullptr, "1900 1/h"},
+      {"120 veh/mi", nullptr, "120 1/mi"},
+      {"120 vpm", nullptr, "120 1/mi"},
+      {"80 veh/km/lane", nullptr, "80 1/km"},
+      {"11.2 ft/s2", nullptr, "11.2 ft/s^2"},
+      {"3.4 m/s2", nullptr, "3.4 m/s^2"},
+      {"2.2 m2", nullptr, "2.2 m^2"},
+      {"23 ft^2", nullptr, "23 ft^2"},
+      {"23 ft2", nullptr, "23 ft^2"},
+      {"100 kph", nullptr, "100 km/h"},
+      {"100 km/hr", nullptr, "100 km/h"},
+      {"60 mi/h", nullptr, "60 mi/h"},
+      {"3,500 lb", &mass, "1587.573295 kg"},
+      {"60 MPH", nullptr, "60"},  // unit symbols are read as written
+      {"5 per", nullptr, "5"},
+      {"5 per day", nullptr, "5"},
+  };
+  for (const Case& c : cases) {
+    const ask::Tokens t = ask::tokenize(c.text);
+    size_t i = 0;
+    while (i < t.size() && t[i].kind != ask::TokenKind::Number) ++i;
+    std::string read = "unread";
+    if (i < t.size() && !std::isnan(t[i].value)) {
+      auto u = ask::read_unit_after(t, i);
+      if (u && c.as != nullptr) u = ask::unit_as(*u, *c.as);
+      read = u ? ask::quantity_text(t[i], *u) : t[i].text;
+    }
+    EXPECT_EQ(read, c.read) << c.text;
+  }
 }
 
 TEST(StatedValues, UnitTokens) {
