@@ -137,10 +137,52 @@ TEST(AppCreate, OpenAndAskOptions) {
   rebuild_fonts();
 }
 
+// What --open names, and the one console line for what it cannot open.
+TEST(AppCreate, OpenOptionTargetsAndComplaints) {
+  using Kind = app::OpenTarget::Kind;
+  const std::string accepted =
+      "give a capability key such as transport_braking_distance, alone or as "
+      "transportation/transport_braking_distance, or transportation for the model page; the window opens on the "
+      "home page\n";
+  struct Case {
+    const char* open;
+    Kind kind;
+    const char* key;
+    std::string complaint;
+  };
+  const Case cases[] = {
+      {"transportation", Kind::ModelPage, "", ""},
+      {"transportation/", Kind::ModelPage, "", ""},
+      {"transportation/transport_braking_distance", Kind::Capability, "transport_braking_distance", ""},
+      {"transport_braking_distance", Kind::Capability, "transport_braking_distance", ""},
+      {"transport_skid_speed", Kind::Capability, "transport_skid_speed", ""},
+      {"transportation/braking", Kind::Nothing, "",
+       "--open: the model transportation has no capability 'braking'; " + accepted},
+      {"Transportation/transport_braking_distance", Kind::Nothing, "",
+       "--open: there is no model 'Transportation' here, only transportation; " + accepted},
+      {"/transport_braking_distance", Kind::Nothing, "", "--open: there is no model '' here, only transportation; " + accepted},
+      {"bus", Kind::Nothing, "", "--open: 'bus' is neither the model transportation nor one of its capabilities; " + accepted},
+      {"", Kind::Nothing, "", "--open: '' is neither the model transportation nor one of its capabilities; " + accepted},
+      {"transport_braking_distance ", Kind::Nothing, "",
+       "--open: 'transport_braking_distance ' is neither the model transportation nor one of its capabilities; " +
+           accepted},
+  };
+  for (const Case& c : cases) {
+    const app::OpenTarget t = app::read_open_option(c.open);
+    EXPECT_EQ(t.kind, c.kind) << c.open;
+    EXPECT_EQ(t.key, c.key) << c.open;
+    EXPECT_EQ(t.complaint, c.complaint) << c.open;
+  }
+  EXPECT_EQ(app::theme_complaint("dark"), "");
+  EXPECT_EQ(app::theme_complaint("light"), "");
+  EXPECT_EQ(app::theme_complaint("Light"),
+            "--theme: 'Light' is not a theme; give dark or light; the window opens in the dark theme\n");
+}
+
 TEST(AppCreate, OpeningACapabilityComputesIt) {
   Gui gui;
   app::StartOptions options;
-  options.open = "transportation/transport_braking_distance";
+  options.open = "transport_braking_distance";  // the key alone names it as well
   options.theme = "light";
   auto a = app::create_app(options);
   rebuild_fonts();

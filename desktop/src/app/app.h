@@ -3,6 +3,8 @@
 #pragma once
 
 #include <memory>
+#include <string>
+#include <string_view>
 
 #include "app/app_state.h"
 #include "app/window.h"
@@ -12,8 +14,25 @@ namespace app {
 // Installs fonts and theme into the current ImGui context, builds the app
 // state, starts the warm-up thread and applies the start options. Runs once,
 // on the UI thread, after the window and contexts exist; never fails: a
-// start option it cannot use is ignored.
+// start option it cannot use is ignored, with a line on standard error that
+// names it.
 std::unique_ptr<AppState> create_app(StartOptions options);
+
+// What "--open" names: a model page, a capability of the built-in model
+// ("transportation/<key>" or the key alone), or nothing, with the console
+// line that says what it named and what is accepted.
+struct OpenTarget {
+  enum class Kind { Nothing, ModelPage, Capability };
+  Kind kind = Kind::Nothing;
+  std::string key;        // Capability
+  std::string complaint;  // Nothing: one line, ending in a line break
+};
+// Reads the model data to know the capability keys.
+OpenTarget read_open_option(std::string_view open);
+
+// The console line for a "--theme" that is neither "dark" nor "light";
+// empty for those two.
+std::string theme_complaint(std::string_view theme);
 
 // The theme when no valid --theme is given. Linux offers no portable signal
 // for the desktop's preference, so the window is dark unless told otherwise.
