@@ -337,7 +337,7 @@ TEST(FiguresJson, EveryWorkedExampleDrawsWellFormedRenderableSvg) {
     ASSERT_TRUE(w.start([&] {
       for (size_t i = next++; i < requests.size(); i = next++) {
         engine::compute_json(requests[i]);
-        const std::string list = figures::figures_json(requests[i]);
+        const std::string list = frozen_figures(requests[i]);
         json::ParseError err;
         std::optional<json::Value> v = json::parse(list, &err);
         std::lock_guard<std::mutex> lock(mutex);
@@ -374,7 +374,7 @@ TEST(FiguresJson, LargeNetworkAndMatrixStayDrawable) {
   const std::string request = R"({"key":"transport_fastest_route","inputs":{"roads":")" + roads + R"(","speeds":"[)" +
                               speeds + R"(]","origin":"N0","destination":"N200"}})";
   ASSERT_EQ(engine::compute_json(request).rfind(R"({"outcome":"SOLVED")", 0), 0u);
-  const std::vector<Shown> list = read_list(figures::figures_json(request));
+  const std::vector<Shown> list = read_list(frozen_figures(request));
   for (const Shown& f : list) {
     EXPECT_EQ(f.title.find("The network of"), std::string::npos);
     std::string why;

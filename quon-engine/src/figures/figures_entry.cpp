@@ -2,6 +2,7 @@
 // the figure list.
 #include "figures/figures_entry.h"
 
+#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <exception>
@@ -68,10 +69,15 @@ std::string answer(const model::Model& model, std::string_view request_text, con
   return write_list(make_figures(model, key_text, inputs, std::move(target_text), budget, ms, std::move(reused), clock));
 }
 
+// The clock of the entry without one; set before any thread draws.
+std::atomic<uint64_t (*)()> g_clock{&steady_microseconds};
+
 }  // namespace
 
+void set_entry_clock(uint64_t (*clock)()) { g_clock.store(clock ? clock : &steady_microseconds); }
+
 std::string figures_json(const model::Model& model, std::string_view request_text) {
-  return figures_json(model, request_text, steady_microseconds);
+  return figures_json(model, request_text, g_clock.load());
 }
 
 std::string figures_json(const model::Model& model, std::string_view request_text, const Clock& clock) {

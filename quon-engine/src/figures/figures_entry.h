@@ -20,7 +20,12 @@ struct Model;
 
 namespace figures {
 
+// On the clock of set_entry_clock, the steady clock unless a test set another.
 std::string figures_json(const model::Model& model, std::string_view request_text);
+// For tests that reach the entry through the application (its compute
+// threads, the self-test): the clock of the entry without one; nullptr
+// gives the steady clock back. Set it before any thread draws figures.
+void set_entry_clock(uint64_t (*clock)());
 // The same with the planner's clock given: tests need not race the wall clock.
 std::string figures_json(const model::Model& model, std::string_view request_text, const Clock& clock);
 
