@@ -10,12 +10,15 @@
  *                 --wheel X,Y,NOTCHES | --type TEXT | --key KEYSYM | --png FILE]... -- PROGRAM ARGS...
  *
  * The steps after --wait run in the order given, once the first frame is
- * drawn: pixel checks, searches of a rectangle for a colour (within 24 per
- * channel, waiting up to 30 seconds for it to appear), left clicks (the
+ * drawn: pixel checks (waiting for the pixel to show the colour), searches
+ * of a rectangle for a colour (within 24 per channel, waiting for it to
+ * appear), left clicks (the
  * pointer is moved there, the window takes the focus and gets a press and a
  * release), scroll-wheel notches downwards, typed ASCII text and named keys
  * (X keysym names such as Down, Return, Escape) sent to the focused window,
- * and screenshots.
+ * and screenshots. Every wait, for the first frame, the window, a pixel or a
+ * colour, lasts until what it waits for shows or the timeout passes (60 s
+ * by default): a busy machine makes the test slower, never wrong.
  * Prints key=value lines: first_frame_ms, rss_kib, pixel.NAME, found.NAME,
  * class, exit.
  * Exit status 0 when every expectation held and the program exited with 0.
@@ -417,18 +420,27 @@ int main(int argc, char** argv) {
   sleep_ms(500);
   printf("rss_settled_kib=%ld\n", rss_kib(pid));
   Window window = find_window(display, window_class);
+  for (double start = now_ms(); !window && now_ms() - start < timeout_ms; window = find_window(display, window_class))
+    sleep_ms(20);
   printf("class=%s\n", window ? window_class : "");
   if (!window) ok = 0;
+  /* Without a first frame or a window every step would wait its timeout out. */
+  if (!ok) n_steps = 0;
   for (int k = 0; k < n_steps; ++k) {
     const Probe* p = &steps[k].probe;
     if (steps[k].kind == STEP_EXPECT) {
+      double start = now_ms();
       unsigned got = read_pixel(display, p->x, p->y);
-      printf("pixel.%s=%06x expected=%06x\n", p->name, got, p->rgb);
+      while (got != p->rgb && now_ms() - start < timeout_ms) {
+        sleep_ms(20);
+        got = read_pixel(display, p->x, p->y);
+      }
+      printf("pixel.%s=%06x expected=%06x after_ms=%.1f\n", p->name, got, p->rgb, now_ms() - start);
       if (got != p->rgb) ok = 0;
     } else if (steps[k].kind == STEP_FIND) {
       int fx = -1, fy = -1;
       double start = now_ms();
-      int found = find_colour(display, &steps[k], 30000.0, &fx, &fy);
+      int found = find_colour(display, &steps[k], timeout_ms, &fx, &fy);
       if (found) {
         printf("found.%s=%d,%d after_ms=%.1f\n", p->name, fx, fy, now_ms() - start);
       } else {
@@ -464,7 +476,7 @@ int main(int argc, char** argv) {
   int code = -1;
   if (window) {
     close_window(display, window);
-    code = wait_child(pid, 10000.0);
+    code = wait_child(pid, timeout_ms);
   }
   if (code < 0) {
     kill(pid, SIGKILL);

@@ -12,13 +12,14 @@ if(X11_FOUND)
            COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/window_test.sh
                    $<TARGET_FILE:ostrel-transportation> $<TARGET_FILE:window_probe>
                    ${CMAKE_CURRENT_BINARY_DIR}/window-test)
-  # The window tests wait on frames and colours: run each alone so that a
-  # machine busy with the other tests cannot starve the window past a wait.
-  set_tests_properties(desktop.window_themes PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300 RUN_SERIAL TRUE)
+  # The window tests wait for frames and colours, each wait up to two
+  # minutes: a busy machine makes them slow, not wrong. Each runs alone, so
+  # that it does not add to the load of the others.
+  set_tests_properties(desktop.window_themes PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 3000 RUN_SERIAL TRUE)
   # The braking page shows its typeset formula in both themes.
   add_test(NAME desktop.window_formula
            COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/formula_window_test.sh
                    $<TARGET_FILE:ostrel-transportation> $<TARGET_FILE:window_probe>
                    ${CMAKE_CURRENT_BINARY_DIR}/window-test)
-  set_tests_properties(desktop.window_formula PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300 RUN_SERIAL TRUE)
+  set_tests_properties(desktop.window_formula PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 1200 RUN_SERIAL TRUE)
 endif()

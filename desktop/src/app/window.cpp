@@ -20,6 +20,7 @@
 #include <mutex>
 #include <system_error>
 #include <string>
+#include <vector>
 
 #include "app/embedded_fonts.h"
 #include "app/gl_draw.h"
@@ -85,6 +86,73 @@ GLFWwindow* open_window(const WindowOptions& options) {
 void set_loop_running(bool running) {
   std::lock_guard<std::mutex> lock(g_repaint_mutex);
   g_loop_running = running;
+}
+
+// Input spread over frames. The toolkit reads a key's state once a frame,
+// so a press and its release that arrive between two frames (a quick tap,
+// or any keys while a frame takes long) would never show the key down, and
+// text typed right after the click that focuses its box would reach the box
+// before the box is active. As the toolkit's later versions do, the input
+// after the first press of a frame waits for the next frame, in order.
+struct InputEvent {
+  enum class Kind { Key, Char, Button, Scroll } kind;
+  int a = 0, b = 0, c = 0, d = 0;  // key, scancode, action, mods; button, action, mods
+  unsigned codepoint = 0;
+  double dx = 0.0, dy = 0.0;
+};
+
+std::vector<InputEvent> g_held_input;  // UI thread
+bool g_pressed_this_frame = false;     // UI thread
+
+bool is_press(const InputEvent& e) {
+  return (e.kind == InputEvent::Kind::Key && e.c == GLFW_PRESS) ||
+         (e.kind == InputEvent::Kind::Button && e.b == GLFW_PRESS);
+}
+
+void deliver(GLFWwindow* w, const InputEvent& e) {
+  switch (e.kind) {
+    case InputEvent::Kind::Key: ImGui_ImplGlfw_KeyCallback(w, e.a, e.b, e.c, e.d); break;
+    case InputEvent::Kind::Char: ImGui_ImplGlfw_CharCallback(w, e.codepoint); break;
+    case InputEvent::Kind::Button: ImGui_ImplGlfw_MouseButtonCallback(w, e.a, e.b, e.c); break;
+    case InputEvent::Kind::Scroll: ImGui_ImplGlfw_ScrollCallback(w, e.dx, e.dy); break;
+  }
+  if (is_press(e)) g_pressed_this_frame = true;
+}
+
+void take_input(GLFWwindow* w, InputEvent e) {
+  if (g_pressed_this_frame || !g_held_input.empty()) {
+    g_held_input.push_back(e);
+  } else {
+    deliver(w, e);
+  }
+}
+
+// Before a frame's events: the held input up to and with its first press.
+void release_held_input(GLFWwindow* w) {
+  g_pressed_this_frame = false;
+  size_t k = 0;
+  while (k < g_held_input.size() && !g_pressed_this_frame) deliver(w, g_held_input[k++]);
+  g_held_input.erase(g_held_input.begin(), g_held_input.begin() + static_cast<std::ptrdiff_t>(k));
+}
+
+void install_input_callbacks(GLFWwindow* window) {
+  glfwSetKeyCallback(window, [](GLFWwindow* w, int key, int scancode, int action, int mods) {
+    take_input(w, {InputEvent::Kind::Key, key, scancode, action, mods});
+  });
+  glfwSetCharCallback(window, [](GLFWwindow* w, unsigned c) {
+    InputEvent e{InputEvent::Kind::Char};
+    e.codepoint = c;
+    take_input(w, e);
+  });
+  glfwSetMouseButtonCallback(window, [](GLFWwindow* w, int button, int action, int mods) {
+    take_input(w, {InputEvent::Kind::Button, button, action, mods});
+  });
+  glfwSetScrollCallback(window, [](GLFWwindow* w, double dx, double dy) {
+    InputEvent e{InputEvent::Kind::Scroll};
+    e.dx = dx;
+    e.dy = dy;
+    take_input(w, e);
+  });
 }
 
 }  // namespace
@@ -158,6 +226,9 @@ std::optional<std::string> run_window(WindowOptions options, const AppCreator& c
   io.IniFilename = nullptr;  // the program writes no files
   io.LogFilename = nullptr;
   ImGui_ImplGlfw_InitForOpenGL(window, true);
+  // In place of the toolkit's key, text, button and wheel callbacks, which
+  // they then call.
+  install_input_callbacks(window);
   init_gl_draw();
   set_texture_backend(&kGlTextures);
   set_loop_running(true);
@@ -172,6 +243,8 @@ std::optional<std::string> run_window(WindowOptions options, const AppCreator& c
   int frames_left = kFramesAfterEvent;
   bool atlas_released = false;
   while (!error && !glfwWindowShouldClose(window)) {
+    release_held_input(window);
+    if (!g_held_input.empty()) frames_left = std::max(frames_left, 1);  // no sleep while input waits
     if (frames_left <= 0) {
       if (g_repaint_at >= 0.0) {
         glfwWaitEventsTimeout(std::max(g_repaint_at - glfwGetTime(), 0.0));
