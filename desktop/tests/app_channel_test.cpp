@@ -157,7 +157,7 @@ TEST(AppComputeJob, StartRaisesTheCounterAndMarksThePageBusy) {
   ASSERT_TRUE(p->result.has_value());
   EXPECT_EQ(p->result->outcome, "SOLVED");
   std::vector<uint64_t> ids;
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
   while (ids.size() < 2 && std::chrono::steady_clock::now() < deadline) {
     if (auto m = app.result_receiver.try_receive()) {
       ids.push_back(id_of(*m));

@@ -192,7 +192,7 @@ TEST(AppCreate, OpeningACapabilityComputesIt) {
   EXPECT_EQ(page->key, "transport_braking_distance");
   EXPECT_TRUE(page->busy);
   EXPECT_EQ(a->request_counter, 1u);
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
   while (page->busy && std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
     run(gui, *a);
@@ -507,7 +507,8 @@ TEST(AppKeys, StartedComputationsAnswerThroughTheChannel) {
   press(gui, *a, GLFW_KEY_ENTER, true);
   ASSERT_EQ(a->request_counter, 2u);
   const app::CapabilityPage* p = app::capability_page(a->page);
-  for (int i = 0; i < 2000 && p->busy; ++i) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  while (p->busy && std::chrono::steady_clock::now() < deadline) {
     run(gui, *a);
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }

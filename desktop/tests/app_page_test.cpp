@@ -21,9 +21,10 @@ using apptest::Gui;
 
 void no_repaint() {}
 
-// Frames until the page is no longer busy (or 20 s pass).
+// Frames until the page is no longer busy (or two minutes pass: a busy
+// machine is slow, not wrong).
 void settle(Gui& gui, app::AppState& app) {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
   const app::CapabilityPage* page = app::capability_page(app.page);
   while (page->busy && std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(2));

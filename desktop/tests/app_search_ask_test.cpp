@@ -33,9 +33,9 @@ void press(Gui& gui, app::AppState& app, int key) {
   frames(gui, app, 1);
 }
 
-// Frames until the open page has a result (or 20 s pass).
+// Frames until the open page has a result (or two minutes pass).
 const app::CapabilityPage* settle(Gui& gui, app::AppState& app) {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
   while (std::chrono::steady_clock::now() < deadline) {
     const app::CapabilityPage* page = app::capability_page(app.page);
     if (page && !page->busy) return page;

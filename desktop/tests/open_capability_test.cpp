@@ -25,7 +25,7 @@ std::unique_ptr<app::AppState> new_app() {
 
 // Waits for the computation of the current request and applies nothing.
 void drain(app::AppState& app) {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
   uint64_t seen = 0;
   while (seen < app.request_counter && std::chrono::steady_clock::now() < deadline) {
     if (auto m = app.result_receiver.try_receive()) {

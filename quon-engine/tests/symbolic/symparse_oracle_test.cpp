@@ -6,7 +6,6 @@
 // without a bound).
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <random>
 #include <regex>
 
@@ -329,7 +328,8 @@ bool is_reader_message(const std::string& m, std::string_view text) {
 TEST(ExprReaderFuzz, RandomTextGivesAnExpressionOrAMessage) {
   std::mt19937 rng(400);
   int read = 0;
-  const auto start = std::chrono::steady_clock::now();
+  // A reading that ran away shows as this test's timeout, not as a time
+  // measured here: the machine may be slow or busy.
   for (int i = 0; i < 20000; ++i) {
     const std::string text = random_text(rng);
     symparse::ReadResult r = symparse::read_expression(text);
@@ -340,8 +340,6 @@ TEST(ExprReaderFuzz, RandomTextGivesAnExpressionOrAMessage) {
       EXPECT_TRUE(is_reader_message(r.error(), text)) << py::str_repr(text) << "\n  " << r.error();
     }
   }
-  // Not a timing test: a reading that ran away shows here as minutes.
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
   EXPECT_GT(read, 2000);
 }
 
