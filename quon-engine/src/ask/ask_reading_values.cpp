@@ -10,6 +10,7 @@
 #include "ask/ask_index.h"
 #include "ask/ask_reading_state.h"
 #include "ask/ask_words.h"
+#include "ask/ask_tokens.h"
 #include "model/model.h"
 #include "num/num_text.h"
 #include "runtime/py_unicode.h"
@@ -43,14 +44,32 @@ bool list_fits(const json::Value& list, const model::InputSpec& input) {
 // The unit a list input's meaning gives its numbers ("spot speeds in
 // km/h"), if any.
 std::optional<units::Unit> meaning_unit(const std::string& meaning) {
-  const size_t at = meaning.rfind(" in ");
-  if (at == std::string::npos) return std::nullopt;
-  const size_t from = at + 4;
-  size_t to = from;
-  while (to < meaning.size() && meaning[to] != ' ' && meaning[to] != ',' && meaning[to] != ')') ++to;
-  units::UnitResult u = units::parse_unit(std::string_view(meaning).substr(from, to - from));
-  if (!u.ok()) return std::nullopt;
-  return u.value();
+  for (size_t at = meaning.find(" in "); at != std::string::npos; at = meaning.find(" in ", at + 1)) {
+    const size_t from = at + 4;
+    size_t to = from;
+    while (to < meaning.size() && meaning[to] != ' ' && meaning[to] != ',' && meaning[to] != ')') ++to;
+    units::UnitResult u = units::parse_unit(std::string_view(meaning).substr(from, to - from));
+    if (u.ok()) return u.value();
+  }
+  return std::nullopt;
+}
+
+// Every number of a list, or of its rows, times `factor` (to 12
+// significant digits).
+std::optional<json::Value> scaled(const json::Value& list, double factor) {
+  json::Value out = json::Value::array();
+  for (const json::Value& item : list.items()) {
+    if (item.is_array()) {
+      std::optional<json::Value> row = scaled(item, factor);
+      if (!row) return std::nullopt;
+      out.push(std::move(*row));
+      continue;
+    }
+    const std::optional<double> x = finite_number(item);
+    if (!x) return std::nullopt;
+    out.push(json::Value::number(num::round_sig(*x * factor, 12)));
+  }
+  return out;
 }
 
 // List r as input `in` takes it: numbers written with a unit are put in the
@@ -66,20 +85,14 @@ std::optional<json::Value> list_for(const ReadingState& s, size_t r, const model
                                                                                    : std::optional<json::Value>(list);
   if (wanted->dim != written->unit.dim) return std::nullopt;
   if (wanted->scale == written->unit.scale) return list;
-  const double factor = written->unit.scale / wanted->scale;
-  json::Value out = json::Value::array();
-  for (const json::Value& item : list.items()) {
-    const std::optional<double> x = finite_number(item);
-    if (!x) return std::nullopt;
-    out.push(json::Value::number(num::round_sig(*x * factor, 12)));
-  }
-  return out;
+  return scaled(list, written->unit.scale / wanted->scale);
 }
 
-// "5 %", "5 percent", "5 per cent".
-bool percent_after(const Tokens& tokens, size_t p) {
-  const std::optional<StatedUnit> u = read_unit_after(tokens, p);
-  return u && u->text == "%";
+// Words that open the phrase of a value: "on a 300 ft radius", "at 80
+// km/h", "with a 2 s reaction time".
+bool is_phrase_opener(std::string_view w) {
+  static constexpr std::string_view kOpeners[] = {"on", "at", "for", "with", "in", "over", "from", "to", "by", "into", "along", "after", "behind"};
+  return std::find(std::begin(kOpeners), std::end(kOpeners), w) != std::end(kOpeners);
 }
 
 bool is_whole(double x) { return x - std::trunc(x) == 0.0; }
@@ -172,6 +185,72 @@ std::vector<size_t> number_run(const ReadingState& s, size_t p) {
   }
   if (run.size() < 3) run.clear();
   return run;
+}
+
+// A matrix written row by row from `p`: numbers one after another (or
+// with commas), rows parted by "/" or ";" ("4 9 14 / 9 5 11"). At least two
+// rows of the same length, at least two numbers each; otherwise none.
+std::vector<std::vector<size_t>> matrix_rows(const ReadingState& s, size_t p) {
+  const Tokens& t = s.tokens;
+  auto free_number = [&](size_t k) { return k < t.size() && t[k].kind == TokenKind::Number && !s.used[k]; };
+  std::vector<std::vector<size_t>> rows{{p}};
+  size_t k = p + 1;
+  while (k < t.size()) {
+    if (free_number(k)) {
+      rows.back().push_back(k);
+      ++k;
+    } else if (t[k].text == "," && free_number(k + 1)) {
+      ++k;
+    } else if ((t[k].text == "/" || t[k].text == ";") && free_number(k + 1)) {
+      rows.emplace_back();
+      ++k;
+    } else {
+      break;
+    }
+  }
+  const bool square = rows.size() >= 2 && rows[0].size() >= 2 &&
+                      std::all_of(rows.begin(), rows.end(), [&](const auto& r) { return r.size() == rows[0].size(); });
+  if (!square) rows.clear();
+  return rows;
+}
+
+// A network written in brackets ("roads [A-B 4, B-C 2]") goes to the
+// first open input of links; the words inside the brackets are what it
+// reads. Then "from A to C", two places of that network, give the open
+// text inputs (where from, where to) in their declared order.
+bool give_network(ReadingState& s, size_t p) {
+  const std::string& text = s.tokens[p].text;
+  if (!text.starts_with("[") || !text.ends_with("]")) return false;
+  const model::InputSpec* links = nullptr;
+  for (const model::InputSpec& in : s.procedure.inputs) {
+    if (in.type == "edges" && !s.bound.contains(in.symbol)) {
+      links = &in;
+      break;
+    }
+  }
+  if (links == nullptr) return false;
+  const std::string inner(py::trim_space(std::string_view(text).substr(1, text.size() - 2)));
+  s.bind(links->symbol, engine::EngineValue(inner));
+  const Tokens places = tokenize(inner);
+  auto is_place = [&](const QuestionToken& w) {
+    return w.kind == TokenKind::Word && std::any_of(places.begin(), places.end(), [&](const QuestionToken& x) {
+             return x.text == w.text || x.text.starts_with(w.text + "-") || x.text.ends_with("-" + w.text);
+           });
+  };
+  std::vector<const model::InputSpec*> ends;
+  for (const model::InputSpec& in : s.procedure.inputs) {
+    if (in.type == "text" && in.required && !s.bound.contains(in.symbol)) ends.push_back(&in);
+  }
+  const Tokens& t = s.tokens;
+  for (size_t k = 0; ends.size() == 2 && k + 3 < t.size(); ++k) {
+    if (t[k].lower == "from" && t[k + 2].lower == "to" && is_place(t[k + 1]) && is_place(t[k + 3])) {
+      s.bind(ends[0]->symbol, engine::EngineValue(t[k + 1].text));
+      s.bind(ends[1]->symbol, engine::EngineValue(t[k + 3].text));
+      s.used[k + 1] = s.used[k + 3] = true;
+      break;
+    }
+  }
+  return true;
 }
 
 void give_lists(ReadingState& s) {
@@ -286,6 +365,8 @@ void read_list_values(ReadingState& s) {
   size_t pairs = 0;
   for (const QuestionToken& tok : t) pairs += tok.kind == TokenKind::Group && tok.text.starts_with("(");
   const bool has_list_input = std::any_of(s.procedure.inputs.begin(), s.procedure.inputs.end(), is_list_input);
+  const bool has_matrix_input = std::any_of(s.procedure.inputs.begin(), s.procedure.inputs.end(),
+                                            [](const model::InputSpec& in) { return in.type == "matrix"; });
   for (size_t p = 0; p < t.size(); ++p) {
     if (s.used[p]) continue;
     if (t[p].kind == TokenKind::Group) {
@@ -293,10 +374,26 @@ void read_list_values(ReadingState& s) {
       if (std::optional<json::Value> list = parse_group(t[p].text)) {
         s.lists.emplace_back(p, std::move(*list));
         s.list_units.push_back(read_unit_after(t, p));
-      } else {
+      } else if (!give_network(s, p)) {
         s.note("a list that is not a list of numbers");
       }
       s.used[p] = true;
+    } else if (t[p].kind == TokenKind::Number && has_matrix_input && !matrix_rows(s, p).empty()) {
+      const std::vector<std::vector<size_t>> rows = matrix_rows(s, p);
+      json::Value matrix = json::Value::array();
+      for (const std::vector<size_t>& row : rows) {
+        json::Value items = json::Value::array();
+        for (const size_t q : row) {
+          items.push(json::Value::number(t[q].value));
+          s.used[q] = true;
+        }
+        matrix.push(std::move(items));
+      }
+      // The row marks are part of the value, not a division asked for.
+      for (size_t q = p; q <= rows.back().back(); ++q) s.in_unit[q] = s.in_unit[q] || t[q].kind == TokenKind::Symbol;
+      s.lists.emplace_back(p, std::move(matrix));
+      s.list_units.push_back(read_unit_after(t, rows.back().back()));
+      p = rows.back().back();
     } else if (t[p].kind == TokenKind::Number && has_list_input) {
       const std::vector<size_t> run = number_run(s, p);
       if (run.empty()) continue;
@@ -339,16 +436,51 @@ void read_numbers(ReadingState& s) {
   std::vector<std::optional<StatedUnit>> units;
   std::vector<size_t> skips;
   std::vector<std::vector<WeightedWord>> words;
+  // "from 100 to 50 km/h", "between 20 and 100 veh/km": the first number
+  // is written in the second's unit.
+  auto shared_unit = [&](size_t p) -> std::optional<StatedUnit> {
+    if (p + 2 >= t.size() || t[p + 2].kind != TokenKind::Number || t[p + 2].spaced == false) return std::nullopt;
+    const bool range = t[p + 1].lower == "to" || (t[p + 1].lower == "and" && p > 0 && t[p - 1].lower == "between");
+    if (!range) return std::nullopt;
+    std::optional<StatedUnit> u = read_unit_after(t, p + 2);
+    if (u) u->tokens = 0;
+    return u;
+  };
+  // The words around a number. Words between an earlier value and this one
+  // ("2.3 ft centre of gravity height on a 300 ft radius") are the earlier
+  // value's up to the last word that opens a phrase ("on"), and this one's
+  // after it.
+  auto words_around = [&](size_t p, size_t skip) {
+    size_t opens = 0;
+    for (size_t k = p, seen = 0; k-- > 0 && seen < 8; ++seen) {
+      if (t[k].kind == TokenKind::Number || s.in_unit[k]) {
+        if (opens != 0) return nearby_words(Tokens(t.begin() + static_cast<std::ptrdiff_t>(opens), t.end()), p - opens, skip);
+        break;
+      }
+      if (t[k].kind != TokenKind::Word) break;
+      if (opens == 0 && is_phrase_opener(t[k].lower)) opens = k;
+    }
+    return nearby_words(t, p, skip);
+  };
   for (const size_t p : numbers) {
-    units.push_back(read_unit_after(t, p));
+    std::optional<StatedUnit> u = read_unit_after(t, p);
+    units.push_back(u ? std::move(u) : shared_unit(p));
     skips.push_back(units.back() ? units.back()->tokens : 0);
-    words.push_back(nearby_words(t, p, skips.back()));
+    words.push_back(words_around(p, skips.back()));
   }
   // Whether number r could be a quantity of `kind`.
   // The unit of number r as a quantity of `kind`, when it is one.
+  // "0.5 g" is a number of gravities where the capability takes an
+  // acceleration, and grams only where it does not.
+  const units::Dims per_s2 = units::parse_unit("m/s^2").value().dim;
+  const bool takes_acceleration = std::any_of(s.procedure.inputs.begin(), s.procedure.inputs.end(), [&](const model::InputSpec& in) {
+    const model::Kind* k = s.kind_of(in);
+    return k != nullptr && k->dim == per_s2;
+  });
   auto unit_of_kind = [&](size_t r, const std::string& kind) -> std::optional<StatedUnit> {
     const auto k = s.model.kinds.find(kind);
     if (!units[r] || k == s.model.kinds.end()) return std::nullopt;
+    if (takes_acceleration && units[r]->written == "g" && k->second.dim != per_s2) return std::nullopt;
     return unit_as(*units[r], k->second.dim);
   };
   auto of_kind = [&](size_t r, const std::string& kind) {
@@ -359,7 +491,7 @@ void read_numbers(ReadingState& s) {
   };
   auto fits = [&](size_t r, const model::InputSpec& in) {
     bool ok = of_kind(r, in.kind);
-    if (ok && in.type == "integer") ok = is_whole(t[numbers[r]].value) && !percent_after(t, numbers[r]);
+    if (ok && in.type == "integer") ok = is_whole(t[numbers[r]].value) && !(units[r] && units[r]->text == "%");
     return ok;
   };
   std::vector<WordSet> labels;
@@ -453,25 +585,38 @@ void read_numbers(ReadingState& s) {
     std::erase(a.columns_left, c);
   }
 
-  // "from 40 km/h to 100 km/h": two numbers of one unit that no word
-  // names, written as a change from one to the other, go to the two open
-  // required inputs of that unit in their declared order.
-  if (a.rows_left.size() == 2) {
-    const size_t r1 = a.rows_left[0], r2 = a.rows_left[1];
-    auto before = [&](size_t r, std::string_view w) { return numbers[r] > 0 && t[numbers[r] - 1].lower == w; };
-    std::vector<size_t> open;
+  // Numbers of one kind that the words do not tell apart ("from 100 to 50
+  // km/h", "between a +3% grade and a -2% grade", "at 20 and at 100
+  // veh/km") go to the open required inputs of that kind in the order both
+  // are written, when there are as many numbers as inputs.
+  std::vector<bool> grouped(inputs.size(), false);
+  for (const size_t c0 : std::vector<size_t>(a.columns_left)) {
+    if (grouped[c0] || !inputs[c0]->required) continue;
+    std::vector<size_t> group;
     for (const size_t c : a.columns_left) {
-      if (inputs[c]->required && s.dimensional(*inputs[c]) && fits(r1, *inputs[c]) && fits(r2, *inputs[c])) {
-        open.push_back(c);
+      if (inputs[c]->required && inputs[c]->kind == inputs[c0]->kind && inputs[c]->type == inputs[c0]->type) {
+        group.push_back(c);
+        grouped[c] = true;
       }
     }
-    const auto silent = [&](size_t r) { return std::all_of(m[r].begin(), m[r].end(), [](float x) { return x == 0.0f; }); };
-    if (open.size() == 2 && before(r1, "from") && before(r2, "to") && silent(r1) && silent(r2)) {
-      a.pairs.emplace_back(r1, open[0]);
-      a.pairs.emplace_back(r2, open[1]);
-      a.rows_left.clear();
-      std::erase(a.columns_left, open[0]);
-      std::erase(a.columns_left, open[1]);
+    std::vector<size_t> rows;
+    for (const size_t r : a.rows_left) {
+      if (fits(r, *inputs[c0])) rows.push_back(r);
+    }
+    if (group.size() < 2 || rows.size() != group.size()) continue;
+    const bool alike = std::all_of(rows.begin(), rows.end(), [&](size_t r) {
+      for (const size_t c : a.columns_left) {
+        const bool in_group = std::find(group.begin(), group.end(), c) != group.end();
+        if (in_group ? m[r][c] != m[r][group[0]] : m[r][c] != 0.0f) return false;
+      }
+      return true;
+    });
+    if (!alike) continue;
+    std::sort(rows.begin(), rows.end());
+    for (size_t i = 0; i < rows.size(); ++i) {
+      a.pairs.emplace_back(rows[i], group[i]);
+      std::erase(a.rows_left, rows[i]);
+      std::erase(a.columns_left, group[i]);
     }
   }
 
@@ -480,7 +625,7 @@ void read_numbers(ReadingState& s) {
     const QuestionToken& num = t[numbers[r]];
     if (const std::optional<StatedUnit> u = s.dimensional(in) ? unit_of_kind(r, in.kind) : std::nullopt) {
       s.bind(in.symbol, engine::EngineValue(quantity_text(num, *u)));
-    } else if (percent_after(t, numbers[r]) && py::to_lower(in.meaning).find("percent") == std::string::npos) {
+    } else if (units[r] && units[r]->text == "%" && py::to_lower(in.meaning).find("percent") == std::string::npos) {
       s.bind(in.symbol, engine::EngineValue(num.value / 100.0));
     } else if (in.type == "integer") {
       s.bind(in.symbol, engine::EngineValue(saturated(num.value)));
