@@ -31,7 +31,7 @@ for c in "${cases[@]}"; do
   env -u XDG_CACHE_HOME -u XDG_CONFIG_HOME -u XDG_DATA_HOME HOME="$work" \
   xvfb-run -a -s "-screen 0 1400x900x24" \
     "$probe" --cwd "$work" --timeout 120 \
-      --wait "1200,820,$background" \
+      --wait "1310,820,$background" \
       --png "$shot" \
       -- "$program" --theme "$theme" --open transportation/transport_braking_distance >"$out/braking-$theme.txt" 2>&1
   rc=$?

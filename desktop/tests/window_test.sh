@@ -67,16 +67,16 @@ about="1277,22"
 for c in "${cases[@]}"; do
   read -r theme panel background other_panel other_background <<<"$c"
   probe_run "$theme theme" "$out/window-$theme.txt" \
-      --wait "1200,820,$background" \
+      --wait "1310,820,$background" \
       --expect "top_bar,700,6,$panel" \
       --expect "side_panel,150,820,$panel" \
-      --expect "central_panel,1200,820,$background" \
+      --expect "central_panel,1310,820,$background" \
       --expect "outside,1380,880,000000" \
       --png "$out/window-$theme.png" \
       --click "$theme_switch" \
       --expect "switched_top_bar,700,6,$other_panel" \
       --expect "switched_side_panel,150,820,$other_panel" \
-      --expect "switched_central_panel,1200,820,$other_background" \
+      --expect "switched_central_panel,1310,820,$other_background" \
       --click "$about" \
       --png "$out/window-$theme-about.png" \
       -- --theme "$theme"

@@ -147,12 +147,15 @@ void handle_keys(AppState& app) {
     ctrl_enter = take_key_presses(GLFW_KEY_ENTER);
     ctrl_enter = take_key_presses(GLFW_KEY_KP_ENTER) || ctrl_enter;
   }
-  if (ctrl_enter) {
+  const bool enter = !ctrl_enter && capability_page(app.page) && !focused &&
+                     (ImGui::IsKeyPressed(GLFW_KEY_ENTER, true) || ImGui::IsKeyPressed(GLFW_KEY_KP_ENTER, true));
+  if (ctrl_enter || enter) {
     compute::start_compute(app);
-  } else if (capability_page(app.page) && !focused &&
-             (ImGui::IsKeyPressed(GLFW_KEY_ENTER, true) || ImGui::IsKeyPressed(GLFW_KEY_KP_ENTER, true))) {
-    compute::start_compute(app);
+    if (CapabilityPage* page = capability_page(app.page)) page->reveal_answer = true;
   }
+
+  // Escape closes the About window; the press goes no further.
+  if (app.about_open && take_key_presses(GLFW_KEY_ESCAPE)) app.about_open = false;
 }
 
 void AppState::update() {

@@ -56,6 +56,9 @@ struct CapabilityPage {
   const data::CapData* cap_data = nullptr;
   bool figures_dark = false;
   bool busy = false;
+  // The user asked for this computation (Compute, Enter, Reset): its answer
+  // is brought into view once it is shown.
+  bool reveal_answer = false;
 };
 
 struct Home {};

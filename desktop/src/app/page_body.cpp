@@ -3,6 +3,7 @@
 // their topic cards, and the capability page's cards with the requests they
 // raise.
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
 #include <cmath>
@@ -27,6 +28,18 @@ const char* const kBuiltinModel = "transportation";
 
 void gap(float h) { ImGui::Dummy(ImVec2(0.0f, h)); }
 
+// Scrolls the page so that the last item, when its end lies below the
+// visible part, ends at the bottom edge (its top stays in view).
+void reveal_item() {
+  const ImVec2 min = ImGui::GetItemRectMin(), max = ImGui::GetItemRectMax();
+  const ImGuiWindow* window = ImGui::GetCurrentWindow();
+  const float top = window->InnerRect.Min.y, bottom = window->InnerRect.Max.y;
+  if (max.y <= bottom) return;
+  const float margin = ImGui::GetStyle().WindowPadding.y;
+  const float by = std::min(max.y - bottom + margin, min.y - top - margin);
+  if (by > 0.0f) ImGui::SetScrollY(ImGui::GetScrollY() + by);
+}
+
 size_t capability_count(const data::IndexModel& model) {
   size_t total = 0;
   for (const data::IndexTopic& topic : model.topics) total += topic.caps.size();
@@ -47,7 +60,6 @@ void model_summary(const data::IndexModel& model, const Palette& palette) {
 }
 
 void topic_card(const data::IndexTopic& topic, const Palette& palette, std::optional<std::string>& clicked) {
-  Card card(page_card(palette));
   label(topic.name, palette.text, FontFamily::Bold, 15.0f);
   gap(2.0f);
   for (const data::CapTriple& cap : topic.caps) {
@@ -55,7 +67,8 @@ void topic_card(const data::IndexTopic& topic, const Palette& palette, std::opti
   }
 }
 
-// Rows of n equal columns, one topic card per column.
+// Rows of n equal columns, one topic card per column; the cards of a row
+// are as high as its tallest.
 void topic_cards(const data::IndexModel& model, const Palette& palette, std::optional<std::string>& clicked) {
   const float available = ImGui::GetContentRegionAvail().x;
   const size_t n = static_cast<size_t>(topic_columns(available));
@@ -63,23 +76,16 @@ void topic_cards(const data::IndexModel& model, const Palette& palette, std::opt
   const float column_w = (available - spacing * static_cast<float>(n - 1)) / static_cast<float>(n);
   const float left = ImGui::GetCursorScreenPos().x;
   for (size_t first = 0; first < model.topics.size(); first += n) {
-    const float top = ImGui::GetCursorScreenPos().y;
-    float bottom = top;
-    for (size_t i = first; i < std::min(first + n, model.topics.size()); ++i) {
-      const float x = left + static_cast<float>(i - first) * (column_w + spacing);
-      ImGui::SetCursorScreenPos(ImVec2(x, top));
-      ImGui::BeginGroup();
-      {
-        ScopedColumn column(x, column_w);
+    {
+      CardRow row(page_card(palette));
+      for (size_t i = first; i < std::min(first + n, model.topics.size()); ++i) {
         ImGui::PushID(static_cast<int>(i));
+        row.begin(left + static_cast<float>(i - first) * (column_w + spacing), column_w);
         topic_card(model.topics[i], palette, clicked);
+        row.end();
         ImGui::PopID();
       }
-      ImGui::EndGroup();
-      bottom = std::max(bottom, ImGui::GetItemRectMax().y);
     }
-    ImGui::SetCursorScreenPos(ImVec2(left, bottom));
-    ImGui::Dummy(ImVec2(0.0f, 0.0f));
     gap(6.0f);
   }
 }
@@ -153,6 +159,10 @@ void capability_body(AppState& app, CapabilityPage& page, const Palette& palette
       Card card(page_card(palette));
       result_section(*page.result, palette);
     }
+    if (page.reveal_answer && !page.busy) {
+      reveal_item();
+      page.reveal_answer = false;
+    }
     gap(10.0f);
     if (page.result->solved && page.result->explanation) {
       {
@@ -191,7 +201,10 @@ void act_on_page_requests(AppState& app, CapabilityPage& page, PageRequests requ
     }
     page.form.target = page.form.initial_target;
   }
-  if (requests.compute || requests.reset) compute::start_compute(app);
+  if (requests.compute || requests.reset) {
+    compute::start_compute(app);
+    page.reveal_answer = true;
+  }
 }
 
 int topic_columns(float available_width) {
@@ -211,7 +224,11 @@ void central_panel(AppState& app, const Palette& palette) {
       ImGui::SetScrollY(0.0f);
       app.scroll_to_top = false;
     }
-    PageColumn column = page_column(ImGui::GetContentRegionAvail().x);
+    // The page is laid out as if the scroll bar were shown, so that it keeps
+    // its width and place whether or not the page scrolls.
+    float available = ImGui::GetContentRegionAvail().x;
+    if (!ImGui::GetCurrentWindow()->ScrollbarY) available -= ImGui::GetStyle().ScrollbarSize;
+    PageColumn column = page_column(available);
     ImVec2 start = ImGui::GetCursorScreenPos();
     ImGui::SetCursorScreenPos(ImVec2(start.x + column.indent, start.y));
     ImGui::BeginGroup();

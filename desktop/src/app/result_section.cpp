@@ -19,32 +19,18 @@ namespace {
 
 constexpr size_t kShownCharacters = 1500;
 
-ImVec4 vec4(Rgba c) { return ImVec4(c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f); }
-
 void space(float h) { ImGui::Dummy(ImVec2(0.0f, h)); }
-
-// One run of the value line, set on the baseline of the largest run (19).
-void run(std::string_view text, Rgba colour, FontFamily family, float size, float line_y, bool first) {
-  if (!first) ImGui::SameLine(0.0f, 0.0f);
-  ImGui::SetCursorPosY(line_y + (19.0f - size) * 0.76f);
-  ScopedFont f(family, size);
-  ImGui::PushStyleColor(ImGuiCol_Text, vec4(colour));
-  ImGui::TextUnformatted(text.data(), text.data() + text.size());
-  ImGui::PopStyleColor();
-}
 
 void value_row(const ValueRow& row, const Palette& palette) {
   const float width = ImGui::GetContentRegionAvail().x;
   const float start_x = ImGui::GetCursorPosX();
-  ImGui::BeginGroup();
-  ImGui::PushTextWrapPos(start_x + std::max(width - 60.0f, 1.0f));
-  const float line_y = ImGui::GetCursorPosY();
-  run(row.name, palette.accent, FontFamily::Monospace, 17.0f, line_y, true);
-  run(" = ", palette.muted, FontFamily::Monospace, 17.0f, line_y, false);
-  run(shown_value(row.value), palette.text, FontFamily::Bold, 19.0f, line_y, false);
-  if (!row.unit.empty()) run(" " + row.unit, palette.text, FontFamily::Proportional, 16.0f, line_y, false);
-  ImGui::PopTextWrapPos();
-  ImGui::EndGroup();
+  const std::string value = shown_value(row.value);
+  const std::string unit = " " + row.unit;
+  std::vector<TextRun> runs{{row.name, FontFamily::Monospace, 17.0f, palette.accent},
+                            {" = ", FontFamily::Monospace, 17.0f, palette.muted},
+                            {value, FontFamily::Bold, 19.0f, palette.text}};
+  if (!row.unit.empty()) runs.push_back({unit, FontFamily::Proportional, 16.0f, palette.text});
+  rich_text(runs, std::max(width - 60.0f, 1.0f));
   if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", row.full_value.c_str());
   ImGui::SameLine();
   float button_w = ImGui::CalcTextSize("Copy").x + 2.0f * ImGui::GetStyle().FramePadding.x;
@@ -160,24 +146,16 @@ void figures_section(const CapabilityPage& page, const Palette& palette) {
   const float column_w = (available - gap * static_cast<float>(c - 1)) / static_cast<float>(c);
   const float left = ImGui::GetCursorScreenPos().x;
   for (size_t start = 0; start < page.figures.size(); start += static_cast<size_t>(c)) {
-    const float row_y = ImGui::GetCursorScreenPos().y;
-    float bottom = row_y;
-    for (int k = 0; k < c && start + static_cast<size_t>(k) < page.figures.size(); ++k) {
-      const float x = left + static_cast<float>(k) * (column_w + gap);
-      ImGui::SetCursorScreenPos(ImVec2(x, row_y));
-      ImGui::PushID(static_cast<int>(start) + k);
-      ImGui::BeginGroup();
-      {
-        ScopedColumn column(x, column_w);
-        Card card(page_card(palette));
+    {
+      CardRow row(page_card(palette));
+      for (int k = 0; k < c && start + static_cast<size_t>(k) < page.figures.size(); ++k) {
+        ImGui::PushID(static_cast<int>(start) + k);
+        row.begin(left + static_cast<float>(k) * (column_w + gap), column_w);
         figure_view(page.figures[start + static_cast<size_t>(k)], palette);
+        row.end();
+        ImGui::PopID();
       }
-      ImGui::EndGroup();
-      ImGui::PopID();
-      bottom = std::max(bottom, ImGui::GetItemRectMax().y);
     }
-    ImGui::SetCursorScreenPos(ImVec2(left, bottom));
-    ImGui::Dummy(ImVec2(0.0f, 0.0f));
     space(8.0f);
   }
 }

@@ -12,6 +12,7 @@
 
 #include "app/app_state.h"
 #include "app/panels.h"
+#include "app/text_wrap.h"
 #include "app/ui_kit.h"
 #include "data/builtin_data.h"
 #include "data/open_capability.h"
@@ -87,8 +88,12 @@ void topic_capabilities(const data::IndexTopic& topic, const std::optional<Capab
     ImGui::PushID(cap.id.c_str(), cap.id.c_str() + cap.id.size());
     ImVec2 at = ImGui::GetCursorScreenPos();
     float h = ImGui::GetTextLineHeight();
+    const float width = ImGui::GetContentRegionAvail().x;
     if (ImGui::Selectable("##cap", selected, 0, ImVec2(0.0f, h))) clicked = cap.id;
-    ImGui::GetWindowDrawList()->AddText(at, packed(palette.text), cap.name.data(), cap.name.data() + cap.name.size());
+    // A name wider than the panel ends in "…" and shows whole on hover.
+    if (fitted_text(cap.name, at.x, at.y, width, palette.text) && ImGui::IsItemHovered()) {
+      ImGui::SetTooltip("%s", cap.name.c_str());
+    }
     if (selected && revealed) ImGui::SetScrollHereY(0.5f);
     ImGui::PopID();
   }
@@ -110,8 +115,15 @@ void model_header(const data::IndexModel& model, const Palette& palette,
     {
       ScopedFont f(FontFamily::Proportional, 13.5f);
       ImGui::PushStyleColor(ImGuiCol_Text, ImGui::ColorConvertU32ToFloat4(packed(palette.muted)));
-      open = ImGui::TreeNodeEx("##topic", ImGuiTreeNodeFlags_CollapsingHeader, "%s", topic.name.c_str());
+      // The header's text follows its arrow and stops short of its right end.
+      const ImGuiStyle& style = ImGui::GetStyle();
+      const float room = ImGui::GetContentRegionAvail().x - ImGui::GetFontSize() - 4.0f * style.FramePadding.x;
+      const std::string shown = fit_with_ellipsis(topic.name, room, [](std::string_view t) {
+        return ImGui::CalcTextSize(t.data(), t.data() + t.size()).x;
+      });
+      open = ImGui::TreeNodeEx("##topic", ImGuiTreeNodeFlags_CollapsingHeader, "%s", shown.c_str());
       ImGui::PopStyleColor();
+      if (shown != topic.name && ImGui::IsItemHovered()) ImGui::SetTooltip("%s", topic.name.c_str());
     }
     if (open) topic_capabilities(topic, open_page, revealed.has_value(), model.id, palette, clicked);
     ImGui::PopID();
@@ -136,6 +148,7 @@ void model_navigator(AppState& app, const Palette& palette) {
   }
   if (overview) {
     app.page = ModelPage{kBuiltinModel};
+    app.unread_question.reset();
     app.scroll_to_top = true;
   }
 }

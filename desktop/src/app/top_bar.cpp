@@ -48,9 +48,13 @@ bool product_button(Rgba accent) {
   return clicked;
 }
 
+// The home page from its top; a question card belongs to the page it was
+// asked on and goes with it.
 void go_home(AppState& app) {
   app.page = Home{};
   app.question_result.reset();
+  app.unread_question.reset();
+  app.scroll_to_top = true;
 }
 
 
@@ -59,9 +63,14 @@ void ask_row(AppState& app) {
   float w = std::max(ImGui::GetContentRegionAvail().x - 190.0f, 160.0f) - 70.0f;
   ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(8.0f, 5.0f));
   ImGui::SetNextItemWidth(w);
-  ImGui::InputTextWithHint("##ask", "Ask in words, e.g. A 3 kg object moves at 4 m/s. What is its kinetic energy?",
-                           &app.question_text);
+  const bool edited = ImGui::InputTextWithHint(
+      "##ask", "Ask in words, e.g. A 3 kg object moves at 4 m/s. What is its kinetic energy?", &app.question_text);
   ImGui::PopStyleVar();
+  // An emptied ask box takes the question's card with it.
+  if (edited && search::trim_white_space(app.question_text).empty()) {
+    app.unread_question.reset();
+    app.question_result.reset();
+  }
   const bool let_go = ImGui::IsItemDeactivated();
   const bool enter = ImGui::IsKeyPressed(GLFW_KEY_ENTER, true) || ImGui::IsKeyPressed(GLFW_KEY_KP_ENTER, true);
   ImGui::SameLine();

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string_view>
+#include <vector>
 
 #include "app/palette.h"
 #include "app/theme.h"
@@ -29,8 +30,8 @@ class ScopedFont {
   bool pushed_;
 };
 
-// A label: the text as given (never a format string), in a colour, wrapped
-// at the right edge of the current column.
+// A label: the text as given (never a format string), in a colour, broken
+// into lines (text_wrap.h) at the right edge of the current column.
 void label(std::string_view text, Rgba colour);
 void plain_label(std::string_view text);  // in the style's text colour
 // A label in italics: its glyphs slanted by a fifth of their height.
@@ -67,6 +68,10 @@ struct CardStyle {
   bool fit_width = false;
 };
 
+// Paints a card's fill and outline over [a, b] on the current draw-list
+// channel.
+void paint_card(const CardStyle& style, float ax, float ay, float bx, float by);
+
 // The page card of both themes: fill card, outline border, margin 16,
 // radius 10.
 CardStyle page_card(const Palette& palette);
@@ -85,6 +90,31 @@ class Card {
   std::unique_ptr<ScopedColumn> column_;
 };
 
+// Cards side by side in one row of the current column, each in its own
+// column [x, x + width) starting at the row's top, all as high as the
+// tallest; the cursor goes below the row afterwards.
+class CardRow {
+ public:
+  explicit CardRow(const CardStyle& style);
+  ~CardRow();
+  CardRow(const CardRow&) = delete;
+  CardRow& operator=(const CardRow&) = delete;
+  // The content of one card goes between begin and end.
+  void begin(float x, float width);
+  void end();
+
+ private:
+  struct Placed {
+    float x, width;
+  };
+  CardStyle style_;
+  float left_, top_, bottom_;
+  float x_ = 0.0f, width_ = 0.0f;
+  std::vector<Placed> cards_;
+  std::unique_ptr<ImDrawListSplitter> splitter_;
+  std::unique_ptr<ScopedColumn> column_;
+};
+
 // Lays items out left to right, starting a new line when the next item does
 // not fit the current column. Call item(width) before each item.
 class WrappedRow {
@@ -97,10 +127,28 @@ class WrappedRow {
   bool first_ = true;
 };
 
-// Text drawn as a hyperlink in `colour`: underlined and a hand pointer while
-// hovered. True when clicked in this frame.
+// Text drawn as a hyperlink in `colour`, broken into lines like a label:
+// underlined and a hand pointer while hovered. True when clicked in this
+// frame.
 bool link(std::string_view text, Rgba colour, FontFamily family, float size);
 bool link(std::string_view text, Rgba colour);
+
+// One run of a rich line: a text in its own family, size and colour.
+struct TextRun {
+  std::string_view text;
+  FontFamily family;
+  float size;
+  Rgba colour;
+};
+
+// Runs laid out as one text broken into lines no wider than `width`, each
+// run set on the line's baseline; one item of the layout (hover tests it).
+void rich_text(const std::vector<TextRun>& runs, float width);
+
+// A text on one line of at most `width`: cut with "…" when it does not fit,
+// and then whole as hover text. Drawn at `x, y` (screen) in the current
+// font; true when it was cut.
+bool fitted_text(std::string_view text, float x, float y, float width, Rgba colour);
 
 // A turning arc of the given diameter; asks the window for the next frame
 // so that it keeps turning while it is shown.

@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "app/drawn_text.h"
 #include "app/embedded_fonts.h"
 #include "app/gl_draw.h"
 #include "app/texture.h"
@@ -261,6 +262,7 @@ std::optional<std::string> run_window(WindowOptions options, const AppCreator& c
     ImGui::NewFrame();
     if (handler) handler->update();
     ImGui::Render();
+    report_frame(*ImGui::GetDrawData());
     int fb_w = 0, fb_h = 0;
     glfwGetFramebufferSize(window, &fb_w, &fb_h);
     glViewport(0, 0, fb_w, fb_h);

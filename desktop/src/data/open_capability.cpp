@@ -125,6 +125,8 @@ void open_capability(app::AppState& app, std::string_view model_id, std::string_
   app.page = std::move(page);
   app.opened_capability = app::CapabilityRef(std::string(model_id), std::string(key));
   app.question_capability.reset();
+  // A question that was not read belongs to the page it was asked on.
+  app.unread_question.reset();
   app.scroll_to_top = true;
   if (compute) compute::start_compute(app);
 }

@@ -8,6 +8,7 @@
 #include <cfloat>
 
 #include "app/theme.h"
+#include "app/ui_kit.h"
 #include "data/records.h"
 #include "math/formula_fonts.h"
 #include "math/formula_tree.h"
@@ -189,9 +190,7 @@ void condition_label(uint32_t text_colour, uint32_t bullet_colour, const json::V
   ImGui::SameLine();
   if (tree == nullptr) {
     const std::string text = condition.is_string() ? condition.text() : json::write(condition);
-    ImGui::PushTextWrapPos(0.0f);
-    ImGui::TextUnformatted(text.data(), text.data() + text.size());
-    ImGui::PopTextWrapPos();
+    app::plain_label(text);
     return;
   }
   const float W = std::max(ImGui::GetContentRegionAvail().x, kLeastWidth);
