@@ -1,55 +1,53 @@
-// From pressing Compute to the result and its figures in the page: a
-// capability page opened with its worked example, compute::start_compute on
-// it, and the per-frame intake of results until the page is no longer busy
-// (the compute thread's solve, figure planning and rasterising included;
-// the texture upload and the drawing of the frame are not, for there is no
-// window). One benchmark per capability of the built-in model.
+// From pressing Compute to the page that shows the result and its figures:
+// a capability page opened with its worked example in a window-less toolkit
+// context (the app tests' harness), compute::start_compute as the button
+// starts it, the compute thread's solve, figure planning and rasterising,
+// its repaint request waking the loop as it wakes the window, and the frame
+// that takes the result, makes the figures' textures (counted, not sent to a
+// GPU) and lays the page out with them. One benchmark per capability of the
+// built-in model; each computes once before it is timed, so that the
+// renderer's libraries and threads, loaded on the first figure of a
+// process, are not counted.
 #include <benchmark/benchmark.h>
 
-#include <thread>
-
-#include "app/app_state.h"
 #include "app/compute_jobs.h"
-#include "app/frame.h"
+#include "app_frames.h"
 #include "data/open_capability.h"
 #include "lib/builtin_model.h"
 #include "model/model.h"
 
 namespace {
 
-void no_repaint() {}
+// Compute pressed, then frames until the page shows the result.
+void press_compute(apptest::Gui& gui, app::AppState& app) {
+  compute::start_compute(app);
+  appbench::frames_until_shown(gui, app);
+}
 
-void compute_to_figures(benchmark::State& state, std::string key) {
+void compute_to_drawn(benchmark::State& state, std::string key) {
+  apptest::Gui gui;
   app::AppState app;
-  app.repaint = &no_repaint;
+  app.repaint = &appbench::repaint;
   app.dark = false;
   data::open_capability(app, "transportation", key, false);
-  app::CapabilityPage* page = app::capability_page(app.page);
+  const app::CapabilityPage* page = app::capability_page(app.page);
   if (!page) {
     state.SkipWithError("no such capability");
     return;
   }
-  size_t figures = 0;
-  bool solved = false;
-  for (auto _ : state) {
-    compute::start_compute(app);
-    while (page->busy) {
-      std::this_thread::yield();
-      app::take_results(app);
-    }
-    figures = page->figures.size();
-    solved = page->result && page->result->solved;
-  }
-  state.counters["figures"] = static_cast<double>(figures);
-  state.counters["solved"] = solved ? 1.0 : 0.0;
+  gui.frame([&] { app.update(); });
+  press_compute(gui, app);
+  for (auto _ : state) press_compute(gui, app);
+  state.counters["figures"] = static_cast<double>(page->figures.size());
+  state.counters["solved"] = page->result && page->result->solved ? 1.0 : 0.0;
 }
 
 const bool registered = [] {
   for (const model::Procedure& p : model::builtin_model().procedures) {
-    benchmark::RegisterBenchmark(("compute_to_figures/" + p.key).c_str(), compute_to_figures, p.key)
+    benchmark::RegisterBenchmark(("compute_to_drawn/" + p.key).c_str(), compute_to_drawn, p.key)
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime()
-        ->MinTime(0.5);
+        ->MinTime(0.3);
   }
   return true;
 }();

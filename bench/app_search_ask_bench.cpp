@@ -10,10 +10,10 @@
 #include <benchmark/benchmark.h>
 
 #include <string>
-#include <thread>
 
 #include "app/app_state.h"
 #include "app/page.h"
+#include "app_frames.h"
 #include "app_test_harness.h"
 #include "data/builtin_data.h"
 #include "lib/builtin_model.h"
@@ -56,23 +56,20 @@ void search_key_to_results(benchmark::State& state) {
 void ask_to_result(benchmark::State& state, std::string question) {
   apptest::Gui gui;
   app::AppState app;
-  app.repaint = &no_repaint;
+  app.repaint = &appbench::repaint;
   frames(gui, app, 1);
   bool solved = false;
-  for (auto _ : state) {
+  auto ask = [&] {
     app.question_text = question;
     search::run_question(app);
-    // The frame in which the result is taken draws it.
-    for (;;) {
-      frames(gui, app, 1);
-      const app::CapabilityPage* page = app::capability_page(app.page);
-      if (!page || !page->busy) {
-        solved = page && page->result && page->result->solved;
-        break;
-      }
-      std::this_thread::yield();
-    }
-  }
+    appbench::frames_until_shown(gui, app);
+    const app::CapabilityPage* page = app::capability_page(app.page);
+    solved = page && page->result && page->result->solved;
+  };
+  // Once untimed: the figure renderer's libraries and threads come with the
+  // first figure of the process.
+  ask();
+  for (auto _ : state) ask();
   state.counters["solved"] = solved ? 1.0 : 0.0;
 }
 

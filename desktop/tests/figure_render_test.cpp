@@ -3,6 +3,7 @@
 // program's own fonts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -57,6 +58,31 @@ TEST(FigureRender, StraightAlpha) {
   for (size_t i = 0; i < std::size(argb); ++i) {
     for (int c = 0; c < 4; ++c) EXPECT_EQ(out[4 * i + c], rgba[i][c]) << i << " " << c;
   }
+}
+
+TEST(FigureRender, StraightAlphaOfEveryPartialPixelInPlace) {
+  // Every alpha with every channel value, converted in the buffer itself, as
+  // the renderer converts its rasters; each channel is c / (a / 255) rounded.
+  std::vector<uint32_t> words;
+  for (uint32_t a = 0; a < 256; ++a) {
+    for (uint32_t c = 0; c < 256; ++c) words.push_back(a << 24 | c << 16 | (255 - c) << 8 | (c / 2));
+  }
+  auto* bytes = reinterpret_cast<uint8_t*>(words.data());
+  compute::unpremultiply_argb32(bytes, 256, 256, 256 * 4, bytes);
+  auto straight = [](uint32_t c, uint32_t a) -> uint32_t {
+    if (a == 0) return 0;
+    if (a == 255) return c;
+    return static_cast<uint32_t>(std::min(std::floor(c / (a / 255.0) + 0.5), 255.0));
+  };
+  int wrong = 0;
+  for (uint32_t a = 0; a < 256; ++a) {
+    for (uint32_t c = 0; c < 256; ++c) {
+      const uint8_t* px = bytes + (a * 256 + c) * 4;
+      const uint32_t expected[4] = {straight(c, a), straight(255 - c, a), straight(c / 2, a), a};
+      for (int k = 0; k < 4; ++k) wrong += px[k] != expected[k];
+    }
+  }
+  EXPECT_EQ(wrong, 0);
 }
 
 TEST(FigureRender, NoImage) {
@@ -141,6 +167,26 @@ TEST(FigureRender, FigureListOfAnAnswer) {
   }
   EXPECT_EQ(figures[3].slug, "bad");
   EXPECT_EQ(figures[3].image, nullptr);
+}
+
+TEST(FigureRender, FiguresSideBySideAsAloneOnFreshCanvases) {
+  const std::string inked = document(R"(<rect width="520" height="340" fill="#123456"/>)");
+  const std::string texts[] = {document(R"(<text x="10" y="40" font-size="24">Braking 78.1 m</text>)"),
+                               document(R"(<circle cx="100" cy="100" r="50" fill="#e0306f99"/>)"), document(""),
+                               "<svg", inked};
+  // Released rasters serve the next ones: each must still start transparent.
+  for (int round = 0; round < 3; ++round) {
+    std::vector<app::RenderedFigure> figures;
+    for (int k = 0; k < 4; ++k) {
+      for (const std::string& svg : texts) figures.push_back(app::RenderedFigure{.svg = svg});
+    }
+    compute::render_images(figures, round == 1, 2.0f);
+    for (size_t i = 0; i < figures.size(); ++i) {
+      auto alone = compute::render_figure_svg(figures[i].svg, round == 1, 2.0f);
+      ASSERT_EQ(figures[i].image == nullptr, alone == nullptr) << round << " " << i;
+      if (alone) EXPECT_TRUE(figures[i].image->rgba == alone->rgba) << round << " " << i;
+    }
+  }
 }
 
 TEST(FigureRender, FiguresOfTheWorkedBrakingExample) {

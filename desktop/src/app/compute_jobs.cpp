@@ -57,9 +57,7 @@ void run_compute_job(ComputeJob job) {
 }
 
 void rerender_figures_job(RerenderJob job) {
-  for (app::RenderedFigure& figure : job.figures) {
-    figure.image = render_figure_svg(figure.svg, job.dark, kFigureScale);
-  }
+  render_images(job.figures, job.dark, kFigureScale);
   app::Rerendered message;
   message.figures = std::move(job.figures);
   message.request_id = job.request_id;

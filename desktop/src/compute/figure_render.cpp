@@ -7,10 +7,17 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <functional>
 #include <limits>
 #include <mutex>
 #include <optional>
+#include <thread>
 #include <utility>
 
 #include "app/embedded_fonts.h"
@@ -19,6 +26,7 @@
 #include "json/json.h"
 #include "lib/entries.h"
 #include "lib/model_info.h"
+#include "solver/engine_worker.h"
 
 namespace compute {
 
@@ -120,29 +128,117 @@ uint32_t raster_side(double document_side, float scale) {
   return side;
 }
 
+namespace {
+
+// Straight colour channels for every partial alpha a (1 to 254) and
+// premultiplied channel c: the integer part of c / (a / 255) + 0.5, at most
+// 255, computed once in double precision exactly as a pixel would be.
+using UnpremultiplyTable = std::array<std::array<uint8_t, 256>, 256>;
+
+const UnpremultiplyTable& unpremultiply_table() {
+  static const UnpremultiplyTable* table = [] {
+    auto* t = new UnpremultiplyTable();  // kept for the process
+    for (int a = 1; a < 255; ++a) {
+      for (int c = 0; c < 256; ++c) {
+        double v = std::floor(c / (a / 255.0) + 0.5);
+        (*t)[a][c] = static_cast<uint8_t>(v > 255.0 ? 255.0 : v);
+      }
+    }
+    return t;
+  }();
+  return *table;
+}
+
+}  // namespace
+
 void unpremultiply_argb32(const uint8_t* argb, int width, int height, int stride, uint8_t* rgba) {
+  const UnpremultiplyTable& table = unpremultiply_table();
   for (int y = 0; y < height; ++y) {
     const uint32_t* row = reinterpret_cast<const uint32_t*>(argb + static_cast<size_t>(y) * stride);
     uint8_t* out = rgba + static_cast<size_t>(y) * width * 4;
     for (int x = 0; x < width; ++x) {
-      uint32_t p = row[x];
-      uint8_t a = p >> 24;
-      uint8_t c[3] = {static_cast<uint8_t>(p >> 16), static_cast<uint8_t>(p >> 8), static_cast<uint8_t>(p)};
+      // Read whole before it is written: the two buffers may be one.
+      const uint32_t p = row[x];
+      const uint8_t a = p >> 24;
+      uint8_t r = static_cast<uint8_t>(p >> 16), g = static_cast<uint8_t>(p >> 8), b = static_cast<uint8_t>(p);
       if (a == 0) {
-        c[0] = c[1] = c[2] = 0;
+        r = g = b = 0;
       } else if (a != 255) {
-        for (uint8_t& channel : c) {
-          double v = std::floor(channel / (a / 255.0) + 0.5);
-          channel = static_cast<uint8_t>(v > 255.0 ? 255.0 : v);
-        }
+        const std::array<uint8_t, 256>& scale = table[a];
+        r = scale[r];
+        g = scale[g];
+        b = scale[b];
       }
-      out[4 * x] = c[0];
-      out[4 * x + 1] = c[1];
-      out[4 * x + 2] = c[2];
+      out[4 * x] = r;
+      out[4 * x + 1] = g;
+      out[4 * x + 2] = b;
       out[4 * x + 3] = a;
     }
   }
 }
+
+namespace {
+
+// The bytes of released images serve the next figures. An image is released
+// on the UI thread when its page's figures are replaced; the next results
+// then draw into memory that is already the process's, where fresh pages
+// for every raster (faulted in, zeroed by the system, handed back when
+// freed) cost more than drawing the figure does. At most one result's worth
+// of rasters of the window's size is kept.
+class RasterBuffers {
+ public:
+  static RasterBuffers& instance() {
+    static RasterBuffers* buffers = new RasterBuffers();  // for the process
+    return *buffers;
+  }
+
+  // `bytes` zero bytes (a transparent raster).
+  std::vector<uint8_t> take(size_t bytes) {
+    std::vector<uint8_t> buffer;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      auto best = kept_.end();
+      for (auto it = kept_.begin(); it != kept_.end(); ++it) {
+        if (it->capacity() >= bytes && (best == kept_.end() || it->capacity() < best->capacity())) best = it;
+      }
+      if (best != kept_.end()) {
+        buffer = std::move(*best);
+        kept_.erase(best);
+      }
+    }
+    buffer.assign(bytes, 0);
+    return buffer;
+  }
+
+  // Keeps the buffer, or leaves it to its owner to free.
+  void give(std::vector<uint8_t>&& buffer) {
+    if (buffer.capacity() > kMaxKeptBytes) return;
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (kept_.size() < kMaxKept) kept_.push_back(std::move(buffer));
+  }
+
+ private:
+  static constexpr size_t kMaxKept = 4;
+  // A 520 x 340 figure drawn at scale 2 takes 2.8 MB.
+  static constexpr size_t kMaxKeptBytes = size_t{4} << 20;
+  std::mutex mutex_;
+  std::vector<std::vector<uint8_t>> kept_;
+};
+
+// A new image of that size whose bytes go back to the buffers when it is
+// released.
+std::shared_ptr<app::FigureImage> new_image(uint32_t width, uint32_t height) {
+  std::shared_ptr<app::FigureImage> image(new app::FigureImage(), [](app::FigureImage* done) {
+    RasterBuffers::instance().give(std::move(done->rgba));
+    delete done;
+  });
+  image->width = width;
+  image->height = height;
+  image->rgba = RasterBuffers::instance().take(static_cast<size_t>(width) * height * 4);
+  return image;
+}
+
+}  // namespace
 
 std::shared_ptr<const app::FigureImage> render_figure_svg(std::string_view svg, bool dark, float scale) {
   if (svg.empty()) return nullptr;
@@ -172,29 +268,128 @@ std::shared_ptr<const app::FigureImage> render_figure_svg(std::string_view svg, 
   const uint32_t width = raster_side(doc_w, scale);
   const uint32_t height = raster_side(doc_h, scale);
 
-  cairo_surface_t* surface =
-      lib->image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(width), static_cast<int>(height));
+  // Cairo draws straight into the image's own bytes, which are then turned
+  // from premultiplied ARGB words into RGBA in place: one raster per figure,
+  // not a surface and a copy.
   std::shared_ptr<app::FigureImage> image;
-  if (lib->surface_status(surface) == CAIRO_STATUS_SUCCESS) {
-    cairo_t* cr = lib->create(surface);
-    lib->scale(cr, scale, scale);
-    RsvgRectangle viewport{0.0, 0.0, doc_w, doc_h};
-    gboolean drawn = lib->handle_render_document(handle, cr, &viewport, &error);
-    lib->destroy(cr);
-    if (error) lib->error_free(error);
-    if (drawn) {
+  const int stride = lib->format_stride_for_width(CAIRO_FORMAT_ARGB32, static_cast<int>(width));
+  if (stride == static_cast<int>(width) * 4) {
+    std::shared_ptr<app::FigureImage> made = new_image(width, height);
+    cairo_surface_t* surface = lib->image_surface_create_for_data(
+        made->rgba.data(), CAIRO_FORMAT_ARGB32, static_cast<int>(width), static_cast<int>(height), stride);
+    gboolean drawn = false;
+    if (lib->surface_status(surface) == CAIRO_STATUS_SUCCESS) {
+      cairo_t* cr = lib->create(surface);
+      lib->scale(cr, scale, scale);
+      RsvgRectangle viewport{0.0, 0.0, doc_w, doc_h};
+      drawn = lib->handle_render_document(handle, cr, &viewport, &error);
+      lib->destroy(cr);
+      if (error) lib->error_free(error);
       lib->surface_flush(surface);
-      image = std::make_shared<app::FigureImage>();
-      image->width = width;
-      image->height = height;
-      image->rgba.resize(static_cast<size_t>(width) * height * 4);
-      unpremultiply_argb32(lib->image_surface_get_data(surface), static_cast<int>(width),
-                           static_cast<int>(height), lib->image_surface_get_stride(surface), image->rgba.data());
+    }
+    // The surface goes before its bytes are rewritten; they stay the image's.
+    lib->surface_destroy(surface);
+    if (drawn) {
+      unpremultiply_argb32(made->rgba.data(), static_cast<int>(width), static_cast<int>(height), stride,
+                           made->rgba.data());
+      image = std::move(made);
     }
   }
-  lib->surface_destroy(surface);
   lib->object_unref(handle);
   return image;
+}
+
+namespace {
+
+// Figures are rasterised on a few threads kept for the life of the process,
+// those of one result side by side. Kept, because librsvg lays text out
+// with a font map that it builds once per thread from the private fontconfig
+// set; a thread made for one figure would build it again every time.
+class RenderPool {
+ public:
+  static RenderPool& instance() {
+    static RenderPool* pool = new RenderPool();  // its threads never end
+    return *pool;
+  }
+
+  // Runs every task on the pool's threads and returns when all have ended;
+  // the first exception a task threw is thrown here. Without a thread of
+  // its own the pool runs them on the caller's.
+  void run(std::span<const std::function<void()>> tasks) {
+    if (threads_ == 0) {
+      for (const auto& task : tasks) task();
+      return;
+    }
+    Batch batch;
+    batch.left = tasks.size();
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      for (const auto& task : tasks) queue_.push_back({&task, &batch});
+    }
+    ready_.notify_all();
+    std::unique_lock<std::mutex> lock(batch.mutex);
+    batch.done.wait(lock, [&] { return batch.left == 0; });
+    if (batch.error) std::rethrow_exception(batch.error);
+  }
+
+ private:
+  struct Batch {
+    std::mutex mutex;
+    std::condition_variable done;
+    size_t left = 0;
+    std::exception_ptr error;
+  };
+  struct Task {
+    const std::function<void()>* body;
+    Batch* batch;
+  };
+
+  // A result has at most four figures.
+  static constexpr unsigned kMaxThreads = 4;
+
+  RenderPool() {
+    const unsigned n = std::clamp(std::thread::hardware_concurrency(), 1u, kMaxThreads);
+    for (unsigned i = 0; i < n; ++i) threads_ += engine::spawn_detached([this] { work(); }) ? 1 : 0;
+  }
+
+  void work() {
+    for (;;) {
+      Task task;
+      {
+        std::unique_lock<std::mutex> lock(mutex_);
+        ready_.wait(lock, [&] { return !queue_.empty(); });
+        task = queue_.front();
+        queue_.pop_front();
+      }
+      std::exception_ptr error;
+      try {
+        (*task.body)();
+      } catch (...) {
+        error = std::current_exception();
+      }
+      // The caller may return as soon as the count is 0: the batch is not
+      // touched after the lock is let go.
+      std::lock_guard<std::mutex> lock(task.batch->mutex);
+      if (error && !task.batch->error) task.batch->error = error;
+      if (--task.batch->left == 0) task.batch->done.notify_all();
+    }
+  }
+
+  std::mutex mutex_;
+  std::condition_variable ready_;
+  std::deque<Task> queue_;
+  unsigned threads_ = 0;
+};
+
+}  // namespace
+
+void render_images(std::span<app::RenderedFigure> figures, bool dark, float scale) {
+  std::vector<std::function<void()>> tasks;
+  tasks.reserve(figures.size());
+  for (app::RenderedFigure& figure : figures) {
+    tasks.emplace_back([&figure, dark, scale] { figure.image = render_figure_svg(figure.svg, dark, scale); });
+  }
+  if (!tasks.empty()) RenderPool::instance().run(tasks);
 }
 
 std::vector<app::RenderedFigure> read_figures(std::string_view answer, bool dark, float scale) {
@@ -208,9 +403,9 @@ std::vector<app::RenderedFigure> read_figures(std::string_view answer, bool dark
     figure.slug = member_text(item, "slug");
     figure.title = member_text(item, "title");
     figure.caption = member_text(item, "caption");
-    figure.image = render_figure_svg(figure.svg, dark, scale);
     figures.push_back(std::move(figure));
   }
+  render_images(figures, dark, scale);
   return figures;
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +24,10 @@ namespace compute {
 // give fewer figures or figures without an image.
 std::vector<app::RenderedFigure> compute_figures(const model::BuiltinModel& model, std::string_view request,
                                                  bool dark, float scale);
+
+// Renders every figure's image from its svg, for the theme at the scale,
+// side by side on the figure threads; returns when all are done.
+void render_images(std::span<app::RenderedFigure> figures, bool dark, float scale);
 
 // The figure list of an answer of the figure request entry (one JSON array),
 // each figure rendered; an answer that does not read gives none.

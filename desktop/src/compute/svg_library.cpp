@@ -34,9 +34,8 @@ std::optional<SvgLibrary> load() {
   ok = bind(rsvg, "rsvg_handle_render_document", lib.handle_render_document) && ok;
   ok = bind(glib, "g_error_free", lib.error_free) && ok;
   ok = bind(gobject, "g_object_unref", lib.object_unref) && ok;
-  ok = bind(cairo, "cairo_image_surface_create", lib.image_surface_create) && ok;
-  ok = bind(cairo, "cairo_image_surface_get_data", lib.image_surface_get_data) && ok;
-  ok = bind(cairo, "cairo_image_surface_get_stride", lib.image_surface_get_stride) && ok;
+  ok = bind(cairo, "cairo_image_surface_create_for_data", lib.image_surface_create_for_data) && ok;
+  ok = bind(cairo, "cairo_format_stride_for_width", lib.format_stride_for_width) && ok;
   ok = bind(cairo, "cairo_surface_status", lib.surface_status) && ok;
   ok = bind(cairo, "cairo_surface_flush", lib.surface_flush) && ok;
   ok = bind(cairo, "cairo_surface_destroy", lib.surface_destroy) && ok;
