@@ -7,7 +7,9 @@
 // GPU) and lays the page out with them. One benchmark per capability of the
 // built-in model; each computes once before it is timed, so that the
 // renderer's libraries and threads, loaded on the first figure of a
-// process, are not counted.
+// process, are not counted. The CPU column is the whole process's, every
+// thread's time together: on a busy machine the wall time says more about
+// the other processes than about this one.
 #include <benchmark/benchmark.h>
 
 #include "app/compute_jobs.h"
@@ -46,6 +48,7 @@ const bool registered = [] {
   for (const model::Procedure& p : model::builtin_model().procedures) {
     benchmark::RegisterBenchmark(("compute_to_drawn/" + p.key).c_str(), compute_to_drawn, p.key)
         ->Unit(benchmark::kMillisecond)
+        ->MeasureProcessCPUTime()
         ->UseRealTime()
         ->MinTime(0.3);
   }

@@ -5,7 +5,7 @@
 //   searched and laid out the results;
 // - ask_to_result/<key>: from Enter in the ask box (the question read on the
 //   UI thread) to the first frame that draws the page with its result, for
-//   every worked-example question.
+//   every worked-example question (the CPU column: every thread's time).
 #include <GLFW/glfw3.h>
 #include <benchmark/benchmark.h>
 
@@ -83,6 +83,7 @@ const bool registered = [] {
     if (cap.question.empty()) continue;
     benchmark::RegisterBenchmark(("ask_to_result/" + std::string(key)).c_str(), ask_to_result, cap.question)
         ->Unit(benchmark::kMillisecond)
+        ->MeasureProcessCPUTime()
         ->UseRealTime()
         ->MinTime(0.2);
   }
