@@ -184,9 +184,32 @@ TEST(FigureRender, FiguresSideBySideAsAloneOnFreshCanvases) {
     for (size_t i = 0; i < figures.size(); ++i) {
       auto alone = compute::render_figure_svg(figures[i].svg, round == 1, 2.0f);
       ASSERT_EQ(figures[i].image == nullptr, alone == nullptr) << round << " " << i;
-      if (alone) EXPECT_TRUE(figures[i].image->rgba == alone->rgba) << round << " " << i;
+      if (alone) {
+        EXPECT_TRUE(figures[i].image->rgba == alone->rgba) << round << " " << i;
+      }
     }
   }
+}
+
+TEST(FigureRender, WarmingUpBesideFiguresBeingDrawn) {
+  // Warm-ups from two threads while figures are drawn: all end, and the
+  // figures are as drawn alone.
+  const std::string svg = document(R"(<text x="10" y="40" font-size="24">Speed 27.78 m/s</text>)");
+  auto reference = compute::render_figure_svg(svg, false, 1.0f);
+  ASSERT_NE(reference, nullptr);
+  std::vector<std::thread> threads;
+  std::vector<int> same(3, 0);
+  for (size_t t = 0; t < same.size(); ++t) {
+    threads.emplace_back([&, t] {
+      std::vector<app::RenderedFigure> figures(4, app::RenderedFigure{.svg = svg});
+      compute::render_images(figures, false, 1.0f);
+      for (const app::RenderedFigure& f : figures) same[t] += f.image && f.image->rgba == reference->rgba;
+    });
+  }
+  threads.emplace_back(compute::warm_figure_renderer);
+  threads.emplace_back(compute::warm_figure_renderer);
+  for (std::thread& t : threads) t.join();
+  for (size_t t = 0; t < same.size(); ++t) EXPECT_EQ(same[t], 4) << t;
 }
 
 TEST(FigureRender, FiguresOfTheWorkedBrakingExample) {

@@ -25,6 +25,8 @@
 #include "app/ui_kit.h"
 #include "app/entry.h"
 #include "app_version.h"
+#include "compute/figure_render.h"
+#include "solver/engine_worker.h"
 
 namespace app {
 
@@ -97,6 +99,35 @@ void about(AppState& app, const Palette& palette) {
   app.about_open = open;
 }
 
+// True when the pointer moved, a button or the wheel was used or a key or
+// character came in during this frame.
+bool user_acted() {
+  const ImGuiIO& io = ImGui::GetIO();
+  if (io.MouseDelta.x != 0.0f || io.MouseDelta.y != 0.0f || io.MouseWheel != 0.0f || io.MouseWheelH != 0.0f ||
+      io.InputQueueCharacters.Size > 0) {
+    return true;
+  }
+  for (bool down : io.MouseDown) {
+    if (down) return true;
+  }
+  for (bool down : io.KeysDown) {
+    if (down) return true;
+  }
+  return false;
+}
+
+// The figures' renderer is made ready in the background the first time the
+// user does anything in the window: by the time a page computes, its first
+// figures come as quickly as later ones, while a window that only shows its
+// first page never loads it. A page opened from the command line computes
+// before that and loads it itself.
+void warm_renderer_on_first_input() {
+  static bool started = false;  // the UI thread's
+  if (started || !user_acted()) return;
+  started = true;
+  engine::spawn_detached(&compute::warm_figure_renderer);
+}
+
 }  // namespace
 
 bool take_key_presses(int key) {
@@ -160,6 +191,7 @@ void handle_keys(AppState& app) {
 
 void AppState::update() {
   take_results(*this);
+  warm_renderer_on_first_input();
   const Palette& pal = palette(dark);
   handle_keys(*this);
 

@@ -14,6 +14,7 @@
 #include <deque>
 #include <exception>
 #include <functional>
+#include <latch>
 #include <limits>
 #include <mutex>
 #include <optional>
@@ -379,6 +380,9 @@ class RenderPool {
   std::condition_variable ready_;
   std::deque<Task> queue_;
   unsigned threads_ = 0;
+
+ public:
+  unsigned threads() const { return threads_; }
 };
 
 }  // namespace
@@ -390,6 +394,28 @@ void render_images(std::span<app::RenderedFigure> figures, bool dark, float scal
     tasks.emplace_back([&figure, dark, scale] { figure.image = render_figure_svg(figure.svg, dark, scale); });
   }
   if (!tasks.empty()) RenderPool::instance().run(tasks);
+}
+
+void warm_figure_renderer() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    if (!figure_font_db()) return;
+    // A line in each face the planner's figures use.
+    const std::string svg = R"(<svg xmlns="http://www.w3.org/2000/svg" width="8" height="8">)"
+                            R"(<text font-family="system-ui, sans-serif">0</text>)"
+                            R"(<text font-family="system-ui, sans-serif" font-weight="600">0</text>)"
+                            R"(<text font-family="ui-monospace,Menlo,Consolas,monospace">0</text></svg>)";
+    RenderPool& pool = RenderPool::instance();
+    const unsigned n = std::max(pool.threads(), 1u);
+    // Each task waits for all the others to have started: one on every
+    // thread. Only this one batch ever waits so, hence the once.
+    std::latch started(pool.threads());
+    std::vector<std::function<void()>> tasks(n, [&] {
+      if (pool.threads() > 0) started.arrive_and_wait();
+      (void)render_figure_svg(svg, false, 1.0f);
+    });
+    pool.run(tasks);
+  });
 }
 
 std::vector<app::RenderedFigure> read_figures(std::string_view answer, bool dark, float scale) {

@@ -29,6 +29,12 @@ std::vector<app::RenderedFigure> compute_figures(const model::BuiltinModel& mode
 // side by side on the figure threads; returns when all are done.
 void render_images(std::span<app::RenderedFigure> figures, bool dark, float scale);
 
+// Makes the first figures of the process come as quickly as later ones:
+// loads the renderer's libraries and fonts and has every figure thread lay
+// text out once (each builds its own font map). Some megabytes that a window
+// which shows no figure never needs. Returns when done; any thread.
+void warm_figure_renderer();
+
 // The figure list of an answer of the figure request entry (one JSON array),
 // each figure rendered; an answer that does not read gives none.
 std::vector<app::RenderedFigure> read_figures(std::string_view answer, bool dark, float scale);
