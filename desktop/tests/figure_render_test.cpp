@@ -15,6 +15,7 @@
 #include "compute/compute_request.h"
 #include "compute/figure_render.h"
 #include "data/open_capability.h"
+#include "figures/svg_document.h"
 #include "lib/model_info.h"
 
 namespace {
@@ -37,6 +38,46 @@ TEST(FigureRender, DarkRecolouring) {
       {"#123456", "#123456"},
   };
   for (auto [in, out] : cases) EXPECT_EQ(compute::recolour_for_dark(in), out) << in;
+}
+
+double luminance(const uint8_t* p) {
+  double l[3];
+  for (int i = 0; i < 3; ++i) {
+    const double c = p[i] / 255.0;
+    l[i] = c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+  }
+  return 0.2126 * l[0] + 0.7152 * l[1] + 0.0722 * l[2];
+}
+
+// A network's node names, rendered in either theme, stand out from their
+// discs by at least 4.5:1: the most distinct pixel inside each disc against
+// the disc's own colour.
+TEST(FigureRender, NodeNamesReadOnTheirDiscsInBothThemes) {
+  std::vector<figures::Figure> list;
+  figures::wrap_svg("", "n", list,
+                    figures::FigureBody{"T",
+                                        R"(<circle class="quonp-n" cx="100" cy="100" r="13"/>)"
+                                        R"(<text class="quonp-nt" x="100" y="104.5" text-anchor="middle">A</text>)"
+                                        R"(<circle class="quonp-na" cx="200" cy="100" r="13"/>)"
+                                        R"(<text class="quonp-nt" x="200" y="104.5" text-anchor="middle">B</text>)",
+                                        "C"});
+  ASSERT_EQ(list.size(), 1u);
+  for (bool dark : {false, true}) {
+    auto image = compute::render_figure_svg(list[0].svg, dark, 2.0f);
+    ASSERT_TRUE(image);
+    for (uint32_t cx : {200u, 400u}) {
+      const uint8_t* disc = pixel(*image, cx - 20, 200);  // inside the disc, left of the name
+      const double l_disc = luminance(disc);
+      double best = 1.0;
+      for (uint32_t y = 180; y < 220; ++y) {
+        for (uint32_t x = cx - 16; x < cx + 16; ++x) {
+          const double l = luminance(pixel(*image, x, y));
+          best = std::max(best, (std::max(l, l_disc) + 0.05) / (std::min(l, l_disc) + 0.05));
+        }
+      }
+      EXPECT_GE(best, 4.5) << (dark ? "dark" : "light") << " disc at " << cx / 2;
+    }
+  }
 }
 
 TEST(FigureRender, RasterSides) {

@@ -33,6 +33,7 @@
 #include "runtime/pympf.h"
 #include "solver/engine.h"
 #include "solver/engine_worker.h"
+#include "units/units.h"
 
 namespace {
 
@@ -74,25 +75,26 @@ TEST(FiguresJson, BrakingWorkedExampleSweepsSpeedThenDeceleration) {
   const std::vector<Shown> list = read_list(text);
   ASSERT_EQ(list.size(), 2u);
   EXPECT_EQ(list[0].slug, "transport-braking-distance-live-1");
-  EXPECT_EQ(list[0].title, "Braking distance (m) as initial speed varies");
+  EXPECT_EQ(list[0].title, "Braking distance as initial speed varies");
   EXPECT_EQ(list[0].caption,
-            "Braking distance (m) as v runs from 25 to 175 km/h, every other input as you entered it (41 solutions). "
+            "Braking distance as v runs from 25 to 175 km/h, every other input as you entered it (41 solutions). "
             "Marked: your v = 100 km/h gives d = 113.5. Your inputs: v = 100 km/h, a = 3.4 m/s^2.");
   EXPECT_EQ(list[1].slug, "transport-braking-distance-live-2");
-  EXPECT_EQ(list[1].title, "Braking distance (m) as deceleration (magnitude) varies");
-  EXPECT_EQ(list[1].caption.rfind("Braking distance (m) as a runs from 0.85 to 5.95 m/s^2, every other input as you "
+  EXPECT_EQ(list[1].title, "Braking distance as deceleration (magnitude) varies");
+  EXPECT_EQ(list[1].caption.rfind("Braking distance as a runs from 0.85 to 5.95 m/s^2, every other input as you "
                                   "entered it (",
                                   0),
             0u)
       << list[1].caption;
   for (const Shown& f : list) {
     EXPECT_NE(f.svg.find(R"(<text class="quonp-mt" x="96" y="20">d = 113.5 m;  t = 8.17 s</text>)"), std::string::npos);
-    EXPECT_NE(f.svg.find(R"~(transform="translate(16,161.0) rotate(-90)" text-anchor="middle">Braking distance (m) (m)</text>)~"),
+    EXPECT_NE(f.svg.find(R"~(transform="translate(16,161.0) rotate(-90)" text-anchor="middle">Braking distance (m)</text>)~"),
               std::string::npos);
   }
   EXPECT_NE(list[0].svg.find(R"(<text class="quonp-l" x="300.0" y="326" text-anchor="middle">Initial speed (km/h)</text>)"),
             std::string::npos);
-  EXPECT_NE(list[0].svg.find(R"(text-anchor="start">d = 113.5 at v = 100</text>)"), std::string::npos);
+  // The marked point's label carries both units.
+  EXPECT_NE(list[0].svg.find(R"(>d = 113.5 m at v = 100 km/h</text>)"), std::string::npos);
 }
 
 // The first sweep's line, read back through its axes, is d = v^2 / (2a):
@@ -146,7 +148,7 @@ TEST(FiguresJson, ReusesTheSolutionTheComputeEntryKept) {
   const std::vector<Shown> solved = read_list(frozen_figures(two));
   ASSERT_EQ(solved.size(), 1u);
   EXPECT_EQ(sweeps(solved), 0u);
-  EXPECT_EQ(solved[0].title, "The computed braking distance (m)");
+  EXPECT_EQ(solved[0].title, "The computed braking distance");
   EXPECT_TRUE(solved[0].caption.starts_with("The answer for your inputs: d (braking distance (m)) = 113.5.")) << solved[0].caption;
   ASSERT_EQ(engine::compute_json(kWorked).rfind(R"({"outcome":"SOLVED")", 0), 0u);
   const std::vector<Shown> reused = read_list(frozen_figures(two));
@@ -177,7 +179,7 @@ TEST(FiguresJson, RequestsWithoutFigures) {
   ASSERT_EQ(engine::compute_json(kWorked).rfind(R"({"outcome":"SOLVED")", 0), 0u);
   const std::vector<Shown> late_list = read_list(figures::figures_json(model::builtin_model(), kWorked, late));
   ASSERT_EQ(late_list.size(), 1u);
-  EXPECT_EQ(late_list[0].title, "The computed braking distance (m)");
+  EXPECT_EQ(late_list[0].title, "The computed braking distance");
 }
 
 TEST(FiguresJson, BudgetCountsOnlyDigitsAndCapsAtFourHundred) {
@@ -231,9 +233,9 @@ TEST(FiguresJson, NetworkAndDemandExamplesDrawTheirKinds) {
       {"transport_all_or_nothing_assignment",
        {"The network of network (4 nodes, 10 edges)", "The computed flow on each link in the order given"}},
       {"transport_fastest_route",
-       {"Travel time (min) as speed on each road in km/h, in the same order,... varies",
+       {"Travel time as speed on each road in km/h, in the same order,... varies",
         "The network of roads (5 nodes, 7 edges)",
-        "Travel time (min) as speed on each road in km/h, in the same order,... varies"}},
+        "Travel time as speed on each road in km/h, in the same order,... varies"}},
   };
   for (const Case& c : cases) {
     const model::Procedure* p = model::builtin_model().find_procedure(c.key);
@@ -331,6 +333,7 @@ TEST(FiguresJson, EveryWorkedExampleDrawsWellFormedRenderableSvg) {
   // one worker thread, several threads at once.
   std::mutex mutex;
   std::vector<std::pair<std::string, std::string>> figures_of;  // (request, svg)
+  std::vector<std::pair<std::string, std::string>> labels_of;   // (request, title or axis label)
   std::atomic<size_t> next{0};
   std::vector<engine::WorkerThread> workers(4);
   for (engine::WorkerThread& w : workers) {
@@ -345,7 +348,16 @@ TEST(FiguresJson, EveryWorkedExampleDrawsWellFormedRenderableSvg) {
           figures_of.emplace_back(requests[i], "not a list: " + list.substr(0, 100));
           continue;
         }
-        for (const json::Value& f : v->items()) figures_of.emplace_back(requests[i], f.find("svg")->text());
+        for (const json::Value& f : v->items()) {
+          const std::string& svg = f.find("svg")->text();
+          figures_of.emplace_back(requests[i], svg);
+          labels_of.emplace_back(requests[i], f.find("title")->text());
+          const std::string mark = "class=\"quonp-l\"";
+          for (size_t at = svg.find(mark); at != std::string::npos; at = svg.find(mark, at + 1)) {
+            const size_t open = svg.find('>', at) + 1;
+            labels_of.emplace_back(requests[i], svg.substr(open, svg.find('<', open) - open));
+          }
+        }
       }
     }));
   }
@@ -359,6 +371,17 @@ TEST(FiguresJson, EveryWorkedExampleDrawsWellFormedRenderableSvg) {
   }
   std::string said;
   EXPECT_TRUE(xml_well_formed(documents, &said)) << said;
+  // A title or an axis label ends in one unit: never in two units in
+  // parentheses one after the other.
+  for (const auto& [request, text] : labels_of) {
+    const size_t last = text.rfind(" (");
+    const size_t before = last == std::string::npos || last == 0 ? std::string::npos : text.rfind(" (", last - 1);
+    if (before == std::string::npos || text.back() != ')' || text[last - 1] != ')') continue;
+    const std::string first = text.substr(before + 2, last - 1 - before - 2);
+    const std::string second = text.substr(last + 2, text.size() - last - 3);
+    EXPECT_FALSE(units::parse_unit(first).ok() && units::parse_unit(second).ok())
+        << request << ": \"" << text << "\" ends in two units";
+  }
   // Most capabilities move with their inputs.
   EXPECT_GE(documents.size(), requests.size());
 }
@@ -403,7 +426,7 @@ TEST(FiguresJson, WorkedExamplesGetTheirFigureKinds) {
       {"transport_train_running_time", "Accelerate-cruise-brake or accelerate-brake over v_max and D"},
       {"transport_understeer_gradient", "Understeer or oversteer over L and l_f"},
       {"transport_traction_limited_acceleration",
-       "Maximum tractive force (N) for each choice of driven axles: rear, front or all"},
+       "Maximum tractive force for each choice of driven axles: rear, front or all"},
       {"transport_signal_green_splits", "The computed effective green of each phase"},
       {"transport_interval_queue", "The computed queue at the end of each interval"},
       {"transport_fifo_queue_simulation", "The computed waiting time of each arrival"},

@@ -2,9 +2,11 @@
 // labels cut and capitalised, complex numbers of results.
 #include "figures/figure_text.h"
 
+#include <cctype>
 #include <cmath>
 
 #include "num/num_text.h"
+#include "units/units.h"
 #include "runtime/py_unicode.h"
 
 namespace figures {
@@ -124,6 +126,42 @@ std::string strip_parenthetical(std::string_view text) {
   return std::string(text.substr(0, at));
 }
 
+namespace {
+
+// A unit read from a description's parentheses; "veh", a count, reads as 1
+// ("veh/h" is 1/h).
+std::optional<units::Unit> described_unit(std::string_view text) {
+  std::string t(text);
+  for (size_t at = t.find("veh"); at != std::string::npos; at = t.find("veh", at + 1)) {
+    const bool starts = at == 0 || !std::isalpha(static_cast<unsigned char>(t[at - 1]));
+    const bool ends = at + 3 == t.size() || !std::isalpha(static_cast<unsigned char>(t[at + 3]));
+    if (starts && ends) t.replace(at, 3, "1");
+  }
+  units::UnitResult u = units::parse_unit(t);
+  if (!u.ok()) return std::nullopt;
+  return u.value();
+}
+
+}  // namespace
+
+std::pair<std::string, std::optional<std::string>> label_and_unit(std::string_view description,
+                                                                  std::string_view unit) {
+  const std::optional<std::string> shown = shows_unit(unit) ? std::optional<std::string>(unit) : std::nullopt;
+  const size_t at = description.rfind(" (");
+  if (at == std::string_view::npos || description.empty() || description.back() != ')') {
+    return {std::string(description), shown};
+  }
+  const std::string_view inside = description.substr(at + 2, description.size() - at - 3);
+  const std::string base(description.substr(0, at));
+  if (shown && inside == *shown) return {base, std::string(inside)};
+  const std::optional<units::Unit> said = described_unit(inside);
+  if (!said) return {std::string(description), shown};
+  const std::optional<units::Unit> own = shown ? described_unit(*shown) : std::nullopt;
+  if (!own || !units::same_dims(said->dim, own->dim)) return {std::string(description), std::nullopt};
+  const bool same = std::fabs(said->scale - own->scale) <= 1e-12 * std::fabs(own->scale) && said->offset == own->offset;
+  return {base, same ? std::string(inside) : *shown};
+}
+
 std::string computed_caption(std::string_view text) {
   const std::string t = truncate_label(text, 70);
   if (py::to_lower(t).rfind("the ", 0) == 0) return capitalize_first(t) + ", as computed";
@@ -141,8 +179,8 @@ std::string result_label(const std::vector<ResultQuantity>& quantities, const Re
   const std::string entry = ref.entry ? ", entry " + std::to_string(*ref.entry + 1) : std::string();
   const ResultQuantity* q = find_quantity(quantities, ref.name);
   const std::string& shown = q != nullptr && !q->label.empty() ? q->label : ref.name;
-  const std::string unit = q != nullptr && shows_unit(q->unit) ? " (" + q->unit + ")" : std::string();
-  return truncate_label(capitalize_first(shown), 48) + entry + unit;
+  const auto [label, unit] = label_and_unit(shown, q != nullptr ? std::string_view(q->unit) : std::string_view());
+  return truncate_label(capitalize_first(label), 48) + entry + (unit ? " (" + *unit + ")" : std::string());
 }
 
 std::string result_ref_name(const ResultRef& ref) {

@@ -48,10 +48,21 @@ std::string capitalize_first(std::string_view text);
 std::string decapitalize(std::string_view text);
 // The text before its last " (" when it ends with ")".
 std::string strip_parenthetical(std::string_view text);
+// A description and the unit to show after it, so that a label ends in one
+// unit, never two. A description that already ends in a unit in
+// parentheses keeps it when it means the unit ("capacity (veh/h)" for 1/h,
+// "braking distance (m)" for m) or names one of another kind (its own
+// say); one of the same kind at another scale ("speed (km/h)" for m/s) is
+// taken off and the unit comes in its place. Otherwise the description is
+// whole and the unit is `unit` when it shows. Returns the description
+// without the unit and the unit text, if any.
+std::pair<std::string, std::optional<std::string>> label_and_unit(std::string_view description,
+                                                                  std::string_view unit);
 // "The trip matrix, as computed" / "The computed trip matrix".
 std::string computed_caption(std::string_view text);
 // The label (else the name) of the referenced quantity, capitalised and cut
-// to 48, then ", entry {i+1}" and " ({unit})".
+// to 48, then ", entry {i+1}" and " ({unit})", the unit as label_and_unit
+// says.
 std::string result_label(const std::vector<ResultQuantity>& quantities, const ResultRef& ref);
 // "P" or "P[3]".
 std::string result_ref_name(const ResultRef& ref);

@@ -227,8 +227,8 @@ std::optional<FigureBody> network_figure(const PlanContext& context) {
     if (contains(ringed, nodes[k])) {
       svg += R"(<circle class="quonp-k" cx=")" + x + R"(" cy=")" + y + R"(" r=")" + one_decimal(r + 5) + R"("/>)";
     }
-    svg += R"(<circle class=")" + std::string(contains(filled, nodes[k]) ? "quonp-d" : "quonp-d4") + R"(" cx=")" + x +
-           R"(" cy=")" + y + R"(" r=")" + plain_number(r) + R"("/><text class="quonp-bt" x=")" + x + R"(" y=")" +
+    svg += R"(<circle class=")" + std::string(contains(filled, nodes[k]) ? "quonp-na" : "quonp-n") + R"(" cx=")" + x +
+           R"(" cy=")" + y + R"(" r=")" + plain_number(r) + R"("/><text class="quonp-nt" x=")" + x + R"(" y=")" +
            one_decimal(at[k].second + 4.5) + R"(" text-anchor="middle">)" + escape_xml(truncate_label(nodes[k], 4)) +
            "</text>";
     if (values) {

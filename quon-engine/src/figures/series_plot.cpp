@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 #include "figures/figure_text.h"
 #include "figures/svg_document.h"
@@ -109,24 +111,108 @@ void draw_bands(std::string& body, const std::vector<BandSample>& bands, const A
   }
 }
 
-void draw_marker(std::string& body, double mx, double my, std::string_view marked_label) {
+// The plotted lines in document coordinates, as the segments a label must
+// not cross.
+struct Segment {
+  double x0, y0, x1, y1;
+};
+
+std::vector<Segment> plotted_segments(const std::vector<PlotSeries>& series, const AxisScale& xs,
+                                      const AxisScale& ys) {
+  std::vector<Segment> out;
+  for (const PlotSeries& s : series) {
+    bool have = false;
+    double px = 0, py = 0;
+    for (const PlotPoint& p : s.points) {
+      const bool drawn = p.present && !(xs.log && !(p.x > 0)) && !(ys.log && !(p.y > 0));
+      const double x = drawn ? xs.map(p.x) : 0, y = drawn ? ys.map(p.y) : 0;
+      if (!drawn || !std::isfinite(x) || !std::isfinite(y)) {
+        have = false;
+        continue;
+      }
+      if (have) out.push_back(Segment{px, py, x, y});
+      px = x;
+      py = y;
+      have = true;
+    }
+  }
+  return out;
+}
+
+struct Box {
+  double x0, y0, x1, y1;
+};
+
+// Whether a segment meets a box (clipped to it by the parametric method).
+bool crosses(const Segment& s, const Box& b) {
+  double t0 = 0, t1 = 1;
+  const double dx = s.x1 - s.x0, dy = s.y1 - s.y0;
+  const double p[4] = {-dx, dx, -dy, dy};
+  const double q[4] = {s.x0 - b.x0, b.x1 - s.x0, s.y0 - b.y0, b.y1 - s.y0};
+  for (int i = 0; i < 4; ++i) {
+    if (p[i] == 0) {
+      if (q[i] < 0) return false;
+      continue;
+    }
+    const double t = q[i] / p[i];
+    if (p[i] < 0) {
+      t0 = std::max(t0, t);
+    } else {
+      t1 = std::min(t1, t);
+    }
+    if (t0 > t1) return false;
+  }
+  return true;
+}
+
+// The marker and its label. The label goes to the first of the places
+// around the marker (right or left of it, above or below it, then further
+// off) where it stays inside the plot and crosses no plotted line; with
+// none such, to the place inside the plot that crosses the fewest.
+void draw_marker(std::string& body, double mx, double my, std::string_view marked_label,
+                 const std::vector<Segment>& lines) {
   const std::string label = truncate_label(marked_label, 40);
   const double w = 9.0 * static_cast<double>(char_count(label));
-  double tx = 0;
-  const char* anchor = "start";
-  if (mx + 10 + w <= kPlotRight) {
-    tx = mx + 10;
-  } else if (mx - 10 - w >= kPlotLeft) {
-    tx = mx - 10;
-    anchor = "end";
-  } else {
-    tx = std::clamp(300.0, kPlotLeft + w / 2, kPlotRight - w / 2);
-    anchor = "middle";
+  // The text's box about its baseline at 15 px: 12 up, 4 down.
+  struct Place {
+    double tx, ty;
+    const char* anchor;
+  };
+  std::vector<Place> places;
+  const double centred = std::clamp(mx, kPlotLeft + w / 2 + 2, kPlotRight - w / 2 - 2);
+  for (double up : {10.0, 30.0, 50.0}) {
+    places.push_back({mx + 10, my - up, "start"});
+    places.push_back({mx + 10, my + 12 + up, "start"});
+    places.push_back({mx - 10, my - up, "end"});
+    places.push_back({mx - 10, my + 12 + up, "end"});
+    places.push_back({centred, my - up - 6, "middle"});
+    places.push_back({centred, my + 18 + up, "middle"});
   }
-  const double ty = my < 74 ? my + 22 : my - 10;
+  auto box_of = [&](const Place& p) {
+    const double x0 = p.anchor[0] == 's' ? p.tx : p.anchor[0] == 'e' ? p.tx - w : p.tx - w / 2;
+    return Box{x0 - 2, p.ty - 14, x0 + w + 2, p.ty + 6};
+  };
+  const Box marker{mx - 7, my - 7, mx + 7, my + 7};
+  const Place* best = nullptr;
+  size_t fewest = SIZE_MAX;
+  for (const Place& p : places) {
+    const Box b = box_of(p);
+    if (b.x0 < kPlotLeft || b.x1 > kPlotRight || b.y0 < kPlotTop || b.y1 > kPlotBottom) continue;
+    if (b.x0 < marker.x1 && marker.x0 < b.x1 && b.y0 < marker.y1 && marker.y0 < b.y1) continue;
+    size_t crossed = 0;
+    for (const Segment& s : lines) crossed += crosses(s, b);
+    if (crossed < fewest) {
+      fewest = crossed;
+      best = &p;
+    }
+    if (crossed == 0) break;
+  }
+  const Place fallback{std::clamp(300.0, kPlotLeft + w / 2, kPlotRight - w / 2), my < 74 ? my + 22 : my - 10,
+                       "middle"};
+  const Place& at = best != nullptr ? *best : fallback;
   body += R"(<circle class="quonp-m" cx=")" + one_decimal(mx) + R"(" cy=")" + one_decimal(my) +
-          R"(" r="6"/><text class="quonp-mt" x=")" + one_decimal(tx) + R"(" y=")" + one_decimal(ty) +
-          R"(" text-anchor=")" + anchor + R"(">)" + escape_xml(label) + "</text>";
+          R"(" r="6"/><text class="quonp-mt" x=")" + one_decimal(at.tx) + R"(" y=")" + one_decimal(at.ty) +
+          R"(" text-anchor=")" + at.anchor + R"(">)" + escape_xml(label) + "</text>";
 }
 
 }  // namespace
@@ -172,7 +258,8 @@ std::string draw_series(const std::vector<PlotSeries>& series, const std::vector
       draw_legend(body, legend);
     }
     if (marked_point && (marked_point->second > 0 || !yscale->log)) {
-      draw_marker(body, xs.map(marked_point->first), yscale->map(marked_point->second), marked_label);
+      draw_marker(body, xs.map(marked_point->first), yscale->map(marked_point->second), marked_label,
+                  plotted_segments(series, xs, *yscale));
     }
   } else if (marked_point) {
     const std::string mx = one_decimal(xs.map(marked_point->first));

@@ -41,7 +41,12 @@ std::string_view stylesheet() {
       ".quonp-vt{fill:#18a874;font-family:ui-monospace,Menlo,Consolas,monospace;font-size:13px}"
       ".quonp-hp{fill:#e0306f}"
       ".quonp-hn{fill:#7a5cf0}"
-      ".quonp-ht{fill:#7f7c8a;font-family:ui-monospace,Menlo,Consolas,monospace}";
+      ".quonp-ht{fill:#7f7c8a;font-family:ui-monospace,Menlo,Consolas,monospace}"
+      // A network's nodes: white names on discs dark enough for them (at
+      // least 4.5:1) in both themes; none of these colours is recoloured.
+      ".quonp-n{fill:#55525f}"
+      ".quonp-na{fill:#b8245a}"
+      ".quonp-nt{fill:#ffffff;font-size:13px;font-weight:600}";
   return kStyle;
 }
 

@@ -216,12 +216,15 @@ std::optional<FigureBody> sweep_figure(FigureBudget& budget, const PlanContext& 
   if (!flat && y0) marked = std::make_pair(v, y);
   const std::string name = varied_name(q);
   const std::string first_name = q.series.empty() ? std::string() : result_ref_name(q.series[0]);
-  const std::string marked_label = marked ? first_name + " = " + sig4(y) + " at " + name + " = " + sig4(v)
-                                          : "your " + name + " = " + sig4(v);
+  // The marked label carries the units of both numbers.
+  const ResultQuantity* first_q = q.series.empty() ? nullptr : find_quantity(main, q.series[0].name);
+  const std::string y_unit = first_q != nullptr && shows_unit(first_q->unit) ? " " + first_q->unit : std::string();
+  const std::string x_unit = shows_unit(q.unit) ? " " + q.unit : std::string();
+  const std::string marked_label = marked ? first_name + " = " + sig4(y) + y_unit + " at " + name + " = " + sig4(v) + x_unit
+                                          : "your " + name + " = " + sig4(v) + x_unit;
 
   // The y label names the first reference even when another gives the only series.
   std::string y_label;
-  const ResultQuantity* first_q = q.series.empty() ? nullptr : find_quantity(main, q.series[0].name);
   if (series.empty()) {
     y_label = "";
   } else if (q.series.size() == 1 || series.size() == 1) {

@@ -124,6 +124,39 @@ TEST(FigureText, ResultLabelsAndNames) {
             (std::vector<std::string>{"harders: 812.3", "siegloch: no answer"}));
 }
 
+// A label ends in one unit: a description that already names its unit in
+// parentheses is not given it again.
+TEST(FigureText, LabelsEndInOneUnit) {
+  struct Case {
+    const char* description;
+    const char* unit;
+    const char* label;
+    std::optional<std::string> shown;
+  };
+  const Case cases[] = {
+      {"braking distance (m)", "m", "braking distance", "m"},
+      {"travel time (min)", "min", "travel time", "min"},
+      {"capacity (veh/h)", "1/h", "capacity", "veh/h"},          // a count per hour means 1/h
+      {"jam density (veh/km)", "1/km", "jam density", "veh/km"},
+      {"speed at capacity (km/h)", "m/s", "speed at capacity", "m/s"},  // the value is in m/s
+      {"understeer gradient (deg/g)", "deg", "understeer gradient (deg/g)", std::nullopt},  // its own say
+      {"travel time matrix (min)", "", "travel time matrix (min)", std::nullopt},
+      {"initial speed", "m/s", "initial speed", "m/s"},
+      {"grade, decimal (positive uphill)", "1", "grade, decimal (positive uphill)", std::nullopt},
+      {"Davis coefficient A (constant resistance)", "N", "Davis coefficient A (constant resistance)", "N"},
+      {"a (m", "m", "a (m", "m"},
+  };
+  for (const Case& c : cases) {
+    const auto [label, shown] = figures::label_and_unit(c.description, c.unit);
+    EXPECT_EQ(label, c.label) << c.description;
+    EXPECT_EQ(shown, c.shown) << c.description;
+  }
+  const std::vector<ResultQuantity> qs = {{"d", "m", "braking distance (m)", json::Value::number(1.0)},
+                                          {"q", "1/h", "capacity (veh/h)", json::Value::number(1.0)}};
+  EXPECT_EQ(figures::result_label(qs, ResultRef{"d", std::nullopt}), "Braking distance (m)");
+  EXPECT_EQ(figures::result_label(qs, ResultRef{"q", std::nullopt}), "Capacity (veh/h)");
+}
+
 TEST(FigureText, ComplexValues) {
   auto value = [](const char* j) {
     std::optional<std::pair<double, double>> z = figures::complex_value(parse(j));

@@ -4,7 +4,9 @@
 // texts where the layout is fixed.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,7 @@
 #include "figures/fixture_model.h"
 #include "figures/heat_grid.h"
 #include "figures/plan_context.h"
+#include "figures/svg_document.h"
 #include "json/json.h"
 
 namespace {
@@ -52,11 +55,50 @@ TEST(NetworkFigure, ThreeRoadsOnTheEllipse) {
             R"(<line class="quonp-k" x1="300.0" y1="56.0" x2="418.0" y2="219.5"/><text class="quonp-vt" x="363.0" y="133.8" text-anchor="middle">4</text>)"
             R"(<line class="quonp-k" x1="300.0" y1="56.0" x2="182.0" y2="219.5"/><text class="quonp-vt" x="245.0" y="133.8" text-anchor="middle">2.5</text>)"
             R"(<line class="quonp-k" x1="418.0" y1="219.5" x2="182.0" y2="219.5"/><text class="quonp-vt" x="304.0" y="215.5" text-anchor="middle">1</text>)"
-            R"(<circle class="quonp-d4" cx="300.0" cy="56.0" r="13"/><text class="quonp-bt" x="300.0" y="60.5" text-anchor="middle">A</text>)"
-            R"(<circle class="quonp-d4" cx="418.0" cy="219.5" r="13"/><text class="quonp-bt" x="418.0" y="224.0" text-anchor="middle">B</text>)"
-            R"(<circle class="quonp-d4" cx="182.0" cy="219.5" r="13"/><text class="quonp-bt" x="182.0" y="224.0" text-anchor="middle">C</text>)");
+            R"(<circle class="quonp-n" cx="300.0" cy="56.0" r="13"/><text class="quonp-nt" x="300.0" y="60.5" text-anchor="middle">A</text>)"
+            R"(<circle class="quonp-n" cx="418.0" cy="219.5" r="13"/><text class="quonp-nt" x="418.0" y="224.0" text-anchor="middle">B</text>)"
+            R"(<circle class="quonp-n" cx="182.0" cy="219.5" r="13"/><text class="quonp-nt" x="182.0" y="224.0" text-anchor="middle">C</text>)");
   EXPECT_EQ(body->title, "The network of roads (3 nodes, 3 edges)");
   EXPECT_EQ(body->caption, "The 3 edges as given (weights written on them), drawn with the nodes on a circle.");
+}
+
+// The fill of a class in the stylesheet, as (r, g, b).
+std::array<int, 3> fill_of(std::string_view klass) {
+  const std::string_view css = figures::stylesheet();
+  const size_t at = css.find("." + std::string(klass) + "{fill:#");
+  EXPECT_NE(at, std::string_view::npos) << klass;
+  if (at == std::string_view::npos) return {0, 0, 0};
+  const std::string hex(css.substr(at + klass.size() + 8, 6));
+  const long v = std::strtol(hex.c_str(), nullptr, 16);
+  return {static_cast<int>(v >> 16), static_cast<int>((v >> 8) & 255), static_cast<int>(v & 255)};
+}
+
+// The contrast ratio of two colours by their relative luminance.
+double contrast(std::array<int, 3> a, std::array<int, 3> b) {
+  auto luminance = [](std::array<int, 3> c) {
+    double l[3];
+    for (int i = 0; i < 3; ++i) {
+      const double s = c[i] / 255.0;
+      l[i] = s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    }
+    return 0.2126 * l[0] + 0.7152 * l[1] + 0.0722 * l[2];
+  };
+  const double x = luminance(a), y = luminance(b);
+  return (std::max(x, y) + 0.05) / (std::min(x, y) + 0.05);
+}
+
+// Node names read against their discs: at least 4.5:1 on a plain node and
+// on one the answer names (the colours are not recoloured for the dark
+// theme, so this holds in both).
+TEST(NetworkFigure, NodeNamesContrastWithTheirDiscs) {
+  const auto body = figures::network_figure(
+      network_context({{"roads", std::string("A-B 4, A-C 2.5, B-C 1")}}, {quantity("nearest", R"("C")")}));
+  ASSERT_TRUE(body.has_value());
+  EXPECT_EQ(count(body->svg, R"(<circle class="quonp-na" )"), 1u);
+  EXPECT_EQ(count(body->svg, R"(<circle class="quonp-n" )"), 2u);
+  EXPECT_EQ(count(body->svg, R"(<text class="quonp-nt" )"), 3u);
+  EXPECT_GE(contrast(fill_of("quonp-nt"), fill_of("quonp-n")), 4.5);
+  EXPECT_GE(contrast(fill_of("quonp-nt"), fill_of("quonp-na")), 4.5);
 }
 
 TEST(NetworkFigure, EdgesOfTheResult) {
@@ -123,7 +165,7 @@ TEST(NetworkFigure, FilledByTheAnswer) {
     ASSERT_TRUE(body.has_value());
     EXPECT_EQ(body->caption, std::string("The 3 edges as given (weights written on them), drawn with the nodes on a "
                                          "circle.") + c.caption_tail);
-    EXPECT_EQ(count(body->svg, R"(<circle class="quonp-d" )"), c.filled) << c.caption_tail;
+    EXPECT_EQ(count(body->svg, R"(<circle class="quonp-na" )"), c.filled) << c.caption_tail;
   }
 }
 
@@ -177,7 +219,7 @@ TEST(NetworkFigure, CoordinatesOfAMatrixInput) {
   auto px = [&](double x) { return 96 + (x - (1.5 - w)) / (2 * w) * 408; };
   auto py = [&](double y) { return 278 - (y - (2 - h)) / (2 * h) * 234; };
   char expect[200];
-  std::snprintf(expect, sizeof expect, R"(<circle class="quonp-d4" cx="%.1f" cy="%.1f" r="13"/>)", px(3), py(4));
+  std::snprintf(expect, sizeof expect, R"(<circle class="quonp-n" cx="%.1f" cy="%.1f" r="13"/>)", px(3), py(4));
   EXPECT_NE(body->svg.find(expect), std::string::npos) << body->svg;
   // Letters are no row numbers; rows of three are no coordinates.
   for (const auto& [roads, xy] : {std::pair{"A-B 3, B-C 4", "[[0, 0], [3, 0], [3, 4]]"},

@@ -151,12 +151,19 @@ TEST(SeriesPlot, DotsLineClipAndMarker) {
   EXPECT_NE(body.find("<clipPath id=\"" + clip + "\"><rect x=\"96\" y=\"44\" width=\"408\" height=\"234\"/></clipPath><g clip-path=\"url(#" + clip + ")\"><path class=\"quonp-c\" d=\"M96.0,"),
             std::string::npos)
       << body;
-  EXPECT_NE(body.find(R"(<circle class="quonp-m" cx="300.0" cy="161.0" r="6"/><text class="quonp-mt" x="310.0" y="151.0" text-anchor="start">your x = 1</text>)"),
+  // The label stands where it crosses no plotted line: below and right of
+  // the marker on a rising line, above and right on a falling one.
+  EXPECT_NE(body.find(R"(<circle class="quonp-m" cx="300.0" cy="161.0" r="6"/><text class="quonp-mt" x="310.0" y="183.0" text-anchor="start">your x = 1</text>)"),
             std::string::npos)
       << body;
-  // Near the right edge the label ends left of the marker; near the top it goes below.
+  const std::string falling = draw({3, 2, 1}, std::make_pair(1.0, 2.0));
+  EXPECT_NE(falling.find(R"(<text class="quonp-mt" x="310.0" y="151.0" text-anchor="start">)"), std::string::npos)
+      << falling;
+  // In the top right corner on a rising line: neither right of the marker
+  // (out of the plot) nor just left of it (across the line), but centred
+  // under the line and inside the plot.
   const std::string right = draw({1, 2, 3}, std::make_pair(2.0, 3.0));
-  EXPECT_NE(right.find(R"(<circle class="quonp-m" cx="504.0" cy="56.5" r="6"/><text class="quonp-mt" x="494.0" y="78.5" text-anchor="end">)"),
+  EXPECT_NE(right.find(R"(<circle class="quonp-m" cx="504.0" cy="56.5" r="6"/><text class="quonp-mt" x="457.0" y="124.5" text-anchor="middle">)"),
             std::string::npos)
       << right;
   // No point and no mark: axes with x ticks and the frame only.

@@ -241,7 +241,7 @@ TEST(SideBySide, SingleNumbersAndWhatIsNoNumber) {
   EXPECT_FALSE(figures::side_by_side_figure(result(distinct), 2).has_value());
   const auto one = figures::side_by_side_figure(result(distinct), 1);
   ASSERT_TRUE(one.has_value());
-  EXPECT_EQ(one->title, "The computed stopping distance (m)");
+  EXPECT_EQ(one->title, "The computed stopping distance");  // the unit of the label is not a title's
   EXPECT_EQ(one->caption, "The answer for your inputs: d (stopping distance (m)) = 12.5.");
   EXPECT_FALSE(figures::side_by_side_figure(
                    result({quantity("a", R"("12")"), quantity("b", "true"), quantity("c", "[1, 2]")}), 1)
