@@ -70,7 +70,8 @@ CAPABILITY_KIND = "procedure"
 EQ_STYLES = (0, 1, 2)
 EXPLAIN_MEMBERS = ("standard", "short")
 PLACEHOLDER = re.compile(r"\{(in|out|val|unit):([^{}]*)\}")
-TERMS_MEMBERS = ("context", "implied", "kind_tags", "refine", "role_default_tags", "sign", "unsupported")
+TERMS_MEMBERS = ("context", "implied", "kind_tags", "refine", "role_default_tags", "sign", "unsupported",
+                 "vocabulary")
 
 CHUNK_BYTES = 4000
 
@@ -407,10 +408,37 @@ def check_reader(path, reader):
     if not isinstance(terms, dict) or set(terms) != set(TERMS_MEMBERS):
         fail(path, f"terms holds exactly {', '.join(TERMS_MEMBERS)}")
     for m in TERMS_MEMBERS:
-        want = dict if m == "kind_tags" else list
+        want = dict if m in ("kind_tags", "vocabulary") else list
         if not isinstance(terms[m], want):
             fail(path, f"terms member {m!r} must be {'an object' if want is dict else 'a list'}")
+    check_vocabulary(path, terms["vocabulary"])
     return reader
+
+
+def check_vocabulary(path, vocabulary):
+    """The words of the field: per quantity (found by a phrase of its meaning,
+    and by its kind when the entry names kinds) the words and symbols people
+    write for it; per capability the names it is called by; the words that
+    say nothing of any quantity; and the capability a general phrase means."""
+    def texts(value, what):
+        if not (isinstance(value, list) and all(isinstance(x, str) and x for x in value)):
+            fail(path, f"vocabulary {what} must be a list of texts")
+    if set(vocabulary) != {"quantities", "capabilities", "neutral", "first"}:
+        fail(path, "vocabulary holds quantities, capabilities, neutral and first")
+    if not isinstance(vocabulary["quantities"], list):
+        fail(path, "vocabulary quantities must be a list")
+    for q in vocabulary["quantities"]:
+        if not isinstance(q, dict) or not {"of", "words"} <= set(q) <= {"of", "words", "symbols", "kinds", "down"}:
+            fail(path, f"vocabulary quantity {q!r} holds of and words, and may hold symbols, kinds and down")
+        for member in q:
+            texts(q[member], f"{member} of {q['of']!r}")
+    if not isinstance(vocabulary["capabilities"], dict):
+        fail(path, "vocabulary capabilities must be an object")
+    for key, names in vocabulary["capabilities"].items():
+        texts(names, f"names of {key}")
+    texts(vocabulary["neutral"], "neutral")
+    if not (isinstance(vocabulary["first"], dict) and all(isinstance(v, str) for v in vocabulary["first"].values())):
+        fail(path, "vocabulary first must map phrases to capability keys")
 
 
 def load_sources(data_dir):
@@ -463,6 +491,9 @@ def load_sources(data_dir):
             fail(path, "two capabilities share a name")
         topic_records.append((path, doc["topic"], recs))
 
+    named = set(reader["terms"]["vocabulary"]["capabilities"]) | set(reader["terms"]["vocabulary"]["first"].values())
+    if named - keys:
+        fail(reader_path, f"vocabulary names capabilities the model lacks: {', '.join(sorted(named - keys))}")
     count = sum(len(recs) for _, _, recs in topic_records)
     if count != PROCEDURE_COUNT:
         fail(data_dir, f"{count} capabilities, expected {PROCEDURE_COUNT}")

@@ -64,7 +64,8 @@ void ask_row(AppState& app) {
   ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(8.0f, 5.0f));
   ImGui::SetNextItemWidth(w);
   const bool edited = ImGui::InputTextWithHint(
-      "##ask", "Ask in words, e.g. A 3 kg object moves at 4 m/s. What is its kinetic energy?", &app.question_text);
+      "##ask", "Ask in words, e.g. Braking distance with speed = 100 km/h and deceleration = 3.4 m/s^2.",
+      &app.question_text);
   ImGui::PopStyleVar();
   // An emptied ask box takes the question's card with it.
   if (edited && search::trim_white_space(app.question_text).empty()) {

@@ -74,7 +74,9 @@ std::optional<ReaderAnswer> form_answer(const model::Model& model, const ReaderI
       r.key = f.key;
       r.inputs = hits[0].values;
       r.target = f.target;
-      if (const model::Procedure* p = model.find_procedure(f.key)) r.target = read_target(*p, tokens);
+      if (const model::Procedure* p = model.find_procedure(f.key)) {
+        r.target = read_target(*p, tokens, index.field_words.of(p->key));
+      }
       return solved_answer(model, r, "form", json::Value::array());
     }
     ReaderAnswer out = failure(f.outcome.empty() ? "UNRECOGNIZED_FORMAT" : f.outcome,
@@ -216,6 +218,9 @@ ReaderAnswer ask(const model::Model& model, std::string_view question) {
     const model::Procedure* p = model.find_procedure(index.entries[candidates[i].entry].key);
     if (p == nullptr) continue;
     Reading r = read_candidate(index, model, *p, tokens);
+    // A capability that does not give the result the question names does
+    // not read it: such a question is outside the model, not a reading.
+    if (r.asked_foreign) continue;
     r.score = candidates[i].score + r.own_score;
     r.doubt.insert(r.doubt.end(), wording_notes.begin(), wording_notes.end());
     readings.push_back(std::move(r));

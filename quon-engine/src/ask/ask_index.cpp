@@ -38,7 +38,20 @@ IndexEntry relation_entry(const model::Relation& r) {
   return e;
 }
 
-IndexEntry procedure_entry(const model::Procedure& p) {
+// The words of a quantity's vocabulary as one text each, so that a field
+// holds them as it holds a meaning.
+std::vector<std::string> quantity_texts(const CapabilityWords* c) {
+  std::vector<std::string> out;
+  if (c == nullptr) return out;
+  for (const std::vector<QuantityWords>* list : {&c->inputs, &c->outputs}) {
+    for (const QuantityWords& q : *list) {
+      for (const std::string& w : q.words) out.push_back(w);
+    }
+  }
+  return out;
+}
+
+IndexEntry procedure_entry(const model::Procedure& p, const CapabilityWords* vocabulary) {
   IndexEntry e{p.key, p.name, p.topic.empty() ? "other" : spaced(p.topic), {}, {}, p.method, "procedure"};
   std::vector<std::string> meanings;
   for (const model::InputSpec& in : p.inputs) meanings.push_back(in.meaning);
@@ -46,8 +59,11 @@ IndexEntry procedure_entry(const model::Procedure& p) {
   add_field(e.fields, 4.0f, {p.name});
   add_field(e.fields, 3.5f, {spaced(p.key)});
   add_field(e.fields, 3.0f, p.keywords);
+  // The names engineers call the capability by weigh as its keywords; the
+  // words they use for its quantities as the quantities' meanings.
+  if (vocabulary != nullptr) add_field(e.fields, 3.0f, vocabulary->name_texts);
   add_field(e.fields, 2.0f, {spaced(p.topic)});
-  add_field(e.fields, 1.5f, meanings);
+  add_field(e.fields, 1.5f, joined(meanings, quantity_texts(vocabulary)));
   add_field(e.fields, 1.0f, joined(p.templates, p.questions));
   add_field(e.fields, 0.7f, {p.method});
   e.snippets = joined(p.templates, p.questions, std::vector<std::string>{p.method});
@@ -94,8 +110,11 @@ int64_t ReaderIndex::vocabulary_position(std::string_view word) const {
 
 ReaderIndex build_index(const model::Model& model) {
   ReaderIndex ix;
+  ix.field_words = build_vocabulary(model);
   for (const model::Relation& r : model.relations) ix.entries.push_back(relation_entry(r));
-  for (const model::Procedure& p : model.procedures) ix.entries.push_back(procedure_entry(p));
+  for (const model::Procedure& p : model.procedures) {
+    ix.entries.push_back(procedure_entry(p, ix.field_words.of(p.key)));
+  }
 
   // Word weights: how rare a word is across the entries.
   std::unordered_map<std::string, uint32_t> df;

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "ask/ask_forms.h"
+#include "ask/ask_vocabulary.h"
 
 namespace model {
 struct Model;
@@ -63,6 +64,7 @@ struct ReaderIndex {
   std::unordered_map<std::string, float> word_weights;
   std::unordered_set<std::string> symbols;
   std::map<InputSignature, std::vector<std::string>> signatures;
+  Vocabulary field_words;  // the words of the field, from the reader data
 
   // Derived at build time so that a search does no text work per entry:
   // per vocabulary word its weight, its length in characters and the entries that hold it; per entry

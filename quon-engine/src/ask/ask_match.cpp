@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "ask/ask_phrase.h"
+#include "ask/ask_vocabulary.h"
 #include "ask/ask_words.h"
 #include "model/model.h"
 #include "runtime/py_unicode.h"
@@ -74,7 +75,13 @@ std::string lower_symbol(std::string_view symbol) { return py::to_lower(symbol);
 
 bool content(const std::string& w) { return !is_stop_word(w) && !is_list_noun(w); }
 
-std::optional<std::string> clause_target(const model::Procedure& p, const Tokens& tokens) {
+// The field's words for output `o`, or none.
+const WordSet* field_words(const CapabilityWords* vocabulary, size_t o) {
+  return vocabulary != nullptr && o < vocabulary->outputs.size() ? &vocabulary->outputs[o].words : nullptr;
+}
+
+std::optional<std::string> clause_target(const model::Procedure& p, const Tokens& tokens,
+                                         const CapabilityWords* vocabulary) {
   const auto [a, e] = ask_clause(tokens);
   WordSet clause;
   for (size_t i = a; i < e && i < tokens.size(); ++i) {
@@ -87,6 +94,7 @@ std::optional<std::string> clause_target(const model::Procedure& p, const Tokens
     WordSet words;
     for (std::string& w : text_words(p.outputs[o].meaning)) words.insert(std::move(w));
     words.insert(normalize_word(lower_symbol(p.outputs[o].symbol)));
+    if (const WordSet* f = field_words(vocabulary, o)) words.insert(f->begin(), f->end());
     size_t n = 0;
     for (const std::string& w : clause) n += words.contains(w);
     scored.emplace_back(n, o);
@@ -238,11 +246,12 @@ std::vector<std::string> asked_phrase(const Tokens& tokens) {
   return read_phrase(tokens, 0, e).head;
 }
 
-std::optional<std::string> read_target(const model::Procedure& p, const Tokens& tokens) {
-  return read_target_reading(p, tokens).symbol;
+std::optional<std::string> read_target(const model::Procedure& p, const Tokens& tokens,
+                                       const CapabilityWords* vocabulary) {
+  return read_target_reading(p, tokens, vocabulary).symbol;
 }
 
-TargetReading read_target_reading(const model::Procedure& p, const Tokens& tokens) {
+TargetReading read_target_reading(const model::Procedure& p, const Tokens& tokens, const CapabilityWords* vocabulary) {
   std::vector<std::string> asked;
   for (const std::string& h : asked_phrase(tokens)) {
     std::vector<std::string> forms{normalize_word(h)};
@@ -264,7 +273,7 @@ TargetReading read_target_reading(const model::Procedure& p, const Tokens& token
       }
     }
   }
-  if (!key) return {clause_target(p, tokens)};
+  if (!key) return {clause_target(p, tokens, vocabulary)};
   const std::string& k = *key;
 
   std::vector<WordSet> output_words;
@@ -276,11 +285,14 @@ TargetReading read_target_reading(const model::Procedure& p, const Tokens& token
     const std::vector<std::string> pieces = symbol_pieces(lower);
     words.insert(pieces.begin(), pieces.end());
     words.insert(normalize_word(lower));
+    const WordSet* field = field_words(vocabulary, static_cast<size_t>(&o - p.outputs.data()));
+    if (field != nullptr) words.insert(field->begin(), field->end());
     output_words.push_back(std::move(words));
     const Tokens meaning = tokenize(o.meaning);
     const std::vector<std::string> head = read_phrase(meaning, 0, meaning.size()).head;
     names.push_back((!head.empty() && normalize_word(head.back()) == k) ||
-                    std::find(pieces.begin(), pieces.end(), k) != pieces.end());
+                    std::find(pieces.begin(), pieces.end(), k) != pieces.end() ||
+                    (field != nullptr && field->contains(k)));
   }
   if (std::none_of(names.begin(), names.end(), [](bool b) { return b; })) names.assign(names.size(), true);
 
@@ -291,21 +303,24 @@ TargetReading read_target_reading(const model::Procedure& p, const Tokens& token
     for (const std::string& w : asked) n += output_words[o].contains(w);
     scores.emplace_back(o, n);
   }
-  if (scores.empty()) {
-    // The question names the capability: by its name, or by one of the
-    // keywords it is also known by ("clothoid coordinates").
+  // The question names the capability: by its name, or by one of the
+  // keywords it is also known by ("clothoid coordinates").
+  auto by_name = [&]() -> TargetReading {
     auto names_it = [&](std::string_view text) {
       const Tokens name = tokenize(text);
       const std::vector<std::string> head = read_phrase(name, 0, name.size()).head;
       return !head.empty() && normalize_word(head.back()) == k;
     };
-    if (p.outputs.empty() || (!names_it(p.name) && std::none_of(p.keywords.begin(), p.keywords.end(), names_it))) {
+    const std::vector<std::string>* called = vocabulary != nullptr ? &vocabulary->name_texts : nullptr;
+    if (p.outputs.empty() || (!names_it(p.name) && std::none_of(p.keywords.begin(), p.keywords.end(), names_it) &&
+                              (called == nullptr || std::none_of(called->begin(), called->end(), names_it)))) {
       return {};
     }
     if (p.find_output(p.primary)) return {p.primary, true};
     if (p.outputs.size() == 1) return {p.outputs[0].symbol, true};
     return {};
-  }
+  };
+  if (scores.empty()) return by_name();
   size_t best = 0;
   for (const auto& s : scores) best = std::max(best, s.second);
   // A tie that holds the primary result is the primary result: a speed
@@ -317,7 +332,9 @@ TargetReading read_target_reading(const model::Procedure& p, const Tokens& token
     ++tied;
     if (!found || p.outputs[o].symbol == p.primary) found = p.outputs[o].symbol;
   }
-  if (tied > 1 && found != p.primary) return {};
+  // Results that the field's words name alike ("cornering" of a lateral
+  // acceleration and of a turn radius) leave the capability's name to say.
+  if (tied > 1 && found != p.primary) return vocabulary != nullptr ? by_name() : TargetReading{};
   return {found};
 }
 

@@ -23,6 +23,8 @@ struct Procedure;
 
 namespace ask {
 
+struct CapabilityWords;
+
 struct WeightedWord {
   std::string word;
   float weight = 0.0f;
@@ -76,7 +78,10 @@ std::vector<std::string> asked_phrase(const Tokens& tokens);
 
 // The symbol of the output of `procedure` that the question asks for, or
 // nothing when the question does not single one out.
-std::optional<std::string> read_target(const model::Procedure& procedure, const Tokens& tokens);
+// The field's words for the capability's results (`vocabulary`, optional)
+// name them as their meanings do ("how far" a distance).
+std::optional<std::string> read_target(const model::Procedure& procedure, const Tokens& tokens,
+                                       const CapabilityWords* vocabulary = nullptr);
 
 // The target with how it was found: `by_name` when the question names the
 // capability itself rather than one of its results, so its primary result
@@ -85,6 +90,7 @@ struct TargetReading {
   std::optional<std::string> symbol;
   bool by_name = false;
 };
-TargetReading read_target_reading(const model::Procedure& procedure, const Tokens& tokens);
+TargetReading read_target_reading(const model::Procedure& procedure, const Tokens& tokens,
+                                  const CapabilityWords* vocabulary = nullptr);
 
 }  // namespace ask

@@ -57,7 +57,7 @@ std::optional<size_t> own_entry(const ReaderIndex& index, std::string_view key) 
 
 void read_target_phase(ReadingState& s) {
   const model::Procedure& p = s.procedure;
-  const TargetReading target = read_target_reading(p, s.tokens);
+  const TargetReading target = read_target_reading(p, s.tokens, s.vocabulary);
   s.reading.target = target.symbol;
   s.target_by_name = target.by_name;
   if (!s.reading.target) {
@@ -110,11 +110,18 @@ void foreign_words_phase(ReadingState& s) {
   if (!own) return;
   const Tokens& t = s.tokens;
   auto foreign = [&](const std::string& w) { return !entry_has_word(s.index.entries, *own, w); };
+  // A word counts against this capability only when it calls another one:
+  // not a word of the request, the setting or the unit wanted, and not a
+  // word some other capability's sample questions merely happen to use.
+  const WordSet& calling = s.index.field_words.calling;
+  auto against = [&](const std::string& w) {
+    return !s.neutral(w) && (calling.empty() || calling.contains(w)) && foreign(w);
+  };
   auto note = [&](const std::string& w) { s.note("the question asks about '" + w + "', which this capability does not mention"); };
   for (const QuestionToken& tok : t) {
     if (!is_abbreviation(tok, true)) continue;
     const std::string w = normalize_word(tok.lower);
-    if (s.index.word_weights.contains(w) && foreign(w)) return note(w);
+    if (s.index.word_weights.contains(w) && against(w)) return note(w);
   }
   const std::vector<bool>& in_unit = s.in_unit;
   const auto [a, e] = ask_clause(t);
@@ -125,12 +132,16 @@ void foreign_words_phase(ReadingState& s) {
     const bool abbreviation = is_abbreviation(t[i], false);
     for (const std::string& piece : hyphen_pieces_normal(without_apostrophes(t[i].lower))) {
       if (is_stop_word(piece) || char_count(piece) < 2) continue;
-      bool must = abbreviation || is_arithmetic_word(piece);
+      if (is_arithmetic_word(piece)) {
+        if (foreign(piece)) return note(piece);
+        continue;
+      }
+      bool must = abbreviation;
       if (!must) {
         const auto it = s.index.word_weights.find(piece);
         must = it != s.index.word_weights.end() && it->second >= s.w0;
       }
-      if (must && foreign(piece)) return note(piece);
+      if (must && against(piece)) return note(piece);
     }
   }
 }
@@ -148,35 +159,57 @@ void sibling_phase(ReadingState& s) {
     }
   }
   if (keys.size() <= 1) return;
-  const WordSet mine = distinctive_words(p.method);
-  // The words a capability is called by; a question that says one the
-  // other capability lacks has already told the two apart ("Greenberg fit"
-  // beside "Underwood fit"), whatever their formulas write.
-  auto called = [](const model::Procedure& q) {
+  // Siblings are told apart by what the question states: the result it
+  // asks for, then the words each capability is called by (its name, its
+  // keywords and the field's names for it); never by words that only its
+  // formula writes.
+  auto called = [&](const model::Procedure& q) {
     WordSet out = distinctive_words(q.name);
     for (const std::string& k : q.keywords) {
       for (std::string w : distinctive_words(k)) out.insert(std::move(w));
     }
+    if (const CapabilityWords* c = s.index.field_words.of(q.key)) {
+      for (const std::string& w : c->names) {
+        if (char_count(w) > 2 && w.find('-') == std::string::npos && !is_list_noun(w)) out.insert(w);
+      }
+    }
     return out;
   };
-  std::optional<WordSet> my_names;
+  // The words that name a result of a capability.
+  auto result_words = [&](const model::Procedure& q) {
+    WordSet out;
+    const CapabilityWords* c = s.index.field_words.of(q.key);
+    for (size_t o = 0; o < q.outputs.size(); ++o) {
+      insert_all(out, text_words(q.outputs[o].meaning));
+      if (c != nullptr && o < c->outputs.size()) out.insert(c->outputs[o].words.begin(), c->outputs[o].words.end());
+    }
+    return out;
+  };
+  WordSet asked;
+  for (const std::string& h : asked_phrase(s.tokens)) add_asked_word(asked, h);
+  const model::OutputSpec* target = s.reading.target ? p.find_output(*s.reading.target) : nullptr;
+  WordSet target_words;
+  if (target != nullptr) {
+    target_words = label_words(target->meaning, target->symbol);
+    if (const QuantityWords* q = s.words_of(*target)) target_words.insert(q->words.begin(), q->words.end());
+  }
+  const WordSet mine = called(p);
   size_t examined = 0;
   for (const std::string& k : keys) {
     if (k == p.key) continue;
     if (examined++ == kMaxSiblings) break;
     const model::Procedure* other = s.model.find_procedure(k);
     if (other == nullptr) continue;
-    const WordSet theirs = distinctive_words(other->method);
+    const WordSet theirs = called(*other);
     std::vector<std::string> d;
     for (const std::string& w : mine) {
       if (!theirs.contains(w)) d.push_back(w);
     }
     if (d.empty()) continue;
     if (std::any_of(d.begin(), d.end(), [&](const std::string& w) { return s.question_words.contains(w); })) continue;
-    if (!my_names) my_names = called(p);
-    const WordSet their_names = called(*other);
-    if (std::any_of(my_names->begin(), my_names->end(), [&](const std::string& w) {
-          return !their_names.contains(w) && s.question_words.contains(w);
+    const WordSet their_results = result_words(*other);
+    if (std::any_of(asked.begin(), asked.end(), [&](const std::string& w) {
+          return !s.neutral(w) && target_words.contains(w) && !their_results.contains(w);
         })) {
       continue;
     }
@@ -206,6 +239,7 @@ void asked_phases(ReadingState& s) {
     if (target != nullptr) {
       insert_all(b, text_words(target->meaning));
       b.insert(normalize_word(py::to_lower(target->symbol)));
+      if (const QuantityWords* q = s.words_of(*target)) b.insert(q->words.begin(), q->words.end());
     }
     size_t n = 0;
     for (const std::string& w : a_words) n += b.contains(w);
@@ -228,14 +262,29 @@ void asked_phases(ReadingState& s) {
   insert_all(c, text_words(p.name));
   insert_all(c, text_words(p.topic));
   for (const std::string& k : p.keywords) insert_all(c, text_words(k));
+  if (s.vocabulary != nullptr) c.insert(s.vocabulary->names.begin(), s.vocabulary->names.end());
   if (target != nullptr) {
     insert_all(c, text_words(target->meaning));
     insert_all(c, symbol_pieces(target->symbol));
     c.insert(normalize_word(py::to_lower(target->symbol)));
+    if (const QuantityWords* q = s.words_of(*target)) c.insert(q->words.begin(), q->words.end());
   }
+  // A result named in words none of which are this capability's is a
+  // result it does not give: the reading is no reading of the question.
+  const std::optional<size_t> own = own_entry(s.index, p.key);
+  bool named = false, ours = false;
+  for (const std::string& h : asked.head) {
+    for (const std::string& w : hyphen_pieces_normal(h)) {
+      if (!content(w) || s.neutral(w) || char_count(w) < 3) continue;
+      named = true;
+      ours = ours || c.contains(w) || (s.vocabulary != nullptr && s.vocabulary->all.contains(w)) ||
+             (own && entry_has_word(s.index.entries, *own, w));
+    }
+  }
+  s.reading.asked_foreign = named && !ours && !s.reading.target;
   for (const std::string& h : asked.head) {
     const std::string w = normalize_word(h);
-    if (!content(w)) continue;
+    if (!content(w) || s.neutral(w)) continue;
     // A short word of the capability's own name is no symbol ("Erlang B").
     if (char_count(w) < 3 && !c.contains(w)) {
       s.note("the asked quantity is written as the symbol '" + w + "'");
@@ -263,12 +312,43 @@ void asked_phases(ReadingState& s) {
   }
   for (const model::InputSpec& in : p.inputs) insert_all(c2, text_words(in.meaning));
   for (const std::string& k : p.keywords) insert_all(c2, text_words(k));
+  if (s.vocabulary != nullptr) c2.insert(s.vocabulary->all.begin(), s.vocabulary->all.end());
+  c2.insert(s.index.field_words.neutral.begin(), s.index.field_words.neutral.end());
   if (const auto piece = missing_piece(asked.qualifier, c2)) {
     s.note("the question asks about a result of '" + *piece + "', which this capability does not name");
   }
 }
 
 }  // namespace
+
+const QuantityWords* ReadingState::words_of(const model::InputSpec& input) const {
+  const size_t i = static_cast<size_t>(&input - procedure.inputs.data());
+  return vocabulary != nullptr && i < vocabulary->inputs.size() ? &vocabulary->inputs[i] : nullptr;
+}
+
+const QuantityWords* ReadingState::words_of(const model::OutputSpec& output) const {
+  const size_t i = static_cast<size_t>(&output - procedure.outputs.data());
+  return vocabulary != nullptr && i < vocabulary->outputs.size() ? &vocabulary->outputs[i] : nullptr;
+}
+
+namespace {
+WordSet with_field_words(WordSet out, std::string_view symbol, const QuantityWords* q) {
+  if (symbol.find('_') != std::string_view::npos) out.insert(py::to_lower(symbol));
+  if (q != nullptr) {
+    out.insert(q->words.begin(), q->words.end());
+    for (const std::string& s : q->symbols) out.insert(normalize_word(s));
+  }
+  return out;
+}
+}  // namespace
+
+WordSet ReadingState::input_words(const model::InputSpec& input) const {
+  return with_field_words(input_label_words(input), input.symbol, words_of(input));
+}
+
+WordSet ReadingState::output_words(const model::OutputSpec& output) const {
+  return with_field_words(label_words(output.meaning, output.symbol), output.symbol, words_of(output));
+}
 
 bool is_arithmetic_word(std::string_view word) {
   return std::find(kArithmeticWords.begin(), kArithmeticWords.end(), word) != kArithmeticWords.end();
@@ -328,6 +408,7 @@ bool entry_has_word(const std::vector<IndexEntry>& entries, size_t position, std
 Reading read_candidate(const ReaderIndex& index, const model::Model& model, const model::Procedure& procedure,
                        const Tokens& tokens) {
   ReadingState s(index, model, procedure, tokens);
+  s.vocabulary = index.field_words.of(procedure.key);
   read_named_values(s);
   read_list_values(s);
   read_numbers(s);

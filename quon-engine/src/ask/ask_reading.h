@@ -33,6 +33,8 @@ struct Reading {
   std::vector<std::string> doubt;  // notes, in the order raised
   std::optional<std::string> target;
   size_t unread = 0;  // stated values given to no input
+  size_t stated = 0;  // stated values the question writes (named, lists and numbers)
+  bool asked_foreign = false;  // the question names a result in words none of which are this capability's
   float score = 0.0f;
   float own_score = 0.0f;
 

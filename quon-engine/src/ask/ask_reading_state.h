@@ -12,10 +12,12 @@
 
 #include "ask/ask_reading.h"
 #include "ask/ask_values.h"
+#include "ask/ask_vocabulary.h"
 #include "json/json.h"
 
 namespace model {
 struct Kind;
+struct OutputSpec;
 }
 
 namespace ask {
@@ -34,6 +36,7 @@ struct ReadingState {
   float w0 = 0.0f;                                    // the distinctive weight
   bool target_by_name = false;                        // the question names the capability
   std::vector<bool> in_unit;                          // tokens of a unit written after a number
+  const CapabilityWords* vocabulary = nullptr;        // the field's words for this capability, if any
 
   ReadingState(const ReaderIndex& ix, const model::Model& m, const model::Procedure& p, const Tokens& t);
 
@@ -43,6 +46,18 @@ struct ReadingState {
   // The kind is listed and has a dimension.
   bool dimensional(const model::InputSpec& input) const;
   void bind(const std::string& symbol, engine::EngineValue value) { bound.insert_or_assign(symbol, std::move(value)); }
+  // The field's words for an input or output of this capability (none when
+  // the model has no vocabulary).
+  const QuantityWords* words_of(const model::InputSpec& input) const;
+  const QuantityWords* words_of(const model::OutputSpec& output) const;
+  // The words that name an input or output: those of its meaning and
+  // symbol, its whole symbol as written ("c_d"), and the field's words and
+  // symbols for it.
+  WordSet input_words(const model::InputSpec& input) const;
+  WordSet output_words(const model::OutputSpec& output) const;
+  // A word that tells nothing of any quantity (a request, the setting, the
+  // unit wanted).
+  bool neutral(const std::string& word) const { return index.field_words.is_neutral(word); }
 };
 
 bool is_numeric_input(const model::InputSpec& input);

@@ -261,7 +261,7 @@ void give_lists(ReadingState& s) {
   std::vector<bool> placed(s.lists.size(), false), taken(open.size(), false);
   if (s.lists.size() >= 2 && !open.empty()) {
     std::vector<WordSet> labels;
-    for (const model::InputSpec* in : open) labels.push_back(input_label_words(*in));
+    for (const model::InputSpec* in : open) labels.push_back(s.input_words(*in));
     ScoreMatrix m(s.lists.size(), std::vector<float>(open.size(), 0.0f));
     for (size_t r = 0; r < s.lists.size(); ++r) {
       const std::vector<WeightedWord> words = nearby_words(s.tokens, s.lists[r].first, 0);
@@ -344,6 +344,13 @@ void read_named_values(ReadingState& s) {
         break;
       }
     }
+    // A symbol as people write it ("Cd", "emax", "PRT") names its input
+    // too, when no input has it as its own symbol.
+    for (size_t k = 0; input == nullptr && k < s.procedure.inputs.size(); ++k) {
+      const QuantityWords* q = s.words_of(s.procedure.inputs[k]);
+      if (q != nullptr && q->symbols.contains(t[i].lower)) input = &s.procedure.inputs[k];
+    }
+    if (t[i + 2].kind == TokenKind::Number || t[i + 2].kind == TokenKind::Group) ++s.reading.stated;
     if (input == nullptr) {
       if (s.index.symbols.contains(t[i].lower) &&
           (t[i + 2].kind == TokenKind::Number || t[i + 2].kind == TokenKind::Group)) {
@@ -371,6 +378,7 @@ void read_list_values(ReadingState& s) {
     if (s.used[p]) continue;
     if (t[p].kind == TokenKind::Group) {
       if (t[p].text.starts_with("(") && pairs > 1) s.note("points written as pairs are read only by a documented form");
+      ++s.reading.stated;
       if (std::optional<json::Value> list = parse_group(t[p].text)) {
         s.lists.emplace_back(p, std::move(*list));
         s.list_units.push_back(read_unit_after(t, p));
@@ -404,6 +412,7 @@ void read_list_values(ReadingState& s) {
       }
       s.lists.emplace_back(p, std::move(list));
       s.list_units.push_back(read_unit_after(t, run.back()));
+      ++s.reading.stated;
       p = run.back();
     }
   }
@@ -431,6 +440,7 @@ void read_numbers(ReadingState& s) {
   for (const model::InputSpec& in : s.procedure.inputs) {
     if (is_numeric_input(in) && !s.bound.contains(in.symbol)) inputs.push_back(&in);
   }
+  s.reading.stated += numbers.size();
   if (numbers.empty()) return;
 
   std::vector<std::optional<StatedUnit>> units;
@@ -495,9 +505,9 @@ void read_numbers(ReadingState& s) {
     return ok;
   };
   std::vector<WordSet> labels;
-  for (const model::InputSpec* in : inputs) labels.push_back(input_label_words(*in));
+  for (const model::InputSpec* in : inputs) labels.push_back(s.input_words(*in));
   std::vector<WordSet> output_labels;
-  for (const model::OutputSpec& o : s.procedure.outputs) output_labels.push_back(label_words(o.meaning, o.symbol));
+  for (const model::OutputSpec& o : s.procedure.outputs) output_labels.push_back(s.output_words(o));
 
   ScoreMatrix m(numbers.size(), std::vector<float>(inputs.size(), 0.0f));
   for (size_t r = 0; r < numbers.size(); ++r) {
@@ -567,10 +577,26 @@ void read_numbers(ReadingState& s) {
   // A number whose unit only one open required input can take goes to it
   // when no word around it names anything and no other open number has
   // that unit: "braking distance at 100 km/h" states the speed.
+  // A number whose words name a result it could be ("a 2 s headway" beside
+  // a headway the capability computes) states no input.
+  auto names_result = [&](size_t r) {
+    // The word right after the number and its unit names what it is.
+    std::vector<WeightedWord> named;
+    for (const WeightedWord& w : words[r]) {
+      if (w.weight > 1.0f && char_count(w.word) >= 3) named.push_back(w);
+    }
+    for (size_t o = 0; o < output_labels.size(); ++o) {
+      if (of_kind(r, s.procedure.outputs[o].kind) && label_score(named, output_labels[o], s.index.word_weights) > 0.0f) {
+        return true;
+      }
+    }
+    return false;
+  };
   const std::vector<size_t> rows_left = a.rows_left;
   for (const size_t r : rows_left) {
     if (!units[r] || is_dimensionless(units[r]->unit)) continue;
     if (!std::all_of(m[r].begin(), m[r].end(), [](float x) { return x == 0.0f; })) continue;
+    if (names_result(r)) continue;
     std::vector<size_t> open;
     for (const size_t c : a.columns_left) {
       if (inputs[c]->required && s.dimensional(*inputs[c]) && fits(r, *inputs[c])) open.push_back(c);
@@ -631,6 +657,12 @@ void read_numbers(ReadingState& s) {
       s.bind(in.symbol, engine::EngineValue(saturated(num.value)));
     } else {
       s.bind(in.symbol, engine::EngineValue(num.value));
+    }
+    // "a 3% downgrade", "downhill": the grade falls in the direction of travel.
+    if (const QuantityWords* q = s.words_of(in); q != nullptr && !q->down.empty()) {
+      engine::EngineValue& v = s.bound.at(in.symbol);
+      const bool down = std::any_of(words[r].begin(), words[r].end(), [&](const WeightedWord& w) { return q->down.contains(w.word); });
+      if (const double* x = std::get_if<double>(&v); x != nullptr && down && *x > 0.0) v = engine::EngineValue(-*x);
     }
   }
   s.reading.unread += a.rows_left.size();

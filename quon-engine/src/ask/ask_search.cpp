@@ -258,8 +258,18 @@ std::string search_index(const ReaderIndex& ix, std::string_view query, size_t l
     }
   }
 
+  // A general phrase ("stopping distance", "queue") lists first the
+  // capability most engineers mean by it.
+  std::string_view meant;
+  if (!ix.field_words.first.empty()) {
+    const std::string key = phrase_key(compare);
+    for (const auto& [phrase, capability] : ix.field_words.first) {
+      if (phrase == key) meant = capability;
+    }
+  }
   std::vector<ScoredEntry> scored = score_entries(ix, terms);
   for (ScoredEntry& s : scored) {
+    if (!meant.empty() && ix.entries[s.entry].key == meant) s.score += kExactKey;
     const TitleWords& title = ix.title_words[s.entry];
     if (!title.words.empty()) {
       float sum = 0.0f;

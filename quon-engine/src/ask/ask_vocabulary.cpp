@@ -1,0 +1,134 @@
+// Reading the field's vocabulary from the model's reader data.
+#include "ask/ask_vocabulary.h"
+
+#include <algorithm>
+
+#include "ask/ask_words.h"
+#include "json/json.h"
+#include "model/model.h"
+#include "runtime/py_unicode.h"
+
+namespace ask {
+namespace {
+
+std::vector<std::string> texts(const json::Value* v) {
+  std::vector<std::string> out;
+  if (v == nullptr || !v->is_array()) return out;
+  for (const json::Value& x : v->items()) {
+    if (x.is_string()) out.push_back(x.text());
+  }
+  return out;
+}
+
+struct Entry {
+  std::vector<std::vector<std::string>> of;  // phrases, as plain words
+  std::vector<std::string> kinds;
+  WordSet words, symbols, down;
+};
+
+void add_words(WordSet& set, const std::vector<std::string>& phrases) {
+  for (const std::string& p : phrases) {
+    for (std::string& w : text_words(p)) set.insert(std::move(w));
+  }
+}
+
+Entry read_entry(const json::Value& q) {
+  Entry e;
+  for (const std::string& p : texts(q.find("of"))) e.of.push_back(phrase_words(p));
+  e.kinds = texts(q.find("kinds"));
+  add_words(e.words, texts(q.find("words")));
+  add_words(e.down, texts(q.find("down")));
+  for (const std::string& s : texts(q.find("symbols"))) {
+    std::string lower = py::to_lower(s);
+    e.words.insert(normalize_word(lower));
+    e.symbols.insert(std::move(lower));
+  }
+  return e;
+}
+
+bool run_in(const std::vector<std::string>& words, const std::vector<std::string>& run) {
+  return !run.empty() && std::search(words.begin(), words.end(), run.begin(), run.end()) != words.end();
+}
+
+// An entry is a quantity's when a phrase of it stands in the quantity's
+// meaning, or is its symbol, and its kind is one the entry names.
+bool applies(const Entry& e, const std::string& meaning, const std::string& symbol, const std::string& kind) {
+  if (!e.kinds.empty() && std::find(e.kinds.begin(), e.kinds.end(), kind) == e.kinds.end()) return false;
+  const std::vector<std::string> m = phrase_words(meaning);
+  const std::string lower = py::to_lower(symbol);
+  return std::any_of(e.of.begin(), e.of.end(), [&](const std::vector<std::string>& run) {
+    return run_in(m, run) || (run.size() == 1 && run[0] == lower);
+  });
+}
+
+QuantityWords quantity_words(const std::vector<Entry>& entries, const std::string& meaning, const std::string& symbol,
+                             const std::string& kind) {
+  QuantityWords q;
+  for (const Entry& e : entries) {
+    if (!applies(e, meaning, symbol, kind)) continue;
+    q.words.insert(e.words.begin(), e.words.end());
+    q.symbols.insert(e.symbols.begin(), e.symbols.end());
+    q.down.insert(e.down.begin(), e.down.end());
+  }
+  return q;
+}
+
+void add_all(WordSet& to, const WordSet& from) { to.insert(from.begin(), from.end()); }
+
+}  // namespace
+
+const CapabilityWords* Vocabulary::of(std::string_view key) const {
+  const auto it = capabilities.find(std::string(key));
+  return it == capabilities.end() ? nullptr : &it->second;
+}
+
+std::string phrase_key(std::string_view phrase) {
+  std::string out;
+  for (const std::string& w : text_words(py::to_lower(phrase))) {
+    if (!out.empty()) out += ' ';
+    out += w;
+  }
+  return out;
+}
+
+Vocabulary build_vocabulary(const model::Model& model) {
+  Vocabulary v;
+  const json::Value* table = model.terms.is_object() ? model.terms.find("vocabulary") : nullptr;
+  if (table == nullptr || !table->is_object()) table = nullptr;
+  std::vector<Entry> entries;
+  if (table != nullptr) {
+    if (const json::Value* qs = table->find("quantities"); qs != nullptr && qs->is_array()) {
+      for (const json::Value& q : qs->items()) {
+        if (q.is_object()) entries.push_back(read_entry(q));
+      }
+    }
+    add_words(v.neutral, texts(table->find("neutral")));
+    if (const json::Value* f = table->find("first"); f != nullptr && f->is_object()) {
+      for (const json::Member& m : f->members()) {
+        if (m.second.is_string()) v.first.emplace_back(phrase_key(m.first), m.second.text());
+      }
+    }
+  }
+  const json::Value* names = table == nullptr ? nullptr : table->find("capabilities");
+  for (const model::Procedure& p : model.procedures) {
+    CapabilityWords c;
+    for (const model::InputSpec& in : p.inputs) c.inputs.push_back(quantity_words(entries, in.meaning, in.symbol, in.kind));
+    for (const model::OutputSpec& o : p.outputs) c.outputs.push_back(quantity_words(entries, o.meaning, o.symbol, o.kind));
+    if (names != nullptr && names->is_object()) c.name_texts = texts(names->find(p.key));
+    add_words(c.names, c.name_texts);
+    add_all(c.all, c.names);
+    for (const std::vector<QuantityWords>* list : {&c.inputs, &c.outputs}) {
+      for (const QuantityWords& q : *list) {
+        add_all(c.all, q.words);
+        for (const std::string& s : q.symbols) c.all.insert(normalize_word(s));
+      }
+    }
+    add_all(v.calling, c.all);
+    add_words(v.calling, {p.name});
+    add_words(v.calling, p.keywords);
+    v.capabilities.emplace(p.key, std::move(c));
+  }
+  return v;
+}
+
+}  // namespace ask

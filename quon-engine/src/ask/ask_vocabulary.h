@@ -1,0 +1,60 @@
+// The words of the field as the model's reader data gives them: for each
+// quantity the words and symbols engineers write for it (found for an input
+// or output by a phrase of its meaning), the names each capability is
+// called by, the words that say nothing of any quantity (request, courtesy,
+// setting, the unit wanted for the answer), and the capability a general
+// phrase means. What a reading or a search makes of them is theirs.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "ask/ask_match.h"
+
+namespace model {
+struct Model;
+}
+
+namespace ask {
+
+struct QuantityWords {
+  WordSet words;    // normal forms of the words people use for it
+  WordSet symbols;  // symbols as people write them, in lower case
+  WordSet down;     // words that give a value the minus sign ("downhill")
+};
+
+struct CapabilityWords {
+  std::vector<QuantityWords> inputs;   // one per declared input
+  std::vector<QuantityWords> outputs;  // one per declared output
+  WordSet names;                       // the names it is called by, as words
+  std::vector<std::string> name_texts;
+  WordSet all;  // every word above, symbols included
+};
+
+struct Vocabulary {
+  std::unordered_map<std::string, CapabilityWords> capabilities;
+  WordSet neutral;
+  // Words that call some capability: of its name, keywords and names above,
+  // and the words of its quantities. Only such a word can point a question
+  // away from a capability.
+  WordSet calling;
+  // A general phrase (its words in normal form, space-separated) and the
+  // capability most engineers mean by it.
+  std::vector<std::pair<std::string, std::string>> first;
+
+  const CapabilityWords* of(std::string_view key) const;
+  bool is_neutral(const std::string& word) const { return neutral.contains(word); }
+};
+
+// Reads the "vocabulary" table of the model's terms; a model without one
+// has an empty vocabulary.
+Vocabulary build_vocabulary(const model::Model& model);
+
+// The words of a phrase joined by single spaces, each in normal form, stop
+// words dropped: the form in which general phrases and queries are compared.
+std::string phrase_key(std::string_view phrase);
+
+}  // namespace ask
