@@ -58,10 +58,9 @@ IndexEntry procedure_entry(const model::Procedure& p, const CapabilityWords* voc
   for (const model::OutputSpec& out : p.outputs) meanings.push_back(out.meaning);
   add_field(e.fields, 4.0f, {p.name});
   add_field(e.fields, 3.5f, {spaced(p.key)});
-  add_field(e.fields, 3.0f, p.keywords);
   // The names engineers call the capability by weigh as its keywords; the
   // words they use for its quantities as the quantities' meanings.
-  if (vocabulary != nullptr) add_field(e.fields, 3.0f, vocabulary->name_texts);
+  add_field(e.fields, 3.0f, vocabulary != nullptr ? joined(p.keywords, vocabulary->name_texts) : p.keywords);
   add_field(e.fields, 2.0f, {spaced(p.topic)});
   add_field(e.fields, 1.5f, joined(meanings, quantity_texts(vocabulary)));
   add_field(e.fields, 1.0f, joined(p.templates, p.questions));

@@ -219,13 +219,40 @@ std::vector<std::string> phrase_words(std::string_view phrase) {
   return out;
 }
 
+// Without an asking word, a question that ends in "?" asks in its last
+// segment when that segment states no value: "..., duration 45 min. Total
+// delay?", "crest curve L = 600 ft: available sight distance?". The
+// segment's start and its "?", or nothing.
+static std::optional<std::pair<size_t, size_t>> asked_segment(const Tokens& tokens) {
+  size_t q = tokens.size();
+  while (q > 0 && tokens[q - 1].kind == TokenKind::Symbol && tokens[q - 1].text != "?") --q;
+  if (q == 0 || tokens[q - 1].text != "?") return std::nullopt;
+  const size_t end = q - 1;
+  size_t start = end;
+  bool words = false;
+  while (start > 0) {
+    const QuestionToken& t = tokens[start - 1];
+    if (t.kind == TokenKind::Symbol && (t.text == ":" || t.text == "," || is_clause_end(t))) break;
+    if (t.kind == TokenKind::Number || t.kind == TokenKind::Group) return std::nullopt;
+    words = words || t.kind == TokenKind::Word;
+    --start;
+  }
+  if (start == 0 || !words) return std::nullopt;
+  return std::make_pair(start, end);
+}
+
 std::pair<size_t, size_t> ask_clause(const Tokens& tokens) {
   size_t ask = 0;
+  bool found = false;
   for (size_t i = tokens.size(); i-- > 0;) {
     if (tokens[i].kind == TokenKind::Word && is_ask_word(tokens[i].lower)) {
       ask = i;
+      found = true;
       break;
     }
+  }
+  if (!found) {
+    if (const auto segment = asked_segment(tokens)) return *segment;
   }
   size_t end = tokens.size();
   for (size_t i = ask + 1; i < tokens.size(); ++i) {
@@ -242,8 +269,8 @@ std::vector<std::string> asked_phrase(const Tokens& tokens) {
   if (a < tokens.size() && tokens[a].kind == TokenKind::Word && is_ask_word(tokens[a].lower)) {
     return read_phrase(tokens, a + 1, e).head;
   }
-  if (tokens.empty() || tokens[0].kind != TokenKind::Word || in(kCheckOpeners, tokens[0].lower)) return {};
-  return read_phrase(tokens, 0, e).head;
+  if (a >= tokens.size() || tokens[a].kind != TokenKind::Word || in(kCheckOpeners, tokens[a].lower)) return {};
+  return read_phrase(tokens, a, e).head;
 }
 
 std::optional<std::string> read_target(const model::Procedure& p, const Tokens& tokens,

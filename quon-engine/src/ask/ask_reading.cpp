@@ -100,8 +100,18 @@ void read_target_phase(ReadingState& s) {
       }
     }
   }
+  // "wait" says "waiting", "brakes" says "braking".
+  auto stem = [](std::string w) {
+    if (w.size() >= 6 && w.ends_with("ing")) w.resize(w.size() - 3);
+    else if (w.size() >= 5 && w.ends_with("ed")) w.resize(w.size() - 2);
+    else if (w.size() >= 5 && w.ends_with("es")) w.resize(w.size() - 2);
+    return w;
+  };
   if (const auto piece = missing_piece(head, said)) {
-    s.note("the result is the '" + *piece + "' one, which the question does not say");
+    const std::string root = stem(*piece);
+    const bool stem_said = std::any_of(s.question_words.begin(), s.question_words.end(),
+                                       [&](const std::string& w) { return stem(w) == root; });
+    if (!stem_said) s.note("the result is the '" + *piece + "' one, which the question does not say");
   }
 }
 
@@ -248,6 +258,8 @@ void asked_phases(ReadingState& s) {
     // nothing of its inputs, though an input may share them.
     for (const model::InputSpec& in : p.inputs) {
       if (s.target_by_name) break;
+      // An input the question gives a value is not what it asks for.
+      if (s.bound.contains(in.symbol)) continue;
       const WordSet labels = input_label_words(in);
       size_t shared = 0;
       for (const std::string& w : a_words) shared += labels.contains(w);
@@ -271,14 +283,17 @@ void asked_phases(ReadingState& s) {
   }
   // A result named in words none of which are this capability's is a
   // result it does not give: the reading is no reading of the question.
-  const std::optional<size_t> own = own_entry(s.index, p.key);
+  WordSet results = c;
+  for (const model::OutputSpec& o : p.outputs) {
+    insert_all(results, text_words(o.meaning));
+    if (const QuantityWords* q = s.words_of(o)) results.insert(q->words.begin(), q->words.end());
+  }
   bool named = false, ours = false;
   for (const std::string& h : asked.head) {
     for (const std::string& w : hyphen_pieces_normal(h)) {
       if (!content(w) || s.neutral(w) || char_count(w) < 3) continue;
       named = true;
-      ours = ours || c.contains(w) || (s.vocabulary != nullptr && s.vocabulary->all.contains(w)) ||
-             (own && entry_has_word(s.index.entries, *own, w));
+      ours = ours || results.contains(w);
     }
   }
   s.reading.asked_foreign = named && !ours && !s.reading.target;

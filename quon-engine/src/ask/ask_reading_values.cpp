@@ -561,8 +561,17 @@ void read_numbers(ReadingState& s) {
     }
     return false;
   };
+  // So is a count written right before its word ("3 arrivals", "4 booths").
+  auto counted_by = [&](size_t r, const WordSet& label) {
+    const size_t k = numbers[r] + skips[r] + 1;
+    if (units[r] || k >= t.size() || t[k].kind != TokenKind::Word) return false;
+    for (const std::string& w : question_words(Tokens{t[k]})) {
+      if (label.contains(normalize_word(w))) return true;
+    }
+    return false;
+  };
   for (const auto& [r, c] : a.pairs) {
-    if (named_by(numbers[r], labels[c])) continue;
+    if (named_by(numbers[r], labels[c]) || counted_by(r, labels[c])) continue;
     const float own = label_score(words[r], labels[c], s.index.word_weights);
     for (size_t o = 0; o < output_labels.size(); ++o) {
       // Words describe a result only when the number could be that result:

@@ -22,6 +22,7 @@ std::vector<std::string> texts(const json::Value* v) {
 
 struct Entry {
   std::vector<std::vector<std::string>> of;  // phrases, as plain words
+  std::vector<std::string> of_lower;         // the same, as written in lower case
   std::vector<std::string> kinds;
   WordSet words, symbols, down;
 };
@@ -34,7 +35,10 @@ void add_words(WordSet& set, const std::vector<std::string>& phrases) {
 
 Entry read_entry(const json::Value& q) {
   Entry e;
-  for (const std::string& p : texts(q.find("of"))) e.of.push_back(phrase_words(p));
+  for (const std::string& p : texts(q.find("of"))) {
+    e.of.push_back(phrase_words(p));
+    e.of_lower.push_back(py::to_lower(p));
+  }
   e.kinds = texts(q.find("kinds"));
   add_words(e.words, texts(q.find("words")));
   add_words(e.down, texts(q.find("down")));
@@ -56,9 +60,8 @@ bool applies(const Entry& e, const std::string& meaning, const std::string& symb
   if (!e.kinds.empty() && std::find(e.kinds.begin(), e.kinds.end(), kind) == e.kinds.end()) return false;
   const std::vector<std::string> m = phrase_words(meaning);
   const std::string lower = py::to_lower(symbol);
-  return std::any_of(e.of.begin(), e.of.end(), [&](const std::vector<std::string>& run) {
-    return run_in(m, run) || (run.size() == 1 && run[0] == lower);
-  });
+  return std::any_of(e.of.begin(), e.of.end(), [&](const std::vector<std::string>& run) { return run_in(m, run); }) ||
+         std::find(e.of_lower.begin(), e.of_lower.end(), lower) != e.of_lower.end();
 }
 
 QuantityWords quantity_words(const std::vector<Entry>& entries, const std::string& meaning, const std::string& symbol,

@@ -209,9 +209,12 @@ TEST(ReadCandidate, ResultsUnitsAndSiblings) {
       // Rates written with their count; the notation names the queue.
       {"p_queue", "M/M/1 queue with arrival rate 400 1/h and service rate 500 veh/h", "lam=400 1/h;mu=500 1/h;", {},
        0, "rho"},
+      // Nothing the question says tells the two single-server queues apart:
+      // the note names a word of the capability's name, never one that only
+      // its formula writes ("lam").
       {"p_queue", "Single-server queue with arrival rate 400 1/h and service rate 500 veh/h",
-       "lam=400 1/h;mu=500 1/h;", {"the question does not say 'lam', which tells this capability from Single-server queue (M/D/1)"},
-       0, "rho"},
+       "lam=400 1/h;mu=500 1/h;",
+       {"the question does not say 'm/m/1', which tells this capability from Single-server queue (M/D/1)"}, 0, "rho"},
       {"p_queue_d", "M/M/1 queue with arrival rate 400 1/h and service rate 500 veh/h", "lam=400 1/h;mu=500 1/h;",
        {"the question asks about 'm/m/1', which this capability does not mention",
         "the asked 'm/m/1' is not a word of this capability"},
