@@ -30,14 +30,14 @@ struct Case {
 const Case kCases[] = {
     // braking and stopping
     {"How far does a car travelling at 60 mph take to stop if it brakes at 0.35 g?", "braking_distance",
-     R"({"v":"60 mph","a":"3.4323275 m/s^2"})", true},
+     R"({"v":"60 mph","a":"3.4323275 m/s^2"})"},
     {"braking dist, 80 km/h, decel 4.5 m/s2", "braking_distance", R"({"v":"80 km/h","a":"4.5 m/s^2"})", true},
     {"Please estimate the braking distance in feet for a delivery van at 45 mph decelerating at 11.2 ft/s^2.",
      "braking_distance", R"({"v":"45 mph","a":"11.2 ft/s^2"})"},
     {"Distance needed to slow from 100 km/h to 50 km/h with friction 0.35 on a 3% downgrade",
      "speed_reduction_distance", R"({"v1":"100 km/h","v2":"50 km/h","f":0.35,"G":-0.03})", true},
     {"A truck slows from 65 mph to 40 mph on a 2 percent upgrade, f = 0.30. What braking distance does it need?",
-     "speed_reduction_distance", R"({"v1":"65 mph","v2":"40 mph","f":0.30,"G":0.02})", true},
+     "speed_reduction_distance", R"({"v1":"65 mph","v2":"40 mph","f":0.30,"G":0.02})"},
     {"A driver at 90 km/h sees an obstacle 60 m ahead; reaction time 1.5 s, friction 0.6. At what speed does the car "
      "hit it?",
      "impact_speed", R"({"v":"90 km/h","D":"60 m","t_r":"1.5 s","f":0.6})"},
@@ -72,7 +72,7 @@ const Case kCases[] = {
     {"Simplified curve formula: speed for a 250 m radius, superelevation 6%, side friction 0.15",
      "simplified_curve_formula", R"({"e":0.06,"f":0.15,"R":"250 m"})"},
     {"Horizontal sightline offset for a 400 m radius curve and a stopping sight distance of 160 m",
-     "horizontal_sight_offset", R"({"R":"400 m","S":"160 m"})", true},
+     "horizontal_sight_offset", R"({"R":"400 m","S":"160 m"})"},
     {"Middle ordinate (HSO) on a curve of radius 1200 ft with a sight distance of 500 ft?", "horizontal_sight_offset",
      R"({"R":"1200 ft","S":"500 ft"})"},
     {"What is the maximum safe speed on a 200 m radius curve with 8% superelevation and side friction 0.14?",
@@ -153,7 +153,7 @@ const Case kCases[] = {
     {"Toll plaza with 4 booths, 1200 veh/h arriving and each booth serving 400 veh/h: average wait?", "mmc_queue",
      R"({"c":4,"lam":"1200 1/h","mu":"400 1/h"})"},
     {"M/M/c: arrival rate 900 vph, service rate 350 vph per server, 3 servers", "mmc_queue",
-     R"({"lam":"900 1/h","mu":"350 1/h","c":3})", true},
+     R"({"lam":"900 1/h","mu":"350 1/h","c":3})"},
     {"M/D/1 queue with 300 veh/h arriving and a constant service rate of 400 veh/h: mean queue length", "md1_queue",
      R"({"lam":"300 1/h","mu":"400 1/h"})"},
     {"Average waiting time at an automated gate with constant service time: arrivals 20 per minute, service rate 30 "
@@ -171,13 +171,13 @@ const Case kCases[] = {
     {"What line capacity in trains per hour does a station stop allow with line speed 60 km/h, accel 0.8 m/s2, decel "
      "1.0 m/s2, train length 150 m, dwell 45 s and a safety margin of 50 m?",
      "rail_station_headway",
-     R"({"v":"60 km/h","a":"0.8 m/s^2","b":"1.0 m/s^2","L_t":"150 m","t_d":"45 s","s_m":"50 m"})", true},
+     R"({"v":"60 km/h","a":"0.8 m/s^2","b":"1.0 m/s^2","L_t":"150 m","t_d":"45 s","s_m":"50 m"})"},
     {"Running time between two stations 2 km apart with line speed 80 km/h, acceleration 1.0 m/s^2 and braking 1.2 "
      "m/s^2",
      "train_running_time", R"({"D":"2 km","v_max":"80 km/h","a":"1.0 m/s^2","b":"1.2 m/s^2"})"},
     {"How long does a metro train take over 1.2 km between stops if its maximum speed is 70 km/h, it accelerates at "
      "1.1 m/s2 and brakes at 1.3 m/s2?",
-     "train_running_time", R"({"D":"1.2 km","v_max":"70 km/h","a":"1.1 m/s^2","b":"1.3 m/s^2"})", true},
+     "train_running_time", R"({"D":"1.2 km","v_max":"70 km/h","a":"1.1 m/s^2","b":"1.3 m/s^2"})"},
     {"Time for a 500 t train to accelerate from 0 to 100 km/h with a maximum tractive effort of 300 kN, 4000 kW at "
      "the rim, Davis A 6 kN, B 80 kg/s and C 8 kg/m",
      "train_acceleration",
@@ -211,7 +211,7 @@ const Case kCases[] = {
     {"Fit the Greenberg model to speeds [60, 45, 32, 20] at densities [20, 40, 60, 90]", "greenberg_fit",
      R"({"speeds":[60,45,32,20],"densities":[20,40,60,90]})", true},
     {"Greenberg logarithmic fit: space-mean speeds 55, 40, 28 and 15, densities 25, 45, 70 and 110", "greenberg_fit",
-     R"({"speeds":[55,40,28,15],"densities":[25,45,70,110]})", true},
+     R"({"speeds":[55,40,28,15],"densities":[25,45,70,110]})"},
     {"Fit Greenshields to speed-density data: speeds [80, 65, 50, 30], densities [15, 35, 55, 85]",
      "greenshields_fit", R"({"speeds":[80,65,50,30],"densities":[15,35,55,85]})", true},
     {"Estimate free-flow speed and jam density by a Greenshields regression of speeds [90, 70, 52, 33] on densities "
@@ -228,7 +228,7 @@ const Case kCases[] = {
     {"Greenshields capacity: free-flow speed 100 km/h, jam density 130 veh/km", "greenshields_capacity",
      R"({"vf":"100 km/h","kj":"130 1/km"})"},
     {"What is the maximum flow for a Greenshields stream with vf = 60 mph and kj = 200 vpm?", "greenshields_capacity",
-     R"({"vf":"60 mph","kj":"200 1/mi"})", true},
+     R"({"vf":"60 mph","kj":"200 1/mi"})"},
     {"Greenshields speeds at a flow of 1800 veh/h with free-flow speed 100 km/h and jam density 120 veh/km",
      "greenshields_speed_at_flow", R"({"vf":"100 km/h","kj":"120 1/km","q":"1800 1/h"})"},
     {"At q = 1200 vph, vf = 55 mph and kj = 180 veh/mi, what are the two densities under Greenshields?",
@@ -255,7 +255,7 @@ const Case kCases[] = {
      "veh/km",
      "shockwave_speed", R"({"q1":"1800 1/h","k1":"30 1/km","q2":"1000 1/h","k2":"90 1/km"})", true},
     {"shock wave: q1 = 1500 vph, k1 = 25 vpm, q2 = 500 vph, k2 = 120 vpm", "shockwave_speed",
-     R"({"q1":"1500 1/h","k1":"25 1/mi","q2":"500 1/h","k2":"120 1/mi"})", true},
+     R"({"q1":"1500 1/h","k1":"25 1/mi","q2":"500 1/h","k2":"120 1/mi"})"},
     {"Greenshields shockwave speed with free-flow speed 90 km/h, jam density 140 veh/km, upstream density 30 veh/km "
      "and downstream density 100 veh/km",
      "greenshields_shockwave", R"({"vf":"90 km/h","kj":"140 1/km","k1":"30 1/km","k2":"100 1/km"})"},
@@ -292,7 +292,7 @@ const Case kCases[] = {
     {"Shockwave analysis of a signal queue with arrival flow 1200 vph, arrival density 25 veh/km, jam density 140 "
      "veh/km, discharge flow 2000 vph, discharge density 55 veh/km and a red time of 50 s. Longest queue?",
      "signal_queue_shockwave",
-     R"({"q_a":"1200 1/h","k_a":"25 1/km","k_j":"140 1/km","q_s":"2000 1/h","k_s":"55 1/km","r":"50 s"})", true},
+     R"({"q_a":"1200 1/h","k_a":"25 1/km","k_j":"140 1/km","q_s":"2000 1/h","k_s":"55 1/km","r":"50 s"})"},
     {"Yellow interval for a 45 mph approach, PRT 1 s, deceleration 10 ft/s^2", "yellow_change_interval",
      R"({"v":"45 mph","t_r":"1 s","a":"10 ft/s^2"})"},
     {"What yellow change interval is needed at 60 km/h with a reaction time of 1.0 s and a deceleration of 3.0 m/s^2 "
@@ -301,9 +301,9 @@ const Case kCases[] = {
 
     // traffic studies
     {"85th percentile speed of spot speeds [52, 61, 48, 70, 55, 63, 58, 66, 49, 72]", "spot_speed_percentiles",
-     R"({"speeds":[52,61,48,70,55,63,58,66,49,72]})", true},
+     R"({"speeds":[52,61,48,70,55,63,58,66,49,72]})"},
     {"Spot speed study readings 45, 52, 38, 60, 49, 55 and 47: what are the 85th, 50th and 15th percentile speeds?",
-     "spot_speed_percentiles", R"({"speeds":[45,52,38,60,49,55,47]})", true},
+     "spot_speed_percentiles", R"({"speeds":[45,52,38,60,49,55,47]})"},
     {"Time-mean and space-mean speed of spot speeds [60, 72, 55, 80, 65]", "time_and_space_mean_speed",
      R"({"speeds":[60,72,55,80,65]})"},
     {"What is the space mean speed for spot speeds 50, 62, 58 and 70?", "time_and_space_mean_speed",
@@ -338,11 +338,11 @@ const Case kCases[] = {
      "time 3.3 s",
      "gap_acceptance_capacity", R"({"q":"800 1/h","t_c":"6.5 s","t_f":"3.3 s"})"},
     {"Unsignalised intersection: conflicting volume 600 vph, tc 6.2 s, tf 3.3 s, Siegloch model. Minor capacity?",
-     "gap_acceptance_capacity", R"({"q":"600 1/h","t_c":"6.2 s","t_f":"3.3 s","model":"siegloch"})", true},
+     "gap_acceptance_capacity", R"({"q":"600 1/h","t_c":"6.2 s","t_f":"3.3 s","model":"siegloch"})"},
 
     // vehicle dynamics
     {"Lateral load transfer of a 1500 kg car cornering at 0.5 g with CG height 0.55 m and track width 1.6 m",
-     "lateral_load_transfer", R"({"m":"1500 kg","a_y":"4.903325 m/s^2","h":"0.55 m","t_w":"1.6 m"})", true},
+     "lateral_load_transfer", R"({"m":"1500 kg","a_y":"4.903325 m/s^2","h":"0.55 m","t_w":"1.6 m"})"},
     {"load on the outer wheels: mass 1800 kg, lateral acceleration 4 m/s^2, CG height 0.6 m, track 1.55 m",
      "lateral_load_transfer", R"({"m":"1800 kg","a_y":"4 m/s^2","h":"0.6 m","t_w":"1.55 m"})"},
     {"Weight transfer under braking at 0.8 g for a 1400 kg car with CG height 0.5 m, wheelbase 2.6 m and the CG 1.1 "
@@ -448,7 +448,7 @@ const Case kCases[] = {
      R"({"m":"1500 kg","v":"100 km/h","C_D":0.3,"A":"2.2 m^2"})", true},
     {"Power needed to overcome rolling and aerodynamic resistance at 70 mph: 1800 kg, C_D 0.35, A 2.5 m2, f_r = "
      "0.012",
-     "vehicle_resistance", R"({"m":"1800 kg","v":"70 mph","C_D":0.35,"A":"2.5 m^2","f_r":0.012})", true},
+     "vehicle_resistance", R"({"m":"1800 kg","v":"70 mph","C_D":0.35,"A":"2.5 m^2","f_r":0.012})"},
 };
 
 // Questions this model does not answer: each must be refused, never read as

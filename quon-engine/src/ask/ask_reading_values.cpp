@@ -561,10 +561,11 @@ void read_numbers(ReadingState& s) {
     }
     return false;
   };
-  // So is a count written right before its word ("3 arrivals", "4 booths").
+  // So is a number written right before its word ("3 arrivals", "12 s lost
+  // time").
   auto counted_by = [&](size_t r, const WordSet& label) {
     const size_t k = numbers[r] + skips[r] + 1;
-    if (units[r] || k >= t.size() || t[k].kind != TokenKind::Word) return false;
+    if (k >= t.size() || t[k].kind != TokenKind::Word) return false;
     for (const std::string& w : question_words(Tokens{t[k]})) {
       if (label.contains(normalize_word(w))) return true;
     }
