@@ -47,7 +47,7 @@ const Case kCases[] = {
      R"({"d":"40 m","f":0.7})"},
     {"How fast was the car going if it left 120 ft of skid marks on a 4% downhill with a friction coefficient of "
      "0.65?",
-     "skid_speed", R"({"d":"120 ft","f":0.65,"G":-0.04})", true},
+     "skid_speed", R"({"d":"120 ft","f":0.65,"G":-0.04})"},
     {"SSD for 70 mph design speed, PRT 2.5 s, a = 11.2 ft/s^2", "stopping_sight_distance",
      R"({"v":"70 mph","t_r":"2.5 s","a":"11.2 ft/s^2"})"},
     {"What stopping sight distance is needed on a rural highway at 100 km/h with a perception-reaction time of 2.5 s "
@@ -95,16 +95,16 @@ const Case kCases[] = {
      "passing_sight_distance",
      R"({"v":"60 mph","m_diff":"10 mph","a":"2.1 ft/s^2","t1":"4.3 s","t2":"10.4 s","d3":"250 ft"})", true},
     {"Sag curve length for headlight sight distance of 150 m from a -4% grade to a +2% grade", "sag_curve_headlight",
-     R"({"g1":-0.04,"g2":0.02,"S":"150 m"})", true},
+     R"({"g1":-0.04,"g2":0.02,"S":"150 m"})"},
     {"How long should a sag vertical curve be, entering grade -3%, leaving grade +3%, headlight sight distance 400 "
      "ft?",
-     "sag_curve_headlight", R"({"g1":-0.03,"g2":0.03,"S":"400 ft"})", true},
+     "sag_curve_headlight", R"({"g1":-0.03,"g2":0.03,"S":"400 ft"})"},
     {"Side friction demanded at 80 km/h on a 250 m radius curve with 6% superelevation", "side_friction_demand",
      R"({"v":"80 km/h","R":"250 m","e":0.06})"},
     {"What side friction factor does a car need at 50 mph on a 700 ft radius curve banked at e = 0.04?",
      "side_friction_demand", R"({"v":"50 mph","R":"700 ft","e":0.04})"},
     {"Sight distance available on a 300 m radius curve with a building 8 m from the inside lane centreline",
-     "sight_distance_from_offset", R"({"R":"300 m","M":"8 m"})", true},
+     "sight_distance_from_offset", R"({"R":"300 m","M":"8 m"})"},
     {"available sight distance, R 800 ft, obstruction offset 20 ft", "sight_distance_from_offset",
      R"({"R":"800 ft","M":"20 ft"})"},
     {"What sight distance is available over a 250 m crest vertical curve between +3% and -3% grades?",
@@ -182,12 +182,12 @@ const Case kCases[] = {
      "the rim, Davis A 6 kN, B 80 kg/s and C 8 kg/m",
      "train_acceleration",
      R"({"m":"500 t","v1":"0 km/h","v2":"100 km/h","F_max":"300 kN","P":"4000 kW","A":"6 kN","B":"80 kg/s",)"
-     R"("C":"8 kg/m"})", true},
+     R"("C":"8 kg/m"})"},
     {"train acceleration from 20 to 80 km/h: mass 300 t, starting tractive effort 200 kN, power 2500 kW, A = 4 kN, "
      "B = 50 kg/s, C = 6 kg/m, on a 1% upgrade",
      "train_acceleration",
      R"({"m":"300 t","v1":"20 km/h","v2":"80 km/h","F_max":"200 kN","P":"2500 kW","A":"4 kN","B":"50 kg/s",)"
-     R"("C":"6 kg/m","G":0.01})", true},
+     R"("C":"6 kg/m","G":0.01})"},
     {"Braking distance of a 400 t train from 120 km/h with a brake force of 250 kN, Davis A = 5 kN, B = 60 kg/s, C "
      "= 7 kg/m",
      "train_braking_distance",
@@ -203,7 +203,7 @@ const Case kCases[] = {
     {"quickest path between X and Z: links [X-Y 10, Y-Z 6, X-Z 20], speeds [50, 60, 90]", "fastest_route",
      R"({"roads":"X-Y 10, Y-Z 6, X-Z 20","speeds":[50,60,90],"origin":"X","destination":"Z"})", true},
     {"Travel time skim matrix for roads [A-B 3, B-C 5, A-C 9] with speeds [50, 50, 100]", "travel_time_skim",
-     R"({"roads":"A-B 3, B-C 5, A-C 9","speeds":[50,50,100]})", true},
+     R"({"roads":"A-B 3, B-C 5, A-C 9","speeds":[50,50,100]})"},
     {"zone-to-zone travel times on links [P-Q 2, Q-R 4] at speeds [30, 60]", "travel_time_skim",
      R"({"roads":"P-Q 2, Q-R 4","speeds":[30,60]})", true},
 
@@ -253,7 +253,7 @@ const Case kCases[] = {
      "interval_queue", R"({"arrivals":[120,150,160,90],"capacity":[130,130,130,130]})", true},
     {"Shockwave speed between an upstream state of 1800 veh/h at 30 veh/km and a downstream state of 1000 veh/h at 90 "
      "veh/km",
-     "shockwave_speed", R"({"q1":"1800 1/h","k1":"30 1/km","q2":"1000 1/h","k2":"90 1/km"})", true},
+     "shockwave_speed", R"({"q1":"1800 1/h","k1":"30 1/km","q2":"1000 1/h","k2":"90 1/km"})"},
     {"shock wave: q1 = 1500 vph, k1 = 25 vpm, q2 = 500 vph, k2 = 120 vpm", "shockwave_speed",
      R"({"q1":"1500 1/h","k1":"25 1/mi","q2":"500 1/h","k2":"120 1/mi"})"},
     {"Greenshields shockwave speed with free-flow speed 90 km/h, jam density 140 veh/km, upstream density 30 veh/km "
@@ -288,7 +288,7 @@ const Case kCases[] = {
     {"Queue at a signal by shockwave analysis: arrival flow 900 veh/h at 20 veh/km, jam density 150 veh/km, "
      "saturation flow 1800 veh/h at 60 veh/km, red 45 s",
      "signal_queue_shockwave",
-     R"({"q_a":"900 1/h","k_a":"20 1/km","k_j":"150 1/km","q_s":"1800 1/h","k_s":"60 1/km","r":"45 s"})", true},
+     R"({"q_a":"900 1/h","k_a":"20 1/km","k_j":"150 1/km","q_s":"1800 1/h","k_s":"60 1/km","r":"45 s"})"},
     {"Shockwave analysis of a signal queue with arrival flow 1200 vph, arrival density 25 veh/km, jam density 140 "
      "veh/km, discharge flow 2000 vph, discharge density 55 veh/km and a red time of 50 s. Longest queue?",
      "signal_queue_shockwave",
@@ -311,7 +311,7 @@ const Case kCases[] = {
 
     // travel demand
     {"All-or-nothing assignment on network [A-B 10, B-C 5, A-C 20] with demands [A-C 500, A-B 200]",
-     "all_or_nothing_assignment", R"({"network":"A-B 10, B-C 5, A-C 20","od":"A-C 500, A-B 200"})", true},
+     "all_or_nothing_assignment", R"({"network":"A-B 10, B-C 5, A-C 20","od":"A-C 500, A-B 200"})"},
     {"Assign the O-D trips [1-3 800] all or nothing to the links [1-2 6, 2-3 7, 1-3 15]",
      "all_or_nothing_assignment", R"({"network":"1-2 6, 2-3 7, 1-3 15","od":"1-3 800"})", true},
     {"Doubly constrained gravity model: productions [1000, 1500], attractions [1200, 1300], cost matrix [[5, 12], "
@@ -348,7 +348,7 @@ const Case kCases[] = {
     {"Weight transfer under braking at 0.8 g for a 1400 kg car with CG height 0.5 m, wheelbase 2.6 m and the CG 1.1 "
      "m behind the front axle",
      "braking_weight_transfer",
-     R"({"m":"1400 kg","a":"7.84532 m/s^2","h":"0.5 m","L":"2.6 m","l_f":"1.1 m"})", true},
+     R"({"m":"1400 kg","a":"7.84532 m/s^2","h":"0.5 m","L":"2.6 m","l_f":"1.1 m"})"},
     {"Front axle load when a 1600 kg car brakes at 7 m/s^2: h = 0.55 m, L = 2.8 m, l_f = 1.2 m",
      "braking_weight_transfer", R"({"m":"1600 kg","a":"7 m/s^2","h":"0.55 m","L":"2.8 m","l_f":"1.2 m"})"},
     {"Body and wheel-hop frequencies of a quarter car with sprung mass 300 kg, unsprung mass 40 kg, spring stiffness "
@@ -414,7 +414,7 @@ const Case kCases[] = {
     {"How long does a 1200 kg hatchback with 70 kW take to go from 50 to 100 km/h? Drag coefficient 0.3, frontal "
      "area 2.0 m^2, rolling resistance 0.012",
      "acceleration_under_power",
-     R"({"m":"1200 kg","P":"70 kW","v1":"50 km/h","v2":"100 km/h","C_D":0.3,"A":"2.0 m^2","f_r":0.012})", true},
+     R"({"m":"1200 kg","P":"70 kW","v1":"50 km/h","v2":"100 km/h","C_D":0.3,"A":"2.0 m^2","f_r":0.012})"},
     {"Coast-down time and distance from 100 km/h to 50 km/h for a 1500 kg car with Cd 0.3 and frontal area 2.2 m^2",
      "coast_down", R"({"m":"1500 kg","v1":"100 km/h","v2":"50 km/h","C_D":0.3,"A":"2.2 m^2"})"},
     {"A 2000 kg van coasts from 60 mph to 30 mph, C_D = 0.4, A = 3.0 m^2, f_r 0.012: how far does it go?",

@@ -671,7 +671,11 @@ void read_numbers(ReadingState& s) {
     // "a 3% downgrade", "downhill": the grade falls in the direction of travel.
     if (const QuantityWords* q = s.words_of(in); q != nullptr && !q->down.empty()) {
       engine::EngineValue& v = s.bound.at(in.symbol);
-      const bool down = std::any_of(words[r].begin(), words[r].end(), [&](const WeightedWord& w) { return q->down.contains(w.word); });
+      // A sign written with the number stands.
+      const bool signed_number = num.text.starts_with("+") || (numbers[r] > 0 && t[numbers[r] - 1].text == "+");
+      const bool down = !signed_number && std::any_of(words[r].begin(), words[r].end(), [&](const WeightedWord& w) {
+        return q->down.contains(w.word);
+      });
       if (const double* x = std::get_if<double>(&v); x != nullptr && down && *x > 0.0) v = engine::EngineValue(-*x);
     }
   }
