@@ -40,7 +40,7 @@ import re
 import sys
 
 PROCEDURE_COUNT = 77
-KIND_COUNT = 73
+KIND_COUNT = 75
 TOPIC_COUNT = 13
 KEY_PREFIX = "transport_"
 KEY_MIN_BYTES = 19
@@ -61,7 +61,8 @@ CATALOGUE_FIELDS = ("purpose", "eq", "math", "cond_math", "example", "explain")
 # Every capability has its presentation; the condition trees and the
 # explanation templates may be left out.
 REQUIRED_FIELDS = PACKAGE_FIELDS + ("purpose", "eq", "math", "example")
-INPUT_FIELDS = ("symbol", "kind", "type", "required", "default", "meaning", "choices", "min", "min_length")
+INPUT_FIELDS = ("symbol", "kind", "type", "required", "default", "meaning", "choices", "min", "min_length",
+                "alternative")
 OUTPUT_FIELDS = ("symbol", "kind", "meaning")
 MODEL_MEMBERS = ("model", "distribution", "version", "display", "field", "summary", "topics")
 # Every capability of this model is a native procedure.
@@ -145,9 +146,13 @@ def check_kinds(path, kinds):
         where = f"{path}: kind {name!r}"
         if not re.fullmatch(r"[a-z][a-z0-9_]*", name):
             fail(where, "bad kind name")
-        if not isinstance(kind, dict) or set(kind) - {"unit", "dim", "difference"}:
-            fail(where, "a kind holds only unit, dim and difference")
+        if not isinstance(kind, dict) or set(kind) - {"unit", "dim", "difference", "example", "units"}:
+            fail(where, "a kind holds only unit, dim, difference, example and units")
         expect_text(where, kind.get("unit"), "unit")
+        # What messages show a user: a value with a unit as an engineer
+        # types it, and the units of the kind most often typed.
+        expect_text(where, kind.get("example"), "example")
+        expect_texts(where, kind.get("units", []), "units")
         dim = kind.get("dim")
         if not isinstance(dim, list) or len(dim) != 8:
             fail(where, "dim must list eight exponents")
@@ -186,6 +191,12 @@ def check_input(where, item, kinds):
     if "default" in item:
         check_default(where, item)
     expect_text(where, item.get("meaning"), "meaning")
+    if "alternative" in item:
+        # One of two optional inputs that stand for each other: the other
+        # one's symbol.
+        expect_text(where, item["alternative"], "alternative")
+        if item["required"]:
+            fail(where, "an input with an alternative is optional")
     choices = item.get("choices", [])
     expect_texts(where, choices, "choices")
     if (typ == "choice") != bool(choices):
@@ -364,6 +375,8 @@ def package_input(i):
         out["min"] = i["min"]
     if "min_length" in i:
         out["min_length"] = i["min_length"]
+    if "alternative" in i:
+        out["alternative"] = i["alternative"]
     return out
 
 
@@ -390,7 +403,8 @@ def package_procedure(rec, topic):
 
 
 def package_kind(kind):
-    return {"dim": list(kind["dim"]), "unit": kind["unit"], "difference": bool(kind.get("difference", False))}
+    return {"dim": list(kind["dim"]), "unit": kind["unit"], "difference": bool(kind.get("difference", False)),
+            "example": kind["example"], "units": list(kind.get("units", []))}
 
 
 def check_reader(path, reader):

@@ -59,7 +59,8 @@ const char* const kReduction = "transport_speed_reduction_distance";
 const char* const kSkid = "transport_skid_speed";
 const char* const kImpact = "transport_impact_speed";
 
-const std::string kGiveFOrA = "!give either the friction coefficient f or the deceleration a (not both)";
+const std::string kNotFAndA = "!give either the friction coefficient f or the deceleration a (not both)";
+const std::string kGiveFOrA = "!give the friction coefficient f or the deceleration a";
 const std::string kTooSteep = "!the grade is too steep: the vehicle cannot stop (f + G must be positive)";
 
 TEST(BrakingDistance, WorkedValuesAndMessages) {
@@ -84,11 +85,16 @@ TEST(StoppingSightDistance, WorkedValuesAndMessages) {
       {kSsd, {{"v", 30.0}, {"t_r", 1.5}, {"a", 3.0}, {"G", 0.05}},
        "SSD=173.921357972;d_r=45.0;d_b=128.921357972;"},
       // Exactly one of f and a.
-      {kSsd, {{"v", 20.0}, {"t_r", 2.5}, {"f", 0.35}, {"a", 3.4}}, kGiveFOrA},
+      {kSsd, {{"v", 20.0}, {"t_r", 2.5}, {"f", 0.35}, {"a", 3.4}}, kNotFAndA},
       {kSsd, {{"v", 20.0}, {"t_r", 2.5}}, kGiveFOrA},
+      // A grade or a friction typed in percent without its sign.
+      {kSsd, {{"v", 20.0}, {"t_r", 2.5}, {"f", 0.35}, {"G", 3.0}}, "!G = 3 is a 300 % grade: write 3 % or 0.03"},
+      {kSsd, {{"v", 20.0}, {"t_r", 2.5}, {"f", 35.0}},
+       "!f = 35 is more friction than a tyre has on any road (at most 1.5): write 35 % or 0.35"},
+      {kSsd, {{"v", 20.0}, {"t_r", 2.5}, {"f", 1.5}, {"G", -0.3}}, "SSD=66.9894665308;d_r=50.0;d_b=16.9894665308;"},
       // One message for both forms of the deceleration.
-      {kSsd, {{"v", 20.0}, {"t_r", 2.5}, {"f", 0.3}, {"G", -0.4}}, kTooSteep},
-      {kSsd, {{"v", 20.0}, {"t_r", 2.5}, {"a", 3.4}, {"G", -0.4}}, kTooSteep},
+      {kSsd, {{"v", 20.0}, {"t_r", 2.5}, {"f", 0.25}, {"G", -0.3}}, kTooSteep},
+      {kSsd, {{"v", 20.0}, {"t_r", 2.5}, {"a", 2.9}, {"G", -0.3}}, kTooSteep},
       {kSsd, {{"v", 20.0}, {"t_r", 2.5}, {"f", 0.3}, {"G", -0.3}}, kTooSteep},
       // Check order: v, t_r, G, the choice, then the chosen one.
       {kSsd, {{"v", 0.0}, {"t_r", -1.0}, {"G", kNaN}}, "!v must be positive"},
@@ -108,7 +114,7 @@ TEST(SpeedReductionDistance, WorkedValuesAndMessages) {
       {kReduction, {{"v1", 25.0}, {"v2", 0.0}, {"f", 0.4}}, "d=79.6381243629;t=6.37104994903;"},
       {kReduction, {{"v1", 25.0}, {"v2", 25.0}, {"f", 0.4}}, "!the final speed must be below the initial speed"},
       {kReduction, {{"v1", 25.0}, {"v2", 30.0}, {"f", 0.4}}, "!the final speed must be below the initial speed"},
-      {kReduction, {{"v1", 25.0}, {"v2", 10.0}, {"f", 0.4}, {"G", -0.5}}, "!f + G must be positive"},
+      {kReduction, {{"v1", 25.0}, {"v2", 10.0}, {"f", 0.25}, {"G", -0.3}}, "!f + G must be positive"},
       {kReduction, {{"v1", 25.0}, {"v2", -1.0}, {"f", 0.4}}, "!v2 must not be negative"},
       {kReduction, {{"v1", 0.0}, {"v2", 0.0}, {"f", 0.0}}, "!v1 must be positive"},
       {kReduction, {{"v1", 25.0}, {"v2", 0.0}, {"f", 0.0}}, "!f must be positive"},
@@ -121,8 +127,8 @@ TEST(SkidSpeed, WorkedValuesAndMessages) {
   run_table({
       {kSkid, {{"d", 30.0}, {"f", 0.6}}, "v=18.792551716;v_kmh=67.6531861777;"},
       {kSkid, {{"d", 30.0}, {"f", 0.6}, {"G", 0.05}}, "v=19.5599079752;v_kmh=70.4156687109;"},
-      {kSkid, {{"d", 30.0}, {"f", 0.5}, {"G", -0.6}}, "!f + G must be positive"},
-      {kSkid, {{"d", 30.0}, {"f", 0.5}, {"G", -0.5}}, "!f + G must be positive"},
+      {kSkid, {{"d", 30.0}, {"f", 0.2}, {"G", -0.3}}, "!f + G must be positive"},
+      {kSkid, {{"d", 30.0}, {"f", 0.3}, {"G", -0.3}}, "!f + G must be positive"},
       {kSkid, {{"d", 0.0}, {"f", 0.5}}, "!d must be positive"},
       {kSkid, {{"d", 30.0}, {"f", -0.5}}, "!f must be positive"},
       {kSkid, {{"d", 30.0}, {"f", 0.5}, {"G", -kInf}}, "!G must be a finite number"},
@@ -145,7 +151,7 @@ TEST(ImpactSpeed, WorkedValuesAndMessages) {
       {kImpact, {{"v", 25.0}, {"D", 60.0}, {"t_r", -1.0}, {"f", 0.6}}, "!t_r must not be negative"},
       // f is among the first checks here, before the reaction time.
       {kImpact, {{"v", 25.0}, {"D", 60.0}, {"t_r", -1.0}, {"f", 0.0}}, "!f must be positive"},
-      {kImpact, {{"v", 25.0}, {"D", 60.0}, {"t_r", 1.0}, {"f", 0.6}, {"G", -0.7}}, "!f + G must be positive"},
+      {kImpact, {{"v", 25.0}, {"D", 60.0}, {"t_r", 1.0}, {"f", 0.2}, {"G", -0.3}}, "!f + G must be positive"},
       {kImpact, {{"v", 25.0}, {"D", 0.0}, {"t_r", 1.0}, {"f", 0.6}}, "!D must be positive"},
       {kImpact, {{"v", 25.0}, {"D", -1.0}, {"t_r", 1.0}, {"f", kInf}}, "!f must be a finite number"},
       {kImpact, {{"v", 25.0}, {"D", 60.0}, {"t_r", 1.0}, {"f", 0.6}, {"G", kNaN}}, "!G must be a finite number"},
@@ -194,17 +200,17 @@ TEST(BrakingProcedures, OperationCounts) {
       {kBraking, {{"v", 10.0}, {"a", -1.0}}, 2},
       {kSsd, {{"v", 27.77777777777778}, {"t_r", 2.5}, {"a", 3.4}}, 14},
       {kSsd, {{"v", 22.22222222222222}, {"t_r", 2.5}, {"f", 0.35}, {"G", -0.03}}, 14},
-      {kSsd, {{"v", 20.0}, {"t_r", 2.5}, {"f", 0.3}, {"G", -0.4}}, 6},
+      {kSsd, {{"v", 20.0}, {"t_r", 2.5}, {"f", 0.25}, {"G", -0.3}}, 6},
       {kSsd, {{"v", 20.0}, {"t_r", 2.5}}, 2},
       {kReduction, {{"v1", 25.0}, {"v2", 11.11111111111111}, {"f", 0.4}, {"G", 0.03}}, 16},
       {kReduction, {{"v1", 25.0}, {"v2", 25.0}, {"f", 0.4}}, 4},
-      {kReduction, {{"v1", 25.0}, {"v2", 10.0}, {"f", 0.4}, {"G", -0.5}}, 7},
+      {kReduction, {{"v1", 25.0}, {"v2", 10.0}, {"f", 0.25}, {"G", -0.3}}, 7},
       {kSkid, {{"d", 30.0}, {"f", 0.6}}, 11},
-      {kSkid, {{"d", 30.0}, {"f", 0.5}, {"G", -0.6}}, 4},
+      {kSkid, {{"d", 30.0}, {"f", 0.2}, {"G", -0.3}}, 4},
       {kImpact, {{"v", 25.0}, {"D", 60.0}, {"t_r", 1.0}, {"f", 0.6}}, 24},
       {kImpact, {{"v", 25.0}, {"D", 25.0}, {"t_r", 1.0}, {"f", 0.6}}, 17},
       {kImpact, {{"v", 25.0}, {"D", 80.0}, {"t_r", 1.0}, {"f", 0.6}}, 16},
-      {kImpact, {{"v", 25.0}, {"D", 60.0}, {"t_r", 1.0}, {"f", 0.6}, {"G", -0.7}}, 7},
+      {kImpact, {{"v", 25.0}, {"D", 60.0}, {"t_r", 1.0}, {"f", 0.2}, {"G", -0.3}}, 7},
   };
   for (const Counted& c : cases) {
     const uint64_t before = py::WorkBudget::count();
@@ -236,31 +242,38 @@ def nonneg(d):
         if v < 0: raise ValueError(k + ' must not be negative')
 def req(c_, m):
     if not c_: raise ValueError(m)
+def percent(d, limit, both, what):
+    for k, v in d.items():
+        if math.isfinite(v) and (abs(v) if both else v) > limit:
+            raise ValueError('%s = %.12g %s: write %.12g %% or %.12g' % (k, v, what.replace('{}', '%.12g' % (100 * v)), v, v / 100))
+def grades(d): percent(d, 0.3, True, 'is a {} % grade')
+def frictions(d): percent(d, 1.5, False, 'is more friction than a tyre has on any road (at most 1.5)')
 def braking(v, a):
     pos({'v': v, 'a': a})
     return [c((v * v) / (2 * a)), c(v / a)]
 def ssd(v, t_r, f, a, G):
-    pos({'v': v}); nonneg({'t_r': t_r}); fin({'G': G})
-    req((f is None) != (a is None), 'give either the friction coefficient f or the deceleration a (not both)')
+    pos({'v': v}); nonneg({'t_r': t_r}); fin({'G': G}); grades({'G': G})
+    req(f is not None or a is not None, 'give the friction coefficient f or the deceleration a')
+    req(f is None or a is None, 'give either the friction coefficient f or the deceleration a (not both)')
     if f is not None:
-        pos({'f': f}); dec = g * (f + G)
+        pos({'f': f}); frictions({'f': f}); dec = g * (f + G)
     else:
         pos({'a': a}); dec = a + (9.81 * G)
     req(0 < dec, 'the grade is too steep: the vehicle cannot stop (f + G must be positive)')
     d_r = v * t_r; d_b = (v * v) / (2 * dec)
     return [c(d_r + d_b), c(d_r), c(d_b)]
 def reduction(v1, v2, f, G):
-    pos({'v1': v1, 'f': f}); nonneg({'v2': v2}); fin({'G': G})
+    pos({'v1': v1, 'f': f}); frictions({'f': f}); nonneg({'v2': v2}); fin({'G': G}); grades({'G': G})
     req(v2 < v1, 'the final speed must be below the initial speed')
     dec = 9.81 * (f + G); req(0 < dec, 'f + G must be positive')
     return [c(((v1 * v1) - (v2 * v2)) / (2 * dec)), c((v1 - v2) / dec)]
 def skid(d, f, G):
-    pos({'d': d, 'f': f}); fin({'G': G})
+    pos({'d': d, 'f': f}); frictions({'f': f}); fin({'G': G}); grades({'G': G})
     req(0 < f + G, 'f + G must be positive')
     v = math.sqrt(((2 * g) * (f + G)) * d)
     return [c(v), c(v * 3.6)]
 def impact(v, D, t_r, f, G):
-    pos({'v': v, 'D': D, 'f': f}); nonneg({'t_r': t_r}); fin({'G': G})
+    pos({'v': v, 'D': D, 'f': f}); frictions({'f': f}); nonneg({'t_r': t_r}); fin({'G': G}); grades({'G': G})
     dec = 9.81 * (f + G); req(0 < dec, 'f + G must be positive')
     d_r = v * t_r; d_b = (v * v) / (2 * dec); d_stop = d_r + d_b
     if D <= d_r: vi = v
@@ -312,13 +325,13 @@ TEST(BrakingProcedures, AgreeWithPythonTranscription) {
     if (i % 5 == 0 || i % 7 == 0) s.emplace("a", u(-0.5, 8));
     add_grade(s);
     runs.push_back({kSsd, s});
-    ProcedureInputs r{{"v1", u(0, 40)}, {"v2", i % 4 == 0 ? 0.0 : u(-1, 40)}, {"f", u(-0.1, 1)}};
+    ProcedureInputs r{{"v1", u(0, 40)}, {"v2", i % 4 == 0 ? 0.0 : u(-1, 40)}, {"f", u(-0.1, 2)}};
     add_grade(r);
     runs.push_back({kReduction, r});
-    ProcedureInputs k{{"d", u(-5, 100)}, {"f", u(-0.1, 1)}};
+    ProcedureInputs k{{"d", u(-5, 100)}, {"f", u(-0.1, 2)}};
     add_grade(k);
     runs.push_back({kSkid, k});
-    ProcedureInputs m{{"v", u(-1, 40)}, {"D", u(-5, 150)}, {"t_r", u(-0.2, 3)}, {"f", u(-0.1, 1)}};
+    ProcedureInputs m{{"v", u(-1, 40)}, {"D", u(-5, 150)}, {"t_r", u(-0.2, 3)}, {"f", u(-0.1, 2)}};
     add_grade(m);
     runs.push_back({kImpact, m});
   }

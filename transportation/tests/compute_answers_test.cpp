@@ -48,9 +48,9 @@ const Answer kAnswers[] = {
     {R"j({"key":"transport_traction_limited_acceleration","inputs":{"m":"1500 kg","L":"2.7 m","l_f":"1.1 m","h":"0.55 m","mu":"0.8 1","f_r":0.012,"drive":"middle"}})j",
      R"j({"outcome":"INVALID_INPUT","message":"drive: one of rear, front, all; got 'middle'.","value":null,"unit":null})j"},
     {R"j({"key":"transport_stopping_sight_distance","inputs":{"v":"100 kg","t_r":"2.5 s","a":"3.4 m/s^2"}})j",
-     R"j({"outcome":"INVALID_INPUT","message":"v is a speed: its unit must be like m/s, not 'kg'.","value":null,"unit":null})j"},
+     R"j({"outcome":"INVALID_INPUT","message":"v is a speed: its unit must be like km/h, m/s or mph, not 'kg'.","value":null,"unit":null})j"},
     {R"j({"key":"transport_stopping_sight_distance","inputs":{"v":"100 km/h","t_r":"2.5 parsecs","a":"3.4 m/s^2"}})j",
-     R"j({"outcome":"INVALID_INPUT","message":"cannot read t_r='2.5 parsecs': give a number and a unit of time (e.g. '3 s').","value":null,"unit":null})j"},
+     R"j({"outcome":"INVALID_INPUT","message":"cannot read t_r='2.5 parsecs': 'parsecs' is not a unit here; for a time write s, min or h.","value":null,"unit":null})j"},
     {R"j({"key":"transport_fastest_route","inputs":{"roads":"A-B 4, A-C","speeds":[60,50,40,80,100,90,50],"origin":"A","destination":"E"}})j",
      R"j({"outcome":"INVALID_INPUT","message":"roads: give a weight for every edge or for none.","value":null,"unit":null})j"},
 };

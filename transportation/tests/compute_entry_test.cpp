@@ -129,9 +129,9 @@ TEST(ComputeJson, BadRequests) {
       {R"({"key":"transport_braking_distance","inputs":[["v","100 km/h"],3,["a","3.4 m/s^2"]]})",
        R"({"outcome":"INVALID_INPUT","message":"'' is not an input of transport_braking_distance. It takes: v (initial speed), a (deceleration (magnitude)).","value":null,"unit":null})"},
       {braking(R"("v":"3 kg","a":"3.4 m/s^2")"),
-       R"({"outcome":"INVALID_INPUT","message":"v is a speed: its unit must be like m/s, not 'kg'.","value":null,"unit":null})"},
+       R"({"outcome":"INVALID_INPUT","message":"v is a speed: its unit must be like km/h, m/s or mph, not 'kg'.","value":null,"unit":null})"},
       {braking(R"("v":"fast","a":"3.4 m/s^2")"),
-       R"({"outcome":"INVALID_INPUT","message":"cannot read v='fast': give a number and a unit of speed (e.g. '3 m/s').","value":null,"unit":null})"},
+       R"({"outcome":"INVALID_INPUT","message":"cannot read v='fast': give a number and a unit of speed (e.g. '100 km/h').","value":null,"unit":null})"},
       {braking(R"("v":"100 km/h")"),
        R"({"outcome":"NEEDS_INPUT","message":"transport_braking_distance needs a (deceleration (magnitude)). Example: solve('transport_braking_distance', v='27.7778 m/s', a='3.4 m/s^2').","value":null,"unit":null})"},
       {R"({"key":"transport_braking_distance"})",
@@ -178,11 +178,12 @@ TEST(ComputeJson, MessagesEchoAtMostEightyCharactersOfTheUsersText) {
       {"input name", braking(R"(")" + mb + R"(":"1 m/s")"),
        "'" + cut + "' is not an input of transport_braking_distance. It takes: v (initial speed), a (deceleration (magnitude))."},
       {"value", braking(R"("v":")" + mb + R"(")"),
-       "cannot read v='" + cut + "': give a number and a unit of speed (e.g. '3 m/s')."},
+       "cannot read v='" + cut + "': give a number and a unit of speed (e.g. '100 km/h')."},
       {"unit", braking(R"("v":"3 )" + mb + R"(")"),
-       "cannot read v='3 " + std::string(78, 'q') + "...': give a number and a unit of speed (e.g. '3 m/s')."},
+       "cannot read v='3 " + std::string(78, 'q') + "...': '" + std::string(80, 'q') +
+           "...' is not a unit here; for a speed write km/h, m/s or mph."},
       {"list value", braking(R"("v":[)" + list + "]"),
-       "cannot read v=" + shown_list.substr(0, 80) + "...: give a number and a unit of speed (e.g. '3 m/s')."},
+       "cannot read v=" + shown_list.substr(0, 80) + "...: give a number and a unit of speed (e.g. '100 km/h')."},
   };
   for (const Case& c : cases) {
     const std::string r = compute_json(c.request);

@@ -337,7 +337,7 @@ TEST(Dispatch, StoppingSightDistanceWithoutFAndAPassesNoneForBoth) {
   NativeOutcome out =
       procedures::dispatch("transport_stopping_sight_distance", ProcedureInputs{{"v", 20.0}, {"t_r", 2.5}});
   ASSERT_NE(out.invalid(), nullptr);
-  EXPECT_EQ(out.invalid()->message, "give either the friction coefficient f or the deceleration a (not both)");
+  EXPECT_EQ(out.invalid()->message, "give the friction coefficient f or the deceleration a");
 }
 
 TEST(Dispatch, OtherRuntimeErrorsAreNotHandled) {

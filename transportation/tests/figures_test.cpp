@@ -421,7 +421,7 @@ TEST(FiguresJson, LargeNetworkAndMatrixStayDrawable) {
 TEST(FiguresJson, WorkedExamplesGetTheirFigureKinds) {
   const std::pair<const char*, const char*> cases[] = {
       {"transport_crest_curve_length", "S < L, S > L or no curve needed over S and g1"},
-      {"transport_sag_curve_headlight", "S < L or S > L over g1 and S"},
+      {"transport_sag_curve_headlight", "S < L, S > L or no curve needed over g1 and S"},
       {"transport_shockwave_speed", "Upstream, downstream or stationary over q1 and q2"},
       {"transport_train_running_time", "Accelerate-cruise-brake or accelerate-brake over v_max and D"},
       {"transport_understeer_gradient", "Understeer or oversteer over L and l_f"},

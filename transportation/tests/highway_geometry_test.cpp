@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <limits>
 #include <random>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -146,14 +147,18 @@ TEST(HorizontalCurves, WorkedValuesAndMessages) {
       {kMinRadius, {{"v", "27.7778 m/s"}, {"e", "0.08 1"}, {"f", "0.12 1"}}, "R_min=389.499874404;"},
       {kMinRadius, {{"v", "27.7778 m/s"}, {"e", "0"}, {"f", "0.12"}}, "R_min=655.458862419;"},
       // e f = 1 is judged before e + f.
-      {kMinRadius, {{"v", "20 m/s"}, {"e", "0.5"}, {"f", "2"}}, kNeverLimits},
+      {kMinRadius, {{"v", "20 m/s"}, {"e", "0.7"}, {"f", "1.5"}}, kNeverLimits},
+      {kMinRadius, {{"v", "20 m/s"}, {"e", "0.06"}, {"f", "35"}},
+       "!f = 35 is more friction than a tyre has on any road (at most 1.5): write 35 % or 0.35"},
       {kMinRadius, {{"v", "20 m/s"}, {"e", "-0.5"}, {"f", "0.2"}}, kEPlusF},
       {kMinRadius, {{"v", "20 m/s"}, {"e", "1"}, {"f", "0.2"}}, kRateRange},
       {kMinRadius, {{"v", "20 m/s"}, {"e", "1"}, {"f", "0"}}, "!f must be positive"},
 
       {kSafeSpeed, {{"R", "300 m"}, {"e", "0.06 1"}, {"f", "0.12 1"}}, "v=23.0993893616;v_kmh=83.1578017018;"},
       {kSafeSpeed, {{"R", "300 m"}, {"e", "-0.05"}, {"f", "0.12"}}, "v=14.3101821137;v_kmh=51.5166556093;"},
-      {kSafeSpeed, {{"R", "300 m"}, {"e", "0.5"}, {"f", "2"}}, kNeverLimits},
+      {kSafeSpeed, {{"R", "300 m"}, {"e", "0.7"}, {"f", "1.5"}}, kNeverLimits},
+      {kSafeSpeed, {{"R", "300 m"}, {"e", "0.06"}, {"f", "35"}},
+       "!f = 35 is more friction than a tyre has on any road (at most 1.5): write 35 % or 0.35"},
       {kSafeSpeed, {{"R", "300 m"}, {"e", "-0.5"}, {"f", "0.2"}}, kEPlusF},
       {kSafeSpeed, {{"R", "300 m"}, {"e", "-1"}, {"f", "0.2"}}, kRateRange},
       {kSafeSpeed, {{"R", "0 m"}, {"e", "-1"}, {"f", "0"}}, "!R must be positive"},
@@ -199,12 +204,14 @@ TEST(SightDistance, WorkedValuesAndMessages) {
 TEST(VerticalCurves, WorkedValuesAndMessages) {
   run_table({
       {kSag, {{"g1", "-0.03 1"}, {"g2", "0.02 1"}, {"S", "185 m"}}, "L=222.964169381;A=5.0;K=44.5928338762;case=\"S < L\";"},
+      {kSag, {{"g1", "-3"}, {"g2", "2 %"}, {"S", "185 m"}}, "!g1 = -3 is a -300 % grade: write -3 % or -0.03"},
+      {kSag, {{"g1", "-0.3"}, {"g2", "0.3"}, {"S", "185 m"}}, "L=2675.57003257;A=60.0;K=44.5928338762;case=\"S < L\";"},
       {kSag, {{"g1", "-3 %"}, {"g2", "2 %"}, {"S", "2000 m"}}, "L=2808.98876404;A=5.0;K=561.797752809;case=\"S < L\";"},
       // S equal to the first length stays in the first regime.
       {kSag, {{"g1", "0"}, {"g2", "0.065"}, {"S", "40 m"}}, "L=40.0;A=6.5;K=6.15384615385;case=\"S < L\";"},
       {kSag, {{"g1", "-0.01"}, {"g2", "0.01"}, {"S", "500 m"}}, "L=65.0;A=2.0;K=32.5;case=\"S > L\";"},
       // A small grade change seen far ahead needs no length.
-      {kSag, {{"g1", "-0.001"}, {"g2", "0.001"}, {"S", "300 m"}}, "L=0.0;A=0.2;K=0.0;case=\"S > L\";"},
+      {kSag, {{"g1", "-0.001"}, {"g2", "0.001"}, {"S", "300 m"}}, "L=0.0;A=0.2;K=0.0;case=\"no curve needed\";"},
       {kSag, {{"g1", "0.02"}, {"g2", "0.02"}, {"S", "185 m"}}, "!a sag curve needs g2 > g1 (the grade increases)"},
       {kSag, {{"g1", "-0.03"}, {"g2", "0.02"}, {"S", "2000.1 m"}}, "!the sight distance must be at most 2000 m"},
       {kSag, {{"g1", "0.03"}, {"g2", "0.02"}, {"S", "0 m"}}, "!S must be positive"},
@@ -411,7 +418,7 @@ def height(h1, h2):
         raise ValueError('h1 and h2 are too large to compute with; give smaller heights')
 def se_required(v, R, f):
     pos({'v': v, 'R': R}); fin({'f': f})
-    req(0 <= f, 'the side friction factor must not be negative')
+    req(0 <= f, 'the side friction factor must not be negative'); frictions({'f': f})
     X = (v * v) / (g * R)
     e = (X - f) / (1 + X * f)
     req(-1 < e and e < 1, 'the required superelevation is outside -1 .. 1')
@@ -436,10 +443,10 @@ def balance(e, f):
     req(e * f < 1, 'e f >= 1: friction and superelevation never limit the speed')
     req(0 < e + f, 'e + f must be positive')
 def min_radius(v, e, f):
-    pos({'v': v, 'f': f}); superelevation(e); balance(e, f)
+    pos({'v': v, 'f': f}); frictions({'f': f}); superelevation(e); balance(e, f)
     return [clean(((v * v) * (1 - e * f)) / (g * (e + f)))]
 def safe_speed(R, e, f):
-    pos({'R': R, 'f': f}); superelevation(e); balance(e, f)
+    pos({'R': R, 'f': f}); frictions({'f': f}); superelevation(e); balance(e, f)
     v = math.sqrt(((g * R) * (e + f)) / (1 - e * f))
     return [clean(v), clean(v * 3.6)]
 def from_offset(R, M):
@@ -459,17 +466,18 @@ def passing(v, m_diff, a, t1, t2, d3):
     d4 = (2 * d2) / 3
     return [clean(((d1 + d2) + d3) + d4), clean(d1), clean(d2), clean(d3), clean(d4)]
 def sag(g1, g2, S):
-    fin({'g1': g1, 'g2': g2}); pos({'S': S})
+    fin({'g1': g1, 'g2': g2}); grades({'g1': g1, 'g2': g2}); pos({'S': S})
     A = (g2 - g1) * 100.0
     req(0 < A, 'a sag curve needs g2 > g1 (the grade increases)')
     req(S <= 2000, 'the sight distance must be at most 2000 m')
     L = ((A * S) * S) / (120 + 3.5 * S)
     case = 'S < L'
     if not S <= L:
-        L, case = max(0.0, 2 * S - (120 + 3.5 * S) / A), 'S > L'
+        L = max(0.0, 2 * S - (120 + 3.5 * S) / A)
+        case = 'no curve needed' if L <= 0 else 'S > L'
     return [clean(L), clean(A), clean(L / A), case]
 def crest_sd(g1, g2, L, h1=1.08, h2=0.6):
-    fin({'g1': g1, 'g2': g2}); nonneg({'L': L}); pos({'h1': h1, 'h2': h2})
+    fin({'g1': g1, 'g2': g2}); grades({'g1': g1, 'g2': g2}); nonneg({'L': L}); pos({'h1': h1, 'h2': h2})
     d = g1 - g2
     req(0 < d, 'a crest curve needs g1 > g2')
     H = height(h1, h2)
@@ -478,7 +486,7 @@ def crest_sd(g1, g2, L, h1=1.08, h2=0.6):
         return [clean(S), 'S < L']
     return [clean(L / 2 + H / d), 'S > L']
 def crest_len(g1, g2, S, h1=1.08, h2=0.6):
-    fin({'g1': g1, 'g2': g2}); pos({'S': S, 'h1': h1, 'h2': h2})
+    fin({'g1': g1, 'g2': g2}); grades({'g1': g1, 'g2': g2}); pos({'S': S, 'h1': h1, 'h2': h2})
     d = g1 - g2
     req(0 < d, 'a crest curve needs g1 > g2')
     H = height(h1, h2)
@@ -536,6 +544,12 @@ TEST(HighwayGeometry, AgreeWithPythonTranscription) {
   EXPECT_GT(tally.refused, 300);
 }
 
+// A grade or friction refused as a number typed in percent, with the value
+// it was given.
+const std::regex kTypedInPercent(
+    R"(!(g1|g2|f) = \S+ (is a \S+ % grade|is more friction than a tyre has on any road \(at most 1\.5\)): )"
+    R"(write \S+ % or \S+)");
+
 // Every message the twelve procedures can give, with the names they check.
 std::set<std::string> known_reasons() {
   std::set<std::string> r = {
@@ -588,7 +602,7 @@ TEST(HighwayGeometry, WideRandomInputsNeverFailInternally) {
           compute_oracle::brief(c.key, engine::compute_json(compute_oracle::request_text(c.key, c.inputs)));
       const std::string shown = compute_oracle::request_text(c.key, c.inputs) + "\n  " + answer;
       if (answer.rfind("!", 0) == 0) {
-        EXPECT_TRUE(reasons.count(answer)) << shown;
+        EXPECT_TRUE(reasons.count(answer) || std::regex_match(answer, kTypedInPercent)) << shown;
       } else {
         // Solved: every number is written (no null for an infinity or NaN).
         EXPECT_EQ(answer.find("null"), std::string::npos) << shown;

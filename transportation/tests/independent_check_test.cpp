@@ -524,7 +524,7 @@ const std::vector<Checked> kChecked = {
      R"j({"K":0.003009259259,"K_deg_per_g":1.691419158,"v_c":29.9538106,"v_c_kmh":107.8337181,"behaviour":"understeer"})j"},
     {"transport_sag_curve_headlight",
      R"j({"g1":"-1 %","g2":"1 %","S":"600 ft"})j",
-     R"j({"L":0.0,"A":2.0,"K":0.0,"case":"S > L"})j"},
+     R"j({"L":0.0,"A":2.0,"K":0.0,"case":"no curve needed"})j"},
 };
 
 TEST(IndependentCheck, EveryCapabilityAgreesWithAnIndependentComputation) {

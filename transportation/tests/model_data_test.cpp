@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "json/json.h"
+#include "num/num_text.h"
 #include "lib/model_data.h"
 #include "model/pack.h"
 #include "units/units.h"
@@ -86,7 +87,7 @@ TEST(ModelPackage, LoadsWithItsIdentity) {
   EXPECT_EQ(m.distribution, "transportation-ostrel");
   EXPECT_EQ(m.version, "1.0.3");
   EXPECT_EQ(m.procedures.size(), 77u);
-  EXPECT_EQ(m.kinds.size(), 73u);
+  EXPECT_EQ(m.kinds.size(), 75u);
   EXPECT_TRUE(m.relations.empty());
   EXPECT_FALSE(m.native);
 }
@@ -127,7 +128,7 @@ TEST(ModelPackage, ReaderTablesAreWellFormed) {
 
 // ---------------------------------------------------------------- kinds
 
-TEST(ModelPackage, KindsAreTheSeventyThreeWithTheirUnits) {
+TEST(ModelPackage, KindsAreTheSeventyFiveWithTheirUnits) {
   static const std::map<std::string, std::string> kUnits = {
       {"acceleration", "m/s^2"}, {"amount", "mol"}, {"angle", "rad"}, {"angle_deg", "deg"},
       {"angular_acceleration", "rad/s^2"}, {"angular_frequency", "rad/s"}, {"angular_momentum", "kg*m^2/s"},
@@ -140,16 +141,17 @@ TEST(ModelPackage, KindsAreTheSeventyThreeWithTheirUnits) {
       {"inductance", "H"}, {"intensity", "W/m^2"}, {"latent_heat", "J/kg"}, {"length", "m"}, {"length_km", "km"},
       {"magnetic_field", "T"}, {"magnetic_flux", "Wb"}, {"magnification", "1"}, {"mass", "kg"},
       {"moment_of_inertia", "kg*m^2"}, {"momentum", "kg*m/s"}, {"permeability", "T*m/A"},
-      {"permittivity", "C^2/(N*m^2)"}, {"planck_constant", "J*s"}, {"power", "W"}, {"pressure", "Pa"},
+      {"permittivity", "C^2/(N*m^2)"}, {"percent", "%"}, {"planck_constant", "J*s"}, {"power", "W"},
+      {"power_kw", "kW"}, {"pressure", "Pa"},
       {"refractive_index", "1"}, {"resistance", "ohm"}, {"resistivity", "ohm*m"}, {"service_frequency", "1/h"},
       {"specific_heat", "J/(kg*K)"}, {"speed", "m/s"}, {"speed_kmh", "km/h"}, {"spring_constant", "N/m"},
       {"superelevation_rate", "1"}, {"temperature", "K"}, {"temperature_difference", "K"}, {"time", "s"},
       {"time_min", "min"}, {"torque", "N*m"}, {"traffic_density", "1/km"}, {"traffic_flow", "1/h"},
       {"turn_density", "1/m"}, {"understeer_gradient", "rad*s^2/m"}, {"understeer_gradient_deg_per_g", "deg"},
-      {"vehicle_density", "1/m"}, {"vehicle_flow", "1/s"}, {"vehicle_hours", "h"}, {"vehicle_seconds", "s"},
+      {"vehicle_density", "1/m"}, {"vehicle_flow", "1/s"}, {"vehicle_hours", "veh\xC2\xB7h"}, {"vehicle_seconds", "veh\xC2\xB7s"},
       {"voltage", "V"}, {"volume", "m^3"}, {"yaw_rate", "rad/s"},
   };
-  ASSERT_EQ(kUnits.size(), 73u);
+  ASSERT_EQ(kUnits.size(), 75u);
   const Model& m = model_record();
   ASSERT_EQ(m.kinds.size(), kUnits.size());
   for (const auto& [name, unit] : kUnits) {
@@ -159,14 +161,36 @@ TEST(ModelPackage, KindsAreTheSeventyThreeWithTheirUnits) {
     EXPECT_EQ(k.name, name);
     EXPECT_EQ(k.unit, unit) << name;
     EXPECT_EQ(k.difference, name == "temperature_difference") << name;
-    // A kind's dimensions are exactly those of its unit text.
-    units::UnitResult u = units::parse_unit(k.unit);
+    // A kind's dimensions are exactly those of its unit text; a count of
+    // vehicles times a time ("veh\xC2\xB7h") has the time's.
+    const std::string counted = "veh\xC2\xB7";
+    units::UnitResult u = units::parse_unit(k.unit.rfind(counted, 0) == 0 ? k.unit.substr(counted.size()) : k.unit);
     ASSERT_TRUE(u.ok()) << name << ": " << u.error();
     EXPECT_EQ(k.dim, u.value().dim) << name;
     for (const units::Exponent& e : k.dim) {
       EXPECT_EQ(e.den(), 1) << name;
       EXPECT_TRUE(e.num() >= -4 && e.num() <= 4) << name;
     }
+  }
+}
+
+// The example a message gives for a kind, and the units it names, are read
+// by the program as a value of that kind.
+TEST(ModelPackage, KindsCarryAnExampleAndUnitsOfTheirOwnKind) {
+  const Model& m = model_record();
+  for (const auto& [name, k] : m.kinds) {
+    SCOPED_TRACE(name);
+    ASSERT_FALSE(k.example.empty());
+    const size_t blank = k.example.find(' ');
+    std::vector<std::string> units = k.units;
+    if (blank != std::string::npos) units.push_back(k.example.substr(blank + 1));
+    EXPECT_TRUE(num::read_decimal(k.example.substr(0, blank)).has_value()) << k.example;
+    for (const std::string& unit : units) {
+      units::UnitResult u = units::parse_unit(unit);
+      ASSERT_TRUE(u.ok()) << unit << ": " << u.error();
+      EXPECT_TRUE(units::same_dims(u.value().dim, k.dim)) << unit;
+    }
+    EXPECT_LE(k.units.size(), 3u);
   }
 }
 
@@ -467,17 +491,16 @@ TEST(ModelPackage, SampledMeaningsAndKeywords) {
   ASSERT_NE(e, nullptr);
   EXPECT_EQ(e->kind, "superelevation_rate");
   EXPECT_FALSE(e->required);
-  EXPECT_EQ(e->meaning, "superelevation rate, decimal");
+  EXPECT_EQ(e->meaning, "superelevation rate");
   EXPECT_EQ(rollover.outputs[0].meaning, "static stability factor t / (2h) (rollover threshold in g)");
 
   const Procedure& cornering = proc("transport_steady_state_cornering");
   EXPECT_EQ(input(cornering, "delta")->kind, "angle");
-  EXPECT_EQ(input(cornering, "delta")->meaning,
-            "front-wheel steer angle (degrees in questions; rad in solve(), or '2 deg')");
+  EXPECT_EQ(input(cornering, "delta")->meaning, "front-wheel steer angle");
   EXPECT_EQ(cornering.assumptions, (std::vector<std::string>{"below the critical speed", "delta != 0"}));
 
   const Procedure& mm1 = proc("transport_mm1_queue");
-  EXPECT_EQ(input(mm1, "lam")->meaning, "arrival rate (veh/h in questions; veh/s in solve(), or a string such as '600 1/h')");
+  EXPECT_EQ(input(mm1, "lam")->meaning, "arrival rate");
   EXPECT_EQ(mm1.keywords, (std::vector<std::string>{"single server random queue", "single server queue",
                                                      "markovian single server queue"}));
 

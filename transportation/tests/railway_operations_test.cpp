@@ -187,7 +187,7 @@ def integrals(f1, f2, points):
     mpmath.mp.dps = 40
     return clean(float(mpmath.quad(f1, points))), clean(float(mpmath.quad(f2, points)))
 def braking(m, v1, F_b, A, B, C, G=0.0, gamma=1.06, v2=0.0):
-    pos({'m': m, 'v1': v1, 'F_b': F_b, 'gamma': gamma}); nonneg({'v2': v2}); fin({'G': G})
+    pos({'m': m, 'v1': v1, 'F_b': F_b, 'gamma': gamma}); nonneg({'v2': v2}); fin({'G': G}); grades({'G': G})
     req(v2 < v1, 'the final speed must be below the initial speed')
     R = davis(A, B, C)
     W = m * g * math.sin(math.atan(G))
@@ -195,7 +195,7 @@ def braking(m, v1, F_b, A, B, C, G=0.0, gamma=1.06, v2=0.0):
     req(0 < F(v2), 'the train does not slow down on this downgrade with this braking force')
     return integrals(lambda v: gamma * m * v / F(v), lambda v: gamma * m / F(v), [v2, v1])
 def acceleration(m, v1, v2, F_max, P, A, B, C, G=0.0, gamma=1.08):
-    pos({'m': m, 'v2': v2, 'F_max': F_max, 'P': P, 'gamma': gamma}); nonneg({'v1': v1}); fin({'G': G})
+    pos({'m': m, 'v2': v2, 'F_max': F_max, 'P': P, 'gamma': gamma}); nonneg({'v1': v1}); fin({'G': G}); grades({'G': G})
     req(v1 < v2, 'the final speed must exceed the initial speed')
     R = davis(A, B, C)
     W = m * g * math.sin(math.atan(G))

@@ -54,7 +54,7 @@ TEST(RangeEdges, OutputsBeyondTheRangeAreRefusedNamingTheOutput) {
       {R"({"key":"transport_speed_reduction_distance","inputs":{"v1":1e200,"v2":1e199,"f":0.5}})",
        "Distance to slow from one speed to another (friction and grade): with these inputs, braking distance (d)" +
            large},
-      {R"({"key":"transport_skid_speed","inputs":{"d":1e300,"f":1e20}})",
+      {R"({"key":"transport_skid_speed","inputs":{"d":1e308,"f":1.5}})",
        "Speed estimate from skid-mark length: with these inputs, initial speed (v)" + large},
       // 5e-269 m, but 2 * a is infinite and d comes out as 0.
       {R"({"key":"transport_braking_distance","inputs":{"v":1e20,"a":1e308}})",
@@ -97,6 +97,8 @@ G9 = Q(9.81)
 TOL = Q(1, 10**11)
 
 def positive(*xs): return all(x is not None and x > 0 for x in xs)
+# A grade beyond 30 % or a friction above 1.5 was typed in percent.
+def plausible(f, G): return (f is None or f <= Q(1.5)) and (G is None or abs(G) <= Q(0.3))
 
 STEPS = []  # the exact value of every step of the last procedure run
 
@@ -109,7 +111,7 @@ def braking(v, a):
     return [(v * v / (2 * a), False)]
 
 def reduction(v1, v2, f, G):
-    if not positive(v1, f) or v2 < 0 or not v2 < v1 or not f + G > 0: return None
+    if not positive(v1, f) or not plausible(f, G) or v2 < 0 or not v2 < v1 or not f + G > 0: return None
     steps(f + G, G9 * (f + G), v1 * v1, v2 * v2, v1 * v1 - v2 * v2,
           (v1 * v1 - v2 * v2) / (2 * G9 * (f + G)), (v1 - v2) / (G9 * (f + G)))
     return [((v1 * v1 - v2 * v2) / (2 * G9 * (f + G)), False)]
@@ -117,7 +119,7 @@ def reduction(v1, v2, f, G):
 def near(x, y): return abs(x - y) <= Q(1, 10**12) * max(abs(x), abs(y))
 
 def impact(v, D, t_r, f, G):
-    if not positive(v, D, f) or t_r < 0 or not f + G > 0: return None
+    if not positive(v, D, f) or not plausible(f, G) or t_r < 0 or not f + G > 0: return None
     dec = G9 * (f + G)
     d_r = v * t_r
     d_stop = d_r + v * v / (2 * dec)
@@ -131,12 +133,12 @@ def impact(v, D, t_r, f, G):
     return [stopped if d_stop <= D else hit]
 
 def skid(d, f, G):
-    if not positive(d, f) or not f + G > 0: return None
+    if not positive(d, f) or not plausible(f, G) or not f + G > 0: return None
     steps(f + G, 2 * G9 * (f + G), 2 * G9 * (f + G) * d, 2 * G9 * (f + G) * d * Q(3.6) ** 2)
     return [(2 * G9 * (f + G) * d, True)]
 
 def ssd(v, t_r, f, a, G):
-    if not positive(v) or t_r < 0 or (f is None) == (a is None): return None
+    if not positive(v) or t_r < 0 or (f is None) == (a is None) or not plausible(f, G): return None
     if f is not None:
         if not positive(f): return None
         dec = G9 * (f + G)

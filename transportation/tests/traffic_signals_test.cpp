@@ -56,7 +56,7 @@ TEST(YellowChangeInterval, WorkedValuesAndMessages) {
                           "Y=3.07650164293;x_c=42.7291894851;"},
                          {R"("v":"50 km/h","t_r":"0 s","a":"3.05 m/s^2")", "Y=2.27686703097;x_c=31.6231532079;"},
                          // A downgrade that outweighs the deceleration.
-                         {R"("v":"50 km/h","t_r":"1 s","a":"3.05 m/s^2","G":-0.5)", "!a + g G must be positive"},
+                         {R"("v":"50 km/h","t_r":"1 s","a":"2.9 m/s^2","G":-0.3)", "!a + g G must be positive"},
                          {R"("v":"0 m/s","t_r":"1 s","a":"3.05 m/s^2")", "!v must be positive"},
                          {R"("v":"50 km/h","t_r":"1 s","a":"0 m/s^2")", "!a must be positive"},
                          {R"("v":"50 km/h","t_r":"-1 s","a":"3.05 m/s^2")", "!t_r must not be negative"},
@@ -234,7 +234,7 @@ def ratios(name, y):
         req(0 < x, 'every entry of ' + name + ' must be positive')
     return [float(x) for x in y]
 def yellow(v, t_r, a, G=0.0):
-    pos({'v': v, 'a': a}); nonneg({'t_r': t_r}); fin({'G': G})
+    pos({'v': v, 'a': a}); nonneg({'t_r': t_r}); fin({'G': G}); grades({'G': G})
     d = a + 9.81 * G
     req(0 < d, 'a + g G must be positive')
     return [clean(t_r + v / (2 * d)), clean(v * t_r + v * v / (2 * d))]

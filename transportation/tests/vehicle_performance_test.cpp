@@ -103,7 +103,7 @@ TEST(SlowingDown, WorkedValuesAndMessages) {
       {kAirBraking, R"("m":1500,"v1":30,"mu":0.7,"C_D":0.35,"A":2.2,"eta":1.01)",
        "!the braking efficiency must not exceed 1"},
       {kAirBraking, R"("m":1500,"v1":30,"mu":0.7,"C_D":0.35,"A":2.2,"eta":0)", "!eta must be positive"},
-      {kAirBraking, R"("m":1500,"v1":30,"mu":0.1,"C_D":0.35,"A":2.2,"G":-0.5)",
+      {kAirBraking, R"("m":1500,"v1":30,"mu":0.1,"C_D":0.35,"A":2.2,"G":-0.3)",
        "!the constant retarding force must be positive (the grade is too steep)"},
       {kAirBraking, R"("m":1500,"v1":30,"mu":0.7,"C_D":0.35,"A":2.2,"v2":30)",
        "!the final speed must be below the initial speed"},
@@ -284,7 +284,7 @@ def drag(m, F0, K, gamma, v1, v2):
     s = math.sqrt(K / F0)
     return d, x / math.sqrt(K * F0) * (math.atan(v1 * s) - math.atan(v2 * s))
 def coast(m, v1, v2, C_D, A, rho=1.2, f_r=0.012, G=0.0, gamma=1.0):
-    pos({'m': m, 'v1': v1, 'C_D': C_D, 'A': A, 'rho': rho, 'gamma': gamma}); nonneg({'f_r': f_r, 'v2': v2}); fin({'G': G})
+    pos({'m': m, 'v1': v1, 'C_D': C_D, 'A': A, 'rho': rho, 'gamma': gamma}); nonneg({'f_r': f_r, 'v2': v2}); fin({'G': G}); grades({'G': G})
     req(v2 < v1, 'the final speed must be below the initial speed')
     F0 = retarding(m, f_r, G, 0.0, 1.0)
     req(0 < F0, 'rolling resistance plus grade must retard the vehicle (F0 > 0)')
@@ -292,7 +292,7 @@ def coast(m, v1, v2, C_D, A, rho=1.2, f_r=0.012, G=0.0, gamma=1.0):
     return [clean(t), clean(d)]
 def air_braking(m, v1, mu, C_D, A, rho=1.2, f_r=0.01, G=0.0, eta=1.0, gamma=1.04, v2=0.0):
     pos({'m': m, 'v1': v1, 'mu': mu, 'C_D': C_D, 'A': A, 'rho': rho, 'eta': eta, 'gamma': gamma})
-    nonneg({'f_r': f_r, 'v2': v2}); fin({'G': G})
+    nonneg({'f_r': f_r, 'v2': v2}); frictions({'mu': mu}); fin({'G': G}); grades({'G': G})
     req(v2 < v1, 'the final speed must be below the initial speed')
     req(eta <= 1, 'the braking efficiency must not exceed 1')
     F0 = retarding(m, f_r, G, mu, eta)
@@ -300,7 +300,7 @@ def air_braking(m, v1, mu, C_D, A, rho=1.2, f_r=0.01, G=0.0, eta=1.0, gamma=1.04
     S, t = drag(m, F0, rho * C_D * A / 2, gamma, v1, v2)
     return [clean(S), clean(t)]
 def traction(m, L, l_f, h, mu, f_r=0.0, drive='rear'):
-    pos({'m': m, 'h': h, 'mu': mu}); nonneg({'f_r': f_r})
+    pos({'m': m, 'h': h, 'mu': mu}); frictions({'mu': mu}); nonneg({'f_r': f_r})
     pos({'L': L, 'l_f': l_f})
     req(l_f < L, 'the distance from the front axle to the centre of gravity must be less than the wheelbase')
     W = m * g; l_r = L - l_f
@@ -351,7 +351,7 @@ def bisect(f, a, b, n):
     return 0.5 * (a + b)
 def under_power(m, P, v1, v2, C_D, A, rho=1.2, f_r=0.015, G=0.0, eta=1.0, gamma=1.0):
     pos({'m': m, 'P': P, 'v1': v1, 'v2': v2, 'C_D': C_D, 'A': A, 'rho': rho, 'eta': eta, 'gamma': gamma})
-    nonneg({'f_r': f_r}); fin({'G': G})
+    nonneg({'f_r': f_r}); fin({'G': G}); grades({'G': G})
     req(eta <= 1, 'the drivetrain efficiency must not exceed 1')
     req(not (v1 == v2), 'the two speeds must differ')
     K = rho * C_D * A / 2

@@ -35,6 +35,11 @@ struct Kind {
   std::string unit;
   units::Dims dim{};
   bool difference = false;
+  // What a message shows a user: a value as an engineer types it ("600
+  // 1/h"), and a few units of the kind that the program reads, most used
+  // first. Both may be empty.
+  std::string example;
+  std::vector<std::string> units;
   // `unit` as units::parse_unit reads it, kept by the package reader: a
   // quantity is most often given in its kind's own unit. Nothing when the
   // text is no unit or the kind was not made by the reader.
@@ -72,6 +77,9 @@ struct InputSpec {
   std::optional<uint64_t> min_length;
   std::optional<uint64_t> max_length;
   bool required = true;
+  // The symbol of the optional input that may stand in for this one (the
+  // friction f or the deceleration a): one of the two must be given.
+  std::string alternative;
   KindLink kind_link;
 };
 

@@ -174,6 +174,8 @@ Fault read_kinds(const json::Value& doc, Model& model) {
     }
     kind.unit = text_of(m.second, "unit");
     kind.difference = flag_of(m.second, "difference", false);
+    kind.example = text_of(m.second, "example");
+    kind.units = texts_of(m.second, "units");
     if (units::UnitResult read = units::parse_unit(kind.unit); read.ok()) kind.unit_read = read.value();
     model.kinds.try_emplace(m.first, std::move(kind));
   }
@@ -292,6 +294,7 @@ InputSpec read_input(const json::Value& obj) {
   in.symbol = text_of(obj, "symbol");
   in.kind = text_of(obj, "kind");
   in.meaning = text_of(obj, "meaning");
+  in.alternative = text_of(obj, "alternative");
   in.required = flag_of(obj, "required", true);
   in.type = text_of(obj, "type");
   in.choices = texts_of(obj, "choices");

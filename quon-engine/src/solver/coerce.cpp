@@ -285,13 +285,8 @@ Result<double> read_si_number(const model::Model& model, const InputSpec& spec, 
     if (!bare) return CoerceError::msg(spec.symbol + "=" + shown(value) + " is not a number");
     return *bare;
   }
-  // Worded only when it is needed: a request that reads pays nothing for it.
-  auto unreadable = [&] {
-    return CoerceError::msg("cannot read " + spec.symbol + "=" + shown(value) + ": give a number and a unit of " +
-                            engine::kind_words(kind->name) + " (e.g. '3 " + kind->unit + "')");
-  };
   std::optional<Quantity> q = read_quantity(value, kind->unit);
-  if (!q) return unreadable();
+  if (!q) return CoerceError::msg(engine::unreadable_quantity(spec.symbol, shown(value), *kind, nullptr));
   // The kind's own unit was read with the model.
   std::optional<units::Unit> other;
   const units::Unit* unit = nullptr;
@@ -299,12 +294,11 @@ Result<double> read_si_number(const model::Model& model, const InputSpec& spec, 
     unit = &*kind->unit_read;
   } else {
     units::UnitResult read = units::parse_unit(q->unit);
-    if (!read.ok()) return unreadable();
+    if (!read.ok()) return CoerceError::msg(engine::unreadable_quantity(spec.symbol, shown(value), *kind, &q->unit));
     unit = &other.emplace(read.value());
   }
   if (!units::same_dims(unit->dim, kind->dim)) {
-    return CoerceError::msg(spec.symbol + " is a " + engine::kind_words(kind->name) + ": its unit must be like " +
-                            kind->unit + ", not '" + engine::echoed(q->unit) + "'");
+    return CoerceError::msg(engine::other_kind_of_unit(spec.symbol, *kind, q->unit, q->number));
   }
   double si = q->number * unit->scale;
   // A difference takes no offset: 20 degC as a temperature difference is 20 K.

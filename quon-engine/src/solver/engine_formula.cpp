@@ -79,22 +79,21 @@ bool read_formula_input(Solution& out, const model::Model& model, const model::R
                                                        s->kind + "', which the model does not list.");
     return false;
   }
-  const std::string unreadable = "cannot read " + name + "=" + input_text(value) + ": give a number and a unit of " +
-                                 kind_words(kind->second.name) + " (e.g. '3 " + kind->second.unit + "').";
   const std::optional<coerce::Quantity> q = coerce::read_quantity(value, kind->second.unit);
   if (!q) {
-    out = Solution::failure(Outcome::InvalidInput, unreadable);
+    out = Solution::failure(Outcome::InvalidInput,
+                            unreadable_quantity(name, input_text(value), kind->second, nullptr) + ".");
     return false;
   }
   const units::UnitResult unit = units::parse_unit(q->unit);
   if (!unit.ok()) {
-    out = Solution::failure(Outcome::InvalidInput, unreadable);
+    out = Solution::failure(Outcome::InvalidInput,
+                            unreadable_quantity(name, input_text(value), kind->second, &q->unit) + ".");
     return false;
   }
   if (unit.value().dim != kind->second.dim) {
-    out = Solution::failure(Outcome::InvalidInput, echoed(name) + " is a " + kind_words(kind->second.name) +
-                                                       ": its unit must be like " + kind->second.unit + ", not '" +
-                                                       echoed(q->unit) + "'.");
+    out = Solution::failure(Outcome::InvalidInput,
+                            other_kind_of_unit(echoed(name), kind->second, q->unit, q->number) + ".");
     return false;
   }
   double si = q->number * unit.value().scale;

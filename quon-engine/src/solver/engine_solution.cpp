@@ -157,6 +157,59 @@ std::string kind_words(std::string_view kind) {
   return out;
 }
 
+std::string_view article(std::string_view words) {
+  const char c = words.empty() ? 'x' : static_cast<char>(std::tolower(static_cast<unsigned char>(words.front())));
+  return std::strchr("aeiou", c) != nullptr ? "an" : "a";
+}
+
+namespace {
+
+// The units of a kind a user is told to write, "km/h, m/s or mph"; its SI
+// unit when the model names none.
+std::string units_to_write(const model::Kind& kind) {
+  if (kind.units.empty()) return kind.unit;
+  std::string out;
+  for (size_t i = 0; i < kind.units.size(); ++i) {
+    if (i > 0) out += i + 1 == kind.units.size() ? " or " : ", ";
+    out += kind.units[i];
+  }
+  return out;
+}
+
+bool is_acceleration(const model::Kind& kind) {
+  units::Dims a{};
+  a[1] = units::Exponent(1);
+  a[2] = units::Exponent(-2);
+  return units::same_dims(kind.dim, a);
+}
+
+}  // namespace
+
+std::string unreadable_quantity(std::string_view name, std::string_view shown, const model::Kind& kind,
+                                const std::string_view* unit) {
+  const std::string words = kind_words(kind.name);
+  std::string out = "cannot read " + std::string(name) + "=" + std::string(shown) + ": ";
+  if (unit == nullptr) {
+    return out + "give a number and a unit of " + words + " (e.g. '" +
+           (kind.example.empty() ? "3 " + kind.unit : kind.example) + "')";
+  }
+  out += "'" + echoed(*unit) + "' is not a unit here; for " + std::string(article(words)) + " " + words + " write ";
+  if (kind.units.empty() && !kind.example.empty()) return out + "e.g. " + kind.example;
+  return out + units_to_write(kind);
+}
+
+std::string other_kind_of_unit(std::string_view name, const model::Kind& kind, std::string_view unit, double number) {
+  const std::string words = kind_words(kind.name);
+  std::string out = std::string(name) + " is " + std::string(article(words)) + " " + words + ": ";
+  if (unit == "g" && is_acceleration(kind)) {
+    // The gravities of a deceleration, written the way the question reader
+    // takes them, are a mass to the unit reader.
+    return out + "'g' was read as the gram, a mass; for " + num::format_sig(number, 12) + " gravities write " +
+           num::format_sig(number * 9.81, 12) + " m/s^2 (1 g = 9.81 m/s^2)";
+  }
+  return out + "its unit must be like " + units_to_write(kind) + ", not '" + echoed(unit) + "'";
+}
+
 namespace {
 
 // The solve response is made in two passes over the same pieces: the first

@@ -187,6 +187,21 @@ std::string_view kind_unit(const model::Kind* kind);
 // A kind name as messages write it: "temperature_difference" is
 // "temperature difference".
 std::string kind_words(std::string_view kind);
+// "a" or "an" for a noun phrase of English words: "an area", "a speed".
+std::string_view article(std::string_view words);
+
+// The messages of a number with a unit for an input of `kind`, without a
+// final full stop. When nothing reads as a number (`unit` null): "cannot
+// read {name}={shown}: give a number and a unit of {kind} (e.g. '{kind's
+// example}')". When the number reads and its unit does not: "cannot read
+// {name}={shown}: '{unit}' is not a unit here; for a {kind} write {two or
+// three of its units}".
+std::string unreadable_quantity(std::string_view name, std::string_view shown, const model::Kind& kind,
+                                const std::string_view* unit);
+// A unit that reads but is of another kind: "{name} is a {kind}: its unit
+// must be like {its units}, not '{unit}'"; "g" for an acceleration says
+// that it is the gram and what `number` gravities are in m/s^2.
+std::string other_kind_of_unit(std::string_view name, const model::Kind& kind, std::string_view unit, double number);
 
 // The solve response: "outcome", "message", "value" and "unit" always, then
 // "solved_for", "si", "values", "target", "phrase", "assumptions", "name"

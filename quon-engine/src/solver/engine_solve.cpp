@@ -171,12 +171,14 @@ bool read_input(Solution& out, const model::Model& model, const model::Procedure
   // Model data without a compiled procedure has no use for typed inputs
   // beyond a choice.
   if (!number && type != "choice" && !p.native) {
-    out = Solution::failure(Outcome::InvalidInput, name + ": a " + type + " input is not supported by this build.");
+    out = Solution::failure(Outcome::InvalidInput,
+                            name + ": " + std::string(article(type)) + " " + type + " input is not supported by this build.");
     return false;
   }
   auto refuse = [&](const coerce::CoerceError& err) {
     out = Solution::failure(Outcome::InvalidInput,
-                            err.is_wrong_shape() ? name + ": expected a " + type + ", got " + input_text(value) + "."
+                            err.is_wrong_shape() ? name + ": expected " + std::string(article(type)) + " " + type + ", got " +
+                                                       input_text(value) + "."
                                                  : err.message + ".");
     return false;
   };

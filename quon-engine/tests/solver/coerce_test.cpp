@@ -921,7 +921,9 @@ TEST(ReadInput, UnreadableQuantityNamesTheKindAndAUnitOfIt) {
        "cannot read v=\"a'b\": give a number and a unit of temperature difference (e.g. '3 K')"},
       {J("null"), "speed_kmh", "km/h", "cannot read v=None: give a number and a unit of speed kmh (e.g. '3 km/h')"},
       {J("[1, true]"), "length", "m", "cannot read v=[1, True]: give a number and a unit of length (e.g. '3 m')"},
-      {T("3 furlongs"), "length", "m", "cannot read v='3 furlongs': give a number and a unit of length (e.g. '3 m')"},
+      // The number reads and the unit does not: the unit is named, and a unit
+      // of the kind given (its SI unit when the model names none).
+      {T("3 furlongs"), "length", "m", "cannot read v='3 furlongs': 'furlongs' is not a unit here; for a length write m"},
   };
   for (const Case& c : cases) {
     model::Model m;

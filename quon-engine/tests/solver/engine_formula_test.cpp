@@ -75,7 +75,7 @@ TEST(FormulaPath, RefusalsBeforeEvaluation) {
       {"stop", {{"v", text("fast")}}, std::nullopt, Outcome::InvalidInput,
        "cannot read v='fast': give a number and a unit of speed (e.g. '3 m/s')."},
       {"stop", {{"v", text("3 furlongs")}}, std::nullopt, Outcome::InvalidInput,
-       "cannot read v='3 furlongs': give a number and a unit of speed (e.g. '3 m/s')."},
+       "cannot read v='3 furlongs': 'furlongs' is not a unit here; for a speed write m/s."},
       {"stop", {{"v", text("3 kg")}}, std::nullopt, Outcome::InvalidInput,
        "v is a speed: its unit must be like m/s, not 'kg'."},
       {"gas", {{"R", text("3 kg")}}, std::nullopt, Outcome::InvalidInput,

@@ -413,7 +413,7 @@ TEST_F(Solve, UnreadableQuantities) {
       {"v", text("km/h"), "cannot read v='km/h': give a number and a unit of speed (e.g. '3 m/s')."},
       {"v", text(""), "cannot read v='': give a number and a unit of speed (e.g. '3 m/s')."},
       {"v", text(" \t"), "cannot read v=' \\t': give a number and a unit of speed (e.g. '3 m/s')."},
-      {"v", text("3 furlongs"), "cannot read v='3 furlongs': give a number and a unit of speed (e.g. '3 m/s')."},
+      {"v", text("3 furlongs"), "cannot read v='3 furlongs': 'furlongs' is not a unit here; for a speed write m/s."},
       {"v", jv("null"), "cannot read v=None: give a number and a unit of speed (e.g. '3 m/s')."},
       {"v", jv("true"), "cannot read v=True: give a number and a unit of speed (e.g. '3 m/s')."},
       {"v", jv("[3]"), "cannot read v=[3]: give a number and a unit of speed (e.g. '3 m/s')."},

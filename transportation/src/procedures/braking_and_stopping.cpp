@@ -16,7 +16,8 @@ using py::Value;
 
 namespace {
 
-constexpr std::string_view kGiveFOrA = "give either the friction coefficient f or the deceleration a (not both)";
+constexpr std::string_view kGiveFOrA = "give the friction coefficient f or the deceleration a";
+constexpr std::string_view kNotFAndA = "give either the friction coefficient f or the deceleration a (not both)";
 constexpr std::string_view kCannotStop = "the grade is too steep: the vehicle cannot stop (f + G must be positive)";
 constexpr std::string_view kFinalBelowInitial = "the final speed must be below the initial speed";
 constexpr std::string_view kFPlusGPositive = "f + G must be positive";
@@ -36,12 +37,14 @@ PyResult<Value> transport_stopping_sight_distance(Num v, Num t_r, Num f, Num a, 
   PY_CHECK(check_positive({{"v", v}}));
   PY_CHECK(check_nonnegative({{"t_r", t_r}}));
   PY_CHECK(check_finite({{"G", G}}));
-  // One message for both faults: neither given, or both.
-  PY_CHECK(require(f.is_none() != a.is_none(), kGiveFOrA));
+  PY_CHECK(check_grades({{"G", G}}));
+  PY_CHECK(require(!f.is_none() || !a.is_none(), kGiveFOrA));
+  PY_CHECK(require(f.is_none() || a.is_none(), kNotFAndA));
 
   Num dec;
   if (!f.is_none()) {
     PY_CHECK(check_positive({{"f", f}}));
+    PY_CHECK(check_frictions({{"f", f}}));
     dec = gravity() * (f + G);
   } else {
     PY_CHECK(check_positive({{"a", a}}));
@@ -59,8 +62,10 @@ PyResult<Value> transport_stopping_sight_distance(Num v, Num t_r, Num f, Num a, 
 
 PyResult<Value> transport_speed_reduction_distance(Num v1, Num v2, Num f, Num G) {
   PY_CHECK(check_positive({{"v1", v1}, {"f", f}}));
+  PY_CHECK(check_frictions({{"f", f}}));
   PY_CHECK(check_nonnegative({{"v2", v2}}));
   PY_CHECK(check_finite({{"G", G}}));
+  PY_CHECK(check_grades({{"G", G}}));
 
   PY_TRY(bool slower, v2 < v1);
   PY_CHECK(require(slower, kFinalBelowInitial));
@@ -77,7 +82,9 @@ PyResult<Value> transport_speed_reduction_distance(Num v1, Num v2, Num f, Num G)
 
 PyResult<Value> transport_skid_speed(Num d, Num f, Num G) {
   PY_CHECK(check_positive({{"d", d}, {"f", f}}));
+  PY_CHECK(check_frictions({{"f", f}}));
   PY_CHECK(check_finite({{"G", G}}));
+  PY_CHECK(check_grades({{"G", G}}));
 
   PY_TRY(bool grips, 0 < f + G);
   PY_CHECK(require(grips, kFPlusGPositive));
@@ -90,8 +97,10 @@ PyResult<Value> transport_skid_speed(Num d, Num f, Num G) {
 
 PyResult<Value> transport_impact_speed(Num v, Num D, Num t_r, Num f, Num G) {
   PY_CHECK(check_positive({{"v", v}, {"D", D}, {"f", f}}));
+  PY_CHECK(check_frictions({{"f", f}}));
   PY_CHECK(check_nonnegative({{"t_r", t_r}}));
   PY_CHECK(check_finite({{"G", G}}));
+  PY_CHECK(check_grades({{"G", G}}));
 
   Num dec = 9.81 * (f + G);
   PY_TRY(bool stops, 0 < dec);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "num/num_text.h"
 #include "runtime/py_budget.h"
 #include "runtime/py_compare.h"
 #include "runtime/py_containers.h"
@@ -104,7 +105,36 @@ PyResult<Value> check_signs(std::initializer_list<Named> named, bool or_zero, st
   return Value();
 }
 
+// The first finite entry beyond `limit` in size (or, with `both_signs`
+// unset, above it) gets "{name} = {v} {what}: write {v} % or {v/100}": a
+// number typed in percent and read as a plain one. A "{}" in `what` takes
+// the entry in percent.
+PyResult<Value> check_not_percent(std::initializer_list<Named> named, double limit, bool both_signs,
+                                  std::string_view what) {
+  for (const Named& n : named) {
+    if (!n.value.ok()) return n.value.error();
+    if (n.value.value().is_none()) continue;
+    PY_TRY(double v, py::to_f64(n.value.value()));
+    if (!std::isfinite(v) || (both_signs ? std::fabs(v) : v) <= limit) continue;
+    const std::string written = num::format_sig(v, 12);
+    std::string said(what);
+    if (const size_t hole = said.find("{}"); hole != std::string::npos) {
+      said.replace(hole, 2, num::format_sig(100 * v, 12));
+    }
+    return fail("{} = {} {}: write {} % or {}", {n.name, written, said, written, num::format_sig(v / 100, 12)});
+  }
+  return Value();
+}
+
 }  // namespace
+
+PyResult<Value> check_grades(std::initializer_list<Named> named) {
+  return check_not_percent(named, 0.3, true, "is a {} % grade");
+}
+
+PyResult<Value> check_frictions(std::initializer_list<Named> named) {
+  return check_not_percent(named, 1.5, false, "is more friction than a tyre has on any road (at most 1.5)");
+}
 
 PyResult<Value> require(bool condition, std::string_view msg) {
   if (condition) return Value();

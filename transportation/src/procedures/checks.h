@@ -38,6 +38,14 @@ py::PyResult<py::Value> check_positive(std::initializer_list<Named> named);
 // entry < 0.
 py::PyResult<py::Value> check_nonnegative(std::initializer_list<Named> named);
 
+// "{} = {} is a {} % grade: write {} % or {}" for the first entry outside
+// -0.3 .. 0.3: a grade typed in percent without its sign. Run after the
+// entries' finiteness check; an entry that is not finite passes.
+py::PyResult<py::Value> check_grades(std::initializer_list<Named> named);
+// The like for a tyre-road friction coefficient above 1.5 (35 meant as
+// 0.35); its sign is the positive check's.
+py::PyResult<py::Value> check_frictions(std::initializer_list<Named> named);
+
 // What every entry of a number list must be; with both, positive is tested
 // first.
 struct Entries {

@@ -49,6 +49,7 @@ PyResult<Value> transport_superelevation_required(Num v, Num R, Num f) {
   PY_CHECK(check_finite({{"f", f}}));
   PY_TRY(bool grips, 0 <= f);
   PY_CHECK(require(grips, "the side friction factor must not be negative"));
+  PY_CHECK(check_frictions({{"f", f}}));
 
   Num X = v * v / (gravity() * R);
   Num e = (X - f) / (1 + X * f);
@@ -101,6 +102,7 @@ PyResult<Value> transport_side_friction_demand(Num v, Num R, Num e) {
 
 PyResult<Value> transport_minimum_curve_radius(Num v, Num e, Num f) {
   PY_CHECK(check_positive({{"v", v}, {"f", f}}));
+  PY_CHECK(check_frictions({{"f", f}}));
   PY_CHECK(check_superelevation(e));
   PY_CHECK(check_balance(e, f));
 
@@ -112,6 +114,7 @@ PyResult<Value> transport_minimum_curve_radius(Num v, Num e, Num f) {
 
 PyResult<Value> transport_curve_safe_speed(Num R, Num e, Num f) {
   PY_CHECK(check_positive({{"R", R}, {"f", f}}));
+  PY_CHECK(check_frictions({{"f", f}}));
   PY_CHECK(check_superelevation(e));
   PY_CHECK(check_balance(e, f));
 
@@ -168,6 +171,7 @@ PyResult<Value> transport_passing_sight_distance(Num v, Num m_diff, Num a, Num t
 
 PyResult<Value> transport_sag_curve_headlight(Num g1, Num g2, Num S) {
   PY_CHECK(check_finite({{"g1", g1}, {"g2", g2}}));
+  PY_CHECK(check_grades({{"g1", g1}, {"g2", g2}}));
   PY_CHECK(check_positive({{"S", S}}));
   Num A = (g2 - g1) * 100.0;  // in percent
   PY_TRY(bool sag, 0 < A);
@@ -181,7 +185,8 @@ PyResult<Value> transport_sag_curve_headlight(Num g1, Num g2, Num S) {
   if (!within) {
     // A long sight distance over a small grade change needs no curve: 0.
     L = max(0.0, 2 * S - (120 + 3.5 * S) / A);
-    regime = text("S > L");
+    PY_TRY(bool none_needed, L <= 0);
+    regime = text(none_needed ? "no curve needed" : "S > L");
   }
   Num K = L / A;
 
@@ -190,6 +195,7 @@ PyResult<Value> transport_sag_curve_headlight(Num g1, Num g2, Num S) {
 
 PyResult<Value> transport_crest_curve_sight_distance(Num g1, Num g2, Num L, Num h1, Num h2) {
   PY_CHECK(check_finite({{"g1", g1}, {"g2", g2}}));
+  PY_CHECK(check_grades({{"g1", g1}, {"g2", g2}}));
   PY_CHECK(check_nonnegative({{"L", L}}));
   PY_CHECK(check_positive({{"h1", h1}, {"h2", h2}}));
   Num d = g1 - g2;
@@ -211,6 +217,7 @@ PyResult<Value> transport_crest_curve_sight_distance(Num g1, Num g2, Num L, Num 
 
 PyResult<Value> transport_crest_curve_length(Num g1, Num g2, Num S, Num h1, Num h2) {
   PY_CHECK(check_finite({{"g1", g1}, {"g2", g2}}));
+  PY_CHECK(check_grades({{"g1", g1}, {"g2", g2}}));
   PY_CHECK(check_positive({{"S", S}, {"h1", h1}, {"h2", h2}}));
   Num d = g1 - g2;
   PY_TRY(bool crest, 0 < d);

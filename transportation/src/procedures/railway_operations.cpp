@@ -68,6 +68,7 @@ PyResult<Value> transport_train_braking_distance(Num m, Num v1, Num F_b, Num A, 
   PY_CHECK(check_positive({{"m", m}, {"v1", v1}, {"F_b", F_b}, {"gamma", gamma}}));
   PY_CHECK(check_nonnegative({{"v2", v2}}));
   PY_CHECK(check_finite({{"G", G}}));
+  PY_CHECK(check_grades({{"G", G}}));
   PY_TRY(bool slows, v2 < v1);
   PY_CHECK(require(slows, kFinalBelowInitial));
 
@@ -91,6 +92,7 @@ PyResult<Value> transport_train_acceleration(Num m, Num v1, Num v2, Num F_max, N
   PY_CHECK(check_positive({{"m", m}, {"v2", v2}, {"F_max", F_max}, {"P", P}, {"gamma", gamma}}));
   PY_CHECK(check_nonnegative({{"v1", v1}}));
   PY_CHECK(check_finite({{"G", G}}));
+  PY_CHECK(check_grades({{"G", G}}));
   PY_TRY(bool speeds_up, v1 < v2);
   PY_CHECK(require(speeds_up, kFinalAboveInitial));
 

@@ -60,6 +60,7 @@ PyResult<Value> transport_yellow_change_interval(Num v, Num t_r, Num a, Num G) {
   PY_CHECK(check_positive({{"v", v}, {"a", a}}));
   PY_CHECK(check_nonnegative({{"t_r", t_r}}));
   PY_CHECK(check_finite({{"G", G}}));
+  PY_CHECK(check_grades({{"G", G}}));
 
   // The procedure's own 9.81, not gravity(): the same value either way.
   Num d = a + 9.81 * G;

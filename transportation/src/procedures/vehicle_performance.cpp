@@ -133,6 +133,7 @@ PyResult<Value> transport_coast_down(Num m, Num v1, Num v2, Num C_D, Num A, Num 
   PY_CHECK(check_positive({{"m", m}, {"v1", v1}, {"C_D", C_D}, {"A", A}, {"rho", rho}, {"gamma", gamma}}));
   PY_CHECK(check_nonnegative({{"f_r", f_r}, {"v2", v2}}));
   PY_CHECK(check_finite({{"G", G}}));
+  PY_CHECK(check_grades({{"G", G}}));
   PY_TRY(bool slows, v2 < v1);
   PY_CHECK(require(slows, kFinalBelowInitial));
 
@@ -150,7 +151,9 @@ PyResult<Value> transport_braking_with_air_resistance(Num m, Num v1, Num mu, Num
   PY_CHECK(check_positive(
       {{"m", m}, {"v1", v1}, {"mu", mu}, {"C_D", C_D}, {"A", A}, {"rho", rho}, {"eta", eta}, {"gamma", gamma}}));
   PY_CHECK(check_nonnegative({{"f_r", f_r}, {"v2", v2}}));
+  PY_CHECK(check_frictions({{"mu", mu}}));
   PY_CHECK(check_finite({{"G", G}}));
+  PY_CHECK(check_grades({{"G", G}}));
   PY_TRY(bool slows, v2 < v1);
   PY_CHECK(require(slows, kFinalBelowInitial));
   PY_TRY(bool efficiency_in_range, eta <= 1);
@@ -169,6 +172,7 @@ PyResult<Value> transport_braking_with_air_resistance(Num m, Num v1, Num mu, Num
 
 PyResult<Value> transport_traction_limited_acceleration(Num m, Num L, Num l_f, Num h, Num mu, Num f_r, Num drive) {
   PY_CHECK(check_positive({{"m", m}, {"h", h}, {"mu", mu}}));
+  PY_CHECK(check_frictions({{"mu", mu}}));
   PY_CHECK(check_nonnegative({{"f_r", f_r}}));
   PY_CHECK(check_wheelbase(L, l_f));
 
@@ -274,6 +278,7 @@ PyResult<Value> transport_acceleration_under_power(Num m, Num P, Num v1, Num v2,
                            {"gamma", gamma}}));
   PY_CHECK(check_nonnegative({{"f_r", f_r}}));
   PY_CHECK(check_finite({{"G", G}}));
+  PY_CHECK(check_grades({{"G", G}}));
   PY_TRY(bool efficiency_in_range, eta <= 1);
   PY_CHECK(require(efficiency_in_range, kDrivetrainEfficiency));
   PY_CHECK(require(!py::eq(v1.value(), v2.value()), kSpeedsDiffer));

@@ -96,6 +96,12 @@ def nonneg(d):
         if v < 0: raise ValueError(k + ' must not be negative')
 def req(c, m):
     if not c: raise ValueError(m)
+def percent(d, limit, both, what):
+    for k, v in d.items():
+        if math.isfinite(v) and (abs(v) if both else v) > limit:
+            raise ValueError('%s = %.12g %s: write %.12g %% or %.12g' % (k, v, what.replace('{}', '%.12g' % (100 * v)), v, v / 100))
+def grades(d): percent(d, 0.3, True, 'is a {} % grade')
+def frictions(d): percent(d, 1.5, False, 'is more friction than a tyre has on any road (at most 1.5)')
 )PY";
 
 constexpr std::string_view kLoop = R"PY(
