@@ -136,7 +136,8 @@ TEST(AppPage, CardRules) {
       {"MISSING_INPUT", "A value is missing"},
       {"INVALID_INPUT", "An input cannot be used"},
       {"UNRECOGNIZED_FORMAT", "Not understood"},
-      {"NEEDS_INPUT", "Not computed"},
+      {"NEEDS_INPUT", "A value is missing"},  // the engine's code for an empty required input
+      {"needs_input", "Not computed"},
       {"INTERNAL_ERROR", "Not computed"},
       {"solved", "Not computed"},
   };

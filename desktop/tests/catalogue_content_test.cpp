@@ -11,6 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "app/capability_cards.h"
+#include "app/page.h"
+#include "data/open_capability.h"
 #include "data/builtin_data.h"
 #include "json/json.h"
 #include "lib/builtin_model.h"
@@ -22,6 +25,7 @@
 #include "procedures/dispatch_table.h"
 #include "solver/coerce.h"
 #include "solver/engine_value.h"
+#include "units/units.h"
 
 namespace {
 
@@ -187,6 +191,60 @@ TEST(CatalogueContent, EveryRecordIsCompleteAndAgreesWithItsProcedure) {
   EXPECT_EQ(conditions, 166u);
   EXPECT_EQ(outputs, 217u);
   EXPECT_EQ(examples, 268u);
+}
+
+// What the window shows of each input and output speaks to a person filling
+// the form: no call of the engine's interface, no words about questions, and
+// a unit on every output that has one (the unit its meaning ends with).
+TEST(CatalogueContent, EveryShownDescriptionAndLabelSpeaksToTheForm) {
+  const model::Model& model = model::builtin_model();
+  const data::ModelCatalogue& c = builtin_catalogue();
+  auto speaks_to_the_form = [](const std::string& text) {
+    return text.find("solve(") == std::string::npos && text.find("in questions") == std::string::npos;
+  };
+  size_t units_checked = 0;
+  for (const model::Procedure& p : model.procedures) {
+    SCOPED_TRACE(p.key);
+    const std::optional<app::CapabilityForm> form = data::capability_inputs(p.key);
+    ASSERT_TRUE(form.has_value());
+    ASSERT_EQ(form->inputs.size(), p.inputs.size());
+    for (const app::InputField& field : form->inputs) {
+      const std::string shown = app::input_meaning(field);
+      EXPECT_TRUE(speaks_to_the_form(shown)) << shown;
+      // A flow or a density is typed per hour or per kilometre, not in the
+      // unit box's per second or per metre.
+      if (field.si_unit == "1/s" || field.si_unit == "1/m") EXPECT_NE(shown.find("(type e.g. "), std::string::npos) << shown;
+    }
+    const data::CapData* cap = data::find_cap(c, p.key);
+    ASSERT_NE(cap, nullptr);
+    for (const data::Output& out : cap->outputs) {
+      EXPECT_TRUE(speaks_to_the_form(out.meaning)) << out.meaning;
+      const size_t open = out.meaning.rfind('(');
+      if (open == std::string::npos || out.meaning.back() != ')') continue;
+      const std::string named = out.meaning.substr(open + 1, out.meaning.size() - open - 2);
+      const units::UnitResult unit = units::parse_unit(named);
+      if (!unit.ok()) continue;
+      const bool dimensional = named == "%" || !units::same_dims(unit.value().dim, units::Dims{});
+      if (!dimensional) continue;
+      ++units_checked;
+      EXPECT_FALSE(out.unit.empty()) << out.symbol << ": " << out.meaning;
+    }
+  }
+  EXPECT_GT(units_checked, 100u);
+
+  auto shown = [](const char* key, const char* name) {
+    const std::optional<app::CapabilityForm> form = data::capability_inputs(key);
+    for (const app::InputField& field : form ? form->inputs : std::vector<app::InputField>{}) {
+      if (field.name == name) return app::input_meaning(field);
+    }
+    return std::string("<none>");
+  };
+  EXPECT_EQ(shown("transport_gap_acceptance_capacity", "q"), "flow of the major stream (type e.g. 600 1/h)");
+  EXPECT_EQ(shown("transport_greenshields_capacity", "kj"), "jam density (type e.g. 40 1/km)");
+  EXPECT_EQ(shown("transport_stopping_sight_distance", "G"),
+            "grade (positive uphill) (type e.g. 3 % or 0.03) (optional)");
+  EXPECT_EQ(shown("transport_stopping_sight_distance", "f"), "longitudinal friction coefficient (give f or a)");
+  EXPECT_EQ(shown("transport_stopping_sight_distance", "a"), "deceleration rate (give f or a)");
 }
 
 TEST(CatalogueContent, EveryFormulaTreePassesTheCheck) {

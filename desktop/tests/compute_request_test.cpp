@@ -149,6 +149,82 @@ TEST(ComputeRequest, ResponsesThatAreNotSolved) {
   }
 }
 
+// A value box that holds a number with its own unit is read in that unit,
+// whatever its unit box says; a value that is no number is sent as typed.
+TEST(ComputeRequest, AValueWithItsOwnUnit) {
+  struct Case {
+    const char* value;
+    const char* number;  // nullptr: the value holds no unit of its own
+    const char* unit;
+  };
+  const Case cases[] = {
+      {"100 km/h", "100", "km/h"},   {" -2.5e1  mph ", "-2.5e1", "mph"}, {".5 m/s", ".5", "m/s"},
+      {"100", nullptr, nullptr},     {"fast", nullptr, nullptr},         {"km/h 100", nullptr, nullptr},
+      {"100km/h", "100", "km/h"},    {"5em", "5", "em"},                 {"", nullptr, nullptr},
+  };
+  for (const Case& c : cases) {
+    std::optional<compute::OwnUnit> own = compute::own_unit(c.value);
+    ASSERT_EQ(own.has_value(), c.number != nullptr) << c.value;
+    if (!own) continue;
+    EXPECT_EQ(own->number, c.number) << c.value;
+    EXPECT_EQ(own->unit, c.unit) << c.value;
+  }
+
+  compute::BuiltRequest built = compute::build_request(braking("100 km/h", "m/s"));
+  EXPECT_EQ(built.text,
+            R"({"key":"transport_braking_distance","inputs":{"v":"100 km/h","a":"3.4 m/s^2"},"target":null})");
+  EXPECT_EQ(json::write(built.explain_inputs),
+            R"({"v":{"value":100,"unit":"km/h"},"a":{"value":3.4,"unit":"m/s^2"}})");
+  EXPECT_EQ(compute::build_request(braking("fast", "m/s")).text,
+            R"({"key":"transport_braking_distance","inputs":{"v":"fast","a":"3.4 m/s^2"},"target":null})");
+
+  // The form takes the unit into the unit box; a dimensionless value keeps
+  // its percent sign, which the engine reads.
+  app::CapabilityForm form = braking(" 100 km/h ", "m/s");
+  form.inputs.push_back(field("G", "3 %", "", "1"));
+  compute::take_own_units(form);
+  EXPECT_EQ(form.inputs[0].value, "100");
+  EXPECT_EQ(form.inputs[0].unit, "km/h");
+  EXPECT_EQ(form.inputs[1].value, "3.4");
+  EXPECT_EQ(form.inputs[1].unit, "m/s^2");
+  EXPECT_EQ(form.inputs[2].value, "3 %");
+
+  // Through the engine: solved in km/h, the same as 100 over km/h.
+  const compute::Computation typed = compute::run_compute(model::BUILTIN, braking("100 km/h", "m/s"));
+  const compute::Computation boxed = compute::run_compute(model::BUILTIN, braking("100", "km/h"));
+  ASSERT_TRUE(typed.result.solved) << typed.result.message;
+  ASSERT_FALSE(typed.result.rows.empty());
+  EXPECT_EQ(typed.result.rows[0].full_value, boxed.result.rows[0].full_value);
+}
+
+// An empty required box: the result names the box and its meaning, in words
+// about the form, and lists it for the page to outline.
+TEST(ComputeRequest, AMissingValueIsNamedByItsBox) {
+  app::CapabilityForm form = braking("", "m/s");
+  for (app::InputField& f : form.inputs) f.required = true;
+  const json::Value no_inputs = json::Value::object();
+  app::ComputeResult r = compute::read_response(
+      R"({"outcome":"NEEDS_INPUT","message":"transport_braking_distance needs v (initial speed). Example: solve('x')."})",
+      form, nullptr, no_inputs, 1.0);
+  EXPECT_EQ(r.outcome, "NEEDS_INPUT");
+  EXPECT_EQ(r.missing, std::vector<std::string>{"v"});
+  EXPECT_EQ(r.message, "The box of v (meaning of v) is empty: type a value in it, then press Compute.");
+
+  form.inputs[1].value = " ";
+  const compute::Computation both = compute::run_compute(model::BUILTIN, form);
+  EXPECT_EQ(both.result.outcome, "NEEDS_INPUT");
+  EXPECT_EQ(both.result.missing, (std::vector<std::string>{"v", "a"}));
+  EXPECT_EQ(both.result.message,
+            "The boxes of v (meaning of v) and a (meaning of a) are empty: type a value in each, then press Compute.");
+  EXPECT_EQ(both.result.message.find("solve("), std::string::npos);
+
+  // The target's box is never missing; an optional one is not either.
+  form.target = "v";
+  form.inputs[1].required = false;
+  EXPECT_TRUE(compute::read_response(R"({"outcome":"NEEDS_INPUT","message":"m"})", form, nullptr, no_inputs, 1.0)
+                  .missing.empty());
+}
+
 TEST(ComputeRequest, SolvedRows) {
   app::CapabilityForm form = k_form();
   data::ModelCatalogue cat = small_catalogue(std::nullopt, std::nullopt);

@@ -36,7 +36,7 @@
 #include <time.h>
 #include <unistd.h>
 
-#define MAX_STEPS 32
+#define MAX_STEPS 64
 
 enum StepKind { STEP_EXPECT, STEP_FIND, STEP_CLICK, STEP_WHEEL, STEP_TYPE, STEP_KEY, STEP_PNG };
 

@@ -22,4 +22,11 @@ if(X11_FOUND)
                    $<TARGET_FILE:ostrel-transportation> $<TARGET_FILE:window_probe>
                    ${CMAKE_CURRENT_BINARY_DIR}/window-test)
   set_tests_properties(desktop.window_formula PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 1200 RUN_SERIAL TRUE)
+  # A value typed with its own unit, and an empty required box, on the
+  # stopping-sight-distance page in both themes.
+  add_test(NAME desktop.window_inputs
+           COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/input_window_test.sh
+                   $<TARGET_FILE:ostrel-transportation> $<TARGET_FILE:window_probe>
+                   ${CMAKE_CURRENT_BINARY_DIR}/window-test)
+  set_tests_properties(desktop.window_inputs PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 1200 RUN_SERIAL TRUE)
 endif()

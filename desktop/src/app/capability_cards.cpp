@@ -82,8 +82,29 @@ void choice_list(InputField& field, size_t position, float width) {
   }
 }
 
+}  // namespace
+
+std::string input_meaning(const InputField& field) {
+  std::string out = field.meaning;
+  if (!field.hint.empty()) out += " (" + field.hint + ")";
+  if (!field.either.empty()) return out + " (give " + field.either + ")";
+  return field.required ? out : out + " (optional)";
+}
+
+namespace {
+
+const char* empty_hint(const InputField& field, std::string& room) {
+  if (field.kind == "vector") return "e.g. 1, 2, 3";
+  if (field.kind == "matrix") return "e.g. [[1, 2], [3, 4]]";
+  if (!field.alternative.empty()) {
+    room = "or give " + field.alternative;
+    return room.c_str();
+  }
+  return !field.required ? "leave empty for the default" : "";
+}
+
 void input_cell(InputField& field, size_t position, const Palette& palette,
-                const std::optional<std::string>& focus_note, PageRequests& requests) {
+                const std::optional<std::string>& focus_note, bool missing, PageRequests& requests) {
   ImGui::PushID(static_cast<int>(position));
   {
     ScopedFont mono(TextStyle::Monospace);
@@ -94,7 +115,7 @@ void input_cell(InputField& field, size_t position, const Palette& palette,
   ImGui::SameLine();
   {
     ScopedFont small(TextStyle::Small);
-    label(field.required ? field.meaning : field.meaning + " (optional)", palette.muted);
+    label(input_meaning(field), palette.muted);
   }
   const bool unit_box = has_unit_box(field);
   const float u = unit_box ? 96.0f : 0.0f;
@@ -102,13 +123,19 @@ void input_cell(InputField& field, size_t position, const Palette& palette,
   if (field.kind == "boolean" || field.kind == "choice") {
     choice_list(field, position, width);
   } else {
-    const char* hint = field.kind == "vector"   ? "e.g. 1, 2, 3"
-                       : field.kind == "matrix" ? "e.g. [[1, 2], [3, 4]]"
-                       : !field.required        ? "leave empty for the default"
-                                                : "";
+    std::string room;
+    const char* hint = empty_hint(field, room);
     if (focus_note && *focus_note == field.name) ImGui::SetKeyboardFocusHere();
     ImGui::SetNextItemWidth(width);
     ImGui::InputTextWithHint("##value", hint, &field.value);
+    // A required box the last computation found empty, until it is filled.
+    if (missing && py::trim_space(field.value).empty()) {
+      const ImVec2 lo = ImGui::GetItemRectMin();
+      const ImVec2 hi = ImGui::GetItemRectMax();
+      ImGui::GetWindowDrawList()->AddRect(ImVec2(lo.x - 2.0f, lo.y - 2.0f), ImVec2(hi.x + 2.0f, hi.y + 2.0f),
+                                          ImGui::GetColorU32(vec4(palette.bad)), ImGui::GetStyle().FrameRounding + 2.0f,
+                                          0, 2.0f);
+    }
     if (ImGui::IsItemDeactivated() && enter_pressed()) requests.compute = true;
   }
   if (unit_box) {
@@ -226,7 +253,11 @@ void capability_intro(CapabilityPage& page, const Palette& palette, const std::o
       {
         ScopedColumn column(x, column_w);
         size_t i = shown[start + static_cast<size_t>(c)];
-        input_cell(page.form.inputs[i], i, palette, focus_note, requests);
+        const InputField& field = page.form.inputs[i];
+        const bool missing = page.result && !page.busy &&
+                             std::find(page.result->missing.begin(), page.result->missing.end(), field.name) !=
+                                 page.result->missing.end();
+        input_cell(page.form.inputs[i], i, palette, focus_note, missing, requests);
       }
       ImGui::EndGroup();
       bottom = std::max(bottom, ImGui::GetItemRectMax().y);

@@ -19,6 +19,7 @@ namespace app {
 
 class AppState;
 struct CapabilityPage;
+struct InputField;
 struct ComputeResult;
 struct ShownFigure;
 struct ValueRow;
@@ -51,6 +52,11 @@ void act_on_page_requests(AppState& app, CapabilityPage& page, PageRequests requ
 
 // Input columns for an available width: floor(W / 330) within 1..3.
 int input_columns(float width);
+
+// The second label of an input cell: its meaning, what to type when the unit
+// box would mislead, and what leaving it empty means; one of two inputs that
+// stand for each other is labelled as such, not as optional.
+std::string input_meaning(const InputField& field);
 // Figure columns: 2 from a width of 900, else 1.
 int figure_columns(float width);
 // The result heading of an outcome code.

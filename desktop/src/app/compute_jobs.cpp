@@ -23,6 +23,9 @@ void start_compute(app::AppState& app) {
   if (!page) return;
   app.request_counter += 1;
   page->busy = true;
+  // A value typed with its unit is computed in that unit, and the form
+  // shows it so.
+  take_own_units(page->form);
   ComputeJob job;
   job.sender = app.result_sender;
   job.form = page->form;

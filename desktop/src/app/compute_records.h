@@ -33,6 +33,9 @@ struct ComputeResult {
   std::optional<std::string> explanation;
   double elapsed_ms = 0.0;
   bool solved = false;
+  // The required inputs left empty, by name, when a value is missing: the
+  // page outlines their boxes.
+  std::vector<std::string> missing;
 };
 
 // A raster of 1 to 4096 pixels a side: straight-alpha RGBA, row by row from

@@ -30,6 +30,14 @@ struct InputField {
   std::string example_value;  // the worked example, restored by Reset
   std::string example_unit;
   bool required = false;
+  // The optional input that may stand in for this one, and the two names in
+  // the form's order ("f or a"); one of the two is needed. Empty for most
+  // inputs.
+  std::string alternative;
+  std::string either;
+  // What to type when the unit box would mislead ("type e.g. 600 1/h");
+  // empty when it shows the unit people type.
+  std::string hint;
 };
 
 // The form of a capability page; copied whole into every compute job.

@@ -70,7 +70,8 @@ const char* heading_for(std::string_view outcome) {
   if (outcome == "AMBIGUOUS") return "More than one reading";
   if (outcome == "NO_SOLUTION") return "No admissible answer";
   if (outcome == "OUT_OF_SCOPE") return "Outside this model";
-  if (outcome == "MISSING_INPUT") return "A value is missing";
+  // The engine's own code for a required input that was not given.
+  if (outcome == "NEEDS_INPUT" || outcome == "MISSING_INPUT") return "A value is missing";
   if (outcome == "INVALID_INPUT") return "An input cannot be used";
   if (outcome == "UNRECOGNIZED_FORMAT") return "Not understood";
   return "Not computed";

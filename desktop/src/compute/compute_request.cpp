@@ -22,6 +22,10 @@ bool unitless(std::string_view si_unit) { return si_unit.empty() || si_unit == "
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
+// The length of the decimal number, sign and all, that `text` begins with,
+// as the engine reads a quantity; 0 when it begins with none.
+size_t number_length(std::string_view text) { return num::decimal_prefix(text); }
+
 // A member keeps the place of its first occurrence and the value of its last.
 void put(json::Value& object, const std::string& name, json::Value value) {
   for (json::Member& m : object.members()) {
@@ -160,6 +164,41 @@ json::Value typed_value(std::string_view kind, std::string_view value) {
   return json::Value::string(std::string(value));
 }
 
+std::optional<OwnUnit> own_unit(std::string_view value) {
+  value = py::trim_space(value);
+  const size_t length = number_length(value);
+  if (length == 0) return std::nullopt;
+  std::string_view unit = py::trim_space(value.substr(length));
+  if (unit.empty()) return std::nullopt;
+  return OwnUnit{std::string(value.substr(0, length)), std::string(unit)};
+}
+
+void take_own_units(app::CapabilityForm& form) {
+  for (app::InputField& field : form.inputs) {
+    if (unitless(field.si_unit)) continue;
+    if (std::optional<OwnUnit> own = own_unit(field.value)) {
+      field.value = std::move(own->number);
+      field.unit = std::move(own->unit);
+    }
+  }
+}
+
+std::string missing_message(const app::CapabilityForm& form, const std::vector<std::string>& names) {
+  std::string listed;
+  for (size_t i = 0; i < names.size(); ++i) {
+    if (i > 0) listed += i + 1 == names.size() ? " and " : ", ";
+    listed += names[i];
+    for (const app::InputField& field : form.inputs) {
+      if (field.name == names[i] && !field.meaning.empty()) {
+        listed += " (" + field.meaning + ")";
+        break;
+      }
+    }
+  }
+  if (names.size() == 1) return "The box of " + listed + " is empty: type a value in it, then press Compute.";
+  return "The boxes of " + listed + " are empty: type a value in each, then press Compute.";
+}
+
 BuiltRequest build_request(const app::CapabilityForm& form) {
   BuiltRequest built;
   built.explain_inputs = json::Value::object();
@@ -169,6 +208,18 @@ BuiltRequest build_request(const app::CapabilityForm& form) {
     std::string_view value = py::trim_space(field.value);
     if (value.empty()) continue;
     std::string_view unit = unitless(field.si_unit) ? std::string_view() : py::trim_space(field.unit);
+    std::optional<OwnUnit> own;
+    if (!unit.empty()) {
+      own = own_unit(value);
+      if (own) {
+        // The unit written in the value box is the one meant.
+        value = own->number;
+        unit = own->unit;
+      } else if (number_length(value) == 0) {
+        // Sent as typed: the message about it quotes only what the user wrote.
+        unit = std::string_view();
+      }
+    }
     std::string sent(value);
     if (!unit.empty()) {
       sent += ' ';
@@ -201,6 +252,16 @@ app::ComputeResult read_response(std::string_view response_text, const app::Capa
   result.solved = result.outcome == "SOLVED";
   result.elapsed_ms = elapsed_ms;
   result.message = text_or_empty(member_of(response, "message"));
+  if (result.outcome == "NEEDS_INPUT") {
+    // The engine words what a call of it lacks; the page says which of its
+    // boxes are empty.
+    for (const app::InputField& field : form.inputs) {
+      if (field.required && !(form.target && field.name == *form.target) && py::trim_space(field.value).empty()) {
+        result.missing.push_back(field.name);
+      }
+    }
+    if (!result.missing.empty()) result.message = missing_message(form, result.missing);
+  }
 
   const data::CapData* cap = catalogue ? data::find_cap(*catalogue, form.key) : nullptr;
   if (!result.solved) return result;

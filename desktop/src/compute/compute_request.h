@@ -5,8 +5,10 @@
 // drawing the result is the result section's business.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/page.h"
 #include "json/json.h"
@@ -27,10 +29,29 @@ struct BuiltRequest {
   json::Value explain_inputs;
 };
 
+// A value box's text that holds a number followed by a unit of its own
+// ("100 km/h"): the number's text and the unit, both trimmed.
+struct OwnUnit {
+  std::string number;
+  std::string unit;
+};
+std::optional<OwnUnit> own_unit(std::string_view value);
+
+// Moves the unit that a value box holds into the field's unit box, so that
+// the form shows what is computed: "100 km/h" over "m/s" becomes 100 over
+// km/h. Fields without a unit box keep their text.
+void take_own_units(app::CapabilityForm& form);
+
 // {"key", "inputs": {name: "value unit"}, "target"} as compact JSON. The
 // target's own field and empty fields are left out; a field whose kind has
-// no unit (empty or "1") is sent as its value alone.
+// no unit (empty or "1"), whose value holds its own unit or does not begin
+// with a number is sent as its value alone, so that the engine reads, and
+// quotes, what the user typed.
 BuiltRequest build_request(const app::CapabilityForm& form);
+
+// The words of a missing value as the form puts it: the empty boxes of
+// `names`, with their meanings, and what to do.
+std::string missing_message(const app::CapabilityForm& form, const std::vector<std::string>& names);
 
 // The value of a trimmed input text as the explanation reads it: a boolean
 // (boolean inputs only), an integer with every digit, a finite number, or

@@ -11,6 +11,7 @@
 #include "lib/builtin_model.h"
 #include "lib/model_info.h"
 #include "model/model.h"
+#include "num/num_text.h"
 #include "runtime/py_unicode.h"
 
 namespace data {
@@ -48,6 +49,27 @@ std::optional<std::string> relation_target(const model::Relation& relation, cons
   // The relation's own default target: the symbol its equation gives.
   if (relation.lhs.empty()) return std::nullopt;
   return relation.lhs;
+}
+
+// What to type in a box whose unit box would mislead: the kind's example
+// when it is written in another unit than the kind's own (a flow is typed
+// per hour, not per second), with the plain number beside a percentage.
+// Empty when the unit box already shows the unit people type.
+std::string typing_hint(const model::Model& model, std::string_view kind_name) {
+  auto it = model.kinds.find(std::string(kind_name));
+  if (it == model.kinds.end()) return {};
+  const model::Kind& kind = it->second;
+  const size_t blank = kind.example.find(' ');
+  if (blank == std::string::npos) return {};
+  const std::string number = kind.example.substr(0, blank);
+  const std::string unit = kind.example.substr(blank + 1);
+  if (unit == kind.unit) return {};
+  if (unit == "%") {
+    std::optional<double> n = num::read_decimal(number);
+    if (!n) return {};
+    return "type e.g. " + kind.example + " or " + num::format_sig(*n / 100, 12);
+  }
+  return "type e.g. " + kind.example;
 }
 
 }  // namespace
@@ -89,12 +111,21 @@ std::optional<app::CapabilityForm> capability_inputs(std::string_view key) {
       app::InputField field;
       field.name = in.symbol;
       field.meaning = in.meaning;
+      field.hint = typing_hint(model, in.kind);
       field.si_unit = kind_unit(model, in.kind);
       field.kind = in.type.empty() ? "number" : in.type;
       field.choices = in.choices;
       field.required = in.required;
+      field.alternative = in.alternative;
       fill_example(field, cap);
       form.inputs.push_back(std::move(field));
+    }
+    for (size_t i = 0; i < form.inputs.size(); ++i) {
+      app::InputField& field = form.inputs[i];
+      for (size_t k = 0; k < form.inputs.size() && !field.alternative.empty(); ++k) {
+        if (form.inputs[k].name != field.alternative) continue;
+        field.either = k < i ? field.alternative + " or " + field.name : field.name + " or " + field.alternative;
+      }
     }
   } else {
     return std::nullopt;
