@@ -34,9 +34,10 @@ program="$(realpath "$program")"
 bare="$(realpath "$bare")"
 probe="$(realpath "$probe")"
 
-# One start: WHAT CLASS PROGRAM ARGS...; prints "MS KIB". The central
-# panel's fill in the dark theme, which the bare window clears to, marks the
-# first frame.
+# One start: WHAT CLASS PROGRAM ARGS...; prints "MS KIB". The dark theme's
+# central fill at the right edge of the central panel, beside its scroll
+# bar where no card reaches, marks the first frame; the bare window clears
+# to it.
 start_once() {
   local what="$1" class="$2"
   shift 2
@@ -44,7 +45,7 @@ start_once() {
   work="$(mktemp -d)"
   out="$(env -u XDG_CACHE_HOME -u XDG_CONFIG_HOME -u XDG_DATA_HOME HOME="$work" \
     LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 1400x900x24" \
-    "$probe" --cwd "$work" --class "$class" --timeout 30 --wait "1200,820,121117" -- "$@" 2>&1)" || {
+    "$probe" --cwd "$work" --class "$class" --timeout 30 --wait "1310,820,121117" -- "$@" 2>&1)" || {
     rm -rf "$work"
     echo "startup_probe: a start of the $what failed:" >&2
     echo "$out" >&2
