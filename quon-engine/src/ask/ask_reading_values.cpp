@@ -259,54 +259,61 @@ void give_lists(ReadingState& s) {
     if (is_list_input(in) && !s.bound.contains(in.symbol)) open.push_back(&in);
   }
   std::vector<bool> placed(s.lists.size(), false), taken(open.size(), false);
+  ScoreMatrix m(s.lists.size(), std::vector<float>(open.size(), 0.0f));
   if (s.lists.size() >= 2 && !open.empty()) {
     std::vector<WordSet> labels;
     for (const model::InputSpec* in : open) labels.push_back(s.input_words(*in));
-    ScoreMatrix m(s.lists.size(), std::vector<float>(open.size(), 0.0f));
     for (size_t r = 0; r < s.lists.size(); ++r) {
       const std::vector<WeightedWord> words = nearby_words(s.tokens, s.lists[r].first, 0);
       for (size_t c = 0; c < open.size(); ++c) {
         if (list_for(s, r, *open[c])) m[r][c] = label_score(words, labels[c], s.index.word_weights);
       }
     }
-    const Assignment a = assign_best(m, kListMargin);
-    // The lists that the words place are placed; the others go by order
-    // and shape, unless words name an input for them that the margin does
-    // not settle.
-    bool unsure = false;
-    for (const size_t r : a.rows_left) {
-      unsure = unsure || std::any_of(m[r].begin(), m[r].end(), [](float x) { return x > 0.0f; });
-    }
-    if (unsure) {
-      s.note("which list is which is not clear from the words before them");
-    } else {
-      for (const auto& [r, c] : a.pairs) {
-        s.bind(open[c]->symbol, engine::EngineValue(*list_for(s, r, *open[c])));
-        placed[r] = true;
-        taken[c] = true;
-      }
+    // The lists that the words place are placed.
+    for (const auto& [r, c] : assign_best(m, kListMargin).pairs) {
+      s.bind(open[c]->symbol, engine::EngineValue(*list_for(s, r, *open[c])));
+      placed[r] = true;
+      taken[c] = true;
     }
   }
+  // The others by order and shape, where order agrees with the words: a
+  // list that order gives to an input while its words name another one
+  // better, or that order cannot place while its words name an input,
+  // leaves every one of them unplaced.
+  std::vector<std::optional<size_t>> by_order(s.lists.size());
   size_t k = 0;
   for (size_t r = 0; r < s.lists.size(); ++r) {
     if (placed[r]) continue;
-    bool given = false;
     while (k < open.size()) {
-      const model::InputSpec& in = *open[k];
       if (taken[k]) {
         ++k;
         continue;
       }
-      if (std::optional<json::Value> list = list_for(s, r, in)) {
-        s.bind(in.symbol, engine::EngineValue(std::move(*list)));
-        ++k;
-        given = true;
+      if (list_for(s, r, *open[k])) {
+        by_order[r] = k++;
         break;
       }
-      if (in.required) break;
+      if (open[k]->required) break;
       ++k;
     }
-    if (!given) ++s.reading.unread;
+  }
+  bool unsure = false;
+  for (size_t r = 0; r < s.lists.size(); ++r) {
+    if (placed[r]) continue;
+    float best = 0.0f;
+    for (size_t c = 0; c < open.size(); ++c) {
+      if (!taken[c]) best = std::max(best, m[r][c]);
+    }
+    if (best > 0.0f && (!by_order[r] || m[r][*by_order[r]] < best)) unsure = true;
+  }
+  if (unsure) s.note("which list is which is not clear from the words before them");
+  for (size_t r = 0; r < s.lists.size(); ++r) {
+    if (placed[r]) continue;
+    if (unsure || !by_order[r]) {
+      ++s.reading.unread;
+      continue;
+    }
+    s.bind(open[*by_order[r]]->symbol, engine::EngineValue(*list_for(s, r, *open[*by_order[r]])));
   }
 }
 
@@ -499,8 +506,16 @@ void read_numbers(ReadingState& s) {
     const bool dimensional = k != s.model.kinds.end() && k->second.dim != units::Dims{};
     return dimensional ? unit_of_kind(r, kind).has_value() : (!u || is_dimensionless(u->unit));
   };
+  // A plain number whose meaning names its unit ("free-flow travel time in
+  // min") takes a number written in a unit of that kind, in its own unit.
+  auto meaning_factor = [&](size_t r, const model::InputSpec& in) -> std::optional<double> {
+    if (s.dimensional(in) || !units[r] || is_dimensionless(units[r]->unit)) return std::nullopt;
+    const std::optional<units::Unit> own = meaning_unit(in.meaning);
+    if (!own || own->dim != units[r]->unit.dim) return std::nullopt;
+    return units[r]->unit.scale / own->scale;
+  };
   auto fits = [&](size_t r, const model::InputSpec& in) {
-    bool ok = of_kind(r, in.kind);
+    bool ok = of_kind(r, in.kind) || meaning_factor(r, in).has_value();
     if (ok && in.type == "integer") ok = is_whole(t[numbers[r]].value) && !(units[r] && units[r]->text == "%");
     return ok;
   };
@@ -516,6 +531,53 @@ void read_numbers(ReadingState& s) {
     }
   }
   Assignment a = assign_best(m, kNumberMargin);
+  // Further rounds on what is left: a number whose rival input a surer
+  // number took ("a 100 s cycle with 12 s lost time") goes to the input its
+  // words name; where they name a required input and optional ones alike,
+  // the required one.
+  while (!a.rows_left.empty() && !a.columns_left.empty()) {
+    ScoreMatrix rest(a.rows_left.size(), std::vector<float>(a.columns_left.size(), 0.0f));
+    for (size_t i = 0; i < a.rows_left.size(); ++i) {
+      for (size_t j = 0; j < a.columns_left.size(); ++j) rest[i][j] = m[a.rows_left[i]][a.columns_left[j]];
+      const float best = *std::max_element(rest[i].begin(), rest[i].end());
+      size_t required = 0;
+      for (size_t j = 0; j < a.columns_left.size(); ++j) required += rest[i][j] == best && inputs[a.columns_left[j]]->required;
+      for (size_t j = 0; best > 0.0f && required == 1 && j < a.columns_left.size(); ++j) {
+        if (rest[i][j] == best && !inputs[a.columns_left[j]]->required) rest[i][j] = 0.0f;
+      }
+    }
+    Assignment b = assign_best(rest, kNumberMargin);
+    if (b.pairs.empty()) {
+      // A number whose words name one input only takes it, when no other
+      // number names only that input: "a 100 s cycle" may be the cycle or
+      // its lost time, "12 s lost time" only the lost time.
+      std::vector<std::optional<size_t>> only(rest.size());
+      for (size_t i = 0; i < rest.size(); ++i) {
+        size_t named = 0;
+        for (size_t j = 0; j < rest[i].size(); ++j) {
+          if (rest[i][j] > 0.0f) {
+            ++named;
+            only[i] = j;
+          }
+        }
+        if (named != 1) only[i].reset();
+      }
+      for (size_t i = 0; i < rest.size(); ++i) {
+        if (!only[i]) continue;
+        const bool alone = std::count(only.begin(), only.end(), only[i]) == 1;
+        if (alone) b.pairs.emplace_back(i, *only[i]);
+      }
+      if (b.pairs.empty()) break;
+    }
+    std::vector<size_t> rows, columns;
+    for (const auto& [i, j] : b.pairs) {
+      a.pairs.emplace_back(a.rows_left[i], a.columns_left[j]);
+      rows.push_back(a.rows_left[i]);
+      columns.push_back(a.columns_left[j]);
+    }
+    for (const size_t r : rows) std::erase(a.rows_left, r);
+    for (const size_t c : columns) std::erase(a.columns_left, c);
+  }
 
   // Elimination: the one number nothing names goes to the one required
   // input left when that input is a pure number without a name of its own.
@@ -661,6 +723,8 @@ void read_numbers(ReadingState& s) {
     const QuestionToken& num = t[numbers[r]];
     if (const std::optional<StatedUnit> u = s.dimensional(in) ? unit_of_kind(r, in.kind) : std::nullopt) {
       s.bind(in.symbol, engine::EngineValue(quantity_text(num, *u)));
+    } else if (const std::optional<double> factor = meaning_factor(r, in)) {
+      s.bind(in.symbol, engine::EngineValue(num::round_sig(num.value * *factor, 12)));
     } else if (units[r] && units[r]->text == "%" && py::to_lower(in.meaning).find("percent") == std::string::npos) {
       s.bind(in.symbol, engine::EngineValue(num.value / 100.0));
     } else if (in.type == "integer") {

@@ -54,7 +54,9 @@ constexpr UnitWord kUnitWords[] = {
     {"ft/sec", "ft/s", 1.0},   {"m/s2", "m/s^2", 1.0},     {"m2", "m^2", 1.0},
     {"ft2", "ft^2", 1.0},      {"kph", "km/h", 1.0},       {"km/hr", "km/h", 1.0},
     {"mi/h", "mi/h", 1.0},     {"mi/hr", "mi/h", 1.0},     {"lb", "kg", kPound},
-    {"lbs", "kg", kPound},     {"g", "m/s^2", kGravity},
+    {"lbs", "kg", kPound},     {"vehicles/h", "1/h", 1.0}, {"vehicles per hour", "1/h", 1.0},
+    {"veh per hour", "1/h", 1.0}, {"cars per hour", "1/h", 1.0}, {"vehicles per minute", "1/min", 1.0},
+    {"g", "m/s^2", kGravity},
 };
 
 // "g" is grams as the units reader reads it; this row serves only an
@@ -206,7 +208,8 @@ std::string quantity_text(const QuestionToken& number, const StatedUnit& unit) {
 std::vector<bool> unit_token_flags(const Tokens& t) {
   std::vector<bool> out(t.size(), false);
   for (size_t p = 0; p < t.size(); ++p) {
-    if (t[p].kind != TokenKind::Number || out[p]) continue;
+    // A list has its unit too: "[45, 52] km/h".
+    if ((t[p].kind != TokenKind::Number && t[p].kind != TokenKind::Group) || out[p]) continue;
     if (const std::optional<StatedUnit> u = read_unit_after(t, p)) {
       for (size_t k = 1; k <= u->tokens && p + k < t.size(); ++k) out[p + k] = true;
     }
