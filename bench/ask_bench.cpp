@@ -3,7 +3,7 @@
 // (the index then comes from the cache, as in the search box); and one
 // question read by ask::ask: the worked question (a documented form, solved)
 // and each worked question of the model (the general reader, and a solve
-// when the reading is complete).
+// when the reading is complete), and every sample question of the model.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -55,6 +55,30 @@ void BM_AskWorkedQuestion(benchmark::State& state) {
   state.SetLabel(p.key);
 }
 BENCHMARK(BM_AskWorkedQuestion)->DenseRange(0, 76)->Unit(benchmark::kMicrosecond);
+
+// Every question of the model's sample lists (the worked question and the
+// others, as people ask them), one benchmark each: the median of these is
+// the figure to watch.
+std::vector<const std::string*> sample_questions() {
+  std::vector<const std::string*> out;
+  for (const model::Procedure& p : model::builtin_model().procedures) {
+    for (const std::string& q : p.questions) out.push_back(&q);
+  }
+  return out;
+}
+
+void BM_AskSampleQuestion(benchmark::State& state) {
+  static const std::vector<const std::string*> questions = sample_questions();
+  const size_t i = static_cast<size_t>(state.range(0));
+  if (i >= questions.size()) {
+    state.SkipWithError("no such sample question");
+    return;
+  }
+  const std::string& q = *questions[i];
+  ask::ask(q);
+  for (auto _ : state) benchmark::DoNotOptimize(ask::ask(q));
+}
+BENCHMARK(BM_AskSampleQuestion)->DenseRange(0, 230)->MinTime(0.05)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -456,7 +456,7 @@ void read_numbers(ReadingState& s) {
   // "from 100 to 50 km/h", "between 20 and 100 veh/km": the first number
   // is written in the second's unit.
   auto shared_unit = [&](size_t p) -> std::optional<StatedUnit> {
-    if (p + 2 >= t.size() || t[p + 2].kind != TokenKind::Number || t[p + 2].spaced == false) return std::nullopt;
+    if (p + 2 >= t.size() || t[p + 2].kind != TokenKind::Number) return std::nullopt;
     const bool range = t[p + 1].lower == "to" || (t[p + 1].lower == "and" && p > 0 && t[p - 1].lower == "between");
     if (!range) return std::nullopt;
     std::optional<StatedUnit> u = read_unit_after(t, p + 2);

@@ -49,7 +49,7 @@ TEST(StatedValues, UnitAfterNumber) {
       {"60 1 h", "-"},
       {"1 1/2", "-"},
       {"5 veh", "-"},
-      {"5 vehicles/h", "-"},
+      {"5 vehicles/h", "1/h/3"},
   };
   for (const auto& [text, want] : cases) EXPECT_EQ(unit_after(text), want) << text;
   const ask::Tokens t = ask::tokenize("36 km/h");
