@@ -408,6 +408,7 @@ void read_list_values(ReadingState& s) {
       for (size_t q = p; q <= rows.back().back(); ++q) s.in_unit[q] = s.in_unit[q] || t[q].kind == TokenKind::Symbol;
       s.lists.emplace_back(p, std::move(matrix));
       s.list_units.push_back(read_unit_after(t, rows.back().back()));
+      ++s.reading.stated;
       p = rows.back().back();
     } else if (t[p].kind == TokenKind::Number && has_list_input) {
       const std::vector<size_t> run = number_run(s, p);
