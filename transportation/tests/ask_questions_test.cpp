@@ -156,7 +156,7 @@ TEST(AskQuestions, UsCustomaryQuestions) {
 // question with the values it states; a sample missing from it fails.
 TEST(AskQuestions, EverySampleQuestionIsSolvedAsItsCapability) {
   const Case cases[] = {
-      {"Braking distance from 60 mph when the car brakes at 0.35 g",
+      {"How far does a car travelling at 60 mph need to stop when it brakes at 0.35 g?",
        "transport_braking_distance", R"({"v":"60 mph","a":"3.4323275 m/s^2"})", true},
       {"Stopping distance and braking time from 25 m/s with a deceleration of 5 m/s^2",
        "transport_braking_distance", R"({"v":"25 m/s","a":"5 m/s^2"})", true},
@@ -168,7 +168,7 @@ TEST(AskQuestions, EverySampleQuestionIsSolvedAsItsCapability) {
        "transport_impact_speed", R"({"v":"25 m/s","D":"45 m","t_r":"1.5 s","f":0.7})", true},
       {"Collision speed if a driver at 80 km/h sees a stopped car 50 m away, reacts in 1 s and brakes with friction 0.65",
        "transport_impact_speed", R"({"v":"80 km/h","D":"50 m","t_r":"1 s","f":0.65})", true},
-      {"Initial speed from skid marks 42 m long on wet asphalt with friction 0.5",
+      {"How fast was a car going if it left skid marks 42 m long on wet asphalt with friction 0.5?",
        "transport_skid_speed", R"({"d":"42 m","f":0.5})", true},
       {"Estimate the initial speed from a 25 m skid with friction 0.6 on a +4 % grade",
        "transport_skid_speed", R"({"d":"25 m","f":0.6,"G":0.04})", true},
