@@ -133,7 +133,7 @@ TEST(AskQuestions, UsCustomaryQuestions) {
       {"Capacity of a stop-controlled minor approach crossing a major flow of 1,100 vph with a 6.5 sec critical gap and a 3.3 sec follow-up time",
        "transport_gap_acceptance_capacity", R"({"q":0.305555555556,"t_c":6.5,"t_f":3.3})", false},
       {"Gap acceptance capacity for a major street volume of 750 veh/hr, critical gap 7.1 seconds and follow-up 3.5 seconds",
-       "transport_gap_acceptance_capacity", R"({"q":0.208333333333,"t_c":7.1,"t_f":3.5})", true},
+       "transport_gap_acceptance_capacity", R"({"q":0.208333333333,"t_c":7.1,"t_f":3.5})", false},
       {"Lateral load transfer of a 3,500 lb car cornering at 0.5 g with a center of gravity height of 1.8 ft and a track width of 5.1 ft",
        "transport_lateral_load_transfer", R"({"m":1587.573295,"a_y":4.903325,"h":0.54864,"t_w":1.55448})", true},
       {"Rollover threshold of an SUV with a 5.2 ft track width and a 2.3 ft center of gravity height on a 300 ft radius curve",
