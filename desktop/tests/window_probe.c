@@ -12,15 +12,16 @@
  * The steps after --wait run in the order given, once the first frame is
  * drawn: pixel checks (waiting for the pixel to show the colour), searches
  * of a rectangle for a colour (within 24 per channel, waiting for it to
- * appear), left clicks (the
- * pointer is moved there, the window takes the focus and gets a press and a
+ * appear), left clicks (the pointer is moved there, the window takes the
+ * focus and, once the point shows its hover colour, gets a press and a
  * release), scroll-wheel notches downwards, typed ASCII text and named keys
  * (X keysym names such as Down, Return, Escape) sent to the focused window,
- * and screenshots. Every wait, for the first frame, the window, a pixel or a
- * colour, lasts until what it waits for shows or the timeout passes (60 s
- * by default): a busy machine makes the test slower, never wrong.
+ * and screenshots. Every wait, for the first frame, the window, a pixel, a
+ * colour or a hover, lasts until what it waits for shows or the timeout
+ * passes (60 s by default; 20 s at most for a hover): a busy machine makes
+ * the test slower, never wrong.
  * Prints key=value lines: first_frame_ms, rss_kib, pixel.NAME, found.NAME,
- * class, exit.
+ * hover, class, exit.
  * Exit status 0 when every expectation held and the program exited with 0.
  */
 #define _GNU_SOURCE
@@ -222,12 +223,43 @@ static void button_event(Display* display, Window window, int type, int x, int y
   XFlush(display);
 }
 
-/* A left click at a point of the window, which sits at the screen's origin. */
-static void click(Display* display, Window window, int x, int y) {
+/* The pixels of the square of side 2r + 1 around a point, packed; 0 when
+ * they cannot be read. */
+static XImage* patch(Display* display, int x, int y, int r) {
+  return XGetImage(display, DefaultRootWindow(display), x - r, y - r, (unsigned)(2 * r + 1), (unsigned)(2 * r + 1),
+                   AllPlanes, ZPixmap);
+}
+
+static int same_patch(XImage* a, XImage* b, int r) {
+  for (int y = 0; y <= 2 * r; ++y)
+    for (int x = 0; x <= 2 * r; ++x)
+      if (pixel_rgb(a, x, y) != pixel_rgb(b, x, y)) return 0;
+  return 1;
+}
+
+/* A left click at a point of the window, which sits at the screen's origin.
+ * A press is only taken as a click once the program has drawn a frame with
+ * the pointer there: the press waits until the point shows its hover
+ * colour (the square around it changes), up to `ms`; a point without one
+ * is pressed when that time is up. */
+static void click(Display* display, Window window, int x, int y, double ms) {
+  const int r = 4;
+  XImage* before = patch(display, x, y, r);
   XSetInputFocus(display, window, RevertToParent, CurrentTime);
   XWarpPointer(display, None, DefaultRootWindow(display), 0, 0, 0, 0, x, y);
   XSync(display, False);
-  sleep_ms(300);
+  double start = now_ms();
+  int hovered = 0;
+  while (before && !hovered && now_ms() - start < ms) {
+    sleep_ms(20);
+    XImage* now = patch(display, x, y, r);
+    if (now) {
+      hovered = !same_patch(before, now, r);
+      XDestroyImage(now);
+    }
+  }
+  if (before) XDestroyImage(before);
+  printf("hover=%d,%d %s after_ms=%.1f\n", x, y, hovered ? "shown" : "not shown", now_ms() - start);
   button_event(display, window, ButtonPress, x, y, Button1);
   sleep_ms(150);
   button_event(display, window, ButtonRelease, x, y, Button1);
@@ -426,6 +458,9 @@ int main(int argc, char** argv) {
   if (!window) ok = 0;
   /* Without a first frame or a window every step would wait its timeout out. */
   if (!ok) n_steps = 0;
+  /* Long enough for a frame on a very busy machine, short enough that a
+   * point without a hover colour does not hold the test up for long. */
+  const double hover_ms = timeout_ms < 20000.0 ? timeout_ms : 20000.0;
   for (int k = 0; k < n_steps; ++k) {
     const Probe* p = &steps[k].probe;
     if (steps[k].kind == STEP_EXPECT) {
@@ -452,7 +487,7 @@ int main(int argc, char** argv) {
       if (window) wheel(display, window, p->x, p->y, steps[k].x1);
     } else if (steps[k].kind == STEP_CLICK) {
       printf("click=%d,%d\n", p->x, p->y);
-      if (window) click(display, window, p->x, p->y);
+      if (window) click(display, window, p->x, p->y, hover_ms);
     } else if (steps[k].kind == STEP_TYPE) {
       printf("type=%s\n", steps[k].path);
       if (window && !type_text(display, window, steps[k].path)) {
