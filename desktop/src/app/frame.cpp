@@ -19,6 +19,7 @@
 #include "app/app_state.h"
 #include "app/compute_jobs.h"
 #include "app/figure_textures.h"
+#include "app/texture.h"
 #include "app/frame.h"
 #include "app/panels.h"
 #include "app/theme.h"
@@ -120,12 +121,19 @@ bool user_acted() {
 // user does anything in the window: by the time a page computes, its first
 // figures come as quickly as later ones, while a window that only shows its
 // first page never loads it. A page opened from the command line computes
-// before that and loads it itself.
+// before that and loads it itself. Without a window that shows figures there
+// is nothing to warm.
 void warm_renderer_on_first_input() {
   static bool started = false;  // the UI thread's
-  if (started || !user_acted()) return;
+  if (started || !texture_backend_installed() || !user_acted()) return;
   started = true;
-  engine::spawn_detached(&compute::warm_figure_renderer);
+  compute::warm_up_coming();
+  if (!engine::spawn_detached([] {
+        compute::warm_figure_renderer();
+        compute::warm_up_done();
+      })) {
+    compute::warm_up_done();
+  }
 }
 
 }  // namespace

@@ -11,6 +11,8 @@ const TextureBackend* g_backend = nullptr;
 
 void set_texture_backend(const TextureBackend* backend) { g_backend = backend; }
 
+bool texture_backend_installed() { return g_backend != nullptr; }
+
 Texture::~Texture() {
   if (backend_ && backend_->destroy && id_ != 0) backend_->destroy(id_);
 }

@@ -20,6 +20,8 @@ struct TextureBackend {
 
 // Installs the backend (nullptr: none; textures are then not made).
 void set_texture_backend(const TextureBackend* backend);
+// Whether a backend is installed: a window shows figures.
+bool texture_backend_installed();
 
 class Texture {
  public:

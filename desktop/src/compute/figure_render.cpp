@@ -396,6 +396,40 @@ void render_images(std::span<app::RenderedFigure> figures, bool dark, float scal
   if (!tasks.empty()) RenderPool::instance().run(tasks);
 }
 
+namespace {
+struct WarmUps {
+  std::mutex mutex;
+  std::condition_variable ended;
+  int running = 0;
+};
+// Kept for the life of the process: a warm-up may end while it exits.
+WarmUps& warm_ups() {
+  static WarmUps* w = new WarmUps;
+  return *w;
+}
+}  // namespace
+
+void warm_up_coming() {
+  WarmUps& w = warm_ups();
+  std::lock_guard<std::mutex> lock(w.mutex);
+  ++w.running;
+}
+
+void warm_up_done() {
+  WarmUps& w = warm_ups();
+  {
+    std::lock_guard<std::mutex> lock(w.mutex);
+    --w.running;
+  }
+  w.ended.notify_all();
+}
+
+void wait_for_warm_up() {
+  WarmUps& w = warm_ups();
+  std::unique_lock<std::mutex> lock(w.mutex);
+  w.ended.wait(lock, [&] { return w.running <= 0; });
+}
+
 void warm_figure_renderer() {
   static std::once_flag once;
   std::call_once(once, [] {

@@ -35,6 +35,13 @@ void render_images(std::span<app::RenderedFigure> figures, bool dark, float scal
 // which shows no figure never needs. Returns when done; any thread.
 void warm_figure_renderer();
 
+// A warm-up thread is counted from before it starts until it ends, so that the
+// program can wait for it before it exits: the renderer's libraries abort the
+// process when it tears down while one of its threads is still loading fonts.
+void warm_up_coming();
+void warm_up_done();
+void wait_for_warm_up();
+
 // The figure list of an answer of the figure request entry (one JSON array),
 // each figure rendered; an answer that does not read gives none.
 std::vector<app::RenderedFigure> read_figures(std::string_view answer, bool dark, float scale);
