@@ -16,7 +16,7 @@
 #include "app_frames.h"
 #include "data/open_capability.h"
 #include "lib/builtin_model.h"
-#include "model/model.h"
+#include "model/record.h"
 
 namespace {
 

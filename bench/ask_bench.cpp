@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "ask/ask_index.h"
+#include "ask/index.h"
 #include "lib/builtin_model.h"
 #include "lib/entries.h"
-#include "model/model.h"
+#include "model/record.h"
 
 namespace {
 

@@ -12,14 +12,14 @@
 #include <string>
 
 #include "counted_allocations.h"
-#include "figures/last_solution.h"
-#include "solver/engine.h"
+#include "engine/coerce.h"
+#include "engine/compute.h"
+#include "engine/last_solution.h"
+#include "engine/solve.h"
 #include "json/json.h"
 #include "lib/builtin_model.h"
 #include "lib/entries.h"
-#include "model/model.h"
-#include "solver/coerce.h"
-#include "solver/engine_solve.h"
+#include "model/record.h"
 #include "units/units.h"
 
 namespace {

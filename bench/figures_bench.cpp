@@ -7,12 +7,12 @@
 
 #include <string>
 
+#include "engine/compute.h"
 #include "lib/builtin_model.h"
 #include "lib/entries.h"
 #include "model-test-support/compute_oracle.h"
-#include "model/model.h"
+#include "model/record.h"
 #include "procedures/dispatch_table.h"
-#include "solver/engine.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <benchmark/benchmark.h>
 
 #include "procedures/num.h"
-#include "runtime/py_arith.h"
-#include "runtime/py_value.h"
+#include "runtime/arith.h"
+#include "runtime/value.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 
 #include <random>
 
-#include "symbolic/sym_expr.h"
-#include "symbolic/sym_poly.h"
-#include "symbolic/sym_print.h"
-#include "symbolic/symparse.h"
+#include "pysym/symparse.h"
+#include "sym/expr.h"
+#include "sym/poly.h"
+#include "sym/print.h"
 
 namespace {
 

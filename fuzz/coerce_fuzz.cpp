@@ -10,11 +10,11 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/coerce.h"
+#include "engine/value.h"
 #include "fuzz_check.h"
 #include "lib/builtin_model.h"
-#include "model/model.h"
-#include "solver/coerce.h"
-#include "solver/engine_value.h"
+#include "model/record.h"
 
 namespace {
 

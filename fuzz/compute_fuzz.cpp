@@ -7,9 +7,9 @@
 #include <optional>
 #include <string_view>
 
-#include "lib/entries.h"
+#include "engine/compute.h"
 #include "fuzz_check.h"
-#include "solver/engine.h"
+#include "lib/entries.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "symbolic/sym_expr.h"
-#include "symbolic/symparse.h"
+#include "pysym/symparse.h"
+#include "sym/expr.h"
 
 namespace {
 

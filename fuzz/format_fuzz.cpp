@@ -11,11 +11,11 @@
 #include <string_view>
 #include <vector>
 
+#include "core/error.h"
 #include "fuzz_check.h"
-#include "num/num_bigint.h"
-#include "runtime/py_error.h"
-#include "runtime/py_value.h"
+#include "num/bigint.h"
 #include "runtime/pyfmt.h"
+#include "runtime/value.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "fuzz_check.h"
 #include "lib/builtin_model.h"
 #include "model/expr.h"
-#include "model/model.h"
+#include "model/record.h"
 
 namespace {
 

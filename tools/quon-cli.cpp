@@ -15,12 +15,12 @@
 #include <string>
 #include <string_view>
 
-#include "figures/figures_entry.h"
+#include "engine/compute.h"
+#include "engine/worker.h"
+#include "figures/entry.h"
 #include "lib/builtin_model.h"
 #include "lib/entries.h"
-#include "solver/engine.h"
-#include "solver/engine_worker.h"
-#include "symbolic/symparse.h"
+#include "pysym/symparse.h"
 #include "text/utf8.h"
 
 namespace {

@@ -13,18 +13,18 @@
 
 #include "app/capability_cards.h"
 #include "app/page.h"
-#include "data/open_capability.h"
 #include "data/builtin_data.h"
+#include "data/open_capability.h"
+#include "engine/coerce.h"
+#include "engine/value.h"
 #include "json/json.h"
 #include "lib/builtin_model.h"
-#include "lib/model_info.h"
 #include "lib/entries.h"
+#include "lib/model_info.h"
 #include "math/formula_tree.h"
 #include "model/explain.h"
-#include "model/model.h"
+#include "model/record.h"
 #include "procedures/dispatch_table.h"
-#include "solver/coerce.h"
-#include "solver/engine_value.h"
 #include "units/units.h"
 
 namespace {

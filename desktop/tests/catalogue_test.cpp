@@ -19,8 +19,8 @@
 #include "data/record_reader.h"
 #include "lib/builtin_model.h"
 #include "lib/model_info.h"
-#include "model/model.h"
 #include "model-test-support/generator_fixture.h"
+#include "model/record.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // busy the machine is. The bounds on evaluations and work still hold.
 #include <cstdint>
 
-#include "figures/figures_entry.h"
+#include "figures/entry.h"
 
 namespace {
 

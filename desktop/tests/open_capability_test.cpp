@@ -11,7 +11,7 @@
 #include "data/open_capability.h"
 #include "data/records.h"
 #include "lib/builtin_model.h"
-#include "model/model.h"
+#include "model/record.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "json/json.h"
 #include "lib/builtin_model.h"
 #include "lib/entries.h"
-#include "model/model.h"
+#include "model/record.h"
 #include "units/units.h"
 
 namespace {

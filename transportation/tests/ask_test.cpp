@@ -15,15 +15,15 @@
 #include <string>
 #include <vector>
 
-#include "ask/ask_entry.h"
-#include "ask/ask_index.h"
-#include "ask/ask_reading.h"
-#include "ask/ask_tokens.h"
+#include "ask/entry.h"
+#include "ask/index.h"
+#include "ask/reading.h"
+#include "ask/tokens.h"
 #include "ask_value_text.h"
 #include "json/json.h"
 #include "lib/builtin_model.h"
 #include "lib/entries.h"
-#include "model/model.h"
+#include "model/record.h"
 #include "procedures/dispatch_table.h"
 #include "units/units.h"
 

@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "core/budget.h"
 #include "json/json.h"
 #include "procedures/braking_and_stopping.h"
 #include "procedures/dispatch.h"
-#include "runtime/py_budget.h"
-#include "runtime/py_text.h"
+#include "runtime/text.h"
 #include "test-support/python_oracle.h"
 
 namespace {

@@ -10,7 +10,7 @@
 
 #include "lib/builtin_model.h"
 #include "lib/model_info.h"
-#include "model/model.h"
+#include "model/record.h"
 #include "procedures/dispatch.h"
 
 namespace {

@@ -10,15 +10,15 @@
 #include <string>
 #include <vector>
 
-#include "figures/last_solution.h"
+#include "core/budget.h"
+#include "engine/compute.h"
+#include "engine/last_solution.h"
+#include "engine/solve.h"
 #include "json/json.h"
 #include "lib/builtin_model.h"
 #include "lib/entries.h"
 #include "model-test-support/compute_oracle.h"
-#include "model/model.h"
-#include "runtime/py_budget.h"
-#include "solver/engine.h"
-#include "solver/engine_solve.h"
+#include "model/record.h"
 
 namespace {
 

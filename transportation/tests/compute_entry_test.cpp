@@ -16,17 +16,17 @@
 #include <thread>
 #include <vector>
 
-#include "figures/last_solution.h"
-#include "model-test-support/cli_run.h"
-#include "model-test-support/compute_oracle.h"
-#include "lib/entries.h"
-#include "solver/engine.h"
+#include "core/budget.h"
+#include "engine/compute.h"
+#include "engine/last_solution.h"
+#include "engine/solve.h"
 #include "json/json.h"
 #include "lib/builtin_model.h"
-#include "model/model.h"
+#include "lib/entries.h"
+#include "model-test-support/cli_run.h"
+#include "model-test-support/compute_oracle.h"
+#include "model/record.h"
 #include "procedures/dispatch_table.h"
-#include "runtime/py_budget.h"
-#include "solver/engine_solve.h"
 #include "test-support/damaged_text.h"
 
 namespace {

@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "core/budget.h"
 #include "json/json.h"
 #include "lib/builtin_model.h"
 #include "procedures/dispatch.h"
 #include "procedures/dispatch_table.h"
-#include "runtime/py_budget.h"
-#include "runtime/py_convert.h"
-#include "runtime/py_text.h"
+#include "runtime/convert.h"
+#include "runtime/text.h"
 #include "test-support/python_oracle.h"
 
 namespace {

@@ -18,7 +18,10 @@
 #include <string>
 #include <vector>
 
-#include "figures/figures_entry.h"
+#include "core/budget.h"
+#include "engine/compute.h"
+#include "engine/worker.h"
+#include "figures/entry.h"
 #include "figures/heat_grid.h"
 #include "figures/svg_checks.h"
 #include "figures/svg_document.h"
@@ -27,12 +30,9 @@
 #include "lib/entries.h"
 #include "model-test-support/cli_run.h"
 #include "model-test-support/compute_oracle.h"
-#include "model/model.h"
+#include "model/record.h"
 #include "procedures/dispatch_table.h"
-#include "runtime/py_budget.h"
 #include "runtime/pympf.h"
-#include "solver/engine.h"
-#include "solver/engine_worker.h"
 #include "units/units.h"
 
 namespace {

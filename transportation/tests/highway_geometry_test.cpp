@@ -22,9 +22,9 @@
 #include "json/json.h"
 #include "lib/builtin_model.h"
 #include "lib/entries.h"
-#include "model/model.h"
-#include "procedures/dispatch.h"
 #include "model-test-support/compute_oracle.h"
+#include "model/record.h"
+#include "procedures/dispatch.h"
 
 namespace {
 

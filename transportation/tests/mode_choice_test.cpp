@@ -15,7 +15,7 @@
 #include "demand_cases.h"
 #include "json/json.h"
 #include "procedures/mode_choice.h"
-#include "runtime/py_text.h"
+#include "runtime/text.h"
 
 namespace {
 

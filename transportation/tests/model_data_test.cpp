@@ -18,11 +18,11 @@
 #include <vector>
 
 #include "json/json.h"
-#include "num/num_text.h"
 #include "lib/model_data.h"
-#include "model/pack.h"
-#include "units/units.h"
 #include "model-test-support/generator_fixture.h"
+#include "model/pack.h"
+#include "num/text.h"
+#include "units/units.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 
 #include "lib/entries.h"
 #include "model-test-support/compute_oracle.h"
-#include "num/num_bigint.h"
+#include "num/bigint.h"
 #include "procedures/queueing.h"
 
 namespace {

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "core/budget.h"
 #include "model-test-support/compute_oracle.h"
 #include "procedures/railway_operations.h"
-#include "runtime/py_budget.h"
 #include "runtime/pymp.h"
 #include "runtime/pympf.h"
 

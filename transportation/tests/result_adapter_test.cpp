@@ -12,7 +12,7 @@
 #include "json/json.h"
 #include "procedures/output.h"
 #include "procedures/result_adapter.h"
-#include "runtime/py_convert.h"
+#include "runtime/convert.h"
 
 namespace {
 

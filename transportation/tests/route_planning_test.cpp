@@ -17,12 +17,12 @@
 #include <tuple>
 #include <vector>
 
+#include "core/budget.h"
 #include "demand_cases.h"
 #include "json/json.h"
 #include "procedures/road_network.h"
 #include "procedures/route_planning.h"
-#include "runtime/py_budget.h"
-#include "runtime/py_text.h"
+#include "runtime/text.h"
 
 namespace {
 

@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "ask/ask_forms.h"
-#include "ask/ask_index.h"
-#include "ask/ask_search.h"
+#include "ask/forms.h"
+#include "ask/index.h"
+#include "ask/search.h"
 #include "json/json.h"
 #include "lib/builtin_model.h"
 #include "lib/entries.h"
-#include "model/model.h"
+#include "model/record.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "num/num_bigint.h"
+#include "core/budget.h"
+#include "num/bigint.h"
 #include "procedures/checks.h"
-#include "runtime/py_budget.h"
-#include "runtime/py_text.h"
+#include "runtime/text.h"
 #include "test-support/test_values.h"
 
 namespace {

@@ -10,10 +10,10 @@
 #include <type_traits>
 #include <vector>
 
+#include "core/budget.h"
 #include "procedures/num.h"
-#include "runtime/py_arith.h"
-#include "runtime/py_budget.h"
-#include "runtime/py_text.h"
+#include "runtime/arith.h"
+#include "runtime/text.h"
 #include "test-support/test_values.h"
 
 namespace {

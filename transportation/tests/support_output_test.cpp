@@ -15,12 +15,12 @@
 #include <unistd.h>
 #include <vector>
 
-#include "num/num_bigint.h"
+#include "core/budget.h"
+#include "num/bigint.h"
 #include "procedures/checks.h"
 #include "procedures/output.h"
-#include "runtime/py_arith.h"
-#include "runtime/py_budget.h"
-#include "runtime/py_text.h"
+#include "runtime/arith.h"
+#include "runtime/text.h"
 #include "test-support/python_oracle.h"
 #include "test-support/test_values.h"
 

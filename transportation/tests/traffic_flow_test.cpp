@@ -14,11 +14,11 @@
 #include <string>
 #include <vector>
 
+#include "core/budget.h"
 #include "json/json.h"
 #include "lib/entries.h"
 #include "model-test-support/compute_oracle.h"
 #include "procedures/traffic_flow.h"
-#include "runtime/py_budget.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 
 #include "model-test-support/compute_oracle.h"
 #include "procedures/traffic_studies.h"
-#include "runtime/py_text.h"
+#include "runtime/text.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "demand_cases.h"
 #include "json/json.h"
 #include "procedures/travel_demand.h"
-#include "runtime/py_text.h"
+#include "runtime/text.h"
 #include "test-support/python_oracle.h"
 
 namespace {

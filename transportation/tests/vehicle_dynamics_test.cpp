@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "core/budget.h"
 #include "model-test-support/compute_oracle.h"
 #include "procedures/vehicle_dynamics.h"
-#include "runtime/py_budget.h"
 
 namespace {
 

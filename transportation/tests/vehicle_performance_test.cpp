@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "core/budget.h"
 #include "model-test-support/compute_oracle.h"
 #include "procedures/vehicle_performance.h"
 #include "procedures/vehicle_support.h"
-#include "runtime/py_budget.h"
 #include "runtime/pymp.h"
 #include "runtime/pympf.h"
 

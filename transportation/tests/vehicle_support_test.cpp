@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "procedures/vehicle_support.h"
-#include "runtime/py_value.h"
+#include "runtime/value.h"
 
 namespace {
 

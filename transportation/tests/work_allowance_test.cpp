@@ -4,9 +4,9 @@
 // to the innermost allowance.
 #include <gtest/gtest.h>
 
+#include "core/budget.h"
 #include "procedures/work_allowance.h"
-#include "runtime/py_arith.h"
-#include "runtime/py_budget.h"
+#include "runtime/arith.h"
 
 namespace {
 

@@ -8,12 +8,12 @@
 #include "app/compute_jobs.h"
 #include "app/theme.h"
 #include "data/open_capability.h"
-#include "search/question_reading.h"
+#include "engine/worker.h"
 #include "lib/builtin_model.h"
 #include "lib/entries.h"
 #include "lib/model_info.h"
-#include "model/model.h"
-#include "solver/engine_worker.h"
+#include "model/record.h"
+#include "search/question_reading.h"
 
 namespace app {
 

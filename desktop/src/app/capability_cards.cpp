@@ -15,7 +15,7 @@
 #include "json/json.h"
 #include "math/formula_paint.h"
 #include "math/formula_tree.h"
-#include "runtime/py_unicode.h"
+#include "text/unicode.h"
 
 namespace app {
 

@@ -6,7 +6,7 @@
 #include "app/app_state.h"
 #include "compute/compute_request.h"
 #include "compute/figure_render.h"
-#include "solver/engine_worker.h"
+#include "engine/worker.h"
 
 namespace compute {
 

@@ -18,16 +18,16 @@
 
 #include "app/app_state.h"
 #include "app/compute_jobs.h"
+#include "app/entry.h"
 #include "app/figure_textures.h"
 #include "app/texture.h"
 #include "app/frame.h"
 #include "app/panels.h"
 #include "app/theme.h"
 #include "app/ui_kit.h"
-#include "app/entry.h"
 #include "app_version.h"
 #include "compute/figure_render.h"
-#include "solver/engine_worker.h"
+#include "engine/worker.h"
 
 namespace app {
 

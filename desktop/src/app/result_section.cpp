@@ -11,7 +11,7 @@
 #include "app/page.h"
 #include "app/texture.h"
 #include "app/ui_kit.h"
-#include "runtime/py_unicode.h"
+#include "text/unicode.h"
 
 namespace app {
 

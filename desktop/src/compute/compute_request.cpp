@@ -11,8 +11,8 @@
 #include "lib/entries.h"
 #include "lib/model_info.h"
 #include "model/explain.h"
-#include "num/num_text.h"
-#include "runtime/py_unicode.h"
+#include "num/text.h"
+#include "text/unicode.h"
 
 namespace compute {
 

@@ -24,10 +24,10 @@
 #include "app/embedded_fonts.h"
 #include "compute/svg_guard.h"
 #include "compute/svg_library.h"
+#include "engine/worker.h"
 #include "json/json.h"
 #include "lib/entries.h"
 #include "lib/model_info.h"
-#include "solver/engine_worker.h"
 
 namespace compute {
 

@@ -9,7 +9,7 @@
 #include <optional>
 #include <vector>
 
-#include "num/num_text.h"
+#include "num/text.h"
 
 namespace compute {
 

@@ -10,9 +10,9 @@
 #include "data/records.h"
 #include "lib/builtin_model.h"
 #include "lib/model_info.h"
-#include "model/model.h"
-#include "num/num_text.h"
-#include "runtime/py_unicode.h"
+#include "model/record.h"
+#include "num/text.h"
+#include "text/unicode.h"
 
 namespace data {
 

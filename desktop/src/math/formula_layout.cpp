@@ -6,7 +6,7 @@
 #include <cmath>
 #include <optional>
 
-#include "runtime/py_unicode.h"
+#include "text/unicode.h"
 #include "text/utf8.h"
 
 namespace math {

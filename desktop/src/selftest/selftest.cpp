@@ -22,12 +22,12 @@
 #include "compute/figure_render.h"
 #include "data/builtin_data.h"
 #include "data/open_capability.h"
+#include "engine/worker.h"
 #include "lib/model_info.h"
 #include "math/formula_fonts.h"
 #include "math/formula_layout.h"
 #include "math/formula_tree.h"
 #include "search/question_reading.h"
-#include "solver/engine_worker.h"
 
 namespace selftest {
 

@@ -3,10 +3,10 @@
 
 #include <algorithm>
 
-#include "ask/ask_words.h"
+#include "ask/words.h"
 #include "json/json.h"
-#include "model/model.h"
-#include "runtime/py_unicode.h"
+#include "model/record.h"
+#include "text/unicode.h"
 
 namespace ask {
 namespace {

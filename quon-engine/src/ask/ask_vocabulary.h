@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "ask/ask_match.h"
+#include "ask/match.h"
 
 namespace model {
 struct Model;

@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "figures/figure_text.h"
 #include "figures/plot_axes.h"
 #include "figures/svg_document.h"
-#include "num/num_text.h"
+#include "figures/text.h"
+#include "num/text.h"
 
 namespace figures {
 

@@ -5,9 +5,9 @@
 #include <optional>
 #include <vector>
 
-#include "figures/figure_budget.h"
-#include "figures/figure_types.h"
+#include "figures/budget.h"
 #include "figures/plan_context.h"
+#include "figures/types.h"
 #include "figures/varied.h"
 
 namespace figures {

@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "figures/builders.h"
-#include "figures/figure_text.h"
 #include "figures/plot_axes.h"
 #include "figures/svg_document.h"
 #include "figures/sweep_values.h"
-#include "num/num_text.h"
+#include "figures/text.h"
+#include "num/text.h"
 
 namespace figures {
 

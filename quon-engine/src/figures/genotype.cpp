@@ -11,10 +11,10 @@
 
 #include "figures/bar_chart.h"
 #include "figures/builders.h"
-#include "figures/figure_text.h"
 #include "figures/heat_grid.h"
-#include "num/num_text.h"
-#include "runtime/py_unicode.h"
+#include "figures/text.h"
+#include "num/text.h"
+#include "text/unicode.h"
 
 namespace figures {
 

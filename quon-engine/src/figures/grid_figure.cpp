@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "figures/builders.h"
-#include "figures/figure_text.h"
 #include "figures/plot_axes.h"
 #include "figures/svg_document.h"
 #include "figures/sweep_values.h"
+#include "figures/text.h"
 
 namespace figures {
 

@@ -8,7 +8,7 @@
 
 #include "figures/bar_chart.h"
 #include "figures/builders.h"
-#include "figures/figure_text.h"
+#include "figures/text.h"
 
 namespace figures {
 

@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/coerce.h"
 #include "figures/builders.h"
-#include "figures/figure_text.h"
 #include "figures/plot_axes.h"
 #include "figures/svg_document.h"
-#include "num/num_text.h"
-#include "runtime/py_unicode.h"
-#include "solver/coerce.h"
+#include "figures/text.h"
+#include "num/text.h"
+#include "text/unicode.h"
 
 namespace figures {
 

@@ -9,8 +9,8 @@
 
 #include "figures/bar_chart.h"
 #include "figures/builders.h"
-#include "figures/figure_text.h"
-#include "runtime/py_unicode.h"
+#include "figures/text.h"
+#include "text/unicode.h"
 
 namespace figures {
 

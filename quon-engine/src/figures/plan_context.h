@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "figures/figure_types.h"
+#include "engine/value.h"
+#include "figures/types.h"
 #include "figures/varied.h"
-#include "solver/engine_value.h"
 
 namespace figures {
 

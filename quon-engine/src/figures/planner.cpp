@@ -6,15 +6,15 @@
 #include <cmath>
 #include <utility>
 
+#include "engine/coerce.h"
 #include "figures/builders.h"
-#include "figures/figure_text.h"
 #include "figures/plan_context.h"
 #include "figures/svg_document.h"
 #include "figures/sweep_figure.h"
 #include "figures/sweep_values.h"
+#include "figures/text.h"
 #include "figures/varied.h"
-#include "model/model.h"
-#include "solver/coerce.h"
+#include "model/record.h"
 
 namespace figures {
 

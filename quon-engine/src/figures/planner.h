@@ -12,10 +12,10 @@
 #include <string_view>
 #include <vector>
 
-#include "figures/figure_budget.h"
-#include "figures/figure_types.h"
-#include "figures/last_solution.h"
-#include "solver/engine_value.h"
+#include "engine/last_solution.h"
+#include "engine/value.h"
+#include "figures/budget.h"
+#include "figures/types.h"
 
 namespace model {
 struct Model;

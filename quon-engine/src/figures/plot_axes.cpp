@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <limits>
 
-#include "figures/figure_text.h"
 #include "figures/svg_document.h"
-#include "num/num_text.h"
+#include "figures/text.h"
+#include "num/text.h"
 
 namespace figures {
 

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "figures/figure_text.h"
 #include "figures/svg_document.h"
+#include "figures/text.h"
 
 namespace figures {
 

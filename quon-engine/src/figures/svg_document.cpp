@@ -5,7 +5,7 @@
 #include <cmath>
 #include <utility>
 
-#include "num/num_text.h"
+#include "num/text.h"
 #include "text/utf8.h"
 
 namespace figures {

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "figures/figure_types.h"
+#include "figures/types.h"
 
 namespace figures {
 

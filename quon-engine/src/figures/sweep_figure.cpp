@@ -7,10 +7,10 @@
 #include <utility>
 #include <vector>
 
-#include "figures/figure_text.h"
 #include "figures/series_plot.h"
 #include "figures/sweep_values.h"
-#include "num/num_text.h"
+#include "figures/text.h"
+#include "num/text.h"
 
 namespace figures {
 

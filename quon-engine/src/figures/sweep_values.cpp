@@ -6,7 +6,7 @@
 #include <deque>
 #include <limits>
 
-#include "figures/figure_text.h"
+#include "figures/text.h"
 
 namespace figures {
 

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "figures/figure_types.h"
+#include "figures/types.h"
 #include "figures/varied.h"
 
 namespace figures {

@@ -12,10 +12,10 @@
 
 #include "figures/bool_texts.h"
 #include "figures/builders.h"
-#include "figures/figure_text.h"
 #include "figures/sweep_values.h"
+#include "figures/text.h"
 #include "figures/truth_drawing.h"
-#include "num/num_text.h"
+#include "num/text.h"
 
 namespace figures {
 

@@ -9,12 +9,12 @@
 
 #include "figures/bar_chart.h"
 #include "figures/builders.h"
-#include "figures/figure_text.h"
 #include "figures/plot_axes.h"
 #include "figures/series_plot.h"
 #include "figures/svg_document.h"
-#include "num/num_text.h"
-#include "runtime/py_unicode.h"
+#include "figures/text.h"
+#include "num/text.h"
+#include "text/unicode.h"
 
 namespace figures {
 

@@ -4,12 +4,12 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/coerce.h"
+#include "engine/solution.h"
 #include "figures/bool_texts.h"
-#include "figures/figure_text.h"
-#include "num/num_text.h"
-#include "runtime/py_unicode.h"
-#include "solver/coerce.h"
-#include "solver/engine_solution.h"
+#include "figures/text.h"
+#include "num/text.h"
+#include "text/unicode.h"
 
 namespace figures {
 

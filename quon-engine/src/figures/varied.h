@@ -14,9 +14,9 @@
 #include <utility>
 #include <vector>
 
-#include "figures/figure_types.h"
-#include "model/model.h"
-#include "solver/engine_value.h"
+#include "engine/value.h"
+#include "figures/types.h"
+#include "model/record.h"
 
 namespace figures {
 

@@ -12,7 +12,7 @@
 #include <cstring>
 #include <iterator>
 
-#include "num/num_text.h"
+#include "num/text.h"
 #include "text/utf8.h"
 
 namespace json {

@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "json/json.h"
-#include "num/num_text.h"
+#include "num/text.h"
 
 namespace explain {
 namespace {

@@ -15,8 +15,8 @@
 #include <utility>
 #include <vector>
 
-#include "num/num_text.h"
-#include "runtime/py_unicode.h"
+#include "num/text.h"
+#include "text/unicode.h"
 
 namespace pack {
 namespace {

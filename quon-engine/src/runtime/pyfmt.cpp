@@ -15,11 +15,11 @@
 #include <string>
 #include <system_error>
 
-#include "num/num_bigint.h"
-#include "num/num_text.h"
-#include "runtime/py_convert.h"
-#include "runtime/py_text.h"
-#include "runtime/py_value.h"
+#include "num/bigint.h"
+#include "num/text.h"
+#include "runtime/convert.h"
+#include "runtime/text.h"
+#include "runtime/value.h"
 #include "text/utf8.h"
 
 namespace pyfmt {

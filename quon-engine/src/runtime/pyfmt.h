@@ -5,7 +5,7 @@
 // This file owns the spec grammar, the rendering of integers, doubles,
 // fractions and complex numbers under a spec, filling to a width and digit
 // grouping. The number texts it builds on (shortest and significant-digit
-// texts of doubles, decimal text of big integers) are num_text.h's.
+// texts of doubles, decimal text of big integers) are num/text.h's.
 #pragma once
 
 #include <cstdint>
@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "runtime/py_error.h"
+#include "core/error.h"
 
 namespace num {
 class BigInt;

@@ -12,8 +12,8 @@
 #include <cstdint>
 #include <utility>
 
-#include "num/num_bigint.h"
-#include "runtime/py_convert.h"
+#include "num/bigint.h"
+#include "runtime/convert.h"
 
 namespace pymath {
 

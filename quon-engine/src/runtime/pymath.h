@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "runtime/py_value.h"
+#include "runtime/value.h"
 
 namespace pymath {
 

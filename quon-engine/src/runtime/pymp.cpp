@@ -21,7 +21,7 @@
 #include <span>
 #include <vector>
 
-#include "runtime/py_convert.h"
+#include "runtime/convert.h"
 
 namespace pymp {
 namespace {

@@ -10,8 +10,8 @@
 #include <functional>
 #include <string_view>
 
-#include "runtime/py_value.h"
 #include "runtime/pympf.h"
+#include "runtime/value.h"
 
 namespace pymp {
 

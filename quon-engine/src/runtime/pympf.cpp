@@ -17,8 +17,8 @@
 #include <limits>
 #include <string>
 
-#include "num/num_bigint.h"
-#include "runtime/py_convert.h"
+#include "num/bigint.h"
+#include "runtime/convert.h"
 
 namespace pympf {
 namespace {

@@ -14,8 +14,8 @@
 #include <optional>
 #include <string_view>
 
-#include "runtime/py_value.h"
-#include "runtime/py_rc.h"
+#include "core/rc.h"
+#include "runtime/value.h"
 
 namespace pympf {
 

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string_view>
 
-#include "runtime/py_value.h"
+#include "runtime/value.h"
 
 namespace pympf {
 std::optional<py::PyResult<py::Value>> binary_op(const py::Value& a, const py::Value& b, std::string_view op);

@@ -37,8 +37,8 @@
 #include <utility>
 #include <vector>
 
-#include "runtime/py_value.h"
-#include "runtime/py_rc.h"
+#include "core/rc.h"
+#include "runtime/value.h"
 
 struct pcre2_real_code_8;
 

@@ -4,9 +4,9 @@
 // in pyre.cpp.
 #include <array>
 
-#include "runtime/py_convert.h"
-#include "runtime/py_text.h"
+#include "runtime/convert.h"
 #include "runtime/pyre.h"
+#include "runtime/text.h"
 
 namespace pyre {
 

@@ -3,7 +3,7 @@
 // apart from the runtime so that the JSON module, the units reader and the
 // application can use it without the runtime; what a "character" of a
 // malformed runtime text is (a lead byte with its continuation bytes) is the
-// runtime's own rule and stays there (py_unicode.h).
+// runtime's own rule and stays there (unicode.h).
 #pragma once
 
 #include <cstddef>

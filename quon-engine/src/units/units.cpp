@@ -26,7 +26,7 @@
 #include <span>
 #include <vector>
 
-#include "runtime/py_unicode.h"
+#include "text/unicode.h"
 #include "text/utf8.h"
 
 namespace units {

@@ -8,7 +8,7 @@
 #include <string>
 #include <variant>
 
-#include "ask/ask_forms.h"
+#include "ask/forms.h"
 #include "json/json.h"
 #include "model/pack.h"
 

@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "ask/ask_index.h"
+#include "ask/index.h"
 #include "model/pack.h"
 
 namespace {

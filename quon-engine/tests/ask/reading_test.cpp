@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "ask/ask_answer.h"
-#include "ask/ask_forms.h"
-#include "ask/ask_index.h"
-#include "ask/ask_match.h"
-#include "ask/ask_reading.h"
-#include "ask/ask_search.h"
+#include "ask/answer.h"
+#include "ask/forms.h"
+#include "ask/index.h"
+#include "ask/match.h"
+#include "ask/reading.h"
+#include "ask/search.h"
 #include "model/pack.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "ask/ask_search.h"
+#include "ask/search.h"
 #include "model/pack.h"
 
 namespace {

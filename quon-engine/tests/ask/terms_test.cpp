@@ -10,14 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "../solver/formula_fixture.h"
-#include "ask/ask_entry.h"
-#include "ask/ask_index.h"
-#include "ask/ask_terms.h"
-#include "ask/ask_tokens.h"
+#include "../engine/formula_fixture.h"
+#include "ask/entry.h"
+#include "ask/index.h"
+#include "ask/terms.h"
+#include "ask/tokens.h"
 #include "json/json.h"
-#include "model/model.h"
 #include "model/pack.h"
+#include "model/record.h"
 
 namespace {
 

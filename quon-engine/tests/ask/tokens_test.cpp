@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "ask/ask_tokens.h"
+#include "ask/tokens.h"
 
 namespace {
 

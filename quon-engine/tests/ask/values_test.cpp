@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "ask/ask_values.h"
+#include "ask/values.h"
 #include "json/json.h"
 #include "units/units.h"
 

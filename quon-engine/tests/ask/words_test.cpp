@@ -6,8 +6,8 @@
 #include <unordered_set>
 #include <vector>
 
-#include "ask/ask_phrase.h"
-#include "ask/ask_words.h"
+#include "ask/phrase.h"
+#include "ask/words.h"
 
 namespace {
 

@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "figures/budget.h"
 #include "figures/builders.h"
-#include "figures/figure_budget.h"
 #include "figures/fixture_model.h"
 #include "figures/plan_context.h"
 #include "json/json.h"
-#include "model/model.h"
 #include "model/pack.h"
+#include "model/record.h"
 
 namespace {
 

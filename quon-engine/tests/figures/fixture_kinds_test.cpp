@@ -14,15 +14,15 @@
 #include <string>
 #include <vector>
 
+#include "figures/budget.h"
 #include "figures/builders.h"
-#include "figures/figure_budget.h"
-#include "figures/figures_entry.h"
+#include "figures/entry.h"
 #include "figures/fixture_model.h"
 #include "figures/plan_context.h"
 #include "figures/svg_checks.h"
 #include "figures/truth_drawing.h"
 #include "json/json.h"
-#include "model/model.h"
+#include "model/record.h"
 
 namespace {
 

@@ -10,11 +10,11 @@
 #include <utility>
 #include <vector>
 
-#include "figures/figure_types.h"
+#include "figures/types.h"
 #include "figures/varied.h"
 #include "json/json.h"
-#include "model/model.h"
 #include "model/pack.h"
+#include "model/record.h"
 
 namespace figures_test {
 

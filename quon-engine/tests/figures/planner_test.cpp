@@ -9,17 +9,17 @@
 #include <string>
 #include <vector>
 
-#include "figures/figure_budget.h"
-#include "figures/figures_entry.h"
+#include "core/budget.h"
+#include "figures/budget.h"
+#include "figures/entry.h"
 #include "figures/fixture_model.h"
 #include "figures/plan_context.h"
 #include "figures/sweep_figure.h"
 #include "json/json.h"
-#include "model/model.h"
 #include "model/pack.h"
-#include "runtime/py_budget.h"
-#include "runtime/py_value.h"
+#include "model/record.h"
 #include "runtime/pympf.h"
+#include "runtime/value.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <vector>
 
-#include "num/num_bigint.h"
+#include "num/bigint.h"
 
 using num::BigInt;
 using num::Fraction;

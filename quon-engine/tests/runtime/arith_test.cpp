@@ -9,11 +9,11 @@
 #include <thread>
 #include <vector>
 
-#include "test-support/arith_oracle.h"
-#include "runtime/py_budget.h"
-#include "runtime/py_compare.h"
-#include "runtime/py_containers.h"
+#include "core/budget.h"
+#include "runtime/compare.h"
+#include "runtime/containers.h"
 #include "runtime/pympf.h"
+#include "test-support/arith_oracle.h"
 
 namespace {
 

@@ -12,14 +12,14 @@
 #include <string>
 #include <vector>
 
-#include "num/num_bigint.h"
-#include "runtime/py_budget.h"
-#include "runtime/py_compare.h"
+#include "core/budget.h"
+#include "num/bigint.h"
+#include "runtime/compare.h"
 #include "runtime/pympf.h"
+#include "sym/expr.h"
+#include "sym/poly.h"
 #include "test-support/python_oracle.h"
 #include "test-support/test_values.h"
-#include "symbolic/sym_expr.h"
-#include "symbolic/sym_poly.h"
 
 using namespace py;
 using num::BigInt;

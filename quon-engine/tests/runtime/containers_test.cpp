@@ -12,13 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "num/num_bigint.h"
-#include "runtime/py_budget.h"
-#include "runtime/py_containers.h"
-#include "runtime/py_text.h"
-#include "runtime/py_value.h"
+#include "core/budget.h"
+#include "num/bigint.h"
+#include "runtime/containers.h"
 #include "runtime/pympf.h"
 #include "runtime/pyre.h"
+#include "runtime/text.h"
+#include "runtime/value.h"
 #include "test-support/python_oracle.h"
 #include "test-support/test_values.h"
 

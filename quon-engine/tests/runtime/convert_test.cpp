@@ -5,12 +5,12 @@
 #include <limits>
 
 #include "json/json.h"
-#include "runtime/py_arith.h"
-#include "runtime/py_convert.h"
-#include "runtime/py_numbers.h"
-#include "runtime/py_text.h"
+#include "runtime/arith.h"
+#include "runtime/convert.h"
+#include "runtime/numbers.h"
 #include "runtime/pymath.h"
-#include "symbolic/sym_expr.h"
+#include "runtime/text.h"
+#include "sym/expr.h"
 
 using namespace py;
 using num::BigInt;

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "runtime/py_budget.h"
-#include "runtime/py_compare.h"
-#include "runtime/py_containers.h"
-#include "runtime/py_text.h"
-#include "runtime/py_value.h"
+#include "core/budget.h"
+#include "runtime/compare.h"
+#include "runtime/containers.h"
+#include "runtime/text.h"
+#include "runtime/value.h"
 #include "test-support/python_oracle.h"
 #include "test-support/test_values.h"
 

@@ -14,16 +14,16 @@
 #include <string>
 #include <vector>
 
-#include "num/num_bigint.h"
-#include "test-support/method_test_support.h"
-#include "runtime/py_compare.h"
-#include "runtime/py_containers.h"
-#include "runtime/py_methods.h"
-#include "runtime/py_text.h"
+#include "num/bigint.h"
+#include "runtime/compare.h"
+#include "runtime/containers.h"
+#include "runtime/methods.h"
 #include "runtime/pympf.h"
 #include "runtime/pyre.h"
-#include "symbolic/sym_expr.h"
-#include "symbolic/sym_poly.h"
+#include "runtime/text.h"
+#include "sym/expr.h"
+#include "sym/poly.h"
+#include "test-support/method_test_support.h"
 
 namespace {
 

@@ -12,19 +12,19 @@
 #include <thread>
 #include <vector>
 
-#include "num/num_bigint.h"
-#include "runtime/py_arith.h"
-#include "runtime/py_budget.h"
-#include "runtime/py_convert.h"
-#include "runtime/py_text.h"
-#include "runtime/py_value.h"
+#include "core/budget.h"
+#include "num/bigint.h"
+#include "runtime/arith.h"
+#include "runtime/convert.h"
 #include "runtime/pymp.h"
 #include "runtime/pympf.h"
 #include "runtime/pympf_ops.h"
+#include "runtime/text.h"
+#include "runtime/value.h"
+#include "sym/expr.h"
 #include "test-support/python_oracle.h"
 #include "test-support/runtime_fixture.h"
 #include "test-support/test_values.h"
-#include "symbolic/sym_expr.h"
 
 namespace {
 

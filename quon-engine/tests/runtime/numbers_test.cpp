@@ -12,13 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "num/num_bigint.h"
-#include "runtime/py_budget.h"
-#include "runtime/py_numbers.h"
+#include "core/budget.h"
+#include "num/bigint.h"
+#include "runtime/numbers.h"
 #include "runtime/pympf.h"
+#include "sym/expr.h"
 #include "test-support/python_oracle.h"
 #include "test-support/test_values.h"
-#include "symbolic/sym_expr.h"
 
 using namespace py;
 using num::BigInt;

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "core/budget.h"
 #include "test-support/arith_oracle.h"
-#include "runtime/py_budget.h"
 
 namespace {
 

@@ -17,11 +17,11 @@
 #include <string>
 #include <vector>
 
-#include "num/num_bigint.h"
-#include "num/num_text.h"
-#include "runtime/py_error.h"
-#include "runtime/py_text.h"
-#include "runtime/py_value.h"
+#include "core/error.h"
+#include "num/bigint.h"
+#include "num/text.h"
+#include "runtime/text.h"
+#include "runtime/value.h"
 #include "test-support/python_oracle.h"
 #include "test-support/test_values.h"
 

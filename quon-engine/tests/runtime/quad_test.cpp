@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "runtime/py_arith.h"
-#include "runtime/py_budget.h"
-#include "runtime/py_value.h"
+#include "core/budget.h"
+#include "runtime/arith.h"
 #include "runtime/pymp.h"
 #include "runtime/pympf.h"
 #include "runtime/pympf_ops.h"
+#include "runtime/value.h"
 #include "test-support/python_oracle.h"
 #include "test-support/runtime_fixture.h"
 #include "test-support/test_values.h"

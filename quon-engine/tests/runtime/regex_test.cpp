@@ -12,9 +12,9 @@
 #include <thread>
 #include <tuple>
 
-#include "num/num_bigint.h"
-#include "runtime/py_text.h"
+#include "num/bigint.h"
 #include "runtime/pyre.h"
+#include "runtime/text.h"
 #include "test-support/python_oracle.h"
 #include "test-support/test_values.h"
 

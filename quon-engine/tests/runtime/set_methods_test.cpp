@@ -13,13 +13,13 @@
 #include <string>
 #include <vector>
 
-#include "num/num_bigint.h"
+#include "num/bigint.h"
+#include "runtime/compare.h"
+#include "runtime/containers.h"
+#include "runtime/methods.h"
+#include "runtime/set_methods.h"
+#include "runtime/text.h"
 #include "test-support/method_test_support.h"
-#include "runtime/py_compare.h"
-#include "runtime/py_containers.h"
-#include "runtime/py_methods.h"
-#include "runtime/py_set_methods.h"
-#include "runtime/py_text.h"
 
 namespace {
 

@@ -11,14 +11,14 @@
 #include <string>
 #include <vector>
 
-#include "num/num_bigint.h"
 #include "json/json.h"
+#include "num/bigint.h"
+#include "runtime/str_methods.h"
+#include "runtime/text.h"
+#include "runtime/value.h"
 #include "test-support/method_test_support.h"
-#include "runtime/py_str_methods.h"
-#include "runtime/py_text.h"
-#include "runtime/py_unicode.h"
-#include "runtime/py_value.h"
 #include "test-support/python_oracle.h"
+#include "text/unicode.h"
 #include "text/utf8.h"
 
 namespace {

@@ -4,12 +4,12 @@
 #include <cmath>
 #include <limits>
 
-#include "num/num_bigint.h"
-#include "runtime/py_arith.h"
-#include "runtime/py_budget.h"
-#include "runtime/py_value.h"
-#include "symbolic/sym_expr.h"
-#include "solver/engine_worker.h"
+#include "core/budget.h"
+#include "engine/worker.h"
+#include "num/bigint.h"
+#include "runtime/arith.h"
+#include "runtime/value.h"
+#include "sym/expr.h"
 
 using namespace py;
 

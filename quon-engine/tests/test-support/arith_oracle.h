@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "num/num_bigint.h"
-#include "runtime/py_arith.h"
-#include "runtime/py_text.h"
-#include "runtime/py_value.h"
+#include "num/bigint.h"
+#include "runtime/arith.h"
+#include "runtime/text.h"
+#include "runtime/value.h"
 #include "test-support/python_oracle.h"
 #include "test-support/test_values.h"
 

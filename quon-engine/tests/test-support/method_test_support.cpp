@@ -3,10 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include "num/num_bigint.h"
-#include "runtime/py_error.h"
-#include "runtime/py_methods.h"
-#include "runtime/py_text.h"
+#include "core/error.h"
+#include "num/bigint.h"
+#include "runtime/methods.h"
+#include "runtime/text.h"
 #include "test-support/python_oracle.h"
 
 namespace method_testing {

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "runtime/py_value.h"
+#include "runtime/value.h"
 #include "test-support/test_values.h"
 
 namespace method_testing {

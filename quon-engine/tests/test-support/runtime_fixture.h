@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "runtime/py_budget.h"
+#include "core/budget.h"
 #include "runtime/pymp.h"
 
 namespace test_values {

@@ -11,8 +11,8 @@
 #include <utility>
 #include <vector>
 
-#include "num/num_bigint.h"
-#include "runtime/py_value.h"
+#include "num/bigint.h"
+#include "runtime/value.h"
 
 namespace test_values {
 

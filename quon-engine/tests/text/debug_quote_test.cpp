@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "runtime/py_error.h"
+#include "core/error.h"
 
 namespace {
 

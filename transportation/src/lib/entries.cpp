@@ -2,11 +2,11 @@
 // model.
 #include "lib/entries.h"
 
+#include "ask/entry.h"
+#include "ask/search.h"
+#include "engine/compute.h"
+#include "figures/entry.h"
 #include "lib/builtin_model.h"
-#include "ask/ask_entry.h"
-#include "ask/ask_search.h"
-#include "figures/figures_entry.h"
-#include "solver/engine.h"
 
 namespace engine {
 

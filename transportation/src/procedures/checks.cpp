@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "num/num_text.h"
-#include "runtime/py_budget.h"
-#include "runtime/py_compare.h"
-#include "runtime/py_containers.h"
-#include "runtime/py_convert.h"
-#include "runtime/py_numbers.h"
+#include "core/budget.h"
+#include "num/text.h"
+#include "runtime/compare.h"
+#include "runtime/containers.h"
+#include "runtime/convert.h"
+#include "runtime/numbers.h"
 
 namespace procedures {
 

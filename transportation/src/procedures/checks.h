@@ -13,7 +13,7 @@
 #include <string_view>
 
 #include "procedures/num.h"
-#include "runtime/py_value.h"
+#include "runtime/value.h"
 
 namespace procedures {
 

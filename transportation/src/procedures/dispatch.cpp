@@ -31,7 +31,7 @@
 #include "procedures/unsignalized_intersections.h"
 #include "procedures/vehicle_dynamics.h"
 #include "procedures/vehicle_performance.h"
-#include "runtime/py_convert.h"
+#include "runtime/convert.h"
 
 namespace procedures {
 

@@ -7,7 +7,7 @@
 
 #include <string_view>
 
-#include "model/model.h"
+#include "model/record.h"
 
 namespace procedures {
 

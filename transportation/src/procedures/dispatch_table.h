@@ -12,8 +12,8 @@
 #include <string_view>
 #include <vector>
 
-#include "model/model.h"
-#include "runtime/py_value.h"
+#include "model/record.h"
+#include "runtime/value.h"
 
 namespace procedures {
 

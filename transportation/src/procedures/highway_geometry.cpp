@@ -11,9 +11,9 @@
 #include "procedures/checks.h"
 #include "procedures/highway_geometry_support.h"
 #include "procedures/output.h"
-#include "runtime/py_arith.h"
-#include "runtime/py_compare.h"
-#include "runtime/py_numbers.h"
+#include "runtime/arith.h"
+#include "runtime/compare.h"
+#include "runtime/numbers.h"
 
 namespace procedures {
 

@@ -11,10 +11,10 @@
 
 #include "procedures/checks.h"
 #include "procedures/output.h"
-#include "runtime/py_arith.h"
-#include "runtime/py_compare.h"
-#include "runtime/py_numbers.h"
-#include "runtime/py_text.h"
+#include "runtime/arith.h"
+#include "runtime/compare.h"
+#include "runtime/numbers.h"
+#include "runtime/text.h"
 
 namespace procedures {
 

@@ -2,9 +2,9 @@
 // only on values, so an error already met passes on without a charge.
 #include "procedures/num.h"
 
-#include "runtime/py_arith.h"
-#include "runtime/py_compare.h"
-#include "runtime/py_numbers.h"
+#include "runtime/arith.h"
+#include "runtime/compare.h"
+#include "runtime/numbers.h"
 #include "runtime/pymath.h"
 
 namespace procedures {

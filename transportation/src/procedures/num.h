@@ -2,7 +2,7 @@
 // error met on the way to it. Its operators and math helpers call the
 // runtime's own (py::mul, py::truediv, py::add, py::sub, py::neg, py::pow,
 // py::abs, pymath::call, py::min_max), so a formula keeps the reference
-// arithmetic, its operation count (py_budget.h) and its first error. It does
+// arithmetic, its operation count (core/budget.h) and its first error. It does
 // not own the checks (checks.h) or the output helpers (output.h).
 //
 // An expression such as `v * v / (2 * a)` is only a description until it
@@ -35,9 +35,9 @@
 #include <utility>
 #include <vector>
 
-#include "runtime/py_budget.h"
-#include "runtime/py_plain_arith.h"
-#include "runtime/py_value.h"
+#include "core/budget.h"
+#include "runtime/plain_arith.h"
+#include "runtime/value.h"
 
 namespace procedures {
 

@@ -8,11 +8,11 @@
 #include <cmath>
 #include <cstdint>
 
-#include "num/num_text.h"
-#include "runtime/py_arith.h"
-#include "runtime/py_budget.h"
-#include "runtime/py_compare.h"
-#include "runtime/py_numbers.h"
+#include "core/budget.h"
+#include "num/text.h"
+#include "runtime/arith.h"
+#include "runtime/compare.h"
+#include "runtime/numbers.h"
 
 namespace procedures {
 

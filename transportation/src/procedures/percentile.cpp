@@ -3,8 +3,8 @@
 // p = 100, where there is no upper neighbour to interpolate towards.
 #include "procedures/percentile.h"
 
-#include "runtime/py_compare.h"
-#include "runtime/py_containers.h"
+#include "runtime/compare.h"
+#include "runtime/containers.h"
 
 namespace procedures {
 

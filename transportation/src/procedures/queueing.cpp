@@ -13,10 +13,10 @@
 
 #include "procedures/checks.h"
 #include "procedures/output.h"
-#include "runtime/py_arith.h"
-#include "runtime/py_compare.h"
-#include "runtime/py_containers.h"
-#include "runtime/py_numbers.h"
+#include "runtime/arith.h"
+#include "runtime/compare.h"
+#include "runtime/containers.h"
+#include "runtime/numbers.h"
 
 namespace procedures {
 

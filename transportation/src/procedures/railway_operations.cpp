@@ -10,7 +10,7 @@
 #include "procedures/checks.h"
 #include "procedures/output.h"
 #include "procedures/vehicle_support.h"
-#include "runtime/py_arith.h"
+#include "runtime/arith.h"
 
 namespace procedures {
 

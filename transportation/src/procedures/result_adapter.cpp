@@ -8,8 +8,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "runtime/py_convert.h"
-#include "runtime/py_text.h"
+#include "runtime/convert.h"
+#include "runtime/text.h"
 
 namespace procedures {
 

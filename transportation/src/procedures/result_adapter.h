@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "model/model.h"
-#include "runtime/py_value.h"
+#include "model/record.h"
+#include "runtime/value.h"
 
 namespace procedures {
 

@@ -11,11 +11,11 @@
 #include "procedures/checks.h"
 #include "procedures/num.h"
 #include "procedures/work_allowance.h"
-#include "runtime/py_arith.h"
-#include "runtime/py_compare.h"
-#include "runtime/py_containers.h"
-#include "runtime/py_methods.h"
-#include "runtime/py_text.h"
+#include "runtime/arith.h"
+#include "runtime/compare.h"
+#include "runtime/containers.h"
+#include "runtime/methods.h"
+#include "runtime/text.h"
 
 namespace procedures {
 

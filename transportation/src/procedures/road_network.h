@@ -15,7 +15,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "runtime/py_value.h"
+#include "runtime/value.h"
 
 namespace procedures {
 

@@ -9,7 +9,7 @@
 #include "procedures/output.h"
 #include "procedures/road_network.h"
 #include "procedures/work_allowance.h"
-#include "runtime/py_compare.h"
+#include "runtime/compare.h"
 
 namespace procedures {
 

@@ -13,8 +13,8 @@
 #include "procedures/output.h"
 #include "procedures/percentile.h"
 #include "procedures/traffic_flow_support.h"
-#include "runtime/py_compare.h"
-#include "runtime/py_containers.h"
+#include "runtime/compare.h"
+#include "runtime/containers.h"
 
 namespace procedures {
 

@@ -9,7 +9,7 @@
 
 #include "procedures/checks.h"
 #include "procedures/output.h"
-#include "runtime/py_containers.h"
+#include "runtime/containers.h"
 
 namespace procedures {
 

@@ -10,8 +10,8 @@
 #include "procedures/checks.h"
 #include "procedures/output.h"
 #include "procedures/percentile.h"
-#include "runtime/py_compare.h"
-#include "runtime/py_containers.h"
+#include "runtime/compare.h"
+#include "runtime/containers.h"
 
 namespace procedures {
 

@@ -17,12 +17,12 @@
 #include "procedures/output.h"
 #include "procedures/road_network.h"
 #include "procedures/work_allowance.h"
-#include "runtime/py_arith.h"
-#include "runtime/py_compare.h"
-#include "runtime/py_containers.h"
-#include "runtime/py_numbers.h"
-#include "runtime/py_text.h"
+#include "runtime/arith.h"
+#include "runtime/compare.h"
+#include "runtime/containers.h"
+#include "runtime/numbers.h"
 #include "runtime/pymath.h"
+#include "runtime/text.h"
 
 namespace procedures {
 

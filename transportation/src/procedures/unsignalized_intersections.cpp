@@ -5,7 +5,7 @@
 
 #include "procedures/checks.h"
 #include "procedures/output.h"
-#include "runtime/py_compare.h"
+#include "runtime/compare.h"
 
 namespace procedures {
 

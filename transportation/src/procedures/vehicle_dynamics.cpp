@@ -7,8 +7,8 @@
 #include "procedures/checks.h"
 #include "procedures/output.h"
 #include "procedures/vehicle_support.h"
-#include "runtime/py_arith.h"
-#include "runtime/py_compare.h"
+#include "runtime/arith.h"
+#include "runtime/compare.h"
 
 namespace procedures {
 

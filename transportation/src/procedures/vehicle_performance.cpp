@@ -13,8 +13,8 @@
 #include "procedures/checks.h"
 #include "procedures/output.h"
 #include "procedures/vehicle_support.h"
-#include "runtime/py_compare.h"
-#include "runtime/py_containers.h"
+#include "runtime/compare.h"
+#include "runtime/containers.h"
 #include "runtime/pyfmt.h"
 
 namespace procedures {

@@ -10,9 +10,9 @@
 
 #include "procedures/checks.h"
 #include "procedures/output.h"
-#include "runtime/py_compare.h"
-#include "runtime/py_convert.h"
-#include "runtime/py_numbers.h"
+#include "runtime/compare.h"
+#include "runtime/convert.h"
+#include "runtime/numbers.h"
 #include "runtime/pymp.h"
 
 namespace procedures {

@@ -15,7 +15,7 @@
 #include <utility>
 
 #include "procedures/num.h"
-#include "runtime/py_value.h"
+#include "runtime/value.h"
 
 namespace procedures {
 

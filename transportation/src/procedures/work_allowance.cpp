@@ -1,4 +1,4 @@
-// The allowance sits on the thread's budget (runtime/py_budget.h): it moves
+// The allowance sits on the thread's budget (core/budget.h): it moves
 // the limit for its lifetime and, when its own bound was the one reached,
 // leaves the budget's exhausted mark as it found it, so a caller that reads
 // the mark (the figure planner) sees only its own limit.
@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "runtime/py_budget.h"
+#include "core/budget.h"
 
 namespace procedures {
 

@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "runtime/py_value.h"
+#include "runtime/value.h"
 
 namespace procedures {
 

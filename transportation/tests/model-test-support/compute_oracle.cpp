@@ -12,7 +12,7 @@
 
 #include "lib/builtin_model.h"
 #include "lib/entries.h"
-#include "model/model.h"
+#include "model/record.h"
 #include "test-support/python_oracle.h"
 
 namespace compute_oracle {

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "json/json.h"
-#include "runtime/py_value.h"
+#include "runtime/value.h"
 
 namespace compute_oracle {
 

@@ -1,0 +1,166 @@
+// Reader order, rivals, display names, alternatives and the reader's answer.
+#include "ask/answer.h"
+
+#include <algorithm>
+
+#include "ask/forms.h"
+#include "ask/index.h"
+#include "ask/phrase.h"
+#include "ask/search.h"
+#include "ask/words.h"
+#include "engine/solve.h"
+#include "model/record.h"
+
+namespace ask {
+namespace {
+
+constexpr float kRivalFactor = 1.2f;
+constexpr float kSameResultFactor = 2.0f;
+
+std::string joined(const std::vector<std::string>& items, std::string_view sep) {
+  std::string out;
+  for (size_t i = 0; i < items.size(); ++i) {
+    if (i > 0) out += sep;
+    out += items[i];
+  }
+  return out;
+}
+
+json::Value strings(const std::vector<std::string>& items) {
+  json::Value out = json::Value::array();
+  for (const std::string& s : items) out.push(json::Value::string(s));
+  return out;
+}
+
+json::Value response_object(const engine::Solution& solution) {
+  json::ParseError err;
+  std::optional<json::Value> v = json::parse(engine::write_response(solution), &err);
+  return v ? std::move(*v) : json::Value::object();
+}
+
+}  // namespace
+
+void set_member(json::Value& object, std::string_view key, json::Value value) {
+  for (json::Member& m : object.members()) {
+    if (m.first == key) {
+      m.second = std::move(value);
+      return;
+    }
+  }
+  object.add(std::string(key), std::move(value));
+}
+
+void remove_member(json::Value& object, std::string_view key) {
+  std::erase_if(object.members(), [&](const json::Member& m) { return m.first == key; });
+}
+
+void sort_readings(std::vector<Reading>& readings) {
+  std::stable_sort(readings.begin(), readings.end(), [](const Reading& a, const Reading& b) {
+    if (a.score != b.score) return a.score > b.score;
+    return a.key < b.key;
+  });
+}
+
+const Reading* RivalSearch::next() {
+  while (pos_ < rest_.size()) {
+    const Reading& r = *rest_[pos_++];
+    if (kRivalFactor * r.score >= top_.score) return &r;
+    const bool close = kSameResultFactor * r.score >= top_.score;
+    if (r.target && top_.target && *r.target == *top_.target) {
+      if (close) return &r;
+      continue;
+    }
+    const auto theirs = target_words(model_.procedures, r);
+    if (!theirs) continue;
+    const auto ours = target_words(model_.procedures, top_);
+    if (ours && *ours == *theirs && close) return &r;
+  }
+  return nullptr;
+}
+
+std::optional<std::vector<std::string>> target_words(const std::vector<model::Procedure>& procedures,
+                                                     const Reading& reading) {
+  const auto p = std::find_if(procedures.begin(), procedures.end(),
+                              [&](const model::Procedure& q) { return q.key == reading.key; });
+  if (p == procedures.end() || p->outputs.empty() || !reading.target) return std::nullopt;
+  const model::OutputSpec* o = p->find_output(*reading.target);
+  if (o == nullptr) return std::nullopt;
+  const Tokens meaning = tokenize(o->meaning);
+  std::vector<std::string> out;
+  for (const std::string& h : read_phrase(meaning, 0, meaning.size()).head) out.push_back(normalize_word(h));
+  if (out.empty()) return std::nullopt;
+  return out;
+}
+
+std::pair<std::string, std::string> capability_name(const model::Model& model, std::string_view key) {
+  for (const model::Relation& r : model.relations) {
+    if (r.key == key) return {r.name, "formula"};
+  }
+  if (const model::Procedure* p = model.find_procedure(key)) return {p->name, "procedure"};
+  return {"", ""};
+}
+
+json::Value alternatives(const model::Model& model, const std::vector<std::string>& keys) {
+  json::Value out = json::Value::array();
+  for (const std::string& k : keys) {
+    out.push(json::Value::object({{"capability", json::Value::string(k)},
+                                  {"name", json::Value::string(capability_name(model, k).first)}}));
+  }
+  return out;
+}
+
+std::vector<std::string> candidate_keys(const std::vector<ScoredEntry>& candidates, const ReaderIndex& index,
+                                        size_t n) {
+  std::vector<std::string> out;
+  for (size_t i = 0; i < candidates.size() && i < n; ++i) out.push_back(index.entries[candidates[i].entry].key);
+  return out;
+}
+
+ReaderAnswer failure(std::string_view outcome, std::string message) {
+  return json::Value::object({{"outcome", json::Value::string(std::string(outcome))},
+                              {"capability", json::Value()},
+                              {"inputs", json::Value::object()},
+                              {"target", json::Value()},
+                              {"message", json::Value::string(std::move(message))}});
+}
+
+ReaderAnswer solved_answer(const model::Model& model, const Reading& reading, std::string_view kind,
+                           json::Value alts) {
+  const auto [name, cap_kind] = capability_name(model, reading.key);
+  const bool formula = cap_kind == "formula";
+  json::Value inputs = json::Value::object();
+  for (const auto& [symbol, value] : reading.inputs) set_member(inputs, symbol, engine_value_to_json(value));
+  const json::Value target = reading.target ? json::Value::string(*reading.target) : json::Value();
+  json::Value request = json::Value::object({{"key", json::Value::string(reading.key)},
+                                             {"inputs", inputs},
+                                             {"target", formula ? target : json::Value()}});
+  ReaderAnswer out = json::Value::object({{"capability", json::Value::string(reading.key)},
+                                          {"name", json::Value::string(name)},
+                                          {"kind", json::Value::string(cap_kind)},
+                                          {"inputs", inputs},
+                                          {"target", target},
+                                          {"request", std::move(request)},
+                                          {"reading", json::Value::string(std::string(kind))}});
+  if (!alts.items().empty()) out.add("alternatives", std::move(alts));
+  if (!reading.complete()) {
+    std::vector<std::string> notes;
+    if (!reading.needs.empty()) notes.push_back("it needs: " + joined(reading.needs, ", "));
+    if (reading.unread != 0) notes.push_back(std::to_string(reading.unread) + " stated value(s) could not be placed");
+    notes.insert(notes.end(), reading.doubt.begin(), reading.doubt.end());
+    out.add("outcome", json::Value::string("NEEDS_INPUT"));
+    out.add("needs", strings(reading.needs));
+    out.add("message", json::Value::string("This looks like " + name + ", but the question could not be read completely (" +
+                                           joined(notes, "; ") + "). Check the inputs and solve it from the form."));
+    return out;
+  }
+  std::optional<std::string_view> solve_target;
+  if (formula && reading.target) solve_target = *reading.target;
+  const engine::Solution solution = engine::solve(model, reading.key, reading.inputs, solve_target);
+  const bool solved = solution.outcome == engine::Outcome::Solved;
+  out.add("outcome", json::Value::string(std::string(engine::outcome_code(solution.outcome))));
+  out.add("message", json::Value::string(solved ? name + "." : solution.message));
+  out.add("answer", response_object(solution));
+  return out;
+}
+
+}  // namespace ask

@@ -1,0 +1,286 @@
+// The reader's entry: limits, documented forms, candidates, readings,
+// negation words, the debug print and the decision.
+#include "ask/entry.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <set>
+#include <tuple>
+#include <unordered_set>
+
+#include "ask/forms.h"
+#include "ask/index.h"
+#include "ask/search.h"
+#include "ask/terms.h"
+#include "ask/words.h"
+#include "model/record.h"
+
+namespace ask {
+namespace {
+
+constexpr size_t kMaxFormHits = 17;
+constexpr size_t kMaxQueryTerms = 60;
+constexpr size_t kMaxCandidates = 12;
+constexpr float kCandidateShare = 0.3f;
+constexpr float kCompletePreference = 1.5f;
+constexpr size_t kDebugReadings = 8;
+constexpr size_t kMaxAlternatives = 4;
+
+// Words that turn a question round in a way no reading takes in; the first
+// one written leaves every reading incomplete.
+constexpr std::array<std::string_view, 27> kNegationWords = {
+    "no",      "not",     "nor",      "cant",      "dont",      "isnt",       "wont",   "omit",    "never",
+    "arent",   "except",  "ignore",   "rather",    "cannot",    "doesnt",     "without", "neither", "instead",
+    "neglect", "ignoring", "shouldnt", "omitting", "excluding", "clockwise", "neglecting", "anticlockwise",
+    "counterclockwise"};
+
+struct FormHit {
+  const QuestionForm* form;
+  engine::NamedInputs values;
+};
+
+bool hits_agree(const std::vector<FormHit>& hits) {
+  const FormHit& first = hits[0];
+  for (const FormHit& h : hits) {
+    if (h.form->target != first.form->target || h.values.size() != first.values.size()) return false;
+    for (size_t i = 0; i < h.values.size(); ++i) {
+      if (h.values[i].first != first.values[i].first ||
+          !json_equal(engine_value_to_json(h.values[i].second), engine_value_to_json(first.values[i].second))) {
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
+std::optional<ReaderAnswer> form_answer(const model::Model& model, const ReaderIndex& index, const Tokens& tokens,
+                                        TokenSpan core) {
+  std::vector<FormHit> hits;
+  for (const QuestionForm& f : index.forms) {
+    if (std::optional<engine::NamedInputs> values = match_form(f, core)) {
+      hits.push_back({&f, std::move(*values)});
+      if (hits.size() == kMaxFormHits) break;
+    }
+  }
+  if (hits.empty()) return std::nullopt;
+  std::set<std::string> labels;
+  for (const FormHit& h : hits) labels.insert(h.form->key.empty() ? "!" + h.form->outcome : h.form->key);
+  if (labels.size() == 1 && hits_agree(hits)) {
+    const QuestionForm& f = *hits[0].form;
+    if (!f.key.empty()) {
+      Reading r;
+      r.key = f.key;
+      r.inputs = hits[0].values;
+      r.target = f.target;
+      if (const model::Procedure* p = model.find_procedure(f.key)) {
+        r.target = read_target(*p, tokens, index.field_words.of(p->key));
+      }
+      return solved_answer(model, r, "form", json::Value::array());
+    }
+    ReaderAnswer out = failure(f.outcome.empty() ? "UNRECOGNIZED_FORMAT" : f.outcome,
+                               "This documented question is not answered by the package: see the capability's "
+                               "guide for what it computes.");
+    out.add("reading", json::Value::string("form"));
+    return out;
+  }
+  std::vector<std::string> keys;
+  for (const std::string& l : labels) {
+    if (!l.starts_with("!")) keys.push_back(l);
+  }
+  ReaderAnswer out = failure("AMBIGUOUS",
+                             "This question matches documented questions of different capabilities, or reads its "
+                             "values differently: choose one.");
+  out.add("alternatives", alternatives(model, keys));
+  out.add("reading", json::Value::string("form"));
+  return out;
+}
+
+std::optional<std::string> negation_word(const Tokens& tokens) {
+  for (const std::string& w : question_words(tokens)) {
+    if (std::find(kNegationWords.begin(), kNegationWords.end(), w) != kNegationWords.end()) return w;
+  }
+  return std::nullopt;
+}
+
+void debug_quote(std::string& out, std::string_view s) {
+  out += '"';
+  for (const char c : s) {
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      default:
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) {
+          char buf[12];
+          std::snprintf(buf, sizeof buf, "\\u{%x}", static_cast<unsigned>(static_cast<unsigned char>(c)));
+          out += buf;
+        } else {
+          out += c;
+        }
+    }
+  }
+  out += '"';
+}
+
+void debug_list(std::string& out, const std::vector<std::string>& items) {
+  out += '[';
+  for (size_t i = 0; i < items.size(); ++i) {
+    if (i > 0) out += ", ";
+    debug_quote(out, items[i]);
+  }
+  out += ']';
+}
+
+// The answer for a reading that a rival or a better incomplete reading makes
+// ambiguous: what it says stays, the solved result goes.
+void make_ambiguous(ReaderAnswer& answer, std::string message) {
+  set_member(answer, "outcome", json::Value::string("AMBIGUOUS"));
+  remove_member(answer, "answer");
+  set_member(answer, "message", json::Value::string(std::move(message)));
+}
+
+}  // namespace
+
+std::string debug_line(const Reading& r) {
+  std::string out = r.key;
+  for (size_t n = char_count(r.key); n < 40; ++n) out += ' ';
+  char score[64];
+  std::snprintf(score, sizeof score, " score %7.3f complete ", static_cast<double>(r.score));
+  out += score;
+  out += r.complete() ? "true" : "false";
+  out += " needs ";
+  debug_list(out, r.needs);
+  out += " unread " + std::to_string(r.unread) + " doubt ";
+  debug_list(out, r.doubt);
+  out += " target ";
+  if (r.target) {
+    out += "Some(";
+    debug_quote(out, *r.target);
+    out += ")";
+  } else {
+    out += "None";
+  }
+  out += '\n';
+  return out;
+}
+
+void keep_formula_readings(std::vector<Reading>& readings, const model::Model& model) {
+  std::erase_if(readings, [&](const Reading& r) {
+    return std::none_of(model.relations.begin(), model.relations.end(),
+                        [&](const model::Relation& rel) { return rel.key == r.key; });
+  });
+}
+
+ReaderAnswer ask(const model::Model& model, std::string_view question) {
+  if (char_count(question) > kMaxQuestionChars) {
+    return failure("INVALID_INPUT", "The question is longer than " + std::to_string(kMaxQuestionChars) + " characters.");
+  }
+  const Tokens tokens = tokenize(question);
+  if (tokens.size() >= kMaxTokens) return failure("INVALID_INPUT", "The question is too long to read.");
+  if (tokens.empty()) return failure("UNRECOGNIZED_FORMAT", "Type a question, e.g. one of the documented examples.");
+
+  const std::shared_ptr<const ReaderIndex> shared = reader_index(model);
+  const ReaderIndex& index = *shared;
+  const auto [from, to] = core_span(tokens);
+  const TokenSpan core(tokens.data() + from, to - from);
+  if (std::optional<ReaderAnswer> a = form_answer(model, index, tokens, core)) return std::move(*a);
+
+  const Tokens core_tokens(core.begin(), core.end());
+  std::unordered_set<std::string> seen;
+  ContentWords words(core_tokens, seen, kMaxQueryTerms);
+  std::vector<QueryTerm> terms;
+  while (std::optional<std::pair<std::string, float>> w = words.next()) terms.push_back({{std::move(w->first), 1.0f}});
+  const std::vector<ScoredEntry> candidates = score_entries(index, terms);
+  if (candidates.empty()) {
+    return failure("UNRECOGNIZED_FORMAT",
+                   "No capability of this model matches these words. Search the capabilities or use one of the "
+                   "documented examples.");
+  }
+
+  // A model with relations reads the question against them first; the
+  // notes on its wording hold for every reading.
+  std::vector<Reading> readings;
+  std::vector<std::string> terms_notes;
+  std::vector<std::string> wording_notes;
+  if (!model.relations.empty()) {
+    std::tie(readings, terms_notes) = read_terms(model, index, tokens, candidates);
+    for (const std::string& n : terms_notes) {
+      if (n.rfind("the wording", 0) == 0) wording_notes.push_back(n);
+    }
+  }
+  const float threshold = kCandidateShare * candidates[0].score;
+  for (size_t i = 0; i < candidates.size() && i < kMaxCandidates; ++i) {
+    if (candidates[i].score < threshold) break;
+    const model::Procedure* p = model.find_procedure(index.entries[candidates[i].entry].key);
+    if (p == nullptr) continue;
+    Reading r = read_candidate(index, model, *p, tokens);
+    // A capability that does not give the result the question names does
+    // not read it: such a question is outside the model, not a reading.
+    if (r.asked_foreign) continue;
+    r.score = candidates[i].score + r.own_score;
+    r.doubt.insert(r.doubt.end(), wording_notes.begin(), wording_notes.end());
+    readings.push_back(std::move(r));
+  }
+  if (readings.size() >= 2) sort_readings(readings);
+  if (const std::optional<std::string> w = negation_word(tokens)) {
+    const std::string note = "the word '" + *w + "' changes the meaning in a way this reader does not read";
+    for (Reading& r : readings) r.doubt.push_back(note);
+  }
+  if (!model.relations.empty()) {
+    const auto first = std::find_if(readings.begin(), readings.end(), [&](const Reading& r) {
+      return r.complete() && capability_name(model, r.key).second == "formula";
+    });
+    if (first != readings.end()) {
+      keep_formula_readings(readings, model);
+    }
+  }
+  if (const char* debug = std::getenv("QUON_ASK_DEBUG"); debug != nullptr && std::string_view(debug) == "1") {
+    for (size_t i = 0; i < readings.size() && i < kDebugReadings; ++i) std::fputs(debug_line(readings[i]).c_str(), stderr);
+  }
+
+  if (readings.empty()) {
+    std::string why;
+    for (const std::string& n : terms_notes) why += (why.empty() ? " (" : "; ") + n;
+    if (!why.empty()) why += ")";
+    ReaderAnswer out = failure("OUT_OF_SCOPE", "No capability of this model reads this question" + why +
+                                                   ". Search the capabilities, or use a documented example.");
+    out.add("alternatives", alternatives(model, candidate_keys(candidates, index, kMaxAlternatives)));
+    return out;
+  }
+  std::vector<const Reading*> complete;
+  for (const Reading& r : readings) {
+    if (r.complete()) complete.push_back(&r);
+  }
+  if (complete.empty()) {
+    std::vector<std::string> others;
+    for (size_t i = 1; i < readings.size() && others.size() < kMaxAlternatives; ++i) {
+      if (readings[i].key != readings[0].key) others.push_back(readings[i].key);
+    }
+    return solved_answer(model, readings[0], "reader", alternatives(model, others));
+  }
+  const Reading& c0 = *complete[0];
+  RivalSearch rivals(model, c0, std::vector<const Reading*>(complete.begin() + 1, complete.end()));
+  std::vector<std::string> rival_keys;
+  while (const Reading* r = rivals.next()) rival_keys.push_back(r->key);
+  if (!rival_keys.empty()) {
+    ReaderAnswer out = solved_answer(model, c0, "reader", alternatives(model, rival_keys));
+    std::string listed = c0.key;
+    for (const std::string& k : rival_keys) listed += ", " + k;
+    make_ambiguous(out, "This question can be read by several capabilities (" + listed + "): choose one.");
+    return out;
+  }
+  const Reading& top = readings[0];
+  if (top.key == c0.key || c0.score * kCompletePreference > top.score) {
+    return solved_answer(model, c0, "reader", json::Value::array());
+  }
+  ReaderAnswer out = solved_answer(model, top, "reader", alternatives(model, {c0.key}));
+  make_ambiguous(out, "This could be " + capability_name(model, top.key).first + " or " +
+                          capability_name(model, c0.key).first + ": choose one.");
+  return out;
+}
+
+}  // namespace ask

@@ -1,0 +1,368 @@
+// Nearby words, label scores, the greedy assignment, phrase words, the asked
+// clause and the target reading.
+#include "ask/match.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "ask/ask_vocabulary.h"
+#include "ask/phrase.h"
+#include "ask/words.h"
+#include "model/record.h"
+#include "text/unicode.h"
+
+namespace ask {
+namespace {
+
+constexpr std::array<std::string_view, 14> kAskWords = {
+    "how",     "what",    "find",    "give",     "which",    "state",     "obtain",
+    "compute", "express", "predict", "estimate", "evaluate", "calculate", "determine"};
+
+// A question that opens with one of these checks something rather than
+// naming the quantity it wants.
+constexpr std::array<std::string_view, 50> kCheckOpeners = {
+    "verify", "check", "show", "prove",   "decide", "test",  "confirm", "is",    "are",     "does",
+    "do",     "can",   "will", "would",   "should", "could", "if",      "given", "suppose", "assume",
+    "consider", "let", "use",  "using",   "with",   "for",   "in",      "a",     "an",      "there",
+    "we",     "i",     "you",  "they",    "it",     "here",  "this",    "that",  "these",   "those",
+    "imagine", "assess", "tell", "say",   "on",     "at",    "after",   "when",  "two",     "three"};
+
+template <size_t N>
+bool in(const std::array<std::string_view, N>& list, std::string_view w) {
+  return std::find(list.begin(), list.end(), w) != list.end();
+}
+
+bool is_clause_end(const QuestionToken& t) {
+  return t.kind == TokenKind::Symbol && (t.text == "." || t.text == "?" || t.text == "!" || t.text == ";");
+}
+
+bool is_context_stop(const QuestionToken& t) { return is_clause_end(t) || (t.kind == TokenKind::Symbol && t.text == ","); }
+
+// One step of a walk from a value: false when the walk ends at this token.
+// A word's pieces are appended with `weight`; other symbols are passed over.
+enum class Step { Stop, Skip, Word };
+Step walk_step(const QuestionToken& t) {
+  if (t.kind != TokenKind::Word && t.kind != TokenKind::Symbol) return Step::Stop;
+  if (is_context_stop(t) || t.lower == "and") return Step::Stop;
+  return t.kind == TokenKind::Symbol ? Step::Skip : Step::Word;
+}
+
+void append_pieces(std::vector<WeightedWord>& out, const QuestionToken& t, float weight) {
+  size_t from = 0;
+  const std::string_view s = t.lower;
+  while (from <= s.size()) {
+    const size_t to = std::min(s.find('-', from), s.size());
+    std::string norm = normalize_word(without_apostrophes(s.substr(from, to - from)));
+    if (!is_stop_word(norm)) out.push_back({std::move(norm), weight});
+    from = to + 1;
+  }
+}
+
+// The largest score of a row (or a column) outside one cell, NaN passed over.
+float rival(const ScoreMatrix& m, size_t row, size_t col, bool along_row) {
+  float best = 0.0f;
+  const size_t n = along_row ? m[row].size() : m.size();
+  for (size_t k = 0; k < n; ++k) {
+    if (k == (along_row ? col : row)) continue;
+    const float v = along_row ? m[row][k] : m[k][col];
+    if (!std::isnan(v) && v > best) best = v;
+  }
+  return best;
+}
+
+std::string lower_symbol(std::string_view symbol) { return py::to_lower(symbol); }
+
+bool content(const std::string& w) { return !is_stop_word(w) && !is_list_noun(w); }
+
+// The field's words for output `o`, or none.
+const WordSet* field_words(const CapabilityWords* vocabulary, size_t o) {
+  return vocabulary != nullptr && o < vocabulary->outputs.size() ? &vocabulary->outputs[o].words : nullptr;
+}
+
+std::optional<std::string> clause_target(const model::Procedure& p, const Tokens& tokens,
+                                         const CapabilityWords* vocabulary) {
+  const auto [a, e] = ask_clause(tokens);
+  WordSet clause;
+  for (size_t i = a; i < e && i < tokens.size(); ++i) {
+    if (tokens[i].kind != TokenKind::Word) continue;
+    std::string w = normalize_word(without_apostrophes(tokens[i].lower));
+    if (content(w)) clause.insert(std::move(w));
+  }
+  std::vector<std::pair<size_t, size_t>> scored;  // (score, output)
+  for (size_t o = 0; o < p.outputs.size(); ++o) {
+    WordSet words;
+    for (std::string& w : text_words(p.outputs[o].meaning)) words.insert(std::move(w));
+    words.insert(normalize_word(lower_symbol(p.outputs[o].symbol)));
+    if (const WordSet* f = field_words(vocabulary, o)) words.insert(f->begin(), f->end());
+    size_t n = 0;
+    for (const std::string& w : clause) n += words.contains(w);
+    scored.emplace_back(n, o);
+  }
+  if (scored.empty()) return std::nullopt;
+  if (scored.size() == 1) {
+    if (scored[0].first > 0) return p.outputs[0].symbol;
+    return std::nullopt;
+  }
+  std::stable_sort(scored.begin(), scored.end(), [](const auto& x, const auto& y) { return x.first > y.first; });
+  if (scored[0].first > 0 && scored[0].first > scored[1].first) return p.outputs[scored[0].second].symbol;
+  if (scored[0].first > 0 && p.find_output(p.primary)) {
+    for (size_t k = 0; k < scored.size() && scored[k].first == scored[0].first; ++k) {
+      if (p.outputs[scored[k].second].symbol == p.primary) return p.primary;
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+bool is_ask_word(std::string_view lower) { return in(kAskWords, lower); }
+
+std::vector<std::string> symbol_pieces(std::string_view symbol) {
+  const std::string lower = py::to_lower(symbol);
+  std::vector<std::string> out;
+  size_t from = 0;
+  while (from <= lower.size()) {
+    const size_t to = std::min(lower.find('_', from), lower.size());
+    if (to > from) out.push_back(normalize_word(std::string_view(lower).substr(from, to - from)));
+    from = to + 1;
+  }
+  return out;
+}
+
+std::vector<WeightedWord> nearby_words(const Tokens& tokens, size_t position, size_t skip) {
+  std::vector<WeightedWord> out;
+  size_t counted = 0;
+  for (size_t i = std::min(position, tokens.size()); i-- > 0;) {
+    const Step s = walk_step(tokens[i]);
+    if (s == Step::Stop) break;
+    if (s == Step::Skip) continue;
+    ++counted;
+    append_pieces(out, tokens[i], counted <= 2 ? 1.0f : 0.8f);
+    if (counted == 6) break;
+  }
+  counted = 0;
+  for (size_t i = position + skip + 1; i < tokens.size(); ++i) {
+    const Step s = walk_step(tokens[i]);
+    if (s == Step::Stop) break;
+    if (s == Step::Skip) continue;
+    ++counted;
+    append_pieces(out, tokens[i], counted == 1 ? 1.5f : 0.5f);
+    if (counted == 3) break;
+  }
+  return out;
+}
+
+float label_score(const std::vector<WeightedWord>& words, const WordSet& label_words, const WordWeights& weights) {
+  if (words.empty() || label_words.empty()) return 0.0f;
+  float score = 0.0f;
+  WordSet counted;
+  for (const WeightedWord& w : words) {
+    if (!label_words.contains(w.word) || !counted.insert(w.word).second) continue;
+    float table = 1.0f;
+    if (const auto it = weights.find(w.word); it != weights.end()) {
+      table = std::isnan(it->second) ? 0.5f : std::max(it->second, 0.5f);
+    }
+    score += table * w.weight;
+  }
+  return score;
+}
+
+Assignment assign_best(const ScoreMatrix& m, float factor) {
+  Assignment out;
+  const size_t rows = m.size();
+  const size_t cols = rows == 0 ? 0 : m[0].size();
+  std::vector<bool> row_open(rows, true), col_open(cols, true), row_assigned(rows, false), col_assigned(cols, false);
+  if (rows > 0 && cols > 0) {
+    for (size_t round = 0; round < rows + cols; ++round) {
+      float best = 0.0f;
+      size_t br = rows, bc = cols;
+      for (size_t r = 0; r < rows; ++r) {
+        if (!row_open[r]) continue;
+        for (size_t c = 0; c < cols; ++c) {
+          if (col_open[c] && m[r][c] > best) {
+            best = m[r][c];
+            br = r;
+            bc = c;
+          }
+        }
+      }
+      if (br == rows) break;
+      if (rival(m, br, bc, true) * factor > best) {
+        row_open[br] = false;
+      } else if (rival(m, br, bc, false) * factor > best) {
+        col_open[bc] = false;
+      } else {
+        out.pairs.emplace_back(br, bc);
+        row_open[br] = col_open[bc] = false;
+        row_assigned[br] = col_assigned[bc] = true;
+      }
+    }
+  }
+  for (size_t r = 0; r < rows; ++r) {
+    if (!row_assigned[r]) out.rows_left.push_back(r);
+  }
+  for (size_t c = 0; c < cols; ++c) {
+    if (!col_assigned[c]) out.columns_left.push_back(c);
+  }
+  return out;
+}
+
+std::vector<std::string> phrase_words(std::string_view phrase) {
+  std::string text = py::to_lower(phrase);
+  std::replace(text.begin(), text.end(), '-', ' ');
+  std::replace(text.begin(), text.end(), '_', ' ');
+  std::vector<std::string> out;
+  for (const QuestionToken& t : tokenize(text)) {
+    if (t.kind == TokenKind::Word) out.push_back(without_apostrophes(t.lower));
+  }
+  return out;
+}
+
+// Without an asking word, a question that ends in "?" asks in its last
+// segment when that segment states no value: "..., duration 45 min. Total
+// delay?", "crest curve L = 600 ft: available sight distance?". The
+// segment's start and its "?", or nothing.
+static std::optional<std::pair<size_t, size_t>> asked_segment(const Tokens& tokens) {
+  size_t q = tokens.size();
+  while (q > 0 && tokens[q - 1].kind == TokenKind::Symbol && tokens[q - 1].text != "?") --q;
+  if (q == 0 || tokens[q - 1].text != "?") return std::nullopt;
+  const size_t end = q - 1;
+  size_t start = end;
+  bool words = false;
+  while (start > 0) {
+    const QuestionToken& t = tokens[start - 1];
+    if (t.kind == TokenKind::Symbol && (t.text == ":" || t.text == "," || is_clause_end(t))) break;
+    if (t.kind == TokenKind::Number || t.kind == TokenKind::Group) return std::nullopt;
+    words = words || t.kind == TokenKind::Word;
+    --start;
+  }
+  if (start == 0 || !words) return std::nullopt;
+  return std::make_pair(start, end);
+}
+
+std::pair<size_t, size_t> ask_clause(const Tokens& tokens) {
+  size_t ask = 0;
+  bool found = false;
+  for (size_t i = tokens.size(); i-- > 0;) {
+    if (tokens[i].kind == TokenKind::Word && is_ask_word(tokens[i].lower)) {
+      ask = i;
+      found = true;
+      break;
+    }
+  }
+  if (!found) {
+    if (const auto segment = asked_segment(tokens)) return *segment;
+  }
+  size_t end = tokens.size();
+  for (size_t i = ask + 1; i < tokens.size(); ++i) {
+    if (is_clause_end(tokens[i])) {
+      end = i;
+      break;
+    }
+  }
+  return {ask, end};
+}
+
+std::vector<std::string> asked_phrase(const Tokens& tokens) {
+  const auto [a, e] = ask_clause(tokens);
+  if (a < tokens.size() && tokens[a].kind == TokenKind::Word && is_ask_word(tokens[a].lower)) {
+    return read_phrase(tokens, a + 1, e).head;
+  }
+  if (a >= tokens.size() || tokens[a].kind != TokenKind::Word || in(kCheckOpeners, tokens[a].lower)) return {};
+  return read_phrase(tokens, a, e).head;
+}
+
+std::optional<std::string> read_target(const model::Procedure& p, const Tokens& tokens,
+                                       const CapabilityWords* vocabulary) {
+  return read_target_reading(p, tokens, vocabulary).symbol;
+}
+
+TargetReading read_target_reading(const model::Procedure& p, const Tokens& tokens, const CapabilityWords* vocabulary) {
+  std::vector<std::string> asked;
+  for (const std::string& h : asked_phrase(tokens)) {
+    std::vector<std::string> forms{normalize_word(h)};
+    if (h.find('-') != std::string::npos) {
+      for (const std::string_view piece : hyphen_pieces(h)) forms.push_back(normalize_word(piece));
+    }
+    for (std::string& w : forms) {
+      if (content(w)) asked.push_back(std::move(w));
+    }
+  }
+  std::optional<std::string> key;
+  if (asked.size() == 1) {
+    key = asked[0];
+  } else {
+    for (auto it = asked.rbegin(); it != asked.rend(); ++it) {
+      if (char_count(*it) >= 2) {
+        key = *it;
+        break;
+      }
+    }
+  }
+  if (!key) return {clause_target(p, tokens, vocabulary)};
+  const std::string& k = *key;
+
+  std::vector<WordSet> output_words;
+  std::vector<bool> names;
+  for (const model::OutputSpec& o : p.outputs) {
+    WordSet words;
+    for (std::string& w : text_words(o.meaning)) words.insert(std::move(w));
+    const std::string lower = lower_symbol(o.symbol);
+    const std::vector<std::string> pieces = symbol_pieces(lower);
+    words.insert(pieces.begin(), pieces.end());
+    words.insert(normalize_word(lower));
+    const WordSet* field = field_words(vocabulary, static_cast<size_t>(&o - p.outputs.data()));
+    if (field != nullptr) words.insert(field->begin(), field->end());
+    output_words.push_back(std::move(words));
+    const Tokens meaning = tokenize(o.meaning);
+    const std::vector<std::string> head = read_phrase(meaning, 0, meaning.size()).head;
+    names.push_back((!head.empty() && normalize_word(head.back()) == k) ||
+                    std::find(pieces.begin(), pieces.end(), k) != pieces.end() ||
+                    (field != nullptr && field->contains(k)));
+  }
+  if (std::none_of(names.begin(), names.end(), [](bool b) { return b; })) names.assign(names.size(), true);
+
+  std::vector<std::pair<size_t, size_t>> scores;  // (output, score)
+  for (size_t o = 0; o < p.outputs.size(); ++o) {
+    if (!names[o] || !output_words[o].contains(k)) continue;
+    size_t n = 0;
+    for (const std::string& w : asked) n += output_words[o].contains(w);
+    scores.emplace_back(o, n);
+  }
+  // The question names the capability: by its name, or by one of the
+  // keywords it is also known by ("clothoid coordinates").
+  auto by_name = [&]() -> TargetReading {
+    auto names_it = [&](std::string_view text) {
+      const Tokens name = tokenize(text);
+      const std::vector<std::string> head = read_phrase(name, 0, name.size()).head;
+      return !head.empty() && normalize_word(head.back()) == k;
+    };
+    const std::vector<std::string>* called = vocabulary != nullptr ? &vocabulary->name_texts : nullptr;
+    if (p.outputs.empty() || (!names_it(p.name) && std::none_of(p.keywords.begin(), p.keywords.end(), names_it) &&
+                              (called == nullptr || std::none_of(called->begin(), called->end(), names_it)))) {
+      return {};
+    }
+    if (p.find_output(p.primary)) return {p.primary, true};
+    if (p.outputs.size() == 1) return {p.outputs[0].symbol, true};
+    return {};
+  };
+  if (scores.empty()) return by_name();
+  size_t best = 0;
+  for (const auto& s : scores) best = std::max(best, s.second);
+  // A tie that holds the primary result is the primary result: a speed
+  // given in m/s and again in km/h is one result asked for.
+  std::optional<std::string> found;
+  size_t tied = 0;
+  for (const auto& [o, n] : scores) {
+    if (n != best) continue;
+    ++tied;
+    if (!found || p.outputs[o].symbol == p.primary) found = p.outputs[o].symbol;
+  }
+  // Results that the field's words name alike ("cornering" of a lateral
+  // acceleration and of a turn radius) leave the capability's name to say.
+  if (tied > 1 && found != p.primary) return vocabulary != nullptr ? by_name() : TargetReading{};
+  return {found};
+}
+
+}  // namespace ask

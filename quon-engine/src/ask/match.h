@@ -1,0 +1,96 @@
+// The small matching operations that the question readers share: the words
+// near a stated value and how well they agree with the words of a quantity,
+// the one-to-one placing of values on quantities, the plain words of a
+// phrase of the model data, where a question asks for its result, and which
+// output of a procedure it asks for. All are pure functions; what a reading
+// makes of their answers is ask_reading's.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include "ask/tokens.h"
+
+namespace model {
+struct Procedure;
+}
+
+namespace ask {
+
+struct CapabilityWords;
+
+struct WeightedWord {
+  std::string word;
+  float weight = 0.0f;
+};
+
+using WordSet = std::unordered_set<std::string>;
+using WordWeights = std::unordered_map<std::string, float>;
+// Rows of equal length; a cell of 0 or less means "does not fit".
+using ScoreMatrix = std::vector<std::vector<float>>;
+
+struct Assignment {
+  std::vector<std::pair<size_t, size_t>> pairs;  // (row, column) in the order fixed
+  std::vector<size_t> rows_left;                 // ascending, blocked rows included
+  std::vector<size_t> columns_left;              // ascending
+};
+
+// The 14 words that open what a question asks for ("what", "find" ...).
+bool is_ask_word(std::string_view lower);
+
+// The normal forms of the non-empty pieces of a symbol in lower case cut at
+// "_" ("v_max" gives "v" and "max").
+std::vector<std::string> symbol_pieces(std::string_view symbol);
+
+// The words around the value token at `position` whose unit spans the
+// `skip` tokens after it: up to six words before it (the nearest two weigh
+// 1.0, the others 0.8), then up to three after it (1.5, then 0.5). A comma,
+// a clause end, "and" or another value ends the walk.
+std::vector<WeightedWord> nearby_words(const Tokens& tokens, size_t position, size_t skip);
+
+// How well the words agree with a quantity's words: each distinct word once,
+// its nearby weight times its weight in the model (at least 0.5; 1.0 for a
+// word the model does not weigh).
+float label_score(const std::vector<WeightedWord>& words, const WordSet& label_words, const WordWeights& weights);
+
+// Greedy one-to-one placing of rows on columns, best cell first; a cell is
+// taken only when no other cell of its row or column, times `factor`,
+// exceeds it.
+Assignment assign_best(const ScoreMatrix& matrix, float factor);
+
+// The plain lower-case words of a phrase of the model data ("-" and "_"
+// separate words; stop words kept, no normal form).
+std::vector<std::string> phrase_words(std::string_view phrase);
+
+// The position of the last asking word (0 when none) and the end of its
+// clause (the first ".", "?", "!" or ";" after it, else the token count).
+std::pair<size_t, size_t> ask_clause(const Tokens& tokens);
+
+// The head words of the phrase that names what the question asks for;
+// none when the question opens with a check ("is the road dry?").
+std::vector<std::string> asked_phrase(const Tokens& tokens);
+
+// The symbol of the output of `procedure` that the question asks for, or
+// nothing when the question does not single one out.
+// The field's words for the capability's results (`vocabulary`, optional)
+// name them as their meanings do ("how far" a distance).
+std::optional<std::string> read_target(const model::Procedure& procedure, const Tokens& tokens,
+                                       const CapabilityWords* vocabulary = nullptr);
+
+// The target with how it was found: `by_name` when the question names the
+// capability itself rather than one of its results, so its primary result
+// is meant.
+struct TargetReading {
+  std::optional<std::string> symbol;
+  bool by_name = false;
+};
+TargetReading read_target_reading(const model::Procedure& procedure, const Tokens& tokens,
+                                  const CapabilityWords* vocabulary = nullptr);
+
+}  // namespace ask

@@ -1,0 +1,24 @@
+// The phrase reader: the words that name a quantity in a run of tokens (what
+// a question asks for, an output's meaning, a capability's name). It finds
+// the words; what they name is decided by its callers.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "ask/tokens.h"
+
+namespace ask {
+
+struct Phrase {
+  std::vector<std::string> head;       // at most 8 words
+  std::vector<std::string> qualifier;  // at most 6 words, after "of" or a like word
+};
+
+// Reads tokens[start, end) (end cut to the token count). Leading filler words
+// are skipped; the head ends at a word that ends a phrase. Words come as
+// read (lower case, apostrophes removed), not in normal form.
+Phrase read_phrase(const Tokens& tokens, size_t start, size_t end);
+
+}  // namespace ask

@@ -1,0 +1,439 @@
+// A reading against one capability: the phases in order (the value phases
+// are reading_values.cpp's), then the asked result and the word checks
+// that tell whether the question's words fit the capability, and the own
+// score.
+#include "ask/reading.h"
+
+#include <algorithm>
+#include <array>
+
+#include "ask/index.h"
+#include "ask/phrase.h"
+#include "ask/reading_state.h"
+#include "ask/words.h"
+#include "model/record.h"
+#include "text/unicode.h"
+
+namespace ask {
+namespace {
+
+constexpr std::array<std::string_view, 30> kArithmeticWords = {
+    "divided",  "divide",      "ratio",      "times",    "plus",     "minus",     "multiplied", "multiply",
+    "product",  "squared",     "square",     "root",     "twice",    "double",    "triple",     "half",
+    "adding",   "add",         "subtract",   "subtracting", "difference", "quotient", "reciprocal", "inverse",
+    "percent",  "percentage",  "fraction",   "proportion", "total",  "combined"};
+
+constexpr size_t kMaxSiblings = 64;
+
+bool is_arithmetic_symbol(const QuestionToken& t) {
+  return t.kind == TokenKind::Symbol && (t.text == "/" || t.text == "+" || t.text == "*" || t.text == "|");
+}
+
+bool content(std::string_view w) { return !is_stop_word(w) && !is_list_noun(w); }
+
+void insert_all(WordSet& set, const std::vector<std::string>& words) { set.insert(words.begin(), words.end()); }
+
+// Every character an upper-case letter or an ASCII digit, at least two;
+// `letter` also asks for one letter.
+bool is_abbreviation(const QuestionToken& t, bool letter) {
+  if (t.kind != TokenKind::Word) return false;
+  if (char_count(t.text) < 2) return false;
+  bool has_letter = false;
+  for (size_t i = 0; i < t.text.size();) {
+    const char32_t c = py::utf8_decode(t.text, i);
+    const bool digit = c >= U'0' && c <= U'9';
+    if (!digit && !py::is_uppercase(c)) return false;
+    has_letter = has_letter || (c >= U'A' && c <= U'Z') || (c > 0xA9 && py::is_alphabetic(c));
+  }
+  return !letter || has_letter;
+}
+
+std::optional<size_t> own_entry(const ReaderIndex& index, std::string_view key) {
+  for (size_t i = 0; i < index.entries.size(); ++i) {
+    if (index.entries[i].key == key) return i;
+  }
+  return std::nullopt;
+}
+
+void read_target_phase(ReadingState& s) {
+  const model::Procedure& p = s.procedure;
+  const TargetReading target = read_target_reading(p, s.tokens, s.vocabulary);
+  s.reading.target = target.symbol;
+  s.target_by_name = target.by_name;
+  if (!s.reading.target) {
+    s.note("the question does not name a result this capability gives");
+    return;
+  }
+  // A question that names the capability asks for its primary result in
+  // the capability's own words; and the words of the capability's name
+  // qualify every result it gives ("minimum" of a minimum curve length).
+  if (target.by_name) return;
+  const model::OutputSpec* o = p.find_output(*s.reading.target);
+  if (o == nullptr) return;
+  auto head_of = [](std::string_view meaning) {
+    const Tokens t = tokenize(meaning);
+    return read_phrase(t, 0, t.size()).head;
+  };
+  const std::vector<std::string> head = head_of(o->meaning);
+  if (!missing_piece(head, s.question_words)) return;
+  WordSet said = s.question_words;
+  for (std::string& w : text_words(p.name)) said.insert(std::move(w));
+  // A word need be said only when it tells the result from another result
+  // of the same name: "braking" of a braking distance beside a reaction
+  // distance; the "initial" of an initial speed given in m/s and in km/h
+  // tells nothing.
+  if (!head.empty()) {
+    const std::string noun = normalize_word(head.back());
+    std::vector<WordSet> others;
+    for (const model::OutputSpec& other : p.outputs) {
+      if (&other == o) continue;
+      const std::vector<std::string> h = head_of(other.meaning);
+      if (h.empty() || normalize_word(h.back()) != noun) continue;
+      WordSet pieces;
+      for (const std::string& w : h) insert_all(pieces, hyphen_pieces_normal(w));
+      others.push_back(std::move(pieces));
+    }
+    for (const std::string& w : head) {
+      for (std::string& piece : hyphen_pieces_normal(w)) {
+        const bool tells = std::any_of(others.begin(), others.end(), [&](const WordSet& x) { return !x.contains(piece); });
+        if (!tells) said.insert(std::move(piece));
+      }
+    }
+  }
+  // "wait" says "waiting", "brakes" says "braking".
+  auto stem = [](std::string w) {
+    if (w.size() >= 6 && w.ends_with("ing")) w.resize(w.size() - 3);
+    else if (w.size() >= 5 && w.ends_with("ed")) w.resize(w.size() - 2);
+    else if (w.size() >= 5 && w.ends_with("es")) w.resize(w.size() - 2);
+    return w;
+  };
+  if (const auto piece = missing_piece(head, said)) {
+    const std::string root = stem(*piece);
+    const bool stem_said = std::any_of(s.question_words.begin(), s.question_words.end(),
+                                       [&](const std::string& w) { return stem(w) == root; });
+    if (!stem_said) s.note("the result is the '" + *piece + "' one, which the question does not say");
+  }
+}
+
+void foreign_words_phase(ReadingState& s) {
+  const std::optional<size_t> own = own_entry(s.index, s.procedure.key);
+  if (!own) return;
+  const Tokens& t = s.tokens;
+  auto foreign = [&](const std::string& w) { return !entry_has_word(s.index.entries, *own, w); };
+  // A word counts against this capability only when it calls another one:
+  // not a word of the request, the setting or the unit wanted, and not a
+  // word some other capability's sample questions merely happen to use.
+  const WordSet& calling = s.index.field_words.calling;
+  auto against = [&](const std::string& w) {
+    return !s.neutral(w) && (calling.empty() || calling.contains(w)) && foreign(w);
+  };
+  auto note = [&](const std::string& w) { s.note("the question asks about '" + w + "', which this capability does not mention"); };
+  for (const QuestionToken& tok : t) {
+    if (!is_abbreviation(tok, true)) continue;
+    const std::string w = normalize_word(tok.lower);
+    if (s.index.word_weights.contains(w) && against(w)) return note(w);
+  }
+  const std::vector<bool>& in_unit = s.in_unit;
+  const auto [a, e] = ask_clause(t);
+  for (size_t i = a; i < e && i < t.size(); ++i) {
+    if (in_unit[i]) continue;
+    if (is_arithmetic_symbol(t[i])) return note(t[i].text);
+    if (t[i].kind != TokenKind::Word) continue;
+    const bool abbreviation = is_abbreviation(t[i], false);
+    for (const std::string& piece : hyphen_pieces_normal(without_apostrophes(t[i].lower))) {
+      if (is_stop_word(piece) || char_count(piece) < 2) continue;
+      if (is_arithmetic_word(piece)) {
+        if (foreign(piece)) return note(piece);
+        continue;
+      }
+      bool must = abbreviation;
+      if (!must) {
+        const auto it = s.index.word_weights.find(piece);
+        must = it != s.index.word_weights.end() && it->second >= s.w0;
+      }
+      if (must && against(piece)) return note(piece);
+    }
+  }
+}
+
+void sibling_phase(ReadingState& s) {
+  const model::Procedure& p = s.procedure;
+  InputSignature all = input_signature(p.inputs, false);
+  all.emplace_back("*", "all");
+  std::vector<std::string> keys;
+  for (const InputSignature& sig : {all, input_signature(p.inputs, true)}) {
+    const auto it = s.index.signatures.find(sig);
+    if (it == s.index.signatures.end()) continue;
+    for (const std::string& k : it->second) {
+      if (std::find(keys.begin(), keys.end(), k) == keys.end()) keys.push_back(k);
+    }
+  }
+  if (keys.size() <= 1) return;
+  // Siblings are told apart by what the question states: the result it
+  // asks for, then the words each capability is called by (its name, its
+  // keywords and the field's names for it); never by words that only its
+  // formula writes.
+  auto called = [&](const model::Procedure& q) {
+    WordSet out = distinctive_words(q.name);
+    for (const std::string& k : q.keywords) {
+      for (std::string w : distinctive_words(k)) out.insert(std::move(w));
+    }
+    if (const CapabilityWords* c = s.index.field_words.of(q.key)) {
+      for (const std::string& w : c->names) {
+        if (char_count(w) > 2 && w.find('-') == std::string::npos && !is_list_noun(w)) out.insert(w);
+      }
+    }
+    return out;
+  };
+  // The words that name a result of a capability.
+  auto result_words = [&](const model::Procedure& q) {
+    WordSet out;
+    const CapabilityWords* c = s.index.field_words.of(q.key);
+    for (size_t o = 0; o < q.outputs.size(); ++o) {
+      insert_all(out, text_words(q.outputs[o].meaning));
+      if (c != nullptr && o < c->outputs.size()) out.insert(c->outputs[o].words.begin(), c->outputs[o].words.end());
+    }
+    return out;
+  };
+  WordSet asked;
+  for (const std::string& h : asked_phrase(s.tokens)) add_asked_word(asked, h);
+  const model::OutputSpec* target = s.reading.target ? p.find_output(*s.reading.target) : nullptr;
+  WordSet target_words;
+  if (target != nullptr) {
+    target_words = label_words(target->meaning, target->symbol);
+    if (const QuantityWords* q = s.words_of(*target)) target_words.insert(q->words.begin(), q->words.end());
+  }
+  const WordSet mine = called(p);
+  size_t examined = 0;
+  for (const std::string& k : keys) {
+    if (k == p.key) continue;
+    if (examined++ == kMaxSiblings) break;
+    const model::Procedure* other = s.model.find_procedure(k);
+    if (other == nullptr) continue;
+    const WordSet theirs = called(*other);
+    std::vector<std::string> d;
+    for (const std::string& w : mine) {
+      if (!theirs.contains(w)) d.push_back(w);
+    }
+    if (d.empty()) continue;
+    if (std::any_of(d.begin(), d.end(), [&](const std::string& w) { return s.question_words.contains(w); })) continue;
+    const WordSet their_results = result_words(*other);
+    if (std::any_of(asked.begin(), asked.end(), [&](const std::string& w) {
+          return !s.neutral(w) && target_words.contains(w) && !their_results.contains(w);
+        })) {
+      continue;
+    }
+    std::sort(d.begin(), d.end());
+    s.note("the question does not say '" + d[0] + "', which tells this capability from " + other->name);
+    return;
+  }
+}
+
+// Phases 10 to 13: the asked phrase, the own score, the asked words and the
+// qualifier words.
+void asked_phases(ReadingState& s) {
+  const model::Procedure& p = s.procedure;
+  const Tokens& t = s.tokens;
+  const auto [a, e] = ask_clause(t);
+  const size_t skip = a < t.size() && t[a].kind == TokenKind::Word && is_ask_word(t[a].lower) ? 1 : 0;
+  Phrase asked;
+  if (!asked_phrase(t).empty()) asked = read_phrase(t, a + skip, e);
+  if (asked.head.empty()) s.note("the question does not say which quantity it asks for");
+
+  const model::OutputSpec* target = s.reading.target ? p.find_output(*s.reading.target) : nullptr;
+  if (s.reading.target) {
+    WordSet a_words;
+    for (const std::string& w : asked.head) add_asked_word(a_words, w);
+    for (const std::string& w : asked.qualifier) add_asked_word(a_words, w);
+    WordSet b;
+    if (target != nullptr) {
+      insert_all(b, text_words(target->meaning));
+      b.insert(normalize_word(py::to_lower(target->symbol)));
+      if (const QuantityWords* q = s.words_of(*target)) b.insert(q->words.begin(), q->words.end());
+    }
+    size_t n = 0;
+    for (const std::string& w : a_words) n += b.contains(w);
+    s.reading.own_score = static_cast<float>(n) + (*s.reading.target == p.primary ? 1.5f : 0.0f);
+    // Asked words that name the capability ("steady-state cornering") say
+    // nothing of its inputs, though an input may share them.
+    for (const model::InputSpec& in : p.inputs) {
+      if (s.target_by_name) break;
+      // An input the question gives a value is not what it asks for.
+      if (s.bound.contains(in.symbol)) continue;
+      const WordSet labels = input_label_words(in);
+      size_t shared = 0;
+      for (const std::string& w : a_words) shared += labels.contains(w);
+      if (shared > n) {
+        s.note("the asked quantity is the input " + in.symbol);
+        break;
+      }
+    }
+  }
+
+  WordSet c;
+  insert_all(c, text_words(p.name));
+  insert_all(c, text_words(p.topic));
+  for (const std::string& k : p.keywords) insert_all(c, text_words(k));
+  if (s.vocabulary != nullptr) c.insert(s.vocabulary->names.begin(), s.vocabulary->names.end());
+  if (target != nullptr) {
+    insert_all(c, text_words(target->meaning));
+    insert_all(c, symbol_pieces(target->symbol));
+    c.insert(normalize_word(py::to_lower(target->symbol)));
+    if (const QuantityWords* q = s.words_of(*target)) c.insert(q->words.begin(), q->words.end());
+  }
+  // A result named in words none of which are this capability's is a
+  // result it does not give: the reading is no reading of the question.
+  WordSet results = c;
+  for (const model::OutputSpec& o : p.outputs) {
+    insert_all(results, text_words(o.meaning));
+    if (const QuantityWords* q = s.words_of(o)) results.insert(q->words.begin(), q->words.end());
+  }
+  bool named = false, ours = false;
+  for (const std::string& h : asked.head) {
+    for (const std::string& w : hyphen_pieces_normal(h)) {
+      if (!content(w) || s.neutral(w) || char_count(w) < 3) continue;
+      named = true;
+      ours = ours || results.contains(w);
+    }
+  }
+  s.reading.asked_foreign = named && !ours && !s.reading.target;
+  for (const std::string& h : asked.head) {
+    const std::string w = normalize_word(h);
+    if (!content(w) || s.neutral(w)) continue;
+    // A short word of the capability's own name is no symbol ("Erlang B").
+    if (char_count(w) < 3 && !c.contains(w)) {
+      s.note("the asked quantity is written as the symbol '" + w + "'");
+      break;
+    }
+    bool covered = c.contains(w);
+    if (!covered && w.find('-') != std::string::npos) {
+      covered = true;
+      for (const std::string& piece : hyphen_pieces_normal(w)) {
+        if (char_count(piece) > 2 && content(piece) && !c.contains(piece)) covered = false;
+      }
+    }
+    if (!covered) {
+      s.note("the asked '" + w + "' is not a word of this capability");
+      break;
+    }
+  }
+
+  if (asked.qualifier.empty()) return;
+  WordSet c2;
+  insert_all(c2, text_words(p.name));
+  for (const model::OutputSpec& o : p.outputs) {
+    insert_all(c2, text_words(o.meaning));
+    c2.insert(normalize_word(py::to_lower(o.symbol)));
+  }
+  for (const model::InputSpec& in : p.inputs) insert_all(c2, text_words(in.meaning));
+  for (const std::string& k : p.keywords) insert_all(c2, text_words(k));
+  if (s.vocabulary != nullptr) c2.insert(s.vocabulary->all.begin(), s.vocabulary->all.end());
+  c2.insert(s.index.field_words.neutral.begin(), s.index.field_words.neutral.end());
+  if (const auto piece = missing_piece(asked.qualifier, c2)) {
+    s.note("the question asks about a result of '" + *piece + "', which this capability does not name");
+  }
+}
+
+}  // namespace
+
+const QuantityWords* ReadingState::words_of(const model::InputSpec& input) const {
+  const size_t i = static_cast<size_t>(&input - procedure.inputs.data());
+  return vocabulary != nullptr && i < vocabulary->inputs.size() ? &vocabulary->inputs[i] : nullptr;
+}
+
+const QuantityWords* ReadingState::words_of(const model::OutputSpec& output) const {
+  const size_t i = static_cast<size_t>(&output - procedure.outputs.data());
+  return vocabulary != nullptr && i < vocabulary->outputs.size() ? &vocabulary->outputs[i] : nullptr;
+}
+
+namespace {
+WordSet with_field_words(WordSet out, std::string_view symbol, const QuantityWords* q) {
+  if (symbol.find('_') != std::string_view::npos) out.insert(py::to_lower(symbol));
+  if (q != nullptr) {
+    out.insert(q->words.begin(), q->words.end());
+    for (const std::string& s : q->symbols) out.insert(normalize_word(s));
+  }
+  return out;
+}
+}  // namespace
+
+WordSet ReadingState::input_words(const model::InputSpec& input) const {
+  return with_field_words(input_label_words(input), input.symbol, words_of(input));
+}
+
+WordSet ReadingState::output_words(const model::OutputSpec& output) const {
+  return with_field_words(label_words(output.meaning, output.symbol), output.symbol, words_of(output));
+}
+
+bool is_arithmetic_word(std::string_view word) {
+  return std::find(kArithmeticWords.begin(), kArithmeticWords.end(), word) != kArithmeticWords.end();
+}
+
+WordSet label_words(std::string_view meaning, std::string_view symbol) {
+  WordSet out;
+  insert_all(out, text_words(meaning));
+  insert_all(out, symbol_pieces(symbol));
+  return out;
+}
+
+WordSet input_label_words(const model::InputSpec& input) { return label_words(input.meaning, input.symbol); }
+
+WordSet distinctive_words(std::string_view text) {
+  WordSet out;
+  for (std::string& w : text_words(text)) {
+    if (char_count(w) > 2 && w.find('-') == std::string::npos && !is_list_noun(w)) out.insert(std::move(w));
+  }
+  return out;
+}
+
+void add_asked_word(WordSet& set, std::string_view word) {
+  std::string w = normalize_word(word);
+  if (content(w)) set.insert(std::move(w));
+}
+
+std::vector<std::string> hyphen_pieces_normal(std::string_view word) {
+  std::vector<std::string> out;
+  size_t from = 0;
+  while (from <= word.size()) {
+    const size_t to = std::min(word.find('-', from), word.size());
+    out.push_back(normalize_word(word.substr(from, to - from)));
+    from = to + 1;
+  }
+  return out;
+}
+
+std::optional<std::string> missing_piece(const std::vector<std::string>& words, const WordSet& set) {
+  for (const std::string& word : words) {
+    for (std::string& piece : hyphen_pieces_normal(word)) {
+      if (char_count(piece) > 2 && content(piece) && !set.contains(piece)) return piece;
+    }
+  }
+  return std::nullopt;
+}
+
+bool entry_has_word(const std::vector<IndexEntry>& entries, size_t position, std::string_view word) {
+  if (position >= entries.size()) return false;
+  const std::string w(word);
+  for (const WordField& f : entries[position].fields) {
+    if (f.words.contains(w)) return true;
+  }
+  return false;
+}
+
+Reading read_candidate(const ReaderIndex& index, const model::Model& model, const model::Procedure& procedure,
+                       const Tokens& tokens) {
+  ReadingState s(index, model, procedure, tokens);
+  s.vocabulary = index.field_words.of(procedure.key);
+  read_named_values(s);
+  read_list_values(s);
+  read_numbers(s);
+  read_choices(s);
+  collect_inputs(s);
+  read_target_phase(s);
+  foreign_words_phase(s);
+  sibling_phase(s);
+  asked_phases(s);
+  return std::move(s.reading);
+}
+
+}  // namespace ask

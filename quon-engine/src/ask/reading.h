@@ -1,0 +1,71 @@
+// One reading of a question against one capability: which stated value goes
+// to which input, what is missing, what the reader doubts and which result
+// is asked for, with the word sets the reading compares. Ranking readings
+// against each other and answering with them are ask_answer's and
+// ask_entry's.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ask/match.h"
+#include "ask/tokens.h"
+#include "engine/value.h"
+
+namespace model {
+struct Model;
+struct Procedure;
+struct InputSpec;
+}  // namespace model
+
+namespace ask {
+
+struct ReaderIndex;
+struct IndexEntry;
+
+struct Reading {
+  std::string key;
+  engine::NamedInputs inputs;      // in the capability's declared order
+  std::vector<std::string> needs;  // required inputs without a value
+  std::vector<std::string> doubt;  // notes, in the order raised
+  std::optional<std::string> target;
+  size_t unread = 0;  // stated values given to no input
+  size_t stated = 0;  // stated values the question writes (named, lists and numbers)
+  bool asked_foreign = false;  // the question names a result in words none of which are this capability's
+  float score = 0.0f;
+  float own_score = 0.0f;
+
+  bool complete() const { return needs.empty() && doubt.empty() && unread == 0; }
+};
+
+// The 30 words that ask for a combination of quantities ("ratio", "plus" ...).
+bool is_arithmetic_word(std::string_view word);
+
+// The words of a quantity's meaning and the normal forms of the pieces of
+// its symbol cut at "_" ("v_max" gives "v" and "max"); for inputs and
+// outputs alike.
+WordSet label_words(std::string_view meaning, std::string_view symbol);
+WordSet input_label_words(const model::InputSpec& input);
+// The words of a text of more than two characters, without "-", that are no
+// list nouns.
+WordSet distinctive_words(std::string_view text);
+// Adds the normal form of `word` unless it is a stop word or a list noun.
+void add_asked_word(WordSet& set, std::string_view word);
+// The word cut at every "-", empty pieces kept, each in normal form.
+std::vector<std::string> hyphen_pieces_normal(std::string_view word);
+// The first hyphen piece of the words, in order, of more than two
+// characters, no stop word or list noun, that `set` lacks.
+std::optional<std::string> missing_piece(const std::vector<std::string>& words, const WordSet& set);
+// Whether a word field of the entry at `position` holds `word`.
+bool entry_has_word(const std::vector<IndexEntry>& entries, size_t position, std::string_view word);
+
+// The question (all its tokens) read against one capability of `model`.
+// Never fails: what it cannot read becomes a need, an unplaced value or a
+// note.
+Reading read_candidate(const ReaderIndex& index, const model::Model& model, const model::Procedure& procedure,
+                       const Tokens& tokens);
+
+}  // namespace ask

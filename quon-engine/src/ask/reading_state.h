@@ -1,0 +1,73 @@
+// The working state of one reading while it is built, shared by the value
+// phases (reading_values.cpp) and the word phases (reading.cpp).
+// Internal to the reader: nothing outside src/ask includes it.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "ask/ask_vocabulary.h"
+#include "ask/reading.h"
+#include "ask/values.h"
+#include "json/json.h"
+
+namespace model {
+struct Kind;
+struct OutputSpec;
+}
+
+namespace ask {
+
+struct ReadingState {
+  const ReaderIndex& index;
+  const model::Model& model;
+  const model::Procedure& procedure;
+  const Tokens& tokens;
+  Reading reading;
+  std::vector<bool> used;  // tokens taken as (part of) a value
+  std::unordered_map<std::string, engine::EngineValue> bound;
+  std::vector<std::pair<size_t, json::Value>> lists;  // (token position, list)
+  std::vector<std::optional<StatedUnit>> list_units;  // the unit written after each list
+  WordSet question_words;                             // normal forms
+  float w0 = 0.0f;                                    // the distinctive weight
+  bool target_by_name = false;                        // the question names the capability
+  std::vector<bool> in_unit;                          // tokens of a unit written after a number
+  const CapabilityWords* vocabulary = nullptr;        // the field's words for this capability, if any
+
+  ReadingState(const ReaderIndex& ix, const model::Model& m, const model::Procedure& p, const Tokens& t);
+
+  void note(std::string text) { reading.doubt.push_back(std::move(text)); }
+  // The input's kind when the model lists it.
+  const model::Kind* kind_of(const model::InputSpec& input) const;
+  // The kind is listed and has a dimension.
+  bool dimensional(const model::InputSpec& input) const;
+  void bind(const std::string& symbol, engine::EngineValue value) { bound.insert_or_assign(symbol, std::move(value)); }
+  // The field's words for an input or output of this capability (none when
+  // the model has no vocabulary).
+  const QuantityWords* words_of(const model::InputSpec& input) const;
+  const QuantityWords* words_of(const model::OutputSpec& output) const;
+  // The words that name an input or output: those of its meaning and
+  // symbol, its whole symbol as written ("c_d"), and the field's words and
+  // symbols for it.
+  WordSet input_words(const model::InputSpec& input) const;
+  WordSet output_words(const model::OutputSpec& output) const;
+  // A word that tells nothing of any quantity (a request, the setting, the
+  // unit wanted).
+  bool neutral(const std::string& word) const { return index.field_words.is_neutral(word); }
+};
+
+bool is_numeric_input(const model::InputSpec& input);
+bool is_list_input(const model::InputSpec& input);
+
+// The value phases, in reading order.
+void read_named_values(ReadingState& s);
+void read_list_values(ReadingState& s);
+void read_numbers(ReadingState& s);
+void read_choices(ReadingState& s);
+void collect_inputs(ReadingState& s);
+
+}  // namespace ask

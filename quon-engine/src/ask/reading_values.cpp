@@ -1,0 +1,814 @@
+// The value phases of a reading: values named with "=" or ":", lists
+// (bracketed, or runs of three numbers or more) given to the list inputs,
+// free numbers placed by the words around them, the choices the question
+// writes, and the inputs read with what is missing.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+#include "ask/index.h"
+#include "ask/reading_state.h"
+#include "ask/tokens.h"
+#include "ask/words.h"
+#include "model/record.h"
+#include "num/text.h"
+#include "text/unicode.h"
+
+namespace ask {
+namespace {
+
+constexpr float kListMargin = 1.25f;
+constexpr float kNumberMargin = 1.5f;
+
+bool is_number_type(const std::string& type) { return type.empty() || type == "number" || type == "integer"; }
+
+// 1 for a list of numbers, 2 for a list of lists of numbers, measured along
+// first items.
+int list_depth(const json::Value& list) {
+  int depth = 1;
+  const json::Value* v = &list;
+  while (!v->items().empty() && v->items()[0].is_array()) {
+    ++depth;
+    v = &v->items()[0];
+  }
+  return depth;
+}
+
+bool list_fits(const json::Value& list, const model::InputSpec& input) {
+  const int depth = list_depth(list);
+  if (input.type == "vector") return depth == 1;
+  return (input.type == "matrix" || input.type == "edges") && depth == 2;
+}
+
+// The unit a list input's meaning gives its numbers ("spot speeds in
+// km/h"), if any.
+std::optional<units::Unit> meaning_unit(const std::string& meaning) {
+  for (size_t at = meaning.find(" in "); at != std::string::npos; at = meaning.find(" in ", at + 1)) {
+    const size_t from = at + 4;
+    size_t to = from;
+    while (to < meaning.size() && meaning[to] != ' ' && meaning[to] != ',' && meaning[to] != ')') ++to;
+    units::UnitResult u = units::parse_unit(std::string_view(meaning).substr(from, to - from));
+    if (u.ok()) return u.value();
+  }
+  return std::nullopt;
+}
+
+// Every number of a list, or of its rows, times `factor` (to 12
+// significant digits).
+std::optional<json::Value> scaled(const json::Value& list, double factor) {
+  json::Value out = json::Value::array();
+  for (const json::Value& item : list.items()) {
+    if (item.is_array()) {
+      std::optional<json::Value> row = scaled(item, factor);
+      if (!row) return std::nullopt;
+      out.push(std::move(*row));
+      continue;
+    }
+    const std::optional<double> x = finite_number(item);
+    if (!x) return std::nullopt;
+    out.push(json::Value::number(num::round_sig(*x * factor, 12)));
+  }
+  return out;
+}
+
+// List r as input `in` takes it: numbers written with a unit are put in the
+// unit the input's meaning names ("45, 52 and 60 mph" for speeds in km/h);
+// nothing when the unit is of another kind than the meaning's.
+std::optional<json::Value> list_for(const ReadingState& s, size_t r, const model::InputSpec& in) {
+  const json::Value& list = s.lists[r].second;
+  if (!list_fits(list, in)) return std::nullopt;
+  const std::optional<StatedUnit>& written = s.list_units[r];
+  if (!written) return list;
+  const std::optional<units::Unit> wanted = meaning_unit(in.meaning);
+  if (!wanted) return is_dimensionless(written->unit) && written->unit.scale != 1.0 ? std::nullopt
+                                                                                   : std::optional<json::Value>(list);
+  if (wanted->dim != written->unit.dim) return std::nullopt;
+  if (wanted->scale == written->unit.scale) return list;
+  return scaled(list, written->unit.scale / wanted->scale);
+}
+
+// Words that open the phrase of a value: "on a 300 ft radius", "at 80
+// km/h", "with a 2 s reaction time".
+bool is_phrase_opener(std::string_view w) {
+  static constexpr std::string_view kOpeners[] = {"on", "at", "for", "with", "in", "over", "from", "to", "by", "into", "along", "after", "behind"};
+  return std::find(std::begin(kOpeners), std::end(kOpeners), w) != std::end(kOpeners);
+}
+
+bool is_whole(double x) { return x - std::trunc(x) == 0.0; }
+
+int64_t saturated(double x) {
+  if (std::isnan(x)) return 0;
+  if (x >= 9223372036854775807.0) return std::numeric_limits<int64_t>::max();
+  if (x <= -9223372036854775808.0) return std::numeric_limits<int64_t>::min();
+  return static_cast<int64_t>(x);
+}
+
+// The pieces of a named value after "=": what the input takes, if anything.
+std::optional<engine::EngineValue> named_value(ReadingState& s, const model::InputSpec& in, size_t i) {
+  const Tokens& t = s.tokens;
+  const QuestionToken& v = t[i + 2];
+  switch (v.kind) {
+    case TokenKind::Number: {
+      if (!is_number_type(in.type)) return std::nullopt;
+      const std::optional<StatedUnit> unit = read_unit_after(t, i + 2);
+      if (std::isnan(v.value)) return std::nullopt;  // the number phase says why
+      if (s.dimensional(in)) {
+        const std::optional<StatedUnit> as = unit ? unit_as(*unit, s.kind_of(in)->dim) : std::nullopt;
+        if (!as) {
+          s.note(in.symbol + " needs a unit of its kind");
+          return std::nullopt;
+        }
+        for (size_t k = 1; k <= as->tokens && i + 2 + k < t.size(); ++k) s.used[i + 2 + k] = true;
+        return engine::EngineValue(quantity_text(v, *as));
+      }
+      if (unit && !is_dimensionless(unit->unit)) {
+        s.note(in.symbol + " is a pure number, but a unit is written after it");
+        return std::nullopt;
+      }
+      double x = v.value;
+      if (unit && unit->text == "%") {
+        x /= 100.0;
+        for (size_t k = 1; k <= unit->tokens && i + 2 + k < t.size(); ++k) s.used[i + 2 + k] = true;
+      }
+      return engine::EngineValue(x);
+    }
+    case TokenKind::Group: {
+      if (in.type == "integer" || in.type == "number") return std::nullopt;
+      std::optional<json::Value> list = parse_group(v.text);
+      // A network written in brackets ("[A-B 4, B-C 2]") is no list of
+      // numbers: its text inside the brackets is what the input reads.
+      if (!list && in.type == "edges" && v.text.starts_with("[") && v.text.ends_with("]")) {
+        return engine::EngineValue(std::string(py::trim_space(std::string_view(v.text).substr(1, v.text.size() - 2))));
+      }
+      if (!list) return std::nullopt;
+      return engine::EngineValue(std::move(*list));
+    }
+    case TokenKind::Symbol: return std::nullopt;
+    case TokenKind::Word: {
+      if (in.type != "choice" && in.type != "text") return std::nullopt;
+      const bool last = i + 3 >= t.size();
+      static constexpr std::string_view kEnds = "!,.;?";
+      if (last || (t[i + 3].text.size() == 1 && kEnds.find(t[i + 3].text[0]) != std::string_view::npos) ||
+          t[i + 3].lower == "and") {
+        return engine::EngineValue(v.text);
+      }
+      s.note(in.symbol + " is written as an expression this reader does not read");
+      return std::nullopt;
+    }
+  }
+  return std::nullopt;
+}
+
+// A run of three numbers or more from `p`, separated by commas and a last
+// "and"; fewer than three gives none.
+std::vector<size_t> number_run(const ReadingState& s, size_t p) {
+  const Tokens& t = s.tokens;
+  const size_t n = t.size();
+  std::vector<size_t> run{p};
+  while (run.size() < kMaxListItems) {
+    const size_t c = run.back();
+    const bool comma = c + 1 < n && t[c + 1].text == ",";
+    size_t q = c + 1 + (comma ? 1 : 0);
+    bool last = false;
+    if (q < n && t[q].lower == "and") {
+      // "1, 2 and 3, 4" leaves which numbers go together unsaid; a comma
+      // that ends the sentence's list ("-1.2, -0.8 and -2.1, times ...")
+      // does not.
+      if (q + 3 < n && t[q + 2].text == "," && t[q + 3].kind == TokenKind::Number) break;
+      ++q;
+      last = true;
+    }
+    if ((!comma && !last) || q >= n || t[q].kind != TokenKind::Number || s.used[q]) break;
+    run.push_back(q);
+    if (last) break;
+  }
+  if (run.size() < 3) run.clear();
+  return run;
+}
+
+// A matrix written row by row from `p`: numbers one after another (or
+// with commas), rows parted by "/" or ";" ("4 9 14 / 9 5 11"). At least two
+// rows of the same length, at least two numbers each; otherwise none.
+std::vector<std::vector<size_t>> matrix_rows(const ReadingState& s, size_t p) {
+  const Tokens& t = s.tokens;
+  auto free_number = [&](size_t k) { return k < t.size() && t[k].kind == TokenKind::Number && !s.used[k]; };
+  std::vector<std::vector<size_t>> rows{{p}};
+  size_t k = p + 1;
+  while (k < t.size()) {
+    if (free_number(k)) {
+      rows.back().push_back(k);
+      ++k;
+    } else if (t[k].text == "," && free_number(k + 1)) {
+      ++k;
+    } else if ((t[k].text == "/" || t[k].text == ";") && free_number(k + 1)) {
+      rows.emplace_back();
+      ++k;
+    } else {
+      break;
+    }
+  }
+  const bool square = rows.size() >= 2 && rows[0].size() >= 2 &&
+                      std::all_of(rows.begin(), rows.end(), [&](const auto& r) { return r.size() == rows[0].size(); });
+  if (!square) rows.clear();
+  return rows;
+}
+
+// A network written in brackets ("roads [A-B 4, B-C 2]") goes to the
+// first open input of links; the words inside the brackets are what it
+// reads. Then "from A to C", two places of that network, give the open
+// text inputs (where from, where to) in their declared order.
+bool give_network(ReadingState& s, size_t p) {
+  const std::string& text = s.tokens[p].text;
+  if (!text.starts_with("[") || !text.ends_with("]")) return false;
+  const model::InputSpec* links = nullptr;
+  for (const model::InputSpec& in : s.procedure.inputs) {
+    if (in.type == "edges" && !s.bound.contains(in.symbol)) {
+      links = &in;
+      break;
+    }
+  }
+  if (links == nullptr) return false;
+  const std::string inner(py::trim_space(std::string_view(text).substr(1, text.size() - 2)));
+  s.bind(links->symbol, engine::EngineValue(inner));
+  const Tokens places = tokenize(inner);
+  auto is_place = [&](const QuestionToken& w) {
+    return w.kind == TokenKind::Word && std::any_of(places.begin(), places.end(), [&](const QuestionToken& x) {
+             return x.text == w.text || x.text.starts_with(w.text + "-") || x.text.ends_with("-" + w.text);
+           });
+  };
+  std::vector<const model::InputSpec*> ends;
+  for (const model::InputSpec& in : s.procedure.inputs) {
+    if (in.type == "text" && in.required && !s.bound.contains(in.symbol)) ends.push_back(&in);
+  }
+  const Tokens& t = s.tokens;
+  for (size_t k = 0; ends.size() == 2 && k + 3 < t.size(); ++k) {
+    if (t[k].lower == "from" && t[k + 2].lower == "to" && is_place(t[k + 1]) && is_place(t[k + 3])) {
+      s.bind(ends[0]->symbol, engine::EngineValue(t[k + 1].text));
+      s.bind(ends[1]->symbol, engine::EngineValue(t[k + 3].text));
+      s.used[k + 1] = s.used[k + 3] = true;
+      break;
+    }
+  }
+  return true;
+}
+
+void give_lists(ReadingState& s) {
+  std::vector<const model::InputSpec*> open;
+  for (const model::InputSpec& in : s.procedure.inputs) {
+    if (is_list_input(in) && !s.bound.contains(in.symbol)) open.push_back(&in);
+  }
+  std::vector<bool> placed(s.lists.size(), false), taken(open.size(), false);
+  ScoreMatrix m(s.lists.size(), std::vector<float>(open.size(), 0.0f));
+  if (s.lists.size() >= 2 && !open.empty()) {
+    std::vector<WordSet> labels;
+    for (const model::InputSpec* in : open) labels.push_back(s.input_words(*in));
+    for (size_t r = 0; r < s.lists.size(); ++r) {
+      const std::vector<WeightedWord> words = nearby_words(s.tokens, s.lists[r].first, 0);
+      for (size_t c = 0; c < open.size(); ++c) {
+        if (list_for(s, r, *open[c])) m[r][c] = label_score(words, labels[c], s.index.word_weights);
+      }
+    }
+    // The lists that the words place are placed.
+    for (const auto& [r, c] : assign_best(m, kListMargin).pairs) {
+      s.bind(open[c]->symbol, engine::EngineValue(*list_for(s, r, *open[c])));
+      placed[r] = true;
+      taken[c] = true;
+    }
+  }
+  // The others by order and shape, where order agrees with the words: a
+  // list that order gives to an input while its words name another one
+  // better, or that order cannot place while its words name an input,
+  // leaves every one of them unplaced.
+  std::vector<std::optional<size_t>> by_order(s.lists.size());
+  size_t k = 0;
+  for (size_t r = 0; r < s.lists.size(); ++r) {
+    if (placed[r]) continue;
+    while (k < open.size()) {
+      if (taken[k]) {
+        ++k;
+        continue;
+      }
+      if (list_for(s, r, *open[k])) {
+        by_order[r] = k++;
+        break;
+      }
+      if (open[k]->required) break;
+      ++k;
+    }
+  }
+  bool unsure = false;
+  for (size_t r = 0; r < s.lists.size(); ++r) {
+    if (placed[r]) continue;
+    float best = 0.0f;
+    for (size_t c = 0; c < open.size(); ++c) {
+      if (!taken[c]) best = std::max(best, m[r][c]);
+    }
+    if (best > 0.0f && (!by_order[r] || m[r][*by_order[r]] < best)) unsure = true;
+  }
+  if (unsure) s.note("which list is which is not clear from the words before them");
+  for (size_t r = 0; r < s.lists.size(); ++r) {
+    if (placed[r]) continue;
+    if (unsure || !by_order[r]) {
+      ++s.reading.unread;
+      continue;
+    }
+    s.bind(open[*by_order[r]]->symbol, engine::EngineValue(*list_for(s, r, *open[*by_order[r]])));
+  }
+}
+
+}  // namespace
+
+ReadingState::ReadingState(const ReaderIndex& ix, const model::Model& m, const model::Procedure& p, const Tokens& t)
+    : index(ix), model(m), procedure(p), tokens(t), used(t.size(), false), in_unit(unit_token_flags(t)) {
+  reading.key = p.key;
+  for (const std::string& w : ask::question_words(t)) question_words.insert(normalize_word(w));
+  w0 = std::log(1.0f + static_cast<float>(ix.entries.size()) / 15.0f);
+}
+
+const model::Kind* ReadingState::kind_of(const model::InputSpec& input) const {
+  const auto it = model.kinds.find(input.kind);
+  return it == model.kinds.end() ? nullptr : &it->second;
+}
+
+bool ReadingState::dimensional(const model::InputSpec& input) const {
+  const model::Kind* k = kind_of(input);
+  return k != nullptr && k->dim != units::Dims{};
+}
+
+bool is_numeric_input(const model::InputSpec& input) { return is_number_type(input.type); }
+bool is_list_input(const model::InputSpec& in) { return in.type == "vector" || in.type == "matrix" || in.type == "edges"; }
+
+void read_named_values(ReadingState& s) {
+  const Tokens& t = s.tokens;
+  if (t.size() <= 2) return;
+  for (size_t i = 0; i + 2 < t.size(); ++i) {
+    if (t[i].kind != TokenKind::Word || (t[i + 1].text != "=" && t[i + 1].text != ":")) continue;
+    const model::InputSpec* input = nullptr;
+    for (const model::InputSpec& in : s.procedure.inputs) {
+      if (py::to_lower(in.symbol) == t[i].lower) {
+        input = &in;
+        break;
+      }
+    }
+    // A symbol as people write it ("Cd", "emax", "PRT") names its input
+    // too, when no input has it as its own symbol.
+    for (size_t k = 0; input == nullptr && k < s.procedure.inputs.size(); ++k) {
+      const QuantityWords* q = s.words_of(s.procedure.inputs[k]);
+      if (q != nullptr && q->symbols.contains(t[i].lower)) input = &s.procedure.inputs[k];
+    }
+    if (t[i + 2].kind == TokenKind::Number || t[i + 2].kind == TokenKind::Group) ++s.reading.stated;
+    if (input == nullptr) {
+      if (s.index.symbols.contains(t[i].lower) &&
+          (t[i + 2].kind == TokenKind::Number || t[i + 2].kind == TokenKind::Group)) {
+        s.used[i + 2] = true;
+        ++s.reading.unread;
+      }
+      continue;
+    }
+    std::optional<engine::EngineValue> value = named_value(s, *input, i);
+    if (!value) continue;
+    if (s.bound.contains(input->symbol)) s.note(input->symbol + " is given twice");
+    s.bind(input->symbol, std::move(*value));
+    s.used[i] = s.used[i + 1] = s.used[i + 2] = true;
+  }
+}
+
+void read_list_values(ReadingState& s) {
+  const Tokens& t = s.tokens;
+  size_t pairs = 0;
+  for (const QuestionToken& tok : t) pairs += tok.kind == TokenKind::Group && tok.text.starts_with("(");
+  const bool has_list_input = std::any_of(s.procedure.inputs.begin(), s.procedure.inputs.end(), is_list_input);
+  const bool has_matrix_input = std::any_of(s.procedure.inputs.begin(), s.procedure.inputs.end(),
+                                            [](const model::InputSpec& in) { return in.type == "matrix"; });
+  for (size_t p = 0; p < t.size(); ++p) {
+    if (s.used[p]) continue;
+    if (t[p].kind == TokenKind::Group) {
+      if (t[p].text.starts_with("(") && pairs > 1) s.note("points written as pairs are read only by a documented form");
+      ++s.reading.stated;
+      if (std::optional<json::Value> list = parse_group(t[p].text)) {
+        s.lists.emplace_back(p, std::move(*list));
+        s.list_units.push_back(read_unit_after(t, p));
+      } else if (!give_network(s, p)) {
+        s.note("a list that is not a list of numbers");
+      }
+      s.used[p] = true;
+    } else if (t[p].kind == TokenKind::Number && has_matrix_input && !matrix_rows(s, p).empty()) {
+      const std::vector<std::vector<size_t>> rows = matrix_rows(s, p);
+      json::Value matrix = json::Value::array();
+      for (const std::vector<size_t>& row : rows) {
+        json::Value items = json::Value::array();
+        for (const size_t q : row) {
+          items.push(json::Value::number(t[q].value));
+          s.used[q] = true;
+        }
+        matrix.push(std::move(items));
+      }
+      // The row marks are part of the value, not a division asked for.
+      for (size_t q = p; q <= rows.back().back(); ++q) s.in_unit[q] = s.in_unit[q] || t[q].kind == TokenKind::Symbol;
+      s.lists.emplace_back(p, std::move(matrix));
+      s.list_units.push_back(read_unit_after(t, rows.back().back()));
+      ++s.reading.stated;
+      p = rows.back().back();
+    } else if (t[p].kind == TokenKind::Number && has_list_input) {
+      const std::vector<size_t> run = number_run(s, p);
+      if (run.empty()) continue;
+      json::Value list = json::Value::array();
+      for (const size_t q : run) {
+        list.push(json::Value::number(t[q].value));
+        s.used[q] = true;
+      }
+      s.lists.emplace_back(p, std::move(list));
+      s.list_units.push_back(read_unit_after(t, run.back()));
+      ++s.reading.stated;
+      p = run.back();
+    }
+  }
+  give_lists(s);
+}
+
+void read_numbers(ReadingState& s) {
+  const Tokens& t = s.tokens;
+  std::vector<size_t> numbers;
+  // The count that opens "60 1/h" belongs to the unit, not to the values.
+  const std::vector<bool>& in_unit = s.in_unit;
+  for (size_t p = 0; p < t.size(); ++p) {
+    if (t[p].kind == TokenKind::Number && !in_unit[p] && !s.used[p] && !(p > 0 && t[p - 1].text == "^")) {
+      if (std::isnan(t[p].value)) {
+        // "3,4": a decimal comma or a list without spaces; which is meant
+        // is the writer's to say.
+        s.note("'" + t[p].text + "' is not read as a number: write it with a decimal point, or a space after each comma");
+        ++s.reading.unread;
+        continue;
+      }
+      numbers.push_back(p);
+    }
+  }
+  std::vector<const model::InputSpec*> inputs;
+  for (const model::InputSpec& in : s.procedure.inputs) {
+    if (is_numeric_input(in) && !s.bound.contains(in.symbol)) inputs.push_back(&in);
+  }
+  s.reading.stated += numbers.size();
+  if (numbers.empty()) return;
+
+  std::vector<std::optional<StatedUnit>> units;
+  std::vector<size_t> skips;
+  std::vector<std::vector<WeightedWord>> words;
+  // "from 100 to 50 km/h", "between 20 and 100 veh/km": the first number
+  // is written in the second's unit.
+  auto shared_unit = [&](size_t p) -> std::optional<StatedUnit> {
+    if (p + 2 >= t.size() || t[p + 2].kind != TokenKind::Number) return std::nullopt;
+    const bool range = t[p + 1].lower == "to" || (t[p + 1].lower == "and" && p > 0 && t[p - 1].lower == "between");
+    if (!range) return std::nullopt;
+    std::optional<StatedUnit> u = read_unit_after(t, p + 2);
+    if (u) u->tokens = 0;
+    return u;
+  };
+  // The words around a number. Words between an earlier value and this one
+  // ("2.3 ft centre of gravity height on a 300 ft radius") are the earlier
+  // value's up to the last word that opens a phrase ("on"), and this one's
+  // after it.
+  auto words_around = [&](size_t p, size_t skip) {
+    size_t opens = 0;
+    for (size_t k = p, seen = 0; k-- > 0 && seen < 8; ++seen) {
+      if (t[k].kind == TokenKind::Number || s.in_unit[k]) {
+        if (opens != 0) return nearby_words(Tokens(t.begin() + static_cast<std::ptrdiff_t>(opens), t.end()), p - opens, skip);
+        break;
+      }
+      if (t[k].kind != TokenKind::Word) break;
+      if (opens == 0 && is_phrase_opener(t[k].lower)) opens = k;
+    }
+    return nearby_words(t, p, skip);
+  };
+  for (const size_t p : numbers) {
+    std::optional<StatedUnit> u = read_unit_after(t, p);
+    units.push_back(u ? std::move(u) : shared_unit(p));
+    skips.push_back(units.back() ? units.back()->tokens : 0);
+    words.push_back(words_around(p, skips.back()));
+  }
+  // Whether number r could be a quantity of `kind`.
+  // The unit of number r as a quantity of `kind`, when it is one.
+  // "0.5 g" is a number of gravities where the capability takes an
+  // acceleration, and grams only where it does not.
+  const units::Dims per_s2 = units::parse_unit("m/s^2").value().dim;
+  const bool takes_acceleration = std::any_of(s.procedure.inputs.begin(), s.procedure.inputs.end(), [&](const model::InputSpec& in) {
+    const model::Kind* k = s.kind_of(in);
+    return k != nullptr && k->dim == per_s2;
+  });
+  auto unit_of_kind = [&](size_t r, const std::string& kind) -> std::optional<StatedUnit> {
+    const auto k = s.model.kinds.find(kind);
+    if (!units[r] || k == s.model.kinds.end()) return std::nullopt;
+    if (takes_acceleration && units[r]->written == "g" && k->second.dim != per_s2) return std::nullopt;
+    return unit_as(*units[r], k->second.dim);
+  };
+  auto of_kind = [&](size_t r, const std::string& kind) {
+    const std::optional<StatedUnit>& u = units[r];
+    const auto k = s.model.kinds.find(kind);
+    const bool dimensional = k != s.model.kinds.end() && k->second.dim != units::Dims{};
+    return dimensional ? unit_of_kind(r, kind).has_value() : (!u || is_dimensionless(u->unit));
+  };
+  // A plain number whose meaning names its unit ("free-flow travel time in
+  // min") takes a number written in a unit of that kind, in its own unit.
+  auto meaning_factor = [&](size_t r, const model::InputSpec& in) -> std::optional<double> {
+    if (s.dimensional(in) || !units[r] || is_dimensionless(units[r]->unit)) return std::nullopt;
+    const std::optional<units::Unit> own = meaning_unit(in.meaning);
+    if (!own || own->dim != units[r]->unit.dim) return std::nullopt;
+    return units[r]->unit.scale / own->scale;
+  };
+  auto fits = [&](size_t r, const model::InputSpec& in) {
+    bool ok = of_kind(r, in.kind) || meaning_factor(r, in).has_value();
+    if (ok && in.type == "integer") ok = is_whole(t[numbers[r]].value) && !(units[r] && units[r]->text == "%");
+    return ok;
+  };
+  std::vector<WordSet> labels;
+  for (const model::InputSpec* in : inputs) labels.push_back(s.input_words(*in));
+  std::vector<WordSet> output_labels;
+  for (const model::OutputSpec& o : s.procedure.outputs) output_labels.push_back(s.output_words(o));
+
+  ScoreMatrix m(numbers.size(), std::vector<float>(inputs.size(), 0.0f));
+  for (size_t r = 0; r < numbers.size(); ++r) {
+    for (size_t c = 0; c < inputs.size(); ++c) {
+      if (fits(r, *inputs[c])) m[r][c] = label_score(words[r], labels[c], s.index.word_weights);
+    }
+  }
+  Assignment a = assign_best(m, kNumberMargin);
+  // Further rounds on what is left: a number whose rival input a surer
+  // number took ("a 100 s cycle with 12 s lost time") goes to the input its
+  // words name; where they name a required input and optional ones alike,
+  // the required one.
+  while (!a.rows_left.empty() && !a.columns_left.empty()) {
+    ScoreMatrix rest(a.rows_left.size(), std::vector<float>(a.columns_left.size(), 0.0f));
+    for (size_t i = 0; i < a.rows_left.size(); ++i) {
+      for (size_t j = 0; j < a.columns_left.size(); ++j) rest[i][j] = m[a.rows_left[i]][a.columns_left[j]];
+      const float best = *std::max_element(rest[i].begin(), rest[i].end());
+      size_t required = 0;
+      for (size_t j = 0; j < a.columns_left.size(); ++j) required += rest[i][j] == best && inputs[a.columns_left[j]]->required;
+      for (size_t j = 0; best > 0.0f && required == 1 && j < a.columns_left.size(); ++j) {
+        if (rest[i][j] == best && !inputs[a.columns_left[j]]->required) rest[i][j] = 0.0f;
+      }
+    }
+    Assignment b = assign_best(rest, kNumberMargin);
+    if (b.pairs.empty()) {
+      // A number whose words name one input only takes it, when no other
+      // number names only that input: "a 100 s cycle" may be the cycle or
+      // its lost time, "12 s lost time" only the lost time.
+      std::vector<std::optional<size_t>> only(rest.size());
+      for (size_t i = 0; i < rest.size(); ++i) {
+        size_t named = 0;
+        for (size_t j = 0; j < rest[i].size(); ++j) {
+          if (rest[i][j] > 0.0f) {
+            ++named;
+            only[i] = j;
+          }
+        }
+        if (named != 1) only[i].reset();
+      }
+      for (size_t i = 0; i < rest.size(); ++i) {
+        if (!only[i]) continue;
+        const bool alone = std::count(only.begin(), only.end(), only[i]) == 1;
+        if (alone) b.pairs.emplace_back(i, *only[i]);
+      }
+      if (b.pairs.empty()) break;
+    }
+    std::vector<size_t> rows, columns;
+    for (const auto& [i, j] : b.pairs) {
+      a.pairs.emplace_back(a.rows_left[i], a.columns_left[j]);
+      rows.push_back(a.rows_left[i]);
+      columns.push_back(a.columns_left[j]);
+    }
+    for (const size_t r : rows) std::erase(a.rows_left, r);
+    for (const size_t c : columns) std::erase(a.columns_left, c);
+  }
+
+  // Elimination: the one number nothing names goes to the one required
+  // input left when that input is a pure number without a name of its own.
+  if (a.rows_left.size() == 1) {
+    size_t required = 0, column = 0;
+    for (const size_t c : a.columns_left) {
+      if (inputs[c]->required) {
+        ++required;
+        column = c;
+      }
+    }
+    const size_t r = a.rows_left[0];
+    if (required == 1) {
+      const model::InputSpec& in = *inputs[column];
+      const QuestionToken& num = t[numbers[r]];
+      const bool silent = std::all_of(m[r].begin(), m[r].end(), [](float x) { return x == 0.0f; });
+      const bool pure = !s.dimensional(in) && (!units[r] || is_dimensionless(units[r]->unit)) &&
+                        (in.type != "integer" || is_whole(num.value));
+      bool unnamed = true;
+      for (const std::string& w : text_words(in.meaning)) {
+        if (!is_list_noun(w) && char_count(w) >= 2) unnamed = false;
+      }
+      bool no_result = true;
+      for (const WordSet& o : output_labels) {
+        if (label_score(words[r], o, s.index.word_weights) != 0.0f) no_result = false;
+      }
+      if (silent && pure && unnamed && no_result) {
+        a.pairs.emplace_back(r, column);
+        a.rows_left.clear();
+      }
+    }
+  }
+
+  // A number written right after a word of its input ("speed = 100",
+  // "speed 100") is named by it, whatever result the words further back
+  // describe.
+  auto named_by = [&](size_t p, const WordSet& label) {
+    size_t k = p;
+    while (k > 0 && (t[k - 1].text == "=" || t[k - 1].text == ":")) --k;
+    if (k == 0 || t[k - 1].kind != TokenKind::Word) return false;
+    for (const std::string& w : question_words(Tokens{t[k - 1]})) {
+      if (label.contains(normalize_word(w))) return true;
+    }
+    return false;
+  };
+  // So is a number written right before its word ("3 arrivals", "12 s lost
+  // time").
+  auto counted_by = [&](size_t r, const WordSet& label) {
+    const size_t k = numbers[r] + skips[r] + 1;
+    if (k >= t.size() || t[k].kind != TokenKind::Word) return false;
+    for (const std::string& w : question_words(Tokens{t[k]})) {
+      if (label.contains(normalize_word(w))) return true;
+    }
+    return false;
+  };
+  for (const auto& [r, c] : a.pairs) {
+    if (named_by(numbers[r], labels[c]) || counted_by(r, labels[c])) continue;
+    const float own = label_score(words[r], labels[c], s.index.word_weights);
+    for (size_t o = 0; o < output_labels.size(); ++o) {
+      // Words describe a result only when the number could be that result:
+      // "braking distance at 100 km/h" gives a speed, not a distance.
+      if (!of_kind(r, s.procedure.outputs[o].kind)) continue;
+      if (label_score(words[r], output_labels[o], s.index.word_weights) > own) {
+        s.note("the words before " + t[numbers[r]].text + " describe a result, not " + inputs[c]->symbol);
+        break;
+      }
+    }
+  }
+  // A number whose unit only one open required input can take goes to it
+  // when no word around it names anything and no other open number has
+  // that unit: "braking distance at 100 km/h" states the speed.
+  // A number whose words name a result it could be ("a 2 s headway" beside
+  // a headway the capability computes) states no input.
+  auto names_result = [&](size_t r) {
+    // The word right after the number and its unit names what it is.
+    std::vector<WeightedWord> named;
+    for (const WeightedWord& w : words[r]) {
+      if (w.weight > 1.0f && char_count(w.word) >= 3) named.push_back(w);
+    }
+    for (size_t o = 0; o < output_labels.size(); ++o) {
+      if (of_kind(r, s.procedure.outputs[o].kind) && label_score(named, output_labels[o], s.index.word_weights) > 0.0f) {
+        return true;
+      }
+    }
+    return false;
+  };
+  const std::vector<size_t> rows_left = a.rows_left;
+  for (const size_t r : rows_left) {
+    if (!units[r] || is_dimensionless(units[r]->unit)) continue;
+    if (!std::all_of(m[r].begin(), m[r].end(), [](float x) { return x == 0.0f; })) continue;
+    if (names_result(r)) continue;
+    std::vector<size_t> open;
+    for (const size_t c : a.columns_left) {
+      if (inputs[c]->required && s.dimensional(*inputs[c]) && fits(r, *inputs[c])) open.push_back(c);
+    }
+    if (open.size() != 1) continue;
+    const size_t c = open[0];
+    const bool rival = std::any_of(a.rows_left.begin(), a.rows_left.end(),
+                                   [&](size_t r2) { return r2 != r && fits(r2, *inputs[c]); });
+    if (rival) continue;
+    a.pairs.emplace_back(r, c);
+    std::erase(a.rows_left, r);
+    std::erase(a.columns_left, c);
+  }
+
+  // Numbers of one kind that the words do not tell apart ("from 100 to 50
+  // km/h", "between a +3% grade and a -2% grade", "at 20 and at 100
+  // veh/km") go to the open required inputs of that kind in the order both
+  // are written, when there are as many numbers as inputs.
+  std::vector<bool> grouped(inputs.size(), false);
+  for (const size_t c0 : std::vector<size_t>(a.columns_left)) {
+    if (grouped[c0] || !inputs[c0]->required) continue;
+    std::vector<size_t> group;
+    for (const size_t c : a.columns_left) {
+      if (inputs[c]->required && inputs[c]->kind == inputs[c0]->kind && inputs[c]->type == inputs[c0]->type) {
+        group.push_back(c);
+        grouped[c] = true;
+      }
+    }
+    std::vector<size_t> rows;
+    for (const size_t r : a.rows_left) {
+      if (fits(r, *inputs[c0])) rows.push_back(r);
+    }
+    if (group.size() < 2 || rows.size() != group.size()) continue;
+    const bool alike = std::all_of(rows.begin(), rows.end(), [&](size_t r) {
+      for (const size_t c : a.columns_left) {
+        const bool in_group = std::find(group.begin(), group.end(), c) != group.end();
+        if (in_group ? m[r][c] != m[r][group[0]] : m[r][c] != 0.0f) return false;
+      }
+      return true;
+    });
+    if (!alike) continue;
+    std::sort(rows.begin(), rows.end());
+    for (size_t i = 0; i < rows.size(); ++i) {
+      a.pairs.emplace_back(rows[i], group[i]);
+      std::erase(a.rows_left, rows[i]);
+      std::erase(a.columns_left, group[i]);
+    }
+  }
+
+  for (const auto& [r, c] : a.pairs) {
+    const model::InputSpec& in = *inputs[c];
+    const QuestionToken& num = t[numbers[r]];
+    if (const std::optional<StatedUnit> u = s.dimensional(in) ? unit_of_kind(r, in.kind) : std::nullopt) {
+      s.bind(in.symbol, engine::EngineValue(quantity_text(num, *u)));
+    } else if (const std::optional<double> factor = meaning_factor(r, in)) {
+      s.bind(in.symbol, engine::EngineValue(num::round_sig(num.value * *factor, 12)));
+    } else if (units[r] && units[r]->text == "%" && py::to_lower(in.meaning).find("percent") == std::string::npos) {
+      s.bind(in.symbol, engine::EngineValue(num.value / 100.0));
+    } else if (in.type == "integer") {
+      s.bind(in.symbol, engine::EngineValue(saturated(num.value)));
+    } else {
+      s.bind(in.symbol, engine::EngineValue(num.value));
+    }
+    // "a 3% downgrade", "downhill": the grade falls in the direction of travel.
+    if (const QuantityWords* q = s.words_of(in); q != nullptr && !q->down.empty()) {
+      engine::EngineValue& v = s.bound.at(in.symbol);
+      // A sign written with the number stands.
+      const bool signed_number = num.text.starts_with("+") || (numbers[r] > 0 && t[numbers[r] - 1].text == "+");
+      const bool down = !signed_number && std::any_of(words[r].begin(), words[r].end(), [&](const WeightedWord& w) {
+        return q->down.contains(w.word);
+      });
+      if (const double* x = std::get_if<double>(&v); x != nullptr && down && *x > 0.0) v = engine::EngineValue(-*x);
+    }
+  }
+  s.reading.unread += a.rows_left.size();
+}
+
+void read_choices(ReadingState& s) {
+  const std::vector<std::string> words = ask::question_words(s.tokens);
+  for (const model::InputSpec& in : s.procedure.inputs) {
+    if (in.type != "choice" || s.bound.contains(in.symbol)) continue;
+    std::vector<const std::string*> written;
+    for (const std::string& choice : in.choices) {
+      const std::vector<std::string> pw = phrase_words(choice);
+      if (pw.empty()) continue;
+      if (std::search(words.begin(), words.end(), pw.begin(), pw.end()) != words.end()) written.push_back(&choice);
+    }
+    if (written.size() == 1) {
+      s.bind(in.symbol, engine::EngineValue(*written[0]));
+    } else if (written.size() > 1) {
+      s.note("several values of " + in.symbol + " are written");
+    }
+  }
+}
+
+void collect_inputs(ReadingState& s) {
+  // An optional input's meaning may carry its unit ("air density (kg/m^3)"):
+  // a unit the question writes after a number does not mention that input,
+  // and neither do the words that name the capability ("headway
+  // probability" beside a minimum headway).
+  std::optional<WordSet> said;
+  auto mentioned = [&](const std::string& word) {
+    if (!said) {
+      WordSet own;  // the words the capability is called by name no input
+      for (std::string& w : text_words(s.procedure.name)) own.insert(std::move(w));
+      for (const std::string& k : s.procedure.keywords) {
+        for (std::string& w : text_words(k)) own.insert(std::move(w));
+      }
+      said.emplace();
+      for (size_t p = 0; p < s.tokens.size(); ++p) {
+        // The symbol of a named value ("L_s = 80 m") is that input's, too.
+        if (s.in_unit[p] || s.used[p] || s.tokens[p].kind != TokenKind::Word) continue;
+        for (const std::string& w : question_words(Tokens{s.tokens[p]})) {
+          std::string n = normalize_word(w);
+          if (!own.contains(n)) said->insert(std::move(n));
+        }
+      }
+    }
+    return said->contains(word);
+  };
+  for (const model::InputSpec& in : s.procedure.inputs) {
+    if (const auto it = s.bound.find(in.symbol); it != s.bound.end()) {
+      s.reading.inputs.emplace_back(in.symbol, it->second);
+      continue;
+    }
+    if (in.required) {
+      s.reading.needs.push_back(in.symbol);
+      continue;
+    }
+    if (in.type == "choice") continue;
+    for (const std::string& w : text_words(in.meaning)) {
+      if (is_list_noun(w) || !s.question_words.contains(w) || !mentioned(w)) continue;
+      const auto weight = s.index.word_weights.find(w);
+      if (weight != s.index.word_weights.end() && weight->second >= s.w0) {
+        s.note("the question mentions '" + w + "' of the optional input " + in.symbol + ", which is not read");
+        break;
+      }
+    }
+  }
+}
+
+}  // namespace ask

@@ -1,0 +1,319 @@
+// Typo-tolerant word matching, entry scoring, snippets and the ranked search
+// list. Every score is a 32-bit float formed in the order written here.
+#include "ask/search.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <optional>
+#include <unordered_map>
+
+#include "ask/words.h"
+#include "json/json.h"
+#include "num/text.h"
+#include "text/unicode.h"
+
+namespace ask {
+namespace {
+
+constexpr size_t kMaxMatches = 40;
+constexpr size_t kDistanceChars = 40;
+constexpr size_t kQueryChars = 200;
+constexpr size_t kQueryWords = 12;
+constexpr size_t kSnippetChars = 160;
+constexpr size_t kShortWord = 7;  // from here on two edits are forgiven
+
+constexpr float kExact = 1.0f;
+constexpr float kPrefixTyping = 0.85f;
+constexpr float kPrefix = 0.7f;
+constexpr float kOneEdit = 0.65f;
+constexpr float kTwoEdits = 0.5f;
+
+constexpr float kTitleBonus = 4.0f;
+constexpr float kTitleCoverage = 3.0f;
+constexpr float kExactKey = 10.0f;
+constexpr float kNameContains = 3.0f;
+
+// The first kDistanceChars characters of a word: its bytes when the word is
+// ASCII (the common case, compared without decoding), else its code points.
+struct Head {
+  std::array<char32_t, kDistanceChars> c{};
+  size_t n = 0;
+  explicit Head(std::string_view s) {
+    size_t i = 0;
+    while (i < s.size() && n < kDistanceChars) c[n++] = py::utf8_decode(s, i);
+  }
+};
+
+bool is_ascii(std::string_view s) {
+  for (const char c : s) {
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  }
+  return true;
+}
+
+// The Levenshtein distance of a and b when it is within the budget, else
+// budget + 1. Only the cells within the budget of the diagonal can hold a
+// distance within it, so only they are computed; a row with none within the
+// budget ends the work.
+template <typename A, typename B>
+size_t edit_distance(const A& a, size_t an, const B& b, size_t bn, size_t budget) {
+  const uint32_t over = static_cast<uint32_t>(budget + 1);
+  uint32_t rows[2][kDistanceChars + 2];  // only the cells the band reaches are read
+  uint32_t* prev = rows[0];
+  uint32_t* cur = rows[1];
+  for (size_t j = 0; j <= bn; ++j) prev[j] = std::min(static_cast<uint32_t>(j), over);
+  prev[bn + 1] = over;
+  for (size_t i = 1; i <= an; ++i) {
+    const size_t lo = i > budget ? i - budget : 0;
+    const size_t hi = std::min(bn, i + budget);
+    uint32_t row_min = over;
+    if (lo == 0) {
+      cur[0] = static_cast<uint32_t>(i);
+      row_min = cur[0];
+    } else {
+      cur[lo - 1] = over;
+    }
+    for (size_t j = std::max<size_t>(lo, 1); j <= hi; ++j) {
+      const uint32_t sub = prev[j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1);
+      const uint32_t v = std::min({prev[j] + 1, cur[j - 1] + 1, sub, over});
+      cur[j] = v;
+      row_min = std::min(row_min, v);
+    }
+    cur[hi + 1] = over;
+    if (row_min > budget) return over;
+    std::swap(prev, cur);
+  }
+  return prev[bn];
+}
+
+bool by_weight_then_word(const WordMatch& a, const WordMatch& b) {
+  if (a.weight != b.weight) return a.weight > b.weight;
+  return a.word < b.word;
+}
+
+bool by_score_then_key(const ScoredEntry& a, const ScoredEntry& b, const ReaderIndex& ix) {
+  if (a.score != b.score) return a.score > b.score;
+  return ix.entries[a.entry].key < ix.entries[b.entry].key;
+}
+
+std::string cut(const std::string& text) {
+  const size_t at = py::utf8_offset(text, kSnippetChars);
+  if (at >= text.size()) return text;
+  return text.substr(0, at) + "…";
+}
+
+// The snippet of an indexed entry, from its snippets' words known in advance.
+// `matched` flags the vocabulary positions of the matched words.
+std::string entry_snippet(const ReaderIndex& ix, uint32_t e, const std::vector<char>& matched) {
+  const IndexEntry& entry = ix.entries[e];
+  const auto& words = ix.snippet_words[e];
+  for (size_t s = 0; s < words.size(); ++s) {
+    for (const uint32_t w : words[s]) {
+      if (matched[w]) return cut(entry.snippets[s]);
+    }
+  }
+  return cut(entry.summary);
+}
+
+
+// The matches of one word; `chars` holds the vocabulary words' character
+// counts when the caller has them at hand.
+QueryTerm match_core(const std::vector<std::string>& vocabulary, const std::vector<uint16_t>* chars,
+                     std::string_view word, bool typing) {
+  QueryTerm out;
+  const size_t n = char_count(word);
+  const size_t budget = n < kShortWord ? 1 : 2;
+  const float prefix = typing ? kPrefixTyping : kPrefix;
+  const bool ascii_word = is_ascii(word);
+  const size_t an = std::min(n, kDistanceChars);
+  std::optional<Head> a;
+  for (size_t idx = 0; idx < vocabulary.size(); ++idx) {
+    const std::string& v = vocabulary[idx];
+    if (v == word) {
+      out.push_back({v, kExact});
+      continue;
+    }
+    if (n <= 1) continue;
+    if (v.size() >= word.size() && std::string_view(v).starts_with(word)) {
+      if (n >= 3 || typing) out.push_back({v, prefix});
+      continue;
+    }
+    if (n <= 3) continue;
+    const size_t v_chars = chars ? (*chars)[idx] : char_count(v);
+    const size_t m = std::min(v_chars, kDistanceChars);
+    if ((an > m ? an - m : m - an) > budget) continue;
+    size_t d;
+    if (ascii_word && v_chars == v.size()) {
+      d = edit_distance(word, an, v, m, budget);
+    } else {
+      if (!a) a.emplace(word);
+      const Head b(v);
+      d = edit_distance(a->c, a->n, b.c, b.n, budget);
+    }
+    if (d <= budget) out.push_back({v, d <= 1 ? kOneEdit : kTwoEdits});
+  }
+  std::sort(out.begin(), out.end(), by_weight_then_word);
+  if (out.size() > kMaxMatches) out.resize(kMaxMatches);
+  return out;
+}
+
+}  // namespace
+
+QueryTerm match_word(const std::vector<std::string>& vocabulary, std::string_view word, bool typing) {
+  return match_core(vocabulary, nullptr, word, typing);
+}
+
+std::string snippet_for(const std::vector<std::string>& snippets, const std::string& summary,
+                        const std::unordered_set<std::string>& matched) {
+  if (!matched.empty()) {
+    for (const std::string& s : snippets) {
+      for (const std::string& w : text_words(s)) {
+        if (matched.contains(w)) return cut(s);
+      }
+    }
+  }
+  return cut(summary);
+}
+
+std::vector<ScoredEntry> score_entries(const ReaderIndex& ix, const std::vector<QueryTerm>& terms) {
+  std::vector<ScoredEntry> out;
+  const size_t count = ix.entries.size();
+  if (count == 0 || terms.empty()) return out;
+  std::vector<float> base(count, 0.0f), best(count);
+  for (const QueryTerm& term : terms) {
+    std::fill(best.begin(), best.end(), 0.0f);
+    for (const WordMatch& m : term) {
+      const int64_t id = ix.vocabulary_position(m.word);
+      if (id < 0) continue;
+      const float ww = ix.vocabulary_weights[static_cast<size_t>(id)];
+      for (const Posting& p : ix.postings[static_cast<size_t>(id)]) {
+        const float product = p.field_weight * m.weight * ww;
+        best[p.entry] = std::max(best[p.entry], product);
+      }
+    }
+    for (size_t e = 0; e < count; ++e) base[e] += best[e];
+  }
+  std::unordered_set<std::string_view> exact;
+  for (const QueryTerm& term : terms) {
+    for (const WordMatch& m : term) {
+      if (m.weight >= kExact) exact.insert(m.word);
+    }
+  }
+  for (uint32_t e = 0; e < count; ++e) {
+    if (!(base[e] > 0.0f)) continue;
+    float score = base[e];
+    const TitleWords& title = ix.title_words[e];
+    if (title.weight > 0.0f) {
+      float sum = 0.0f;
+      for (const std::string& w : title.words) {
+        if (exact.contains(w)) sum += ix.word_weight(w);
+      }
+      score += kTitleBonus * sum / title.weight;
+    }
+    out.push_back({e, score});
+  }
+  std::sort(out.begin(), out.end(), [&](const ScoredEntry& a, const ScoredEntry& b) { return by_score_then_key(a, b, ix); });
+  return out;
+}
+
+std::string search_index(const ReaderIndex& ix, std::string_view query, size_t limit) {
+  const std::string_view kept = query.substr(0, py::utf8_offset(query, kQueryChars));
+  bool typing = kept.empty();
+  if (!kept.empty()) {
+    size_t last = py::utf8_prev(kept, kept.size());
+    typing = !py::is_space(py::utf8_decode(kept, last));
+  }
+  std::vector<std::string> words;
+  for (const QuestionToken& t : tokenize(kept)) {
+    if (t.kind != TokenKind::Word) continue;
+    words.push_back(without_apostrophes(t.lower));
+    if (words.size() == kQueryWords) break;
+  }
+  std::vector<QueryTerm> terms;
+  for (size_t i = 0; i < words.size(); ++i) {
+    const bool typing_word = typing && i + 1 == words.size();
+    if (is_stop_word(words[i]) && !typing_word) continue;
+    terms.push_back(match_core(ix.vocabulary, &ix.vocabulary_chars, normalize_word(words[i]), typing_word));
+    if (words[i].find('-') == std::string::npos) continue;
+    for (const std::string_view piece : hyphen_pieces(words[i])) {
+      if (piece.size() >= 2) terms.push_back(match_core(ix.vocabulary, &ix.vocabulary_chars, normalize_word(piece), false));
+    }
+  }
+  if (terms.empty()) return "[]";
+
+  std::string compare = py::to_lower(py::trim_space(kept));
+  std::string compare_key = compare;
+  std::replace(compare_key.begin(), compare_key.end(), ' ', '_');
+  const bool contain_test = char_count(compare) >= 3;
+
+  std::unordered_map<std::string_view, float> matched_weight;
+  std::vector<char> matched(ix.vocabulary.size(), 0);
+  for (const QueryTerm& term : terms) {
+    for (const WordMatch& m : term) {
+      float& w = matched_weight[m.word];
+      w = std::max(w, m.weight);
+      if (const int64_t at = ix.vocabulary_position(m.word); at >= 0) matched[static_cast<size_t>(at)] = 1;
+    }
+  }
+
+  // A general phrase ("stopping distance", "queue") lists first the
+  // capability most engineers mean by it.
+  std::string_view meant;
+  if (!ix.field_words.first.empty()) {
+    const std::string key = phrase_key(compare);
+    for (const auto& [phrase, capability] : ix.field_words.first) {
+      if (phrase == key) meant = capability;
+    }
+  }
+  std::vector<ScoredEntry> scored = score_entries(ix, terms);
+  for (ScoredEntry& s : scored) {
+    if (!meant.empty() && ix.entries[s.entry].key == meant) s.score += kExactKey;
+    const TitleWords& title = ix.title_words[s.entry];
+    if (!title.words.empty()) {
+      float sum = 0.0f;
+      for (const std::string& w : title.words) {
+        const auto it = matched_weight.find(w);
+        sum += it == matched_weight.end() ? 0.0f : it->second;
+      }
+      s.score += kTitleCoverage * sum / static_cast<float>(title.words.size());
+    }
+    if (!compare.empty() && compare_key == ix.lower_keys[s.entry]) {
+      s.score += kExactKey;
+    } else if (contain_test && ix.lower_names[s.entry].find(compare) != std::string::npos) {
+      s.score += kNameContains;
+    }
+  }
+  std::sort(scored.begin(), scored.end(), [&](const ScoredEntry& a, const ScoredEntry& b) { return by_score_then_key(a, b, ix); });
+
+  std::string out = "[";
+  out.reserve(4096);
+  const size_t shown = std::min(limit, scored.size());
+  for (size_t i = 0; i < shown; ++i) {
+    const IndexEntry& e = ix.entries[scored[i].entry];
+    if (i) out += ',';
+    out += "{\"key\":";
+    json::write_string(e.key, out);
+    out += ",\"name\":";
+    json::write_string(e.name, out);
+    out += ",\"kind\":";
+    json::write_string(e.kind, out);
+    out += ",\"topic\":";
+    json::write_string(e.topic, out);
+    out += ",\"score\":";
+    out += num::float_repr(std::round(static_cast<double>(scored[i].score) * 1000.0) / 1000.0);
+    out += ",\"snippet\":";
+    json::write_string(entry_snippet(ix, scored[i].entry, matched), out);
+    out += '}';
+  }
+  out += ']';
+  return out;
+}
+
+std::string search(const model::Model& model, std::string_view query, size_t limit) {
+  const std::shared_ptr<const ReaderIndex> index = reader_index(model);
+  return search_index(*index, query, limit);
+}
+
+}  // namespace ask

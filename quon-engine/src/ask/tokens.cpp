@@ -1,0 +1,316 @@
+// The tokenizer. The text is normalised (typographic dashes, quotes and
+// operators become their ASCII forms), decoded once into characters, and
+// every rule works on character positions.
+#include "ask/tokens.h"
+
+#include <cmath>
+#include <limits>
+
+#include "num/text.h"
+#include "text/unicode.h"
+#include "text/utf8.h"
+
+namespace ask {
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+// How far a bracket may be from its partner.
+constexpr size_t kParenLookahead = 4000;
+constexpr size_t kBracketLookahead = 4001;
+// The most numbers a parenthesised list may hold.
+constexpr size_t kMaxParenParts = 2000;
+
+using Chars = std::u32string;
+
+// The first kMaxChars characters with typographic forms replaced.
+Chars normalise(std::string_view text) {
+  Chars out;
+  out.reserve(std::min(text.size(), kMaxChars) + 8);
+  size_t i = 0;
+  for (size_t n = 0; n < kMaxChars && i < text.size(); ++n) {
+    const char32_t c = py::utf8_decode(text, i);
+    switch (c) {
+      case 0x00A0: out.push_back(U' '); break;
+      case 0x00B7: case 0x00D7: case 0x22C5: out.push_back(U'*'); break;
+      case 0x2013: case 0x2014: case 0x2212: out.push_back(U'-'); break;
+      case 0x2018: case 0x2019: out.push_back(U'\''); break;
+      case 0x201C: case 0x201D: out.push_back(U'"'); break;
+      case 0x2264: out.append(U"<="); break;
+      case 0x2265: out.append(U">="); break;
+      default: out.push_back(c);
+    }
+  }
+  return out;
+}
+
+bool is_digit(char32_t c) { return c >= U'0' && c <= U'9'; }
+bool is_ascii_letter(char32_t c) { return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z'); }
+// Letters beyond ASCII count from U+00AA on (so the degree sign is none).
+bool is_wide_alpha(char32_t c) { return c >= 0xAA && py::is_alphabetic(c); }
+bool is_letter(char32_t c) { return is_ascii_letter(c) || is_wide_alpha(c); }
+
+std::string utf8(const Chars& s, size_t from, size_t to) {
+  std::string out;
+  out.reserve(to - from);
+  for (size_t i = from; i < to; ++i) text::append_utf8(out, s[i]);
+  return out;
+}
+
+bool in(char32_t c, std::u32string_view set) { return set.find(c) != std::u32string_view::npos; }
+
+// "(1,2 , 3)" as one list token "(1, 2, 3)", or nothing; `end` is set past
+// the ")".
+bool paren_list(const Chars& s, size_t k, std::string& text, size_t& end) {
+  size_t close = std::u32string::npos;
+  const size_t limit = std::min(s.size(), k + 1 + kParenLookahead);
+  for (size_t j = k + 1; j < limit; ++j) {
+    if (s[j] == U'(') return false;
+    if (s[j] == U')') {
+      close = j;
+      break;
+    }
+  }
+  if (close == std::u32string::npos) return false;
+  std::vector<std::string> parts;
+  size_t from = k + 1;
+  while (true) {
+    size_t to = from;
+    while (to < close && s[to] != U',') ++to;
+    size_t a = from, b = to;
+    while (a < b && py::is_space(s[a])) ++a;
+    while (b > a && py::is_space(s[b - 1])) --b;
+    bool digit = false;
+    for (size_t j = a; j < b; ++j) {
+      if (is_digit(s[j])) {
+        digit = true;
+      } else if (!in(s[j], U"+-.eE")) {
+        return false;
+      }
+    }
+    if (!digit) return false;  // also an empty part
+    std::string part = utf8(s, a, b);
+    if (!num::read_decimal(part)) return false;
+    parts.push_back(std::move(part));
+    if (parts.size() > kMaxParenParts) return false;
+    if (to == close) break;
+    from = to + 1;
+  }
+  if (parts.size() < 2) return false;
+  std::string joined(1, '(');
+  for (size_t p = 0; p < parts.size(); ++p) {
+    if (p) joined.append(", ");
+    joined.append(parts[p]);
+  }
+  joined.push_back(')');
+  text = std::move(joined);
+  end = close + 1;
+  return true;
+}
+
+// The end (past the partner) of the bracket group at k, or 0 when the "["
+// has none within reach.
+size_t bracket_end(const Chars& s, size_t k) {
+  int64_t depth = 0;
+  const size_t limit = std::min(s.size(), k + kBracketLookahead);
+  for (size_t j = k; j < limit; ++j) {
+    if (s[j] == U'[') ++depth;
+    if (s[j] == U']' && --depth == 0) return j + 1;
+  }
+  return 0;
+}
+
+bool sign_starts_number(const Chars& s, size_t k) {
+  const size_t n = s.size();
+  const bool digit_next = k + 1 < n && (is_digit(s[k + 1]) || (s[k + 1] == U'.' && k + 2 < n && is_digit(s[k + 2])));
+  if (!digit_next) return false;
+  return k == 0 || py::is_space(s[k - 1]) || in(s[k - 1], U"([{,=:;<>");
+}
+
+// The end of the number that starts at k (a sign, if any, already accepted).
+size_t number_end(const Chars& s, size_t k) {
+  const size_t n = s.size();
+  size_t j = k;
+  if (s[j] == U'+' || s[j] == U'-') ++j;
+  while (j < n && is_digit(s[j])) ++j;
+  if (j + 1 < n && s[j] == U'.' && is_digit(s[j + 1])) {
+    ++j;
+    while (j < n && is_digit(s[j])) ++j;
+  }
+  if (j < n && (s[j] == U'e' || s[j] == U'E')) {
+    size_t e = j + 1;
+    if (e < n && (s[e] == U'+' || s[e] == U'-')) ++e;
+    const size_t digits = e;
+    while (e < n && is_digit(s[e])) ++e;
+    if (e > digits && !(e < n && is_letter(s[e]))) j = e;
+  }
+  return j;
+}
+
+// Digits with commas between them ("1,400", "3,4", "50,60,70") from the
+// integer digits at [from, k) on. Thousands are a lead of one to three
+// digits and groups of exactly three ("12,500"); any other comma between
+// digits, a decimal comma or a list without spaces, cannot be read for
+// sure. Returns the end of the run (k when no comma follows), and sets
+// `thousands` when the run is a thousands number.
+size_t comma_run_end(const Chars& s, size_t from, size_t k, bool& thousands) {
+  const size_t n = s.size();
+  thousands = false;
+  if (!(k + 1 < n && s[k] == U',' && is_digit(s[k + 1]))) return k;
+  bool grouped = k - from >= 1 && k - from <= 3;
+  size_t j = k;
+  while (j + 1 < n && s[j] == U',' && is_digit(s[j + 1])) {
+    size_t g = j + 1;
+    while (g < n && is_digit(s[g])) ++g;
+    grouped = grouped && g - (j + 1) == 3;
+    j = g;
+  }
+  thousands = grouped;
+  return j;
+}
+
+// "85th", "1st", "2nd", "3rd": an ordinal is a word, not a value.
+size_t ordinal_end(const Chars& s, size_t j) {
+  auto lower = [&](size_t i) { return i < s.size() ? static_cast<char32_t>(s[i] | 0x20) : U'\0'; };
+  const char32_t a = lower(j), b = lower(j + 1);
+  const bool suffix = (a == U's' && b == U't') || (a == U'n' && b == U'd') || (a == U'r' && b == U'd') ||
+                      (a == U't' && b == U'h');
+  if (!suffix || !is_ascii_letter(s[j]) || !is_ascii_letter(s[j + 1])) return 0;
+  if (j + 2 < s.size() && (is_letter(s[j + 2]) || is_digit(s[j + 2]))) return 0;
+  return j + 2;
+}
+
+// A queue written in Kendall's notation ("M/M/1", "M/D/1", "M/M/c") is
+// one word: the name of a kind of queue, neither a division nor a value.
+// Returns the end of the notation at `k`, or 0.
+size_t queue_notation_end(const Chars& s, size_t k) {
+  auto upper = [&](size_t i) { return i < s.size() && s[i] >= U'A' && s[i] <= U'Z'; };
+  auto slash = [&](size_t i) { return i < s.size() && s[i] == U'/'; };
+  if ((k > 0 && slash(k - 1)) || !upper(k) || !slash(k + 1) || !upper(k + 2) || !slash(k + 3) || k + 4 >= s.size()) return 0;
+  size_t end = k + 5;
+  if (is_digit(s[k + 4])) {
+    while (end < s.size() && is_digit(s[end])) ++end;
+  } else if (!is_ascii_letter(s[k + 4])) {
+    return 0;
+  }
+  if (end < s.size() && (is_letter(s[end]) || is_digit(s[end]) || s[end] == U'/' || s[end] == U'_')) return 0;
+  return end;
+}
+
+size_t word_end(const Chars& s, size_t k) {
+  const size_t n = s.size();
+  size_t j = k + 1;
+  while (j < n) {
+    const char32_t c = s[j];
+    if (is_ascii_letter(c) || is_digit(c) || c == U'_' || is_wide_alpha(c) || (c >= 0xB2 && py::is_numeric(c))) {
+      ++j;
+    } else if ((c == U'-' || c == U'\'') && j + 1 < n && is_letter(s[j + 1])) {
+      ++j;
+    } else {
+      break;
+    }
+  }
+  return j;
+}
+
+// Lower case; ASCII text, the common case, without the full mapping.
+std::string lower_case(const std::string& text) {
+  for (const char c : text) {
+    if (static_cast<unsigned char>(c) >= 0x80) return py::to_lower(text);
+  }
+  std::string out = text;
+  for (char& c : out) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return out;
+}
+
+QuestionToken make(std::string text, TokenKind kind, bool spaced) {
+  std::string lower = lower_case(text);
+  return QuestionToken{std::move(lower), std::move(text), kNaN, spaced, kind};
+}
+
+}  // namespace
+
+Tokens tokenize(std::string_view input) {
+  const Chars s = normalise(input);
+  const size_t n = s.size();
+  Tokens out;
+  size_t k = 0;
+  while (k < n && out.size() < kMaxTokens) {
+    const char32_t c = s[k];
+    if (py::is_space(c)) {
+      ++k;
+      continue;
+    }
+    const bool spaced = k == 0 || py::is_space(s[k - 1]);
+    if (c == U'(' && k + 1 < n) {
+      std::string text;
+      size_t end = 0;
+      if (paren_list(s, k, text, end)) {
+        std::string lower = text;
+        out.push_back(QuestionToken{std::move(lower), std::move(text), kNaN, spaced, TokenKind::Group});
+        k = end;
+        continue;
+      }
+    }
+    if (c == U'[') {
+      if (const size_t end = bracket_end(s, k)) {
+        out.push_back(make(utf8(s, k, end), TokenKind::Group, spaced));
+        k = end;
+        continue;
+      }
+    }
+    const bool signed_number = (c == U'+' || c == U'-') && sign_starts_number(s, k);
+    if (signed_number || is_digit(c) || (c == U'.' && k + 1 < n && is_digit(s[k + 1]))) {
+      size_t end = number_end(s, k);
+      const size_t digits_from = k + (signed_number ? 1 : 0);
+      size_t int_end = digits_from;
+      while (int_end < n && is_digit(s[int_end])) ++int_end;
+      const bool plain_integer = int_end == end && int_end > digits_from;
+      if (plain_integer && !signed_number) {
+        if (const size_t word = ordinal_end(s, end)) {
+          out.push_back(make(utf8(s, k, word), TokenKind::Word, spaced));
+          k = word;
+          continue;
+        }
+      }
+      bool thousands = false;
+      const size_t run = plain_integer ? comma_run_end(s, digits_from, end, thousands) : end;
+      if (run != end && thousands) {
+        // "1,400.5 kg": the number without its separators.
+        std::string digits = utf8(s, k, run);
+        std::erase(digits, ',');
+        const size_t rest = number_end(s, run - 1);  // a fraction or an exponent after the last group
+        digits += utf8(s, run, rest);
+        QuestionToken t = make(std::move(digits), TokenKind::Number, spaced);
+        t.value = num::read_decimal(t.text).value_or(kNaN);
+        out.push_back(std::move(t));
+        k = rest;
+        continue;
+      }
+      if (run != end) {
+        // Not a value anyone can be sure of: a Number without one.
+        out.push_back(make(utf8(s, k, run), TokenKind::Number, spaced));
+        k = run;
+        continue;
+      }
+      QuestionToken t = make(utf8(s, k, end), TokenKind::Number, spaced);
+      t.value = num::read_decimal(t.text).value_or(kNaN);
+      out.push_back(std::move(t));
+      k = end;
+      continue;
+    }
+    if (is_ascii_letter(c) || c == U'_' || is_wide_alpha(c)) {
+      const size_t notation = queue_notation_end(s, k);
+      const size_t end = notation != 0 ? notation : word_end(s, k);
+      out.push_back(make(utf8(s, k, end), TokenKind::Word, spaced));
+      k = end;
+      continue;
+    }
+    out.push_back(make(utf8(s, k, k + 1), TokenKind::Symbol, spaced));
+    ++k;
+  }
+  return out;
+}
+
+}  // namespace ask

@@ -1,0 +1,264 @@
+// Units after numbers, lists in groups, and their agreement.
+#include "ask/values.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "num/text.h"
+#include "text/unicode.h"
+
+namespace ask {
+namespace {
+
+constexpr int kMaxLooseDepth = 3;
+constexpr int kMaxItemLevel = 2;
+
+bool ends_unfinished(std::string_view s) {
+  return s.ends_with("(") || s.ends_with(")") || s.ends_with("-") || s.ends_with("/") || s.ends_with("^");
+}
+
+// The characters that may go on a unit: / ^ * ( ) ° % -.
+bool unit_symbol(std::string_view s) {
+  return s == "/" || s == "^" || s == "*" || s == "(" || s == ")" || s == "°" || s == "%" || s == "-";
+}
+
+bool is_ascii_number_char(char32_t c) {
+  return (c >= U'0' && c <= U'9') || c == U'+' || c == U'-' || c == U'.' || c == U'e' || c == U'E';
+}
+
+bool slash_follows(const Tokens& t, size_t i) { return i + 1 < t.size() && t[i + 1].text == "/" && !t[i + 1].spaced; }
+
+constexpr double kPound = 0.45359237;     // kg
+constexpr double kGravity = 9.80665;      // m/s^2, one standard gravity
+constexpr int kQuantityDigits = 12;
+
+// Vehicles counted in a rate or a density are a count: "veh/h" is "1/h",
+// and a rate per lane is the lane's rate.
+constexpr UnitWord kUnitWords[] = {
+    {"percent", "%", 1.0},     {"per cent", "%", 1.0},     {"pct", "%", 1.0},
+    {"sec", "s", 1.0},         {"secs", "s", 1.0},         {"second", "s", 1.0},
+    {"seconds", "s", 1.0},     {"mins", "min", 1.0},       {"minute", "min", 1.0},
+    {"minutes", "min", 1.0},   {"hrs", "h", 1.0},          {"hour", "h", 1.0},
+    {"hours", "h", 1.0},       {"per hour", "1/h", 1.0},   {"per minute", "1/min", 1.0},
+    {"per second", "1/s", 1.0}, {"/h", "1/h", 1.0},        {"/hr", "1/h", 1.0},
+    {"/min", "1/min", 1.0},    {"/s", "1/s", 1.0},         {"veh/h", "1/h", 1.0},
+    {"veh/hr", "1/h", 1.0},    {"vph", "1/h", 1.0},        {"vphpl", "1/h", 1.0},
+    {"veh/h/ln", "1/h", 1.0},  {"veh/h/lane", "1/h", 1.0}, {"pc/h", "1/h", 1.0},
+    {"pcu/h", "1/h", 1.0},     {"pcph", "1/h", 1.0},       {"pcphpl", "1/h", 1.0},
+    {"pc/h/ln", "1/h", 1.0},   {"veh/min", "1/min", 1.0},  {"veh/s", "1/s", 1.0},
+    {"veh/day", "1/day", 1.0}, {"vpd", "1/day", 1.0},      {"veh/km", "1/km", 1.0},
+    {"veh/km/lane", "1/km", 1.0}, {"veh/km/ln", "1/km", 1.0}, {"pc/km", "1/km", 1.0},
+    {"pcu/km", "1/km", 1.0},   {"veh/mi", "1/mi", 1.0},    {"vpm", "1/mi", 1.0},
+    {"veh/mi/ln", "1/mi", 1.0}, {"vpmpl", "1/mi", 1.0},    {"pc/mi/ln", "1/mi", 1.0},
+    {"pcpmpl", "1/mi", 1.0},   {"ft/s2", "ft/s^2", 1.0},   {"ft/sec2", "ft/s^2", 1.0},
+    {"ft/sec", "ft/s", 1.0},   {"m/s2", "m/s^2", 1.0},     {"m2", "m^2", 1.0},
+    {"ft2", "ft^2", 1.0},      {"kph", "km/h", 1.0},       {"km/hr", "km/h", 1.0},
+    {"mi/h", "mi/h", 1.0},     {"mi/hr", "mi/h", 1.0},     {"lb", "kg", kPound},
+    {"lbs", "kg", kPound},     {"vehicles/h", "1/h", 1.0}, {"vehicles per hour", "1/h", 1.0},
+    {"veh per hour", "1/h", 1.0}, {"cars per hour", "1/h", 1.0}, {"vehicles per minute", "1/min", 1.0},
+    {"g", "m/s^2", kGravity},
+};
+
+// "g" is grams as the units reader reads it; this row serves only an
+// acceleration (unit_as).
+constexpr std::string_view kGravities = "g";
+
+std::string ascii_lower(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return out;
+}
+
+// The row of a written unit: as written, or in any letter case for words
+// of three letters or more ("Seconds", "VPH").
+const UnitWord* unit_word(std::string_view text) {
+  const std::string lower = ascii_lower(text);
+  for (const UnitWord& w : kUnitWords) {
+    if (w.written == kGravities) continue;
+    if (text == w.written || (w.written.size() >= 3 && lower == w.written)) return &w;
+  }
+  return nullptr;
+}
+
+// Whether some row begins with `text` (a unit written in two words, "per
+// hour", or a rate opened with a slash, "/hr").
+bool unit_word_prefix(std::string_view text) {
+  const std::string lower = ascii_lower(text);
+  return std::any_of(std::begin(kUnitWords), std::end(kUnitWords),
+                     [&](const UnitWord& w) { return w.written.size() >= lower.size() && w.written.starts_with(lower); });
+}
+
+std::optional<StatedUnit> stated(std::string text, size_t step, double factor, std::string written) {
+  units::UnitResult r = units::parse_unit(text);
+  if (!r.ok()) return std::nullopt;
+  units::Unit u = r.value();
+  u.scale *= factor;
+  return StatedUnit{std::move(text), step, u, factor, std::move(written)};
+}
+
+void skip_space(std::string_view s, size_t& pos) {
+  while (pos < s.size()) {
+    size_t next = pos;
+    if (!py::is_space(py::utf8_decode(s, next))) return;
+    pos = next;
+  }
+}
+
+// One bracketed list of the loose syntax at `pos`; `pos` ends past its "]".
+std::optional<json::Value> parse_loose_list(std::string_view s, size_t& pos, int depth) {
+  if (depth > kMaxLooseDepth || pos >= s.size() || s[pos] != '[') return std::nullopt;
+  ++pos;
+  json::Value list = json::Value::array();
+  while (true) {
+    skip_space(s, pos);
+    if (pos >= s.size()) return std::nullopt;
+    if (s[pos] == ']') {
+      ++pos;
+      return list;
+    }
+    if (s[pos] == '[') {
+      auto inner = parse_loose_list(s, pos, depth + 1);
+      if (!inner) return std::nullopt;
+      list.push(std::move(*inner));
+    } else {
+      const size_t from = pos;
+      while (pos < s.size() && is_ascii_number_char(static_cast<unsigned char>(s[pos]))) ++pos;
+      const std::optional<double> x = num::read_decimal(s.substr(from, pos - from));
+      if (!x || !std::isfinite(*x)) return std::nullopt;
+      list.push(json::Value::number(*x));
+    }
+    if (list.items().size() > kMaxListItems) return std::nullopt;
+    skip_space(s, pos);
+    if (pos >= s.size()) return std::nullopt;
+    if (s[pos] == ',') {
+      ++pos;
+    } else if (s[pos] != ']') {
+      return std::nullopt;
+    }
+  }
+}
+
+}  // namespace
+
+std::optional<double> finite_number(const json::Value& v) {
+  if (!v.is_number()) return std::nullopt;
+  const std::optional<double> x = v.to_double();
+  if (!x || !std::isfinite(*x)) return std::nullopt;
+  return x;
+}
+
+bool numbers_agree(double a, double b, double rel) {
+  if (!std::isfinite(a) || !std::isfinite(b)) return false;
+  return std::fabs(a - b) <= rel * std::max({std::fabs(a), std::fabs(b), 1e-300});
+}
+
+std::span<const UnitWord> unit_words() { return kUnitWords; }
+
+std::optional<StatedUnit> read_unit_after(const Tokens& tokens, size_t index) {
+  std::optional<StatedUnit> best;
+  std::string text;
+  for (size_t step = 1; step <= kMaxUnitTokens; ++step) {
+    const size_t i = index + step;
+    if (i >= tokens.size()) break;
+    const QuestionToken& t = tokens[i];
+    // Only the first token may stand apart, but for a unit written in
+    // words ("per hour").
+    if (step >= 2 && t.spaced) {
+      if (t.kind != TokenKind::Word || !unit_word_prefix(text + " " + t.text)) break;
+      text += " ";
+    }
+    if (t.kind == TokenKind::Group) break;
+    if (t.kind == TokenKind::Symbol) {
+      if (!unit_symbol(t.text)) break;
+      // At the start only a percent, a degree sign or a rate's slash
+      // ("300/hr").
+      if (step == 1 && t.text != "%" && t.text != "°" && !(t.text == "/" && !t.spaced)) break;
+    }
+    // A rate or a density opens with its count: "60 1/h".
+    const bool count = step == 1 && slash_follows(tokens, i) && t.text == "1";
+    if (t.kind == TokenKind::Number && step == 1 && !count) break;
+    text += t.text;
+    if (count) continue;
+    if (const UnitWord* w = unit_word(text)) {
+      if (auto u = stated(std::string(w->reads_as), step, w->factor, text)) best = std::move(u);
+      continue;
+    }
+    if (ends_unfinished(text) || text.starts_with("/") || text.find(' ') != std::string::npos) continue;
+    if (auto u = stated(text, step, 1.0, text)) best = std::move(u);
+  }
+  return best;
+}
+
+std::optional<StatedUnit> unit_as(const StatedUnit& unit, const units::Dims& dims) {
+  if (unit.unit.dim == dims) return unit;
+  if (unit.written == kGravities) {
+    std::optional<StatedUnit> g = stated("m/s^2", unit.tokens, kGravity, unit.written);
+    if (g && g->unit.dim == dims) return g;
+  }
+  return std::nullopt;
+}
+
+std::string quantity_text(const QuestionToken& number, const StatedUnit& unit) {
+  if (unit.factor == 1.0) return number.text + " " + unit.text;
+  return num::float_repr(num::round_sig(number.value * unit.factor, kQuantityDigits)) + " " + unit.text;
+}
+
+std::vector<bool> unit_token_flags(const Tokens& t) {
+  std::vector<bool> out(t.size(), false);
+  for (size_t p = 0; p < t.size(); ++p) {
+    // A list has its unit too: "[45, 52] km/h".
+    if ((t[p].kind != TokenKind::Number && t[p].kind != TokenKind::Group) || out[p]) continue;
+    if (const std::optional<StatedUnit> u = read_unit_after(t, p)) {
+      for (size_t k = 1; k <= u->tokens && p + k < t.size(); ++k) out[p + k] = true;
+    }
+  }
+  return out;
+}
+
+std::optional<json::Value> parse_group(std::string_view text) {
+  std::string s(py::trim_space(text));
+  if (s.size() >= 2 && s.front() == '(' && s.back() == ')') {
+    s.front() = '[';
+    s.back() = ']';
+  }
+  std::optional<json::Value> v = json::parse(s, nullptr);
+  if (!v) {
+    size_t pos = 0;
+    v = parse_loose_list(s, pos, 0);
+    if (v && pos != s.size()) v.reset();
+  }
+  if (!v || !v->is_array() || v->items().size() > kMaxListItems) return std::nullopt;
+  for (const json::Value& item : v->items()) {
+    if (!is_numeric_item(item, 0)) return std::nullopt;
+  }
+  return v;
+}
+
+bool is_numeric_item(const json::Value& item, int level) {
+  if (item.is_number()) return true;
+  if (!item.is_array() || level + 1 > kMaxItemLevel || item.items().size() > kMaxListItems) return false;
+  return std::all_of(item.items().begin(), item.items().end(),
+                     [&](const json::Value& x) { return is_numeric_item(x, level + 1); });
+}
+
+bool lists_agree(const json::Value& a, const json::Value& b) {
+  if (a.is_array() && b.is_array()) {
+    if (a.items().size() != b.items().size()) return false;
+    for (size_t i = 0; i < a.items().size(); ++i) {
+      if (!lists_agree(a.items()[i], b.items()[i])) return false;
+    }
+    return true;
+  }
+  const auto x = finite_number(a), y = finite_number(b);
+  return x && y && numbers_agree(*x, *y, 1e-9);
+}
+
+bool same_dimension(const units::Unit& a, const units::Unit& b) { return a.dim == b.dim; }
+
+bool is_dimensionless(const units::Unit& u) {
+  return std::all_of(u.dim.begin(), u.dim.end(), [](const units::Exponent& e) { return e == units::Exponent(); });
+}
+
+}  // namespace ask

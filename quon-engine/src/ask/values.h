@@ -1,0 +1,85 @@
+// Stated values in a question: the unit written after a number, the list
+// inside a bracketed group, and the comparisons that documented forms and
+// the reader make on them (lists agree, units share a dimension). Which input
+// a value belongs to is decided elsewhere.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ask/tokens.h"
+#include "json/json.h"
+#include "units/units.h"
+
+namespace ask {
+
+struct StatedUnit {
+  std::string text;     // the unit as the units reader reads it ("km/h", "°C"; "1/h" for "vph")
+  size_t tokens = 0;    // how many tokens after the number it spans, 1 to 7
+  units::Unit unit;     // of the unit as written: "lb" has the scale of a pound
+  double factor = 1.0;  // a number in the written unit times this is one in `text`
+  std::string written;  // the unit's tokens as written ("vph", "per hour")
+};
+
+// A unit as people write it in a question, and how the units reader
+// reads it: "vph" is "1/h", "kph" is "km/h", "lb" is 0.45359237 kg. A
+// written unit the units reader knows as it is needs no row.
+struct UnitWord {
+  std::string_view written;
+  std::string_view reads_as;
+  double factor;
+};
+
+// Every row: the reader's whole table of written units.
+std::span<const UnitWord> unit_words();
+
+// The stated unit as a quantity of the given dimensions: "g" after a number
+// is grams for a mass and standard gravities for an acceleration. Nothing
+// when the unit is of other dimensions.
+std::optional<StatedUnit> unit_as(const StatedUnit& unit, const units::Dims& dims);
+
+// "{number} {unit}", the value text of a number with its unit as the
+// compute entry reads it; a unit written with a factor gives the number in
+// the unit read (to 12 significant digits).
+std::string quantity_text(const QuestionToken& number, const StatedUnit& unit);
+
+inline constexpr size_t kMaxUnitTokens = 7;
+inline constexpr size_t kMaxListItems = 2000;
+
+// The longest run of at most seven tokens after the Number at `index` whose
+// joined text is a unit; only its first token may stand apart from the
+// number.
+std::optional<StatedUnit> read_unit_after(const Tokens& tokens, size_t index);
+
+// For every token, whether it belongs to a unit written after a number
+// ("km/h" after 100, "1/h" after 60): such tokens are no values, their
+// words name no quantity and their "/" asks for no division.
+std::vector<bool> unit_token_flags(const Tokens& tokens);
+
+// The list of a Group token's text: a JSON list of numbers, rows of numbers
+// or rows of rows; "(1, 2)" reads as "[1, 2]"; the loose syntax (no JSON
+// needed) is read when the text is not JSON.
+std::optional<json::Value> parse_group(std::string_view text);
+
+// Whether a list item is a number, or a list acceptable at `level`.
+bool is_numeric_item(const json::Value& item, int level);
+
+// Equal lengths and items agreeing pairwise; numbers agree within a relative
+// 1e-9.
+bool lists_agree(const json::Value& a, const json::Value& b);
+
+bool same_dimension(const units::Unit& a, const units::Unit& b);
+bool is_dimensionless(const units::Unit& u);
+
+// A JSON number that reads as a finite double.
+std::optional<double> finite_number(const json::Value& v);
+
+// Two numbers within `rel` of each other, relative to the larger magnitude
+// (at least 1e-300); false unless both are finite.
+bool numbers_agree(double a, double b, double rel);
+
+}  // namespace ask

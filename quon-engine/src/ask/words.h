@@ -1,0 +1,61 @@
+// The word forms that the search index, the capability search and the
+// question reader compare: the stop list, the list nouns, the normal form of
+// a word (spelled Greek letters, singulars) and the word lists of a text or a
+// token list. What a word means to a capability is decided elsewhere.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include "ask/tokens.h"
+
+namespace ask {
+
+// The 110 words that carry no content (exact, case-sensitive comparison).
+bool is_stop_word(std::string_view word);
+// The 26 words that announce a list or a stated value rather than name a
+// quantity.
+bool is_list_noun(std::string_view word);
+
+// A spelled Greek letter for a one-letter word of the table, else the
+// singular of a plural-looking word; "times" and words of fewer than four
+// characters stay as they are.
+std::string normalize_word(std::string_view word);
+
+// The normalised content words of a text, in order, duplicates kept;
+// hyphenated words also give their pieces.
+std::vector<std::string> text_words(std::string_view text);
+
+// The plain words of a token list: each word's lower case cut at "-",
+// apostrophes removed, stop words kept, no normal form.
+std::vector<std::string> question_words(const Tokens& tokens);
+
+// The distinct content words of a token list, one per step, at most `n`;
+// each comes with the weight 1.0. `seen` belongs to the caller and grows with
+// every word given.
+class ContentWords {
+ public:
+  ContentWords(const Tokens& tokens, std::unordered_set<std::string>& seen, size_t n)
+      : tokens_(tokens), seen_(seen), left_(n) {}
+  std::optional<std::pair<std::string, float>> next();
+
+ private:
+  const Tokens& tokens_;
+  std::unordered_set<std::string>& seen_;
+  size_t left_;
+  size_t pos_ = 0;
+};
+
+// The text without any "'".
+std::string without_apostrophes(std::string_view s);
+// The pieces of a text between "-", empty ones dropped.
+std::vector<std::string_view> hyphen_pieces(std::string_view s);
+// The number of characters (scalar values) of UTF-8 text.
+size_t char_count(std::string_view s);
+
+}  // namespace ask

@@ -1,0 +1,665 @@
+// Reading inputs by declared type. One road per type name; the readers of
+// numbers, lists and the typed-in forms of vectors, matrices and edge lists
+// are shared between the roads. Messages quote values the way the rest of
+// the solver does (engine::input_text), and never end with a full stop.
+#include "engine/coerce.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <optional>
+#include <span>
+
+#include "engine/solution.h"
+#include "model/record.h"
+#include "num/text.h"
+#include "runtime/numbers.h"
+#include "runtime/pyre.h"
+#include "runtime/text.h"
+#include "runtime/value.h"
+#include "text/unicode.h"
+#include "units/units.h"
+
+namespace coerce {
+
+using engine::EngineTag;
+using engine::EngineValue;
+using model::InputSpec;
+using model::InputValue;
+
+namespace {
+
+#define QUON_EN_DASH "\xE2\x80\x93"     // U+2013
+#define QUON_MINUS_SIGN "\xE2\x88\x92"  // U+2212
+
+constexpr std::string_view kMinusSign = QUON_MINUS_SIGN;
+
+// The two forms of one typed-in edge: "A-B 4" (names without white space or
+// dashes, joined by "-" or an en dash) and "A B 4". The weight is optional
+// in both and may carry the minus sign.
+constexpr const char* kEdgeSeparator = R"([;,]\s*)";
+constexpr const char* kEdgeDashed =
+    R"(\s*([^\s\-)" QUON_EN_DASH R"(]+)\s*[-)" QUON_EN_DASH R"(]\s*([^\s\-)" QUON_EN_DASH
+    R"(]+)(?:\s+([-+)" QUON_MINUS_SIGN R"(]?[\d.]+(?:[eE][-+]?\d+)?))?\s*)";
+constexpr const char* kEdgeSpaced =
+    R"(\s*(\S+)\s+(\S+)(?:\s+([-+)" QUON_MINUS_SIGN R"(]?[\d.]+(?:[eE][-+]?\d+)?))?\s*)";
+
+// Largest magnitude up to which every whole double is an exact integer.
+constexpr double kExactLimit = 9007199254740992.0;  // 2^53
+
+// --- texts ---------------------------------------------------------------------------
+
+std::string_view trim(std::string_view s) { return py::trim_space(s); }
+
+// trim() of a text, taken byte by byte when every byte is ASCII (each is
+// then a character of its own): a unit text nearly always is.
+std::string_view trim_ascii_first(std::string_view s) {
+  for (char c : s) {
+    if (static_cast<unsigned char>(c) >= 0x80) return trim(s);
+  }
+  size_t b = 0;
+  size_t e = s.size();
+  while (b < e && py::is_space(static_cast<unsigned char>(s[b]))) ++b;
+  while (e > b && py::is_space(static_cast<unsigned char>(s[e - 1]))) --e;
+  return s.substr(b, e - b);
+}
+
+std::string without_white_space(std::string_view s) {
+  std::string out;
+  out.reserve(s.size());
+  size_t i = 0;
+  while (i < s.size()) {
+    const size_t start = i;
+    if (!py::is_space(py::utf8_decode(s, i))) out.append(s.substr(start, i - start));
+  }
+  return out;
+}
+
+std::string_view without_leading_space(std::string_view s) {
+  size_t i = 0;
+  while (i < s.size()) {
+    // An ASCII byte that no stray continuation byte follows is a character
+    // of its own: judged without decoding.
+    if (static_cast<unsigned char>(s[i]) < 0x80 &&
+        (i + 1 == s.size() || !py::utf8_is_continuation(static_cast<unsigned char>(s[i + 1])))) {
+      if (!py::is_space(static_cast<unsigned char>(s[i]))) break;
+      ++i;
+      continue;
+    }
+    size_t next = i;
+    if (!py::is_space(py::utf8_decode(s, next))) break;
+    i = next;
+  }
+  return s.substr(i);
+}
+
+bool starts_with(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
+
+std::string replace_all(std::string_view s, std::string_view from, std::string_view to) {
+  std::string out;
+  out.reserve(s.size());
+  size_t i = 0;
+  while (i < s.size()) {
+    if (s.compare(i, from.size(), from) == 0) {
+      out += to;
+      i += from.size();
+    } else {
+      out += s[i++];
+    }
+  }
+  return out;
+}
+
+// The value as its own words: a Text itself, an Int its digits, a Float its
+// shortest text, a JSON value in the runtime's notation. A JSON string is
+// its contents, like a Text, so that it reads the same as a choice or a
+// boolean word.
+std::string plain_text(const EngineValue& v) {
+  switch (engine::engine_tag(v)) {
+    case EngineTag::Text: return std::get<std::string>(v);
+    case EngineTag::Int: return std::to_string(std::get<int64_t>(v));
+    case EngineTag::Float: return num::float_repr(std::get<double>(v));
+    case EngineTag::Json: {
+      const json::Value& j = std::get<json::Value>(v);
+      return j.is_string() ? j.text() : engine::value_text(j);
+    }
+  }
+  return std::string();
+}
+
+// The value as messages quote it: texts in quotes.
+std::string shown(const EngineValue& v) { return engine::input_text(v); }
+
+std::string shown_list(const Values& items) {
+  std::string out = "[";
+  for (size_t i = 0; i < items.size(); ++i) {
+    if (i > 0) out += ", ";
+    out += shown(items[i]);
+  }
+  out += ']';
+  return engine::echoed(out);
+}
+
+std::string joined(const std::vector<std::string>& parts, std::string_view sep) {
+  std::string out;
+  for (size_t i = 0; i < parts.size(); ++i) {
+    if (i > 0) out += sep;
+    out += parts[i];
+  }
+  return out;
+}
+
+// "{symbol}: {rest}"
+CoerceError fail(std::string_view symbol, std::string_view rest) {
+  std::string m(symbol);
+  m += ": ";
+  m += rest;
+  return CoerceError::msg(std::move(m));
+}
+
+const json::Value* json_of(const EngineValue& v) { return std::get_if<json::Value>(&v); }
+
+bool is_json_bool(const EngineValue& v) {
+  const json::Value* j = json_of(v);
+  return j && j->is_bool();
+}
+
+Values texts_of(std::vector<std::string> pieces) {
+  Values out;
+  out.reserve(pieces.size());
+  for (std::string& p : pieces) out.emplace_back(std::move(p));
+  return out;
+}
+
+// --- bounds ----------------------------------------------------------------------------
+
+std::optional<CoerceError> check_length(const InputSpec& spec, uint64_t count) {
+  if (spec.min_length && count < *spec.min_length) {
+    return fail(spec.symbol, "needs at least " + std::to_string(*spec.min_length) + " entries, got " +
+                                 std::to_string(count));
+  }
+  if (spec.max_length && count > *spec.max_length) {
+    return fail(spec.symbol, "allows at most " + std::to_string(*spec.max_length) + " entries, got " +
+                                 std::to_string(count));
+  }
+  return std::nullopt;
+}
+
+Result<std::vector<double>> read_numbers(const Values& items, std::string_view symbol) {
+  std::vector<double> out;
+  out.reserve(items.size());
+  for (const EngineValue& item : items) {
+    Result<double> x = read_number(item, symbol);
+    if (!x.ok()) return x.error();
+    out.push_back(x.value());
+  }
+  return out;
+}
+
+// --- integers ----------------------------------------------------------------------------
+
+// The digits of an integer literal, with its sign, separators removed:
+// "+", "-" or the minus sign, an ASCII digit, then ASCII digits, "," and "_".
+// Nothing when the trimmed text is not one.
+std::optional<std::string> integer_literal(std::string_view t) {
+  std::string out;
+  if (starts_with(t, kMinusSign)) {
+    out = "-";
+    t.remove_prefix(kMinusSign.size());
+  } else if (!t.empty() && (t[0] == '+' || t[0] == '-')) {
+    if (t[0] == '-') out = "-";
+    t.remove_prefix(1);
+  }
+  if (t.empty() || t[0] < '0' || t[0] > '9') return std::nullopt;
+  for (char c : t) {
+    if (c >= '0' && c <= '9') {
+      out += c;
+    } else if (c != ',' && c != '_') {
+      return std::nullopt;
+    }
+  }
+  return out;
+}
+
+std::optional<int64_t> read_i64(std::string_view digits) {
+  int64_t v = 0;
+  auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), v);
+  if (ec != std::errc() || end != digits.data() + digits.size()) return std::nullopt;
+  return v;
+}
+
+CoerceError not_exact(const InputSpec& spec, const EngineValue& value) {
+  return fail(spec.symbol, "expected a whole number written exactly, got " + shown(value));
+}
+
+Result<InputValue> coerce_integer(const InputSpec& spec, const EngineValue& value) {
+  if (is_json_bool(value)) return fail(spec.symbol, "expected a whole number, got " + plain_text(value));
+  std::optional<int64_t> n;
+  if (const int64_t* i = std::get_if<int64_t>(&value)) {
+    n = *i;
+  } else if (const json::Value* j = json_of(value); j && j->is_number()) {
+    n = j->to_i64();
+  } else if (const std::string* s = std::get_if<std::string>(&value)) {
+    if (std::optional<std::string> digits = integer_literal(trim(*s))) {
+      n = read_i64(*digits);
+      if (!n) return not_exact(spec, value);
+    }
+  }
+  if (!n) {
+    Result<double> x = read_number(value, spec.symbol);
+    if (!x.ok()) return x.error();
+    double d = x.value();
+    if (d != std::floor(d) || std::fabs(d) > kExactLimit) return not_exact(spec, value);
+    n = static_cast<int64_t>(d);
+  }
+  const double as_double = static_cast<double>(*n);
+  if (spec.min && spec.min->value > as_double) {
+    return fail(spec.symbol, "must be at least " + spec.min->text + ", got " + num::format_sig(as_double, 6));
+  }
+  if (spec.max && as_double > spec.max->value) {
+    return fail(spec.symbol, "must be at most " + spec.max->text + ", got " + num::format_sig(as_double, 6));
+  }
+  return InputValue(*n);
+}
+
+// --- number inputs ----------------------------------------------------------------------
+
+// Whether the number at the start of a quantity text has a digit other than
+// 0 before its exponent: "1e-330 km/h" does, though it reads as 0.
+bool written_nonzero(std::string_view text) {
+  text = without_leading_space(text);
+  const std::string_view number = text.substr(0, num::decimal_prefix(text));
+  for (char c : number) {
+    if (c == 'e' || c == 'E') break;
+    if (c >= '1' && c <= '9') return true;
+  }
+  return false;
+}
+
+// The SI value of a number input: with a kind the model lists, a quantity in
+// a unit of that kind's dimensions; otherwise a bare number.
+Result<double> read_si_number(const model::Model& model, const InputSpec& spec, const EngineValue& value) {
+  const model::Kind* kind = engine::kind_of(model, spec);
+  if (kind == nullptr) {
+    std::optional<double> bare = read_bare_number(value);
+    if (!bare) return CoerceError::msg(spec.symbol + "=" + shown(value) + " is not a number");
+    return *bare;
+  }
+  std::optional<Quantity> q = read_quantity(value, kind->unit);
+  if (!q) return CoerceError::msg(engine::unreadable_quantity(spec.symbol, shown(value), *kind, nullptr));
+  // The kind's own unit was read with the model.
+  std::optional<units::Unit> other;
+  const units::Unit* unit = nullptr;
+  if (kind->unit_read && q->unit == kind->unit) {
+    unit = &*kind->unit_read;
+  } else {
+    units::UnitResult read = units::parse_unit(q->unit);
+    if (!read.ok()) return CoerceError::msg(engine::unreadable_quantity(spec.symbol, shown(value), *kind, &q->unit));
+    unit = &other.emplace(read.value());
+  }
+  if (!units::same_dims(unit->dim, kind->dim)) {
+    return CoerceError::msg(engine::other_kind_of_unit(spec.symbol, *kind, q->unit, q->number));
+  }
+  double si = q->number * unit->scale;
+  // A difference takes no offset: 20 degC as a temperature difference is 20 K.
+  if (!kind->difference) si += unit->offset;
+  if (const std::string* text = std::get_if<std::string>(&value)) {
+    // The user wrote a finite number; if it does not survive the way into
+    // SI, that is this program's limit, not a fault of the value.
+    const bool too_large = !std::isfinite(si);
+    const bool too_small = std::fabs(si) < std::numeric_limits<double>::min() && written_nonzero(*text);
+    if (too_large || too_small) {
+      return CoerceError::msg(spec.symbol + "=" + shown(value) + " in SI units (" + kind->unit + ") is " +
+                              (too_large ? "larger than the largest number this program can represent (about 1e308)"
+                                         : "smaller than the smallest number this program can represent (about "
+                                           "1e-308)") +
+                              ": check the value and its unit");
+    }
+  }
+  return si;
+}
+
+// --- the other roads -----------------------------------------------------------------------
+
+Result<InputValue> coerce_text(const InputSpec& spec, const EngineValue& value) {
+  if (const std::string* s = std::get_if<std::string>(&value)) {
+    if (std::optional<CoerceError> e = check_length(spec, py::utf8_length(*s))) return *e;
+    return InputValue(*s);
+  }
+  // A JSON string is taken as it is: the length bounds are for typed text.
+  if (const json::Value* j = json_of(value); j && j->is_string()) return InputValue(j->text());
+  return fail(spec.symbol, "expected text, got " + engine::echoed(plain_text(value)));
+}
+
+Result<InputValue> coerce_choice(const InputSpec& spec, const EngineValue& value) {
+  const std::string given = py::to_lower(trim(plain_text(value)));
+  for (const std::string& choice : spec.choices) {
+    if (py::to_lower(choice) == given) return InputValue(choice);
+  }
+  return fail(spec.symbol, "one of " + joined(spec.choices, ", ") + "; got " + shown(value));
+}
+
+Result<InputValue> coerce_boolean(const InputSpec& spec, const EngineValue& value) {
+  if (const json::Value* j = json_of(value); j && j->is_bool()) return InputValue(j->as_bool());
+  const std::string word = py::to_lower(trim(plain_text(value)));
+  if (word == "1" || word == "yes" || word == "true") return InputValue(true);
+  if (word == "0" || word == "no" || word == "false") return InputValue(false);
+  return fail(spec.symbol, "expected true or false, got " + shown(value));
+}
+
+Result<InputValue> coerce_vector(const InputSpec& spec, const EngineValue& value) {
+  Values items;
+  if (const std::string* s = std::get_if<std::string>(&value)) {
+    items = texts_of(split_vector_text(*s));
+  } else {
+    Result<Values> list = as_list(value);
+    if (!list.ok()) return list.error();
+    items = std::move(list.value());
+  }
+  Result<std::vector<double>> numbers = read_numbers(items, spec.symbol);
+  if (!numbers.ok()) return numbers.error();
+  if (std::optional<CoerceError> e = check_length(spec, numbers.value().size())) return *e;
+  return InputValue(std::move(numbers.value()));
+}
+
+Result<InputValue> coerce_matrix(const InputSpec& spec, const EngineValue& value) {
+  std::vector<Values> rows;
+  if (const std::string* s = std::get_if<std::string>(&value)) {
+    for (const std::string& row : matrix_row_texts(*s)) rows.push_back(texts_of(split_vector_text(row)));
+  } else {
+    Result<Values> list = as_list(value);
+    if (!list.ok()) return list.error();
+    for (const EngineValue& item : list.value()) {
+      Result<Values> row = as_sequence(item);
+      if (!row.ok()) return row.error();
+      rows.push_back(std::move(row.value()));
+    }
+  }
+  std::vector<std::vector<double>> matrix;
+  matrix.reserve(rows.size());
+  for (const Values& row : rows) {
+    Result<std::vector<double>> numbers = read_numbers(row, spec.symbol);
+    if (!numbers.ok()) return numbers.error();
+    matrix.push_back(std::move(numbers.value()));
+  }
+  bool rectangular = !matrix.empty() && !matrix.front().empty();
+  for (const std::vector<double>& row : matrix) rectangular = rectangular && row.size() == matrix.front().size();
+  if (!rectangular) return fail(spec.symbol, "expected a rectangular matrix (rows of equal length)");
+  return InputValue(std::move(matrix));
+}
+
+Result<InputValue> coerce_edges(const InputSpec& spec, const EngineValue& value) {
+  std::vector<Values> items;
+  if (const std::string* s = std::get_if<std::string>(&value)) {
+    Result<std::vector<Values>> read = read_edge_text(*s, spec.symbol);
+    if (!read.ok()) return read.error();
+    items = std::move(read.value());
+  } else {
+    Result<Values> list = as_list(value);
+    if (!list.ok()) return list.error();
+    for (const EngineValue& item : list.value()) {
+      Result<Values> entries = as_sequence(item);
+      if (!entries.ok()) return entries.error();
+      items.push_back(std::move(entries.value()));
+    }
+  }
+  std::vector<model::Edge> edges;
+  edges.reserve(items.size());
+  size_t weighted = 0;
+  for (const Values& item : items) {
+    if (item.size() != 2 && item.size() != 3) {
+      return fail(spec.symbol, "each edge is (u, v) or (u, v, weight); got " + shown_list(item));
+    }
+    model::Edge edge{plain_text(item[0]), plain_text(item[1]), std::nullopt};
+    if (edge.from.empty() || edge.to.empty()) {
+      return fail(spec.symbol, "an edge needs two node names; got " + shown_list(item));
+    }
+    if (item.size() == 3) {
+      Result<double> w = read_number(item[2], spec.symbol);
+      if (!w.ok()) return w.error();
+      edge.weight = w.value();
+      ++weighted;
+    }
+    edges.push_back(std::move(edge));
+  }
+  if (weighted != 0 && weighted != edges.size()) {
+    return fail(spec.symbol, "give a weight for every edge or for none");
+  }
+  if (std::optional<CoerceError> e = check_length(spec, edges.size())) return *e;
+  return InputValue(std::move(edges));
+}
+
+// The groups of a whole-piece match of `pattern`, the ones that took part, as
+// Texts; nothing when the piece does not match.
+py::PyResult<std::optional<Values>> edge_groups(const char* pattern, const py::Value& piece) {
+  PY_TRY(pyre::PatternRef p, pyre::compile(pattern));
+  PY_TRY(py::Value m, pyre::search(*p, "fullmatch", piece, 0));
+  if (m.is_none()) return std::optional<Values>();
+  PY_TRY(py::Value groups, pyre::match_method(m, "groups", std::span<const py::Value>()));
+  PY_TRY(std::vector<py::Value> parts, py::collect_items(groups));
+  Values out;
+  for (const py::Value& g : parts) {
+    if (g.is(py::Tag::Str)) out.emplace_back(g.str());
+  }
+  return std::optional<Values>(std::move(out));
+}
+
+}  // namespace
+
+// --- the readers ------------------------------------------------------------------------------
+
+std::optional<Quantity> read_quantity(const EngineValue& value, std::string_view default_unit) {
+  switch (engine::engine_tag(value)) {
+    case EngineTag::Int: return Quantity{static_cast<double>(std::get<int64_t>(value)), default_unit};
+    case EngineTag::Float: return Quantity{std::get<double>(value), default_unit};
+    case EngineTag::Json: return std::nullopt;
+    case EngineTag::Text: break;
+  }
+  const std::string_view text = std::get<std::string>(value);
+  // A text that begins with an ASCII byte other than white space has no
+  // white space to skip: such a byte is a character of its own.
+  const bool plain_start = !text.empty() && static_cast<unsigned char>(text[0]) < 0x80 &&
+                           !py::is_space(static_cast<unsigned char>(text[0]));
+  const std::string_view s = plain_start ? text : without_leading_space(text);
+  const size_t len = num::decimal_prefix(s);
+  if (len == 0) return std::nullopt;
+  std::optional<double> number = num::read_decimal(s.substr(0, len));
+  if (!number) return std::nullopt;
+  std::string_view unit = trim_ascii_first(s.substr(len));
+  return Quantity{*number, unit.empty() ? default_unit : unit};
+}
+
+std::optional<double> read_bare_number(const EngineValue& value) {
+  switch (engine::engine_tag(value)) {
+    case EngineTag::Int: return static_cast<double>(std::get<int64_t>(value));
+    case EngineTag::Float: return std::get<double>(value);
+    case EngineTag::Json: {
+      const json::Value& j = std::get<json::Value>(value);
+      if (j.is_bool()) return j.as_bool() ? 1.0 : 0.0;
+      return std::nullopt;
+    }
+    case EngineTag::Text: break;
+  }
+  const std::string text = without_white_space(std::get<std::string>(value));
+  // The decimal reader takes no letters, so "inf" and "nan" are refused on
+  // either side of a quotient as well as alone.
+  const size_t slash = text.find('/');
+  if (slash == std::string::npos) return num::read_decimal(text);
+  std::optional<double> top = num::read_decimal(std::string_view(text).substr(0, slash));
+  std::optional<double> bottom = num::read_decimal(std::string_view(text).substr(slash + 1));
+  if (!top || !bottom || *bottom == 0.0) return std::nullopt;
+  return *top / *bottom;
+}
+
+
+Result<double> read_number(const EngineValue& value, std::string_view symbol) {
+  switch (engine::engine_tag(value)) {
+    case EngineTag::Int: return static_cast<double>(std::get<int64_t>(value));
+    case EngineTag::Float: {
+      double x = std::get<double>(value);
+      if (!std::isfinite(x)) return fail(symbol, shown(value) + " is not a finite number");
+      return x;
+    }
+    case EngineTag::Text:
+    case EngineTag::Json: break;
+  }
+  const std::string* text = std::get_if<std::string>(&value);
+  if (const json::Value* j = json_of(value)) {
+    if (j->is_bool()) return fail(symbol, "expected a number, got " + plain_text(value));
+    if (j->is_number()) {
+      std::optional<double> x = j->to_double();
+      if (!x || !std::isfinite(*x)) return fail(symbol, shown(value) + " is not a number");
+      return *x;
+    }
+    if (!j->is_string()) return fail(symbol, shown(value) + " is not a number");
+    text = &j->text();
+  }
+  std::string cleaned = replace_all(replace_all(*text, kMinusSign, "-"), ",", "");
+  auto [ok, x] = py::parse_float(cleaned);
+  if (!ok) return fail(symbol, shown(value) + " is not a number");
+  if (!std::isfinite(x)) return fail(symbol, shown(value) + " is not a finite number");
+  return x;
+}
+
+Result<Values> as_list(const EngineValue& value) {
+  const json::Value* j = json_of(value);
+  if (j && j->is_array()) {
+    Values out;
+    out.reserve(j->items().size());
+    for (const json::Value& item : j->items()) out.push_back(engine::json_to_value(item));
+    return out;
+  }
+  if (j && j->is_object()) {
+    Values out;
+    out.reserve(j->members().size());
+    for (const json::Member& m : j->members()) out.emplace_back(m.first);
+    return out;
+  }
+  return CoerceError::wrong_shape();
+}
+
+Result<Values> as_sequence(const EngineValue& value) {
+  const std::string* s = std::get_if<std::string>(&value);
+  if (!s) return as_list(value);
+  Values out;
+  for (size_t i = 0; i < s->size();) {
+    size_t start = i;
+    i = py::utf8_next(*s, i);
+    if (i <= start) i = start + 1;
+    out.emplace_back(s->substr(start, i - start));
+  }
+  return out;
+}
+
+std::vector<std::string> split_vector_text(std::string_view text) {
+  std::string_view t = trim(text);
+  if (py::utf8_length(t) > 1 && t.front() == '[' && t.back() == ']') t = t.substr(1, t.size() - 2);
+  std::vector<std::string> out;
+  std::string piece;
+  for (size_t i = 0; i < t.size();) {
+    size_t start = i;
+    char32_t c = py::utf8_decode(t, i);
+    if (i <= start) i = start + 1;
+    if (c == U',' || c == U';' || py::is_space(c)) {
+      if (!piece.empty()) out.push_back(std::move(piece));
+      piece.clear();
+    } else {
+      piece.append(t.substr(start, i - start));
+    }
+  }
+  if (!piece.empty()) out.push_back(std::move(piece));
+  return out;
+}
+
+std::vector<std::string> matrix_row_texts(std::string_view text) {
+  std::string_view t = trim(text);
+  std::vector<std::string> rows;
+  auto keep = [&rows](std::string_view row) {
+    if (!trim(row).empty()) rows.emplace_back(row);
+  };
+  if (!starts_with(t, "[[")) {
+    size_t start = 0;
+    for (size_t i = 0; i <= t.size(); ++i) {
+      if (i == t.size() || t[i] == ';') {
+        keep(t.substr(start, i - start));
+        start = i + 1;
+      }
+    }
+    return rows;
+  }
+  while (!t.empty() && (t.front() == '[' || t.front() == ']')) t.remove_prefix(1);
+  while (!t.empty() && (t.back() == '[' || t.back() == ']')) t.remove_suffix(1);
+  // Rows end at "]", optional white space, an optional ",", optional white
+  // space and "[".
+  auto skip_space = [&t](size_t i) {
+    while (i < t.size()) {
+      size_t next = i;
+      if (!py::is_space(py::utf8_decode(t, next))) break;
+      i = next > i ? next : i + 1;
+    }
+    return i;
+  };
+  size_t start = 0;
+  for (size_t i = 0; i < t.size(); ++i) {
+    if (t[i] != ']') continue;
+    size_t j = skip_space(i + 1);
+    if (j < t.size() && t[j] == ',') j = skip_space(j + 1);
+    if (j < t.size() && t[j] == '[') {
+      keep(t.substr(start, i - start));
+      start = j + 1;
+      i = j;
+    }
+  }
+  keep(t.substr(start));
+  return rows;
+}
+
+Result<std::vector<Values>> read_edge_text(std::string_view text, std::string_view symbol) {
+  auto separator = pyre::compile(kEdgeSeparator);
+  if (!separator.ok()) return CoerceError::wrong_shape();
+  py::PyResult<py::Value> split = pyre::split(*separator.value(), trim(text), 0);
+  if (!split.ok()) return CoerceError::wrong_shape();
+  py::PyResult<std::vector<py::Value>> pieces = py::collect_items(split.value());
+  if (!pieces.ok()) return CoerceError::wrong_shape();
+  std::vector<Values> items;
+  for (const py::Value& piece : pieces.value()) {
+    if (!piece.is(py::Tag::Str)) return CoerceError::wrong_shape();
+    std::string_view trimmed = trim(piece.str());
+    if (trimmed.empty()) continue;
+    py::PyResult<std::optional<Values>> groups = edge_groups(kEdgeDashed, piece);
+    if (groups.ok() && !groups.value()) groups = edge_groups(kEdgeSpaced, piece);
+    if (!groups.ok()) return CoerceError::wrong_shape();
+    if (!groups.value()) {
+      return fail(symbol, "cannot read the edge " + py::str_repr(engine::echoed(trimmed)) + "; write 'A-B 4' or 'A B 4'");
+    }
+    items.push_back(std::move(*groups.value()));
+  }
+  return items;
+}
+
+// --- the entries ---------------------------------------------------------------------------------
+
+Result<InputValue> read_input(const model::Model& model, const InputSpec& spec, const EngineValue& value) {
+  if (!spec.type.empty() && spec.type != "number") return coerce_input(spec, value);
+  Result<double> si = read_si_number(model, spec, value);
+  if (!si.ok()) return si.error();
+  return InputValue(si.value());
+}
+
+Result<double> read_number_input(const model::Model& model, const InputSpec& spec, const EngineValue& value) {
+  return read_si_number(model, spec, value);
+}
+
+Result<InputValue> coerce_input(const InputSpec& spec, const EngineValue& value) {
+  const std::string& type = spec.type;
+  if (type == "text") return coerce_text(spec, value);
+  if (type == "edges") return coerce_edges(spec, value);
+  if (type == "vector") return coerce_vector(spec, value);
+  if (type == "matrix") return coerce_matrix(spec, value);
+  if (type == "choice") return coerce_choice(spec, value);
+  if (type == "integer") return coerce_integer(spec, value);
+  if (type == "boolean") return coerce_boolean(spec, value);
+  return fail(spec.symbol, "unknown input type " + py::str_repr(type));
+}
+
+}  // namespace coerce

@@ -1,0 +1,307 @@
+// The request entry: reading a solve request (straight from its text when it
+// is written plainly, else through a JSON tree), running solve with the work
+// it takes measured, and keeping the thread's last solution.
+#include "engine/compute.h"
+
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <optional>
+#include <tuple>
+#include <unordered_set>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "core/budget.h"
+#include "engine/last_solution.h"
+#include "engine/solution.h"
+#include "engine/solve.h"
+#include "json/json.h"
+
+namespace engine {
+
+NamedInputs request_inputs(const json::Value& request) {
+  NamedInputs named;
+  const json::Value* inputs = request.is_object() ? request.find("inputs") : nullptr;
+  if (inputs == nullptr) return named;
+  if (inputs->is_object()) {
+    named.reserve(inputs->members().size());
+    for (const json::Member& m : inputs->members()) named.emplace_back(m.first, json_to_value(m.second));
+  } else if (inputs->is_array()) {
+    named.reserve(inputs->items().size());
+    static const json::Value kNull;
+    for (const json::Value& item : inputs->items()) {
+      const size_t n = item.is_array() ? item.items().size() : 0;
+      std::string name = n >= 1 && item.items()[0].is_string() ? item.items()[0].text() : std::string();
+      named.emplace_back(std::move(name), json_to_value(n >= 2 ? item.items()[1] : kNull));
+    }
+  }
+  return named;
+}
+
+std::optional<std::string> repeated_member(const json::Value& request) {
+  if (!request.is_object()) return std::nullopt;
+  const std::vector<json::Member>& members = request.members();
+  auto repeated = [](std::string_view name) {
+    return "the request gives the member '" + echoed(name) + "' more than once: give each member once.";
+  };
+  // A request has a handful of members: comparing each with those before it
+  // costs less than building a set.
+  constexpr size_t kFewMembers = 16;
+  if (members.size() <= kFewMembers) {
+    for (size_t i = 1; i < members.size(); ++i) {
+      for (size_t j = 0; j < i; ++j) {
+        if (members[j].first == members[i].first) return repeated(members[i].first);
+      }
+    }
+    return std::nullopt;
+  }
+  std::unordered_set<std::string_view> seen;
+  for (const json::Member& m : members) {
+    if (!seen.insert(m.first).second) return repeated(m.first);
+  }
+  return std::nullopt;
+}
+
+RequestParts request_parts(const json::Value& request) {
+  RequestParts parts;
+  parts.inputs = request_inputs(request);
+  const json::Value* key = request.is_object() ? request.find("key") : nullptr;
+  const json::Value* target = request.is_object() ? request.find("target") : nullptr;
+  if (key != nullptr && key->is_string()) parts.key = key->text();
+  if (target != nullptr && target->is_string()) parts.target = target->text();
+  return parts;
+}
+
+bool same_parts(const RequestParts& a, const RequestParts& b) {
+  auto same_value = [](const EngineValue& x, const EngineValue& y) {
+    const double* dx = std::get_if<double>(&x);
+    const double* dy = std::get_if<double>(&y);
+    if (dx != nullptr && dy != nullptr) return std::bit_cast<uint64_t>(*dx) == std::bit_cast<uint64_t>(*dy);
+    return x == y;
+  };
+  if (a.key != b.key || a.target != b.target || a.inputs.size() != b.inputs.size()) return false;
+  for (size_t i = 0; i < a.inputs.size(); ++i) {
+    if (a.inputs[i].first != b.inputs[i].first || !same_value(a.inputs[i].second, b.inputs[i].second)) return false;
+  }
+  return true;
+}
+
+namespace {
+
+// The plain reading of a request. Every request the application sends is
+// written this way, and building a JSON tree only to copy its texts out cost
+// more than the solve around the procedure; so this reader takes the texts
+// as views of the request and the numbers from their text. It accepts only
+// what the general reader accepts and reads it the same way: on anything it
+// does not take it gives up, and the general reader reads the request (with
+// its messages for what is wrong).
+class PlainRequestReader {
+ public:
+  explicit PlainRequestReader(std::string_view text) : s_(text) {}
+
+  std::optional<RequestParts> run(NamedInputs&& room) {
+    RequestParts parts;
+    room.clear();
+    parts.inputs = std::move(room);
+    skip_ws();
+    if (!eat('{')) return std::nullopt;
+    // The request's member names so far, to give up on a repeated one (the
+    // general path refuses it by name); a request has a handful.
+    std::array<std::string_view, kMostMembers> names;
+    size_t count = 0;
+    skip_ws();
+    if (!eat('}')) {
+      do {
+        skip_ws();
+        std::string_view name;
+        if (!text(name) || count == names.size()) return std::nullopt;
+        for (size_t i = 0; i < count; ++i) {
+          if (names[i] == name) return std::nullopt;
+        }
+        names[count++] = name;
+        if (!colon()) return std::nullopt;
+        if (name == "inputs" && peek() == '{') {
+          if (!inputs(parts.inputs)) return std::nullopt;
+        } else {
+          Plain v;
+          if (!plain(v)) return std::nullopt;
+          if (v.type == json::Type::String && name == "key") parts.key = v.text;
+          if (v.type == json::Type::String && name == "target") parts.target = v.text;
+        }
+        skip_ws();
+      } while (eat(','));
+      if (!eat('}')) return std::nullopt;
+    }
+    skip_ws();
+    if (pos_ != s_.size()) return std::nullopt;
+    return parts;
+  }
+
+ private:
+  static constexpr size_t kMostMembers = 8;
+  // Room for a request's inputs at once: a capability takes a handful, and
+  // only a request of unusually many grows the room.
+  static constexpr size_t kFirstInputs = 16;
+
+  // A value without parts: its type and, for a text or a number, its text
+  // as written (a text has no escapes, so that is its contents).
+  struct Plain {
+    json::Type type = json::Type::Null;
+    std::string_view text;
+  };
+
+  std::string_view s_;
+  size_t pos_ = 0;
+
+  // The end of the text reads as a NUL, which nothing here accepts.
+  char peek() const { return pos_ < s_.size() ? s_[pos_] : '\0'; }
+  bool eat(char c) {
+    if (peek() != c) return false;
+    ++pos_;
+    return true;
+  }
+  // Requests are mostly written without white space: one test passes the
+  // rest.
+  void skip_ws() {
+    while (pos_ < s_.size() && static_cast<unsigned char>(s_[pos_]) <= ' ' && is_ws(s_[pos_])) ++pos_;
+  }
+  static bool is_ws(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+  bool colon() {
+    skip_ws();
+    if (!eat(':')) return false;
+    skip_ws();
+    return true;
+  }
+
+  bool text(std::string_view& out) { return peek() == '"' && json::plain_string(s_, pos_, out); }
+
+  bool number(std::string_view& out) {
+    const size_t start = pos_;
+    if (json::scan_number(s_, pos_) != json::NumberFault::None) return false;
+    out = s_.substr(start, pos_ - start);
+    return true;
+  }
+
+  bool word(std::string_view w) {
+    if (s_.substr(pos_, w.size()) != w) return false;
+    pos_ += w.size();
+    return true;
+  }
+
+  bool plain(Plain& out) {
+    switch (peek()) {
+      case '"': out.type = json::Type::String; return text(out.text);
+      case 't': out.type = json::Type::Bool; out.text = "true"; return word("true");
+      case 'f': out.type = json::Type::Bool; out.text = "false"; return word("false");
+      case 'n': out.type = json::Type::Null; return word("null");
+      default: out.type = json::Type::Number; return number(out.text);
+    }
+  }
+
+  // The input as json_to_value gives it, made in its place.
+  static void add_input(NamedInputs& out, std::string_view name, const Plain& v) {
+    switch (v.type) {
+      case json::Type::String:
+        out.emplace_back(std::piecewise_construct, std::forward_as_tuple(name),
+                         std::forward_as_tuple(std::in_place_type<std::string>, v.text));
+        return;
+      case json::Type::Number: out.emplace_back(std::string(name), number_value(v.text)); return;
+      case json::Type::Bool: out.emplace_back(std::string(name), json::Value::boolean(v.text == "true")); return;
+      case json::Type::Null:
+      case json::Type::Array:
+      case json::Type::Object: break;
+    }
+    out.emplace_back(std::string(name), json::Value());
+  }
+
+  // The inputs object, on its opening brace: each member in order, names
+  // repeating as they will.
+  bool inputs(NamedInputs& out) {
+    ++pos_;
+    skip_ws();
+    if (eat('}')) return true;
+    out.reserve(kFirstInputs);
+    do {
+      skip_ws();
+      std::string_view name;
+      Plain v;
+      if (!text(name) || !colon() || !plain(v)) return false;
+      add_input(out, name, v);
+      skip_ws();
+    } while (eat(','));
+    return eat('}');
+  }
+};
+
+std::string unrecognized(std::string message) {
+  json::Value response = json::Value::object();
+  response.add("outcome", json::Value::string("UNRECOGNIZED_FORMAT"));
+  response.add("message", json::Value::string(std::move(message)));
+  return json::write(response);
+}
+
+// A JSON text that is not an object would be read as a request for the
+// empty key, and answered with the unknown capability '': say what it is.
+std::string not_an_object(const json::Value& request) {
+  const char* found = "a number";
+  switch (request.type()) {
+    case json::Type::Null: found = "null"; break;
+    case json::Type::Bool: found = "true or false"; break;
+    case json::Type::String: found = "a text"; break;
+    case json::Type::Array: found = "a list"; break;
+    case json::Type::Number:
+    case json::Type::Object: break;
+  }
+  return std::string("not a JSON request: a request is a JSON object with \"key\", \"inputs\" and \"target\", "
+                     "not ") + found;
+}
+
+}  // namespace
+
+std::optional<RequestParts> read_plain_request(std::string_view text, NamedInputs room) {
+  return PlainRequestReader(text).run(std::move(room));
+}
+
+std::string compute_json(const model::Model& model, std::string_view request_text) {
+  // The room of the inputs of the thread's last request, so that a request
+  // written plainly asks the heap for nothing while it is read. Taken, not
+  // shared: a compute within a compute would only find none.
+  thread_local NamedInputs spare_inputs;
+  std::optional<RequestParts> parts = read_plain_request(request_text, std::move(spare_inputs));
+  // The general reading's tree, which the parts then point into.
+  std::optional<json::Value> request;
+  if (!parts) {
+    json::ParseError err;
+    request = json::parse(request_text, &err);
+    if (!request) return unrecognized("not a JSON request: " + err.to_string());
+    if (!request->is_object()) return unrecognized(not_an_object(*request));
+    if (std::optional<std::string> repeated = repeated_member(*request)) return unrecognized(std::move(*repeated));
+    parts = request_parts(*request);
+  }
+
+  // The room of the lists of a solution this thread had before, so that
+  // the solve fills them without asking the heap. Taken, as the inputs' are.
+  thread_local SolutionRoom spare_lists;
+  const uint64_t before = py::WorkBudget::count();
+  Solution solution = solve(model, parts->key, parts->inputs, parts->target, std::move(spare_lists));
+  const uint64_t work = py::WorkBudget::count() - before;
+
+  std::string response = write_response(solution);
+  if (solution.outcome == Outcome::Solved) {
+    LAST_SOLUTION.store(std::move(solution), request_text, work, spare_lists);
+  } else {
+    LAST_SOLUTION.store(std::nullopt);
+    spare_lists.trade(solution);
+  }
+  // A request of many inputs does not leave its room behind.
+  constexpr size_t kKeptInputs = 64;
+  if (parts->inputs.capacity() <= kKeptInputs) {
+    parts->inputs.clear();
+    spare_inputs = std::move(parts->inputs);
+  }
+  return response;
+}
+
+}  // namespace engine

@@ -1,0 +1,28 @@
+// The conversion of a JSON value into an input value.
+#include "engine/value.h"
+
+#include <cmath>
+#include <limits>
+#include <optional>
+
+namespace engine {
+
+EngineValue json_to_value(const json::Value& value) {
+  switch (value.type()) {
+    case json::Type::String: return value.text();
+    case json::Type::Number: return number_value(value.text());
+    case json::Type::Null:
+    case json::Type::Bool:
+    case json::Type::Array:
+    case json::Type::Object: break;
+  }
+  return value;
+}
+
+EngineValue number_value(std::string_view number_text) {
+  if (std::optional<int64_t> i = json::number_to_i64(number_text)) return *i;
+  std::optional<double> d = json::number_to_double(number_text);
+  return d && std::isfinite(*d) ? *d : std::numeric_limits<double>::quiet_NaN();
+}
+
+}  // namespace engine
