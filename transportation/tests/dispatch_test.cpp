@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/budget.h"
+#include "exchange/values.h"
 #include "json/json.h"
 #include "lib/builtin_model.h"
 #include "procedures/dispatch.h"

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "exchange/values.h"
 #include "json/json.h"
 #include "procedures/output.h"
 #include "procedures/result_adapter.h"

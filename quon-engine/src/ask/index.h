@@ -17,7 +17,7 @@
 #include <utility>
 #include <vector>
 
-#include "ask/ask_vocabulary.h"
+#include "ask/vocabulary.h"
 #include "ask/forms.h"
 
 namespace model {

@@ -6,7 +6,7 @@
 #include <array>
 #include <cmath>
 
-#include "ask/ask_vocabulary.h"
+#include "ask/vocabulary.h"
 #include "ask/phrase.h"
 #include "ask/words.h"
 #include "model/record.h"

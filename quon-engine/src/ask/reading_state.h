@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "ask/ask_vocabulary.h"
+#include "ask/vocabulary.h"
 #include "ask/reading.h"
 #include "ask/values.h"
 #include "json/json.h"

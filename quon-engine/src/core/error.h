@@ -1,4 +1,5 @@
-// The runtime's error value and the result type of every runtime operation.
+// The runtime's error value and the result type of every runtime operation,
+// beneath the numbers and the algebra, whose failures are runtime errors too.
 // Failures travel as values: an operation returns either its result or a
 // RuntimeError, and callers pass the error up unchanged with PY_TRY.
 #pragma once

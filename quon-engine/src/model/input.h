@@ -1,5 +1,5 @@
 // A procedure input as the solver's coercion leaves it. The solver builds
-// these; the runtime's bridge turns them into Values before a procedure runs.
+// these; exchange/values.h turns them into runtime values before a procedure runs.
 #pragma once
 
 #include <cstdint>

@@ -9,7 +9,9 @@
 #include "pysym/ops.h"
 
 #include "core/budget.h"
+#include "pysym/module.h"
 #include "runtime/convert.h"
+#include "runtime/symbolic.h"
 
 namespace pysym {
 
@@ -118,5 +120,14 @@ std::optional<PyResult<Value>> binary_op(const Value& a, const Value& b, std::st
   if (!x || !y) return PyResult<Value>(py::unsupported_operand(op));
   return expr_rule(std::move(*x), std::move(*y), op);
 }
+
+// The runtime reaches this rule and the methods of its Expr and Poly values
+// through runtime/symbolic.h. The module's functions, which make such
+// values, stand on this file (within_work_limit, to_expr), so a program that
+// can make one links it and has the rules installed before main.
+namespace {
+constexpr py::SymbolicRules kRules{&binary_op, &expr_method, &poly_method};
+[[maybe_unused]] const bool kInstalled = (py::install_symbolic_rules(&kRules), true);
+}  // namespace
 
 }  // namespace pysym

@@ -15,13 +15,13 @@
 #include <limits>
 
 #include "core/budget.h"
-#include "pysym/ops.h"
 #include "runtime/compare.h"
 #include "runtime/containers.h"
 #include "runtime/convert.h"
 #include "runtime/plain_arith.h"
 #include "runtime/pympf.h"
 #include "runtime/pympf_ops.h"
+#include "runtime/symbolic.h"
 #include "sym/poly.h"
 
 namespace py {
@@ -319,7 +319,8 @@ std::optional<PyResult<Value>> try_delegates(const Value& a, const Value& b, std
     if (auto r = pympf::binary_op(a, b, op)) return r;
   }
   if (is_symbolic(a.tag()) || is_symbolic(b.tag())) {
-    if (auto r = pysym::binary_op(a, b, op)) return r;
+    if (const SymbolicRules* rules = symbolic_rules())
+      if (auto r = rules->binary_op(a, b, op)) return r;
   }
   return std::nullopt;
 }

@@ -1,6 +1,6 @@
-// Conversions of runtime values to machine, exact and complex numbers, the
-// numeric evaluation of symbolic expressions, and the two bridges between the
-// runtime and the engine: coerced inputs in, JSON results out.
+// Conversions of runtime values to machine, exact and complex numbers, and
+// the numeric evaluation of symbolic expressions. The exchanges with the
+// model and JSON (coerced inputs in, JSON results out) are exchange/values.h's.
 #pragma once
 
 #include <cstdint>
@@ -9,8 +9,6 @@
 #include <string_view>
 #include <utility>
 
-#include "json/json.h"
-#include "model/input.h"
 #include "num/bigint.h"
 #include "runtime/value.h"
 #include "sym/expr.h"
@@ -37,12 +35,5 @@ using SymbolResolver = std::function<std::optional<double>(std::string_view)>;
 ExactEval exact_to_f64(const sym::Expr& e, const SymbolResolver& resolve);
 // The resolver that knows no symbol.
 const SymbolResolver& no_symbols();
-
-Value value_from_input(const model::InputValue& in);
-// What cannot be written becomes null. The one failure is the recursion
-// error of a value nested beyond the walks' bound (nesting.h), a list
-// that holds itself included.
-PyResult<json::Value> value_to_json(const Value& v);
-PyResult<std::vector<json::Value>> values_to_json(const std::vector<Value>& vs);
 
 }  // namespace py

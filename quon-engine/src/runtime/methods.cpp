@@ -17,13 +17,13 @@
 #include <vector>
 
 #include "num/bigint.h"
-#include "pysym/module.h"
 #include "runtime/compare.h"
 #include "runtime/containers.h"
 #include "runtime/convert.h"
 #include "runtime/pyre.h"
 #include "runtime/set_methods.h"
 #include "runtime/str_methods.h"
+#include "runtime/symbolic.h"
 #include "runtime/text.h"
 
 namespace py {
@@ -462,8 +462,12 @@ PyResult<Value> dispatch(const Value& self, std::string_view name, Args args) {
     case Tag::Set: return set_method(self, name, args);
     case Tag::Pattern: return pyre::pattern_method(self, name, args);
     case Tag::Match: return pyre::match_method(self, name, args);
-    case Tag::Expr: return pysym::expr_method(self, name, args);
-    case Tag::Poly: return pysym::poly_method(self, name, args);
+    case Tag::Expr:
+      if (const SymbolicRules* rules = symbolic_rules()) return rules->expr_method(self, name, args);
+      return no_method(name);
+    case Tag::Poly:
+      if (const SymbolicRules* rules = symbolic_rules()) return rules->poly_method(self, name, args);
+      return no_method(name);
   }
   return no_method(name);
 }

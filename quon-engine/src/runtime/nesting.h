@@ -1,7 +1,7 @@
 // The depth bound shared by the recursive walks over values: equality and
 // the value order, str and repr (and the error texts and presentations built
-// on them), and the JSON bridge. It owns the bound and its error, not the
-// walks.
+// on them), and the JSON exchange (exchange/values.h). It owns the bound
+// and its error, not the walks.
 #pragma once
 
 #include <string>

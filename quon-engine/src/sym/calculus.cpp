@@ -5,7 +5,7 @@
 // Every result goes through the canonical constructors, so it is simplified
 // exactly as far as they simplify and no further; what an operation does not
 // rebuild is shared with its input. Integration, which can fail, is the
-// runtime bridge's (pysym/integrate.cpp).
+// symbolic module's (pysym/integrate.cpp).
 #include <utility>
 
 #include "sym/expr.h"

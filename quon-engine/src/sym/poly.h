@@ -2,7 +2,7 @@
 // power first: construction from an expression, arithmetic, division, gcd
 // and square-free parts. The expression form of a polynomial (as_expr) is
 // made by the printer's side, print.cpp; the runtime's operators and
-// methods on polynomials belong to the runtime bridge.
+// methods on polynomials belong to the symbolic module (pysym/).
 //
 // Products and divisions charge their coefficient operations to the work
 // budget; once the limit is passed they stop early with the zero polynomial

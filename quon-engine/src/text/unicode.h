@@ -1,6 +1,8 @@
-// The runtime's Unicode layer: the White_Space table, the character
+// The runtime's Unicode rules: the White_Space table, the character
 // properties and case mappings that texts are judged and converted by, and
-// the UTF-8 walking that turns byte offsets into character positions.
+// the UTF-8 walking that turns byte offsets into character positions. They
+// sit beneath everything, so that the units and package readers, the
+// question reader and the figures judge texts as the runtime does.
 //
 // Texts are UTF-8 and positions count characters (scalar values). A
 // character is a lead byte with the continuation bytes that follow it, so the

@@ -1,9 +1,8 @@
 // The UTF-8 codec every layer shares: which bytes form a well-formed
-// sequence, its scalar value, and the bytes of a scalar value. It stands
-// apart from the runtime so that the JSON module, the units reader and the
-// application can use it without the runtime; what a "character" of a
-// malformed runtime text is (a lead byte with its continuation bytes) is the
-// runtime's own rule and stays there (unicode.h).
+// sequence, its scalar value, and the bytes of a scalar value. What a
+// "character" of a malformed runtime text is (a lead byte with its
+// continuation bytes) is the runtime's own rule, kept with the character
+// properties (unicode.h).
 #pragma once
 
 #include <cstddef>

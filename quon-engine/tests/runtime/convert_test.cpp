@@ -1,10 +1,9 @@
-// Conversions to numbers, numeric evaluation of expressions and the bridges.
+// Conversions to numbers and numeric evaluation of expressions.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 
-#include "json/json.h"
 #include "runtime/arith.h"
 #include "runtime/convert.h"
 #include "runtime/numbers.h"
@@ -140,52 +139,4 @@ TEST(ValueToExpr, Kinds) {
   EXPECT_FALSE(value_to_expr(Value::from_float(INFINITY)).has_value());
   EXPECT_FALSE(value_to_expr(Value::from_str("x")).has_value());
   EXPECT_EQ(value_to_expr(Value::from_bool(true))->num().to_string(), "1");
-}
-
-TEST(Bridges, ValueFromInput) {
-  std::vector<model::Edge> edges{{"A", "B", 2.5}, {"B", "C", std::nullopt}};
-  Value v = value_from_input(model::InputValue(edges));
-  ASSERT_TRUE(v.is(Tag::List));
-  ASSERT_EQ(v.list().size(), 2u);
-  EXPECT_EQ(v.list()[0].tuple().size(), 3u);
-  EXPECT_EQ(v.list()[0].tuple()[2].as_float(), 2.5);
-  EXPECT_EQ(v.list()[1].tuple().size(), 2u);
-  EXPECT_EQ(v.list()[1].tuple()[1].str(), "C");
-
-  Value m = value_from_input(model::InputValue(std::vector<std::vector<double>>{{1, 2}, {3, 4}}));
-  EXPECT_EQ(m.list()[1].list()[0].as_float(), 3.0);
-  EXPECT_TRUE(value_from_input(model::InputValue(int64_t{4})).is(Tag::Int));
-  EXPECT_TRUE(value_from_input(model::InputValue(true)).is(Tag::Bool));
-  EXPECT_EQ(value_from_input(model::InputValue(std::string("fast"))).str(), "fast");
-}
-
-TEST(Bridges, ValueToJson) {
-  struct Case {
-    Value v;
-    const char* want;
-  };
-  Case cases[] = {
-      {Value::none(), "null"},
-      {Value::from_bool(false), "false"},
-      {Value::from_int(-12), "-12"},
-      {Value::from_float(-0.0), "0.0"},
-      {Value::from_float(1e16), "1e+16"},
-      {Value::from_float(NAN), "null"},
-      {Value::from_complex(1.0, INFINITY), "{\"re\":1.0,\"im\":null}"},
-      {Value::from_fraction(Fraction::from_i64(1, 4)), "0.25"},
-      {big(BigInt(2).pow(70)), "1180591620717411303424"},
-      {big(BigInt(10).pow(4300)), "null"},
-      {Value::from_str("a\"b"), "\"a\\\"b\""},
-      {Value::from_tuple({Value::from_int(1), Value::from_str("x")}), "[1,\"x\"]"},
-      {Value::from_pairs({{Value::from_int(1), Value::from_str("first")}, {Value::from_str("1"), Value::from_str("second")},
-                          {Value::from_str("b"), Value::none()}}),
-       "{\"1\":\"second\",\"b\":null}"},
-      {ex(Expr::raw_pow(Expr::integer(2), half())), "1.4142135623730951"},
-      {ex(Expr::symbol("x")), "\"x\""},
-      {Value::from_function([](std::span<const Value>) -> PyResult<Value> { return Value(); }), "null"},
-  };
-  for (size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(json::write(value_to_json(cases[i].v).value()), cases[i].want) << i;
-  // 4300 digits exactly are written in full.
-  std::string digits = json::write(value_to_json(big(BigInt(10).pow(4299))).value());
-  EXPECT_EQ(digits.size(), 4300u);
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "exchange/values.h"
 #include "json/json.h"
 #include "num/bigint.h"
 #include "runtime/containers.h"

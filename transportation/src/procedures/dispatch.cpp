@@ -14,6 +14,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "exchange/values.h"
 #include "json/json.h"
 #include "procedures/braking_and_stopping.h"
 #include "procedures/dispatch_params.h"

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "exchange/values.h"
 #include "runtime/convert.h"
 #include "runtime/text.h"
 

@@ -1,5 +1,5 @@
 // Reading the field's vocabulary from the model's reader data.
-#include "ask/ask_vocabulary.h"
+#include "ask/vocabulary.h"
 
 #include <algorithm>
 
