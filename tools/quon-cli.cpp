@@ -71,24 +71,6 @@ void answer(std::string_view response) {
   }
 }
 
-// Invalid UTF-8 written as U+FFFD, one for each byte that begins no
-// well-formed sequence, as the JSON entries write their texts.
-std::string valid_utf8(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (size_t i = 0; i < text.size();) {
-    const size_t n = text::utf8_sequence_length(text, i);
-    if (n == 0) {
-      out += text::kReplacementBytes;
-      ++i;
-    } else {
-      out.append(text, i, n);
-      i += n;
-    }
-  }
-  return out;
-}
-
 enum class LineRead { Line, End, TooLong };
 
 // Standard input read in blocks; the text after a line break waits in the
@@ -186,7 +168,8 @@ int search(int argc, char** argv) {
 // The printed expression, or the reader's message; false for a message.
 bool read_expression(std::string_view text) {
   symparse::ReadResult r = symparse::read_expression(text);
-  answer(valid_utf8(r.ok() ? sym::Expr::print(r.value()) : r.error()));
+  // Invalid UTF-8 of the text shows as U+FFFD, as the JSON entries show it.
+  answer(text::mend_utf8(r.ok() ? sym::Expr::print(r.value()) : r.error()));
   return r.ok();
 }
 

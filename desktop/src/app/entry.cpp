@@ -28,25 +28,6 @@ std::optional<std::string> option_value(const std::vector<std::string>& args, st
   return std::nullopt;
 }
 
-// The text of an argument: every byte that does not begin a well-formed
-// UTF-8 sequence becomes U+FFFD, so the window and the readers only ever
-// see UTF-8.
-std::string mend_utf8(std::string_view s) {
-  std::string out;
-  out.reserve(s.size());
-  for (size_t k = 0; k < s.size();) {
-    size_t len = text::utf8_sequence_length(s, k);
-    if (len == 0) {
-      out += text::kReplacementBytes;
-      ++k;
-    } else {
-      out.append(s.substr(k, len));
-      k += len;
-    }
-  }
-  return out;
-}
-
 }  // namespace
 
 CommandLine read_command_line(const std::vector<std::string>& args) {
@@ -68,7 +49,7 @@ CommandLine read_command_line(const std::vector<std::string>& args) {
 
 std::vector<std::string> argument_list(int argc, const char* const* argv) {
   std::vector<std::string> args;
-  for (int k = 1; k < argc; ++k) args.push_back(mend_utf8(argv[k]));
+  for (int k = 1; k < argc; ++k) args.push_back(text::mend_utf8(argv[k]));
   return args;
 }
 

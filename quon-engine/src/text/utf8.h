@@ -27,6 +27,11 @@ size_t utf8_sequence_length(std::string_view s, size_t i);
 // so that no input can stall or overrun a reader. i < s.size().
 std::optional<char32_t> decode_utf8(std::string_view s, size_t& i);
 
+// The text with every byte that begins no well-formed sequence replaced by
+// U+FFFD, one for each such byte: what a reader that needs UTF-8 is shown
+// of a text from outside (an argument, a line of input).
+std::string mend_utf8(std::string_view s);
+
 // Appends the UTF-8 form of a scalar value; anything else (a surrogate or a
 // value beyond U+10FFFF) appends U+FFFD.
 void append_utf8(std::string& out, char32_t c);

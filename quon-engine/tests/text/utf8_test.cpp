@@ -120,3 +120,18 @@ TEST(Utf8Codec, ReadsFromAnOffset) {
 }
 
 }  // namespace
+
+TEST(Utf8Codec, MendReplacesEachByteThatBeginsNoSequence) {
+  const std::string fffd(text::kReplacementBytes);
+  const std::pair<std::string, std::string> cases[] = {
+      {"", ""},
+      {"plain", "plain"},
+      {"caf\xC3\xA9 \xE2\x82\xAC", "caf\xC3\xA9 \xE2\x82\xAC"},
+      {"a\xFF" "b", "a" + fffd + "b"},
+      {"\xE2\x82", fffd + fffd},           // a cut sequence, byte by byte
+      {"\xC0\xAF", fffd + fffd},           // overlong
+      {"\xED\xA0\x80", fffd + fffd + fffd},  // a surrogate
+      {std::string("a\0b", 3), std::string("a\0b", 3)},
+  };
+  for (const auto& [in, out] : cases) EXPECT_EQ(text::mend_utf8(in), out);
+}
