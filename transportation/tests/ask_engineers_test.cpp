@@ -242,7 +242,7 @@ const Case kCases[] = {
     {"Poisson arrivals: 720 vph, 15 second interval, n = 4 vehicles", "poisson_arrivals",
      R"({"q":"720 1/h","t":"15 s","n":4})", true},
     {"An incident cuts capacity from 4000 veh/h to 2000 veh/h for 30 min while 3200 veh/h arrive. Longest queue?",
-     "bottleneck_queue", R"({"lam":"3200 1/h","mu":"4000 1/h","mu_r":"2000 1/h","t_r":"30 min"})", true},
+     "bottleneck_queue", R"({"lam":"3200 1/h","mu":"4000 1/h","mu_r":"2000 1/h","t_r":"30 min"})"},
     {"Lane closure bottleneck: demand 2800 vph, capacity 3600 vph, reduced capacity 1800 vph, duration 45 min. Total "
      "delay?",
      "bottleneck_queue", R"({"lam":"2800 1/h","mu":"3600 1/h","mu_r":"1800 1/h","t_r":"45 min"})", true},

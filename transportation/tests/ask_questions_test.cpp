@@ -149,6 +149,46 @@ TEST(AskQuestions, UsCustomaryQuestions) {
               t.own, std::size(cases), t.values, t.solved, t.short_of.c_str());
 }
 
+// A range ("from 4000 to 2000 veh/h", "100 to 50 km/h", "between +3% and
+// -2%") gives its two values to the inputs it describes in its written
+// order, the value before first; where the words do not tell which two
+// inputs it fills, both stay unplaced. Never the other way round.
+TEST(AskQuestions, RangesKeepTheirWrittenOrder) {
+  const Case cases[] = {
+      {"An incident cuts capacity from 4000 veh/h to 2000 veh/h for 30 min while 3200 veh/h arrive. Longest queue?",
+       "transport_bottleneck_queue", R"({"lam":"3200 1/h","mu":"4000 1/h","mu_r":"2000 1/h","t_r":"30 min"})", true},
+      {"Queue at a lane closure that cuts the capacity from 4000 to 2000 veh/h for 45 min with an arrival flow of 3000 veh/h",
+       "transport_bottleneck_queue", R"({"lam":"3000 1/h","mu":"4000 1/h","mu_r":"2000 1/h","t_r":"45 min"})", true},
+      {"Lane closure: capacity drops from 3600 to 1800 vph for 45 min with 2500 vph arriving. Longest queue?",
+       "transport_bottleneck_queue", R"({"lam":"2500 1/h","mu":"3600 1/h","mu_r":"1800 1/h","t_r":"45 min"})", true},
+      {"Reduced capacity from 4000 to 2000 veh/h for 30 min with 3200 veh/h arriving. Longest queue?",
+       "transport_bottleneck_queue", R"({"lam":"3200 1/h","mu":"4000 1/h","mu_r":"2000 1/h","t_r":"30 min"})", true},
+      {"Queue after an incident that reduces a normal capacity of 4000 veh/h to 2000 veh/h for 45 min with 3000 veh/h arriving",
+       "transport_bottleneck_queue", R"({"lam":"3000 1/h","mu":"4000 1/h","mu_r":"2000 1/h","t_r":"45 min"})", true},
+      {"Distance to slow from 100 to 50 km/h with friction 0.35",
+       "transport_speed_reduction_distance", R"({"v1":"100 km/h","v2":"50 km/h","f":0.35})", true},
+      {"How far does a truck need to slow from 65 to 40 mph on a 2 percent upgrade with f = 0.30?",
+       "transport_speed_reduction_distance", R"({"v1":"65 mph","v2":"40 mph","f":0.3,"G":0.02})", true},
+      {"Acceleration distance from 30 to 60 mph at 5 ft/s2",
+       "transport_acceleration_distance", R"({"v1":"30 mph","v2":"60 mph","a":"5 ft/s^2"})", true},
+      {"Braking distance with air resistance from 120 to 40 km/h for a 1500 kg car, friction 0.7, drag coefficient 0.35, frontal area 2.2 m^2",
+       "transport_braking_with_air_resistance",
+       R"({"m":"1500 kg","v1":"120 km/h","v2":"40 km/h","mu":0.7,"C_D":0.35,"A":"2.2 m^2"})", true},
+      {"Crest curve length between +3% and -2% grades for 200 m of sight distance",
+       "transport_crest_curve_length", R"({"g1":0.03,"g2":-0.02,"S":"200 m"})", true},
+      {"Sag vertical curve length for a -4 % to +3 % grade change and 150 m headlight sight distance",
+       "transport_sag_curve_headlight", R"({"g1":-0.04,"g2":0.03,"S":"150 m"})", true},
+      {"Greenshields shock wave speed with free-flow speed 100 km/h, jam density 150 veh/km and density from 20 to 100 veh/km",
+       "transport_greenshields_shockwave", R"({"vf":"100 km/h","kj":"150 1/km","k1":"20 1/km","k2":"100 1/km"})", true},
+      // Three densities open and words that name them all: which two the
+      // range gives is not said.
+      {"Greenshields shock wave speed with a free-flow speed of 100 km/h and densities from 20 to 100 veh/km",
+       "transport_greenshields_shockwave", R"({"vf":"100 km/h"})", false},
+  };
+  Tally t;
+  for (const Case& c : cases) check(c, t);
+}
+
 // Every sample question of the model's capabilities but the worked one
 // (whose values the worked-question test checks against the worked
 // example): each is read as its own capability with the values it states,

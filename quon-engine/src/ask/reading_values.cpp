@@ -531,7 +531,56 @@ void read_numbers(ReadingState& s) {
       if (fits(r, *inputs[c])) m[r][c] = label_score(words[r], labels[c], s.index.word_weights);
     }
   }
+  // A range ("from 4000 to 2000 veh/h", "100 to 50 km/h", "between 20 and
+  // 100 veh/km") states two values of one quantity, the one before and the
+  // one after, and its words describe the pair rather than either number:
+  // "cuts capacity from 4000 to 2000" names the reduced capacity beside the
+  // first number, which is the normal one. Once the other numbers are
+  // placed, the pair fills two open inputs of its kind in the order the
+  // model declares them (the value before first: initial then final speed,
+  // normal then reduced capacity), when only two such inputs are open or
+  // its words name exactly two; otherwise both numbers stay unplaced, never
+  // swapped.
+  std::vector<size_t> ranges;  // the first row of each
+  for (size_t r = 0; r + 1 < numbers.size(); ++r) {
+    const size_t k = numbers[r] + skips[r] + 1;
+    if (k + 1 != numbers[r + 1]) continue;
+    const bool between = numbers[r] > 0 && t[numbers[r] - 1].lower == "between";
+    if (t[k].lower != "to" && !(between && t[k].lower == "and")) continue;
+    size_t both = 0;
+    for (const model::InputSpec* in : inputs) both += fits(r, *in) && fits(r + 1, *in);
+    if (both < 2) continue;
+    ranges.push_back(r++);
+  }
+  const ScoreMatrix named_by_words = m;
+  for (const size_t r : ranges) {
+    for (const size_t row : {r, r + 1}) std::fill(m[row].begin(), m[row].end(), 0.0f);
+  }
   Assignment a = assign_best(m, kNumberMargin);
+  // Placed after the words' own checks: the words around a range describe
+  // the pair, not either number.
+  std::vector<std::pair<size_t, size_t>> range_pairs;
+  size_t held = 0;
+  for (const size_t r : ranges) {
+    std::vector<std::pair<float, size_t>> open;  // (score, column), best first
+    for (const size_t c : a.columns_left) {
+      if (fits(r, *inputs[c]) && fits(r + 1, *inputs[c])) open.emplace_back(named_by_words[r][c] + named_by_words[r + 1][c], c);
+    }
+    std::stable_sort(open.begin(), open.end(), [](const auto& x, const auto& y) { return x.first > y.first; });
+    const size_t named = static_cast<size_t>(std::count_if(open.begin(), open.end(), [](const auto& x) { return x.first > 0.0f; }));
+    const bool two = open.size() == 2 || (named >= 2 && (open.size() == 2 || open[1].first >= kNumberMargin * open[2].first));
+    std::erase(a.rows_left, r);
+    std::erase(a.rows_left, r + 1);
+    if (!two) {
+      held += 2;
+      continue;
+    }
+    const size_t first = std::min(open[0].second, open[1].second), second = std::max(open[0].second, open[1].second);
+    range_pairs.emplace_back(r, first);
+    range_pairs.emplace_back(r + 1, second);
+    std::erase(a.columns_left, first);
+    std::erase(a.columns_left, second);
+  }
   // Further rounds on what is left: a number whose rival input a surer
   // number took ("a 100 s cycle with 12 s lost time") goes to the input its
   // words name; where they name a required input and optional ones alike,
@@ -719,6 +768,7 @@ void read_numbers(ReadingState& s) {
     }
   }
 
+  a.pairs.insert(a.pairs.end(), range_pairs.begin(), range_pairs.end());
   for (const auto& [r, c] : a.pairs) {
     const model::InputSpec& in = *inputs[c];
     const QuestionToken& num = t[numbers[r]];
@@ -744,7 +794,7 @@ void read_numbers(ReadingState& s) {
       if (const double* x = std::get_if<double>(&v); x != nullptr && down && *x > 0.0) v = engine::EngineValue(-*x);
     }
   }
-  s.reading.unread += a.rows_left.size();
+  s.reading.unread += a.rows_left.size() + held;
 }
 
 void read_choices(ReadingState& s) {
