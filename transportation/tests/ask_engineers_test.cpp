@@ -66,7 +66,7 @@ const Case kCases[] = {
     {"Spiral coordinates for a 300 m radius curve with a 100 m spiral length", "clothoid_coordinates",
      R"({"R":"300 m","L_s":"100 m"})", true},
     {"clothoid x and y at 60 m along a 120 m transition spiral into a 500 m radius", "clothoid_coordinates",
-     R"({"s":"60 m","L_s":"120 m","R":"500 m"})", true},
+     R"({"s":"60 m","L_s":"120 m","R":"500 m"})"},
     {"Using the simplified e + f formula, what radius is needed for 100 km/h with e = 0.08 and f = 0.12?",
      "simplified_curve_formula", R"({"e":0.08,"f":0.12,"v":"100 km/h"})", true},
     {"Simplified curve formula: speed for a 250 m radius, superelevation 6%, side friction 0.15",
@@ -93,7 +93,7 @@ const Case kCases[] = {
      R"({"v":"90 km/h","m_diff":"15 km/h","a":"0.65 m/s^2","t1":"4 s","t2":"10 s","d3":"75 m"})", true},
     {"PSD with v 60 mph, speed difference 10 mph, acceleration 2.1 ft/s^2, t1 4.3 s, t2 10.4 s, clearance 250 ft",
      "passing_sight_distance",
-     R"({"v":"60 mph","m_diff":"10 mph","a":"2.1 ft/s^2","t1":"4.3 s","t2":"10.4 s","d3":"250 ft"})", true},
+     R"({"v":"60 mph","m_diff":"10 mph","a":"2.1 ft/s^2","t1":"4.3 s","t2":"10.4 s","d3":"250 ft"})"},
     {"Sag curve length for headlight sight distance of 150 m from a -4% grade to a +2% grade", "sag_curve_headlight",
      R"({"g1":-0.04,"g2":0.02,"S":"150 m"})"},
     {"How long should a sag vertical curve be, entering grade -3%, leaving grade +3%, headlight sight distance 400 "
@@ -130,14 +130,14 @@ const Case kCases[] = {
     {"What share of travellers choose each mode if the utilities are [0.2, -0.5, -1.0, -0.3]?", "logit_mode_shares",
      R"({"V":[0.2,-0.5,-1.0,-0.3]})"},
     {"Nested logit: utilities [-0.5, -1.2, -1.0], nests [1, 2, 2], dissimilarity parameters [1.0, 0.5]",
-     "nested_logit", R"({"V":[-0.5,-1.2,-1.0],"nest":[1,2,2],"lam":[1.0,0.5]})", true},
+     "nested_logit", R"({"V":[-0.5,-1.2,-1.0],"nest":[1,2,2],"lam":[1.0,0.5]})"},
     {"nested logit probabilities with V = [0, -0.4, -0.6, -1], nest = [1, 1, 2, 2], lambda = [0.6, 0.8]",
      "nested_logit", R"({"V":[0,-0.4,-0.6,-1],"nest":[1,1,2,2],"lam":[0.6,0.8]})"},
     {"User benefit from the logsum when utilities change from [-1.0, -1.5] to [-0.8, -1.5] with a cost coefficient "
      "of -0.1",
-     "logsum_user_benefit", R"({"V0":[-1.0,-1.5],"V1":[-0.8,-1.5],"beta_cost":-0.1})", true},
+     "logsum_user_benefit", R"({"V0":[-1.0,-1.5],"V1":[-0.8,-1.5],"beta_cost":-0.1})"},
     {"Change in consumer surplus: V before = [0.2, -0.4, -1.1], V after = [0.2, -0.1, -1.1], beta_cost = -0.05",
-     "logsum_user_benefit", R"({"V0":[0.2,-0.4,-1.1],"V1":[0.2,-0.1,-1.1],"beta_cost":-0.05})", true},
+     "logsum_user_benefit", R"({"V0":[0.2,-0.4,-1.1],"V1":[0.2,-0.1,-1.1],"beta_cost":-0.05})"},
 
     // queueing
     {"A car park has 50 spaces; cars arrive at 40 veh/h and each space serves 1 veh/h. What is the probability a "
@@ -146,10 +146,10 @@ const Case kCases[] = {
     {"Erlang B blocking for c = 10 servers, lam = 300 veh/h, mu = 40 veh/h", "erlang_b_blocking",
      R"({"c":10,"lam":"300 1/h","mu":"40 1/h"})"},
     {"FIFO queue with arrival times [0, 10, 15, 40] s and service times [12, 12, 12, 12] s",
-     "fifo_queue_simulation", R"({"arrivals":[0,10,15,40],"service":[12,12,12,12]})", true},
+     "fifo_queue_simulation", R"({"arrivals":[0,10,15,40],"service":[12,12,12,12]})"},
     {"first come first served simulation: arrivals at 0, 5, 8, 20 and 22 s, service times 6, 6, 6, 6 and 6 s, 2 "
      "servers",
-     "fifo_queue_simulation", R"({"arrivals":[0,5,8,20,22],"service":[6,6,6,6,6],"c":2})", true},
+     "fifo_queue_simulation", R"({"arrivals":[0,5,8,20,22],"service":[6,6,6,6,6],"c":2})"},
     {"Toll plaza with 4 booths, 1200 veh/h arriving and each booth serving 400 veh/h: average wait?", "mmc_queue",
      R"({"c":4,"lam":"1200 1/h","mu":"400 1/h"})"},
     {"M/M/c: arrival rate 900 vph, service rate 350 vph per server, 3 servers", "mmc_queue",
@@ -158,7 +158,7 @@ const Case kCases[] = {
      R"({"lam":"300 1/h","mu":"400 1/h"})"},
     {"Average waiting time at an automated gate with constant service time: arrivals 20 per minute, service rate 30 "
      "per minute",
-     "md1_queue", R"({"lam":"20 1/min","mu":"30 1/min"})", true},
+     "md1_queue", R"({"lam":"20 1/min","mu":"30 1/min"})"},
     {"Single toll booth: 300 veh/h arrive, it serves 400 veh/h. What is the utilisation?", "mm1_queue",
      R"({"lam":"300 1/h","mu":"400 1/h"})"},
     {"M/M/1 with λ = 120 veh/h and μ = 150 veh/h: mean time in system", "mm1_queue",
@@ -199,7 +199,7 @@ const Case kCases[] = {
     // route planning
     {"Fastest route from A to D over roads [A-B 4, B-D 5, A-C 2.5, C-D 8] at speeds [60, 50, 40, 80] km/h",
      "fastest_route",
-     R"({"roads":"A-B 4, B-D 5, A-C 2.5, C-D 8","speeds":[60,50,40,80],"origin":"A","destination":"D"})", true},
+     R"({"roads":"A-B 4, B-D 5, A-C 2.5, C-D 8","speeds":[60,50,40,80],"origin":"A","destination":"D"})"},
     {"quickest path between X and Z: links [X-Y 10, Y-Z 6, X-Z 20], speeds [50, 60, 90]", "fastest_route",
      R"({"roads":"X-Y 10, Y-Z 6, X-Z 20","speeds":[50,60,90],"origin":"X","destination":"Z"})", true},
     {"Travel time skim matrix for roads [A-B 3, B-C 5, A-C 9] with speeds [50, 50, 100]", "travel_time_skim",
@@ -209,18 +209,18 @@ const Case kCases[] = {
 
     // traffic flow
     {"Fit the Greenberg model to speeds [60, 45, 32, 20] at densities [20, 40, 60, 90]", "greenberg_fit",
-     R"({"speeds":[60,45,32,20],"densities":[20,40,60,90]})", true},
+     R"({"speeds":[60,45,32,20],"densities":[20,40,60,90]})"},
     {"Greenberg logarithmic fit: space-mean speeds 55, 40, 28 and 15, densities 25, 45, 70 and 110", "greenberg_fit",
      R"({"speeds":[55,40,28,15],"densities":[25,45,70,110]})"},
     {"Fit Greenshields to speed-density data: speeds [80, 65, 50, 30], densities [15, 35, 55, 85]",
      "greenshields_fit", R"({"speeds":[80,65,50,30],"densities":[15,35,55,85]})", true},
     {"Estimate free-flow speed and jam density by a Greenshields regression of speeds [90, 70, 52, 33] on densities "
      "[10, 30, 50, 75]",
-     "greenshields_fit", R"({"speeds":[90,70,52,33],"densities":[10,30,50,75]})", true},
+     "greenshields_fit", R"({"speeds":[90,70,52,33],"densities":[10,30,50,75]})"},
     {"Underwood exponential model fit to speeds [85, 62, 45, 30] and densities [12, 30, 50, 75]", "underwood_fit",
      R"({"speeds":[85,62,45,30],"densities":[12,30,50,75]})"},
     {"Fit the Underwood model: observed speeds 70, 52, 40 and 25, densities 20, 40, 60 and 90", "underwood_fit",
-     R"({"speeds":[70,52,40,25],"densities":[20,40,60,90]})", true},
+     R"({"speeds":[70,52,40,25],"densities":[20,40,60,90]})"},
     {"Greenberg model capacity for optimum speed 35 km/h and jam density 150 veh/km", "greenberg_capacity",
      R"({"v0":"35 km/h","kj":"150 1/km"})"},
     {"capacity by Greenberg, v0 = 22 mph, kj = 240 veh/mi", "greenberg_capacity",
@@ -234,9 +234,9 @@ const Case kCases[] = {
     {"At q = 1200 vph, vf = 55 mph and kj = 180 veh/mi, what are the two densities under Greenshields?",
      "greenshields_speed_at_flow", R"({"vf":"55 mph","kj":"180 1/mi","q":"1200 1/h"})", true},
     {"Probability that a headway exceeds 6 s when the flow is 900 veh/h", "headway_probability",
-     R"({"q":"900 1/h","h":"6 s"})", true},
+     R"({"q":"900 1/h","h":"6 s"})"},
     {"For a volume of 500 vph, what share of headways are longer than 10 seconds?", "headway_probability",
-     R"({"q":"500 1/h","h":"10 s"})", true},
+     R"({"q":"500 1/h","h":"10 s"})"},
     {"Probability of exactly 2 arrivals in 20 s at 540 veh/h", "poisson_arrivals",
      R"({"q":"540 1/h","t":"20 s","n":2})"},
     {"Poisson arrivals: 720 vph, 15 second interval, n = 4 vehicles", "poisson_arrivals",
@@ -247,7 +247,7 @@ const Case kCases[] = {
      "delay?",
      "bottleneck_queue", R"({"lam":"2800 1/h","mu":"3600 1/h","mu_r":"1800 1/h","t_r":"45 min"})", true},
     {"Queue per interval with arrivals [30, 45, 50, 20] and capacity [35, 35, 35, 35]", "interval_queue",
-     R"({"arrivals":[30,45,50,20],"capacity":[35,35,35,35]})", true},
+     R"({"arrivals":[30,45,50,20],"capacity":[35,35,35,35]})"},
     {"Arrival counts 120, 150, 160 and 90 veh in successive intervals, capacities 130, 130, 130 and 130 veh: queue "
      "at the end of each",
      "interval_queue", R"({"arrivals":[120,150,160,90],"capacity":[130,130,130,130]})", true},
@@ -262,7 +262,7 @@ const Case kCases[] = {
     {"shock wave in a Greenshields stream: vf = 60 mph, kj = 220 veh/mi, k1 = 40 veh/mi, k2 = 180 veh/mi",
      "greenshields_shockwave", R"({"vf":"60 mph","kj":"220 1/mi","k1":"40 1/mi","k2":"180 1/mi"})"},
     {"Buffer index and planning time index for travel times [22, 25, 24, 30, 38, 26] with a free-flow time of 18 min",
-     "travel_time_reliability", R"({"times":[22,25,24,30,38,26],"t_free":18})", true},
+     "travel_time_reliability", R"({"times":[22,25,24,30,38,26],"t_free":18})"},
     {"Travel time reliability: observed times 15, 17, 16, 22, 28 and 18 minutes, free-flow time 12",
      "travel_time_reliability", R"({"times":[15,17,16,22,28,18],"t_free":12})"},
     {"Underwood capacity for vf = 100 km/h and k0 = 35 veh/km", "underwood_capacity",
@@ -273,7 +273,7 @@ const Case kCases[] = {
 
     // traffic signals
     {"Green splits for a 90 s cycle with 12 s lost time and flow ratios [0.30, 0.25, 0.15]", "signal_green_splits",
-     R"({"C":"90 s","L":"12 s","y":[0.30,0.25,0.15]})", true},
+     R"({"C":"90 s","L":"12 s","y":[0.30,0.25,0.15]})"},
     {"Allocate effective green: cycle 120 s, lost time 16 s, critical v/s ratios 0.35, 0.20, 0.25 and 0.10",
      "signal_green_splits", R"({"C":"120 s","L":"16 s","y":[0.35,0.20,0.25,0.10]})", true},
     {"Webster optimum cycle for lost time 10 s and critical flow ratios [0.28, 0.32]", "webster_optimum_cycle",
@@ -284,7 +284,7 @@ const Case kCases[] = {
      "signal_queue_uniform_delay", R"({"lam":"600 1/h","s":"1800 1/h","r":"40 s","g":"50 s"})", true},
     {"D/D/1 queue at a signalised approach: volume 450 vph, saturation flow 1900 vph, effective red 35 s, effective "
      "green 25 s",
-     "signal_queue_uniform_delay", R"({"lam":"450 1/h","s":"1900 1/h","r":"35 s","g":"25 s"})", true},
+     "signal_queue_uniform_delay", R"({"lam":"450 1/h","s":"1900 1/h","r":"35 s","g":"25 s"})"},
     {"Queue at a signal by shockwave analysis: arrival flow 900 veh/h at 20 veh/km, jam density 150 veh/km, "
      "saturation flow 1800 veh/h at 60 veh/km, red 45 s",
      "signal_queue_shockwave",
@@ -377,7 +377,7 @@ const Case kCases[] = {
      "70000 N/rad",
      "steady_state_cornering",
      R"({"m":"1200 kg","L":"2.5 m","l_f":"1.0 m","C_f":"60000 N/rad","C_r":"70000 N/rad","u":"72 km/h",)"
-     R"("delta":"3 deg"})", true},
+     R"("delta":"3 deg"})"},
     {"Steer angle needed for a 100 m radius turn at 20 m/s: mass 1500 kg, wheelbase 2.7 m, front axle to CG 1.2 m, "
      "front cornering stiffness 80000 N/rad, rear cornering stiffness 90000 N/rad",
      "steer_angle_for_radius",
@@ -429,7 +429,7 @@ const Case kCases[] = {
      R"({"m":"1500 kg","L":"2.7 m","l_f":"1.2 m","h":"0.5 m","mu":0.3,"drive":"rear"})", true},
     {"Traction-limited acceleration, all-wheel drive, m 1800 kg, L 2.9 m, l_f 1.4 m, h 0.6 m, friction 0.8",
      "traction_limited_acceleration",
-     R"({"m":"1800 kg","L":"2.9 m","l_f":"1.4 m","h":"0.6 m","mu":0.8,"drive":"all"})", true},
+     R"({"m":"1800 kg","L":"2.9 m","l_f":"1.4 m","h":"0.6 m","mu":0.8,"drive":"all"})"},
     {"Safe following distance at 100 km/h with reaction time 1 s, leader braking at 8 m/s^2 and follower at 6 m/s^2",
      "safe_following_gap", R"({"v":"100 km/h","t_r":"1 s","a_l":"8 m/s^2","a_f":"6 m/s^2"})"},
     {"minimum safe gap between two cars at 65 mph: follower reaction time 1.5 s, lead car deceleration 0.8 g, "

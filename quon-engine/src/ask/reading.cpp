@@ -371,6 +371,9 @@ bool is_arithmetic_word(std::string_view word) {
 
 WordSet label_words(std::string_view meaning, std::string_view symbol) {
   WordSet out;
+  // What follows "per" is what the quantity is counted over, not its name:
+  // a lost time "per cycle" is no cycle length.
+  if (const size_t per = meaning.find(" per "); per != std::string_view::npos) meaning = meaning.substr(0, per);
   insert_all(out, text_words(meaning));
   insert_all(out, symbol_pieces(symbol));
   return out;
