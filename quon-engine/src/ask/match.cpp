@@ -350,18 +350,27 @@ TargetReading read_target_reading(const model::Procedure& p, const Tokens& token
   if (scores.empty()) return by_name();
   size_t best = 0;
   for (const auto& s : scores) best = std::max(best, s.second);
-  // A tie that holds the primary result is the primary result: a speed
-  // given in m/s and again in km/h is one result asked for.
+  // A tie that holds the primary result is the primary result; a tie of
+  // one result given in several units ("speed (m/s)", "speed (km/h)") is
+  // that result, the first of them: one result asked for.
+  auto without_unit = [](std::string_view meaning) {
+    if (meaning.ends_with(")")) meaning = meaning.substr(0, meaning.rfind(" ("));
+    return meaning;
+  };
   std::optional<std::string> found;
+  std::optional<std::string_view> one;
   size_t tied = 0;
+  bool alike = true;
   for (const auto& [o, n] : scores) {
     if (n != best) continue;
     ++tied;
     if (!found || p.outputs[o].symbol == p.primary) found = p.outputs[o].symbol;
+    if (!one) one = without_unit(p.outputs[o].meaning);
+    alike = alike && *one == without_unit(p.outputs[o].meaning);
   }
   // Results that the field's words name alike ("cornering" of a lateral
   // acceleration and of a turn radius) leave the capability's name to say.
-  if (tied > 1 && found != p.primary) return vocabulary != nullptr ? by_name() : TargetReading{};
+  if (tied > 1 && found != p.primary && !alike) return vocabulary != nullptr ? by_name() : TargetReading{};
   return {found};
 }
 

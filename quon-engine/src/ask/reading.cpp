@@ -241,13 +241,22 @@ void asked_phases(ReadingState& s) {
   if (asked.head.empty()) s.note("the question does not say which quantity it asks for");
 
   const model::OutputSpec* target = s.reading.target ? p.find_output(*s.reading.target) : nullptr;
+  // A result that is also an input, computed when it is not given ("design
+  // speed (give v or R)"), is named by the input's words too.
+  WordSet target_words;
+  if (target != nullptr) {
+    insert_all(target_words, text_words(target->meaning));
+    for (const model::InputSpec& in : p.inputs) {
+      if (in.symbol == target->symbol) insert_all(target_words, text_words(in.meaning));
+    }
+  }
   if (s.reading.target) {
     WordSet a_words;
     for (const std::string& w : asked.head) add_asked_word(a_words, w);
     for (const std::string& w : asked.qualifier) add_asked_word(a_words, w);
     WordSet b;
     if (target != nullptr) {
-      insert_all(b, text_words(target->meaning));
+      b.insert(target_words.begin(), target_words.end());
       b.insert(normalize_word(py::to_lower(target->symbol)));
       if (const QuantityWords* q = s.words_of(*target)) b.insert(q->words.begin(), q->words.end());
     }
@@ -276,7 +285,7 @@ void asked_phases(ReadingState& s) {
   for (const std::string& k : p.keywords) insert_all(c, text_words(k));
   if (s.vocabulary != nullptr) c.insert(s.vocabulary->names.begin(), s.vocabulary->names.end());
   if (target != nullptr) {
-    insert_all(c, text_words(target->meaning));
+    c.insert(target_words.begin(), target_words.end());
     insert_all(c, symbol_pieces(target->symbol));
     c.insert(normalize_word(py::to_lower(target->symbol)));
     if (const QuantityWords* q = s.words_of(*target)) c.insert(q->words.begin(), q->words.end());
@@ -431,8 +440,8 @@ Reading read_candidate(const ReaderIndex& index, const model::Model& model, cons
   read_list_values(s);
   read_numbers(s);
   read_choices(s);
-  collect_inputs(s);
   read_target_phase(s);
+  collect_inputs(s);
   foreign_words_phase(s);
   sibling_phase(s);
   asked_phases(s);

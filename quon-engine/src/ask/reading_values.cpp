@@ -849,7 +849,9 @@ void collect_inputs(ReadingState& s) {
       s.reading.needs.push_back(in.symbol);
       continue;
     }
-    if (in.type == "choice") continue;
+    // An optional input that is the result asked for ("design speed" of
+    // a formula that gives the radius or the speed) is not missed.
+    if (in.type == "choice" || in.symbol == s.reading.target) continue;
     for (const std::string& w : text_words(in.meaning)) {
       if (is_list_noun(w) || !s.question_words.contains(w) || !mentioned(w)) continue;
       const auto weight = s.index.word_weights.find(w);
