@@ -8,7 +8,6 @@
 #include "app/app.h"
 #include "app/entry.h"
 #include "app/window.h"
-#include "compute/figure_render.h"
 #include "lib/builtin_model.h"
 #include "selftest/selftest.h"
 
@@ -36,7 +35,6 @@ int run(const std::vector<std::string>& args) {
   app::StartOptions start = std::move(line.options);
   std::optional<std::string> error =
       app::run_window(std::move(options), [start]() { return app::create_app(start); });
-  compute::wait_for_warm_up();
   if (error) {
     std::fprintf(stderr, "Ostrel could not open its window: %s\n", error->c_str());
     return 1;

@@ -5,8 +5,11 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <thread>
 #include <tuple>
 #include <vector>
@@ -251,6 +254,26 @@ TEST(FigureRender, WarmingUpBesideFiguresBeingDrawn) {
   threads.emplace_back(compute::warm_figure_renderer);
   for (std::thread& t : threads) t.join();
   for (size_t t = 0; t < same.size(); ++t) EXPECT_EQ(same[t], 4) << t;
+}
+
+// A process that ends while a warm-up is under way (a window closed right
+// after the first key press, a test's main returning) waits for it before
+// its libraries tear down: the warm-up's last word is written before exit
+// returns to the system.
+TEST(FigureRender, AProcessEndingDuringAWarmUpWaitsForIt) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        compute::warm_up_coming();
+        std::thread([] {
+          compute::warm_figure_renderer();
+          std::this_thread::sleep_for(std::chrono::milliseconds(200));
+          std::fputs("warm-up ended\n", stderr);
+          compute::warm_up_done();
+        }).detach();
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "warm-up ended");
 }
 
 TEST(FigureRender, FiguresOfTheWorkedBrakingExample) {

@@ -11,6 +11,7 @@
 #include <array>
 #include <cmath>
 #include <condition_variable>
+#include <cstdlib>
 #include <deque>
 #include <exception>
 #include <functional>
@@ -102,7 +103,14 @@ std::string member_text(const json::Value& item, std::string_view key) {
 }  // namespace
 
 bool figure_font_db() {
-  static const bool ready = svg_library() != nullptr && install_fonts(*svg_library());
+  // The first figure of a computation loads the libraries the way a warm-up
+  // does, and is waited for the same way when the process ends meanwhile.
+  static const bool ready = [] {
+    warm_up_coming();
+    const bool loaded = svg_library() != nullptr && install_fonts(*svg_library());
+    warm_up_done();
+    return loaded;
+  }();
   return ready;
 }
 
@@ -410,6 +418,12 @@ WarmUps& warm_ups() {
 }  // namespace
 
 void warm_up_coming() {
+  // Whatever way the process ends (the window closed, a test's main returning,
+  // exit() anywhere), it waits for a warm-up still under way before its
+  // libraries tear down. Registered on the UI thread before the first warm-up
+  // thread starts, so the hook is in place before there is anything to wait for.
+  static std::once_flag hook;
+  std::call_once(hook, [] { std::atexit(&wait_for_warm_up); });
   WarmUps& w = warm_ups();
   std::lock_guard<std::mutex> lock(w.mutex);
   ++w.running;

@@ -35,9 +35,10 @@ void render_images(std::span<app::RenderedFigure> figures, bool dark, float scal
 // which shows no figure never needs. Returns when done; any thread.
 void warm_figure_renderer();
 
-// A warm-up thread is counted from before it starts until it ends, so that the
-// program can wait for it before it exits: the renderer's libraries abort the
-// process when it tears down while one of its threads is still loading fonts.
+// A warm-up thread is counted from before it starts until it ends, and the
+// process waits for it when it exits, however it exits: the renderer's
+// libraries abort the process when it tears down while one of its threads is
+// still loading them or their fonts.
 void warm_up_coming();
 void warm_up_done();
 void wait_for_warm_up();
