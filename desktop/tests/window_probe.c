@@ -17,11 +17,17 @@
  * release), scroll-wheel notches downwards, typed ASCII text and named keys
  * (X keysym names such as Down, Return, Escape) sent to the focused window,
  * and screenshots. Every wait, for the first frame, the window, a pixel, a
- * colour or a hover, lasts until what it waits for shows or the timeout
- * passes (60 s by default; 20 s at most for a hover): a busy machine makes
- * the test slower, never wrong.
+ * colour, a hover, a text or a size, lasts until what it waits for shows or
+ * the timeout passes (60 s by default; 20 s at most for a hover): a busy
+ * machine makes the test slower, never wrong.
+ * With --runs FILE the program reports what it draws (OSTREL_DRAWN_TEXT):
+ * every frame's text runs and cards go to FILE, and the steps --text
+ * NAME,TEXT[,X0,Y0,X1,Y1] and --no-text NAME,TEXT wait until the newest
+ * frame shows a run holding TEXT (inside the rectangle, when one is given),
+ * or none; --resize W,H resizes the window and waits for a frame of that
+ * size.
  * Prints key=value lines: first_frame_ms, rss_kib, pixel.NAME, found.NAME,
- * hover, class, exit.
+ * hover, text.NAME, class, exit.
  * Exit status 0 when every expectation held and the program exited with 0.
  */
 #define _GNU_SOURCE
@@ -33,13 +39,15 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
 #define MAX_STEPS 64
 
-enum StepKind { STEP_EXPECT, STEP_FIND, STEP_CLICK, STEP_WHEEL, STEP_TYPE, STEP_KEY, STEP_PNG };
+enum StepKind { STEP_EXPECT, STEP_FIND, STEP_CLICK, STEP_WHEEL, STEP_TYPE, STEP_KEY, STEP_PNG, STEP_TEXT, STEP_NO_TEXT,
+                STEP_RESIZE };
 
 typedef struct {
   char name[64];
@@ -80,9 +88,82 @@ static double now_ms(void) {
   return ts.tv_sec * 1000.0 + ts.tv_nsec / 1e6;
 }
 
+/* The program's report of what it draws: read from its standard output as
+ * it comes (so that the program never blocks on it), copied to the runs
+ * file, and the newest whole frame kept. */
+static int g_report_fd = -1;
+static FILE* g_runs_file = NULL;
+static char* g_pending = NULL; /* the frame being read */
+static size_t g_pending_len = 0;
+static char* g_frame = NULL; /* the newest whole frame */
+
+static void pump_report(void) {
+  if (g_report_fd < 0) return;
+  char buf[65536];
+  for (;;) {
+    ssize_t n = read(g_report_fd, buf, sizeof buf);
+    if (n <= 0) return;
+    if (g_runs_file) fwrite(buf, 1, (size_t)n, g_runs_file);
+    g_pending = realloc(g_pending, g_pending_len + (size_t)n + 1);
+    memcpy(g_pending + g_pending_len, buf, (size_t)n);
+    g_pending_len += (size_t)n;
+    g_pending[g_pending_len] = 0;
+    /* Keep the last frame that ended. */
+    char* end = NULL;
+    for (char* at = strstr(g_pending, "\nend\n"); at; at = strstr(at + 1, "\nend\n")) end = at;
+    if (!end) continue;
+    size_t whole = (size_t)(end - g_pending) + 5;
+    char* start = g_pending;
+    for (char* at = strstr(g_pending, "frame "); at && at < end; at = strstr(at + 1, "frame ")) {
+      if (at == g_pending || at[-1] == '\n') start = at;
+    }
+    free(g_frame);
+    g_frame = strndup(start, (size_t)(end - start) + 5);
+    memmove(g_pending, g_pending + whole, g_pending_len - whole + 1);
+    g_pending_len -= whole;
+  }
+}
+
 static void sleep_ms(int ms) {
+  pump_report();
   struct timespec ts = {ms / 1000, (long)(ms % 1000) * 1000000L};
   nanosleep(&ts, NULL);
+  pump_report();
+}
+
+/* Whether the newest frame has a text run holding `text` whose box lies in
+ * the rectangle (any box when x1 <= x0). */
+static int frame_shows(const char* text, int x0, int y0, int x1, int y1) {
+  if (!g_frame) return 0;
+  for (const char* line = g_frame; line && *line; line = strchr(line, '\n') ? strchr(line, '\n') + 1 : NULL) {
+    if (strncmp(line, "text\t", 5) != 0) continue;
+    const char* eol = strchr(line, '\n');
+    size_t len = eol ? (size_t)(eol - line) : strlen(line);
+    char* copy = strndup(line, len);
+    /* text, window, box, clip, size, the text itself */
+    char* fields[6] = {0};
+    int n = 0;
+    for (char *s = copy, *tab; n < 6; s = tab + 1) {
+      fields[n++] = s;
+      tab = n < 6 ? strchr(s, '\t') : NULL;
+      if (!tab) break;
+      *tab = 0;
+    }
+    int hit = 0;
+    float bx0, by0, bx1, by1;
+    if (n == 6 && strstr(fields[5], text) && sscanf(fields[2], "%f %f %f %f", &bx0, &by0, &bx1, &by1) == 4) {
+      hit = x1 <= x0 || (bx0 >= x0 && by0 >= y0 && bx1 <= x1 && by1 <= y1);
+    }
+    free(copy);
+    if (hit) return 1;
+  }
+  return 0;
+}
+
+/* Whether the newest frame is w x h. */
+static int frame_sized(int w, int h) {
+  float fw = 0, fh = 0;
+  return g_frame && sscanf(g_frame, "frame %f %f", &fw, &fh) == 2 && (int)fw == w && (int)fh == h;
 }
 
 /* "X,Y,RRGGBB" or, when named, "NAME,X,Y,RRGGBB". */
@@ -354,7 +435,7 @@ static int wait_child(pid_t pid, double ms) {
 }
 
 int main(int argc, char** argv) {
-  const char *cwd = NULL, *window_class = "ostrel-transportation";
+  const char *cwd = NULL, *window_class = "ostrel-transportation", *runs = NULL;
   double timeout_ms = 60000.0;
   Probe wait;
   int have_wait = 0, n_steps = 0;
@@ -377,6 +458,8 @@ int main(int argc, char** argv) {
       timeout_ms = atof(v) * 1000.0;
     } else if (strcmp(a, "--class") == 0) {
       window_class = v;
+    } else if (strcmp(a, "--runs") == 0) {
+      runs = v;
     } else if (strcmp(a, "--wait") == 0) {
       have_wait = parse_probe(v, 0, &wait);
     } else if (n_steps >= MAX_STEPS) {
@@ -403,6 +486,19 @@ int main(int argc, char** argv) {
     } else if (strcmp(a, "--png") == 0) {
       steps[n_steps].kind = STEP_PNG;
       steps[n_steps++].path = v;
+    } else if (strcmp(a, "--text") == 0 || strcmp(a, "--no-text") == 0) {
+      /* NAME,TEXT[,X0,Y0,X1,Y1]: the text holds no comma. */
+      Step* s = &steps[n_steps++];
+      s->kind = strcmp(a, "--text") == 0 ? STEP_TEXT : STEP_NO_TEXT;
+      char name[64], text[192];
+      s->probe.x = s->probe.y = s->x1 = s->y1 = 0;
+      if (sscanf(v, "%63[^,],%191[^,],%d,%d,%d,%d", name, text, &s->probe.x, &s->probe.y, &s->x1, &s->y1) < 2) return 2;
+      snprintf(s->probe.name, sizeof s->probe.name, "%s", name);
+      s->path = strdup(text);
+    } else if (strcmp(a, "--resize") == 0) {
+      steps[n_steps].kind = STEP_RESIZE;
+      if (sscanf(v, "%d,%d", &steps[n_steps].x1, &steps[n_steps].y1) != 2) return 2;
+      ++n_steps;
     } else {
       fprintf(stderr, "window_probe: unknown option %s\n", a);
       return 2;
@@ -421,14 +517,33 @@ int main(int argc, char** argv) {
     return 2;
   }
 
+  int report[2] = {-1, -1};
+  if (runs) {
+    g_runs_file = fopen(runs, "wb");
+    if (!g_runs_file || pipe(report) != 0) {
+      fprintf(stderr, "window_probe: cannot write %s\n", runs);
+      return 2;
+    }
+    setenv("OSTREL_DRAWN_TEXT", "1", 1);
+  }
   double t0 = now_ms();
   pid_t pid = fork();
   if (pid == 0) {
     if (cwd && chdir(cwd) != 0) _exit(126);
+    if (runs) {
+      dup2(report[1], 1);
+      close(report[0]);
+      close(report[1]);
+    }
     execv(argv[i], argv + i);
     _exit(127);
   }
   if (pid < 0) return 2;
+  if (runs) {
+    close(report[1]);
+    g_report_fd = report[0];
+    fcntl(g_report_fd, F_SETFL, fcntl(g_report_fd, F_GETFL) | O_NONBLOCK);
+  }
 
   int ok = 0;
   double first_ms = -1.0;
@@ -502,6 +617,27 @@ int main(int argc, char** argv) {
         ok = 0;
       }
       sleep_ms(300);
+    } else if (steps[k].kind == STEP_TEXT || steps[k].kind == STEP_NO_TEXT) {
+      const int want = steps[k].kind == STEP_TEXT;
+      double start = now_ms();
+      int shown = frame_shows(steps[k].path, p->x, p->y, steps[k].x1, steps[k].y1);
+      while (shown != want && now_ms() - start < timeout_ms) {
+        sleep_ms(20);
+        shown = frame_shows(steps[k].path, p->x, p->y, steps[k].x1, steps[k].y1);
+      }
+      printf("text.%s=%s after_ms=%.1f\n", p->name, shown == want ? (want ? "shown" : "gone") : "failed",
+             now_ms() - start);
+      if (shown != want) ok = 0;
+    } else if (steps[k].kind == STEP_RESIZE) {
+      const int w = steps[k].x1, h = steps[k].y1;
+      if (window) {
+        XResizeWindow(display, window, (unsigned)w, (unsigned)h);
+        XFlush(display);
+      }
+      double start = now_ms();
+      while (!frame_sized(w, h) && now_ms() - start < timeout_ms) sleep_ms(20);
+      printf("resize=%dx%d %s after_ms=%.1f\n", w, h, frame_sized(w, h) ? "drawn" : "failed", now_ms() - start);
+      if (!frame_sized(w, h)) ok = 0;
     } else if (!save_png(display, steps[k].path)) {
       fprintf(stderr, "window_probe: could not write %s\n", steps[k].path);
       ok = 0;
@@ -518,6 +654,8 @@ int main(int argc, char** argv) {
     waitpid(pid, NULL, 0);
     ok = 0;
   }
+  pump_report();
+  if (g_runs_file) fclose(g_runs_file);
   printf("exit=%d\n", code);
   XCloseDisplay(display);
   return ok && code == 0 ? 0 : 1;

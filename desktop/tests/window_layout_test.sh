@@ -1,0 +1,127 @@
+#!/usr/bin/env bash
+# What the window shows, in a real window under Xvfb at 1320 x 860 and
+# 1920 x 1080 in both themes, read back from the frames the program reports
+# (its drawn text runs and cards) and from the screen's pixels:
+# - no text reaches out of its card or is cut by its panel, no number is
+#   broken across lines, cards of one row end together, in every frame drawn
+#   (the home page, scrolled; the About window; a question not read; the
+#   braking page with its explanation; the fastest-route page with its
+#   figures);
+# - Home shows the home page from its top; Escape closes About; a question's
+#   card goes when a page is opened from the search; the page keeps its
+#   place when it stops scrolling (the window made taller);
+# - after Compute an answer below the window's edge is brought into view;
+# - no title or caption names a unit twice;
+# - the network figure's node names stand out from their discs (4.5:1).
+# Every step waits for what it looks for. Screenshots go to OUT_DIR.
+#   window_layout_test.sh PROGRAM PROBE CHECKER OUT_DIR
+# Exit 77 (skipped) without Xvfb.
+set -uo pipefail
+
+if ! command -v xvfb-run >/dev/null 2>&1 || ! command -v Xvfb >/dev/null 2>&1; then
+  echo "skipped: Xvfb is not installed"
+  exit 77
+fi
+program="$(realpath "$1")"
+probe="$(realpath "$2")"
+checker="$(realpath "$3")"
+out="$4"
+here="$(dirname "$(realpath "$0")")"
+mkdir -p "$out"
+rm -f "$out"/*.runs
+
+status=0
+# probe_run WHAT NAME PROBE-ARGS... -- PROGRAM-ARGS...: the frames go to
+# OUT_DIR/NAME.runs, the probe's lines to OUT_DIR/NAME.txt.
+probe_run() {
+  local what="$1" name="$2"
+  shift 2
+  local work
+  work="$(mktemp -d)"
+  local args=()
+  while [ "$1" != "--" ]; do
+    args+=("$1")
+    shift
+  done
+  shift
+  # A screen tall enough for the window made taller than any page.
+  env -u XDG_CACHE_HOME -u XDG_CONFIG_HOME -u XDG_DATA_HOME HOME="$work" \
+  xvfb-run -a -s "-screen 0 1940x3000x24" \
+    "$probe" --cwd "$work" --timeout 120 --runs "$out/$name.runs" "${args[@]}" -- "$program" "$@" \
+    >"$out/$name.txt" 2>&1
+  local rc=$?
+  cat "$out/$name.txt"
+  if [ $rc -ne 0 ]; then
+    echo "FAIL: $what (probe exit $rc)"
+    status=1
+  fi
+  rm -rf "$work"
+}
+
+# theme, side panel fill
+themes=("dark 17161d" "light eeecf3")
+sizes=("1320 860" "1920 1080")
+for t in "${themes[@]}"; do
+  read -r theme panel <<<"$t"
+  for s in "${sizes[@]}"; do
+    read -r w h <<<"$s"
+    cx=$((w * 6 / 10))
+    cy=$((h * 6 / 10))
+    tag="$theme-$w"
+    probe_run "the home page, About, a question not read and the braking page, $tag" "pages-$tag" \
+        --wait "150,820,$panel" \
+        --resize "$w,$h" \
+        --text "home,Vehicle performance" \
+        --png "$out/home-$tag.png" \
+        --wheel "$cx,$cy,10" \
+        --png "$out/home-$tag-scrolled.png" \
+        --click "40,22" \
+        --text "home_top,Transportation,340,40,$w,220" \
+        --resize "$w,2900" \
+        --text "tall,ENGINEERING" \
+        --resize "$w,$h" \
+        --text "back,ENGINEERING" \
+        --click "$((w - 43)),22" \
+        --text "about,Everything is computed" \
+        --png "$out/about-$tag.png" \
+        --key Escape \
+        --no-text "about_closed,Everything is computed" \
+        --click "500,22" --type "How heavy is a pumpkin?" --key Return \
+        --text "not_read,Not read" \
+        --png "$out/not-read-$tag.png" \
+        --click "150,62" --type "braking" --key Return \
+        --no-text "not_read_gone,Not read" \
+        --text "answer,Answer" \
+        --png "$out/braking-$tag.png" \
+        --wheel "$cx,$cy,8" \
+        --text "explained,What this means" \
+        --png "$out/braking-$tag-scrolled.png" \
+        -- --theme "$theme"
+    probe_run "the fastest-route page and its figures, $tag" "route-$tag" \
+        --wait "150,820,$panel" \
+        --resize "$w,$h" \
+        --text "answer,Answer" \
+        --wheel "$cx,$cy,15" \
+        --text "network,The network of roads" \
+        --png "$out/route-$tag-figures.png" \
+        -- --theme "$theme" --open transportation/transport_fastest_route
+    probe_run "an answer brought into view after Compute, $tag" "compute-$tag" \
+        --wait "150,820,$panel" \
+        --resize "$w,$h" \
+        --text "title,Theoretical stopping distance" \
+        --key Return \
+        --text "answer_in_view,Computed in,340,40,$w,$h" \
+        --png "$out/compute-$tag.png" \
+        -- --theme "$theme" --open transportation/transport_braking_with_air_resistance
+    if ! python3 "$here/window_node_contrast.py" "$out/route-$tag-figures.png"; then
+      echo "FAIL: the network figure's node names in $out/route-$tag-figures.png"
+      status=1
+    fi
+  done
+done
+
+if ! "$checker" --absent "(m) (m)" --absent "(min) (min)" --same-x ENGINEERING "$out"/*.runs; then
+  echo "FAIL: the recorded frames"
+  status=1
+fi
+exit $status
