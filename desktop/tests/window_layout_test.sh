@@ -81,6 +81,7 @@ for t in "${themes[@]}"; do
         --text "tall,ENGINEERING" \
         --resize "$w,$h" \
         --text "back,ENGINEERING" \
+        --text "about_button,About,$((w - 90)),0,$w,45" \
         --click "$((w - 43)),22" \
         --text "about,Everything is computed" \
         --png "$out/about-$tag.png" \
