@@ -9,12 +9,14 @@
 #include <GL/gl.h>
 #include <GLFW/glfw3.h>
 #include <imgui.h>
+#include <imgui_internal.h>
 #include <backends/imgui_impl_glfw.h>
 
 #include <malloc.h>
 #include <stdlib.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <future>
 #include <memory>
 #include <mutex>
@@ -82,6 +84,16 @@ GLFWwindow* open_window(const WindowOptions& options) {
   glfwWindowHint(GLFW_DEPTH_BITS, 0);
   glfwWindowHint(GLFW_STENCIL_BITS, 0);
   return glfwCreateWindow(options.width, options.height, options.title.c_str(), nullptr, nullptr);
+}
+
+// Whether a window was told to scroll in this frame: the toolkit moves it
+// at the start of the next one, which an idle loop would not draw until the
+// next input (an answer brought into view only when the pointer moves).
+bool scroll_pending() {
+  for (const ImGuiWindow* w : ImGui::GetCurrentContext()->Windows) {
+    if (w->ScrollTarget.x != FLT_MAX || w->ScrollTarget.y != FLT_MAX) return true;
+  }
+  return false;
 }
 
 void set_loop_running(bool running) {
@@ -261,6 +273,7 @@ std::optional<std::string> run_window(WindowOptions options, const AppCreator& c
     ImGui_ImplGlfw_NewFrame();
     ImGui::NewFrame();
     if (handler) handler->update();
+    if (scroll_pending()) frames_left = std::max(frames_left, 2);
     ImGui::Render();
     report_frame(*ImGui::GetDrawData());
     int fb_w = 0, fb_h = 0;
