@@ -72,7 +72,15 @@ std::optional<AxisScale> y_scale(const std::vector<double>& ys, const std::optio
   return AxisScale{ymin, ymax, kPlotBottom, kPlotTop, false};
 }
 
-void draw_bands(std::string& body, const std::vector<BandSample>& bands, const AxisScale& xs) {
+// A rectangle in document coordinates.
+struct Box {
+  double x0, y0, x1, y1;
+};
+
+bool overlap(const Box& a, const Box& b) { return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1; }
+
+// Draws the bands and their key; gives the key's box (empty without one).
+std::optional<Box> draw_bands(std::string& body, const std::vector<BandSample>& bands, const AxisScale& xs) {
   std::vector<std::string> labels;
   auto number_of = [&labels](const std::string& label) {
     for (size_t k = 0; k < labels.size(); ++k) {
@@ -101,14 +109,18 @@ void draw_bands(std::string& body, const std::vector<BandSample>& bands, const A
     i = k + 1;
   }
   const size_t shown = std::min<size_t>(labels.size(), 4);
-  if (shown == 0) return;
+  if (shown == 0) return std::nullopt;
   const double y0 = 270 - 16 * static_cast<double>(shown - 1);
+  size_t widest = 0;
   for (size_t k = 0; k < shown; ++k) {
     const double y = y0 + 16 * static_cast<double>(k);
+    const std::string label = truncate_label(labels[k], 40);
+    widest = std::max(widest, char_count(label));
     body += std::string(R"(<rect class=")") + kBandClass[k % 4] + R"(" x="104" y=")" + one_decimal(y - 9) +
             R"(" width="12" height="10"/><text class="quonp-lt" x="120" y=")" + one_decimal(y) + R"(">)" +
-            escape_xml(truncate_label(labels[k], 40)) + "</text>";
+            escape_xml(label) + "</text>";
   }
+  return Box{102, y0 - 11, 122 + 7.0 * static_cast<double>(widest), kPlotBottom};
 }
 
 // The plotted lines in document coordinates, as the segments a label must
@@ -139,10 +151,6 @@ std::vector<Segment> plotted_segments(const std::vector<PlotSeries>& series, con
   return out;
 }
 
-struct Box {
-  double x0, y0, x1, y1;
-};
-
 // Whether a segment meets a box (clipped to it by the parametric method).
 bool crosses(const Segment& s, const Box& b) {
   double t0 = 0, t1 = 1;
@@ -167,10 +175,13 @@ bool crosses(const Segment& s, const Box& b) {
 
 // The marker and its label. The label goes to the first of the places
 // around the marker (right or left of it, above or below it, then further
-// off) where it stays inside the plot and crosses no plotted line; with
-// none such, to the place inside the plot that crosses the fewest.
+// off) where it stays inside the plot, clear of the bands' key, and crosses
+// no plotted line; with none such, to the nearest such place in rows
+// further up or down (beside the marker, centred on it, or against either
+// side of the plot); with none at all, to the place inside the plot that
+// crosses the fewest.
 void draw_marker(std::string& body, double mx, double my, std::string_view marked_label,
-                 const std::vector<Segment>& lines) {
+                 const std::vector<Segment>& lines, const std::optional<Box>& key) {
   const std::string label = truncate_label(marked_label, 40);
   const double w = 9.0 * static_cast<double>(char_count(label));
   // The text's box about its baseline at 15 px: 12 up, 4 down.
@@ -188,6 +199,15 @@ void draw_marker(std::string& body, double mx, double my, std::string_view marke
     places.push_back({centred, my - up - 6, "middle"});
     places.push_back({centred, my + 18 + up, "middle"});
   }
+  for (double off = 70; off <= kPlotBottom - kPlotTop + 20; off += 8) {
+    for (double ty : {my + 12 + off, my - off}) {
+      places.push_back({mx + 10, ty, "start"});
+      places.push_back({mx - 10, ty, "end"});
+      places.push_back({centred, ty, "middle"});
+      places.push_back({kPlotLeft + 4, ty, "start"});
+      places.push_back({kPlotRight - 4, ty, "end"});
+    }
+  }
   auto box_of = [&](const Place& p) {
     const double x0 = p.anchor[0] == 's' ? p.tx : p.anchor[0] == 'e' ? p.tx - w : p.tx - w / 2;
     return Box{x0 - 2, p.ty - 14, x0 + w + 2, p.ty + 6};
@@ -198,7 +218,7 @@ void draw_marker(std::string& body, double mx, double my, std::string_view marke
   for (const Place& p : places) {
     const Box b = box_of(p);
     if (b.x0 < kPlotLeft || b.x1 > kPlotRight || b.y0 < kPlotTop || b.y1 > kPlotBottom) continue;
-    if (b.x0 < marker.x1 && marker.x0 < b.x1 && b.y0 < marker.y1 && marker.y0 < b.y1) continue;
+    if (overlap(b, marker) || (key && overlap(b, *key))) continue;
     size_t crossed = 0;
     for (const Segment& s : lines) crossed += crosses(s, b);
     if (crossed < fewest) {
@@ -232,7 +252,7 @@ std::string draw_series(const std::vector<PlotSeries>& series, const std::vector
   const std::optional<AxisScale> yscale = ys.empty() ? std::nullopt : y_scale(ys, marked_point);
 
   std::string body;
-  draw_bands(body, bands, xs);
+  const std::optional<Box> key = draw_bands(body, bands, xs);
   draw_axes(body, xs, yscale, x_label, y_label, marked_text);
   if (yscale) {
     open_plot_clip(body);
@@ -259,7 +279,7 @@ std::string draw_series(const std::vector<PlotSeries>& series, const std::vector
     }
     if (marked_point && (marked_point->second > 0 || !yscale->log)) {
       draw_marker(body, xs.map(marked_point->first), yscale->map(marked_point->second), marked_label,
-                  plotted_segments(series, xs, *yscale));
+                  plotted_segments(series, xs, *yscale), key);
     }
   } else if (marked_point) {
     const std::string mx = one_decimal(xs.map(marked_point->first));

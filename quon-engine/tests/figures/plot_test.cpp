@@ -2,7 +2,9 @@
 // the y range rules, bands, dots and the marker, with exact texts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -172,6 +174,71 @@ TEST(SeriesPlot, DotsLineClipAndMarker) {
   EXPECT_EQ(none.find("clipPath"), std::string::npos);
   EXPECT_EQ(none.find("</g>"), std::string::npos);
   EXPECT_TRUE(none.ends_with(R"(<rect class="quonp-f" x="96" y="44" width="408" height="234"/>)"));
+}
+
+// The marked label's box (9 per character, 14 above and 6 below its
+// baseline) and the plotted line's segments, read back from a body.
+struct LabelAndLine {
+  double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  std::vector<std::pair<double, double>> points;
+};
+
+LabelAndLine label_and_line(const std::string& body) {
+  LabelAndLine out;
+  const size_t t = body.find(R"(<text class="quonp-mt" x=")");
+  if (t == std::string::npos) return out;
+  double x = 0, y = 0;
+  char anchor[16] = {0};
+  std::sscanf(body.c_str() + t, R"(<text class="quonp-mt" x="%lf" y="%lf" text-anchor="%15[a-z]">)", &x, &y, anchor);
+  const size_t from = body.find('>', t) + 1;
+  const double w = 9.0 * static_cast<double>(body.find('<', from) - from);
+  const double left = anchor[0] == 's' ? x : anchor[0] == 'e' ? x - w : x - w / 2;
+  out = {left, y - 14, left + w, y + 6, {}};
+  const size_t d = body.find(" d=\"", body.find(R"(<path class="quonp-c")"));
+  for (const char* at = body.c_str() + d + 4; *at == 'M' || *at == 'L';) {
+    double px = 0, py = 0;
+    int used = 0;
+    std::sscanf(at + 1, "%lf,%lf %n", &px, &py, &used);
+    out.points.push_back({px, py});
+    at += 1 + used;
+  }
+  return out;
+}
+
+TEST(SeriesPlot, LongLabelClearOfASteepLine) {
+  // A long label at the knee of a line that is flat and then falls steeply
+  // (as travel time against one road's speed does): no place beside the
+  // marker is free, so it goes further off, clear of the line and of the
+  // bands' key in the plot's lower left corner.
+  PlotSeries s;
+  std::vector<figures::BandSample> bands;
+  for (int i = 0; i <= 40; ++i) {
+    const double x = 22.5 + 3.375 * i;
+    s.points.push_back(PlotPoint{true, x, std::min(10.2, 2.0 + 700.0 / x)});
+    bands.push_back({x, std::string(2.0 + 700.0 / x >= 10.2 ? "A-B-D-E" : "A-C-E")});
+  }
+  const std::string label = "time = 9.778 min at speeds[6] = 90";
+  const std::string body = figures::draw_series({s}, bands, 22.5, 157.5, "x", "y",
+                                                std::make_pair(90.0, 2.0 + 700.0 / 90.0), label, "", false, false);
+  const LabelAndLine got = label_and_line(body);
+  ASSERT_GT(got.points.size(), 30u) << body;
+  EXPECT_GE(got.x0, 96.0);
+  EXPECT_LE(got.x1, 504.0);
+  EXPECT_GE(got.y0, 44.0);
+  EXPECT_LE(got.y1, 278.0 - 32.0 - 11.0) << "over the bands' key: " << body;  // two key rows
+  for (size_t i = 1; i < got.points.size(); ++i) {
+    // A segment of this line is short: one that meets the box has an end
+    // in it or passes it by less than its own length.
+    const auto [ax, ay] = got.points[i - 1];
+    const auto [bx, by] = got.points[i];
+    for (double f = 0; f <= 1.0; f += 1.0 / 64) {
+      const double px = ax + f * (bx - ax), py = ay + f * (by - ay);
+      // Half a unit in: the path's points are written to one decimal.
+      EXPECT_FALSE(px > got.x0 + 0.5 && px < got.x1 - 0.5 && py > got.y0 + 0.5 && py < got.y1 - 0.5)
+          << "the label (" << got.x0 << ", " << got.y0 << ")-(" << got.x1 << ", " << got.y1 << ") crosses the line at "
+          << px << ", " << py;
+    }
+  }
 }
 
 TEST(SeriesPlot, BandsStretchBetweenMidpoints) {
