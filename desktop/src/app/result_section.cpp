@@ -33,9 +33,15 @@ void value_row(const ValueRow& row, const Palette& palette) {
   rich_text(runs, std::max(width - 60.0f, 1.0f));
   if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", row.full_value.c_str());
   ImGui::SameLine();
-  float button_w = ImGui::CalcTextSize("Copy").x + 2.0f * ImGui::GetStyle().FramePadding.x;
+  // A small button, but with room below the baseline: with none, the
+  // frame's edge cuts the descenders of "p" and "y".
+  const ImVec2 padding(ImGui::GetStyle().FramePadding.x, 2.0f);
+  float button_w = ImGui::CalcTextSize("Copy").x + 2.0f * padding.x;
   ImGui::SetCursorPosX(std::max(ImGui::GetCursorPosX(), start_x + width - button_w));
-  if (ImGui::SmallButton("Copy")) ImGui::SetClipboardText(copy_text(row).c_str());
+  ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, padding);
+  const bool copy = ImGui::Button("Copy");
+  ImGui::PopStyleVar();
+  if (copy) ImGui::SetClipboardText(copy_text(row).c_str());
   if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", "Copy every digit");
   if (!row.meaning.empty()) {
     ScopedFont small(TextStyle::Small);
