@@ -165,7 +165,9 @@ TEST_F(Layout, CardsOfOneRowShareTheTallestHeight) {
         EXPECT_EQ(f.boxes[i].y1, f.boxes[k].y1);
       }
     }
-    if (size.w >= 1320) EXPECT_GT(rows_of_several, 0u) << size.w;
+    if (size.w >= 1320) {
+      EXPECT_GT(rows_of_several, 0u) << size.w;
+    }
   }
 }
 

@@ -2,10 +2,12 @@
 // frame, no text reaches out of its card or is cut by its panel, no number
 // is broken across lines and cards side by side end together
 // (app::layout_faults); and, when asked, that no frame shows a text
-// (--absent TEXT) and that a text stands at one x in every frame of one
+// (--absent TEXT), that a text stands at one x in every frame of one
 // width (--same-x TEXT), so that the page does not move when it starts or
-// stops scrolling.
-//   drawn_text_check [--absent TEXT]... [--same-x TEXT]... RUNS-FILE...
+// stops scrolling, and that no line of the card headed HEADING ends in a
+// digit and a point (--no-point-end HEADING: a number cut at its decimal
+// point; some frame must show that card).
+//   drawn_text_check [--absent TEXT]... [--same-x TEXT]... [--no-point-end HEADING]... RUNS-FILE...
 // Prints what is wrong; exit status 0 when nothing is.
 #include <fstream>
 #include <iostream>
@@ -18,16 +20,17 @@
 #include "app/drawn_text.h"
 
 int main(int argc, char** argv) {
-  std::vector<std::string> absent, same_x, files;
+  std::vector<std::string> absent, same_x, point_end, files;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
-    if ((a == "--absent" || a == "--same-x") && i + 1 < argc) {
-      (a == "--absent" ? absent : same_x).push_back(argv[++i]);
+    if ((a == "--absent" || a == "--same-x" || a == "--no-point-end") && i + 1 < argc) {
+      (a == "--absent" ? absent : a == "--same-x" ? same_x : point_end).push_back(argv[++i]);
     } else {
       files.push_back(a);
     }
   }
   std::set<std::string> faults;
+  std::map<std::string, size_t> cards_seen;  // heading -> frames that show its card
   size_t frames = 0;
   for (const std::string& file : files) {
     std::ifstream in(file, std::ios::binary);
@@ -55,6 +58,21 @@ int main(int argc, char** argv) {
           if (r.text.find(t) != std::string::npos) faults.insert(file + ": \"" + r.text + "\" shows \"" + t + "\"");
         }
       }
+      for (const std::string& heading : point_end) {
+        for (const app::DrawnRun& h : runs) {
+          if (h.text != heading) continue;
+          const app::DrawnBox* card = app::card_of(boxes, h);
+          if (card == nullptr) continue;
+          ++cards_seen[heading];
+          for (const app::DrawnRun& r : runs) {
+            if (app::card_of(boxes, r) != card || r.text.size() < 2) continue;
+            const char last = r.text.back(), before = r.text[r.text.size() - 2];
+            if (last == '.' && before >= '0' && before <= '9') {
+              faults.insert(file + ": a line of \"" + heading + "\" ends in a digit and a point: \"" + r.text + "\"");
+            }
+          }
+        }
+      }
       for (const std::string& t : same_x) {
         for (const app::DrawnRun& r : runs) {
           if (r.text.find(t) == std::string::npos) continue;
@@ -67,6 +85,10 @@ int main(int argc, char** argv) {
         }
       }
     }
+  }
+  for (const std::string& heading : point_end) {
+    if (cards_seen[heading] == 0) faults.insert("no frame shows the card headed \"" + heading + "\"");
+    std::cout << "frames showing \"" << heading << "\": " << cards_seen[heading] << "\n";
   }
   std::cout << "frames checked: " << frames << "\n";
   size_t shown = 0;

@@ -121,7 +121,8 @@ for t in "${themes[@]}"; do
   done
 done
 
-if ! "$checker" --absent "(m) (m)" --absent "(min) (min)" --same-x ENGINEERING "$out"/*.runs; then
+if ! "$checker" --absent "(m) (m)" --absent "(min) (min)" --same-x ENGINEERING --no-point-end "What this means" \
+    "$out"/*.runs; then
   echo "FAIL: the recorded frames"
   status=1
 fi

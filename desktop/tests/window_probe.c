@@ -5,17 +5,19 @@
  * the way a window manager does, then reports its exit status. Plain C, so
  * that the desktop-tests glob of C++ test sources leaves it alone.
  *
- *   window_probe [--cwd DIR] [--timeout SECONDS] [--class NAME] --wait X,Y,RRGGBB
+ *   window_probe [--cwd DIR] [--timeout SECONDS] [--class NAME] [--runs FILE] --wait X,Y,RRGGBB
  *                [--expect NAME,X,Y,RRGGBB | --find NAME,X0,Y0,X1,Y1,RRGGBB | --click X,Y |
- *                 --wheel X,Y,NOTCHES | --type TEXT | --key KEYSYM | --png FILE]... -- PROGRAM ARGS...
+ *                 --wheel X,Y,NOTCHES | --type TEXT | --key KEYSYM | --png FILE |
+ *                 --text NAME,TEXT[,X0,Y0,X1,Y1] | --no-text NAME,TEXT | --resize W,H]... -- PROGRAM ARGS...
  *
  * The steps after --wait run in the order given, once the first frame is
  * drawn: pixel checks (waiting for the pixel to show the colour), searches
  * of a rectangle for a colour (within 24 per channel, waiting for it to
  * appear), left clicks (the pointer is moved there, the window takes the
- * focus and, once the point shows its hover colour, gets a press and a
- * release), scroll-wheel notches downwards, typed ASCII text and named keys
- * (X keysym names such as Down, Return, Escape) sent to the focused window,
+ * focus and, once the point shows its hover colour or the program reports
+ * a frame drawn with the pointer there, gets a press and a release),
+ * scroll-wheel notches downwards, typed ASCII text and named keys (X keysym
+ * names such as Down, Return, Escape) sent to the focused window,
  * and screenshots. Every wait, for the first frame, the window, a pixel, a
  * colour, a hover, a text or a size, lasts until what it waits for shows or
  * the timeout passes (60 s by default; 20 s at most for a hover): a busy
@@ -23,9 +25,9 @@
  * With --runs FILE the program reports what it draws (OSTREL_DRAWN_TEXT):
  * every frame's text runs and cards go to FILE, and the steps --text
  * NAME,TEXT[,X0,Y0,X1,Y1] and --no-text NAME,TEXT wait until the newest
- * frame shows a run holding TEXT (inside the rectangle, when one is given),
- * or none; --resize W,H resizes the window and waits for a frame of that
- * size.
+ * frame shows a run holding TEXT (whole in view inside the rectangle, when
+ * one is given), or none; --resize W,H resizes the window and waits for a
+ * frame of that size.
  * Prints key=value lines: first_frame_ms, rss_kib, pixel.NAME, found.NAME,
  * hover, text.NAME, class, exit.
  * Exit status 0 when every expectation held and the program exited with 0.
@@ -132,7 +134,8 @@ static void sleep_ms(int ms) {
 }
 
 /* Whether the newest frame has a text run holding `text` whose box lies in
- * the rectangle (any box when x1 <= x0). */
+ * the rectangle and inside its own clip rectangle, that is whole in view
+ * (any box when x1 <= x0). */
 static int frame_shows(const char* text, int x0, int y0, int x1, int y1) {
   if (!g_frame) return 0;
   for (const char* line = g_frame; line && *line; line = strchr(line, '\n') ? strchr(line, '\n') + 1 : NULL) {
@@ -150,14 +153,23 @@ static int frame_shows(const char* text, int x0, int y0, int x1, int y1) {
       *tab = 0;
     }
     int hit = 0;
-    float bx0, by0, bx1, by1;
-    if (n == 6 && strstr(fields[5], text) && sscanf(fields[2], "%f %f %f %f", &bx0, &by0, &bx1, &by1) == 4) {
-      hit = x1 <= x0 || (bx0 >= x0 && by0 >= y0 && bx1 <= x1 && by1 <= y1);
+    float bx0, by0, bx1, by1, cx0, cy0, cx1, cy1;
+    if (n == 6 && strstr(fields[5], text) && sscanf(fields[2], "%f %f %f %f", &bx0, &by0, &bx1, &by1) == 4 &&
+        sscanf(fields[3], "%f %f %f %f", &cx0, &cy0, &cx1, &cy1) == 4) {
+      hit = x1 <= x0 || (bx0 >= x0 && by0 >= y0 && bx1 <= x1 && by1 <= y1 && bx0 >= cx0 && by0 >= cy0 &&
+                         bx1 <= cx1 && by1 <= cy1);
     }
     free(copy);
     if (hit) return 1;
   }
   return 0;
+}
+
+/* Whether the newest frame was drawn with the pointer at x, y. */
+static int frame_pointer_at(int x, int y) {
+  const char* line = g_frame ? strstr(g_frame, "\npointer ") : NULL;
+  float px, py;
+  return line && sscanf(line, "\npointer %f %f", &px, &py) == 2 && (int)(px + 0.5f) == x && (int)(py + 0.5f) == y;
 }
 
 /* Whether the newest frame is w x h. */
@@ -320,18 +332,23 @@ static int same_patch(XImage* a, XImage* b, int r) {
 
 /* A left click at a point of the window, which sits at the screen's origin.
  * A press is only taken as a click once the program has drawn a frame with
- * the pointer there: the press waits until the point shows its hover
- * colour (the square around it changes), up to `ms`; a point without one
- * is pressed when that time is up. */
-static void click(Display* display, Window window, int x, int y, double ms) {
+ * the pointer there. When the program reports its frames, the press waits
+ * for a frame that says so, up to `ms`; otherwise until the point shows its
+ * hover colour (the square around it changes), up to `hover_ms`, and a
+ * point without one is pressed when that time is up. */
+static void click(Display* display, Window window, int x, int y, double ms, double hover_ms) {
   const int r = 4;
-  XImage* before = patch(display, x, y, r);
+  const int reported = g_report_fd >= 0;
+  XImage* before = reported ? NULL : patch(display, x, y, r);
   XSetInputFocus(display, window, RevertToParent, CurrentTime);
   XWarpPointer(display, None, DefaultRootWindow(display), 0, 0, 0, 0, x, y);
   XSync(display, False);
   double start = now_ms();
   int hovered = 0;
-  while (before && !hovered && now_ms() - start < ms) {
+  if (reported) {
+    while (!(hovered = frame_pointer_at(x, y)) && now_ms() - start < ms) sleep_ms(20);
+  }
+  while (before && !hovered && now_ms() - start < hover_ms) {
     sleep_ms(20);
     XImage* now = patch(display, x, y, r);
     if (now) {
@@ -602,7 +619,7 @@ int main(int argc, char** argv) {
       if (window) wheel(display, window, p->x, p->y, steps[k].x1);
     } else if (steps[k].kind == STEP_CLICK) {
       printf("click=%d,%d\n", p->x, p->y);
-      if (window) click(display, window, p->x, p->y, hover_ms);
+      if (window) click(display, window, p->x, p->y, timeout_ms, hover_ms);
     } else if (steps[k].kind == STEP_TYPE) {
       printf("type=%s\n", steps[k].path);
       if (window && !type_text(display, window, steps[k].path)) {

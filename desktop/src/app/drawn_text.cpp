@@ -181,8 +181,9 @@ std::vector<DrawnRun> drawn_runs(const ImDrawData& data) {
 }
 
 std::string frame_report(float width, float height, const std::vector<DrawnBox>& boxes,
-                         const std::vector<DrawnRun>& runs) {
+                         const std::vector<DrawnRun>& runs, const float* pointer) {
   std::string out = "frame " + number(width) + " " + number(height) + "\n";
+  if (pointer != nullptr) out += "pointer " + number(pointer[0]) + " " + number(pointer[1]) + "\n";
   for (const DrawnBox& b : boxes) {
     out += "box\t" + b.window + "\t" + number(b.x0) + " " + number(b.y0) + " " + number(b.x1) + " " + number(b.y1) +
            "\n";
@@ -216,6 +217,16 @@ bool starts_number(const std::string& t) { return !t.empty() && ((t[0] >= '0' &&
 
 }  // namespace
 
+const DrawnBox* card_of(const std::vector<DrawnBox>& boxes, const DrawnRun& run) {
+  const float x = run.x0 + 1.0f, y = (run.y0 + run.y1) / 2.0f;
+  const DrawnBox* inner = nullptr;
+  for (const DrawnBox& b : boxes) {
+    if (b.window != run.window || x < b.x0 || x > b.x1 || y < b.y0 || y > b.y1) continue;
+    if (inner == nullptr || holds(*inner, b)) inner = &b;
+  }
+  return inner;
+}
+
 std::vector<std::string> layout_faults(const std::vector<DrawnBox>& boxes, const std::vector<DrawnRun>& runs) {
   constexpr float kSlack = 1.0f;
   std::vector<std::string> faults;
@@ -225,12 +236,7 @@ std::vector<std::string> layout_faults(const std::vector<DrawnBox>& boxes, const
     if (r.x0 < r.cx0 - kSlack || r.x1 > r.cx1 + kSlack) {
       faults.push_back(where + " is cut by its clip rectangle " + box_text(r.cx0, r.cy0, r.cx1, r.cy1));
     }
-    const float mx = r.x0 + kSlack, my = (r.y0 + r.y1) / 2.0f;
-    const DrawnBox* inner = nullptr;
-    for (const DrawnBox& b : boxes) {
-      if (b.window != r.window || mx < b.x0 || mx > b.x1 || my < b.y0 || my > b.y1) continue;
-      if (inner == nullptr || holds(*inner, b)) inner = &b;
-    }
+    const DrawnBox* inner = card_of(boxes, r);
     if (inner != nullptr && (r.x1 > inner->x1 + kSlack || r.y1 > inner->y1 + kSlack || r.x0 < inner->x0 - kSlack ||
                              r.y0 < inner->y0 - kSlack)) {
       faults.push_back(where + " reaches out of its card " + box_text(inner->x0, inner->y0, inner->x1, inner->y1));
@@ -307,7 +313,10 @@ bool parse_report(std::string_view text, std::vector<DrawnBox>& boxes, std::vect
 void report_frame(const ImDrawData& data) {
   State& s = state();
   if (!s.enabled) return;
-  std::string report = frame_report(data.DisplaySize.x, data.DisplaySize.y, take_boxes(), drawn_runs(data));
+  const ImVec2 mouse = ImGui::GetIO().MousePos;
+  const float pointer[2] = {mouse.x, mouse.y};
+  std::string report = frame_report(data.DisplaySize.x, data.DisplaySize.y, take_boxes(), drawn_runs(data),
+                                    ImGui::IsMousePosValid(&mouse) ? pointer : nullptr);
   if (report == s.last_report) return;
   std::fwrite(report.data(), 1, report.size(), stdout);
   std::fflush(stdout);

@@ -43,12 +43,18 @@ std::vector<DrawnBox> take_boxes();
 // glyphs of one font that follow each other on one baseline.
 std::vector<DrawnRun> drawn_runs(const ImDrawData& data);
 
-// The report of one frame: "frame W H", then one "box" line per box
-// ("box", window, x0 y0 x1 y1) and one "text" line per run ("text", window,
-// x0 y0 x1 y1, clip x0 y0 x1 y1, size and line top, the text; tab between
-// fields), then "end".
+// The report of one frame: "frame W H", then, when the frame knows where
+// the pointer is, "pointer X Y" (so that a window test can wait until the
+// program has drawn a frame with the pointer where it moved it), then one
+// "box" line per box ("box", window, x0 y0 x1 y1) and one "text" line per
+// run ("text", window, x0 y0 x1 y1, clip x0 y0 x1 y1, size and line top,
+// the text; tab between fields), then "end".
 std::string frame_report(float width, float height, const std::vector<DrawnBox>& boxes,
-                         const std::vector<DrawnRun>& runs);
+                         const std::vector<DrawnRun>& runs, const float* pointer = nullptr);
+
+// The innermost card or box (of its window) that holds a run's start; null
+// when none does.
+const DrawnBox* card_of(const std::vector<DrawnBox>& boxes, const DrawnRun& run);
 
 // What is wrong with a frame's layout, one sentence a fault:
 // - a text run that reaches past its clip rectangle sideways (cut by its
