@@ -64,7 +64,7 @@ const Case kCases[] = {
 
     // highway geometry
     {"Spiral coordinates for a 300 m radius curve with a 100 m spiral length", "clothoid_coordinates",
-     R"({"R":"300 m","L_s":"100 m"})", true},
+     R"({"R":"300 m","L_s":"100 m"})"},
     {"clothoid x and y at 60 m along a 120 m transition spiral into a 500 m radius", "clothoid_coordinates",
      R"({"s":"60 m","L_s":"120 m","R":"500 m"})"},
     {"Using the simplified e + f formula, what radius is needed for 100 km/h with e = 0.08 and f = 0.12?",
@@ -90,7 +90,7 @@ const Case kCases[] = {
     {"Passing sight distance for a passing vehicle at 90 km/h, speed difference 15 km/h, acceleration 0.65 m/s^2, "
      "initial manoeuvre time 4 s, 10 s in the left lane and a clearance of 75 m",
      "passing_sight_distance",
-     R"({"v":"90 km/h","m_diff":"15 km/h","a":"0.65 m/s^2","t1":"4 s","t2":"10 s","d3":"75 m"})", true},
+     R"({"v":"90 km/h","m_diff":"15 km/h","a":"0.65 m/s^2","t1":"4 s","t2":"10 s","d3":"75 m"})"},
     {"PSD with v 60 mph, speed difference 10 mph, acceleration 2.1 ft/s^2, t1 4.3 s, t2 10.4 s, clearance 250 ft",
      "passing_sight_distance",
      R"({"v":"60 mph","m_diff":"10 mph","a":"2.1 ft/s^2","t1":"4.3 s","t2":"10.4 s","d3":"250 ft"})"},
@@ -240,12 +240,12 @@ const Case kCases[] = {
     {"Probability of exactly 2 arrivals in 20 s at 540 veh/h", "poisson_arrivals",
      R"({"q":"540 1/h","t":"20 s","n":2})"},
     {"Poisson arrivals: 720 vph, 15 second interval, n = 4 vehicles", "poisson_arrivals",
-     R"({"q":"720 1/h","t":"15 s","n":4})", true},
+     R"({"q":"720 1/h","t":"15 s","n":4})"},
     {"An incident cuts capacity from 4000 veh/h to 2000 veh/h for 30 min while 3200 veh/h arrive. Longest queue?",
      "bottleneck_queue", R"({"lam":"3200 1/h","mu":"4000 1/h","mu_r":"2000 1/h","t_r":"30 min"})"},
     {"Lane closure bottleneck: demand 2800 vph, capacity 3600 vph, reduced capacity 1800 vph, duration 45 min. Total "
      "delay?",
-     "bottleneck_queue", R"({"lam":"2800 1/h","mu":"3600 1/h","mu_r":"1800 1/h","t_r":"45 min"})", true},
+     "bottleneck_queue", R"({"lam":"2800 1/h","mu":"3600 1/h","mu_r":"1800 1/h","t_r":"45 min"})"},
     {"Queue per interval with arrivals [30, 45, 50, 20] and capacity [35, 35, 35, 35]", "interval_queue",
      R"({"arrivals":[30,45,50,20],"capacity":[35,35,35,35]})"},
     {"Arrival counts 120, 150, 160 and 90 veh in successive intervals, capacities 130, 130, 130 and 130 veh: queue "
@@ -322,7 +322,7 @@ const Case kCases[] = {
      "gravity_model",
      R"({"O":[400,600],"D":[500,500],"costs":[[10,20],[15,8]],"beta":0.08,"deterrence":"power"})", true},
     {"Furness the base matrix [[100, 200], [300, 100]] to productions [400, 500] and attractions [450, 450]",
-     "furness_balancing", R"({"base":[[100,200],[300,100]],"O":[400,500],"D":[450,450]})", true},
+     "furness_balancing", R"({"base":[[100,200],[300,100]],"O":[400,500],"D":[450,450]})"},
     {"Growth factor balancing: base trips [[50, 30], [20, 40]], target row totals [100, 70], column totals [80, 90]",
      "furness_balancing", R"({"base":[[50,30],[20,40]],"O":[100,70],"D":[80,90]})"},
     {"Trip generation regression of trips [1450, 2300, 3100, 2050] on zonal data [[120, 300], [250, 420], [400, "
@@ -372,7 +372,7 @@ const Case kCases[] = {
      "stiffness 80000 N/rad, rear cornering stiffness 90000 N/rad, speed 25 m/s, steer angle 2 deg",
      "steady_state_cornering",
      R"({"m":"1500 kg","L":"2.7 m","l_f":"1.2 m","C_f":"80000 N/rad","C_r":"90000 N/rad","u":"25 m/s",)"
-     R"("delta":"2 deg"})", true},
+     R"("delta":"2 deg"})"},
     {"Steady-state cornering at 72 km/h with a 3 deg steer angle: m 1200 kg, L 2.5 m, l_f 1.0 m, Cf 60000 N/rad, Cr "
      "70000 N/rad",
      "steady_state_cornering",
@@ -382,7 +382,7 @@ const Case kCases[] = {
      "front cornering stiffness 80000 N/rad, rear cornering stiffness 90000 N/rad",
      "steer_angle_for_radius",
      R"({"m":"1500 kg","L":"2.7 m","l_f":"1.2 m","C_f":"80000 N/rad","C_r":"90000 N/rad","u":"20 m/s",)"
-     R"("R":"100 m"})", true},
+     R"("R":"100 m"})"},
     {"Front-wheel steer angle for R = 50 m at u = 15 m/s, m = 1300 kg, L = 2.6 m, l_f = 1.1 m, C_f = 70000 N/rad, "
      "C_r = 75000 N/rad",
      "steer_angle_for_radius",
@@ -391,7 +391,7 @@ const Case kCases[] = {
     {"Understeer gradient of a 1500 kg car with wheelbase 2.7 m, front axle to CG 1.2 m, front cornering stiffness "
      "80000 N/rad and rear cornering stiffness 90000 N/rad",
      "understeer_gradient",
-     R"({"m":"1500 kg","L":"2.7 m","l_f":"1.2 m","C_f":"80000 N/rad","C_r":"90000 N/rad"})", true},
+     R"({"m":"1500 kg","L":"2.7 m","l_f":"1.2 m","C_f":"80000 N/rad","C_r":"90000 N/rad"})"},
     {"Critical speed and understeer gradient for m = 1400 kg, L = 2.5 m, l_f = 1.3 m, C_f = 60000 N/rad, C_r = 55000 "
      "N/rad",
      "understeer_gradient",
@@ -400,12 +400,12 @@ const Case kCases[] = {
      "C_f 80000 N/rad, C_r 90000 N/rad",
      "yaw_natural_frequency",
      R"({"m":"1500 kg","Iz":"2500 kg*m^2","L":"2.7 m","l_f":"1.2 m","C_f":"80000 N/rad","C_r":"90000 N/rad",)"
-     R"("u":"25 m/s"})", true},
+     R"("u":"25 m/s"})"},
     {"Yaw damping ratio of the bicycle model at 90 km/h with m = 1600 kg, Iz = 2800 kg m^2, L = 2.8 m, l_f = 1.3 m, "
      "C_f = 85000 N/rad, C_r = 95000 N/rad",
      "yaw_natural_frequency",
      R"({"m":"1600 kg","Iz":"2800 kg*m^2","L":"2.8 m","l_f":"1.3 m","C_f":"85000 N/rad","C_r":"95000 N/rad",)"
-     R"("u":"90 km/h"})", true},
+     R"("u":"90 km/h"})"},
 
     // vehicle performance
     {"Time to accelerate a 1400 kg car with 100 kW from 0 to 100 km/h, Cd 0.32, frontal area 2.1 m^2",

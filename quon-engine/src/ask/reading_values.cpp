@@ -359,8 +359,16 @@ void read_named_values(ReadingState& s) {
     }
     if (t[i + 2].kind == TokenKind::Number || t[i + 2].kind == TokenKind::Group) ++s.reading.stated;
     if (input == nullptr) {
+      // A word of this capability's own before a colon ("Poisson arrivals:
+      // 720 vph") heads what follows; it is no other capability's symbol.
+      auto own_word = [&]() {
+        const std::string w = normalize_word(t[i].lower);
+        return std::any_of(s.procedure.inputs.begin(), s.procedure.inputs.end(),
+                           [&](const model::InputSpec& in) { return s.input_words(in).contains(w); });
+      };
       if (s.index.symbols.contains(t[i].lower) &&
-          (t[i + 2].kind == TokenKind::Number || t[i + 2].kind == TokenKind::Group)) {
+          (t[i + 2].kind == TokenKind::Number || t[i + 2].kind == TokenKind::Group) &&
+          !(t[i + 1].text == ":" && own_word())) {
         s.used[i + 2] = true;
         ++s.reading.unread;
       }
@@ -468,12 +476,18 @@ void read_numbers(ReadingState& s) {
   // ("2.3 ft centre of gravity height on a 300 ft radius") are the earlier
   // value's up to the last word that opens a phrase ("on"), and this one's
   // after it.
+  // Words before a colon that words follow ("Lane closure bottleneck:
+  // demand 2800 vph") head the question, not the value; right before the
+  // value ("impact speed: 55 mph") they name it.
   auto words_around = [&](size_t p, size_t skip) {
     size_t opens = 0;
     for (size_t k = p, seen = 0; k-- > 0 && seen < 8; ++seen) {
       if (t[k].kind == TokenKind::Number || s.in_unit[k]) {
         if (opens != 0) return nearby_words(Tokens(t.begin() + static_cast<std::ptrdiff_t>(opens), t.end()), p - opens, skip);
         break;
+      }
+      if (t[k].text == ":" && k + 1 < p) {
+        return nearby_words(Tokens(t.begin() + static_cast<std::ptrdiff_t>(k + 1), t.end()), p - k - 1, skip);
       }
       if (t[k].kind != TokenKind::Word) break;
       if (opens == 0 && is_phrase_opener(t[k].lower)) opens = k;
@@ -583,8 +597,9 @@ void read_numbers(ReadingState& s) {
   }
   // Further rounds on what is left: a number whose rival input a surer
   // number took ("a 100 s cycle with 12 s lost time") goes to the input its
-  // words name; where they name a required input and optional ones alike,
-  // the required one.
+  // words name; where they name a required input best, the required one
+  // rather than an optional one ("a 300 m radius" of a spiral's curve, not
+  // the distance along the spiral).
   while (!a.rows_left.empty() && !a.columns_left.empty()) {
     ScoreMatrix rest(a.rows_left.size(), std::vector<float>(a.columns_left.size(), 0.0f));
     for (size_t i = 0; i < a.rows_left.size(); ++i) {
@@ -593,29 +608,44 @@ void read_numbers(ReadingState& s) {
       size_t required = 0;
       for (size_t j = 0; j < a.columns_left.size(); ++j) required += rest[i][j] == best && inputs[a.columns_left[j]]->required;
       for (size_t j = 0; best > 0.0f && required == 1 && j < a.columns_left.size(); ++j) {
-        if (rest[i][j] == best && !inputs[a.columns_left[j]]->required) rest[i][j] = 0.0f;
+        if (!inputs[a.columns_left[j]]->required) rest[i][j] = 0.0f;
       }
     }
     Assignment b = assign_best(rest, kNumberMargin);
     if (b.pairs.empty()) {
-      // A number whose words name one input only takes it, when no other
-      // number names only that input: "a 100 s cycle" may be the cycle or
-      // its lost time, "12 s lost time" only the lost time.
+      // A number whose words name one input only, or far above any other,
+      // takes it when no other number does so for that input: "a passing
+      // vehicle at 90 km/h" may be its speed or the speed difference,
+      // "speed difference 15 km/h" is the difference.
       std::vector<std::optional<size_t>> only(rest.size());
       for (size_t i = 0; i < rest.size(); ++i) {
-        size_t named = 0;
+        float best = 0.0f, second = 0.0f;
         for (size_t j = 0; j < rest[i].size(); ++j) {
-          if (rest[i][j] > 0.0f) {
-            ++named;
+          if (rest[i][j] > best) {
+            second = best;
+            best = rest[i][j];
             only[i] = j;
+          } else {
+            second = std::max(second, rest[i][j]);
           }
         }
-        if (named != 1) only[i].reset();
+        if (best <= kNumberMargin * second) only[i].reset();
       }
       for (size_t i = 0; i < rest.size(); ++i) {
         if (!only[i]) continue;
         const bool alone = std::count(only.begin(), only.end(), only[i]) == 1;
         if (alone) b.pairs.emplace_back(i, *only[i]);
+      }
+      // Numbers that each name best an input that names them best ("front
+      // cornering stiffness 80000 N/rad and rear cornering stiffness 90000
+      // N/rad") take those inputs, however close the words come.
+      for (size_t i = 0; b.pairs.empty() && i < rest.size(); ++i) {
+        const auto top = std::max_element(rest[i].begin(), rest[i].end());
+        const size_t j = static_cast<size_t>(top - rest[i].begin());
+        if (*top <= 0.0f || std::count(rest[i].begin(), rest[i].end(), *top) != 1) continue;
+        bool mutual = true;
+        for (size_t k = 0; k < rest.size(); ++k) mutual = mutual && (k == i || rest[k][j] < *top);
+        if (mutual) b.pairs.emplace_back(i, j);
       }
       if (b.pairs.empty()) break;
     }

@@ -166,8 +166,15 @@ std::optional<StatedUnit> read_unit_after(const Tokens& tokens, size_t index) {
     // Only the first token may stand apart, but for a unit written in
     // words ("per hour").
     if (step >= 2 && t.spaced) {
-      if (t.kind != TokenKind::Word || !unit_word_prefix(text + " " + t.text)) break;
-      text += " ";
+      // A product written with a space before a power ("kg m^2").
+      const bool product = t.kind == TokenKind::Word && best && best->tokens == step - 1 && i + 1 < tokens.size() &&
+                           tokens[i + 1].text == "^" && !tokens[i + 1].spaced;
+      if (product) {
+        text += "*";
+      } else {
+        if (t.kind != TokenKind::Word || !unit_word_prefix(text + " " + t.text)) break;
+        text += " ";
+      }
     }
     if (t.kind == TokenKind::Group) break;
     if (t.kind == TokenKind::Symbol) {

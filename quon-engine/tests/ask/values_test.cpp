@@ -135,6 +135,9 @@ TEST(StatedValues, NumbersAndUnitsRead) {
       {"100 km/hr", nullptr, "100 km/h"},
       {"60 mi/h", nullptr, "60 mi/h"},
       {"3,500 lb", &mass, "1587.573295 kg"},
+      {"2500 kg m^2", nullptr, "2500 kg*m^2"},
+      {"a 1500 kg m", nullptr, "1500 kg"},
+      {"a 1500 kg car", nullptr, "1500 kg"},
       {"60 MPH", nullptr, "60"},  // unit symbols are read as written
       {"5 per", nullptr, "5"},
       {"5 per day", nullptr, "5"},
