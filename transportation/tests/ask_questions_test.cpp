@@ -180,6 +180,10 @@ TEST(AskQuestions, RangesKeepTheirWrittenOrder) {
        "transport_sag_curve_headlight", R"({"g1":-0.04,"g2":0.03,"S":"150 m"})", true},
       {"Greenshields shock wave speed with free-flow speed 100 km/h, jam density 150 veh/km and density from 20 to 100 veh/km",
        "transport_greenshields_shockwave", R"({"vf":"100 km/h","kj":"150 1/km","k1":"20 1/km","k2":"100 1/km"})", true},
+      // A change back runs from the reduced capacity to the normal one;
+      // the reader does not turn it round.
+      {"Capacity restored from 2000 to 4000 veh/h after 30 min with 3200 veh/h arriving. Longest queue?",
+       "transport_bottleneck_queue", R"({"lam":"3200 1/h","t_r":"30 min"})", false},
       // Three densities open and words that name them all: which two the
       // range gives is not said.
       {"Greenshields shock wave speed with a free-flow speed of 100 km/h and densities from 20 to 100 veh/km",

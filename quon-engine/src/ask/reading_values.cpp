@@ -95,6 +95,13 @@ bool is_phrase_opener(std::string_view w) {
   return std::find(std::begin(kOpeners), std::end(kOpeners), w) != std::end(kOpeners);
 }
 
+// Words that tell a change back to where it was.
+bool is_back_word(std::string_view w) {
+  static constexpr std::string_view kBack[] = {"restore", "restored", "restores", "recover", "recovers", "recovered",
+                                               "reopen", "reopened", "reopens", "back", "returns", "returned"};
+  return std::find(std::begin(kBack), std::end(kBack), w) != std::end(kBack);
+}
+
 bool is_whole(double x) { return x - std::trunc(x) == 0.0; }
 
 int64_t saturated(double x) {
@@ -216,8 +223,9 @@ std::vector<std::vector<size_t>> matrix_rows(const ReadingState& s, size_t p) {
 
 // A network written in brackets ("roads [A-B 4, B-C 2]") goes to the
 // first open input of links; the words inside the brackets are what it
-// reads. Then "from A to C", two places of that network, give the open
-// text inputs (where from, where to) in their declared order.
+// reads. Then "from A to C" (or "between A and C"), two places of that
+// network, give the open text inputs (where from, where to) in their
+// declared order.
 bool give_network(ReadingState& s, size_t p) {
   const std::string& text = s.tokens[p].text;
   if (!text.starts_with("[") || !text.ends_with("]")) return false;
@@ -243,7 +251,8 @@ bool give_network(ReadingState& s, size_t p) {
   }
   const Tokens& t = s.tokens;
   for (size_t k = 0; ends.size() == 2 && k + 3 < t.size(); ++k) {
-    if (t[k].lower == "from" && t[k + 2].lower == "to" && is_place(t[k + 1]) && is_place(t[k + 3])) {
+    const bool between = t[k].lower == "between" && t[k + 2].lower == "and";
+    if ((between || (t[k].lower == "from" && t[k + 2].lower == "to")) && is_place(t[k + 1]) && is_place(t[k + 3])) {
       s.bind(ends[0]->symbol, engine::EngineValue(t[k + 1].text));
       s.bind(ends[1]->symbol, engine::EngineValue(t[k + 3].text));
       s.used[k + 1] = s.used[k + 3] = true;
@@ -582,10 +591,14 @@ void read_numbers(ReadingState& s) {
     }
     std::stable_sort(open.begin(), open.end(), [](const auto& x, const auto& y) { return x.first > y.first; });
     const size_t named = static_cast<size_t>(std::count_if(open.begin(), open.end(), [](const auto& x) { return x.first > 0.0f; }));
-    const bool two = open.size() == 2 || (named >= 2 && (open.size() == 2 || open[1].first >= kNumberMargin * open[2].first));
+    const bool two = open.size() == 2 || (named >= 2 && open[1].first >= kNumberMargin * open[2].first);
+    // A change back ("capacity restored from 2000 to 4000 veh/h") runs
+    // from the value after to the value before: which is which the words
+    // leave to the writer.
+    const bool back = std::any_of(words[r].begin(), words[r].end(), [](const WeightedWord& w) { return is_back_word(w.word); });
     std::erase(a.rows_left, r);
     std::erase(a.rows_left, r + 1);
-    if (!two) {
+    if (!two || back) {
       held += 2;
       continue;
     }
@@ -704,12 +717,15 @@ void read_numbers(ReadingState& s) {
     return false;
   };
   // So is a number written right before its word ("3 arrivals", "12 s lost
-  // time").
+  // time"), or before the noun its words qualify ("a 250 m crest vertical
+  // curve").
   auto counted_by = [&](size_t r, const WordSet& label) {
-    const size_t k = numbers[r] + skips[r] + 1;
-    if (k >= t.size() || t[k].kind != TokenKind::Word) return false;
-    for (const std::string& w : question_words(Tokens{t[k]})) {
-      if (label.contains(normalize_word(w))) return true;
+    for (size_t k = numbers[r] + skips[r] + 1, n = 0; k < t.size() && n < 3; ++k, ++n) {
+      if (t[k].kind != TokenKind::Word) return false;
+      for (const std::string& w : question_words(Tokens{t[k]})) {
+        if (label.contains(normalize_word(w))) return true;
+      }
+      if (is_phrase_opener(t[k].lower)) return false;
     }
     return false;
   };
@@ -749,10 +765,14 @@ void read_numbers(ReadingState& s) {
     if (!units[r] || is_dimensionless(units[r]->unit)) continue;
     if (!std::all_of(m[r].begin(), m[r].end(), [](float x) { return x == 0.0f; })) continue;
     if (names_result(r)) continue;
-    std::vector<size_t> open;
+    // The required inputs first; an optional one only when no required
+    // input takes that unit ("what radius for 100 km/h" of a formula that
+    // takes the speed or the radius).
+    std::vector<size_t> open, optional;
     for (const size_t c : a.columns_left) {
-      if (inputs[c]->required && s.dimensional(*inputs[c]) && fits(r, *inputs[c])) open.push_back(c);
+      if (s.dimensional(*inputs[c]) && fits(r, *inputs[c])) (inputs[c]->required ? open : optional).push_back(c);
     }
+    if (open.empty()) open = optional;
     if (open.size() != 1) continue;
     const size_t c = open[0];
     const bool rival = std::any_of(a.rows_left.begin(), a.rows_left.end(),
