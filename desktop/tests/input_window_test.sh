@@ -10,32 +10,11 @@
 # Exit 77 (skipped) without Xvfb.
 set -uo pipefail
 
-if ! command -v xvfb-run >/dev/null 2>&1 || ! command -v Xvfb >/dev/null 2>&1; then
-  echo "skipped: Xvfb is not installed"
-  exit 77
-fi
 program="$(realpath "$1")"
 probe="$(realpath "$2")"
 out="$3"
 mkdir -p "$out"
-
-status=0
-probe_run() {
-  local what="$1" log="$2"
-  shift 2
-  local work
-  work="$(mktemp -d)"
-  env -u XDG_CACHE_HOME -u XDG_CONFIG_HOME -u XDG_DATA_HOME HOME="$work" \
-  xvfb-run -a -s "-screen 0 1400x900x24" \
-    "$probe" --cwd "$work" --timeout 120 "$@" >"$log" 2>&1
-  local rc=$?
-  cat "$log"
-  if [ $rc -ne 0 ]; then
-    echo "FAIL: $what (probe exit $rc)"
-    status=1
-  fi
-  rm -rf "$work"
-}
+. "$(dirname "$(realpath "$0")")/window_probe_run.sh"
 
 # The boxes of the page at 1320 x 860: the speed v and the reaction time
 # t_r, side by side in the first row of the inputs form.
@@ -67,7 +46,7 @@ cases=(
 )
 for c in "${cases[@]}"; do
   read -r theme panel good bad <<<"$c"
-  probe_run "a value with its own unit in the $theme theme" "$out/own-unit-$theme.txt" \
+  probe_run "a value with its own unit in the $theme theme" "$out/own-unit-$theme.txt" 1400x900 \
       --wait "150,820,$panel" \
       --find "first_answer,$result_area,$good" \
       --click "$speed_box" "${erase_example_speed[@]}" --type "fast" --key Return \
@@ -75,14 +54,14 @@ for c in "${cases[@]}"; do
       --click "$speed_box" "${erase_word[@]}" --type "100 km/h" --key Return \
       --find "own_unit_answer,$result_area,$good" \
       --png "$out/own-unit-$theme.png" \
-      -- "$program" --theme "$theme" --open transportation/transport_stopping_sight_distance
-  probe_run "an empty required box in the $theme theme" "$out/missing-$theme.txt" \
+      -- --theme "$theme" --open transportation/transport_stopping_sight_distance
+  probe_run "an empty required box in the $theme theme" "$out/missing-$theme.txt" 1400x900 \
       --wait "150,820,$panel" \
       --find "first_answer,$result_area,$good" \
       --click "$reaction_box" "${erase_example_reaction[@]}" --key Return \
       --find "missing_heading,$short_card,$bad" \
       --find "missing_outline,$reaction_outline,$bad" \
       --png "$out/missing-$theme.png" \
-      -- "$program" --theme "$theme" --open transportation/transport_stopping_sight_distance
+      -- --theme "$theme" --open transportation/transport_stopping_sight_distance
 done
 exit $status

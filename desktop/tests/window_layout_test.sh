@@ -18,10 +18,6 @@
 # Exit 77 (skipped) without Xvfb.
 set -uo pipefail
 
-if ! command -v xvfb-run >/dev/null 2>&1 || ! command -v Xvfb >/dev/null 2>&1; then
-  echo "skipped: Xvfb is not installed"
-  exit 77
-fi
 program="$(realpath "$1")"
 probe="$(realpath "$2")"
 checker="$(realpath "$3")"
@@ -29,33 +25,15 @@ out="$4"
 here="$(dirname "$(realpath "$0")")"
 mkdir -p "$out"
 rm -f "$out"/*.runs
+. "$here/window_probe_run.sh"
 
-status=0
-# probe_run WHAT NAME PROBE-ARGS... -- PROGRAM-ARGS...: the frames go to
-# OUT_DIR/NAME.runs, the probe's lines to OUT_DIR/NAME.txt.
-probe_run() {
+# probe_run_recorded WHAT NAME PROBE-ARGS... -- PROGRAM-ARGS...: the frames
+# go to OUT_DIR/NAME.runs, the probe's lines to OUT_DIR/NAME.txt; on a
+# screen tall enough for the window made taller than any page.
+probe_run_recorded() {
   local what="$1" name="$2"
   shift 2
-  local work
-  work="$(mktemp -d)"
-  local args=()
-  while [ "$1" != "--" ]; do
-    args+=("$1")
-    shift
-  done
-  shift
-  # A screen tall enough for the window made taller than any page.
-  env -u XDG_CACHE_HOME -u XDG_CONFIG_HOME -u XDG_DATA_HOME HOME="$work" \
-  xvfb-run -a -s "-screen 0 1940x3000x24" \
-    "$probe" --cwd "$work" --timeout 120 --runs "$out/$name.runs" "${args[@]}" -- "$program" "$@" \
-    >"$out/$name.txt" 2>&1
-  local rc=$?
-  cat "$out/$name.txt"
-  if [ $rc -ne 0 ]; then
-    echo "FAIL: $what (probe exit $rc)"
-    status=1
-  fi
-  rm -rf "$work"
+  probe_run "$what" "$out/$name.txt" 1940x3000 --runs "$out/$name.runs" "$@"
 }
 
 # theme, side panel fill
@@ -68,7 +46,7 @@ for t in "${themes[@]}"; do
     cx=$((w * 6 / 10))
     cy=$((h * 6 / 10))
     tag="$theme-$w"
-    probe_run "the home page, About, a question not read and the braking page, $tag" "pages-$tag" \
+    probe_run_recorded "the home page, About, a question not read and the braking page, $tag" "pages-$tag" \
         --wait "150,820,$panel" \
         --resize "$w,$h" \
         --text "home,Vehicle performance" \
@@ -98,7 +76,7 @@ for t in "${themes[@]}"; do
         --text "explained,What this means" \
         --png "$out/braking-$tag-scrolled.png" \
         -- --theme "$theme"
-    probe_run "the fastest-route page and its figures, $tag" "route-$tag" \
+    probe_run_recorded "the fastest-route page and its figures, $tag" "route-$tag" \
         --wait "150,820,$panel" \
         --resize "$w,$h" \
         --text "answer,Answer" \
@@ -106,7 +84,7 @@ for t in "${themes[@]}"; do
         --text "network,The network of roads" \
         --png "$out/route-$tag-figures.png" \
         -- --theme "$theme" --open transportation/transport_fastest_route
-    probe_run "an answer brought into view after Compute, $tag" "compute-$tag" \
+    probe_run_recorded "an answer brought into view after Compute, $tag" "compute-$tag" \
         --wait "150,820,$panel" \
         --resize "$w,$h" \
         --text "title,Theoretical stopping distance" \

@@ -13,48 +13,13 @@
 # Exit 77 (skipped) without Xvfb.
 set -uo pipefail
 
-if ! command -v xvfb-run >/dev/null 2>&1 || ! command -v Xvfb >/dev/null 2>&1; then
-  echo "skipped: Xvfb is not installed"
-  exit 77
-fi
 program="$(realpath "$1")"
 probe="$(realpath "$2")"
 out="$3"
 mkdir -p "$out"
-
-# Runs the probe on the program in a fresh working and home directory (so
-# that caches and settings written anywhere under either show up) and
-# checks its exit and that no file appeared.
-#   probe_run WHAT LOG PROBE-ARGS... -- PROGRAM-ARGS...
-status=0
-probe_run() {
-  local what="$1" log="$2"
-  shift 2
-  local work
-  work="$(mktemp -d)"
-  local args=()
-  while [ "$1" != "--" ]; do
-    args+=("$1")
-    shift
-  done
-  shift
-  # The window opens at the screen's top left: 1320 x 860 on 1400 x 900.
-  env -u XDG_CACHE_HOME -u XDG_CONFIG_HOME -u XDG_DATA_HOME HOME="$work" \
-  xvfb-run -a -s "-screen 0 1400x900x24" \
-    "$probe" --cwd "$work" --timeout 120 "${args[@]}" -- "$program" "$@" >"$log" 2>&1
-  local rc=$?
-  cat "$log"
-  if [ $rc -ne 0 ]; then
-    echo "FAIL: $what (probe exit $rc)"
-    status=1
-  fi
-  if [ -n "$(ls -A "$work")" ]; then
-    echo "FAIL: $what: files appeared in the working and home directory:"
-    find "$work" | sed "s|^$work|  |"
-    status=1
-  fi
-  rm -rf "$work"
-}
+# The window opens at the screen's top left: 1320 x 860 on 1400 x 900.
+screen=1400x900
+. "$(dirname "$(realpath "$0")")/window_probe_run.sh"
 
 # theme, its panel and central fills, the other theme's panel and central fills
 cases=(
@@ -66,7 +31,7 @@ theme_switch="1205,22"
 about="1277,22"
 for c in "${cases[@]}"; do
   read -r theme panel background other_panel other_background <<<"$c"
-  probe_run "$theme theme" "$out/window-$theme.txt" \
+  probe_run "$theme theme" "$out/window-$theme.txt" "$screen" \
       --wait "1310,820,$background" \
       --expect "top_bar,700,6,$panel" \
       --expect "side_panel,150,820,$panel" \
@@ -89,7 +54,7 @@ open_cases=(
 )
 for c in "${open_cases[@]}"; do
   read -r theme panel good <<<"$c"
-  probe_run "the braking capability in the $theme theme" "$out/capability-$theme.txt" \
+  probe_run "the braking capability in the $theme theme" "$out/capability-$theme.txt" "$screen" \
       --wait "150,820,$panel" \
       --find "answer_heading,340,48,1320,860,$good" \
       --png "$out/capability-$theme.png" \
@@ -107,7 +72,7 @@ search_box="150,62"
 ask_box="500,22"
 for c in "${input_cases[@]}"; do
   read -r theme panel good bad <<<"$c"
-  probe_run "a search walked with the keys in the $theme theme" "$out/search-$theme.txt" \
+  probe_run "a search walked with the keys in the $theme theme" "$out/search-$theme.txt" "$screen" \
       --wait "150,820,$panel" \
       --click "$search_box" --type "braking" --png "$out/search-$theme-results.png" \
       --key Down --key Down --key Return \
@@ -115,14 +80,14 @@ for c in "${input_cases[@]}"; do
       --find "answer_heading,340,48,1320,860,$good" \
       --png "$out/search-$theme-opened.png" \
       -- --theme "$theme"
-  probe_run "the braking question asked in the $theme theme" "$out/ask-$theme.txt" \
+  probe_run "the braking question asked in the $theme theme" "$out/ask-$theme.txt" "$screen" \
       --wait "150,820,$panel" \
       --click "$ask_box" --type "Braking distance with speed = 100 km/h and deceleration = 3.4 m/s^2." \
       --key Return \
       --find "answer_heading,340,48,1320,860,$good" \
       --png "$out/ask-$theme.png" \
       -- --theme "$theme"
-  probe_run "a question not read in the $theme theme" "$out/not-read-$theme.txt" \
+  probe_run "a question not read in the $theme theme" "$out/not-read-$theme.txt" "$screen" \
       --wait "150,820,$panel" \
       --click "$ask_box" --type "How heavy is a pumpkin?" --key Return \
       --find "not_read_message,340,48,1320,400,$bad" \

@@ -1,0 +1,44 @@
+# Sourced by the window tests, after they have set `program` and `probe`:
+# exits 77 (skipped) without Xvfb, and gives probe_run, which runs the
+# window probe on the program under Xvfb in a fresh working and home
+# directory (so that caches and settings written anywhere under either show
+# up), prints the probe's lines, and sets `status` to 1 when the probe fails
+# or a file appeared there: the program writes no files.
+#   probe_run WHAT LOG SCREEN PROBE-ARGS... -- PROGRAM-ARGS...
+# (the program's own arguments, without the program).
+# SCREEN is the Xvfb screen's size, WIDTHxHEIGHT; the window opens at its
+# top left.
+
+if ! command -v xvfb-run >/dev/null 2>&1 || ! command -v Xvfb >/dev/null 2>&1; then
+  echo "skipped: Xvfb is not installed"
+  exit 77
+fi
+
+status=0
+probe_run() {
+  local what="$1" log="$2" screen="$3"
+  shift 3
+  local args=()
+  while [ "$1" != "--" ]; do
+    args+=("$1")
+    shift
+  done
+  shift
+  local work
+  work="$(mktemp -d)"
+  env -u XDG_CACHE_HOME -u XDG_CONFIG_HOME -u XDG_DATA_HOME HOME="$work" \
+  xvfb-run -a -s "-screen 0 ${screen}x24" \
+    "$probe" --cwd "$work" --timeout 120 "${args[@]}" -- "$program" "$@" >"$log" 2>&1
+  local rc=$?
+  cat "$log"
+  if [ $rc -ne 0 ]; then
+    echo "FAIL: $what (probe exit $rc)"
+    status=1
+  fi
+  if [ -n "$(ls -A "$work")" ]; then
+    echo "FAIL: $what: files appeared in the working and home directory:"
+    find "$work" | sed "s|^$work|  |"
+    status=1
+  fi
+  rm -rf "$work"
+}
