@@ -470,6 +470,16 @@ const Outside kOutside[] = {
     {"Concrete volume for a slab 10 m by 6 m by 0.2 m", true},
     {"Heat lost through a 20 m^2 wall with a U-value of 0.3 at a temperature difference of 20 K", true},
     {"CO2 emitted by a bus over 300 km at 1.2 kg per km"},
+    {"Fuel cost of a 350 mile trip in a car that does 30 mpg with gas at 3.50 per gallon"},
+    {"How much kinetic energy does a 40 t train carry at 120 km/h?"},
+    {"Flow velocity in a 150 mm diameter pipe carrying 20 L/s", true},
+    {"Midspan deflection of a 5 m steel beam with E = 200 GPa and I = 8e-5 m^4 under a 20 kN point load", true},
+    {"Total load on a 30 m bridge span from two lanes of 9 kN/m lane load plus a 300 kN truck", true},
+    {"Peak runoff from a 2 ha catchment with a runoff coefficient of 0.6 and a rainfall intensity of 50 mm/h"},
+    {"Earthwork volume between cross sections of 12 m^2 and 18 m^2 spaced 20 m apart"},
+    {"Yearly toll revenue from 12000 vehicles per day paying 2.50 each", true},
+    {"Parking demand for a 5000 m^2 office at 2.5 spaces per 100 m^2", true},
+    {"Wind load on a 3 m by 2 m road sign at a wind speed of 40 m/s with a drag coefficient of 1.2", true},
 };
 
 std::string member(const json::Value& v, const char* name) {
