@@ -218,9 +218,10 @@ ReaderAnswer ask(const model::Model& model, std::string_view question) {
     const model::Procedure* p = model.find_procedure(index.entries[candidates[i].entry].key);
     if (p == nullptr) continue;
     Reading r = read_candidate(index, model, *p, tokens);
-    // A capability that does not give the result the question names does
-    // not read it: such a question is outside the model, not a reading.
-    if (r.asked_foreign) continue;
+    // A capability that does not give the result the question names, or
+    // that the question is mostly not about, does not read it: such a
+    // question is outside the model, not a reading.
+    if (r.foreign) continue;
     r.score = candidates[i].score + r.own_score;
     r.doubt.insert(r.doubt.end(), wording_notes.begin(), wording_notes.end());
     readings.push_back(std::move(r));

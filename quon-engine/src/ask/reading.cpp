@@ -10,6 +10,7 @@
 #include "ask/index.h"
 #include "ask/phrase.h"
 #include "ask/reading_state.h"
+#include "ask/search.h"
 #include "ask/words.h"
 #include "model/record.h"
 #include "text/unicode.h"
@@ -24,6 +25,9 @@ constexpr std::array<std::string_view, 30> kArithmeticWords = {
     "percent",  "percentage",  "fraction",   "proportion", "total",  "combined"};
 
 constexpr size_t kMaxSiblings = 64;
+// The index fields of an entry that name it and its quantities weigh at
+// least this much; its sample questions and method weigh less.
+constexpr float kOwnFieldWeight = 1.5f;
 
 bool is_arithmetic_symbol(const QuestionToken& t) {
   return t.kind == TokenKind::Symbol && (t.text == "/" || t.text == "+" || t.text == "*" || t.text == "|");
@@ -229,6 +233,62 @@ void sibling_phase(ReadingState& s) {
   }
 }
 
+// The asked phrase's last content word ("capacity" of "capacity of a
+// lane"), or nothing.
+std::optional<std::string> asked_noun(const ReadingState& s, const std::vector<std::string>& head) {
+  std::optional<std::string> noun;
+  for (const std::string& h : head) {
+    for (std::string& w : hyphen_pieces_normal(h)) {
+      if (content(w) && !s.neutral(w) && char_count(w) >= 3) noun = std::move(w);
+    }
+  }
+  return noun;
+}
+
+// The question asks for a quantity this capability takes rather than
+// gives, and names none of its results: the asked noun is a word of an
+// input and of no result ("capacity of a lane" of a queue behind a capacity
+// drop).
+bool asks_an_input(const ReadingState& s, const std::vector<std::string>& head) {
+  const model::Procedure& p = s.procedure;
+  if (s.reading.target) return false;
+  const std::optional<std::string> noun = asked_noun(s, head);
+  if (!noun) return false;
+  const std::string& k = *noun;
+  if (std::none_of(p.inputs.begin(), p.inputs.end(), [&](const model::InputSpec& in) { return s.input_words(in).contains(k); })) {
+    return false;
+  }
+  if (std::any_of(p.outputs.begin(), p.outputs.end(), [&](const model::OutputSpec& o) { return s.output_words(o).contains(k); })) {
+    return false;
+  }
+  // A question without an asking word may open with a name the capability
+  // is known by ("queue from arrival counts").
+  auto ends_in = [&](std::string_view text) {
+    const std::vector<std::string> w = text_words(text);
+    return !w.empty() && w.back() == k;
+  };
+  if (std::any_of(p.keywords.begin(), p.keywords.end(), ends_in)) return false;
+  return s.vocabulary == nullptr || std::none_of(s.vocabulary->name_texts.begin(), s.vocabulary->name_texts.end(), ends_in);
+}
+
+// The asked phrase holds a word that no capability of the model uses, nor
+// one a slip of typing away from such a word (two slips from seven
+// characters on, one from five, none below): what it asks for is not a
+// quantity of this model ("wind load", "head loss").
+bool asks_unknown(const ReadingState& s, const std::vector<std::string>& head) {
+  for (const std::string& h : head) {
+    for (const std::string& w : hyphen_pieces_normal(h)) {
+      if (!content(w) || s.neutral(w) || char_count(w) < 3) continue;
+      if (s.index.word_weights.contains(w) || s.index.field_words.calling.contains(w)) continue;
+      const size_t n = char_count(w);
+      const float least = n >= 7 ? 0.5f : 0.65f;
+      const QueryTerm near = n >= 5 ? match_word(s.index.vocabulary, w, false) : QueryTerm{};
+      if (std::none_of(near.begin(), near.end(), [&](const WordMatch& m) { return m.weight >= least; })) return true;
+    }
+  }
+  return false;
+}
+
 // Phases 10 to 13: the asked phrase, the own score, the asked words and the
 // qualifier words.
 void asked_phases(ReadingState& s) {
@@ -305,7 +365,8 @@ void asked_phases(ReadingState& s) {
       ours = ours || results.contains(w);
     }
   }
-  s.reading.asked_foreign = named && !ours && !s.reading.target;
+  s.reading.foreign = named && ((!ours && !s.reading.target) || asks_an_input(s, asked.head));
+  s.asks_unknown = named && asks_unknown(s, asked.head);
   for (const std::string& h : asked.head) {
     const std::string w = normalize_word(h);
     if (!content(w) || s.neutral(w)) continue;
@@ -341,6 +402,54 @@ void asked_phases(ReadingState& s) {
   if (const auto piece = missing_piece(asked.qualifier, c2)) {
     s.note("the question asks about a result of '" + *piece + "', which this capability does not name");
   }
+}
+
+// The question is mostly not about this capability: more than half of the
+// values it states are strays (neither placed nor written right beside a
+// word of one of its inputs: a value the reader could not tell from another
+// one of the same kind is still this capability's); or fewer than half of its
+// content words that the model knows (neither a request, the setting nor a
+// unit, nor a symbol naming a value) are words of this capability; or it
+// asks for something in words the model does not know and some value
+// strays.
+void fit_phase(ReadingState& s) {
+  size_t strays = 0;
+  for (const size_t p : s.unplaced) {
+    size_t skip = 0;
+    while (p + skip + 1 < s.tokens.size() && s.in_unit[p + skip + 1]) ++skip;
+    const std::vector<WeightedWord> near = nearby_words(s.tokens, p, skip);
+    const bool named = std::any_of(s.procedure.inputs.begin(), s.procedure.inputs.end(), [&](const model::InputSpec& in) {
+      const WordSet words = s.input_words(in);
+      return std::any_of(near.begin(), near.end(), [&](const WeightedWord& w) {
+        return w.weight >= 1.0f && char_count(w.word) >= 2 && words.contains(w.word);
+      });
+    });
+    strays += !named;
+  }
+  if (2 * strays > s.reading.stated || (strays > 0 && s.asks_unknown)) {
+    s.reading.foreign = true;
+    return;
+  }
+  const std::optional<size_t> own = own_entry(s.index, s.procedure.key);
+  if (!own) return;
+  size_t known = 0, mine = 0;
+  WordSet seen;
+  for (size_t i = 0; i < s.tokens.size(); ++i) {
+    const QuestionToken& t = s.tokens[i];
+    if (t.kind != TokenKind::Word || s.in_unit[i] || s.used[i]) continue;
+    for (std::string& w : hyphen_pieces_normal(without_apostrophes(t.lower))) {
+      if (char_count(w) < 2 || !content(w) || s.neutral(w) || !seen.insert(w).second) continue;
+      bool its = s.vocabulary != nullptr && s.vocabulary->all.contains(w);
+      // The fields of its name, key, keywords, topic and quantities; not the
+      // words its sample questions happen to use.
+      for (const WordField& f : s.index.entries[*own].fields) {
+        its = its || (f.weight >= kOwnFieldWeight && f.words.contains(w));
+      }
+      mine += its;
+      known += its || s.index.word_weights.contains(w) || s.index.field_words.calling.contains(w);
+    }
+  }
+  if (2 * mine < known) s.reading.foreign = true;
 }
 
 }  // namespace
@@ -445,6 +554,7 @@ Reading read_candidate(const ReaderIndex& index, const model::Model& model, cons
   foreign_words_phase(s);
   sibling_phase(s);
   asked_phases(s);
+  if (!s.reading.foreign) fit_phase(s);
   return std::move(s.reading);
 }
 

@@ -34,7 +34,10 @@ struct Reading {
   std::optional<std::string> target;
   size_t unread = 0;  // stated values given to no input
   size_t stated = 0;  // stated values the question writes (named, lists and numbers)
-  bool asked_foreign = false;  // the question names a result in words none of which are this capability's
+  // The reading is no reading of the question: the result the question
+  // names is none this capability gives, or the question is mostly not
+  // about it (read_candidate says when).
+  bool foreign = false;
   float score = 0.0f;
   float own_score = 0.0f;
 
@@ -64,7 +67,13 @@ bool entry_has_word(const std::vector<IndexEntry>& entries, size_t position, std
 
 // The question (all its tokens) read against one capability of `model`.
 // Never fails: what it cannot read becomes a need, an unplaced value or a
-// note.
+// note. The reading is `foreign` when the question names a result in words
+// none of which are the capability's, or asks for one of its inputs and
+// names none of its results; when more than half of its stated values are
+// neither placed nor written right beside a word of an input; when it asks
+// in a word no capability of the model uses and a value strays so; or when
+// fewer than half of its content words that the model knows are the
+// capability's.
 Reading read_candidate(const ReaderIndex& index, const model::Model& model, const model::Procedure& procedure,
                        const Tokens& tokens);
 

@@ -37,10 +37,17 @@ struct ReadingState {
   bool target_by_name = false;                        // the question names the capability
   std::vector<bool> in_unit;                          // tokens of a unit written after a number
   const CapabilityWords* vocabulary = nullptr;        // the field's words for this capability, if any
+  std::vector<size_t> unplaced;                       // token positions of the stated values given to no input
+  bool asks_unknown = false;                          // the asked phrase holds a word the model does not know
 
   ReadingState(const ReaderIndex& ix, const model::Model& m, const model::Procedure& p, const Tokens& t);
 
   void note(std::string text) { reading.doubt.push_back(std::move(text)); }
+  // A stated value at token `position` given to no input.
+  void leave_unplaced(size_t position) {
+    ++reading.unread;
+    unplaced.push_back(position);
+  }
   // The input's kind when the model lists it.
   const model::Kind* kind_of(const model::InputSpec& input) const;
   // The kind is listed and has a dimension.

@@ -319,7 +319,7 @@ void give_lists(ReadingState& s) {
   for (size_t r = 0; r < s.lists.size(); ++r) {
     if (placed[r]) continue;
     if (unsure || !by_order[r]) {
-      ++s.reading.unread;
+      s.leave_unplaced(s.lists[r].first);
       continue;
     }
     s.bind(open[*by_order[r]]->symbol, engine::EngineValue(*list_for(s, r, *open[*by_order[r]])));
@@ -379,7 +379,7 @@ void read_named_values(ReadingState& s) {
           (t[i + 2].kind == TokenKind::Number || t[i + 2].kind == TokenKind::Group) &&
           !(t[i + 1].text == ":" && own_word())) {
         s.used[i + 2] = true;
-        ++s.reading.unread;
+        s.leave_unplaced(i + 2);
       }
       continue;
     }
@@ -455,7 +455,7 @@ void read_numbers(ReadingState& s) {
         // "3,4": a decimal comma or a list without spaces; which is meant
         // is the writer's to say.
         s.note("'" + t[p].text + "' is not read as a number: write it with a decimal point, or a space after each comma");
-        ++s.reading.unread;
+        s.leave_unplaced(p);
         continue;
       }
       numbers.push_back(p);
@@ -583,7 +583,7 @@ void read_numbers(ReadingState& s) {
   // Placed after the words' own checks: the words around a range describe
   // the pair, not either number.
   std::vector<std::pair<size_t, size_t>> range_pairs;
-  size_t held = 0;
+  std::vector<size_t> held;  // rows of ranges whose words do not tell which inputs they fill
   for (const size_t r : ranges) {
     std::vector<std::pair<float, size_t>> open;  // (score, column), best first
     for (const size_t c : a.columns_left) {
@@ -599,7 +599,7 @@ void read_numbers(ReadingState& s) {
     std::erase(a.rows_left, r);
     std::erase(a.rows_left, r + 1);
     if (!two || back) {
-      held += 2;
+      held.insert(held.end(), {r, r + 1});
       continue;
     }
     const size_t first = std::min(open[0].second, open[1].second), second = std::max(open[0].second, open[1].second);
@@ -844,7 +844,8 @@ void read_numbers(ReadingState& s) {
       if (const double* x = std::get_if<double>(&v); x != nullptr && down && *x > 0.0) v = engine::EngineValue(-*x);
     }
   }
-  s.reading.unread += a.rows_left.size() + held;
+  for (const size_t r : a.rows_left) s.leave_unplaced(numbers[r]);
+  for (const size_t r : held) s.leave_unplaced(numbers[r]);
 }
 
 void read_choices(ReadingState& s) {
