@@ -35,7 +35,7 @@ const Case kCases[] = {
     {"Please estimate the braking distance in feet for a delivery van at 45 mph decelerating at 11.2 ft/s^2.",
      "braking_distance", R"({"v":"45 mph","a":"11.2 ft/s^2"})"},
     {"Distance needed to slow from 100 km/h to 50 km/h with friction 0.35 on a 3% downgrade",
-     "speed_reduction_distance", R"({"v1":"100 km/h","v2":"50 km/h","f":0.35,"G":-0.03})", true},
+     "speed_reduction_distance", R"({"v1":"100 km/h","v2":"50 km/h","f":0.35,"G":-0.03})"},
     {"A truck slows from 65 mph to 40 mph on a 2 percent upgrade, f = 0.30. What braking distance does it need?",
      "speed_reduction_distance", R"({"v1":"65 mph","v2":"40 mph","f":0.30,"G":0.02})"},
     {"A driver at 90 km/h sees an obstacle 60 m ahead; reaction time 1.5 s, friction 0.6. At what speed does the car "
@@ -79,14 +79,14 @@ const Case kCases[] = {
      "curve_safe_speed", R"({"R":"200 m","e":0.08,"f":0.14})"},
     {"safe speed, R = 1000 ft, emax 0.06, f 0.12", "curve_safe_speed", R"({"R":"1000 ft","e":0.06,"f":0.12})"},
     {"Minimum length of a crest vertical curve joining a +3% grade to a -2% grade for a sight distance of 200 m",
-     "crest_curve_length", R"({"g1":0.03,"g2":-0.02,"S":"200 m"})", true},
+     "crest_curve_length", R"({"g1":0.03,"g2":-0.02,"S":"200 m"})"},
     {"crest curve length, G1 = +2.5%, G2 = -1.5%, SSD 570 ft", "crest_curve_length",
      R"({"g1":0.025,"g2":-0.015,"S":"570 ft"})"},
     {"Minimum radius for 60 mph with emax = 8% and f = 0.12", "minimum_curve_radius",
      R"({"v":"60 mph","e":0.08,"f":0.12})"},
     {"What is the smallest curve radius allowed at a design speed of 90 km/h, superelevation 0.07 and side friction "
      "factor 0.13?",
-     "minimum_curve_radius", R"({"v":"90 km/h","e":0.07,"f":0.13})", true},
+     "minimum_curve_radius", R"({"v":"90 km/h","e":0.07,"f":0.13})"},
     {"Passing sight distance for a passing vehicle at 90 km/h, speed difference 15 km/h, acceleration 0.65 m/s^2, "
      "initial manoeuvre time 4 s, 10 s in the left lane and a clearance of 75 m",
      "passing_sight_distance",
@@ -142,7 +142,7 @@ const Case kCases[] = {
     // queueing
     {"A car park has 50 spaces; cars arrive at 40 veh/h and each space serves 1 veh/h. What is the probability a "
      "driver is turned away?",
-     "erlang_b_blocking", R"({"c":50,"lam":"40 1/h","mu":"1 1/h"})", true},
+     "erlang_b_blocking", R"({"c":50,"lam":"40 1/h","mu":"1 1/h"})"},
     {"Erlang B blocking for c = 10 servers, lam = 300 veh/h, mu = 40 veh/h", "erlang_b_blocking",
      R"({"c":10,"lam":"300 1/h","mu":"40 1/h"})"},
     {"FIFO queue with arrival times [0, 10, 15, 40] s and service times [12, 12, 12, 12] s",
@@ -213,7 +213,7 @@ const Case kCases[] = {
     {"Greenberg logarithmic fit: space-mean speeds 55, 40, 28 and 15, densities 25, 45, 70 and 110", "greenberg_fit",
      R"({"speeds":[55,40,28,15],"densities":[25,45,70,110]})"},
     {"Fit Greenshields to speed-density data: speeds [80, 65, 50, 30], densities [15, 35, 55, 85]",
-     "greenshields_fit", R"({"speeds":[80,65,50,30],"densities":[15,35,55,85]})", true},
+     "greenshields_fit", R"({"speeds":[80,65,50,30],"densities":[15,35,55,85]})"},
     {"Estimate free-flow speed and jam density by a Greenshields regression of speeds [90, 70, 52, 33] on densities "
      "[10, 30, 50, 75]",
      "greenshields_fit", R"({"speeds":[90,70,52,33],"densities":[10,30,50,75]})"},
@@ -232,7 +232,7 @@ const Case kCases[] = {
     {"Greenshields speeds at a flow of 1800 veh/h with free-flow speed 100 km/h and jam density 120 veh/km",
      "greenshields_speed_at_flow", R"({"vf":"100 km/h","kj":"120 1/km","q":"1800 1/h"})"},
     {"At q = 1200 vph, vf = 55 mph and kj = 180 veh/mi, what are the two densities under Greenshields?",
-     "greenshields_speed_at_flow", R"({"vf":"55 mph","kj":"180 1/mi","q":"1200 1/h"})", true},
+     "greenshields_speed_at_flow", R"({"vf":"55 mph","kj":"180 1/mi","q":"1200 1/h"})"},
     {"Probability that a headway exceeds 6 s when the flow is 900 veh/h", "headway_probability",
      R"({"q":"900 1/h","h":"6 s"})"},
     {"For a volume of 500 vph, what share of headways are longer than 10 seconds?", "headway_probability",
@@ -250,7 +250,7 @@ const Case kCases[] = {
      R"({"arrivals":[30,45,50,20],"capacity":[35,35,35,35]})"},
     {"Arrival counts 120, 150, 160 and 90 veh in successive intervals, capacities 130, 130, 130 and 130 veh: queue "
      "at the end of each",
-     "interval_queue", R"({"arrivals":[120,150,160,90],"capacity":[130,130,130,130]})", true},
+     "interval_queue", R"({"arrivals":[120,150,160,90],"capacity":[130,130,130,130]})"},
     {"Shockwave speed between an upstream state of 1800 veh/h at 30 veh/km and a downstream state of 1000 veh/h at 90 "
      "veh/km",
      "shockwave_speed", R"({"q1":"1800 1/h","k1":"30 1/km","q2":"1000 1/h","k2":"90 1/km"})"},
@@ -275,13 +275,13 @@ const Case kCases[] = {
     {"Green splits for a 90 s cycle with 12 s lost time and flow ratios [0.30, 0.25, 0.15]", "signal_green_splits",
      R"({"C":"90 s","L":"12 s","y":[0.30,0.25,0.15]})"},
     {"Allocate effective green: cycle 120 s, lost time 16 s, critical v/s ratios 0.35, 0.20, 0.25 and 0.10",
-     "signal_green_splits", R"({"C":"120 s","L":"16 s","y":[0.35,0.20,0.25,0.10]})", true},
+     "signal_green_splits", R"({"C":"120 s","L":"16 s","y":[0.35,0.20,0.25,0.10]})"},
     {"Webster optimum cycle for lost time 10 s and critical flow ratios [0.28, 0.32]", "webster_optimum_cycle",
      R"({"L":"10 s","y":[0.28,0.32]})"},
     {"What cycle length does Webster give with L = 12 s and y = 0.25, 0.30 and 0.15?", "webster_optimum_cycle",
      R"({"L":"12 s","y":[0.25,0.30,0.15]})"},
     {"Uniform delay at a signal with arrivals 600 veh/h, saturation flow 1800 veh/h, red 40 s and green 50 s",
-     "signal_queue_uniform_delay", R"({"lam":"600 1/h","s":"1800 1/h","r":"40 s","g":"50 s"})", true},
+     "signal_queue_uniform_delay", R"({"lam":"600 1/h","s":"1800 1/h","r":"40 s","g":"50 s"})"},
     {"D/D/1 queue at a signalised approach: volume 450 vph, saturation flow 1900 vph, effective red 35 s, effective "
      "green 25 s",
      "signal_queue_uniform_delay", R"({"lam":"450 1/h","s":"1900 1/h","r":"35 s","g":"25 s"})"},
@@ -331,7 +331,7 @@ const Case kCases[] = {
     {"Fit a trip generation model from X = [[100, 50], [200, 80], [300, 60], [150, 120]] and y = [900, 1700, 2300, "
      "1500], and forecast a new zone with [250, 100]",
      "trip_generation_regression",
-     R"({"X":[[100,50],[200,80],[300,60],[150,120]],"y":[900,1700,2300,1500],"x_new":[250,100]})", true},
+     R"({"X":[[100,50],[200,80],[300,60],[150,120]],"y":[900,1700,2300,1500],"x_new":[250,100]})"},
 
     // unsignalized intersections
     {"Capacity of a minor street movement with a major-stream flow of 800 veh/h, critical gap 6.5 s and follow-up "
@@ -426,7 +426,7 @@ const Case kCases[] = {
     {"Maximum acceleration of a rear-wheel drive car on a surface with mu 0.3: mass 1500 kg, wheelbase 2.7 m, l_f = "
      "1.2 m, CG height 0.5 m",
      "traction_limited_acceleration",
-     R"({"m":"1500 kg","L":"2.7 m","l_f":"1.2 m","h":"0.5 m","mu":0.3,"drive":"rear"})", true},
+     R"({"m":"1500 kg","L":"2.7 m","l_f":"1.2 m","h":"0.5 m","mu":0.3,"drive":"rear"})"},
     {"Traction-limited acceleration, all-wheel drive, m 1800 kg, L 2.9 m, l_f 1.4 m, h 0.6 m, friction 0.8",
      "traction_limited_acceleration",
      R"({"m":"1800 kg","L":"2.9 m","l_f":"1.4 m","h":"0.6 m","mu":0.8,"drive":"all"})"},
@@ -434,7 +434,7 @@ const Case kCases[] = {
      "safe_following_gap", R"({"v":"100 km/h","t_r":"1 s","a_l":"8 m/s^2","a_f":"6 m/s^2"})"},
     {"minimum safe gap between two cars at 65 mph: follower reaction time 1.5 s, lead car deceleration 0.8 g, "
      "follower deceleration 0.6 g",
-     "safe_following_gap", R"({"v":"65 mph","t_r":"1.5 s","a_l":"7.84532 m/s^2","a_f":"5.88399 m/s^2"})", true},
+     "safe_following_gap", R"({"v":"65 mph","t_r":"1.5 s","a_l":"7.84532 m/s^2","a_f":"5.88399 m/s^2"})"},
     {"Overtaking time at 80 km/h with acceleration 1.2 m/s^2 and 50 m to gain", "overtaking_manoeuvre",
      R"({"v":"80 km/h","a":"1.2 m/s^2","s":"50 m"})"},
     {"How long does it take to overtake a truck doing 50 mph if I accelerate at 3 ft/s^2 and need to gain 150 ft?",

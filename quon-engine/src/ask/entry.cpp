@@ -75,7 +75,7 @@ std::optional<ReaderAnswer> form_answer(const model::Model& model, const ReaderI
       r.inputs = hits[0].values;
       r.target = f.target;
       if (const model::Procedure* p = model.find_procedure(f.key)) {
-        r.target = read_target(*p, tokens, index.field_words.of(p->key));
+        r.target = read_target(*p, tokens, &index.field_words);
       }
       return solved_answer(model, r, "form", json::Value::array());
     }

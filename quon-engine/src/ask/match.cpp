@@ -273,12 +273,15 @@ std::vector<std::string> asked_phrase(const Tokens& tokens) {
   return read_phrase(tokens, a, e).head;
 }
 
-std::optional<std::string> read_target(const model::Procedure& p, const Tokens& tokens,
-                                       const CapabilityWords* vocabulary) {
-  return read_target_reading(p, tokens, vocabulary).symbol;
+std::optional<std::string> read_target(const model::Procedure& p, const Tokens& tokens, const Vocabulary* field) {
+  return read_target_reading(p, tokens, field).symbol;
 }
 
-TargetReading read_target_reading(const model::Procedure& p, const Tokens& tokens, const CapabilityWords* vocabulary) {
+TargetReading read_target_reading(const model::Procedure& p, const Tokens& tokens, const Vocabulary* field) {
+  const CapabilityWords* vocabulary = field != nullptr ? field->of(p.key) : nullptr;
+  // Words of the request or the setting ("distance needed", "radius
+  // allowed") name no result.
+  auto neutral = [&](const std::string& w) { return field != nullptr && field->is_neutral(w); };
   std::vector<std::string> asked;
   for (const std::string& h : asked_phrase(tokens)) {
     std::vector<std::string> forms{normalize_word(h)};
@@ -286,7 +289,7 @@ TargetReading read_target_reading(const model::Procedure& p, const Tokens& token
       for (const std::string_view piece : hyphen_pieces(h)) forms.push_back(normalize_word(piece));
     }
     for (std::string& w : forms) {
-      if (content(w)) asked.push_back(std::move(w));
+      if (content(w) && !neutral(w)) asked.push_back(std::move(w));
     }
   }
   std::optional<std::string> key;
@@ -312,14 +315,14 @@ TargetReading read_target_reading(const model::Procedure& p, const Tokens& token
     const std::vector<std::string> pieces = symbol_pieces(lower);
     words.insert(pieces.begin(), pieces.end());
     words.insert(normalize_word(lower));
-    const WordSet* field = field_words(vocabulary, static_cast<size_t>(&o - p.outputs.data()));
-    if (field != nullptr) words.insert(field->begin(), field->end());
+    const WordSet* said = field_words(vocabulary, static_cast<size_t>(&o - p.outputs.data()));
+    if (said != nullptr) words.insert(said->begin(), said->end());
     output_words.push_back(std::move(words));
     const Tokens meaning = tokenize(o.meaning);
     const std::vector<std::string> head = read_phrase(meaning, 0, meaning.size()).head;
     names.push_back((!head.empty() && normalize_word(head.back()) == k) ||
                     std::find(pieces.begin(), pieces.end(), k) != pieces.end() ||
-                    (field != nullptr && field->contains(k)));
+                    (said != nullptr && said->contains(k)));
   }
   if (std::none_of(names.begin(), names.end(), [](bool b) { return b; })) names.assign(names.size(), true);
 
@@ -333,10 +336,17 @@ TargetReading read_target_reading(const model::Procedure& p, const Tokens& token
   // The question names the capability: by its name, or by one of the
   // keywords it is also known by ("clothoid coordinates").
   auto by_name = [&]() -> TargetReading {
+    // A name names the capability when the asked words end in its head
+    // word, or when every one of two or more asked words is one of its
+    // words ("fit Greenshields" of "Fit the Greenshields model").
     auto names_it = [&](std::string_view text) {
       const Tokens name = tokenize(text);
       const std::vector<std::string> head = read_phrase(name, 0, name.size()).head;
-      return !head.empty() && normalize_word(head.back()) == k;
+      if (!head.empty() && normalize_word(head.back()) == k) return true;
+      const std::vector<std::string> words = text_words(text);
+      return asked.size() >= 2 && std::all_of(asked.begin(), asked.end(), [&](const std::string& w) {
+        return std::find(words.begin(), words.end(), w) != words.end();
+      });
     };
     const std::vector<std::string>* called = vocabulary != nullptr ? &vocabulary->name_texts : nullptr;
     if (p.outputs.empty() || (!names_it(p.name) && std::none_of(p.keywords.begin(), p.keywords.end(), names_it) &&

@@ -24,6 +24,7 @@ struct Procedure;
 namespace ask {
 
 struct CapabilityWords;
+struct Vocabulary;
 
 struct WeightedWord {
   std::string word;
@@ -78,10 +79,11 @@ std::vector<std::string> asked_phrase(const Tokens& tokens);
 
 // The symbol of the output of `procedure` that the question asks for, or
 // nothing when the question does not single one out.
-// The field's words for the capability's results (`vocabulary`, optional)
-// name them as their meanings do ("how far" a distance).
+// The field's words (`field`, optional) name the capability's results as
+// their meanings do ("how far" a distance), and its neutral words name
+// none.
 std::optional<std::string> read_target(const model::Procedure& procedure, const Tokens& tokens,
-                                       const CapabilityWords* vocabulary = nullptr);
+                                       const Vocabulary* field = nullptr);
 
 // The target with how it was found: `by_name` when the question names the
 // capability itself rather than one of its results, so its primary result
@@ -91,6 +93,6 @@ struct TargetReading {
   bool by_name = false;
 };
 TargetReading read_target_reading(const model::Procedure& procedure, const Tokens& tokens,
-                                  const CapabilityWords* vocabulary = nullptr);
+                                  const Vocabulary* field = nullptr);
 
 }  // namespace ask

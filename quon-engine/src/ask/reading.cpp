@@ -61,7 +61,7 @@ std::optional<size_t> own_entry(const ReaderIndex& index, std::string_view key) 
 
 void read_target_phase(ReadingState& s) {
   const model::Procedure& p = s.procedure;
-  const TargetReading target = read_target_reading(p, s.tokens, s.vocabulary);
+  const TargetReading target = read_target_reading(p, s.tokens, &s.index.field_words);
   s.reading.target = target.symbol;
   s.target_by_name = target.by_name;
   if (!s.reading.target) {
@@ -82,6 +82,14 @@ void read_target_phase(ReadingState& s) {
   if (!missing_piece(head, s.question_words)) return;
   WordSet said = s.question_words;
   for (std::string& w : text_words(p.name)) said.insert(std::move(w));
+  // Words of the request or the setting ("average") tell no result apart.
+  said.insert(s.index.field_words.neutral.begin(), s.index.field_words.neutral.end());
+  // A question that asks for results in the plural ("the two densities")
+  // asks for every result of that name; the one read stands for them.
+  const std::vector<std::string> asked = asked_phrase(s.tokens);
+  const bool plural = !asked.empty() && !head.empty() && normalize_word(asked.back()) == normalize_word(head.back()) &&
+                      normalize_word(asked.back()) != asked.back();
+  if (plural) return;
   // A word need be said only when it tells the result from another result
   // of the same name: "braking" of a braking distance beside a reaction
   // distance; the "initial" of an initial speed given in m/s and in km/h
@@ -139,9 +147,15 @@ void foreign_words_phase(ReadingState& s) {
   }
   const std::vector<bool>& in_unit = s.in_unit;
   const auto [a, e] = ask_clause(t);
+  // "v/s", "v/c": a ratio written by its letters names a quantity, it asks
+  // for no division.
+  auto ratio_name = [&](size_t i) {
+    return t[i].text == "/" && i > 0 && i + 1 < t.size() && t[i - 1].kind == TokenKind::Word &&
+           t[i + 1].kind == TokenKind::Word && char_count(t[i - 1].text) == 1 && char_count(t[i + 1].text) == 1;
+  };
   for (size_t i = a; i < e && i < t.size(); ++i) {
     if (in_unit[i]) continue;
-    if (is_arithmetic_symbol(t[i])) return note(t[i].text);
+    if (is_arithmetic_symbol(t[i]) && !ratio_name(i)) return note(t[i].text);
     if (t[i].kind != TokenKind::Word) continue;
     const bool abbreviation = is_abbreviation(t[i], false);
     for (const std::string& piece : hyphen_pieces_normal(without_apostrophes(t[i].lower))) {

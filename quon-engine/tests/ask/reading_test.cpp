@@ -203,9 +203,9 @@ TEST(ReadCandidate, ResultsUnitsAndSiblings) {
        {"the result is the 'braking' one, which the question does not say"}, 0, "d"},
       {"p_stop", "What is the braking distance? Speed 20 m/s, reaction time 1 s.", "v=20 m/s;t=1 s;", {}, 0,
        "d"},
-      // The "m" of a unit does not mention the margin (m).
-      {"p_stop", "Stopping distances, with speed 20 m/s and reaction time 1 s", "v=20 m/s;t=1 s;",
-       {"the result is the 'braking' one, which the question does not say"}, 0, "d"},
+      // The "m" of a unit does not mention the margin (m); "distances" asks
+      // for both, and the primary stands for them.
+      {"p_stop", "Stopping distances, with speed 20 m/s and reaction time 1 s", "v=20 m/s;t=1 s;", {}, 0, "d"},
       // Rates written with their count; the notation names the queue.
       {"p_queue", "M/M/1 queue with arrival rate 400 1/h and service rate 500 veh/h", "lam=400 1/h;mu=500 1/h;", {},
        0, "rho"},
