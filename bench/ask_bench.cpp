@@ -1,9 +1,10 @@
 // Speed of the capability search on the built-in model: building the reader
 // index, and one search of a one- to four-word query through the bound entry
-// (the index then comes from the cache, as in the search box); and one
-// question read by ask::ask: the worked question (a documented form, solved)
-// and each worked question of the model (the general reader, and a solve
-// when the reading is complete), and every sample question of the model.
+// (the index then comes from the cache, as in the search box), and of the
+// words engineers search for; and one question read by ask::ask: the worked
+// question (a documented form, solved) and each worked question of the model
+// (the general reader, and a solve when the reading is complete), every
+// sample question of the model, and questions outside the model.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -37,6 +38,23 @@ void BM_Search(benchmark::State& state) {
   state.SetLabel(query);
 }
 BENCHMARK(BM_Search)->ArgsProduct({{0, 1, 2, 3}, {6, 60}})->Unit(benchmark::kMicrosecond);
+
+// The words engineers type into the search box, as the side panel asks for
+// them (at most 60 hits): one benchmark each; the median of these is the
+// figure to watch.
+const std::vector<std::string> kEngineersQueries = {
+    "stopping distance", "signal timing",   "superelevation", "curve",         "queue",
+    "PRT",               "cross slope",     "spiral",         "change interval", "unsignalised",
+    "vph",               "O-D",             "deterrence function", "headway",  "sight distance",
+    "shock wave",        "mode choice",     "gravity model",  "toll booth",    "skid marks"};
+
+void BM_SearchEngineersWords(benchmark::State& state) {
+  const std::string& query = kEngineersQueries[static_cast<size_t>(state.range(0))];
+  ask::search(query, 60);
+  for (auto _ : state) benchmark::DoNotOptimize(ask::search(query, 60));
+  state.SetLabel(query);
+}
+BENCHMARK(BM_SearchEngineersWords)->DenseRange(0, 19)->Unit(benchmark::kMicrosecond);
 
 void BM_AskWorked(benchmark::State& state) {
   const std::string q = "Braking distance with speed = 100 km/h and deceleration = 3.4 m/s^2.";
@@ -79,6 +97,21 @@ void BM_AskSampleQuestion(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(ask::ask(q));
 }
 BENCHMARK(BM_AskSampleQuestion)->DenseRange(0, 230)->MinTime(0.05)->Unit(benchmark::kMicrosecond);
+
+// Questions the model does not answer, which the reader reads against its
+// closest capabilities before it refuses them.
+const std::vector<std::string> kOutsideQuestions = {
+    "Head loss in a 200 m pipe of 0.3 m diameter carrying 0.1 m^3/s of water",
+    "capacity of a lane with a 2 s headway",
+    "Wind load on a 3 m by 2 m road sign at a wind speed of 40 m/s with a drag coefficient of 1.2",
+    "Midspan deflection of a 5 m steel beam with E = 200 GPa and I = 8e-5 m^4 under a 20 kN point load"};
+
+void BM_AskOutsideQuestion(benchmark::State& state) {
+  const std::string& q = kOutsideQuestions[static_cast<size_t>(state.range(0))];
+  ask::ask(q);
+  for (auto _ : state) benchmark::DoNotOptimize(ask::ask(q));
+}
+BENCHMARK(BM_AskOutsideQuestion)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
