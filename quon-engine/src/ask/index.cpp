@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ask/reading.h"
 #include "ask/words.h"
 #include "model/record.h"
 #include "text/unicode.h"
@@ -113,6 +114,7 @@ ReaderIndex build_index(const model::Model& model) {
   for (const model::Relation& r : model.relations) ix.entries.push_back(relation_entry(r));
   for (const model::Procedure& p : model.procedures) {
     ix.entries.push_back(procedure_entry(p, ix.field_words.of(p.key)));
+    ix.quantity_labels.emplace(p.key, quantity_labels(p, ix.field_words.of(p.key)));
   }
 
   // Word weights: how rare a word is across the entries.

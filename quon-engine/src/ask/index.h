@@ -47,6 +47,13 @@ struct TitleWords {
   float weight = 0.0f;             // the sum of their word weights
 };
 
+// The words that name each input and output of a procedure (see
+// ReadingState::input_words), in declared order.
+struct QuantityLabels {
+  std::vector<WordSet> inputs;
+  std::vector<WordSet> outputs;
+};
+
 // (type, kind) per input, sorted.
 using InputSignature = std::vector<std::pair<std::string, std::string>>;
 
@@ -65,6 +72,7 @@ struct ReaderIndex {
   std::unordered_set<std::string> symbols;
   std::map<InputSignature, std::vector<std::string>> signatures;
   Vocabulary field_words;  // the words of the field, from the reader data
+  std::unordered_map<std::string, QuantityLabels> quantity_labels;  // by procedure key
 
   // Derived at build time so that a search does no text work per entry:
   // per vocabulary word its weight, its length in characters and the entries that hold it; per entry

@@ -433,7 +433,7 @@ void fit_phase(ReadingState& s) {
     while (p + skip + 1 < s.tokens.size() && s.in_unit[p + skip + 1]) ++skip;
     const std::vector<WeightedWord> near = nearby_words(s.tokens, p, skip);
     const bool named = std::any_of(s.procedure.inputs.begin(), s.procedure.inputs.end(), [&](const model::InputSpec& in) {
-      const WordSet words = s.input_words(in);
+      const WordSet& words = s.input_words(in);
       return std::any_of(near.begin(), near.end(), [&](const WeightedWord& w) {
         return w.weight >= 1.0f && char_count(w.word) >= 2 && words.contains(w.word);
       });
@@ -489,12 +489,25 @@ WordSet with_field_words(WordSet out, std::string_view symbol, const QuantityWor
 }
 }  // namespace
 
-WordSet ReadingState::input_words(const model::InputSpec& input) const {
-  return with_field_words(input_label_words(input), input.symbol, words_of(input));
+const WordSet& ReadingState::input_words(const model::InputSpec& input) const {
+  return labels->inputs[static_cast<size_t>(&input - procedure.inputs.data())];
 }
 
-WordSet ReadingState::output_words(const model::OutputSpec& output) const {
-  return with_field_words(label_words(output.meaning, output.symbol), output.symbol, words_of(output));
+const WordSet& ReadingState::output_words(const model::OutputSpec& output) const {
+  return labels->outputs[static_cast<size_t>(&output - procedure.outputs.data())];
+}
+
+QuantityLabels quantity_labels(const model::Procedure& p, const CapabilityWords* vocabulary) {
+  QuantityLabels out;
+  for (size_t i = 0; i < p.inputs.size(); ++i) {
+    const QuantityWords* q = vocabulary != nullptr && i < vocabulary->inputs.size() ? &vocabulary->inputs[i] : nullptr;
+    out.inputs.push_back(with_field_words(input_label_words(p.inputs[i]), p.inputs[i].symbol, q));
+  }
+  for (size_t o = 0; o < p.outputs.size(); ++o) {
+    const QuantityWords* q = vocabulary != nullptr && o < vocabulary->outputs.size() ? &vocabulary->outputs[o] : nullptr;
+    out.outputs.push_back(with_field_words(label_words(p.outputs[o].meaning, p.outputs[o].symbol), p.outputs[o].symbol, q));
+  }
+  return out;
 }
 
 bool is_arithmetic_word(std::string_view word) {
@@ -559,6 +572,14 @@ Reading read_candidate(const ReaderIndex& index, const model::Model& model, cons
                        const Tokens& tokens) {
   ReadingState s(index, model, procedure, tokens);
   s.vocabulary = index.field_words.of(procedure.key);
+  // A procedure the index was not built with gets its words here.
+  QuantityLabels own;
+  if (const auto it = index.quantity_labels.find(procedure.key); it != index.quantity_labels.end()) {
+    s.labels = &it->second;
+  } else {
+    own = quantity_labels(procedure, s.vocabulary);
+    s.labels = &own;
+  }
   read_named_values(s);
   read_list_values(s);
   read_numbers(s);

@@ -25,6 +25,8 @@ namespace ask {
 
 struct ReaderIndex;
 struct IndexEntry;
+struct QuantityLabels;
+struct CapabilityWords;
 
 struct Reading {
   std::string key;
@@ -52,6 +54,10 @@ bool is_arithmetic_word(std::string_view word);
 // outputs alike.
 WordSet label_words(std::string_view meaning, std::string_view symbol);
 WordSet input_label_words(const model::InputSpec& input);
+// The words that name each input and output of `procedure`: those of its
+// meaning and symbol, its whole symbol as written ("c_d"), and the field's
+// words and symbols for it (`vocabulary`, optional).
+QuantityLabels quantity_labels(const model::Procedure& procedure, const CapabilityWords* vocabulary);
 // The words of a text of more than two characters, without "-", that are no
 // list nouns.
 WordSet distinctive_words(std::string_view text);

@@ -10,8 +10,9 @@
 #include <utility>
 #include <vector>
 
-#include "ask/vocabulary.h"
+#include "ask/index.h"
 #include "ask/reading.h"
+#include "ask/vocabulary.h"
 #include "ask/values.h"
 #include "json/json.h"
 
@@ -39,6 +40,7 @@ struct ReadingState {
   const CapabilityWords* vocabulary = nullptr;        // the field's words for this capability, if any
   std::vector<size_t> unplaced;                       // token positions of the stated values given to no input
   bool asks_unknown = false;                          // the asked phrase holds a word the model does not know
+  const QuantityLabels* labels = nullptr;             // the index's words for this procedure's quantities
 
   ReadingState(const ReaderIndex& ix, const model::Model& m, const model::Procedure& p, const Tokens& t);
 
@@ -59,9 +61,9 @@ struct ReadingState {
   const QuantityWords* words_of(const model::OutputSpec& output) const;
   // The words that name an input or output: those of its meaning and
   // symbol, its whole symbol as written ("c_d"), and the field's words and
-  // symbols for it.
-  WordSet input_words(const model::InputSpec& input) const;
-  WordSet output_words(const model::OutputSpec& output) const;
+  // symbols for it (the index holds them).
+  const WordSet& input_words(const model::InputSpec& input) const;
+  const WordSet& output_words(const model::OutputSpec& output) const;
   // A word that tells nothing of any quantity (a request, the setting, the
   // unit wanted).
   bool neutral(const std::string& word) const { return index.field_words.is_neutral(word); }
