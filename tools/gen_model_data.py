@@ -73,6 +73,9 @@ EXPLAIN_MEMBERS = ("standard", "short")
 PLACEHOLDER = re.compile(r"\{(in|out|val|unit):([^{}]*)\}")
 TERMS_MEMBERS = ("context", "implied", "kind_tags", "refine", "role_default_tags", "sign", "unsupported",
                  "vocabulary")
+# The question reader's cues: the models engineers name, the words of each
+# direction of motion, the words for each choice's options.
+TERMS_CUES = ("models", "motion", "choices")
 
 CHUNK_BYTES = 4000
 
@@ -419,8 +422,8 @@ def check_reader(path, reader):
         if not (isinstance(label, list) and len(label) == 2 and all(isinstance(x, str) for x in label)):
             fail(path, f"label {phrase!r} must be a [kind, role] pair of texts")
     terms = reader["terms"]
-    if not isinstance(terms, dict) or set(terms) != set(TERMS_MEMBERS):
-        fail(path, f"terms holds exactly {', '.join(TERMS_MEMBERS)}")
+    if not isinstance(terms, dict) or not set(TERMS_MEMBERS) <= set(terms) <= set(TERMS_MEMBERS) | set(TERMS_CUES):
+        fail(path, f"terms holds {', '.join(TERMS_MEMBERS)} and may hold {', '.join(TERMS_CUES)}")
     for m in TERMS_MEMBERS:
         want = dict if m in ("kind_tags", "vocabulary") else list
         if not isinstance(terms[m], want):

@@ -10,8 +10,10 @@
 #include <tuple>
 #include <unordered_set>
 
+#include "ask/cues.h"
 #include "ask/forms.h"
 #include "ask/index.h"
+#include "ask/match.h"
 #include "ask/search.h"
 #include "ask/terms.h"
 #include "ask/words.h"
@@ -27,6 +29,9 @@ constexpr float kCandidateShare = 0.3f;
 constexpr float kCompletePreference = 1.5f;
 constexpr size_t kDebugReadings = 8;
 constexpr size_t kMaxAlternatives = 4;
+// A name shared by more capabilities than this ("logit") does not make
+// each of them be read.
+constexpr size_t kMaxNamedReadings = 6;
 
 // Words that turn a question round in a way no reading takes in; the first
 // one written leaves every reading incomplete.
@@ -143,6 +148,48 @@ void make_ambiguous(ReaderAnswer& answer, std::string message) {
   set_member(answer, "message", json::Value::string(std::move(message)));
 }
 
+// The normal forms of the content words of a run of words, in order.
+std::vector<std::string> content_run(const std::vector<std::string>& words) {
+  std::vector<std::string> out;
+  for (const std::string& w : words) {
+    std::string n = normalize_word(w);
+    if (!is_stop_word(n)) out.push_back(std::move(n));
+  }
+  return out;
+}
+
+// The question writes one of the names a capability is called by (its
+// name, a keyword, a name engineers use for it) whole.
+bool calls_capability(const model::Model& model, const ReaderIndex& index, const std::string& key,
+                      const std::vector<std::string>& said) {
+  const model::Procedure* p = model.find_procedure(key);
+  if (p == nullptr) return false;
+  std::vector<std::string> names = p->keywords;
+  names.push_back(p->name);
+  if (const CapabilityWords* c = index.field_words.of(key)) names.insert(names.end(), c->name_texts.begin(), c->name_texts.end());
+  return std::any_of(names.begin(), names.end(), [&](const std::string& n) {
+    const std::vector<std::string> run = content_run(phrase_words(n));
+    return !run.empty() && std::search(said.begin(), said.end(), run.begin(), run.end()) != said.end();
+  });
+}
+
+// A reading against what the question says of its model or its motion is
+// never solved, and goes behind every reading that is not.
+void apply_cues(std::vector<Reading>& readings, const Cues& cues, const NamedIn& named,
+                const std::vector<size_t>& senses) {
+  std::vector<bool> against(readings.size(), false);
+  for (size_t i = 0; i < readings.size(); ++i) {
+    std::string note = cue_conflict(cues, named, senses, readings[i].key);
+    if (note.empty()) continue;
+    readings[i].doubt.push_back(std::move(note));
+    against[i] = true;
+  }
+  std::vector<Reading> first, last;
+  for (size_t i = 0; i < readings.size(); ++i) (against[i] ? last : first).push_back(std::move(readings[i]));
+  readings = std::move(first);
+  for (Reading& r : last) readings.push_back(std::move(r));
+}
+
 }  // namespace
 
 std::string debug_line(const Reading& r) {
@@ -226,7 +273,23 @@ ReaderAnswer ask(const model::Model& model, std::string_view question) {
     r.doubt.insert(r.doubt.end(), wording_notes.begin(), wording_notes.end());
     readings.push_back(std::move(r));
   }
+  // A model the question names is read even when its words are few ("M/M/1,
+  // 300 and 400 veh/h"), and every other reading is doubted.
+  const NamedIn named = named_models(index.cues, question_text(tokens));
+  if (named.keys.size() <= kMaxNamedReadings) {
+    for (const std::string& k : named.keys) {
+      if (std::any_of(readings.begin(), readings.end(), [&](const Reading& r) { return r.key == k; })) continue;
+      const model::Procedure* p = model.find_procedure(k);
+      if (p == nullptr) continue;
+      Reading r = read_candidate(index, model, *p, tokens);
+      if (r.foreign) continue;
+      r.score = threshold + r.own_score;
+      r.doubt.insert(r.doubt.end(), wording_notes.begin(), wording_notes.end());
+      readings.push_back(std::move(r));
+    }
+  }
   if (readings.size() >= 2) sort_readings(readings);
+  apply_cues(readings, index.cues, named, motion_senses(index.cues, tokens));
   if (const std::optional<std::string> w = negation_word(tokens)) {
     const std::string note = "the word '" + *w + "' changes the meaning in a way this reader does not read";
     for (Reading& r : readings) r.doubt.push_back(note);
@@ -262,6 +325,13 @@ ReaderAnswer ask(const model::Model& model, std::string_view question) {
       if (readings[i].key != readings[0].key) others.push_back(readings[i].key);
     }
     return solved_answer(model, readings[0], "reader", alternatives(model, others));
+  }
+  // Among complete readings, one whose capability the question calls by one
+  // of its names ("minimum radius") goes before those it does not call.
+  if (complete.size() >= 2) {
+    const std::vector<std::string> said = content_run(question_words(tokens));
+    std::stable_partition(complete.begin(), complete.end(),
+                          [&](const Reading* r) { return calls_capability(model, index, r->key, said); });
   }
   const Reading& c0 = *complete[0];
   RivalSearch rivals(model, c0, std::vector<const Reading*>(complete.begin() + 1, complete.end()));

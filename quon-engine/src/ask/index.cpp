@@ -111,6 +111,8 @@ int64_t ReaderIndex::vocabulary_position(std::string_view word) const {
 ReaderIndex build_index(const model::Model& model) {
   ReaderIndex ix;
   ix.field_words = build_vocabulary(model);
+  ix.cues = build_cues(model);
+  add_model_names(ix.field_words, ix.cues);
   for (const model::Relation& r : model.relations) ix.entries.push_back(relation_entry(r));
   for (const model::Procedure& p : model.procedures) {
     ix.entries.push_back(procedure_entry(p, ix.field_words.of(p.key)));

@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "ask/cues.h"
 #include "ask/vocabulary.h"
 #include "ask/forms.h"
 
@@ -72,6 +73,7 @@ struct ReaderIndex {
   std::unordered_set<std::string> symbols;
   std::map<InputSignature, std::vector<std::string>> signatures;
   Vocabulary field_words;  // the words of the field, from the reader data
+  Cues cues;               // named models, directions of motion, stated options
   std::unordered_map<std::string, QuantityLabels> quantity_labels;  // by procedure key
 
   // Derived at build time so that a search does no text work per entry:

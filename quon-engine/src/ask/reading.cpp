@@ -581,9 +581,11 @@ Reading read_candidate(const ReaderIndex& index, const model::Model& model, cons
     s.labels = &own;
   }
   read_named_values(s);
+  // Options before lists and numbers: the digits of "4x4" or "2WD" are no
+  // value to place.
+  read_choices(s);
   read_list_values(s);
   read_numbers(s);
-  read_choices(s);
   read_target_phase(s);
   collect_inputs(s);
   foreign_words_phase(s);

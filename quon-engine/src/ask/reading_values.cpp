@@ -848,24 +848,6 @@ void read_numbers(ReadingState& s) {
   for (const size_t r : held) s.leave_unplaced(numbers[r]);
 }
 
-void read_choices(ReadingState& s) {
-  const std::vector<std::string> words = ask::question_words(s.tokens);
-  for (const model::InputSpec& in : s.procedure.inputs) {
-    if (in.type != "choice" || s.bound.contains(in.symbol)) continue;
-    std::vector<const std::string*> written;
-    for (const std::string& choice : in.choices) {
-      const std::vector<std::string> pw = phrase_words(choice);
-      if (pw.empty()) continue;
-      if (std::search(words.begin(), words.end(), pw.begin(), pw.end()) != words.end()) written.push_back(&choice);
-    }
-    if (written.size() == 1) {
-      s.bind(in.symbol, engine::EngineValue(*written[0]));
-    } else if (written.size() > 1) {
-      s.note("several values of " + in.symbol + " are written");
-    }
-  }
-}
-
 void collect_inputs(ReadingState& s) {
   // An optional input's meaning may carry its unit ("air density (kg/m^3)"):
   // a unit the question writes after a number does not mention that input,

@@ -1,0 +1,274 @@
+// The cues of a question: named models, the direction of motion and stated
+// options, read from the model's reader data.
+#include "ask/cues.h"
+
+#include <algorithm>
+
+#include "ask/match.h"
+#include "ask/vocabulary.h"
+#include "ask/words.h"
+#include "json/json.h"
+#include "model/record.h"
+#include "text/unicode.h"
+
+namespace ask {
+namespace {
+
+std::vector<std::string> texts(const json::Value* v) {
+  std::vector<std::string> out;
+  if (v == nullptr || !v->is_array()) return out;
+  for (const json::Value& x : v->items()) {
+    if (x.is_string()) out.push_back(x.text());
+  }
+  return out;
+}
+
+// Spaces, hyphens, underscores and apostrophes are how people happen to
+// join the pieces of a name ("Erlang-B", "front wheel drive", "Webster's");
+// they never tell one name from another.
+bool joiner(char c) { return c == ' ' || c == '-' || c == '_' || c == '\'' || c == '\t'; }
+
+bool word_char(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+         static_cast<unsigned char>(c) >= 0x80;
+}
+
+Spelling spelling_of(std::string_view written) {
+  Spelling s;
+  for (const char c : py::to_lower(written)) {
+    if (!joiner(c)) s.compact += c;
+  }
+  return s;
+}
+
+std::vector<Spelling> spellings(const json::Value* v) {
+  std::vector<Spelling> out;
+  for (const std::string& t : texts(v)) {
+    Spelling s = spelling_of(t);
+    if (!s.compact.empty()) out.push_back(std::move(s));
+  }
+  return out;
+}
+
+std::vector<std::string> normal_phrase(std::string_view phrase) {
+  std::vector<std::string> out;
+  for (const std::string& w : phrase_words(phrase)) out.push_back(normalize_word(w));
+  return out;
+}
+
+std::vector<std::vector<std::string>> normal_phrases(const json::Value* v) {
+  std::vector<std::vector<std::string>> out;
+  for (const std::string& t : texts(v)) {
+    std::vector<std::string> p = normal_phrase(t);
+    if (!p.empty()) out.push_back(std::move(p));
+  }
+  return out;
+}
+
+engine::EngineValue option_value(const json::Value& v) {
+  if (v.is_string()) return engine::EngineValue(v.text());
+  return engine::EngineValue(v);
+}
+
+bool contains(const std::vector<std::string>& keys, std::string_view key) {
+  return std::find(keys.begin(), keys.end(), key) != keys.end();
+}
+
+// Where `phrase` runs in `words` from `at`.
+bool runs_at(const std::vector<std::string>& words, size_t at, const std::vector<std::string>& phrase) {
+  if (at + phrase.size() > words.size()) return false;
+  return std::equal(phrase.begin(), phrase.end(), words.begin() + static_cast<std::ptrdiff_t>(at));
+}
+
+}  // namespace
+
+Cues build_cues(const model::Model& model) {
+  Cues cues;
+  const json::Value* models = model.terms.find("models");
+  if (models != nullptr && models->is_array()) {
+    for (const json::Value& m : models->items()) {
+      NamedModel n;
+      const std::vector<std::string> names = texts(m.find("names"));
+      if (names.empty()) continue;
+      n.name = names.front();
+      n.spellings = spellings(m.find("names"));
+      n.keys = texts(m.find("keys"));
+      cues.models.push_back(std::move(n));
+    }
+  }
+  if (const json::Value* motion = model.terms.find("motion"); motion != nullptr && motion->is_object()) {
+    if (const json::Value* senses = motion->find("senses"); senses != nullptr && senses->is_array()) {
+      for (const json::Value& s : senses->items()) {
+        MotionSense m;
+        if (const json::Value* name = s.find("name"); name != nullptr && name->is_string()) m.name = name->text();
+        m.phrases = normal_phrases(s.find("phrases"));
+        m.keys = texts(s.find("keys"));
+        cues.motion.push_back(std::move(m));
+      }
+    }
+    cues.settled = normal_phrases(motion->find("settled"));
+  }
+  if (const json::Value* choices = model.terms.find("choices"); choices != nullptr && choices->is_object()) {
+    for (const json::Member& c : choices->members()) {
+      ChoiceWords w;
+      if (const json::Value* options = c.second.find("options"); options != nullptr && options->is_array()) {
+        for (const json::Value& o : options->items()) {
+          const json::Value* value = o.find("value");
+          if (value == nullptr) continue;
+          ChoiceOption opt{option_value(*value), value->is_string() ? value->text() : json::write(*value),
+                           spellings(o.find("words"))};
+          if (const json::Value* label = o.find("label"); label != nullptr && label->is_string()) opt.label = label->text();
+          w.options.push_back(std::move(opt));
+        }
+      }
+      if (const json::Value* what = c.second.find("what"); what != nullptr && what->is_string()) w.what = what->text();
+      w.cues = spellings(c.second.find("cues"));
+      w.keys = texts(c.second.find("keys"));
+      cues.choices.emplace(c.first, std::move(w));
+    }
+  }
+  return cues;
+}
+
+void add_model_names(Vocabulary& vocabulary, const Cues& cues) {
+  for (const NamedModel& m : cues.models) {
+    for (const std::string& key : m.keys) {
+      const auto it = vocabulary.capabilities.find(key);
+      if (it == vocabulary.capabilities.end()) continue;
+      CapabilityWords& c = it->second;
+      c.name_texts.push_back(m.name);
+      for (std::string& w : text_words(py::to_lower(m.name))) {
+        c.names.insert(w);
+        c.all.insert(w);
+        vocabulary.calling.insert(std::move(w));
+      }
+    }
+  }
+}
+
+QuestionText question_text(const Tokens& tokens) {
+  QuestionText out;
+  for (size_t i = 0; i < tokens.size(); ++i) {
+    if (tokens[i].spaced && !out.text.empty()) {
+      out.text += ' ';
+      out.token.push_back(i);
+    }
+    out.text += tokens[i].lower;
+    out.token.resize(out.text.size(), i);
+  }
+  return out;
+}
+
+std::optional<std::pair<size_t, size_t>> spelled_at(const QuestionText& q, const Spelling& s) {
+  const std::string& text = q.text;
+  if (s.compact.empty()) return std::nullopt;
+  // The question squeezed as the spelling is, with each kept character's
+  // place in the text, so that the boundaries are judged on the text.
+  std::string squeezed;
+  std::vector<size_t> at;
+  squeezed.reserve(text.size());
+  at.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (joiner(text[i])) continue;
+    squeezed += text[i];
+    at.push_back(i);
+  }
+  for (size_t from = squeezed.find(s.compact); from != std::string::npos; from = squeezed.find(s.compact, from + 1)) {
+    const size_t first = at[from];
+    const size_t last = at[from + s.compact.size() - 1];
+    const bool open = first == 0 || !word_char(text[first - 1]) || !word_char(text[first]);
+    size_t after = last + 1;
+    // A possessive or plural "s" belongs to the name ("Webster's", "Greenshields'").
+    if (after < text.size() && text[after] == '\'') ++after;
+    if (after < text.size() && text[after] == 's' && (after + 1 == text.size() || !word_char(text[after + 1]))) ++after;
+    const bool close = after >= text.size() || !word_char(text[after]) || !word_char(text[last]);
+    if (open && close) return std::make_pair(q.token[first], q.token[last]);
+  }
+  return std::nullopt;
+}
+
+NamedIn named_models(const Cues& cues, const QuestionText& text) {
+  struct Hit {
+    const NamedModel* model;
+    size_t length;
+  };
+  std::vector<Hit> hits;
+  for (const NamedModel& m : cues.models) {
+    size_t longest = 0;
+    for (const Spelling& s : m.spellings) {
+      if (spelled(text, s)) longest = std::max(longest, s.compact.size());
+    }
+    if (longest > 0) hits.push_back({&m, longest});
+  }
+  NamedIn out;
+  for (const Hit& h : hits) {
+    // "logit" inside "nested logit", "Erlang" inside "Erlang C": the longer
+    // name is the one meant.
+    const bool inside = std::any_of(hits.begin(), hits.end(), [&](const Hit& other) {
+      if (other.model == h.model || other.length <= h.length) return false;
+      return std::any_of(other.model->spellings.begin(), other.model->spellings.end(), [&](const Spelling& os) {
+        return spelled(text, os) && std::any_of(h.model->spellings.begin(), h.model->spellings.end(),
+                                                [&](const Spelling& hs) {
+                                                  return spelled(text, hs) && os.compact.find(hs.compact) != std::string::npos;
+                                                });
+      });
+    });
+    if (inside) continue;
+    out.names.push_back(h.model->name);
+    for (const std::string& k : h.model->keys) {
+      if (!contains(out.keys, k)) out.keys.push_back(k);
+    }
+  }
+  return out;
+}
+
+std::vector<size_t> motion_senses(const Cues& cues, const Tokens& tokens) {
+  std::vector<std::string> words;
+  for (const std::string& w : question_words(tokens)) words.push_back(normalize_word(w));
+  // "from a stop", "stop-to-stop": words of a motion that describe where it
+  // starts or what the run is, not a braking.
+  std::vector<bool> hidden(words.size(), false);
+  for (size_t i = 0; i < words.size(); ++i) {
+    for (const std::vector<std::string>& p : cues.settled) {
+      if (!runs_at(words, i, p)) continue;
+      for (size_t j = i; j < i + p.size(); ++j) hidden[j] = true;
+    }
+  }
+  std::vector<size_t> out;
+  for (size_t s = 0; s < cues.motion.size(); ++s) {
+    bool said = false;
+    for (size_t i = 0; i < words.size() && !said; ++i) {
+      for (const std::vector<std::string>& p : cues.motion[s].phrases) {
+        if (!runs_at(words, i, p)) continue;
+        if (std::any_of(hidden.begin() + static_cast<std::ptrdiff_t>(i),
+                        hidden.begin() + static_cast<std::ptrdiff_t>(i + p.size()), [](bool b) { return b; })) {
+          continue;
+        }
+        said = true;
+        break;
+      }
+    }
+    if (said) out.push_back(s);
+  }
+  return out;
+}
+
+std::string cue_conflict(const Cues& cues, const NamedIn& named, const std::vector<size_t>& senses,
+                         std::string_view key) {
+  if (!named.keys.empty() && !contains(named.keys, key)) {
+    std::string names;
+    for (size_t i = 0; i < named.names.size(); ++i) names += (i == 0 ? "" : i + 1 == named.names.size() ? " or " : ", ") + named.names[i];
+    return "the question names the " + names + " model, which this capability does not use";
+  }
+  // Only a question that speaks of one direction rules out the other.
+  if (senses.size() == 1) {
+    const MotionSense& said = cues.motion[senses[0]];
+    for (size_t s = 0; s < cues.motion.size(); ++s) {
+      if (s == senses[0] || !contains(cues.motion[s].keys, key)) continue;
+      return "the question is about " + said.name + ", and this capability is about " + cues.motion[s].name;
+    }
+  }
+  return {};
+}
+
+}  // namespace ask

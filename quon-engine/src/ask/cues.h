@@ -1,0 +1,107 @@
+// What a question says that settles a capability or a choice outright,
+// whatever its other words overlap with: the model it names ("M/M/1",
+// "Greenshields", "nested logit"), the direction of the motion it speaks of
+// (pulling away is never braking), and the options it states ("FWD",
+// "one-way", "Siegloch"). The spellings are the model's reader data
+// ("models", "motion", "choices" of its terms). A reading that goes against
+// a cue is never solved: it carries a note saying what the question said.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "ask/tokens.h"
+#include "engine/value.h"
+
+namespace model {
+struct Model;
+}
+
+namespace ask {
+
+// A spelling compared without case, spaces, hyphens or apostrophes, and only
+// at word boundaries of the question ("Erlang B" is not in "Erlang blocking").
+struct Spelling {
+  std::string compact;
+};
+
+struct NamedModel {
+  std::string name;               // as the data writes it, for notes
+  std::vector<Spelling> spellings;
+  std::vector<std::string> keys;  // the capabilities that use it
+};
+
+// One direction of motion: its phrases (words in normal form, in order) and
+// the capabilities that are about it.
+struct MotionSense {
+  std::string name;  // "speeding up", "slowing down"
+  std::vector<std::vector<std::string>> phrases;
+  std::vector<std::string> keys;
+};
+
+struct ChoiceOption {
+  engine::EngineValue value;
+  std::string label;  // as a note names it
+  std::vector<Spelling> spellings;
+};
+
+// The words for the options of one choice input (by symbol), and the words
+// that show the question speaks of that choice at all ("drive", "driven").
+struct ChoiceWords {
+  std::string what;  // what the choice is, for notes ("driven axles")
+  std::vector<ChoiceOption> options;
+  std::vector<Spelling> cues;
+  std::vector<std::string> keys;  // empty: every capability with the input
+};
+
+struct Cues {
+  std::vector<NamedModel> models;
+  std::vector<MotionSense> motion;                // two opposite senses, or none
+  std::vector<std::vector<std::string>> settled;  // phrases that speak of no motion ("from a stop")
+  std::unordered_map<std::string, ChoiceWords> choices;
+};
+
+Cues build_cues(const model::Model& model);
+
+struct Vocabulary;
+// A model's name is a name of each capability that uses it ("Harders" of
+// the gap acceptance capacity), as the vocabulary's own names are.
+void add_model_names(Vocabulary& vocabulary, const Cues& cues);
+
+// The question as one lower-case text, tokens joined as they were spaced,
+// with the token each character comes from.
+struct QuestionText {
+  std::string text;
+  std::vector<size_t> token;  // one per byte of `text`; a joining space takes the token after it
+};
+QuestionText question_text(const Tokens& tokens);
+
+// The tokens [first, last] of the first place where the spelling stands
+// whole in the question, if any.
+std::optional<std::pair<size_t, size_t>> spelled_at(const QuestionText& q, const Spelling& spelling);
+inline bool spelled(const QuestionText& q, const Spelling& spelling) { return spelled_at(q, spelling).has_value(); }
+
+struct NamedIn {
+  std::vector<std::string> names;  // the models named, most specific only
+  std::vector<std::string> keys;   // every capability that uses one of them
+};
+
+// The models the question names. A name written inside a longer one
+// ("logit" in "nested logit") counts only as the longer one.
+NamedIn named_models(const Cues& cues, const QuestionText& text);
+
+// The indexes of the motion senses the question speaks of.
+std::vector<size_t> motion_senses(const Cues& cues, const Tokens& tokens);
+
+// A note when the reading of `key` goes against what the question says:
+// it names another model, or speaks only of the opposite motion; empty
+// otherwise.
+std::string cue_conflict(const Cues& cues, const NamedIn& named, const std::vector<size_t>& senses,
+                         std::string_view key);
+
+}  // namespace ask

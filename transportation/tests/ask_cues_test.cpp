@@ -1,0 +1,153 @@
+// What a question says outright about its model, its motion and its options
+// decides the reading, whatever the other words overlap with: a named model
+// is read by that model, a question about speeding up is never solved by a
+// braking capability (and the other way round), and an option stated in the
+// trade's words is read, never left to its default. When the question's
+// words do not settle it, the answer asks.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "json/json.h"
+#include "lib/entries.h"
+
+namespace {
+
+std::string member(const json::Value& v, const char* name) {
+  const json::Value* m = v.find(name);
+  return m == nullptr ? "<absent>" : (m->is_string() ? m->text() : json::write(*m));
+}
+
+std::string input(const json::Value& answer, const char* symbol) {
+  const json::Value* inputs = answer.find("inputs");
+  return inputs == nullptr ? "<absent>" : member(*inputs, symbol);
+}
+
+struct Named {
+  const char* question;
+  const char* key;  // the capability the named model is read as (without "transport_")
+};
+
+// Each names a model whose words overlap with a sibling's.
+const Named kNamed[] = {
+    {"For an M/M/1 system with arrival rate 250 veh/h and service rate 300 veh/h, what is the average queue length?",
+     "mm1_queue"},
+    {"Queue length in an m/m/1 line, lambda 12 per min and mu 15 per min?", "mm1_queue"},
+    {"M/D/1 check: 40 veh/h arrive at a gate that serves 60 veh/h. Mean wait in the queue?", "md1_queue"},
+    {"Erlang C with 3 servers, arrivals 120 veh/h and each server handling 50 veh/h: probability of waiting?",
+     "mmc_queue"},
+    {"An M/M/3 plaza: 120 veh/h arrive and each lane serves 50 veh/h. Average time in queue?", "mmc_queue"},
+    {"Erlang-B: 20 spaces, 30 arrivals per hour, service rate 2 per hour. Chance that all spaces are taken?",
+     "erlang_b_blocking"},
+    {"Greenberg stream with optimum speed 40 km/h and jam density 150 veh/km: what is the capacity?",
+     "greenberg_capacity"},
+    {"Underwood's model, free speed 100 km/h and optimum density 30 veh/km: capacity?", "underwood_capacity"},
+    {"Harders capacity for a minor stream: major flow 900 veh/h, critical gap 6.2 s, follow-up time 3.2 s",
+     "gap_acceptance_capacity"},
+};
+
+TEST(AskCues, ANamedModelIsReadByThatModel) {
+  for (const Named& c : kNamed) {
+    const json::Value a = ask::ask(c.question);
+    EXPECT_EQ(member(a, "capability"), std::string("transport_") + c.key) << c.question << "\n" << json::write(a);
+    EXPECT_NE(member(a, "outcome"), "AMBIGUOUS") << c.question;
+  }
+}
+
+TEST(AskCues, ASiblingOfTheNamedModelIsNeverSolved) {
+  // The values fit the sibling whole; only the name tells them apart.
+  const char* questions[] = {
+      "M/M/1: lambda = 300 veh/h, mu = 400 veh/h. Lq?",
+      "Take the M/D/1 model with lambda 300 veh/h and mu 400 veh/h and give the mean queue.",
+  };
+  const char* keys[] = {"transport_mm1_queue", "transport_md1_queue"};
+  for (size_t i = 0; i < std::size(questions); ++i) {
+    const json::Value a = ask::ask(questions[i]);
+    if (member(a, "outcome") == "SOLVED") EXPECT_EQ(member(a, "capability"), keys[i]) << questions[i];
+    EXPECT_EQ(member(a, "capability"), keys[i]) << questions[i] << "\n" << json::write(a);
+  }
+}
+
+struct Motion {
+  const char* question;
+  const char* never;  // a capability of the opposite motion, which must not be solved
+};
+
+TEST(AskCues, MotionInTheWrongDirectionIsNeverSolved) {
+  const Motion cases[] = {
+      {"How far does a car travel while it accelerates from 30 km/h to 90 km/h at 1.2 m/s^2?",
+       "transport_speed_reduction_distance"},
+      {"Distance covered speeding up from 20 mph to 60 mph at 3 ft/s2", "transport_braking_distance"},
+      {"Merging traffic enters at 40 km/h and must reach 100 km/h at 1.1 m/s2; how long must the lane be?",
+       "transport_braking_distance"},
+      {"A bus pulls away from a stop and reaches 50 km/h at 1.0 m/s2. How far has it gone?",
+       "transport_braking_distance"},
+      {"A car brakes from 100 km/h to 60 km/h at 4 m/s2: distance covered?", "transport_acceleration_distance"},
+      {"Slowing from 90 to 50 km/h at 3 m/s^2, how much road is used?", "transport_acceleration_distance"},
+  };
+  for (const Motion& c : cases) {
+    const json::Value a = ask::ask(c.question);
+    const bool solved_wrong = member(a, "outcome") == "SOLVED" && member(a, "capability") == c.never;
+    EXPECT_FALSE(solved_wrong) << c.question << "\n" << json::write(a);
+    if (member(a, "capability") == c.never) {
+      EXPECT_NE(member(a, "message").find("this capability is about"), std::string::npos) << member(a, "message");
+    }
+  }
+}
+
+struct Choice {
+  const char* question;
+  const char* key;
+  const char* symbol;
+  const char* value;  // the option read; nullptr: none, and the answer asks
+};
+
+TEST(AskCues, AStatedOptionIsReadInTheTradesWords) {
+  const Choice cases[] = {
+      {"A rear-drive coupe of 1500 kg with a 2.7 m wheelbase, CG 1.3 m behind the front axle and 0.5 m high, "
+       "friction 0.9: maximum acceleration?",
+       "transport_traction_limited_acceleration", "drive", "rear"},
+      {"RWD sedan, 1400 kg, wheelbase 2.6 m, CG 1.2 m aft of the front axle and 0.5 m up, mu 0.9; max tractive force?",
+       "transport_traction_limited_acceleration", "drive", "rear"},
+      {"FWD hatch, 1200 kg, wheelbase 2.5 m, CG 1.0 m behind the front axle, 0.55 m high, mu 0.8: max tractive force?",
+       "transport_traction_limited_acceleration", "drive", "front"},
+      {"Front-wheel-drive car of 1250 kg, wheelbase 2.55 m, CG 1.05 m behind the front axle and 0.52 m high, "
+       "friction 0.85. Traction-limited acceleration?",
+       "transport_traction_limited_acceleration", "drive", "front"},
+      {"4x4 pickup 2200 kg, wheelbase 3.2 m, CG 1.5 m behind the front axle, 0.7 m high, mu 0.8: max tractive force?",
+       "transport_traction_limited_acceleration", "drive", "all"},
+      {"AWD wagon: 1700 kg, wheelbase 2.8 m, CG 1.3 m behind the front axle, 0.6 m high, mu 0.9. Maximum tractive force?",
+       "transport_traction_limited_acceleration", "drive", "all"},
+      // The front axle named for the centre of gravity says nothing of the drive.
+      {"2WD car 1300 kg, wheelbase 2.5 m, CG 1.1 m behind the front axle and 0.5 m high, mu 0.9: max tractive force?",
+       "transport_traction_limited_acceleration", "drive", nullptr},
+      {"Using Siegloch, capacity of the minor stream with major flow 900 veh/h, critical gap 6.2 s and follow-up "
+       "time 3.2 s?",
+       "transport_gap_acceptance_capacity", "model", "siegloch"},
+      {"Fastest route from A to D over one-way roads [A-B 4, B-D 5, A-C 2.5, C-D 8] with speeds 60, 50, 40 and 80 km/h",
+       "transport_fastest_route", "directed", "true"},
+      {"Fastest route from A to D, roads usable both ways: [A-B 4, B-D 5, A-C 2.5, C-D 8] at 60, 50, 40 and 80 km/h",
+       "transport_fastest_route", "directed", "false"},
+  };
+  for (const Choice& c : cases) {
+    const json::Value a = ask::ask(c.question);
+    EXPECT_EQ(member(a, "capability"), c.key) << c.question << "\n" << json::write(a);
+    if (c.value != nullptr) {
+      EXPECT_EQ(input(a, c.symbol), c.value) << c.question << "\n" << json::write(a);
+    } else {
+      EXPECT_EQ(input(a, c.symbol), "<absent>") << c.question;
+      EXPECT_NE(member(a, "outcome"), "SOLVED") << c.question;
+      EXPECT_NE(member(a, "message").find("driven axles"), std::string::npos) << member(a, "message");
+    }
+  }
+}
+
+TEST(AskCues, TwoOptionsStatedAreADoubt) {
+  const json::Value a = ask::ask(
+      "Compare FWD and RWD: 1400 kg, wheelbase 2.6 m, CG 1.2 m behind the front axle, 0.5 m high, mu 0.9. "
+      "Max tractive force?");
+  EXPECT_NE(member(a, "outcome"), "SOLVED");
+  EXPECT_NE(member(a, "message").find("more than one"), std::string::npos) << member(a, "message");
+}
+
+}  // namespace
