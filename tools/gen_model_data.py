@@ -71,7 +71,7 @@ CAPABILITY_KIND = "procedure"
 EQ_STYLES = (0, 1, 2)
 EXPLAIN_MEMBERS = ("standard", "short")
 PLACEHOLDER = re.compile(r"\{(in|out|val|unit):([^{}]*)\}")
-TERMS_MEMBERS = ("context", "implied", "kind_tags", "refine", "role_default_tags", "sign", "unsupported",
+TERMS_MEMBERS = ("context", "implied", "kind_tags", "refine", "role_default_tags", "shapes", "sign", "unsupported",
                  "vocabulary")
 # The question reader's cues: the models engineers name, the words of each
 # direction of motion, the words for each choice's options.
@@ -425,10 +425,13 @@ def check_reader(path, reader):
     if not isinstance(terms, dict) or not set(TERMS_MEMBERS) <= set(terms) <= set(TERMS_MEMBERS) | set(TERMS_CUES):
         fail(path, f"terms holds {', '.join(TERMS_MEMBERS)} and may hold {', '.join(TERMS_CUES)}")
     for m in TERMS_MEMBERS:
-        want = dict if m in ("kind_tags", "vocabulary") else list
+        want = dict if m in ("kind_tags", "shapes", "vocabulary") else list
         if not isinstance(terms[m], want):
             fail(path, f"terms member {m!r} must be {'an object' if want is dict else 'a list'}")
     check_vocabulary(path, terms["vocabulary"])
+    for name, words in terms["shapes"].items():
+        if not (isinstance(words, list) and all(isinstance(w, str) for w in words)):
+            fail(path, f"shapes {name!r} must be a list of texts")
     return reader
 
 

@@ -64,6 +64,10 @@ void read_target_phase(ReadingState& s) {
   const TargetReading target = read_target_reading(p, s.tokens, &s.index.field_words);
   s.reading.target = target.symbol;
   s.target_by_name = target.by_name;
+  if (!s.reading.target && shape_asks_primary(s)) {
+    s.reading.target = p.primary;
+    return;
+  }
   if (!s.reading.target) {
     s.note("the question does not name a result this capability gives");
     return;
@@ -584,6 +588,7 @@ Reading read_candidate(const ReaderIndex& index, const model::Model& model, cons
   // Options before lists and numbers: the digits of "4x4" or "2WD" are no
   // value to place.
   read_choices(s);
+  read_data_shapes(s);
   read_list_values(s);
   read_numbers(s);
   read_target_phase(s);

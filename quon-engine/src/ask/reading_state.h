@@ -41,6 +41,7 @@ struct ReadingState {
   std::vector<size_t> unplaced;                       // token positions of the stated values given to no input
   bool asks_unknown = false;                          // the asked phrase holds a word the model does not know
   const QuantityLabels* labels = nullptr;             // the index's words for this procedure's quantities
+  bool by_shape = false;                              // data written as data filled a list input only it takes
 
   ReadingState(const ReaderIndex& ix, const model::Model& m, const model::Procedure& p, const Tokens& t);
 
@@ -71,9 +72,18 @@ struct ReadingState {
 
 bool is_numeric_input(const model::InputSpec& input);
 bool is_list_input(const model::InputSpec& input);
+// The unit a plain input's meaning gives its numbers ("spot speeds in
+// km/h"), if any.
+std::optional<units::Unit> meaning_unit(const std::string& meaning);
 
 // The value phases, in reading order.
 void read_named_values(ReadingState& s);
+// Data written as data (shapes.h) given to the list inputs it fits.
+void read_data_shapes(ReadingState& s);
+// A question read by the shape of its data that names no result asks for
+// the capability's primary result, when its few asking words are the
+// capability's or there are none.
+bool shape_asks_primary(const ReadingState& s);
 void read_list_values(ReadingState& s);
 void read_numbers(ReadingState& s);
 void read_choices(ReadingState& s);

@@ -41,19 +41,6 @@ bool list_fits(const json::Value& list, const model::InputSpec& input) {
   return (input.type == "matrix" || input.type == "edges") && depth == 2;
 }
 
-// The unit a list input's meaning gives its numbers ("spot speeds in
-// km/h"), if any.
-std::optional<units::Unit> meaning_unit(const std::string& meaning) {
-  for (size_t at = meaning.find(" in "); at != std::string::npos; at = meaning.find(" in ", at + 1)) {
-    const size_t from = at + 4;
-    size_t to = from;
-    while (to < meaning.size() && meaning[to] != ' ' && meaning[to] != ',' && meaning[to] != ')') ++to;
-    units::UnitResult u = units::parse_unit(std::string_view(meaning).substr(from, to - from));
-    if (u.ok()) return u.value();
-  }
-  return std::nullopt;
-}
-
 // Every number of a list, or of its rows, times `factor` (to 12
 // significant digits).
 std::optional<json::Value> scaled(const json::Value& list, double factor) {
@@ -263,6 +250,18 @@ bool give_network(ReadingState& s, size_t p) {
 }
 
 void give_lists(ReadingState& s) {
+  // Lists read from the data's shapes come first; order is by position.
+  std::vector<size_t> order(s.lists.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [&](size_t x, size_t y) { return s.lists[x].first < s.lists[y].first; });
+  std::vector<std::pair<size_t, json::Value>> lists;
+  std::vector<std::optional<StatedUnit>> list_units;
+  for (const size_t i : order) {
+    lists.push_back(std::move(s.lists[i]));
+    list_units.push_back(std::move(s.list_units[i]));
+  }
+  s.lists = std::move(lists);
+  s.list_units = std::move(list_units);
   std::vector<const model::InputSpec*> open;
   for (const model::InputSpec& in : s.procedure.inputs) {
     if (is_list_input(in) && !s.bound.contains(in.symbol)) open.push_back(&in);
@@ -327,6 +326,26 @@ void give_lists(ReadingState& s) {
 }
 
 }  // namespace
+
+// The unit a list input's meaning gives its numbers ("spot speeds in
+// km/h"), if any.
+std::optional<units::Unit> meaning_unit(const std::string& meaning) {
+  for (size_t at = meaning.find(" in "); at != std::string::npos; at = meaning.find(" in ", at + 1)) {
+    const size_t from = at + 4;
+    size_t to = from;
+    while (to < meaning.size() && meaning[to] != ' ' && meaning[to] != ',' && meaning[to] != ')') ++to;
+    const std::string_view text = std::string_view(meaning).substr(from, to - from);
+    units::UnitResult u = units::parse_unit(text);
+    if (u.ok()) return u.value();
+    // "veh/km": a unit as the trade writes it.
+    for (const UnitWord& w : unit_words()) {
+      if (w.written != text || w.factor != 1.0) continue;
+      units::UnitResult r = units::parse_unit(w.reads_as);
+      if (r.ok()) return r.value();
+    }
+  }
+  return std::nullopt;
+}
 
 ReadingState::ReadingState(const ReaderIndex& ix, const model::Model& m, const model::Procedure& p, const Tokens& t)
     : index(ix), model(m), procedure(p), tokens(t), used(t.size(), false), in_unit(unit_token_flags(t)) {

@@ -1,0 +1,86 @@
+// Data written as data in a question, read by its shape before any
+// capability is asked about it: a network as links ("A-B 3 km, B-C 4 km",
+// "1-2 3.5 mi (45 mph)"), trips between places ("A-C 600", "900 trips from
+// A to D"), points written as pairs ("(10, 102)", "55/20", "95 km/h @ 10
+// veh/km"), lists of numbers with spaces only ("45 52 38 61 mph") and rows
+// of a table ("A 450, 700, 890; B ...", "row 1: 5, 12, 18; row 2: ...").
+// Which input of a capability a shape goes to is shapes_give.cpp's.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ask/match.h"
+#include "ask/tokens.h"
+#include "ask/values.h"
+
+namespace ask {
+
+// A number of the data with the unit written after it, if any.
+struct DataNumber {
+  size_t at = 0;  // token position of the number
+  double value = 0.0;
+  std::optional<StatedUnit> unit;
+  size_t end = 0;  // the position after the number and its unit
+};
+
+// One link of a network, or the trips of one origin-destination pair.
+struct Link {
+  std::string from, to;
+  DataNumber value;
+  std::optional<DataNumber> speed;  // "at 45 mph", "@ 50", "(45 mph)"
+};
+
+struct LinkList {
+  std::vector<Link> links;
+  size_t first = 0, end = 0;  // token range, the end past the last link
+};
+
+// Points written as pairs, each in the order written.
+struct PairList {
+  std::vector<DataNumber> a, b;
+  size_t first = 0, end = 0;
+};
+
+// Rows of a table written in prose: each row's label as written ("A",
+// "zone 1", "car"; empty when the row has none) and its numbers; every
+// row has as many numbers as the first.
+struct TableRows {
+  std::vector<std::string> labels;
+  std::vector<std::vector<DataNumber>> rows;
+  size_t first = 0, end = 0;
+};
+
+// A list of numbers: the numbers and the unit written after the last one.
+struct DataList {
+  std::vector<DataNumber> items;
+  std::optional<StatedUnit> unit;
+  size_t first = 0, end = 0;
+};
+
+// Every shape of the question, each list in the order written. Tokens
+// already taken (`used`) are no part of any shape.
+struct DataShapes {
+  std::vector<LinkList> links;
+  std::vector<PairList> pairs;
+  std::vector<TableRows> tables;
+  std::vector<DataList> spaced;  // three numbers or more with spaces only between them
+};
+
+// Rows of a table are labelled alike: by a place ("A", "B"), by a word of
+// `numbering` and a number ("zone 1", "row 2"), or by a word of `names`
+// ("car", "bus"); all in lower case.
+DataShapes read_shapes(const Tokens& tokens, const std::vector<bool>& used, const WordSet& numbering,
+                       const WordSet& names);
+
+// The number at `position` with the unit after it; nothing when the token
+// is no number that reads.
+std::optional<DataNumber> data_number(const Tokens& tokens, size_t position);
+
+// A place of a network as people name it: digits, a name that begins with a
+// capital letter, or a letter or two ("A", "b2").
+bool is_place_name(const QuestionToken& token);
+
+}  // namespace ask

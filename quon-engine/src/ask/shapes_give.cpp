@@ -1,0 +1,521 @@
+// The data phase of a reading: the shapes of the question's data (shapes.h)
+// given to the capability's list inputs. A network goes to an input of
+// links whose unit it fits (lengths to roads in km, times to links in min,
+// trips to demands), its speeds to the input of speeds, and the two places a
+// route runs between to where from and where to; points written as pairs
+// go to two lists by the units or the words that say which number comes
+// first; rows of a table go to a matrix, and a column the words name as
+// trips to the trips; lists with spaces only join the question's other
+// lists. What the shape and the words do not settle is left unplaced with a
+// note that says what to write.
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <memory>
+#include <mutex>
+
+#include "ask/reading_state.h"
+#include "ask/shapes.h"
+#include "ask/words.h"
+#include "model/record.h"
+#include "num/text.h"
+#include "text/unicode.h"
+
+namespace ask {
+namespace {
+
+// The words of the model's reader data that data is read by: the words
+// that open the row of a zone to forecast ("forecast", "new zone") and the
+// names of the columns of zone data (households, cars, jobs ...).
+struct ShapeWords {
+  WordSet forecast;
+  WordSet columns;
+  WordSet network;
+  WordSet numbering;     // as written, lower case
+  WordSet alternatives;  // as written, lower case
+};
+
+const ShapeWords& shape_words(const model::Model& model) {
+  static std::mutex guard;
+  static std::map<const model::Model*, std::unique_ptr<ShapeWords>> built;
+  const std::lock_guard<std::mutex> lock(guard);
+  std::unique_ptr<ShapeWords>& out = built[&model];
+  if (out) return *out;
+  out = std::make_unique<ShapeWords>();
+  const json::Value* table = model.terms.is_object() ? model.terms.find("shapes") : nullptr;
+  auto read = [&](const char* name, WordSet& into, bool normal = true) {
+    const json::Value* list = table != nullptr && table->is_object() ? table->find(name) : nullptr;
+    if (list == nullptr || !list->is_array()) return;
+    for (const json::Value& w : list->items()) {
+      if (w.is_string()) into.insert(normal ? normalize_word(py::to_lower(w.text())) : py::to_lower(w.text()));
+    }
+  };
+  read("forecast", out->forecast);
+  read("columns", out->columns);
+  read("network", out->network);
+  read("numbering", out->numbering, false);
+  read("alternatives", out->alternatives, false);
+  return *out;
+}
+
+// A number of the data in the unit `wanted`; `shared` is the unit written
+// for the other numbers of its column when it has none of its own. Nothing
+// when the unit is of another kind.
+std::optional<double> in_unit(const DataNumber& n, const std::optional<StatedUnit>& shared,
+                              const std::optional<units::Unit>& wanted) {
+  const std::optional<StatedUnit>& u = n.unit ? n.unit : shared;
+  if (!u) return n.value;
+  if (!wanted) return is_dimensionless(u->unit) && u->unit.scale == 1.0 ? std::optional<double>(n.value) : std::nullopt;
+  if (u->unit.dim != wanted->dim) return std::nullopt;
+  if (u->unit.scale == wanted->scale || n.value == 0.0) return n.value;
+  return num::round_sig(n.value * u->unit.scale / wanted->scale, 12);
+}
+
+// The one unit written in a column, or nothing when none is written or the
+// column writes units that differ.
+std::optional<StatedUnit> column_unit(const std::vector<const DataNumber*>& column) {
+  std::optional<StatedUnit> out;
+  for (const DataNumber* n : column) {
+    if (!n->unit) continue;
+    if (out && (out->unit.dim != n->unit->unit.dim || out->unit.scale != n->unit->unit.scale)) return std::nullopt;
+    out = n->unit;
+  }
+  return out;
+}
+
+// The numbers of a column in `wanted`, or nothing when one does not fit.
+std::optional<std::vector<double>> column_in(const std::vector<const DataNumber*>& column,
+                                             const std::optional<units::Unit>& wanted) {
+  const std::optional<StatedUnit> shared = column_unit(column);
+  std::vector<double> out;
+  for (const DataNumber* n : column) {
+    const std::optional<double> x = in_unit(*n, shared, wanted);
+    if (!x) return std::nullopt;
+    out.push_back(*x);
+  }
+  return out;
+}
+
+json::Value number_list(const std::vector<double>& xs) {
+  json::Value out = json::Value::array();
+  for (const double x : xs) out.push(json::Value::number(x));
+  return out;
+}
+
+// The words a shape's data are introduced by: up to six before its first
+// token, past a colon or a comma that opens it ("Links: A-B 4 ...",
+// "before, car -0.9 ...").
+std::vector<WeightedWord> lead_words(const Tokens& t, size_t first) {
+  size_t p = first;
+  while (p > 0 && (t[p - 1].text == ":" || t[p - 1].text == "," || t[p - 1].text == "=")) --p;
+  std::vector<WeightedWord> out;
+  size_t counted = 0;
+  for (size_t k = p; k-- > 0 && counted < 6;) {
+    if (t[k].kind == TokenKind::Number || t[k].text == "." || t[k].text == ";" || t[k].text == "?" || t[k].text == "!") break;
+    if (t[k].kind != TokenKind::Word) continue;
+    for (const std::string& w : question_words(Tokens{t[k]})) out.push_back({normalize_word(w), counted < 2 ? 1.0f : 0.8f});
+    ++counted;
+  }
+  return out;
+}
+
+void give_forecast(ReadingState& s, size_t columns);
+
+// The tokens of a shape given to an input: its numbers are taken, and its
+// marks ("/" of "55/20", "@", the dash of "1-2") ask for no arithmetic.
+void take(ReadingState& s, size_t from, size_t to) {
+  for (size_t k = from; k < to && k < s.used.size(); ++k) {
+    s.used[k] = true;
+    if (s.tokens[k].kind == TokenKind::Symbol) s.in_unit[k] = true;
+  }
+}
+
+std::vector<const model::InputSpec*> open_inputs(const ReadingState& s, std::string_view type) {
+  std::vector<const model::InputSpec*> out;
+  for (const model::InputSpec& in : s.procedure.inputs) {
+    if (in.type == type && !s.bound.contains(in.symbol)) out.push_back(&in);
+  }
+  return out;
+}
+
+// The open list of numbers whose meaning is in a unit of these dimensions
+// ("speed on each road in km/h").
+const model::InputSpec* vector_of(const ReadingState& s, const units::Dims& dims) {
+  for (const model::InputSpec* in : open_inputs(s, "vector")) {
+    const std::optional<units::Unit> u = meaning_unit(in->meaning);
+    if (u && u->dim == dims) return in;
+  }
+  return nullptr;
+}
+
+std::string links_text(const LinkList& list, const std::vector<double>& values) {
+  std::string out;
+  for (size_t i = 0; i < list.links.size(); ++i) {
+    if (i > 0) out += ", ";
+    out += list.links[i].from + "-" + list.links[i].to + " " + num::format_sig(values[i], 12);
+  }
+  return out;
+}
+
+// The noun right before a network ("links: A-B 4, ...", "roads A-B 3 km")
+// is part of the value: it mentions no other input.
+void take_network_noun(ReadingState& s, size_t first) {
+  size_t k = first;
+  while (k > 0 && (s.tokens[k - 1].text == ":" || s.tokens[k - 1].text == "=" || s.tokens[k - 1].text == ")" ||
+                   s.tokens[k - 1].text == "(" || s.tokens[k - 1].lower == "way" || s.tokens[k - 1].lower == "two" ||
+                   s.tokens[k - 1].lower == "one")) {
+    --k;
+  }
+  if (k > 0 && shape_words(s.model).network.contains(normalize_word(s.tokens[k - 1].lower))) s.used[k - 1] = true;
+}
+
+// Where a route runs from and to: "from A to D", "between A and D", "A to
+// D", two places of the network; given to the two open required text
+// inputs in their declared order.
+void give_ends(ReadingState& s, const LinkList& list) {
+  std::vector<const model::InputSpec*> ends;
+  for (const model::InputSpec* in : open_inputs(s, "text")) {
+    if (in->required) ends.push_back(in);
+  }
+  if (ends.size() != 2) return;
+  auto place = [&](size_t k) {
+    if (k >= s.tokens.size() || s.used[k]) return false;
+    const std::string& w = s.tokens[k].text;
+    return std::any_of(list.links.begin(), list.links.end(), [&](const Link& l) { return l.from == w || l.to == w; });
+  };
+  const Tokens& t = s.tokens;
+  for (size_t k = 0; k + 2 < t.size(); ++k) {
+    const bool from = t[k].lower == "from" && k + 3 < t.size() && t[k + 2].lower == "to" && place(k + 1) && place(k + 3);
+    const bool between = t[k].lower == "between" && k + 3 < t.size() && t[k + 2].lower == "and" && place(k + 1) && place(k + 3);
+    const bool bare = t[k + 1].lower == "to" && place(k) && place(k + 2) && t[k].text != t[k + 2].text;
+    if (!from && !between && !bare) continue;
+    const size_t a = bare ? k : k + 1, b = bare ? k + 2 : k + 3;
+    s.bind(ends[0]->symbol, engine::EngineValue(t[a].text));
+    s.bind(ends[1]->symbol, engine::EngineValue(t[b].text));
+    s.used[a] = s.used[b] = true;
+    return;
+  }
+}
+
+void give_links(ReadingState& s, const std::vector<LinkList>& lists) {
+  std::vector<const model::InputSpec*> open = open_inputs(s, "edges");
+  if (open.empty() || lists.empty()) return;
+  // The values of each list in the unit of each input, where they fit.
+  std::vector<std::vector<std::optional<std::vector<double>>>> fit(lists.size());
+  ScoreMatrix m(lists.size(), std::vector<float>(open.size(), 0.0f));
+  for (size_t r = 0; r < lists.size(); ++r) {
+    std::vector<const DataNumber*> column;
+    for (const Link& l : lists[r].links) column.push_back(&l.value);
+    const std::vector<WeightedWord> words = lead_words(s.tokens, lists[r].first);
+    for (size_t c = 0; c < open.size(); ++c) {
+      fit[r].push_back(column_in(column, meaning_unit(open[c]->meaning)));
+      // A small score for a fit alone, so that the words decide between
+      // inputs a list fits alike.
+      if (fit[r][c]) m[r][c] = 0.01f + label_score(words, s.input_words(*open[c]), s.index.word_weights);
+    }
+  }
+  std::vector<std::pair<size_t, size_t>> pairs;
+  if (lists.size() == 1 && open.size() == 1) {
+    if (fit[0][0]) pairs.emplace_back(0, 0);
+  } else {
+    pairs = assign_best(m, 1.25f).pairs;
+  }
+  std::vector<bool> placed(lists.size(), false);
+  for (const auto& [r, c] : pairs) {
+    placed[r] = true;
+    const LinkList& list = lists[r];
+    s.bind(open[c]->symbol, engine::EngineValue(links_text(list, *fit[r][c])));
+    s.by_shape = true;
+    take(s, list.first, list.end);
+    take_network_noun(s, list.first);
+    ++s.reading.stated;
+    // Speeds written with the links: all of them, or a note.
+    std::vector<const DataNumber*> speeds;
+    for (const Link& l : list.links) {
+      if (l.speed) speeds.push_back(&*l.speed);
+    }
+    if (speeds.empty()) continue;
+    const model::InputSpec* to = vector_of(s, units::parse_unit("km/h").value().dim);
+    if (to == nullptr) {
+      s.leave_unplaced(speeds[0]->at);
+      continue;
+    }
+    ++s.reading.stated;
+    if (speeds.size() != list.links.size()) {
+      s.note("a speed is written for some links only: give one for every link");
+      continue;
+    }
+    const std::optional<std::vector<double>> v = column_in(speeds, meaning_unit(to->meaning));
+    if (!v) {
+      s.note("the speeds written with the links are not in a unit of speed");
+      continue;
+    }
+    s.bind(to->symbol, engine::EngineValue(number_list(*v)));
+  }
+  for (size_t r = 0; r < lists.size(); ++r) {
+    if (placed[r]) continue;
+    const bool fits_any = std::any_of(fit[r].begin(), fit[r].end(), [](const auto& f) { return f.has_value(); });
+    if (!fits_any) {
+      s.note("the numbers of the links are not in the unit of " + open[0]->symbol + " (" + open[0]->meaning + ")");
+    } else if (lists.size() > 1) {
+      s.note("which list of links is which is not clear from the words before them");
+    }
+    take(s, lists[r].first, lists[r].end);
+    ++s.reading.stated;
+    s.leave_unplaced(lists[r].first);
+  }
+  for (const auto& [r, c] : pairs) give_ends(s, lists[r]);
+}
+
+// Which column of pairs is which input: by the units written, else by the
+// order in which the words before the pairs name the two inputs ("speed vs
+// density: 55/20", "(density, speed)").
+std::optional<bool> pairs_swapped(const ReadingState& s, const PairList& p, const model::InputSpec& first,
+                                  const model::InputSpec& second) {
+  std::vector<const DataNumber*> a, b;
+  for (size_t i = 0; i < p.a.size(); ++i) {
+    a.push_back(&p.a[i]);
+    b.push_back(&p.b[i]);
+  }
+  const std::optional<units::Unit> u1 = meaning_unit(first.meaning), u2 = meaning_unit(second.meaning);
+  const std::optional<StatedUnit> ua = column_unit(a), ub = column_unit(b);
+  if (u1 && u2 && u1->dim != u2->dim && (ua || ub)) {
+    const bool straight = (!ua || ua->unit.dim == u1->dim) && (!ub || ub->unit.dim == u2->dim);
+    const bool swapped = (!ua || ua->unit.dim == u2->dim) && (!ub || ub->unit.dim == u1->dim);
+    if (straight != swapped) return swapped;
+    return std::nullopt;
+  }
+  // The words of the sentence before the pairs, else of the words after
+  // them ("... as (density, speed) pairs").
+  const Tokens& t = s.tokens;
+  auto sentence_end = [&](size_t k) {
+    return t[k].text == "." || t[k].text == "?" || t[k].text == "!" || t[k].kind == TokenKind::Number ||
+           t[k].kind == TokenKind::Group;
+  };
+  size_t from = p.first;
+  while (from > 0 && !sentence_end(from - 1)) --from;
+  size_t to = p.end;
+  while (to < t.size() && !sentence_end(to)) ++to;
+  auto order = [&](size_t a, size_t b) -> std::optional<bool> {
+    std::optional<size_t> at1, at2;
+    for (size_t k = a; k < b; ++k) {
+      if (t[k].kind != TokenKind::Word || s.in_unit[k]) continue;
+      for (const std::string& w : hyphen_pieces_normal(t[k].lower)) {
+        const bool one = s.input_words(first).contains(w), two = s.input_words(second).contains(w);
+        if (one && !two && !at1) at1 = k;
+        if (two && !one && !at2) at2 = k;
+      }
+    }
+    // "speed-density pairs" names both in one word: the hyphen tells
+    // nothing of their order in each pair.
+    if (!at1 || !at2 || *at1 == *at2) return std::nullopt;
+    return *at2 < *at1;
+  };
+  if (const std::optional<bool> before = order(from, p.first)) return before;
+  return order(p.end, to);
+}
+
+void give_pairs(ReadingState& s, const std::vector<PairList>& lists) {
+  for (const PairList& p : lists) {
+    std::vector<const model::InputSpec*> open = open_inputs(s, "vector");
+    std::vector<const model::InputSpec*> matrices = open_inputs(s, "matrix");
+    if (open.size() == 2 && open[0]->required && open[1]->required && matrices.empty()) {
+      ++s.reading.stated;
+      take(s, p.first, p.end);
+      const std::optional<bool> swapped = pairs_swapped(s, p, *open[0], *open[1]);
+      if (!swapped) {
+        s.note("which number of each pair is the " + open[0]->symbol + " and which the " + open[1]->symbol +
+               " is not clear: say which comes first");
+        s.leave_unplaced(p.first);
+        continue;
+      }
+      std::vector<const DataNumber*> a, b;
+      for (size_t i = 0; i < p.a.size(); ++i) {
+        a.push_back(&p.a[i]);
+        b.push_back(&p.b[i]);
+      }
+      if (*swapped) std::swap(a, b);
+      const std::optional<std::vector<double>> x = column_in(a, meaning_unit(open[0]->meaning));
+      const std::optional<std::vector<double>> y = column_in(b, meaning_unit(open[1]->meaning));
+      if (!x || !y) {
+        s.note("the units written with the pairs are not those of " + open[0]->symbol + " and " + open[1]->symbol);
+        s.leave_unplaced(p.first);
+        continue;
+      }
+      s.bind(open[0]->symbol, engine::EngineValue(number_list(*x)));
+      s.bind(open[1]->symbol, engine::EngineValue(number_list(*y)));
+      s.by_shape = true;
+    } else if (matrices.size() == 1) {
+      // Pairs as the rows of a matrix ("households and cars (320, 410),
+      // (550, 690), ...").
+      ++s.reading.stated;
+      take(s, p.first, p.end);
+      json::Value rows = json::Value::array();
+      for (size_t i = 0; i < p.a.size(); ++i) rows.push(number_list({p.a[i].value, p.b[i].value}));
+      s.bind(matrices[0]->symbol, engine::EngineValue(std::move(rows)));
+      give_forecast(s, 2);
+    }
+  }
+}
+
+void give_spaced(ReadingState& s, const std::vector<DataList>& lists) {
+  for (const DataList& l : lists) {
+    json::Value items = json::Value::array();
+    for (const DataNumber& n : l.items) items.push(json::Value::number(n.value));
+    s.lists.emplace_back(l.first, std::move(items));
+    s.list_units.push_back(l.unit);
+    ++s.reading.stated;
+    for (const DataNumber& n : l.items) s.used[n.at] = true;
+  }
+}
+
+// Which column of zone data holds the trips: the words before the table
+// name its columns in order ("(HH, autos, trips)", "households, cars per
+// household and observed trips"); a column named by the trips' words alone,
+// first or last of those named, is the trips. Nothing when the words do not
+// say.
+std::optional<size_t> trips_column(const ReadingState& s, const TableRows& table, const model::InputSpec& trips,
+                                   const model::InputSpec& predictors) {
+  const Tokens& t = s.tokens;
+  const WordSet& columns = shape_words(s.model).columns;
+  size_t from = table.first;
+  while (from > 0 && t[from - 1].text != "." && t[from - 1].text != "?" && t[from - 1].text != "!" &&
+         t[from - 1].text != ";") {
+    --from;
+  }
+  std::vector<char> marks;  // 'y' for the trips, 'x' for a predictor
+  for (size_t k = from; k < table.first; ++k) {
+    if (t[k].kind != TokenKind::Word) continue;
+    for (const std::string& w : hyphen_pieces_normal(t[k].lower)) {
+      const bool y = s.input_words(trips).contains(w) && !s.input_words(predictors).contains(w);
+      const bool x = columns.contains(w);
+      if (y != x) marks.push_back(y ? 'y' : 'x');
+    }
+  }
+  const size_t n = table.rows[0].size();
+  if (std::count(marks.begin(), marks.end(), 'x') == 0 || std::count(marks.begin(), marks.end(), 'y') == 0) return std::nullopt;
+  if (marks.back() == 'y') return n - 1;
+  if (marks.front() == 'y') return 0;
+  return std::nullopt;
+}
+
+// The row of a zone to forecast: as many numbers as the predictors, after
+// a word that asks for one ("forecast a zone with 550 HH and 900 autos"),
+// in the same sentence.
+void give_forecast(ReadingState& s, size_t columns) {
+  const model::InputSpec* to = nullptr;
+  for (const model::InputSpec* in : open_inputs(s, "vector")) {
+    if (!in->required) to = in;
+  }
+  if (to == nullptr) return;
+  const WordSet& forecast = shape_words(s.model).forecast;
+  const Tokens& t = s.tokens;
+  for (size_t k = 0; k < t.size(); ++k) {
+    if (t[k].kind != TokenKind::Word || s.used[k] || !forecast.contains(normalize_word(t[k].lower))) continue;
+    std::vector<size_t> numbers;
+    for (size_t q = k + 1; q < t.size() && numbers.size() < columns; ++q) {
+      if (t[q].text == "." || t[q].text == "?" || t[q].text == ";" || t[q].text == "!") break;
+      if (t[q].kind == TokenKind::Number && !s.used[q] && !s.in_unit[q] && std::isfinite(t[q].value)) numbers.push_back(q);
+    }
+    if (numbers.size() != columns) continue;
+    json::Value row = json::Value::array();
+    for (const size_t q : numbers) {
+      row.push(json::Value::number(t[q].value));
+      s.used[q] = true;
+    }
+    ++s.reading.stated;
+    s.bind(to->symbol, engine::EngineValue(std::move(row)));
+    return;
+  }
+}
+
+void give_tables(ReadingState& s, const std::vector<TableRows>& tables) {
+  const std::vector<const model::InputSpec*> matrices = open_inputs(s, "matrix");
+  if (matrices.size() != 1 || tables.empty()) return;
+  if (tables.size() > 1) {
+    s.note("several tables of numbers are written: give the rows of " + matrices[0]->symbol + " as one table");
+    for (const TableRows& table : tables) {
+      take(s, table.first, table.end);
+      ++s.reading.stated;
+      s.leave_unplaced(table.first);
+    }
+    return;
+  }
+  const TableRows& table = tables[0];
+  const model::InputSpec& matrix = *matrices[0];
+  const std::optional<units::Unit> wanted = meaning_unit(matrix.meaning);
+  // The trips of zone data, when a column holds them and the capability
+  // takes them apart from the predictors.
+  std::optional<size_t> trips;
+  const model::InputSpec* y = nullptr;
+  for (const model::InputSpec* in : open_inputs(s, "vector")) {
+    if (in->required && y == nullptr) y = in;
+  }
+  if (y != nullptr && table.rows[0].size() >= 3) trips = trips_column(s, table, *y, matrix);
+  json::Value rows = json::Value::array(), column = json::Value::array();
+  for (const std::vector<DataNumber>& r : table.rows) {
+    std::vector<const DataNumber*> cells;
+    for (size_t i = 0; i < r.size(); ++i) {
+      if (trips && i == *trips) {
+        column.push(json::Value::number(r[i].value));
+      } else {
+        cells.push_back(&r[i]);
+      }
+    }
+    // A matrix without a unit of its own takes its numbers as written.
+    std::optional<std::vector<double>> xs = wanted ? column_in(cells, wanted) : std::nullopt;
+    if (!wanted) {
+      xs.emplace();
+      for (const DataNumber* n : cells) xs->push_back(n->value);
+    }
+    if (!xs) {
+      s.note("the numbers of the table are not in the unit of " + matrix.symbol + " (" + matrix.meaning + ")");
+      take(s, table.first, table.end);
+      ++s.reading.stated;
+      s.leave_unplaced(table.first);
+      return;
+    }
+    rows.push(number_list(*xs));
+  }
+  take(s, table.first, table.end);
+  ++s.reading.stated;
+  s.bind(matrix.symbol, engine::EngineValue(std::move(rows)));
+  s.by_shape = true;
+  if (trips) s.bind(y->symbol, engine::EngineValue(std::move(column)));
+  give_forecast(s, table.rows[0].size() - (trips ? 1 : 0));
+}
+
+}  // namespace
+
+bool shape_asks_primary(const ReadingState& s) {
+  if (!s.by_shape) return false;
+  const model::Procedure& p = s.procedure;
+  WordSet ours;
+  for (std::string& w : text_words(p.name)) ours.insert(std::move(w));
+  for (const std::string& k : p.keywords) {
+    for (std::string& w : text_words(k)) ours.insert(std::move(w));
+  }
+  for (const model::OutputSpec& o : p.outputs) ours.insert(s.output_words(o).begin(), s.output_words(o).end());
+  if (s.vocabulary != nullptr) ours.insert(s.vocabulary->names.begin(), s.vocabulary->names.end());
+  size_t content = 0, mine = 0;
+  for (const std::string& h : asked_phrase(s.tokens)) {
+    for (const std::string& w : hyphen_pieces_normal(h)) {
+      if (is_stop_word(w) || is_list_noun(w) || s.neutral(w) || w.size() < 3) continue;
+      ++content;
+      mine += ours.contains(w);
+    }
+  }
+  return content == 0 || mine > 0;
+}
+
+void read_data_shapes(ReadingState& s) {
+  if (std::none_of(s.procedure.inputs.begin(), s.procedure.inputs.end(), is_list_input)) return;
+  const ShapeWords& words = shape_words(s.model);
+  const DataShapes shapes = read_shapes(s.tokens, s.used, words.numbering, words.alternatives);
+  give_links(s, shapes.links);
+  give_pairs(s, shapes.pairs);
+  give_tables(s, shapes.tables);
+  give_spaced(s, shapes.spaced);
+}
+
+}  // namespace ask

@@ -1,0 +1,344 @@
+// Reading the shapes of data from the tokens alone: links, pairs, rows of a
+// table and lists with spaces only. Each shape asks for at least two items
+// written alike (three for pairs and lists), so that a value or two in a
+// sentence never reads as data; a shape that a token already belongs to is
+// not read again.
+#include "ask/shapes.h"
+
+#include <cctype>
+#include <cmath>
+
+#include "text/unicode.h"
+
+namespace ask {
+namespace {
+
+constexpr size_t kLeastLinks = 2;
+constexpr size_t kLeastPairs = 3;
+constexpr size_t kLeastRows = 2;
+constexpr size_t kLeastSpaced = 3;
+
+struct Cursor {
+  const Tokens& t;
+  std::vector<bool>& taken;
+
+  bool has(size_t k) const { return k < t.size(); }
+  bool is(size_t k, std::string_view text) const { return has(k) && t[k].text == text; }
+  bool word(size_t k, std::string_view lower) const { return has(k) && t[k].kind == TokenKind::Word && t[k].lower == lower; }
+  bool free_number(size_t k) const {
+    return has(k) && !taken[k] && t[k].kind == TokenKind::Number && std::isfinite(t[k].value);
+  }
+  // A whole number written in digits only ("12", not "1.5" or "-3").
+  bool digits(size_t k) const {
+    if (!free_number(k) || t[k].text.empty()) return false;
+    for (const char c : t[k].text) {
+      if (c < '0' || c > '9') return false;
+    }
+    return true;
+  }
+  void take(size_t from, size_t to) {
+    for (size_t k = from; k < to && k < taken.size(); ++k) taken[k] = true;
+  }
+  // Past the separators between two items: ",", ";", "and" and ", and".
+  size_t after_separator(size_t k) const {
+    if (is(k, ",") || is(k, ";")) ++k;
+    if (word(k, "and")) ++k;
+    return k;
+  }
+};
+
+bool is_place_piece(std::string_view piece) {
+  if (piece.empty()) return false;
+  bool all_digits = true, alnum = true;
+  for (const char c : piece) {
+    all_digits = all_digits && c >= '0' && c <= '9';
+    alnum = alnum && std::isalnum(static_cast<unsigned char>(c)) != 0;
+  }
+  if (all_digits) return true;
+  if (!alnum) return false;
+  return piece.size() <= 2 || (piece[0] >= 'A' && piece[0] <= 'Z');
+}
+
+// "A-B", "Ashby-Brook", "1-2" at k: the two places and the position after
+// them.
+std::optional<std::pair<std::pair<std::string, std::string>, size_t>> place_pair(const Cursor& c, size_t k) {
+  const Tokens& t = c.t;
+  if (!c.has(k) || c.taken[k]) return std::nullopt;
+  if (t[k].kind == TokenKind::Word) {
+    const std::string& w = t[k].text;
+    const size_t dash = w.find('-');
+    if (dash == std::string::npos || w.find('-', dash + 1) != std::string::npos) return std::nullopt;
+    std::string a = w.substr(0, dash), b = w.substr(dash + 1);
+    if (!is_place_piece(a) || !is_place_piece(b)) return std::nullopt;
+    return std::make_pair(std::make_pair(std::move(a), std::move(b)), k + 1);
+  }
+  if (c.digits(k) && c.is(k + 1, "-") && !t[k + 1].spaced && c.digits(k + 2) && !t[k + 2].spaced) {
+    return std::make_pair(std::make_pair(t[k].text, t[k + 2].text), k + 3);
+  }
+  return std::nullopt;
+}
+
+// A speed written with a link: "at 45 mph", "@ 50", "(45 mph)".
+std::optional<DataNumber> link_speed(const Cursor& c, size_t k) {
+  if ((c.word(k, "at") || c.is(k, "@")) && c.free_number(k + 1)) return data_number(c.t, k + 1);
+  if (c.is(k, "(") && c.free_number(k + 1)) {
+    std::optional<DataNumber> n = data_number(c.t, k + 1);
+    if (n && c.is(n->end, ")")) {
+      n->end += 1;
+      return n;
+    }
+  }
+  return std::nullopt;
+}
+
+// One link at k ("A-B 3 km", "1-2 of 3.5 mi (45 mph)", "1-4: 800") or one
+// origin-destination pair written value first ("900 trips from A to D").
+std::optional<std::pair<Link, size_t>> link_at(const Cursor& c, size_t k) {
+  if (const auto places = place_pair(c, k)) {
+    size_t v = places->second;
+    if (c.is(v, ":") || c.is(v, "=") || c.word(v, "of")) ++v;
+    if (!c.free_number(v)) return std::nullopt;
+    Link link{places->first.first, places->first.second, *data_number(c.t, v), std::nullopt};
+    size_t end = link.value.end;
+    if (std::optional<DataNumber> speed = link_speed(c, end)) {
+      end = speed->end;
+      link.speed = std::move(speed);
+    }
+    return std::make_pair(std::move(link), end);
+  }
+  if (!c.free_number(k)) return std::nullopt;
+  const DataNumber value = *data_number(c.t, k);
+  size_t f = value.end;
+  for (size_t words = 0; words < 2 && c.has(f) && c.t[f].kind == TokenKind::Word && c.t[f].lower != "from"; ++words) ++f;
+  auto place = [&](size_t p) { return c.has(p) && !c.taken[p] && (is_place_name(c.t[p]) || c.digits(p)); };
+  if (!c.word(f, "from") || !place(f + 1) || !c.word(f + 2, "to") || !place(f + 3)) return std::nullopt;
+  return std::make_pair(Link{c.t[f + 1].text, c.t[f + 3].text, value, std::nullopt}, f + 4);
+}
+
+std::optional<LinkList> link_list(Cursor& c, size_t k) {
+  LinkList list;
+  list.first = k;
+  size_t at = k;
+  while (auto link = link_at(c, at)) {
+    list.links.push_back(std::move(link->first));
+    list.end = link->second;
+    at = c.after_separator(list.end);
+  }
+  if (list.links.size() < kLeastLinks) return std::nullopt;
+  c.take(list.first, list.end);
+  return list;
+}
+
+// One pair at k: "(10, 102)" as one token, "(15 veh/km, 88 km/h)",
+// "55/20", "95 km/h @ 10 veh/km", "80 at 20".
+std::optional<std::pair<std::pair<DataNumber, DataNumber>, size_t>> pair_at(const Cursor& c, size_t k) {
+  const Tokens& t = c.t;
+  if (!c.has(k) || c.taken[k]) return std::nullopt;
+  if (t[k].kind == TokenKind::Group && t[k].text.starts_with("(")) {
+    const std::optional<json::Value> list = parse_group(t[k].text);
+    if (!list || list->items().size() != 2) return std::nullopt;
+    const std::optional<double> a = finite_number(list->items()[0]), b = finite_number(list->items()[1]);
+    if (!a || !b) return std::nullopt;
+    return std::make_pair(std::make_pair(DataNumber{k, *a, std::nullopt, k + 1}, DataNumber{k, *b, std::nullopt, k + 1}), k + 1);
+  }
+  if (c.is(k, "(") && c.free_number(k + 1)) {
+    const DataNumber a = *data_number(t, k + 1);
+    if (!c.is(a.end, ",") || !c.free_number(a.end + 1)) return std::nullopt;
+    const DataNumber b = *data_number(t, a.end + 1);
+    if (!c.is(b.end, ")")) return std::nullopt;
+    return std::make_pair(std::make_pair(a, b), b.end + 1);
+  }
+  if (!c.free_number(k)) return std::nullopt;
+  if (c.is(k + 1, "/") && !t[k + 1].spaced && c.free_number(k + 2) && !t[k + 2].spaced) {
+    const DataNumber b = *data_number(t, k + 2);
+    return std::make_pair(std::make_pair(DataNumber{k, t[k].value, std::nullopt, k + 1}, b), b.end);
+  }
+  const DataNumber a = *data_number(t, k);
+  if ((c.word(a.end, "at") || c.is(a.end, "@")) && c.free_number(a.end + 1)) {
+    const DataNumber b = *data_number(t, a.end + 1);
+    return std::make_pair(std::make_pair(a, b), b.end);
+  }
+  return std::nullopt;
+}
+
+std::optional<PairList> pair_list(Cursor& c, size_t k) {
+  PairList list;
+  list.first = k;
+  size_t at = k;
+  while (auto pair = pair_at(c, at)) {
+    list.a.push_back(pair->first.first);
+    list.b.push_back(pair->first.second);
+    list.end = pair->second;
+    at = c.after_separator(list.end);
+  }
+  if (list.a.size() < kLeastPairs) return std::nullopt;
+  c.take(list.first, list.end);
+  return list;
+}
+
+// The numbers of one row from k: numbers parted by commas or spaces, each
+// with its unit, a currency sign before it or a word or two after it ("22
+// min IVT, $4.80"); the row ends at ";", at the end of the text or at
+// anything else.
+std::vector<DataNumber> row_numbers(const Cursor& c, size_t& k) {
+  std::vector<DataNumber> out;
+  while (true) {
+    size_t at = k;
+    if (c.has(at) && c.t[at].kind == TokenKind::Symbol && (c.t[at].text == "$" || c.t[at].text == "£" || c.t[at].text == "€")) ++at;
+    if (!c.free_number(at)) break;
+    out.push_back(*data_number(c.t, at));
+    size_t next = out.back().end;
+    if (out.back().unit) {
+      for (size_t words = 0; words < 2 && c.has(next) && c.t[next].kind == TokenKind::Word && c.t[next].lower != "and"; ++words) ++next;
+    }
+    k = next;
+    if (c.is(next, ",") || c.word(next, "and")) {
+      k = next + 1;
+      if (c.word(k, "and")) ++k;
+    }
+  }
+  return out;
+}
+
+// The label of a row at k, with an optional ":": a place ("A", "B2"), a
+// numbered row of words that number rows ("zone 1", "row 2") or a word of
+// `names` ("car", "bus"). Its text, whether it is numbered, and the position
+// after it.
+struct RowLabel {
+  std::string text;
+  char kind;  // 'p' a place, 'n' numbered, 'w' a named word
+  size_t next;
+};
+std::optional<RowLabel> row_label(const Cursor& c, size_t k, const WordSet& numbering, const WordSet& names) {
+  if (!c.has(k) || c.taken[k] || c.t[k].kind != TokenKind::Word) return std::nullopt;
+  RowLabel label{c.t[k].text, 'p', k + 1};
+  if (numbering.contains(c.t[k].lower) && c.digits(k + 1)) {
+    label.text += " " + c.t[k + 1].text;
+    label.kind = 'n';
+    ++label.next;
+  } else if (names.contains(c.t[k].lower)) {
+    label.kind = 'w';
+  } else if (!(c.t[k].text.size() <= 2 && is_place_name(c.t[k]))) {
+    return std::nullopt;
+  }
+  if (c.is(label.next, ":")) ++label.next;
+  return label;
+}
+
+std::optional<TableRows> table_at(Cursor& c, size_t k, const WordSet& numbering, const WordSet& names) {
+  TableRows table;
+  table.first = k;
+  size_t at = k;
+  const bool labelled = !c.free_number(k) && !c.is(k, "$");
+  char kind = 0;
+  while (true) {
+    size_t from = at;
+    std::string label;
+    if (labelled) {
+      const std::optional<RowLabel> l = row_label(c, at, numbering, names);
+      // Every row is labelled alike.
+      if (!l || (kind != 0 && l->kind != kind)) break;
+      kind = l->kind;
+      label = l->text;
+      from = l->next;
+    }
+    size_t end = from;
+    std::vector<DataNumber> row = row_numbers(c, end);
+    if (row.size() < 2 || (!table.rows.empty() && row.size() != table.rows[0].size())) break;
+    table.labels.push_back(std::move(label));
+    table.rows.push_back(std::move(row));
+    table.end = end;
+    if (!c.is(end, ";")) break;
+    at = end + 1;
+    if (c.word(at, "and")) ++at;
+  }
+  if (table.rows.size() < kLeastRows) return std::nullopt;
+  c.take(table.first, table.end);
+  return table;
+}
+
+std::optional<DataList> spaced_list(Cursor& c, size_t k) {
+  if (!c.free_number(k) || (k > 0 && (c.is(k - 1, "/") || c.is(k - 1, ";")))) return std::nullopt;
+  DataList list;
+  list.first = k;
+  size_t at = k;
+  while (c.free_number(at) && (at == k || c.t[at].spaced)) {
+    list.items.push_back(DataNumber{at, c.t[at].value, std::nullopt, at + 1});
+    ++at;
+  }
+  if (list.items.size() < kLeastSpaced) return std::nullopt;
+  // Rows of a matrix ("5 12 20 / 10 6 15") are no list.
+  if (c.is(at, "/") || c.is(at, ";")) return std::nullopt;
+  list.unit = read_unit_after(c.t, at - 1);
+  list.end = at + (list.unit ? list.unit->tokens : 0);
+  c.take(list.first, at);
+  return list;
+}
+
+}  // namespace
+
+std::optional<DataNumber> data_number(const Tokens& tokens, size_t position) {
+  if (position >= tokens.size() || tokens[position].kind != TokenKind::Number || !std::isfinite(tokens[position].value)) {
+    return std::nullopt;
+  }
+  DataNumber n{position, tokens[position].value, read_unit_after(tokens, position), position + 1};
+  if (n.unit) n.end += n.unit->tokens;
+  return n;
+}
+
+bool is_place_name(const QuestionToken& token) {
+  return token.kind == TokenKind::Word && token.text.find('-') == std::string::npos && is_place_piece(token.text);
+}
+
+DataShapes read_shapes(const Tokens& tokens, const std::vector<bool>& used, const WordSet& numbering,
+                       const WordSet& names) {
+  DataShapes out;
+  std::vector<bool> taken = used;
+  Cursor c{tokens, taken};
+  // Links first: "A-B 12 km @ 50" holds a pair of numbers too.
+  for (size_t k = 0; k < tokens.size(); ++k) {
+    if (std::optional<LinkList> l = link_list(c, k)) {
+      k = l->end - 1;
+      out.links.push_back(std::move(*l));
+    }
+  }
+  for (size_t k = 0; k < tokens.size(); ++k) {
+    if (std::optional<PairList> p = pair_list(c, k)) {
+      k = p->end - 1;
+      out.pairs.push_back(std::move(*p));
+    }
+  }
+  for (size_t k = 0; k < tokens.size(); ++k) {
+    // A matrix in brackets, rows parted by ";" ("[120 80 40; 60 150 90]").
+    if (!taken[k] && tokens[k].kind == TokenKind::Group && tokens[k].text.starts_with("[") && !parse_group(tokens[k].text)) {
+      const std::string& text = tokens[k].text;
+      const Tokens inner = tokenize(std::string_view(text).substr(1, text.size() - 2));
+      std::vector<bool> none(inner.size(), false);
+      Cursor ic{inner, none};
+      std::optional<TableRows> r = table_at(ic, 0, numbering, names);
+      if (r && r->end == inner.size()) {
+        for (std::vector<DataNumber>& row : r->rows) {
+          for (DataNumber& n : row) n.at = k;
+        }
+        r->first = k;
+        r->end = k + 1;
+        taken[k] = true;
+        out.tables.push_back(std::move(*r));
+      }
+      continue;
+    }
+    if (std::optional<TableRows> r = table_at(c, k, numbering, names)) {
+      k = r->end - 1;
+      out.tables.push_back(std::move(*r));
+    }
+  }
+  for (size_t k = 0; k < tokens.size(); ++k) {
+    if (std::optional<DataList> l = spaced_list(c, k)) {
+      k = l->end - 1;
+      out.spaced.push_back(std::move(*l));
+    }
+  }
+  return out;
+}
+
+}  // namespace ask

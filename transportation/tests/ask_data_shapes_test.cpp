@@ -1,0 +1,137 @@
+// Data written as data, end to end through the question reader: networks as
+// links with their lengths and speeds, trips between places, points written
+// as pairs, lists with spaces only, rows of a table and matrices in brackets,
+// each in several wordings with the capability and values it must give; a
+// shape two capabilities take decided by the words or left to the user; a
+// shape read only in part left incomplete with a note the user can act on;
+// and data of other fields written in the same shapes, which stays unread.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "json/json.h"
+#include "lib/entries.h"
+#include "model-test-support/read_values.h"
+
+namespace {
+
+std::string member(const json::Value& v, const char* name) {
+  const json::Value* m = v.find(name);
+  return m == nullptr ? "<absent>" : (m->is_string() ? m->text() : json::write(*m));
+}
+
+struct Solved {
+  const char* question;
+  const char* key;  // without the "transport_" prefix
+  const char* inputs;
+};
+
+// Links "A-B 3 km" and "1-2 of 3.5 mi" are written in the unit the input
+// names (roads in km, links in min), speeds in km/h.
+const Solved kSolved[] = {
+    // networks with the speeds written per link
+    {"Fastest route from P to R over the links P-Q 3.5 km at 60 km/h, Q-R 2 km at 40 km/h, P-R 7 km at 90 km/h",
+     "fastest_route", R"({"roads":"P-Q 3.5, Q-R 2, P-R 7","speeds":[60,40,90],"origin":"P","destination":"R"})"},
+    {"Quickest route between Alton and Bury? Roads: Alton-Bury 10 km @ 50, Alton-Crewe 4 km @ 80, Crewe-Bury 5 km @ "
+     "80 km/h",
+     "fastest_route",
+     R"({"roads":"Alton-Bury 10, Alton-Crewe 4, Crewe-Bury 5","speeds":[50,80,80],"origin":"Alton","destination":"Bury"})"},
+    {"Skim of travel times for the network 1-2 2 mi (30 mph), 2-3 3 mi (45 mph), 1-3 6 mi (60 mph)", "travel_time_skim",
+     R"({"roads":"1-2 3.218688, 2-3 4.828032, 1-3 9.656064","speeds":[48.28032,72.42048,96.56064]})"},
+    // networks with the speeds in the same order
+    {"Travel time skim for links 1-2 3 km, 2-3 4 km, 1-3 6 km with speeds 50, 40, 80 km/h", "travel_time_skim",
+     R"({"roads":"1-2 3, 2-3 4, 1-3 6","speeds":[50,40,80]})"},
+    {"Zone to zone travel times: links 1-2 of 5 km, 2-3 of 2 km and 1-3 of 9 km; speeds 30 30 90 kph in that order",
+     "travel_time_skim", R"({"roads":"1-2 5, 2-3 2, 1-3 9","speeds":[30,30,90]})"},
+    // trips between places
+    {"All-or-nothing assignment: links A-B 4 min, B-C 3 min, A-C 9 min; trips A-C 600, B-C 200",
+     "all_or_nothing_assignment", R"({"network":"A-B 4, B-C 3, A-C 9","od":"A-C 600, B-C 200"})"},
+    {"AON loading of one-way links 1-2 6, 2-3 4, 1-3 12 (min) with trips 1-3: 700, 2-3: 150", "all_or_nothing_assignment",
+     R"({"network":"1-2 6, 2-3 4, 1-3 12","od":"1-3 700, 2-3 150"})"},
+    {"Load all-or-nothing: links P-Q 5 min, Q-R 5 min, P-R 12 min. Demand is 800 trips from P to R and 300 from Q to R.",
+     "all_or_nothing_assignment", R"({"network":"P-Q 5, Q-R 5, P-R 12","od":"P-R 800, Q-R 300"})"},
+    // points written as pairs
+    {"Fit Greenberg: 95 km/h @ 10 veh/km, 80 @ 20, 62 @ 35, 41 @ 60", "greenberg_fit",
+     R"({"speeds":[95,80,62,41],"densities":[10,20,35,60]})"},
+    {"Greenshields fit of (density, speed) observations (10, 102), (25, 85), (40, 66), (60, 45)", "greenshields_fit",
+     R"({"speeds":[102,85,66,45],"densities":[10,25,40,60]})"},
+    {"Underwood fit, speed vs density: 90/12, 70/25, 52/40, 33/60", "underwood_fit",
+     R"({"speeds":[90,70,52,33],"densities":[12,25,40,60]})"},
+    {"Greenshields fit to (12 veh/km, 92 km/h) (30, 75) (50, 55) (70, 36)", "greenshields_fit",
+     R"({"speeds":[92,75,55,36],"densities":[12,30,50,70]})"},
+    // lists with spaces only
+    {"85th percentile of the spot speeds 45 52 38 61 49 mph", "spot_speed_percentiles",
+     R"({"speeds":[72.42048,83.685888,61.155072,98.169984,78.857856]})"},
+    {"Time-mean and space-mean speed of 70 82 64 77 km/h", "time_and_space_mean_speed", R"({"speeds":[70,82,64,77]})"},
+    {"Greenberg fit with densities 15 30 50 80 veh/km and speeds 70 52 36 20 km/h", "greenberg_fit",
+     R"({"speeds":[70,52,36,20],"densities":[15,30,50,80]})"},
+    // rows of a table and matrices
+    {"Trip generation regression on zone data (households, jobs, trips): A 300, 500, 700; B 420, 610, 950; C 150, 380, "
+     "400; D 510, 720, 1210. Forecast a new zone with 350 households and 600 jobs.",
+     "trip_generation_regression",
+     R"({"X":[[300,500],[420,610],[150,380],[510,720]],"y":[700,950,400,1210],"x_new":[350,600]})"},
+    {"Regression of trips on households and cars (100, 150), (220, 260), (90, 110), (300, 420); trips 500, 1000, 420, "
+     "1500; forecast a zone with 200 households and 250 cars",
+     "trip_generation_regression",
+     R"({"X":[[100,150],[220,260],[90,110],[300,420]],"y":[500,1000,420,1500],"x_new":[200,250]})"},
+    {"Furness balancing of the base matrix [40 60 20; 30 10 50; 20 30 40] to row totals 150, 110, 120 and column "
+     "totals 120, 130, 130",
+     "furness_balancing", R"({"base":[[40,60,20],[30,10,50],[20,30,40]],"O":[150,110,120],"D":[120,130,130]})"},
+    {"Furness: base matrix 40 60 20 / 30 10 50 / 20 30 40, row totals 150 110 120, column totals 120 130 130",
+     "furness_balancing", R"({"base":[[40,60,20],[30,10,50],[20,30,40]],"O":[150,110,120],"D":[120,130,130]})"},
+};
+
+TEST(AskDataShapes, DataWrittenAsDataIsRead) {
+  for (const Solved& c : kSolved) {
+    json::ParseError err;
+    const std::optional<json::Value> want = json::parse(c.inputs, &err);
+    ASSERT_TRUE(want.has_value()) << c.question;
+    const json::Value a = ask::ask(c.question);
+    EXPECT_EQ(member(a, "capability"), std::string("transport_") + c.key) << c.question;
+    std::string why;
+    const json::Value* inputs = a.find("inputs");
+    EXPECT_TRUE(inputs != nullptr && read_values::same_inputs(*inputs, *want, &why)) << c.question << "\n  " << why;
+    EXPECT_EQ(member(a, "outcome"), "SOLVED") << c.question << "\n  " << member(a, "message");
+  }
+}
+
+// A shape read only in part, or whose words do not say which number is
+// which, is never solved: the answer says what to write.
+struct Unsure {
+  const char* question;
+  const char* note;  // a piece of the message
+};
+const Unsure kUnsure[] = {
+    {"Greenshields fit to speed-density pairs (10, 102), (25, 85), (40, 66), (60, 45)", "say which comes first"},
+    {"Greenberg fit to the speed-density data (20, 60), (35, 45), (50, 33), (80, 18)", "say which comes first"},
+    {"Fastest route from A to C: links A-B 3 km at 50 km/h, B-C 4 km, A-C 8 km at 90 km/h",
+     "give one for every link"},
+    {"All-or-nothing assignment on links A-B 3 km, B-C 4 km, A-C 8 km with trips A-C 500, B-C 100",
+     "not in the unit of network"},
+};
+
+TEST(AskDataShapes, AShapeReadInPartAsks) {
+  for (const Unsure& c : kUnsure) {
+    const json::Value a = ask::ask(c.question);
+    EXPECT_NE(member(a, "outcome"), "SOLVED") << c.question;
+    EXPECT_NE(member(a, "message").find(c.note), std::string::npos) << c.question << "\n  " << member(a, "message");
+  }
+}
+
+// Numbers in the shapes of the trade's data, from other fields: never read
+// as a capability.
+TEST(AskDataShapes, OtherFieldsInTheSameShapesStayUnread) {
+  const char* const kOutside[] = {
+      "Fit a straight line through the points (1, 2.1), (2, 3.9), (3, 6.2), (4, 8.1) and give its slope",
+      "Stress-strain pairs (0.001, 200), (0.002, 400), (0.003, 590) MPa: what is the elastic modulus?",
+      "Cash flows 1-2 500, 2-3 700, 3-4 900: net present value at 5 percent?",
+      "Resistances 12 15 18 ohm in series: what is the total resistance?",
+      "Pipe network: pipes A-B 300 m, B-C 250 m, A-C 400 m of 0.3 m diameter. Head loss at 0.1 m^3/s?",
+  };
+  for (const char* q : kOutside) {
+    const json::Value a = ask::ask(q);
+    EXPECT_EQ(member(a, "capability"), "null") << q << " -> " << member(a, "outcome");
+  }
+}
+
+}  // namespace
