@@ -438,13 +438,16 @@ def check_reader(path, reader):
 def check_vocabulary(path, vocabulary):
     """The words of the field: per quantity (found by a phrase of its meaning,
     and by its kind when the entry names kinds) the words and symbols people
-    write for it; per capability the names it is called by; the words that
-    say nothing of any quantity; and the capability a general phrase means."""
+    write for it; per capability the names it is called by, and the words of
+    its own inputs and outputs by symbol; the nouns of servers; the words
+    that say nothing of any quantity; and the capability a general phrase
+    means."""
     def texts(value, what):
         if not (isinstance(value, list) and all(isinstance(x, str) and x for x in value)):
             fail(path, f"vocabulary {what} must be a list of texts")
-    if set(vocabulary) != {"quantities", "capabilities", "neutral", "first"}:
-        fail(path, "vocabulary holds quantities, capabilities, neutral and first")
+    if not {"quantities", "capabilities", "neutral", "first"} <= set(vocabulary) <= {
+            "quantities", "capabilities", "servers", "neutral", "first"}:
+        fail(path, "vocabulary holds quantities, capabilities, neutral and first, and may hold servers")
     if not isinstance(vocabulary["quantities"], list):
         fail(path, "vocabulary quantities must be a list")
     for q in vocabulary["quantities"]:
@@ -454,8 +457,20 @@ def check_vocabulary(path, vocabulary):
             texts(q[member], f"{member} of {q['of']!r}")
     if not isinstance(vocabulary["capabilities"], dict):
         fail(path, "vocabulary capabilities must be an object")
-    for key, names in vocabulary["capabilities"].items():
-        texts(names, f"names of {key}")
+    for key, words in vocabulary["capabilities"].items():
+        if isinstance(words, list):
+            texts(words, f"names of {key}")
+            continue
+        if not isinstance(words, dict) or not {"names"} <= set(words) <= {"names", "inputs", "outputs"}:
+            fail(path, f"vocabulary of {key} is a list of names or an object of names, and may hold inputs and outputs")
+        texts(words["names"], f"names of {key}")
+        for side in ("inputs", "outputs"):
+            by_symbol = words.get(side, {})
+            if not isinstance(by_symbol, dict):
+                fail(path, f"vocabulary {side} of {key} must map symbols to words")
+            for symbol, w in by_symbol.items():
+                texts(w, f"words of {symbol} of {key}")
+    texts(vocabulary.get("servers", []), "servers")
     texts(vocabulary["neutral"], "neutral")
     if not (isinstance(vocabulary["first"], dict) and all(isinstance(v, str) for v in vocabulary["first"].values())):
         fail(path, "vocabulary first must map phrases to capability keys")

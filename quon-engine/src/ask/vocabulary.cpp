@@ -78,6 +78,15 @@ QuantityWords quantity_words(const std::vector<Entry>& entries, const std::strin
 
 void add_all(WordSet& to, const WordSet& from) { to.insert(from.begin(), from.end()); }
 
+const json::Value* vocabulary_table(const model::Model& model) {
+  const json::Value* table = model.terms.is_object() ? model.terms.find("vocabulary") : nullptr;
+  return table != nullptr && table->is_object() ? table : nullptr;
+}
+
+const json::Value* member(const json::Value* object, const std::string& name) {
+  return object != nullptr && object->is_object() ? object->find(name) : nullptr;
+}
+
 }  // namespace
 
 const CapabilityWords* Vocabulary::of(std::string_view key) const {
@@ -96,8 +105,7 @@ std::string phrase_key(std::string_view phrase) {
 
 Vocabulary build_vocabulary(const model::Model& model) {
   Vocabulary v;
-  const json::Value* table = model.terms.is_object() ? model.terms.find("vocabulary") : nullptr;
-  if (table == nullptr || !table->is_object()) table = nullptr;
+  const json::Value* table = vocabulary_table(model);
   std::vector<Entry> entries;
   if (table != nullptr) {
     if (const json::Value* qs = table->find("quantities"); qs != nullptr && qs->is_array()) {
@@ -106,6 +114,7 @@ Vocabulary build_vocabulary(const model::Model& model) {
       }
     }
     add_words(v.neutral, texts(table->find("neutral")));
+    add_words(v.servers, texts(table->find("servers")));
     if (const json::Value* f = table->find("first"); f != nullptr && f->is_object()) {
       for (const json::Member& m : f->members()) {
         if (m.second.is_string()) v.first.emplace_back(phrase_key(m.first), m.second.text());
@@ -113,11 +122,25 @@ Vocabulary build_vocabulary(const model::Model& model) {
     }
   }
   const json::Value* names = table == nullptr ? nullptr : table->find("capabilities");
+  const std::vector<std::string> server = text_words("server");
   for (const model::Procedure& p : model.procedures) {
     CapabilityWords c;
-    for (const model::InputSpec& in : p.inputs) c.inputs.push_back(quantity_words(entries, in.meaning, in.symbol, in.kind));
-    for (const model::OutputSpec& o : p.outputs) c.outputs.push_back(quantity_words(entries, o.meaning, o.symbol, o.kind));
-    if (names != nullptr && names->is_object()) c.name_texts = texts(names->find(p.key));
+    const json::Value* own = names != nullptr && names->is_object() ? names->find(p.key) : nullptr;
+    const json::Value* own_inputs = own != nullptr && own->is_object() ? own->find("inputs") : nullptr;
+    const json::Value* own_outputs = own != nullptr && own->is_object() ? own->find("outputs") : nullptr;
+    for (const model::InputSpec& in : p.inputs) {
+      QuantityWords q = quantity_words(entries, in.meaning, in.symbol, in.kind);
+      add_words(q.words, texts(member(own_inputs, in.symbol)));
+      const std::vector<std::string> m = text_words(in.meaning);
+      if (!server.empty() && std::find(m.begin(), m.end(), server[0]) != m.end()) add_all(q.words, v.servers);
+      c.inputs.push_back(std::move(q));
+    }
+    for (const model::OutputSpec& o : p.outputs) {
+      QuantityWords q = quantity_words(entries, o.meaning, o.symbol, o.kind);
+      add_words(q.words, texts(member(own_outputs, o.symbol)));
+      c.outputs.push_back(std::move(q));
+    }
+    c.name_texts = texts(own != nullptr && own->is_object() ? own->find("names") : own);
     add_words(c.names, c.name_texts);
     add_all(c.all, c.names);
     for (const std::vector<QuantityWords>* list : {&c.inputs, &c.outputs}) {
@@ -132,6 +155,66 @@ Vocabulary build_vocabulary(const model::Model& model) {
     v.capabilities.emplace(p.key, std::move(c));
   }
   return v;
+}
+
+std::vector<std::string> vocabulary_problems(const model::Model& model) {
+  std::vector<std::string> out;
+  const json::Value* table = vocabulary_table(model);
+  if (table == nullptr) return out;
+  auto texts_only = [&](const json::Value* v, const std::string& where) {
+    if (v == nullptr) return;
+    if (!v->is_array()) {
+      out.push_back(where + " should be a list of words");
+      return;
+    }
+    for (const json::Value& x : v->items()) {
+      if (!x.is_string() || x.text().empty()) out.push_back(where + " holds an item that is not a word: write it as text");
+    }
+  };
+  for (const char* list : {"neutral", "servers"}) texts_only(table->find(list), std::string("\"") + list + "\"");
+  if (const json::Value* f = table->find("first"); f != nullptr && f->is_object()) {
+    for (const json::Member& m : f->members()) {
+      if (!m.second.is_string() || model.find_procedure(m.second.text()) == nullptr) {
+        out.push_back("the general phrase '" + m.first + "' should name a capability of the model");
+      }
+    }
+  }
+  const json::Value* caps = table->find("capabilities");
+  if (caps == nullptr || !caps->is_object()) return out;
+  for (const json::Member& m : caps->members()) {
+    const model::Procedure* p = model.find_procedure(m.first);
+    if (p == nullptr) {
+      out.push_back("'" + m.first + "' is no capability of the model: correct the key or remove its words");
+      continue;
+    }
+    if (m.second.is_array()) {
+      texts_only(&m.second, "the names of " + m.first);
+      continue;
+    }
+    if (!m.second.is_object()) {
+      out.push_back("the words of " + m.first + " should be a list of names or an object of names, inputs and outputs");
+      continue;
+    }
+    for (const json::Member& part : m.second.members()) {
+      const bool inputs = part.first == "inputs", outputs = part.first == "outputs";
+      if (part.first == "names") {
+        texts_only(&part.second, "the names of " + m.first);
+        continue;
+      }
+      if ((!inputs && !outputs) || !part.second.is_object()) {
+        out.push_back("'" + part.first + "' of " + m.first + " should be \"names\", or \"inputs\" or \"outputs\" by symbol");
+        continue;
+      }
+      for (const json::Member& q : part.second.members()) {
+        const bool known = inputs ? p->find_input(q.first) != nullptr : p->find_output(q.first) != nullptr;
+        if (!known) {
+          out.push_back(m.first + " has no " + (inputs ? "input" : "result") + " '" + q.first + "': use one of its symbols");
+        }
+        texts_only(&q.second, "the words of " + q.first + " of " + m.first);
+      }
+    }
+  }
+  return out;
 }
 
 }  // namespace ask

@@ -1,9 +1,11 @@
 // The words of the field as the model's reader data gives them: for each
 // quantity the words and symbols engineers write for it (found for an input
-// or output by a phrase of its meaning), the names each capability is
-// called by, the words that say nothing of any quantity (request, courtesy,
-// setting, the unit wanted for the answer), and the capability a general
-// phrase means. What a reading or a search makes of them is theirs.
+// or output by a phrase of its meaning, or given to one capability's input
+// or result by its symbol), the names each capability is called by, the
+// nouns of the servers of a queue, the words that say nothing of any
+// quantity (request, courtesy, setting, the unit wanted for the answer), and
+// the capability a general phrase means. What a reading or a search makes of
+// them is theirs.
 #pragma once
 
 #include <string>
@@ -37,6 +39,9 @@ struct CapabilityWords {
 struct Vocabulary {
   std::unordered_map<std::string, CapabilityWords> capabilities;
   WordSet neutral;
+  // The nouns a count of servers is written in ("5 booths", "24 stalls");
+  // they are words of every input that counts servers.
+  WordSet servers;
   // Words that call some capability: of its name, keywords and names above,
   // and the words of its quantities. Only such a word can point a question
   // away from a capability.
@@ -50,8 +55,16 @@ struct Vocabulary {
 };
 
 // Reads the "vocabulary" table of the model's terms; a model without one
-// has an empty vocabulary.
+// has an empty vocabulary. A capability's entry is the list of its names, or
+// an object with "names" and the words of its "inputs" and "outputs" by
+// symbol.
 Vocabulary build_vocabulary(const model::Model& model);
+
+// What in the "vocabulary" table names nothing of the model: a capability
+// key, an input or result symbol, a general phrase's capability, or an entry
+// of the wrong shape; one sentence each, naming what to change. The reader
+// passes over such words, so only a check of the data finds them.
+std::vector<std::string> vocabulary_problems(const model::Model& model);
 
 // The words of a phrase joined by single spaces, each in normal form, stop
 // words dropped: the form in which general phrases and queries are compared.
