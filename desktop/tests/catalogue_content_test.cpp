@@ -239,8 +239,8 @@ TEST(CatalogueContent, EveryShownDescriptionAndLabelSpeaksToTheForm) {
     }
     return std::string("<none>");
   };
-  EXPECT_EQ(shown("transport_gap_acceptance_capacity", "q"), "flow of the major stream (type e.g. 600 1/h)");
-  EXPECT_EQ(shown("transport_greenshields_capacity", "kj"), "jam density (type e.g. 40 1/km)");
+  EXPECT_EQ(shown("transport_gap_acceptance_capacity", "q"), "flow of the major stream (type e.g. 600 veh/h)");
+  EXPECT_EQ(shown("transport_greenshields_capacity", "kj"), "jam density (type e.g. 40 veh/km)");
   EXPECT_EQ(shown("transport_stopping_sight_distance", "G"),
             "grade (positive uphill) (type e.g. 3 % or 0.03) (optional)");
   EXPECT_EQ(shown("transport_stopping_sight_distance", "f"), "longitudinal friction coefficient (give f or a)");

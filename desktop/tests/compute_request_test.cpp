@@ -160,7 +160,8 @@ TEST(ComputeRequest, AValueWithItsOwnUnit) {
   const Case cases[] = {
       {"100 km/h", "100", "km/h"},   {" -2.5e1  mph ", "-2.5e1", "mph"}, {".5 m/s", ".5", "m/s"},
       {"100", nullptr, nullptr},     {"fast", nullptr, nullptr},         {"km/h 100", nullptr, nullptr},
-      {"100km/h", "100", "km/h"},    {"5em", "5", "em"},                 {"", nullptr, nullptr},
+      {"100km/h", "100", "km/h"},    {"5em", nullptr, nullptr},          {"", nullptr, nullptr},
+      {"1,500 vph", "1,500", "vph"}, {"3,4", nullptr, nullptr},          {"60 KM/H", "60", "KM/H"},
   };
   for (const Case& c : cases) {
     std::optional<compute::OwnUnit> own = compute::own_unit(c.value);

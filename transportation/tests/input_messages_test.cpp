@@ -29,19 +29,27 @@ TEST(InputMessages, EachRequestGetsItsMessage) {
   const Row rows[] = {
       // The number reads and the unit does not: the unit is named, with
       // units of the kind that do read.
-      {R"({"key":"transport_braking_distance","inputs":{"v":"60 kph","a":"3 m/s^2"}})", "INVALID_INPUT",
-       "cannot read v='60 kph': 'kph' is not a unit here; for a speed write km/h, m/s or mph."},
-      {R"({"key":"transport_braking_distance","inputs":{"v":"100 km/h m/s","a":"3"}})", "INVALID_INPUT",
-       "cannot read v='100 km/h m/s': 'km/h m/s' is not a unit here; for a speed write km/h, m/s or mph."},
-      {R"({"key":"transport_stopping_sight_distance","inputs":{"v":"100 km/h","t_r":"2.5 s","f":0.35,"G":"3 pct"}})",
-       "INVALID_INPUT", "cannot read G='3 pct': 'pct' is not a unit here; for a grade write e.g. 3 %."},
+      {R"({"key":"transport_braking_distance","inputs":{"v":"60 k/h","a":"3 m/s^2"}})", "INVALID_INPUT",
+       "cannot read v='60 k/h': 'k/h' is not a unit here; for a speed write km/h, m/s or mph."},
+      {R"({"key":"transport_erlang_b_blocking","inputs":{"lam":"60 veh/wk","mu":"0.5 1/h","c":120}})",
+       "INVALID_INPUT", "cannot read lam='60 veh/wk': 'veh/wk' is not a unit here; for a vehicle flow write veh/h, "
+       "vph or 1/h."},
+      {R"({"key":"transport_stopping_sight_distance","inputs":{"v":"100 km/h","t_r":"2.5 s","f":0.35,"G":"3 pts"}})",
+       "INVALID_INPUT", "cannot read G='3 pts': 'pts' is not a unit here; for a grade write e.g. 3 %."},
+      // A unit that reads in two letter cases, and a decimal comma.
+      {R"({"key":"transport_skid_speed","inputs":{"d":"30 MM","f":0.6}})", "INVALID_INPUT",
+       "cannot read d='30 MM': 'MM' is mm or Mm by its letter case; write the one meant."},
+      {R"({"key":"transport_skid_speed","inputs":{"d":"30,5 m","f":0.6}})", "INVALID_INPUT",
+       "cannot read d='30,5 m': use a point for decimals: 30.5 m."},
+      {R"({"key":"transport_skid_speed","inputs":{"d":"30 m","f":"0,6"}})", "INVALID_INPUT",
+       "cannot read f='0,6': use a point for decimals: 0.6."},
       // No number at all: the kind's own example, as an engineer types it.
       {R"({"key":"transport_braking_distance","inputs":{"v":"fast","a":"3"}})", "INVALID_INPUT",
        "cannot read v='fast': give a number and a unit of speed (e.g. '100 km/h')."},
       {R"({"key":"transport_mm1_queue","inputs":{"lam":"x","mu":"700 1/h"}})", "INVALID_INPUT",
-       "cannot read lam='x': give a number and a unit of vehicle flow (e.g. '600 1/h')."},
+       "cannot read lam='x': give a number and a unit of vehicle flow (e.g. '600 veh/h')."},
       {R"({"key":"transport_greenshields_capacity","inputs":{"vf":"100 km/h","kj":"fast"}})", "INVALID_INPUT",
-       "cannot read kj='fast': give a number and a unit of vehicle density (e.g. '40 1/km')."},
+       "cannot read kj='fast': give a number and a unit of vehicle density (e.g. '40 veh/km')."},
       {R"({"key":"transport_curve_safe_speed","inputs":{"R":"300 m","e":"high","f":0.15}})", "INVALID_INPUT",
        "cannot read e='high': give a number and a unit of superelevation rate (e.g. '6 %')."},
       // A unit of another kind, with the right article.
@@ -50,11 +58,14 @@ TEST(InputMessages, EachRequestGetsItsMessage) {
       {R"({"key":"transport_steady_state_cornering","inputs":{"delta":"2 m"}})", "INVALID_INPUT",
        "delta is an angle: its unit must be like deg or rad, not 'm'."},
       {R"({"key":"transport_braking_distance","inputs":{"v":"100 km/h","a":"2 s"}})", "INVALID_INPUT",
-       "a is an acceleration: its unit must be like m/s^2 or ft/s^2, not 's'."},
-      // Gravities typed as g are grams to the unit reader.
-      {R"({"key":"transport_braking_distance","inputs":{"v":"60 km/h","a":"0.35 g"}})", "INVALID_INPUT",
-       "a is an acceleration: 'g' was read as the gram, a mass; for 0.35 gravities write 3.4335 m/s^2 "
-       "(1 g = 9.81 m/s^2)."},
+       "a is an acceleration: its unit must be like m/s^2, ft/s^2 or g, not 's'."},
+      {R"({"key":"transport_vehicle_resistance","inputs":{"m":"1500 m/s^2","v":"100 km/h","C_D":0.3,"A":"2 m^2"}})",
+       "INVALID_INPUT", "m is a mass: its unit must be like kg, t or g, not 'm/s^2'."},
+      // Gravities are an acceleration, and written in words or capitals a
+      // unit reads as it does in a question.
+      {R"({"key":"transport_braking_distance","inputs":{"v":"60 km/h","a":"0.35 g"}})", "SOLVED", ""},
+      {R"({"key":"transport_braking_distance","inputs":{"v":"60 MPH","a":"11.2 ft/s2"}})", "SOLVED", ""},
+      {R"({"key":"transport_erlang_b_blocking","inputs":{"lam":"1,500 veh/h","mu":"30 vph","c":120}})", "SOLVED", ""},
       // A grade or a friction typed in percent without its sign.
       {R"({"key":"transport_stopping_sight_distance","inputs":{"v":"100 km/h","t_r":"2.5 s","f":0.35,"G":3}})",
        "INVALID_INPUT", rows_ssd[0].c_str()},

@@ -23,6 +23,7 @@
 #include "model/pack.h"
 #include "num/text.h"
 #include "units/units.h"
+#include "units/written.h"
 
 namespace {
 
@@ -164,10 +165,11 @@ TEST(ModelPackage, KindsAreTheSeventyFiveWithTheirUnits) {
     EXPECT_EQ(k.difference, name == "temperature_difference") << name;
     // A kind's dimensions are exactly those of its unit text; a count of
     // vehicles times a time ("veh\xC2\xB7h") has the time's.
-    const std::string counted = "veh\xC2\xB7";
-    units::UnitResult u = units::parse_unit(k.unit.rfind(counted, 0) == 0 ? k.unit.substr(counted.size()) : k.unit);
-    ASSERT_TRUE(u.ok()) << name << ": " << u.error();
-    EXPECT_EQ(k.dim, u.value().dim) << name;
+    units::WrittenResult u = units::read_written(k.unit);
+    ASSERT_TRUE(u.ok()) << name << ": " << u.error().message;
+    EXPECT_EQ(k.dim, u.value().unit.dim) << name;
+    ASSERT_TRUE(k.unit_read.has_value()) << name;
+    EXPECT_EQ(*k.unit_read, u.value().unit) << name;
     for (const units::Exponent& e : k.dim) {
       EXPECT_EQ(e.den(), 1) << name;
       EXPECT_TRUE(e.num() >= -4 && e.num() <= 4) << name;
@@ -187,12 +189,44 @@ TEST(ModelPackage, KindsCarryAnExampleAndUnitsOfTheirOwnKind) {
     if (blank != std::string::npos) units.push_back(k.example.substr(blank + 1));
     EXPECT_TRUE(num::read_decimal(k.example.substr(0, blank)).has_value()) << k.example;
     for (const std::string& unit : units) {
-      units::UnitResult u = units::parse_unit(unit);
-      ASSERT_TRUE(u.ok()) << unit << ": " << u.error();
-      EXPECT_TRUE(units::same_dims(u.value().dim, k.dim)) << unit;
+      units::WrittenResult u = units::read_written(unit, &k.dim);
+      ASSERT_TRUE(u.ok()) << unit << ": " << u.error().message;
+      EXPECT_TRUE(units::same_dims(u.value().unit.dim, k.dim)) << unit;
     }
     EXPECT_LE(k.units.size(), 3u);
   }
+}
+
+// Every unit the model writes reads back as a unit of what it is written
+// for: the unit of each kind, of each input and output by its kind, and the
+// unit an output's meaning names in its last parentheses ("capacity
+// (veh/h)"), which figures show on their axes. A meaning whose kind has no
+// unit names counts ("(veh)") or words ("(decimal)"), not units.
+TEST(ModelPackage, EveryUnitTheModelWritesReadsAsAUnit) {
+  const Model& m = model_record();
+  auto reads_as = [&](const std::string& unit, const std::string& kind_name, const std::string& where) {
+    const model::Kind& kind = m.kinds.at(kind_name);
+    const units::WrittenResult u = units::read_written(unit, &kind.dim);
+    ASSERT_TRUE(u.ok()) << where << ": '" << unit << "': " << u.error().message;
+    EXPECT_TRUE(units::same_dims(u.value().unit.dim, kind.dim)) << where << ": '" << unit << "'";
+  };
+  size_t meanings = 0;
+  for (const Procedure& p : m.procedures) {
+    for (const InputSpec& in : p.inputs) {
+      if (m.kinds.count(in.kind) != 0) reads_as(m.kinds.at(in.kind).unit, in.kind, p.key + " " + in.symbol);
+    }
+    for (const OutputSpec& out : p.outputs) {
+      if (m.kinds.count(out.kind) == 0) continue;
+      const model::Kind& kind = m.kinds.at(out.kind);
+      reads_as(kind.unit, out.kind, p.key + " " + out.symbol);
+      const bool dimensionless = std::all_of(kind.dim.begin(), kind.dim.end(), [](const units::Exponent& e) { return e.is_zero(); });
+      const size_t open = out.meaning.rfind('(');
+      if (dimensionless || open == std::string::npos || !out.meaning.ends_with(")")) continue;
+      reads_as(out.meaning.substr(open + 1, out.meaning.size() - open - 2), out.kind, p.key + " " + out.symbol);
+      ++meanings;
+    }
+  }
+  EXPECT_GT(meanings, 100u);
 }
 
 TEST(ModelPackage, KindDimensionsOfTheTellingRows) {

@@ -10,6 +10,7 @@
 
 #include "app/page.h"
 #include "app/ui_kit.h"
+#include "compute/compute_request.h"
 #include "data/builtin_data.h"
 #include "data/records.h"
 #include "json/json.h"
@@ -87,6 +88,7 @@ void choice_list(InputField& field, size_t position, float width) {
 std::string input_meaning(const InputField& field) {
   std::string out = field.meaning;
   if (!field.hint.empty()) out += " (" + field.hint + ")";
+  if (const std::string note = compute::unit_note(field); !note.empty()) out += " (" + note + ")";
   if (!field.either.empty()) return out + " (give " + field.either + ")";
   return field.required ? out : out + " (optional)";
 }

@@ -8,11 +8,13 @@
 
 #include "data/builtin_data.h"
 #include "data/records.h"
+#include "engine/coerce.h"
 #include "lib/entries.h"
 #include "lib/model_info.h"
 #include "model/explain.h"
 #include "num/text.h"
 #include "text/unicode.h"
+#include "units/written.h"
 
 namespace compute {
 
@@ -23,8 +25,16 @@ bool unitless(std::string_view si_unit) { return si_unit.empty() || si_unit == "
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 // The length of the decimal number, sign and all, that `text` begins with,
-// as the engine reads a quantity; 0 when it begins with none.
-size_t number_length(std::string_view text) { return num::decimal_prefix(text); }
+// as the engine reads a quantity ("1,500" groups thousands); 0 when it
+// begins with none.
+size_t number_length(std::string_view text) { return coerce::number_length(text); }
+
+// The dimensions of a field's quantity, read from its kind's unit.
+std::optional<units::Dims> field_dims(const app::InputField& field) {
+  units::WrittenResult read = units::read_written(field.si_unit);
+  if (!read.ok()) return std::nullopt;
+  return read.value().unit.dim;
+}
 
 // A member keeps the place of its first occurrence and the value of its last.
 void put(json::Value& object, const std::string& name, json::Value value) {
@@ -164,23 +174,35 @@ json::Value typed_value(std::string_view kind, std::string_view value) {
   return json::Value::string(std::string(value));
 }
 
-std::optional<OwnUnit> own_unit(std::string_view value) {
+std::optional<OwnUnit> own_unit(std::string_view value, const units::Dims* dims) {
   value = py::trim_space(value);
   const size_t length = number_length(value);
   if (length == 0) return std::nullopt;
   std::string_view unit = py::trim_space(value.substr(length));
-  if (unit.empty()) return std::nullopt;
+  if (unit.empty() || !units::read_written(unit, dims).ok()) return std::nullopt;
   return OwnUnit{std::string(value.substr(0, length)), std::string(unit)};
 }
 
 void take_own_units(app::CapabilityForm& form) {
   for (app::InputField& field : form.inputs) {
     if (unitless(field.si_unit)) continue;
-    if (std::optional<OwnUnit> own = own_unit(field.value)) {
+    const std::optional<units::Dims> dims = field_dims(field);
+    if (std::optional<OwnUnit> own = own_unit(field.value, dims ? &*dims : nullptr)) {
       field.value = std::move(own->number);
       field.unit = std::move(own->unit);
     }
   }
+}
+
+std::string unit_note(const app::InputField& field) {
+  if (unitless(field.si_unit)) return {};
+  const std::optional<units::Dims> dims = field_dims(field);
+  if (!dims) return {};
+  const std::optional<OwnUnit> own = own_unit(field.value, &*dims);
+  const std::string_view unit = own ? std::string_view(own->unit) : py::trim_space(field.unit);
+  units::WrittenResult read = units::read_written(unit, &*dims);
+  if (!read.ok() || !read.value().gravities) return {};
+  return "g: standard gravities, 1 g = " + num::format_sig(units::kStandardGravity, 6) + " m/s^2";
 }
 
 std::string missing_message(const app::CapabilityForm& form, const std::vector<std::string>& names) {
@@ -210,13 +232,15 @@ BuiltRequest build_request(const app::CapabilityForm& form) {
     std::string_view unit = unitless(field.si_unit) ? std::string_view() : py::trim_space(field.unit);
     std::optional<OwnUnit> own;
     if (!unit.empty()) {
-      own = own_unit(value);
+      const std::optional<units::Dims> dims = field_dims(field);
+      own = own_unit(value, dims ? &*dims : nullptr);
       if (own) {
         // The unit written in the value box is the one meant.
         value = own->number;
         unit = own->unit;
-      } else if (number_length(value) == 0) {
-        // Sent as typed: the message about it quotes only what the user wrote.
+      } else if (const size_t length = number_length(value); length == 0 || length < value.size()) {
+        // Sent as typed ("3,4", "12 foo"): the message about it quotes only
+        // what the user wrote.
         unit = std::string_view();
       }
     }

@@ -12,6 +12,7 @@
 
 #include "app/page.h"
 #include "json/json.h"
+#include "units/units.h"
 
 namespace model {
 struct BuiltinModel;
@@ -30,23 +31,32 @@ struct BuiltRequest {
 };
 
 // A value box's text that holds a number followed by a unit of its own
-// ("100 km/h"): the number's text and the unit, both trimmed.
+// ("100 km/h", "1,500 vph"): the number's text and the unit, both trimmed.
+// What follows the number is a unit only when it reads as one, for a
+// quantity of `dims` when given ("g" is standard gravities for an
+// acceleration): "3,4" holds none.
 struct OwnUnit {
   std::string number;
   std::string unit;
 };
-std::optional<OwnUnit> own_unit(std::string_view value);
+std::optional<OwnUnit> own_unit(std::string_view value, const units::Dims* dims = nullptr);
 
 // Moves the unit that a value box holds into the field's unit box, so that
 // the form shows what is computed: "100 km/h" over "m/s" becomes 100 over
-// km/h. Fields without a unit box keep their text.
+// km/h. Fields without a unit box keep their text, and so does a box whose
+// text after its number is no unit.
 void take_own_units(app::CapabilityForm& form);
+
+// How the form reads a field's unit where that is not its plain reading:
+// "g" in an acceleration box is standard gravities. Empty otherwise.
+std::string unit_note(const app::InputField& field);
 
 // {"key", "inputs": {name: "value unit"}, "target"} as compact JSON. The
 // target's own field and empty fields are left out; a field whose kind has
-// no unit (empty or "1"), whose value holds its own unit or does not begin
-// with a number is sent as its value alone, so that the engine reads, and
-// quotes, what the user typed.
+// no unit (empty or "1"), whose value holds more than a number (its own
+// unit, or text that is none) or does not begin with a number is sent as
+// its value alone, so that the engine reads, and quotes, what the user
+// typed.
 BuiltRequest build_request(const app::CapabilityForm& form);
 
 // The words of a missing value as the form puts it: the empty boxes of

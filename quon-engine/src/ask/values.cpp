@@ -28,67 +28,7 @@ bool is_ascii_number_char(char32_t c) {
 
 bool slash_follows(const Tokens& t, size_t i) { return i + 1 < t.size() && t[i + 1].text == "/" && !t[i + 1].spaced; }
 
-constexpr double kPound = 0.45359237;     // kg
-constexpr double kGravity = 9.80665;      // m/s^2, one standard gravity
 constexpr int kQuantityDigits = 12;
-
-// Vehicles counted in a rate or a density are a count: "veh/h" is "1/h",
-// and a rate per lane is the lane's rate.
-constexpr UnitWord kUnitWords[] = {
-    {"percent", "%", 1.0},     {"per cent", "%", 1.0},     {"pct", "%", 1.0},
-    {"sec", "s", 1.0},         {"secs", "s", 1.0},         {"second", "s", 1.0},
-    {"seconds", "s", 1.0},     {"mins", "min", 1.0},       {"minute", "min", 1.0},
-    {"minutes", "min", 1.0},   {"hrs", "h", 1.0},          {"hour", "h", 1.0},
-    {"hours", "h", 1.0},       {"per hour", "1/h", 1.0},   {"per minute", "1/min", 1.0},
-    {"per second", "1/s", 1.0}, {"/h", "1/h", 1.0},        {"/hr", "1/h", 1.0},
-    {"/min", "1/min", 1.0},    {"/s", "1/s", 1.0},         {"veh/h", "1/h", 1.0},
-    {"veh/hr", "1/h", 1.0},    {"vph", "1/h", 1.0},        {"vphpl", "1/h", 1.0},
-    {"veh/h/ln", "1/h", 1.0},  {"veh/h/lane", "1/h", 1.0}, {"pc/h", "1/h", 1.0},
-    {"pcu/h", "1/h", 1.0},     {"pcph", "1/h", 1.0},       {"pcphpl", "1/h", 1.0},
-    {"pc/h/ln", "1/h", 1.0},   {"veh/min", "1/min", 1.0},  {"veh/s", "1/s", 1.0},
-    {"veh/day", "1/day", 1.0}, {"vpd", "1/day", 1.0},      {"veh/km", "1/km", 1.0},
-    {"veh/km/lane", "1/km", 1.0}, {"veh/km/ln", "1/km", 1.0}, {"pc/km", "1/km", 1.0},
-    {"pcu/km", "1/km", 1.0},   {"veh/mi", "1/mi", 1.0},    {"vpm", "1/mi", 1.0},
-    {"veh/mi/ln", "1/mi", 1.0}, {"vpmpl", "1/mi", 1.0},    {"pc/mi/ln", "1/mi", 1.0},
-    {"pcpmpl", "1/mi", 1.0},   {"ft/s2", "ft/s^2", 1.0},   {"ft/sec2", "ft/s^2", 1.0},
-    {"ft/sec", "ft/s", 1.0},   {"m/s2", "m/s^2", 1.0},     {"m2", "m^2", 1.0},
-    {"ft2", "ft^2", 1.0},      {"kph", "km/h", 1.0},       {"km/hr", "km/h", 1.0},
-    {"mi/h", "mi/h", 1.0},     {"mi/hr", "mi/h", 1.0},     {"lb", "kg", kPound},
-    {"lbs", "kg", kPound},     {"vehicles/h", "1/h", 1.0}, {"vehicles per hour", "1/h", 1.0},
-    {"veh per hour", "1/h", 1.0}, {"cars per hour", "1/h", 1.0}, {"vehicles per minute", "1/min", 1.0},
-    {"g", "m/s^2", kGravity},
-};
-
-// "g" is grams as the units reader reads it; this row serves only an
-// acceleration (unit_as).
-constexpr std::string_view kGravities = "g";
-
-std::string ascii_lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
-}
-
-// The row of a written unit: as written, or in any letter case for words
-// of three letters or more ("Seconds", "VPH").
-const UnitWord* unit_word(std::string_view text) {
-  const std::string lower = ascii_lower(text);
-  for (const UnitWord& w : kUnitWords) {
-    if (w.written == kGravities) continue;
-    if (text == w.written || (w.written.size() >= 3 && lower == w.written)) return &w;
-  }
-  return nullptr;
-}
-
-// Whether some row begins with `text` (a unit written in two words, "per
-// hour", or a rate opened with a slash, "/hr").
-bool unit_word_prefix(std::string_view text) {
-  const std::string lower = ascii_lower(text);
-  return std::any_of(std::begin(kUnitWords), std::end(kUnitWords),
-                     [&](const UnitWord& w) { return w.written.size() >= lower.size() && w.written.starts_with(lower); });
-}
 
 std::optional<StatedUnit> stated(std::string text, size_t step, double factor, std::string written) {
   units::UnitResult r = units::parse_unit(text);
@@ -154,8 +94,6 @@ bool numbers_agree(double a, double b, double rel) {
   return std::fabs(a - b) <= rel * std::max({std::fabs(a), std::fabs(b), 1e-300});
 }
 
-std::span<const UnitWord> unit_words() { return kUnitWords; }
-
 std::optional<StatedUnit> read_unit_after(const Tokens& tokens, size_t index) {
   std::optional<StatedUnit> best;
   std::string text;
@@ -172,7 +110,7 @@ std::optional<StatedUnit> read_unit_after(const Tokens& tokens, size_t index) {
       if (product) {
         text += "*";
       } else {
-        if (t.kind != TokenKind::Word || !unit_word_prefix(text + " " + t.text)) break;
+        if (t.kind != TokenKind::Word || !units::written_prefix(text + " " + t.text)) break;
         text += " ";
       }
     }
@@ -188,20 +126,23 @@ std::optional<StatedUnit> read_unit_after(const Tokens& tokens, size_t index) {
     if (t.kind == TokenKind::Number && step == 1 && !count) break;
     text += t.text;
     if (count) continue;
-    if (const UnitWord* w = unit_word(text)) {
+    if (const UnitWord* w = units::find_written(text)) {
       if (auto u = stated(std::string(w->reads_as), step, w->factor, text)) best = std::move(u);
       continue;
     }
     if (ends_unfinished(text) || text.starts_with("/") || text.find(' ') != std::string::npos) continue;
-    if (auto u = stated(text, step, 1.0, text)) best = std::move(u);
+    // As written, or in the one letter case that reads ("MPH", "KM/H").
+    if (units::WrittenResult r = units::read_written(text); r.ok()) {
+      best = StatedUnit{std::move(r.value().text), step, r.value().unit, r.value().factor, text};
+    }
   }
   return best;
 }
 
 std::optional<StatedUnit> unit_as(const StatedUnit& unit, const units::Dims& dims) {
   if (unit.unit.dim == dims) return unit;
-  if (unit.written == kGravities) {
-    std::optional<StatedUnit> g = stated("m/s^2", unit.tokens, kGravity, unit.written);
+  if (unit.written == units::kGravities) {
+    std::optional<StatedUnit> g = stated("m/s^2", unit.tokens, units::kStandardGravity, unit.written);
     if (g && g->unit.dim == dims) return g;
   }
   return std::nullopt;

@@ -14,6 +14,7 @@
 #include "ask/tokens.h"
 #include "json/json.h"
 #include "units/units.h"
+#include "units/written.h"
 
 namespace ask {
 
@@ -25,17 +26,12 @@ struct StatedUnit {
   std::string written;  // the unit's tokens as written ("vph", "per hour")
 };
 
-// A unit as people write it in a question, and how the units reader
-// reads it: "vph" is "1/h", "kph" is "km/h", "lb" is 0.45359237 kg. A
-// written unit the units reader knows as it is needs no row.
-struct UnitWord {
-  std::string_view written;
-  std::string_view reads_as;
-  double factor;
-};
+// A unit as people write it, and how the units reader reads it: the
+// engine's table of written units, which the compute entry reads too.
+using UnitWord = units::WrittenUnit;
 
-// Every row: the reader's whole table of written units.
-std::span<const UnitWord> unit_words();
+// Every row of the written units.
+inline std::span<const UnitWord> unit_words() { return units::written_units(); }
 
 // The stated unit as a quantity of the given dimensions: "g" after a number
 // is grams for a mass and standard gravities for an acceleration. Nothing

@@ -19,6 +19,7 @@
 #include "runtime/value.h"
 #include "text/unicode.h"
 #include "units/units.h"
+#include "units/written.h"
 
 namespace coerce {
 
@@ -50,6 +51,8 @@ constexpr double kExactLimit = 9007199254740992.0;  // 2^53
 // --- texts ---------------------------------------------------------------------------
 
 std::string_view trim(std::string_view s) { return py::trim_space(s); }
+
+bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
 
 // trim() of a text, taken byte by byte when every byte is ASCII (each is
 // then a character of its own): a unit text nearly always is.
@@ -276,13 +279,26 @@ bool written_nonzero(std::string_view text) {
   return false;
 }
 
+// "cannot read v='3,4 km/h': use a point for decimals: 3.4 km/h" for a
+// value typed with a decimal comma.
+std::optional<CoerceError> decimal_comma(const InputSpec& spec, const EngineValue& value) {
+  const std::string* text = std::get_if<std::string>(&value);
+  if (text == nullptr) return std::nullopt;
+  std::optional<std::string> pointed = with_decimal_point(*text);
+  if (!pointed) return std::nullopt;
+  return CoerceError::msg("cannot read " + spec.symbol + "=" + shown(value) + ": use a point for decimals: " + *pointed);
+}
+
 // The SI value of a number input: with a kind the model lists, a quantity in
 // a unit of that kind's dimensions; otherwise a bare number.
 Result<double> read_si_number(const model::Model& model, const InputSpec& spec, const EngineValue& value) {
   const model::Kind* kind = engine::kind_of(model, spec);
   if (kind == nullptr) {
     std::optional<double> bare = read_bare_number(value);
-    if (!bare) return CoerceError::msg(spec.symbol + "=" + shown(value) + " is not a number");
+    if (!bare) {
+      if (std::optional<CoerceError> e = decimal_comma(spec, value)) return *e;
+      return CoerceError::msg(spec.symbol + "=" + shown(value) + " is not a number");
+    }
     return *bare;
   }
   std::optional<Quantity> q = read_quantity(value, kind->unit);
@@ -293,12 +309,16 @@ Result<double> read_si_number(const model::Model& model, const InputSpec& spec, 
   if (kind->unit_read && q->unit == kind->unit) {
     unit = &*kind->unit_read;
   } else {
-    units::UnitResult read = units::parse_unit(q->unit);
-    if (!read.ok()) return CoerceError::msg(engine::unreadable_quantity(spec.symbol, shown(value), *kind, &q->unit));
-    unit = &other.emplace(read.value());
+    units::WrittenResult read = units::read_written(q->unit, &kind->dim);
+    if (!read.ok()) {
+      if (std::optional<CoerceError> e = decimal_comma(spec, value)) return *e;
+      return CoerceError::msg(
+          engine::unreadable_quantity(spec.symbol, shown(value), *kind, &q->unit, read.error().spellings));
+    }
+    unit = &other.emplace(read.value().unit);
   }
   if (!units::same_dims(unit->dim, kind->dim)) {
-    return CoerceError::msg(engine::other_kind_of_unit(spec.symbol, *kind, q->unit, q->number));
+    return CoerceError::msg(engine::other_kind_of_unit(spec.symbol, *kind, q->unit));
   }
   double si = q->number * unit->scale;
   // A difference takes no offset: 20 degC as a temperature difference is 20 K.
@@ -448,6 +468,52 @@ py::PyResult<std::optional<Values>> edge_groups(const char* pattern, const py::V
 
 // --- the readers ------------------------------------------------------------------------------
 
+size_t number_length(std::string_view text) {
+  // A whole part grouped in thousands: one to three digits, then groups of
+  // a comma and exactly three digits.
+  size_t i = 0;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+  const size_t first = i;
+  while (i < text.size() && is_ascii_digit(text[i])) ++i;
+  size_t groups = 0;
+  if (i > first && i - first <= 3) {
+    while (i + 3 < text.size() && text[i] == ',' && is_ascii_digit(text[i + 1]) && is_ascii_digit(text[i + 2]) &&
+           is_ascii_digit(text[i + 3]) && (i + 4 == text.size() || !is_ascii_digit(text[i + 4]))) {
+      i += 4;
+      ++groups;
+    }
+  }
+  if (groups == 0) return num::decimal_prefix(text);
+  // The decimals and the exponent after the groups, as after any digit.
+  const std::string rest = "0" + std::string(text.substr(i, 64));
+  return i + num::decimal_prefix(rest) - 1;
+}
+
+std::optional<double> read_number_text(std::string_view number) {
+  if (number.find(',') == std::string_view::npos) return num::read_decimal(number);
+  std::string digits(number);
+  std::erase(digits, ',');
+  return num::read_decimal(digits);
+}
+
+std::optional<std::string> with_decimal_point(std::string_view text) {
+  const std::string_view t = trim(text);
+  size_t i = 0;
+  if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
+  const size_t whole = i;
+  while (i < t.size() && is_ascii_digit(t[i])) ++i;
+  if (i == whole || i == t.size() || t[i] != ',') return std::nullopt;
+  const size_t comma = i++;
+  const size_t decimals = i;
+  while (i < t.size() && is_ascii_digit(t[i])) ++i;
+  // Three digits after the comma group thousands; a second comma makes a
+  // list, not a number.
+  if (i == decimals || i - decimals == 3 || (i < t.size() && (t[i] == ',' || t[i] == '.'))) return std::nullopt;
+  std::string out(t);
+  out[comma] = '.';
+  return out;
+}
+
 std::optional<Quantity> read_quantity(const EngineValue& value, std::string_view default_unit) {
   switch (engine::engine_tag(value)) {
     case EngineTag::Int: return Quantity{static_cast<double>(std::get<int64_t>(value)), default_unit};
@@ -461,9 +527,9 @@ std::optional<Quantity> read_quantity(const EngineValue& value, std::string_view
   const bool plain_start = !text.empty() && static_cast<unsigned char>(text[0]) < 0x80 &&
                            !py::is_space(static_cast<unsigned char>(text[0]));
   const std::string_view s = plain_start ? text : without_leading_space(text);
-  const size_t len = num::decimal_prefix(s);
+  const size_t len = number_length(s);
   if (len == 0) return std::nullopt;
-  std::optional<double> number = num::read_decimal(s.substr(0, len));
+  std::optional<double> number = read_number_text(s.substr(0, len));
   if (!number) return std::nullopt;
   std::string_view unit = trim_ascii_first(s.substr(len));
   return Quantity{*number, unit.empty() ? default_unit : unit};
@@ -484,7 +550,11 @@ std::optional<double> read_bare_number(const EngineValue& value) {
   // The decimal reader takes no letters, so "inf" and "nan" are refused on
   // either side of a quotient as well as alone.
   const size_t slash = text.find('/');
-  if (slash == std::string::npos) return num::read_decimal(text);
+  if (slash == std::string::npos) {
+    // "1,500" groups thousands; "3,4" is no number.
+    if (text.find(',') != std::string::npos && number_length(text) != text.size()) return std::nullopt;
+    return read_number_text(text);
+  }
   std::optional<double> top = num::read_decimal(std::string_view(text).substr(0, slash));
   std::optional<double> bottom = num::read_decimal(std::string_view(text).substr(slash + 1));
   if (!top || !bottom || *bottom == 0.0) return std::nullopt;

@@ -4,10 +4,13 @@
 // on the way. The grammars, one per type:
 //
 //   number (or no type)  with a kind the model lists: a decimal and a unit
-//                        ("100 km/h", "5e3m"; the kind's unit when none),
-//                        made SI; otherwise bare: a decimal or a quotient
-//                        of two ("1 / 4"), white space anywhere, true and
-//                        false as 1 and 0 (read_quantity, read_bare_number)
+//                        as users write units ("100 km/h", "5e3m", "1,500
+//                        vph"; the kind's unit when none), made SI;
+//                        otherwise bare: a decimal or a quotient of two
+//                        ("1 / 4"), white space anywhere, true and false as
+//                        1 and 0 (read_quantity, read_bare_number); a
+//                        decimal comma ("3,4") is refused with the point
+//                        put in its place
 //   integer              an integer literal with "," and "_" separators and
 //                        the minus sign U+2212 ("1,000", "−3"), else a
 //                        list entry that is whole
@@ -20,7 +23,7 @@
 //   text                 the text as given
 //
 // So "1/4" is the value of a number input but no list entry, and "1,000"
-// is a list entry (1000) or an integer but not the value of a number input.
+// is a list entry, an integer or the value of a number input, all 1000.
 //
 // Every message begins with the input's symbol and has no final full stop;
 // the solve path adds it. Nothing here keeps state; any thread may call it.
@@ -90,10 +93,24 @@ struct Quantity {
 };
 
 // An Int or Float in `default_unit`, or a Text split into a leading decimal
-// number and the trimmed rest as its unit (the default unit when the rest is
+// number (number_length) and the trimmed rest as its unit (the default unit when the rest is
 // empty): "100 km/h" is (100, "km/h"), "5em" is (5, "em"), "5e3m" is
 // (5000, "m"). Nothing for a JSON value or a text without a leading number.
 std::optional<Quantity> read_quantity(const engine::EngineValue& value, std::string_view default_unit);
+
+// The length of the number a quantity text begins with: a decimal, sign
+// and exponent and all, whose whole part may group its thousands with
+// commas ("1,500", "12,345.5": a comma and exactly three digits); 0 when
+// the text begins with none.
+size_t number_length(std::string_view text);
+
+// The number of a text that number_length measured, its commas dropped.
+std::optional<double> read_number_text(std::string_view number);
+
+// A value typed with a decimal comma ("3,4", "0,35 g"): the text with a
+// point in its place ("3.4", "0.35 g"); nothing for any other text. A
+// comma before exactly three digits groups thousands and is none.
+std::optional<std::string> with_decimal_point(std::string_view text);
 
 // A number input without a kind the model lists: Int, Float and Bool as
 // numbers, a Text with its white space removed as a decimal or a quotient of

@@ -15,6 +15,7 @@
 #include "runtime/text.h"
 #include "text/unicode.h"
 #include "units/units.h"
+#include "units/written.h"
 
 namespace engine {
 
@@ -85,19 +86,20 @@ bool read_formula_input(Solution& out, const model::Model& model, const model::R
                             unreadable_quantity(name, input_text(value), kind->second, nullptr) + ".");
     return false;
   }
-  const units::UnitResult unit = units::parse_unit(q->unit);
-  if (!unit.ok()) {
-    out = Solution::failure(Outcome::InvalidInput,
-                            unreadable_quantity(name, input_text(value), kind->second, &q->unit) + ".");
+  const units::WrittenResult read = units::read_written(q->unit, &kind->second.dim);
+  if (!read.ok()) {
+    out = Solution::failure(Outcome::InvalidInput, unreadable_quantity(name, input_text(value), kind->second,
+                                                                       &q->unit, read.error().spellings) +
+                                                       ".");
     return false;
   }
-  if (unit.value().dim != kind->second.dim) {
-    out = Solution::failure(Outcome::InvalidInput,
-                            other_kind_of_unit(echoed(name), kind->second, q->unit, q->number) + ".");
+  const units::Unit& unit = read.value().unit;
+  if (unit.dim != kind->second.dim) {
+    out = Solution::failure(Outcome::InvalidInput, other_kind_of_unit(echoed(name), kind->second, q->unit) + ".");
     return false;
   }
-  double si = q->number * unit.value().scale;
-  if (!kind->second.difference) si += unit.value().offset;
+  double si = q->number * unit.scale;
+  if (!kind->second.difference) si += unit.offset;
   if (known.bindings.count(*symbol) == 0) known.order.push_back(*symbol);
   known.bindings.insert_or_assign(*symbol, si);
   known.given.insert_or_assign(

@@ -176,38 +176,36 @@ std::string units_to_write(const model::Kind& kind) {
   return out;
 }
 
-bool is_acceleration(const model::Kind& kind) {
-  units::Dims a{};
-  a[1] = units::Exponent(1);
-  a[2] = units::Exponent(-2);
-  return units::same_dims(kind.dim, a);
-}
 
 }  // namespace
 
 std::string unreadable_quantity(std::string_view name, std::string_view shown, const model::Kind& kind,
-                                const std::string_view* unit) {
+                                const std::string_view* unit, std::span<const std::string> spellings) {
   const std::string words = kind_words(kind.name);
   std::string out = "cannot read " + std::string(name) + "=" + std::string(shown) + ": ";
   if (unit == nullptr) {
     return out + "give a number and a unit of " + words + " (e.g. '" +
            (kind.example.empty() ? "3 " + kind.unit : kind.example) + "')";
   }
+  if (spellings.size() >= 2) {
+    // A unit that reads in more than one letter case: which one is meant
+    // is the user's to say ("mm" or "Mm").
+    out += "'" + echoed(*unit) + "' is ";
+    for (size_t i = 0; i < spellings.size(); ++i) {
+      if (i > 0) out += i + 1 == spellings.size() ? " or " : ", ";
+      out += spellings[i];
+    }
+    return out + " by its letter case; write the one meant";
+  }
   out += "'" + echoed(*unit) + "' is not a unit here; for " + std::string(article(words)) + " " + words + " write ";
   if (kind.units.empty() && !kind.example.empty()) return out + "e.g. " + kind.example;
   return out + units_to_write(kind);
 }
 
-std::string other_kind_of_unit(std::string_view name, const model::Kind& kind, std::string_view unit, double number) {
+std::string other_kind_of_unit(std::string_view name, const model::Kind& kind, std::string_view unit) {
   const std::string words = kind_words(kind.name);
-  std::string out = std::string(name) + " is " + std::string(article(words)) + " " + words + ": ";
-  if (unit == "g" && is_acceleration(kind)) {
-    // The gravities of a deceleration, written the way the question reader
-    // takes them, are a mass to the unit reader.
-    return out + "'g' was read as the gram, a mass; for " + num::format_sig(number, 12) + " gravities write " +
-           num::format_sig(number * 9.81, 12) + " m/s^2 (1 g = 9.81 m/s^2)";
-  }
-  return out + "its unit must be like " + units_to_write(kind) + ", not '" + echoed(unit) + "'";
+  return std::string(name) + " is " + std::string(article(words)) + " " + words + ": its unit must be like " +
+         units_to_write(kind) + ", not '" + echoed(unit) + "'";
 }
 
 namespace {

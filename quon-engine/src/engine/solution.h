@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -195,13 +196,13 @@ std::string_view article(std::string_view words);
 // read {name}={shown}: give a number and a unit of {kind} (e.g. '{kind's
 // example}')". When the number reads and its unit does not: "cannot read
 // {name}={shown}: '{unit}' is not a unit here; for a {kind} write {two or
-// three of its units}".
+// three of its units}"; a unit that reads in several letter cases
+// (`spellings`, "mm" and "Mm") names them instead.
 std::string unreadable_quantity(std::string_view name, std::string_view shown, const model::Kind& kind,
-                                const std::string_view* unit);
+                                const std::string_view* unit, std::span<const std::string> spellings = {});
 // A unit that reads but is of another kind: "{name} is a {kind}: its unit
-// must be like {its units}, not '{unit}'"; "g" for an acceleration says
-// that it is the gram and what `number` gravities are in m/s^2.
-std::string other_kind_of_unit(std::string_view name, const model::Kind& kind, std::string_view unit, double number);
+// must be like {its units}, not '{unit}'".
+std::string other_kind_of_unit(std::string_view name, const model::Kind& kind, std::string_view unit);
 
 // The solve response: "outcome", "message", "value" and "unit" always, then
 // "solved_for", "si", "values", "target", "phrase", "assumptions", "name"

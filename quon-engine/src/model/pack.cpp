@@ -17,6 +17,7 @@
 
 #include "num/text.h"
 #include "text/unicode.h"
+#include "units/written.h"
 
 namespace pack {
 namespace {
@@ -176,7 +177,7 @@ Fault read_kinds(const json::Value& doc, Model& model) {
     kind.difference = flag_of(m.second, "difference", false);
     kind.example = text_of(m.second, "example");
     kind.units = texts_of(m.second, "units");
-    if (units::UnitResult read = units::parse_unit(kind.unit); read.ok()) kind.unit_read = read.value();
+    if (units::WrittenResult read = units::read_written(kind.unit, &kind.dim); read.ok()) kind.unit_read = read.value().unit;
     model.kinds.try_emplace(m.first, std::move(kind));
   }
   return kRead;

@@ -40,7 +40,7 @@ struct Kind {
   // first. Both may be empty.
   std::string example;
   std::vector<std::string> units;
-  // `unit` as units::parse_unit reads it, kept by the package reader: a
+  // `unit` as units::read_written reads it, kept by the package reader: a
   // quantity is most often given in its kind's own unit. Nothing when the
   // text is no unit or the kind was not made by the reader.
   std::optional<units::Unit> unit_read;

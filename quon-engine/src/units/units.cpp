@@ -16,13 +16,16 @@
 //   is refused with "not a unit: {}" as well.
 // - Bytes that are not valid UTF-8 are read as characters that begin no token.
 #include "units/units.h"
+#include "units/written.h"
 
 #include <unicode/uchar.h>
 
 #include <cassert>
 #include <cfloat>
 #include <cmath>
+#include <algorithm>
 #include <functional>
+#include <map>
 #include <span>
 #include <vector>
 
@@ -595,6 +598,59 @@ class RememberedUnits {
 };
 
 }  // namespace
+
+namespace {
+
+std::string ascii_lower(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return out;
+}
+
+// Every symbol the reader reads, by its spelling in lower-case ASCII
+// letters; made once.
+class Spellings {
+ public:
+  Spellings() {
+    for (const SymbolEntry& e : kSymbols) {
+      add(e.symbol);
+      if (!e.prefixable) continue;
+      for (const Prefix& p : kPrefixes) {
+        std::string prefixed;
+        text::append_utf8(prefixed, p.ch);
+        prefixed += e.symbol;
+        // A whole symbol wins over a prefix reading ("mmHg", "cd" are rows).
+        if (find_symbol(prefixed) == nullptr && find_special(prefixed) == nullptr) add(prefixed);
+      }
+    }
+    for (const SpecialEntry& e : kSpecials) {
+      if (find_symbol(e.text) == nullptr) add(e.text);
+    }
+  }
+
+  std::span<const std::string> of(std::string_view symbol) const {
+    const auto it = by_lower_.find(ascii_lower(symbol));
+    if (it == by_lower_.end()) return {};
+    return it->second;
+  }
+
+ private:
+  void add(std::string_view spelling) {
+    std::vector<std::string>& all = by_lower_[ascii_lower(spelling)];
+    if (std::find(all.begin(), all.end(), spelling) == all.end()) all.emplace_back(spelling);
+  }
+
+  std::map<std::string, std::vector<std::string>, std::less<>> by_lower_;
+};
+
+}  // namespace
+
+std::span<const std::string> case_spellings(std::string_view symbol) {
+  static const Spellings spellings;
+  return spellings.of(symbol);
+}
 
 UnitResult parse_unit(std::string_view text) {
   static thread_local RememberedUnits remembered;

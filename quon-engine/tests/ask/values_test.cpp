@@ -138,7 +138,9 @@ TEST(StatedValues, NumbersAndUnitsRead) {
       {"2500 kg m^2", nullptr, "2500 kg*m^2"},
       {"a 1500 kg m", nullptr, "1500 kg"},
       {"a 1500 kg car", nullptr, "1500 kg"},
-      {"60 MPH", nullptr, "60"},  // unit symbols are read as written
+      {"60 MPH", nullptr, "60 mph"},  // another letter case where it means one unit
+      {"60 MS", nullptr, "60 MS"},    // a unit as written is read as written
+      {"3 MM", nullptr, "3"},         // mm or Mm: no reading
       {"5 per", nullptr, "5"},
       {"5 per day", nullptr, "5"},
   };

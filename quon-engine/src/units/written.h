@@ -1,0 +1,82 @@
+// Units as people write them: the one reader of a unit text for the compute
+// entry, the form and the question reader. Beside the unit reader's own
+// symbols it knows the written units of the trade ("vph", "veh/mi/ln",
+// "kph", "knots", "sec", "ft/s2", "per hour"), a vehicle counted in a rate,
+// a density or a total ("veh/h" is 1/h, "veh·h" is h), letter case where it
+// cannot change a meaning ("MPH", "KM/H", "Km/h"; never "MM", which is mm
+// or Mm), and "g" as standard gravities where an acceleration is meant.
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "result/result.h"
+#include "units/units.h"
+
+namespace units {
+
+// One written unit and how the unit reader reads it: "vph" is "1/h", "kph"
+// is "km/h", "lb" is 0.45359237 "kg". A unit the reader knows as it is
+// written needs no row.
+struct WrittenUnit {
+  std::string_view written;
+  std::string_view reads_as;
+  double factor;
+};
+
+inline constexpr double kStandardGravity = 9.80665;  // m/s^2
+// The row of standard gravities: a mass unit to the reader, an acceleration
+// only where the quantity is one.
+inline constexpr std::string_view kGravities = "g";
+
+// Every row of the table.
+std::span<const WrittenUnit> written_units();
+
+// The row of a written unit, as written or in any letter case for rows of
+// three characters or more ("Seconds", "VPH"); "·" may stand for "*". Never
+// the row of gravities, which only the quantity's kind can choose.
+const WrittenUnit* find_written(std::string_view text);
+
+// Whether some row begins with `text` in any letter case (a unit written in
+// two words, "per hour", or a rate opened with a slash, "/hr").
+bool written_prefix(std::string_view text);
+
+// The symbols of the unit reader (its table's rows, their prefixed forms
+// and the symbols handled apart) that are `symbol` but for the letter case
+// of its ASCII letters, each as it reads: for "MM" the megametre "Mm" and
+// the millimetre "mm"; none when no case of it is a symbol.
+std::span<const std::string> case_spellings(std::string_view symbol);
+
+// A unit text read for a quantity.
+struct WrittenRead {
+  Unit unit;            // of the unit as written: "lb" has the scale of a pound
+  std::string text;     // as the unit reader reads it: "1/h" for "vph", "mph" for "MPH"
+  double factor = 1.0;  // a number in the written unit times this is one in `text`
+  bool gravities = false;
+};
+
+// Why a text is no unit: the reader's message, and, for a text that reads
+// in more than one letter case, the spellings it could be ("mm", "Mm").
+struct WrittenError {
+  std::string message;
+  std::vector<std::string> spellings;
+};
+
+using WrittenResult = result::Result<WrittenRead, WrittenError>;
+
+// Reads `text` as a unit of a quantity of `dims`, or of any quantity when
+// `dims` is null: the table's rows, then the unit reader, with a product
+// written with a space ("N m", "rad s^2/m") as one, then another letter
+// case when the text reads in no case as written and in exactly one way
+// otherwise (of those of `dims` when given); "g" or "G" for an
+// acceleration is standard gravities. A unit of other dimensions than
+// `dims` is still given; the caller words that refusal.
+WrittenResult read_written(std::string_view text, const Dims* dims = nullptr);
+
+// The dimensions of an acceleration, where "g" is standard gravities.
+const Dims& acceleration_dims();
+
+}  // namespace units

@@ -1,0 +1,145 @@
+// Written units: every row of the table reads as the unit it names, letter
+// case is folded only where no other unit is meant, "g" is chosen by the
+// quantity, and a product may be written with a space.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "units/units.h"
+#include "units/written.h"
+
+namespace {
+
+using units::Dims;
+
+Dims dims_of(const char* unit) { return units::parse_unit(unit).value().dim; }
+
+// Every row, alone and with white space around it: the unit the reader
+// reads, and a scale that carries the row's factor.
+TEST(WrittenUnits, EveryRowReadsAsTheUnitItNames) {
+  for (const units::WrittenUnit& w : units::written_units()) {
+    SCOPED_TRACE(std::string(w.written));
+    const units::Unit named = units::parse_unit(w.reads_as).value();
+    if (w.written == units::kGravities) {
+      // The gram, but standard gravities where an acceleration is meant.
+      EXPECT_EQ(units::read_written(w.written).value().unit, units::parse_unit("g").value());
+      const units::WrittenResult g = units::read_written(w.written, &units::acceleration_dims());
+      ASSERT_TRUE(g.ok());
+      EXPECT_TRUE(g.value().gravities);
+      EXPECT_EQ(g.value().unit.dim, named.dim);
+      EXPECT_DOUBLE_EQ(g.value().unit.scale, named.scale * w.factor);
+      continue;
+    }
+    for (const std::string& text : {std::string(w.written), " " + std::string(w.written) + "\t"}) {
+      const units::WrittenResult r = units::read_written(text, &named.dim);
+      ASSERT_TRUE(r.ok()) << text << ": " << r.error().message;
+      EXPECT_EQ(r.value().text, w.reads_as);
+      EXPECT_EQ(r.value().factor, w.factor);
+      EXPECT_FALSE(r.value().gravities);
+      EXPECT_EQ(r.value().unit.dim, named.dim);
+      EXPECT_DOUBLE_EQ(r.value().unit.scale, named.scale * w.factor);
+      EXPECT_EQ(units::find_written(text.substr(text.find_first_not_of(' '))) != nullptr,
+                text == std::string(w.written));
+    }
+  }
+}
+
+// What a text reads as, for a quantity of the given dimensions (or any),
+// written as the reader's spelling and its scale to SI; or the spellings
+// among which letter case decides; or "-" when it does not read.
+TEST(WrittenUnits, LetterCaseIsFoldedOnlyWhereNoOtherUnitIsMeant) {
+  const Dims speed = dims_of("m/s"), length = dims_of("m"), time = dims_of("s"), pressure = dims_of("Pa"),
+             mass = dims_of("kg"), power = dims_of("W"), flow = dims_of("1/h");
+  struct Case {
+    const char* text;
+    const Dims* dims;
+    const char* read;  // "spelling scale", "a|b" for the spellings of a case refusal, or "-"
+  } cases[] = {
+      // Capitals that name nothing: the one reading in another case.
+      {"MPH", &speed, "mph 0.44704"},
+      {"Mph", nullptr, "mph 0.44704"},
+      {"KM/H", &speed, "km/h 0.277777777778"},
+      {"KM/H", nullptr, "km/h 0.277777777778"},  // lower case chooses over km per henry
+      {"Km/h", &speed, "km/h 0.277777777778"},
+      {"KPH", &speed, "km/h 0.277777777778"},
+      {"Kph", nullptr, "km/h 0.277777777778"},
+      {"VPH", &flow, "1/h 0.000277777777778"},
+      {"Veh/H", &flow, "1/h 0.000277777777778"},
+      {"KNOTS", &speed, "km/h 0.514444444444"},
+      {"KG", &mass, "kg 1"},
+      {"KW", &power, "kW 1000"},
+      {"kw", &power, "kW 1000"},
+      {"HP", &power, "hp 745.699871582"},
+      {"MIN", &time, "min 60"},
+      {"SEC", &time, "s 1"},
+      {"HRS", &time, "h 3600"},
+      {"kpa", &pressure, "kPa 1000"},
+      {"FT/S^2", nullptr, "ft/s^2 0.3048"},
+      // A unit as written is read as written, whatever else it could be.
+      {"Mm", &length, "Mm 1000000"},
+      {"mm", &length, "mm 0.001"},
+      {"MS", &time, "MS 1000000"},  // megasiemens: the caller refuses its dimensions
+      {"S", &time, "S 1"},
+      {"ms", &time, "ms 0.001"},
+      // Two units in other cases: the user says which.
+      {"MM", &length, "mm|Mm"},
+      {"MPA", &pressure, "MPa|mPa"},
+      {"mw", &power, "MW|mW"},
+      // One letter is never folded.
+      {"M", &length, "-"},
+      {"l", nullptr, "-"},
+      {"KMH/X", nullptr, "-"},
+      // Products written with a space, and the dot of a product.
+      {"N m", nullptr, "N*m 1"},
+      {"rad s^2/m", nullptr, "rad*s^2/m 1"},
+      {"kg m / s", nullptr, "kg*m/s 1"},
+      {"veh\u00b7h", &time, "h 3600"},
+      {"veh\u22c5s", &time, "s 1"},
+  };
+  for (const Case& c : cases) {
+    const units::WrittenResult r = units::read_written(c.text, c.dims);
+    std::string got = "-";
+    if (r.ok()) {
+      char scale[32];
+      std::snprintf(scale, sizeof scale, "%.12g", r.value().unit.scale);
+      got = r.value().text + " " + scale;
+    } else if (!r.error().spellings.empty()) {
+      got.clear();
+      for (const std::string& s : r.error().spellings) got += (got.empty() ? "" : "|") + s;
+    }
+    EXPECT_EQ(got, c.read) << c.text;
+  }
+}
+
+TEST(WrittenUnits, GravitiesOnlyWhereAnAccelerationIsMeant) {
+  const Dims mass = dims_of("kg");
+  for (const char* g : {"g", "G", " g "}) {
+    const units::WrittenResult a = units::read_written(g, &units::acceleration_dims());
+    ASSERT_TRUE(a.ok()) << g;
+    EXPECT_TRUE(a.value().gravities);
+    EXPECT_EQ(a.value().text, "g");
+    EXPECT_DOUBLE_EQ(a.value().unit.scale, 9.80665);
+  }
+  const units::WrittenResult gram = units::read_written("g", &mass);
+  ASSERT_TRUE(gram.ok());
+  EXPECT_FALSE(gram.value().gravities);
+  EXPECT_DOUBLE_EQ(gram.value().unit.scale, 0.001);
+  EXPECT_FALSE(units::read_written("G", &mass).ok());
+  EXPECT_FALSE(units::read_written("mg", &units::acceleration_dims()).value().gravities);
+}
+
+TEST(WrittenUnits, WhatDoesNotReadKeepsTheReadersMessage) {
+  EXPECT_EQ(units::read_written("veh").error().message, "unknown unit: veh");
+  EXPECT_EQ(units::read_written("  ").error().message, "empty or oversized unit");
+  EXPECT_EQ(units::read_written(",4").error().message, "not a unit: ,4");
+  EXPECT_TRUE(units::read_written("MM").error().spellings.size() == 2);
+  // A prefix of a row written in two words, in any case.
+  EXPECT_TRUE(units::written_prefix("per"));
+  EXPECT_TRUE(units::written_prefix("Vehicles per"));
+  EXPECT_FALSE(units::written_prefix("km/h/x"));
+}
+
+}  // namespace
