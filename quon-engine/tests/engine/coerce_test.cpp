@@ -20,6 +20,7 @@
 #include "num/text.h"
 #include "test-support/python_oracle.h"
 #include "text/unicode.h"
+#include "units/units.h"
 
 namespace {
 
@@ -888,6 +889,15 @@ TEST(ReadQuantity, Grammar) {
       {T("1e-999 m"), std::pair(0.0, std::string("m"))},
       {int64_t{3}, std::pair(3.0, std::string("m/s"))},
       {2.5, std::pair(2.5, std::string("m/s"))},
+      // Thousands grouped by commas; any other comma ends the number.
+      {T("1,500 kg"), std::pair(1500.0, std::string("kg"))},
+      {T("-12,345,678.5e-3 m"), std::pair(-12345.6785, std::string("m"))},
+      {T("1,500"), std::pair(1500.0, std::string("m/s"))},
+      {T("3,4"), std::pair(3.0, std::string(",4"))},
+      {T("1,5000 m"), std::pair(1.0, std::string(",5000 m"))},
+      {T("1234,567"), std::pair(1234.0, std::string(",567"))},
+      {T("1,500,5"), std::pair(1500.0, std::string(",5"))},
+      {T(",500"), std::nullopt},
       {T("km/h"), std::nullopt},
       {T("."), std::nullopt},
       {T("-"), std::nullopt},
@@ -906,6 +916,70 @@ TEST(ReadQuantity, Grammar) {
     if (!q) continue;
     EXPECT_EQ(q->number, c.want->first) << engine::input_text(c.value);
     EXPECT_EQ(q->unit, c.want->second) << engine::input_text(c.value);
+  }
+}
+
+TEST(ReadQuantity, DecimalCommasAndGroupedThousands) {
+  const std::pair<const char*, const char*> pointed[] = {
+      {"3,4", "3.4"},       {" 0,35 g ", "0.35 g"}, {"-12,5 km/h", "-12.5 km/h"}, {"1,5000", "1.5000"},
+      {"1,500", nullptr},   {"3,4,5", nullptr},     {"3,4.5", nullptr},          {"3,", nullptr},
+      {"3 ,4", nullptr},    {"a,4", nullptr},       {"3.4", nullptr},            {"", nullptr},
+  };
+  for (const auto& [text, want] : pointed) {
+    const std::optional<std::string> got = coerce::with_decimal_point(text);
+    EXPECT_EQ(got.value_or("-"), want != nullptr ? want : "-") << text;
+  }
+  const std::pair<const char*, std::optional<double>> bare[] = {
+      {"1,500", 1500.0}, {"2,000,000.5", 2000000.5}, {"1,5", std::nullopt}, {"1,500/3", std::nullopt},
+      {"1 500", 1500.0},
+  };
+  for (const auto& [text, want] : bare) EXPECT_EQ(coerce::read_bare_number(T(text)), want) << text;
+}
+
+// A number input of a kind, given as a user types it: the SI value or the
+// message, through the engine's one reader of written units.
+TEST(ReadInput, UnitsAsUsersWriteThem) {
+  model::Model m;
+  auto kind = [&](const char* name, const char* unit) {
+    m.kinds[name] = model::Kind{name, unit, units::parse_unit(unit).value().dim, false};
+  };
+  kind("acceleration", "m/s^2");
+  kind("mass", "kg");
+  kind("length", "m");
+  kind("vehicle_flow", "1/s");
+  kind("grade", "1");
+  struct Case {
+    const char* kind;
+    const char* value;
+    double si;
+    const char* message;  // null when the value reads
+  } cases[] = {
+      {"acceleration", "0.35 g", 0.35 * 9.80665, nullptr},
+      {"acceleration", "0.35 G", 0.35 * 9.80665, nullptr},
+      {"mass", "1500000 g", 1500, nullptr},
+      {"mass", "1,500", 1500, nullptr},
+      {"vehicle_flow", "1,800 VPH", 0.5, nullptr},
+      {"vehicle_flow", "30 veh/min", 0.5, nullptr},
+      {"length", "3 KM", 3000, nullptr},
+      {"grade", "3 percent", 0.03, nullptr},
+      {"grade", "1,5", 0, "cannot read v='1,5': use a point for decimals: 1.5"},
+      {"length", "3,5 m", 0, "cannot read v='3,5 m': use a point for decimals: 3.5 m"},
+      {"length", "3 MM", 0, "cannot read v='3 MM': 'MM' is mm or Mm by its letter case; write the one meant"},
+      {"mass", "3 G", 0, "cannot read v='3 G': 'G' is not a unit here; for a mass write kg"},
+      {"length", "3 s", 0, "v is a length: its unit must be like m, not 's'"},
+  };
+  for (const Case& c : cases) {
+    InputSpec spec = spec_of("number");
+    spec.symbol = "v";
+    spec.kind = c.kind;
+    coerce::Result<InputValue> r = coerce::read_input(m, spec, T(c.value));
+    if (c.message == nullptr) {
+      ASSERT_TRUE(r.ok()) << c.value << ": " << r.error().message;
+      EXPECT_NEAR(std::get<double>(r.value()), c.si, 1e-12 * c.si) << c.value;
+    } else {
+      ASSERT_FALSE(r.ok()) << c.value;
+      EXPECT_EQ(r.error(), CoerceError::msg(c.message)) << c.value;
+    }
   }
 }
 
