@@ -72,7 +72,7 @@ EQ_STYLES = (0, 1, 2)
 EXPLAIN_MEMBERS = ("standard", "short")
 PLACEHOLDER = re.compile(r"\{(in|out|val|unit):([^{}]*)\}")
 TERMS_MEMBERS = ("context", "implied", "kind_tags", "refine", "role_default_tags", "shapes", "sign", "unsupported",
-                 "vocabulary")
+                 "values", "vocabulary")
 # The question reader's cues: the models engineers name, the words of each
 # direction of motion, the words for each choice's options.
 TERMS_CUES = ("models", "motion", "choices")
@@ -425,14 +425,45 @@ def check_reader(path, reader):
     if not isinstance(terms, dict) or not set(TERMS_MEMBERS) <= set(terms) <= set(TERMS_MEMBERS) | set(TERMS_CUES):
         fail(path, f"terms holds {', '.join(TERMS_MEMBERS)} and may hold {', '.join(TERMS_CUES)}")
     for m in TERMS_MEMBERS:
-        want = dict if m in ("kind_tags", "shapes", "vocabulary") else list
+        want = dict if m in ("kind_tags", "shapes", "values", "vocabulary") else list
         if not isinstance(terms[m], want):
             fail(path, f"terms member {m!r} must be {'an object' if want is dict else 'a list'}")
     check_vocabulary(path, terms["vocabulary"])
+    check_values(path, terms["values"])
     for name, words in terms["shapes"].items():
         if not (isinstance(words, list) and all(isinstance(w, str) for w in words)):
             fail(path, f"shapes {name!r} must be a list of texts")
     return reader
+
+
+def check_values(path, values):
+    """Values the words of a question give: per rule the quantity it is for
+    (a phrase of its meaning), the value, and the phrases that say it; and
+    the words beside a time that make it the time one server takes, whose
+    reciprocal is the service rate, and those that make it the same for
+    every one (a constant time is no mean of a random service)."""
+    def texts(value, what):
+        if not (isinstance(value, list) and all(isinstance(x, str) and x for x in value)):
+            fail(path, f"values {what} must be a list of texts")
+    if set(values) != {"said", "reciprocal"}:
+        fail(path, "values holds said and reciprocal")
+    for rule in values["said"]:
+        if not isinstance(rule, dict) or not {"of", "value", "says"} <= set(rule):
+            fail(path, f"values rule {rule!r} holds of, value and says")
+        if not isinstance(rule["value"], (str, int, float)) or isinstance(rule["value"], bool):
+            fail(path, f"the value of {rule['of']!r} must be a number or a quantity text")
+        for member, v in rule.items():
+            if member != "value":
+                texts(v, f"{member} of {rule['of']!r}")
+        for phrase in rule["says"]:
+            for name in re.findall(r"\{(\w+)\}", phrase):
+                if name not in rule:
+                    fail(path, f"the phrase {phrase!r} names the list {name!r}, which its rule lacks")
+    for rule in values["reciprocal"]:
+        if not isinstance(rule, dict) or not {"of", "words"} <= set(rule) <= {"of", "words", "fixed"}:
+            fail(path, f"values reciprocal {rule!r} holds of and words, and may hold fixed")
+        for member, v in rule.items():
+            texts(v, f"{member} of {rule['of']!r}")
 
 
 def check_vocabulary(path, vocabulary):
@@ -451,8 +482,8 @@ def check_vocabulary(path, vocabulary):
     if not isinstance(vocabulary["quantities"], list):
         fail(path, "vocabulary quantities must be a list")
     for q in vocabulary["quantities"]:
-        if not isinstance(q, dict) or not {"of", "words"} <= set(q) <= {"of", "words", "symbols", "kinds", "down"}:
-            fail(path, f"vocabulary quantity {q!r} holds of and words, and may hold symbols, kinds and down")
+        if not isinstance(q, dict) or not {"of", "words"} <= set(q) <= {"of", "words", "symbols", "kinds", "down", "up"}:
+            fail(path, f"vocabulary quantity {q!r} holds of and words, and may hold symbols, kinds, down and up")
         for member in q:
             texts(q[member], f"{member} of {q['of']!r}")
     if not isinstance(vocabulary["capabilities"], dict):

@@ -119,13 +119,14 @@ TEST(ModelPackage, ReaderTablesAreWellFormed) {
   for (const json::Member& t : m.terms.members()) {
     names.push_back(t.first);
     if (t.first == "kind_tags" || t.first == "vocabulary" || t.first == "motion" || t.first == "choices" ||
-        t.first == "shapes")
+        t.first == "shapes" || t.first == "values")
       EXPECT_TRUE(t.second.is_object()) << t.first;
     else
       EXPECT_TRUE(t.second.is_array()) << t.first;
   }
   EXPECT_EQ(names, (std::vector<std::string>{"context", "implied", "kind_tags", "models", "motion", "choices", "refine",
-                                             "role_default_tags", "shapes", "sign", "unsupported", "vocabulary"}));
+                                             "role_default_tags", "shapes", "sign", "unsupported", "values",
+                                             "vocabulary"}));
 }
 
 // ---------------------------------------------------------------- kinds
@@ -593,6 +594,9 @@ TEST_F(ModelDataGenerator, RefusesFaultyData) {
       {"topics/braking-and-stopping.json", "a='3.4 m/s^2')", "acc='3.4 m/s^2')", "no input"},
       {"kinds.json", "\"dim\": [\"0\", \"1\", \"-2\"", "\"dim\": [\"0\", \"1\", \"-5\"", "between -4 and 4"},
       {"reader.json", "\"unsupported\": []", "\"unsupported\": {}", "must be a list"},
+      {"reader.json", "\"level … {ground}\"", "\"level … {grounds}\"", "which its rule lacks"},
+      {"reader.json", "\"value\": 0, \"says\": [\"unbanked\"", "\"value\": true, \"says\": [\"unbanked\"",
+       "must be a number or a quantity text"},
       {"model.json", "\"topic\": \"queueing\"", "\"topic\": \"queues\"", "where the model lists"},
       {"model.json", "\"topic\": \"mode choice\"", "\"topic\": \"zz mode choice\"", "alphabetical"},
       // Defaults: exactly the optional inputs have one, of their input's type.

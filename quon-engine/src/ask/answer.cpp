@@ -142,6 +142,12 @@ ReaderAnswer solved_answer(const model::Model& model, const Reading& reading, st
                                           {"request", std::move(request)},
                                           {"reading", json::Value::string(std::string(kind))}});
   if (!alts.items().empty()) out.add("alternatives", std::move(alts));
+  // How the words gave a value ("said as 'from rest'"), shown beside it.
+  if (!reading.said.empty()) {
+    json::Value said = json::Value::object();
+    for (const auto& [symbol, note] : reading.said) set_member(said, symbol, json::Value::string(note));
+    out.add("said", std::move(said));
+  }
   if (!reading.complete()) {
     std::vector<std::string> notes;
     if (!reading.needs.empty()) notes.push_back("it needs: " + joined(reading.needs, ", "));

@@ -14,15 +14,6 @@
 namespace ask {
 namespace {
 
-std::vector<std::string> texts(const json::Value* v) {
-  std::vector<std::string> out;
-  if (v == nullptr || !v->is_array()) return out;
-  for (const json::Value& x : v->items()) {
-    if (x.is_string()) out.push_back(x.text());
-  }
-  return out;
-}
-
 // Spaces, hyphens, underscores and apostrophes are how people happen to
 // join the pieces of a name ("Erlang-B", "front wheel drive", "Webster's");
 // they never tell one name from another.

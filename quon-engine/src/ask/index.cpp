@@ -113,6 +113,7 @@ ReaderIndex build_index(const model::Model& model) {
   ix.field_words = build_vocabulary(model);
   ix.cues = build_cues(model);
   add_model_names(ix.field_words, ix.cues);
+  ix.value_words = build_value_words(model);
   for (const model::Relation& r : model.relations) ix.entries.push_back(relation_entry(r));
   for (const model::Procedure& p : model.procedures) {
     ix.entries.push_back(procedure_entry(p, ix.field_words.of(p.key)));

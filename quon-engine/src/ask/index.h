@@ -20,6 +20,7 @@
 #include "ask/cues.h"
 #include "ask/vocabulary.h"
 #include "ask/forms.h"
+#include "ask/value_words.h"
 
 namespace model {
 struct Model;
@@ -74,6 +75,7 @@ struct ReaderIndex {
   std::map<InputSignature, std::vector<std::string>> signatures;
   Vocabulary field_words;  // the words of the field, from the reader data
   Cues cues;               // named models, directions of motion, stated options
+  ValueWords value_words;  // values the words of a question give, from the reader data
   std::unordered_map<std::string, QuantityLabels> quantity_labels;  // by procedure key
 
   // Derived at build time so that a search does no text work per entry:

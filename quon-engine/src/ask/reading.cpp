@@ -9,6 +9,7 @@
 
 #include "ask/index.h"
 #include "ask/phrase.h"
+#include "ask/reading_derived.h"
 #include "ask/reading_state.h"
 #include "ask/search.h"
 #include "ask/words.h"
@@ -158,7 +159,8 @@ void foreign_words_phase(ReadingState& s) {
            t[i + 1].kind == TokenKind::Word && char_count(t[i - 1].text) == 1 && char_count(t[i + 1].text) == 1;
   };
   for (size_t i = a; i < e && i < t.size(); ++i) {
-    if (in_unit[i]) continue;
+    // Words read as a value ("to a stop") ask for nothing.
+    if (in_unit[i] || s.used[i]) continue;
     if (is_arithmetic_symbol(t[i]) && !ratio_name(i)) return note(t[i].text);
     if (t[i].kind != TokenKind::Word) continue;
     const bool abbreviation = is_abbreviation(t[i], false);
@@ -590,7 +592,9 @@ Reading read_candidate(const ReaderIndex& index, const model::Model& model, cons
   read_choices(s);
   read_data_shapes(s);
   read_list_values(s);
+  read_said_values(s);
   read_numbers(s);
+  read_reciprocal_rates(s);
   read_target_phase(s);
   collect_inputs(s);
   foreign_words_phase(s);

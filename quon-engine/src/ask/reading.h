@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "ask/match.h"
@@ -36,6 +37,10 @@ struct Reading {
   std::optional<std::string> target;
   size_t unread = 0;  // stated values given to no input
   size_t stated = 0;  // stated values the question writes (named, lists and numbers)
+  // Values that the question's words give or sign rather than a number
+  // alone ("from rest", "a 3 % downgrade"), each with how it was read:
+  // (input symbol, note).
+  std::vector<std::pair<std::string, std::string>> said;
   // The reading is no reading of the question: the result the question
   // names is none this capability gives, or the question is mostly not
   // about it (read_candidate says when).

@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "ask/index.h"
+#include "ask/reading_derived.h"
 #include "ask/reading_state.h"
 #include "ask/tokens.h"
 #include "ask/words.h"
@@ -837,6 +838,29 @@ void read_numbers(ReadingState& s) {
     }
   }
 
+  // "a 3 % downgrade", "down a 3 % grade", "the road falls 2 %": the grade
+  // falls in the direction of travel. A sign written with the number
+  // stands; words beside it that say both ways, or a downhill said beside
+  // no number, leave the sign to the writer.
+  auto sign_grade = [&](const model::InputSpec& in, size_t r, const QuantityWords& q) {
+    engine::EngineValue& v = s.bound.at(in.symbol);
+    const QuestionToken& num = t[numbers[r]];
+    const bool signed_number = num.text.starts_with("+") || num.text.starts_with("-") ||
+                               (numbers[r] > 0 && (t[numbers[r] - 1].text == "+" || t[numbers[r] - 1].text == "-"));
+    const double* x = std::get_if<double>(&v);
+    if (signed_number || x == nullptr) return;
+    const SignWords sign = sign_beside(s, numbers[r], skips[r], q);
+    if (sign.sign == Sign::both) {
+      s.note("the words beside " + num.text + " say both that the grade rises and that it falls");
+    } else if (sign.sign == Sign::down) {
+      if (*x > 0.0) v = engine::EngineValue(-*x);
+      s.reading.said.emplace_back(in.symbol, "falling, as '" + sign.word + "' says");
+    } else if (sign.sign == Sign::none && *x > 0.0) {
+      if (const std::optional<std::string> w = unplaced_down_word(s, q)) {
+        s.note("the question says '" + *w + "' but not of which value, so the sign of " + in.symbol + " is not read");
+      }
+    }
+  };
   a.pairs.insert(a.pairs.end(), range_pairs.begin(), range_pairs.end());
   for (const auto& [r, c] : a.pairs) {
     const model::InputSpec& in = *inputs[c];
@@ -852,16 +876,7 @@ void read_numbers(ReadingState& s) {
     } else {
       s.bind(in.symbol, engine::EngineValue(num.value));
     }
-    // "a 3% downgrade", "downhill": the grade falls in the direction of travel.
-    if (const QuantityWords* q = s.words_of(in); q != nullptr && !q->down.empty()) {
-      engine::EngineValue& v = s.bound.at(in.symbol);
-      // A sign written with the number stands.
-      const bool signed_number = num.text.starts_with("+") || (numbers[r] > 0 && t[numbers[r] - 1].text == "+");
-      const bool down = !signed_number && std::any_of(words[r].begin(), words[r].end(), [&](const WeightedWord& w) {
-        return q->down.contains(w.word);
-      });
-      if (const double* x = std::get_if<double>(&v); x != nullptr && down && *x > 0.0) v = engine::EngineValue(-*x);
-    }
+    if (const QuantityWords* q = s.words_of(in); q != nullptr && !q->down.empty()) sign_grade(in, r, *q);
   }
   for (const size_t r : a.rows_left) s.leave_unplaced(numbers[r]);
   for (const size_t r : held) s.leave_unplaced(numbers[r]);

@@ -11,26 +11,23 @@
 namespace ask {
 namespace {
 
-std::vector<std::string> texts(const json::Value* v) {
-  std::vector<std::string> out;
-  if (v == nullptr || !v->is_array()) return out;
-  for (const json::Value& x : v->items()) {
-    if (x.is_string()) out.push_back(x.text());
-  }
-  return out;
-}
-
 struct Entry {
   std::vector<std::vector<std::string>> of;  // phrases, as plain words
   std::vector<std::string> of_lower;         // the same, as written in lower case
   std::vector<std::string> kinds;
-  WordSet words, symbols, down;
+  WordSet words, symbols, down, up;
 };
 
 void add_words(WordSet& set, const std::vector<std::string>& phrases) {
   for (const std::string& p : phrases) {
     for (std::string& w : text_words(p)) set.insert(std::move(w));
   }
+}
+
+// Words that sign a value are single words and may be short particles that
+// are stop words elsewhere ("down a 3 % grade").
+void add_sign_words(WordSet& set, const std::vector<std::string>& words) {
+  for (const std::string& w : words) set.insert(normalize_word(py::to_lower(w)));
 }
 
 Entry read_entry(const json::Value& q) {
@@ -41,7 +38,8 @@ Entry read_entry(const json::Value& q) {
   }
   e.kinds = texts(q.find("kinds"));
   add_words(e.words, texts(q.find("words")));
-  add_words(e.down, texts(q.find("down")));
+  add_sign_words(e.down, texts(q.find("down")));
+  add_sign_words(e.up, texts(q.find("up")));
   for (const std::string& s : texts(q.find("symbols"))) {
     std::string lower = py::to_lower(s);
     e.words.insert(normalize_word(lower));
@@ -72,6 +70,7 @@ QuantityWords quantity_words(const std::vector<Entry>& entries, const std::strin
     q.words.insert(e.words.begin(), e.words.end());
     q.symbols.insert(e.symbols.begin(), e.symbols.end());
     q.down.insert(e.down.begin(), e.down.end());
+    q.up.insert(e.up.begin(), e.up.end());
   }
   return q;
 }
@@ -88,6 +87,15 @@ const json::Value* member(const json::Value* object, const std::string& name) {
 }
 
 }  // namespace
+
+std::vector<std::string> texts(const json::Value* v) {
+  std::vector<std::string> out;
+  if (v == nullptr || !v->is_array()) return out;
+  for (const json::Value& x : v->items()) {
+    if (x.is_string()) out.push_back(x.text());
+  }
+  return out;
+}
 
 const CapabilityWords* Vocabulary::of(std::string_view key) const {
   const auto it = capabilities.find(std::string(key));

@@ -16,6 +16,9 @@
 
 #include "ask/match.h"
 
+namespace json {
+class Value;
+}
 namespace model {
 struct Model;
 }
@@ -26,6 +29,7 @@ struct QuantityWords {
   WordSet words;    // normal forms of the words people use for it
   WordSet symbols;  // symbols as people write them, in lower case
   WordSet down;     // words that give a value the minus sign ("downhill")
+  WordSet up;       // words that keep it plus ("uphill"), said as plainly
 };
 
 struct CapabilityWords {
@@ -65,6 +69,10 @@ Vocabulary build_vocabulary(const model::Model& model);
 // of the wrong shape; one sentence each, naming what to change. The reader
 // passes over such words, so only a check of the data finds them.
 std::vector<std::string> vocabulary_problems(const model::Model& model);
+
+// The texts of a JSON list of the reader data; other items, or no list,
+// give none.
+std::vector<std::string> texts(const json::Value* list);
 
 // The words of a phrase joined by single spaces, each in normal form, stop
 // words dropped: the form in which general phrases and queries are compared.

@@ -1,0 +1,272 @@
+// Values given by words: said values, reciprocal rates and the signs of
+// grades.
+#include "ask/reading_derived.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "ask/values.h"
+#include "ask/words.h"
+#include "model/record.h"
+#include "num/text.h"
+
+namespace ask {
+namespace {
+
+constexpr int kQuantityDigits = 12;
+constexpr size_t kGapWords = 2;       // "level … road": at most two words between
+constexpr size_t kWordsBefore = 6;    // how far back the words of a server's time are looked for
+constexpr size_t kWordsAfter = 3;     // and how far after its unit
+constexpr size_t kSignReach = 4;      // tokens walked from a grade's number to the word that signs it
+
+// Words that may stand between a grade's number and the word that signs it
+// ("down a 3 % grade", "falling at 2 %").
+constexpr std::array<std::string_view, 12> kBetween = {"a",  "an",    "the",   "of",            "at",      "by",
+                                                       "about", "around", "some", "approximately", "roughly", "nearly"};
+
+bool between_word(std::string_view w) { return std::find(kBetween.begin(), kBetween.end(), w) != kBetween.end(); }
+
+// The normal forms of a word token's pieces ("down-grade" gives "down" and
+// "grade").
+std::vector<std::string> pieces_of(const QuestionToken& t) {
+  std::vector<std::string> out;
+  for (const std::string_view p : hyphen_pieces(without_apostrophes(t.lower))) out.push_back(normalize_word(p));
+  return out;
+}
+
+bool free_word(const ReadingState& s, size_t k) {
+  return k < s.tokens.size() && s.tokens[k].kind == TokenKind::Word && !s.used[k];
+}
+
+// The end of `phrase` read from token `k`, or 0.
+size_t phrase_end(const ReadingState& s, size_t k, const SaidPhrase& phrase) {
+  for (size_t i = 0; i < phrase.pieces.size(); ++i) {
+    const PhrasePiece& p = phrase.pieces[i];
+    if (p.gap) {
+      // Up to two plain words, then the rest of the phrase.
+      for (size_t skip = 0; skip <= kGapWords; ++skip) {
+        const size_t from = k + skip;
+        if (skip > 0 && (!free_word(s, from - 1) || is_stop_word(s.tokens[from - 1].lower))) break;
+        SaidPhrase rest{phrase.text, std::vector<PhrasePiece>(phrase.pieces.begin() + static_cast<std::ptrdiff_t>(i) + 1,
+                                                             phrase.pieces.end())};
+        if (rest.pieces.empty()) return from;
+        if (const size_t end = phrase_end(s, from, rest)) return end;
+      }
+      return 0;
+    }
+    if (!free_word(s, k) || !p.words.contains(without_apostrophes(s.tokens[k].lower))) return 0;
+    ++k;
+  }
+  return k;
+}
+
+std::string written(const Tokens& t, size_t from, size_t to) {
+  std::string out;
+  for (size_t k = from; k < to; ++k) out += (out.empty() ? "" : " ") + t[k].text;
+  return out;
+}
+
+// The one input of the capability `q` names, or nothing when none or
+// several do (the grades before and after a vertical curve).
+const model::InputSpec* only_input(const ReadingState& s, const QuantityPhrase& q) {
+  const model::InputSpec* found = nullptr;
+  for (const model::InputSpec& in : s.procedure.inputs) {
+    if (!is_numeric_input(in) || !q.names(in)) continue;
+    if (found != nullptr) return nullptr;
+    found = &in;
+  }
+  return found;
+}
+
+// The rule's value as the input takes it: a quantity of the input's
+// dimensions, or a pure number for a pure input.
+std::optional<engine::EngineValue> value_for(const ReadingState& s, const model::InputSpec& in, const json::Value& v) {
+  if (v.is_string()) {
+    const std::string& text = v.text();
+    const size_t space = text.find(' ');
+    if (!s.dimensional(in) || space == std::string::npos) return std::nullopt;
+    const units::UnitResult u = units::parse_unit(std::string_view(text).substr(space + 1));
+    if (!u.ok() || u.value().dim != s.kind_of(in)->dim) return std::nullopt;
+    return engine::EngineValue(text);
+  }
+  const std::optional<double> x = v.to_double();
+  if (s.dimensional(in) || !x) return std::nullopt;
+  return engine::EngineValue(*x);
+}
+
+// The words around the number at `p` as written, in lower case: back to
+// the previous value or mark, and a few after its unit.
+std::vector<std::string> words_around(const ReadingState& s, size_t p, size_t unit_tokens) {
+  const Tokens& t = s.tokens;
+  std::vector<std::string> before;
+  for (size_t k = p, n = 0; k-- > 0 && n < kWordsBefore;) {
+    if (t[k].kind != TokenKind::Word) break;
+    before.push_back(without_apostrophes(t[k].lower));
+    ++n;
+  }
+  std::vector<std::string> out(before.rbegin(), before.rend());
+  out.emplace_back();  // the number: no phrase runs across it
+  for (size_t k = p + unit_tokens + 1, n = 0; k < t.size() && n < kWordsAfter && t[k].kind == TokenKind::Word; ++k, ++n) {
+    out.push_back(without_apostrophes(t[k].lower));
+  }
+  return out;
+}
+
+bool says_any(const std::vector<std::string>& words, const std::vector<std::vector<std::string>>& phrases) {
+  return std::any_of(phrases.begin(), phrases.end(), [&](const std::vector<std::string>& p) {
+    return !p.empty() && std::search(words.begin(), words.end(), p.begin(), p.end()) != words.end();
+  });
+}
+
+bool names_grade(const QuantityWords& q, const std::vector<std::string>& pieces) {
+  return std::any_of(pieces.begin(), pieces.end(), [&](const std::string& w) { return q.words.contains(w); });
+}
+
+Sign sign_of(const QuantityWords& q, const std::vector<std::string>& pieces) {
+  for (const std::string& w : pieces) {
+    if (q.down.contains(w)) return Sign::down;
+    if (q.up.contains(w)) return Sign::up;
+  }
+  return Sign::none;
+}
+
+// Walks from the number outwards, one way, to the word that signs it:
+// past the words that may stand between, and past words naming the grade
+// itself ("a downhill grade of 4 %").
+SignWords walk_for_sign(const ReadingState& s, size_t from, bool forward, const QuantityWords& q) {
+  const Tokens& t = s.tokens;
+  for (size_t n = 0, k = from; n < kSignReach && k < t.size(); ++n, k = forward ? k + 1 : k - 1) {
+    if (t[k].kind != TokenKind::Word) break;
+    const std::vector<std::string> pieces = pieces_of(t[k]);
+    if (const Sign sign = sign_of(q, pieces); sign != Sign::none) return {sign, t[k].text};
+    if (!between_word(t[k].lower) && !names_grade(q, pieces)) break;
+  }
+  return {};
+}
+
+// The number a word signs: one reached from it past the words that may
+// stand between (forward) or past the grade's own words and a unit
+// (backward).
+bool signs_a_number(const ReadingState& s, size_t k, const QuantityWords& q) {
+  const Tokens& t = s.tokens;
+  for (size_t i = k + 1, n = 0; i < t.size() && n < kSignReach; ++i, ++n) {
+    if (t[i].kind == TokenKind::Number) return true;
+    if (t[i].kind != TokenKind::Word || !(between_word(t[i].lower) || names_grade(q, pieces_of(t[i])))) break;
+  }
+  for (size_t i = k, n = 0; i-- > 0 && n < kSignReach; ++n) {
+    if (t[i].kind == TokenKind::Number) return true;
+    if (s.in_unit[i]) continue;
+    if (t[i].kind != TokenKind::Word || !names_grade(q, pieces_of(t[i]))) break;
+  }
+  return false;
+}
+
+// Dimensions whose product is a pure number: a time and a rate.
+bool reciprocal_dims(const units::Dims& a, const units::Dims& b) {
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (units::add(a[i], b[i]) != units::Exponent()) return false;
+  }
+  return a != units::Dims{};
+}
+
+// Whether the capability is called by one of `words` (its name, keywords
+// and the field's names for it): "constant" of a constant service time.
+bool called_by_any(const ReadingState& s, const WordSet& words) {
+  std::vector<std::string> names{s.procedure.name};
+  names.insert(names.end(), s.procedure.keywords.begin(), s.procedure.keywords.end());
+  if (s.vocabulary != nullptr) names.insert(names.end(), s.vocabulary->name_texts.begin(), s.vocabulary->name_texts.end());
+  return std::any_of(names.begin(), names.end(), [&](const std::string& n) {
+    const std::vector<std::string> w = phrase_words(n);
+    return std::any_of(w.begin(), w.end(), [&](const std::string& x) { return words.contains(x); });
+  });
+}
+
+}  // namespace
+
+void read_said_values(ReadingState& s) {
+  const Tokens& t = s.tokens;
+  for (const SaidValue& rule : s.index.value_words.said) {
+    const model::InputSpec* in = only_input(s, rule.quantity);
+    if (in == nullptr || s.bound.contains(in->symbol)) continue;
+    const std::optional<engine::EngineValue> value = value_for(s, *in, rule.value);
+    if (!value) continue;
+    for (size_t k = 0; k < t.size(); ++k) {
+      size_t end = 0;
+      for (const SaidPhrase& phrase : rule.says) {
+        end = phrase_end(s, k, phrase);
+        // "from a stop line" is a place, not a speed.
+        if (end != 0 && end < t.size() && t[end].kind == TokenKind::Word && rule.unless.contains(t[end].lower)) end = 0;
+        if (end != 0) break;
+      }
+      if (end == 0) continue;
+      s.bind(in->symbol, *value);
+      for (size_t i = k; i < end; ++i) s.used[i] = true;
+      s.reading.said.emplace_back(in->symbol, "said as '" + written(t, k, end) + "'");
+      ++s.reading.stated;
+      break;
+    }
+  }
+}
+
+void read_reciprocal_rates(ReadingState& s) {
+  const Tokens& t = s.tokens;
+  for (const ReciprocalRule& rule : s.index.value_words.reciprocal) {
+    const model::InputSpec* in = only_input(s, rule.quantity);
+    if (in == nullptr || s.bound.contains(in->symbol) || !s.dimensional(*in)) continue;
+    const units::Dims& rate = s.kind_of(*in)->dim;
+    std::optional<size_t> found;
+    std::optional<StatedUnit> found_unit;
+    size_t candidates = 0;
+    for (const size_t p : s.unplaced) {
+      if (t[p].kind != TokenKind::Number || !std::isfinite(t[p].value) || t[p].value <= 0.0) continue;
+      const std::optional<StatedUnit> u = read_unit_after(t, p);
+      if (!u || !reciprocal_dims(u->unit.dim, rate)) continue;
+      const std::vector<std::string> around = words_around(s, p, u->tokens);
+      if (!says_any(around, rule.words)) continue;
+      const auto fixed = std::find_if(around.begin(), around.end(), [&](const std::string& w) { return rule.fixed.contains(w); });
+      if (fixed != around.end() && !called_by_any(s, rule.fixed)) {
+        s.note("a " + *fixed + " time of " + t[p].text + " " + u->written + " is no mean time of a random service");
+        continue;
+      }
+      ++candidates;
+      found = p;
+      found_unit = u;
+    }
+    // Two such times leave the writer to say which is the server's.
+    if (candidates != 1) continue;
+    const size_t p = *found;
+    const std::string unit = "1/" + found_unit->text;
+    const units::UnitResult per = units::parse_unit(unit);
+    if (!per.ok() || per.value().dim != rate) continue;
+    const double x = t[p].value * found_unit->factor;
+    s.bind(in->symbol, engine::EngineValue(num::float_repr(num::round_sig(1.0 / x, kQuantityDigits)) + " " + unit));
+    std::erase(s.unplaced, p);
+    --s.reading.unread;
+    s.used[p] = true;
+    for (size_t k = 1; k <= found_unit->tokens && p + k < t.size(); ++k) s.used[p + k] = true;
+    s.reading.said.emplace_back(in->symbol, "1 / (" + t[p].text + " " + found_unit->written + "), the time each one takes");
+  }
+}
+
+SignWords sign_beside(const ReadingState& s, size_t number, size_t unit_tokens, const QuantityWords& grade) {
+  const SignWords before = number == 0 ? SignWords{} : walk_for_sign(s, number - 1, false, grade);
+  const SignWords after = walk_for_sign(s, number + unit_tokens + 1, true, grade);
+  if (before.sign != Sign::none && after.sign != Sign::none && before.sign != after.sign) return {Sign::both, before.word};
+  return before.sign != Sign::none ? before : after;
+}
+
+std::optional<std::string> unplaced_down_word(const ReadingState& s, const QuantityWords& grade) {
+  const Tokens& t = s.tokens;
+  for (size_t k = 0; k < t.size(); ++k) {
+    if (t[k].kind != TokenKind::Word || s.used[k] || s.in_unit[k]) continue;
+    const std::vector<std::string> pieces = pieces_of(t[k]);
+    const bool down_grade = std::any_of(pieces.begin(), pieces.end(), [&](const std::string& w) {
+      return grade.down.contains(w) && grade.words.contains(w);
+    });
+    if (down_grade && !signs_a_number(s, k, grade)) return t[k].text;
+  }
+  return std::nullopt;
+}
+
+}  // namespace ask

@@ -1,0 +1,44 @@
+// The values of a reading that the question's words give or change rather
+// than its numbers alone: values said in words ("from rest", "on a level
+// road"), a rate given by the time one server takes ("each car stays 2 h
+// on average"), and the sign the words beside a grade give it ("down a 3 %
+// grade", "an upgrade of 2 %"). Internal to the reader.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+
+#include "ask/reading_state.h"
+
+namespace ask {
+
+// Inputs that the question gives in words only: the one open input each
+// rule of the reader data is for takes the rule's value when the question
+// says one of its phrases. Runs before the numbers are placed, so that a
+// number goes to the inputs still open ("from rest to 100 km/h").
+void read_said_values(ReadingState& s);
+
+// A time that no input took, written beside the words of a server's time
+// ("stays 2.5 h on average", "each takes 8 s"), gives the one open rate it
+// is the reciprocal of. Runs after the numbers are placed.
+void read_reciprocal_rates(ReadingState& s);
+
+enum class Sign { none, up, down, both };
+
+struct SignWords {
+  Sign sign = Sign::none;
+  std::string word;  // the word that gives it, as written
+};
+
+// The sign the words right beside a grade's number give it: the nearest
+// word before it (past articles, "of", "at" and words naming the grade)
+// and the first word after its unit. Words on both sides that disagree give
+// `both`.
+SignWords sign_beside(const ReadingState& s, size_t number, size_t unit_tokens, const QuantityWords& grade);
+
+// A word that says the road falls ("downhill") but stands beside no number:
+// the question says which way some grade runs without saying which.
+std::optional<std::string> unplaced_down_word(const ReadingState& s, const QuantityWords& grade);
+
+}  // namespace ask

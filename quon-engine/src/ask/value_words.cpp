@@ -1,0 +1,100 @@
+// Reading the table of values said in words from the model's reader data.
+#include "ask/value_words.h"
+
+#include <algorithm>
+
+#include "ask/tokens.h"
+#include "ask/vocabulary.h"
+#include "ask/words.h"
+#include "model/record.h"
+#include "text/unicode.h"
+
+namespace ask {
+namespace {
+
+// The words of a phrase as the question's tokens write them: lower case,
+// apostrophes dropped, hyphenated words kept whole.
+std::vector<std::string> token_words(std::string_view phrase) {
+  std::vector<std::string> out;
+  for (const QuestionToken& t : tokenize(phrase)) {
+    if (t.kind == TokenKind::Word) out.push_back(without_apostrophes(t.lower));
+  }
+  return out;
+}
+
+QuantityPhrase quantity_phrase(const json::Value& rule) {
+  QuantityPhrase q;
+  for (const std::string& p : texts(rule.find("of"))) q.of.push_back(phrase_words(p));
+  q.kinds = texts(rule.find("kinds"));
+  return q;
+}
+
+// "level … {ground}": a word, a gap of up to two words, a word of the
+// rule's list "ground".
+SaidPhrase said_phrase(const std::string& text, const json::Value& rule) {
+  SaidPhrase out{text, {}};
+  size_t from = 0;
+  while (from < text.size()) {
+    size_t to = text.find(' ', from);
+    if (to == std::string::npos) to = text.size();
+    const std::string_view piece = std::string_view(text).substr(from, to - from);
+    from = to + 1;
+    if (piece.empty()) continue;
+    PhrasePiece p;
+    if (piece == "…" || piece == "...") {
+      p.gap = true;
+    } else if (piece.size() > 2 && piece.front() == '{' && piece.back() == '}') {
+      for (const std::string& w : texts(rule.find(piece.substr(1, piece.size() - 2)))) {
+        for (std::string& x : token_words(w)) p.words.insert(std::move(x));
+      }
+    } else {
+      for (std::string& x : token_words(piece)) p.words.insert(std::move(x));
+    }
+    if (p.gap || !p.words.empty()) out.pieces.push_back(std::move(p));
+  }
+  return out;
+}
+
+bool run_in(const std::vector<std::string>& words, const std::vector<std::string>& run) {
+  return !run.empty() && std::search(words.begin(), words.end(), run.begin(), run.end()) != words.end();
+}
+
+}  // namespace
+
+bool QuantityPhrase::names(const model::InputSpec& input) const {
+  if (!kinds.empty() && std::find(kinds.begin(), kinds.end(), input.kind) == kinds.end()) return false;
+  const std::vector<std::string> meaning = phrase_words(input.meaning);
+  return std::any_of(of.begin(), of.end(), [&](const std::vector<std::string>& run) { return run_in(meaning, run); });
+}
+
+ValueWords build_value_words(const model::Model& model) {
+  ValueWords out;
+  const json::Value* table = model.terms.is_object() ? model.terms.find("values") : nullptr;
+  if (table == nullptr || !table->is_object()) return out;
+  if (const json::Value* said = table->find("said"); said != nullptr && said->is_array()) {
+    for (const json::Value& rule : said->items()) {
+      const json::Value* value = rule.is_object() ? rule.find("value") : nullptr;
+      if (value == nullptr || !(value->is_number() || value->is_string())) continue;
+      SaidValue v{quantity_phrase(rule), *value, {}, {}};
+      for (const std::string& s : texts(rule.find("says"))) v.says.push_back(said_phrase(s, rule));
+      for (const std::string& w : texts(rule.find("unless"))) {
+        for (std::string& x : token_words(w)) v.unless.insert(std::move(x));
+      }
+      out.said.push_back(std::move(v));
+    }
+  }
+  if (const json::Value* rec = table->find("reciprocal"); rec != nullptr && rec->is_array()) {
+    for (const json::Value& rule : rec->items()) {
+      if (!rule.is_object()) continue;
+      ReciprocalRule r{quantity_phrase(rule), {}, {}};
+      for (const std::string& w : texts(rule.find("words"))) r.words.push_back(token_words(w));
+      for (const std::string& w : texts(rule.find("fixed"))) {
+        for (std::string& x : token_words(w)) r.fixed.insert(std::move(x));
+      }
+      out.reciprocal.push_back(std::move(r));
+    }
+  }
+  return out;
+}
+
+}  // namespace ask

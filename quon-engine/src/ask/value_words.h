@@ -1,0 +1,67 @@
+// Values that the words of a question give rather than its numbers, as the
+// model's reader data lists them: "from rest" is an initial speed of 0,
+// "on a level road" a grade of 0, "unbanked" no superelevation; and the
+// words that make a stated time the time one server takes ("each car
+// stays 2 h"), whose reciprocal is a service rate. Where a reading puts them
+// is reading_derived.cpp's.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "ask/match.h"
+#include "json/json.h"
+
+namespace model {
+struct Model;
+struct InputSpec;
+}  // namespace model
+
+namespace ask {
+
+// One piece of a phrase: a word (any of `words`, in lower case as written),
+// or a gap of up to two plain words ("level … road").
+struct PhrasePiece {
+  bool gap = false;
+  WordSet words;
+};
+
+struct SaidPhrase {
+  std::string text;  // as the data writes it, for the note
+  std::vector<PhrasePiece> pieces;
+};
+
+// The quantity a rule is for: a phrase of its meaning, and one of its kinds
+// when the rule names kinds.
+struct QuantityPhrase {
+  std::vector<std::vector<std::string>> of;
+  std::vector<std::string> kinds;
+
+  bool names(const model::InputSpec& input) const;
+};
+
+struct SaidValue {
+  QuantityPhrase quantity;
+  json::Value value;  // a number, or a quantity with its unit ("0 m/s")
+  std::vector<SaidPhrase> says;
+  WordSet unless;  // a phrase followed by one of these says something else ("from a stop line")
+};
+
+struct ReciprocalRule {
+  QuantityPhrase quantity;
+  std::vector<std::vector<std::string>> words;  // single words or phrases, in lower case
+  // Words that make the time the same for every one ("a fixed 6 s"): only
+  // a capability called by one of them takes it.
+  WordSet fixed;
+};
+
+struct ValueWords {
+  std::vector<SaidValue> said;
+  std::vector<ReciprocalRule> reciprocal;
+};
+
+// Reads the "values" table of the model's terms; a model without one says
+// nothing by its words alone.
+ValueWords build_value_words(const model::Model& model);
+
+}  // namespace ask

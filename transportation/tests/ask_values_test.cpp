@@ -1,0 +1,134 @@
+// Values as engineers give them, end to end through the question reader:
+// the sign of a grade as its words give it, values said in words ("from
+// rest", "on a level road"), rates given by the time a server takes. Each
+// case names the capability, the values it must read (quantities with
+// their units) and whether it is solved; a case that must not be solved
+// lists the input the reader may not settle.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "json/json.h"
+#include "lib/entries.h"
+#include "model-test-support/read_values.h"
+
+namespace {
+
+std::string member(const json::Value& v, const char* name) {
+  const json::Value* m = v.find(name);
+  return m == nullptr ? "<absent>" : (m->is_string() ? m->text() : json::write(*m));
+}
+
+struct Case {
+  const char* question;
+  const char* key;     // without the "transport_" prefix
+  const char* inputs;  // every value read, as JSON
+};
+
+// Read as `key` with exactly these inputs, and solved.
+void expect_solved(const Case& c) {
+  const json::Value a = ask::ask(c.question);
+  const json::Value want = json::parse(c.inputs, nullptr).value();
+  std::string why;
+  EXPECT_EQ(member(a, "capability"), std::string("transport_") + c.key) << c.question;
+  const json::Value* inputs = a.find("inputs");
+  EXPECT_TRUE(inputs != nullptr && read_values::same_inputs(*inputs, want, &why)) << c.question << "\n  " << why;
+  EXPECT_EQ(member(a, "outcome"), "SOLVED") << c.question << "\n  " << member(a, "message");
+}
+
+// Never solved: the reader asks.
+void expect_asked(const char* question) {
+  const json::Value a = ask::ask(question);
+  EXPECT_NE(member(a, "outcome"), "SOLVED") << question << "\n  " << json::write(a);
+}
+
+TEST(AskValues, GradesTakeTheSignTheirWordsGive) {
+  const Case cases[] = {
+      // falling in the direction of travel
+      {"Stopping sight distance at 90 km/h, reaction time 2.5 s, deceleration 3.4 m/s^2, heading down a 5 % grade",
+       "stopping_sight_distance", R"({"v":"90 km/h","t_r":"2.5 s","a":"3.4 m/s^2","G":-0.05})"},
+      {"SSD at 65 mph with PRT 2.5 s and a = 11.2 ft/s^2 on a 4 % down grade", "stopping_sight_distance",
+       R"({"v":"65 mph","t_r":"2.5 s","a":"11.2 ft/s^2","G":-0.04})"},
+      {"Yellow change interval for a 35 mph approach with a 1 s reaction and 10 ft/s^2 deceleration; the approach falls 2 %",
+       "yellow_change_interval", R"({"v":"35 mph","t_r":"1 s","a":"10 ft/s^2","G":-0.02})"},
+      {"Skid speed from 25 m of skid marks with friction 0.65, descending a 6 % slope", "skid_speed",
+       R"({"d":"25 m","f":0.65,"G":-0.06})"},
+      {"Braking distance of a 420 t train from 110 km/h with 300 kN brake force, Davis A 5 kN, B 90 N·s/m, C 8 N·s²/m², on a 1.5 % falling gradient",
+       "train_braking_distance",
+       R"({"m":"420 t","v1":"110 km/h","F_b":"300 kN","A":"5 kN","B":"90 N*s/m","C":"8 N*s^2/m^2","G":-0.015})"},
+      {"Skid speed for 40 m of skid marks, friction 0.7, on a downhill grade of 3 %", "skid_speed",
+       R"({"d":"40 m","f":0.7,"G":-0.03})"},
+      // rising
+      {"Stopping sight distance at 100 km/h, PRT 2.5 s, deceleration 3.4 m/s^2, on a 3 % upgrade", "stopping_sight_distance",
+       R"({"v":"100 km/h","t_r":"2.5 s","a":"3.4 m/s^2","G":0.03})"},
+      {"Skid speed for 40 m of skid marks, friction 0.7, on a road that climbs 4 %", "skid_speed",
+       R"({"d":"40 m","f":0.7,"G":0.04})"},
+      {"Skid speed for 18 m of skid marks, friction 0.6, going up a 2 % grade", "skid_speed",
+       R"({"d":"18 m","f":0.6,"G":0.02})"},
+      // a vertical curve keeps each grade's own sign
+      {"Crest curve length for an upgrade of 2.5 % to a downgrade of 3 % with a stopping sight distance of 180 m",
+       "crest_curve_length", R"({"g1":0.025,"g2":-0.03,"S":"180 m"})"},
+      {"Sag curve length from a 3 % downgrade to a 2 % upgrade for a headlight sight distance of 120 m",
+       "sag_curve_headlight", R"({"g1":-0.03,"g2":0.02,"S":"120 m"})"},
+      // a sign written with the number stands
+      {"Sag curve length from a -4 % downgrade to a +1 % grade for a headlight sight distance of 100 m",
+       "sag_curve_headlight", R"({"g1":-0.04,"g2":0.01,"S":"100 m"})"},
+      // "slows down" signs no grade
+      {"What distance does a car need to slow down from 90 km/h to 50 km/h on a 2 % grade with friction 0.35?",
+       "speed_reduction_distance", R"({"v1":"90 km/h","v2":"50 km/h","f":0.35,"G":0.02})"},
+  };
+  for (const Case& c : cases) expect_solved(c);
+  // A downhill said beside no number leaves the sign unread; words on both
+  // sides that disagree too.
+  expect_asked("Skid speed for 30 m of skid marks with friction 0.7; the road runs downhill, grade 3 %");
+  expect_asked("Skid speed for 30 m of skid marks with friction 0.7, climbing a 3 % downgrade");
+}
+
+TEST(AskValues, WordsGiveValues) {
+  const Case cases[] = {
+      // from rest, from a standstill: no initial speed
+      {"Acceleration distance from rest to 100 km/h at 2.5 m/s^2", "acceleration_distance",
+       R"({"v1":"0 m/s","v2":"100 km/h","a":"2.5 m/s^2"})"},
+      {"Distance to accelerate to 60 mph from a standing start at 3 m/s^2", "acceleration_distance",
+       R"({"v1":"0 m/s","v2":"60 mph","a":"3 m/s^2"})"},
+      {"Distance to accelerate from a standstill to 80 km/h at 1.8 m/s^2", "acceleration_distance",
+       R"({"v1":"0 m/s","v2":"80 km/h","a":"1.8 m/s^2"})"},
+      // to a stop: no final speed
+      {"Distance to slow from 70 km/h to a stop with friction 0.4 on a 2 % upgrade", "speed_reduction_distance",
+       R"({"v1":"70 km/h","v2":"0 m/s","f":0.4,"G":0.02})"},
+      // level and flat: no grade
+      {"Skid speed for 30 m of skid marks on a level road with friction 0.7", "skid_speed",
+       R"({"d":"30 m","f":0.7,"G":0})"},
+      {"Impact speed: 80 km/h, obstacle 50 m away, reaction time 1.5 s, friction 0.6, flat residential street",
+       "impact_speed", R"({"v":"80 km/h","D":"50 m","t_r":"1.5 s","f":0.6,"G":0})"},
+      // unbanked: no superelevation
+      {"Side friction demand at 60 km/h on an unbanked 150 m radius curve", "side_friction_demand",
+       R"({"v":"60 km/h","R":"150 m","e":0})"},
+  };
+  for (const Case& c : cases) expect_solved(c);
+  // A stop line is a place, not a speed.
+  const json::Value line = ask::ask("Acceleration distance from a stop line to 50 km/h at 2 m/s^2");
+  EXPECT_NE(member(line, "outcome"), "SOLVED") << json::write(line);
+  const json::Value said = ask::ask("Acceleration distance from rest to 100 km/h at 2.5 m/s^2");
+  const json::Value* how = said.find("said");
+  ASSERT_NE(how, nullptr) << json::write(said);
+  EXPECT_EQ(member(*how, "v1"), "said as 'from rest'");
+}
+
+TEST(AskValues, ServiceTimesGiveServiceRates) {
+  const Case cases[] = {
+      {"Blocking probability for a car park of 80 spaces, 30 veh/h arriving, each car parks for 2.5 hours on average",
+       "erlang_b_blocking", R"({"c":80,"lam":"30 1/h","mu":"0.4 1/h"})"},
+      {"Erlang B blocking for a car park of 50 spaces, arrivals 20 veh/h, average stay 2 h", "erlang_b_blocking",
+       R"({"c":50,"lam":"20 1/h","mu":"0.5 1/h"})"},
+      {"M/M/1 queue at a ticket window: 50 veh/h arrive and each transaction takes 60 s on average. Mean wait?",
+       "mm1_queue", R"({"lam":"50 1/h","mu":"60 1/h"})"},
+      {"M/D/1 queue at a barrier that handles each car in exactly 8 seconds, 300 veh/h arriving: mean wait?",
+       "md1_queue", R"({"lam":"300 1/h","mu":"450 1/h"})"},
+  };
+  for (const Case& c : cases) expect_solved(c);
+  // A fixed time is no mean of a random service.
+  expect_asked("M/M/c queue with 3 booths, 300 veh/h arriving, each booth takes a fixed 20 s per car: probability of waiting");
+}
+
+}  // namespace
