@@ -65,6 +65,31 @@ const Solved kSolved[] = {
     {"Time-mean and space-mean speed of 70 82 64 77 km/h", "time_and_space_mean_speed", R"({"speeds":[70,82,64,77]})"},
     {"Greenberg fit with densities 15 30 50 80 veh/km and speeds 70 52 36 20 km/h", "greenberg_fit",
      R"({"speeds":[70,52,36,20],"densities":[15,30,50,80]})"},
+    // a value for each alternative, labelled
+    {"Logit mode shares for utilities car -0.4, bus -1.2, rail -0.9", "logit_mode_shares", R"({"V":[-0.4,-1.2,-0.9]})"},
+    {"Mode shares from utilities -0.7 (car), -1.5 (bus), -1.1 (tram)", "logit_mode_shares", R"({"V":[-0.7,-1.5,-1.1]})"},
+    {"MNL shares for utilities -0.3, -1.4, -0.8 (car/bus/rail)", "logit_mode_shares", R"({"V":[-0.3,-1.4,-0.8]})"},
+    {"Logsum user benefit: before, car -1.1 and bus -2.3; after, car -1.1 and bus -1.8; cost coefficient -0.2",
+     "logsum_user_benefit", R"({"V0":[-1.1,-2.3],"V1":[-1.1,-1.8],"beta_cost":-0.2})"},
+    {"Logit from attributes car 25, 4.0; bus 40, 1.8; rail 30, 3.2 with coefficients b_time -0.03, b_cost -0.4 and "
+     "ASCs car 0, bus -0.6, rail -0.2",
+     "logit_from_attributes", R"({"X":[[25,4.0],[40,1.8],[30,3.2]],"beta":[-0.03,-0.4],"asc":[0,-0.6,-0.2]})"},
+    {"Logit elasticities: utilities -0.5, -1.2, -0.9; fares $3.00, $1.50, $2.25; cost coefficient -0.3",
+     "logit_elasticities", R"({"V":[-0.5,-1.2,-0.9],"x":[3.0,1.5,2.25],"beta":-0.3})"},
+    {"Logit elasticities with utilities -0.6, -1.3 and -1.0 for car, bus and rail, costs £4.50 by car, £1.80 by bus "
+     "and £3.20 by rail and a cost coefficient of -0.25",
+     "logit_elasticities", R"({"V":[-0.6,-1.3,-1.0],"x":[4.5,1.8,3.2],"beta":-0.25})"},
+    {"Logit elasticities: utilities -0.5, -1.2, -0.9; times 25 / 40 / 32 min; time coefficient -0.03",
+     "logit_elasticities", R"({"V":[-0.5,-1.2,-0.9],"x":[25,40,32],"beta":-0.03})"},
+    // lists of two, counts of items and one value for all
+    {"Webster optimum cycle for a two-phase signal with flow ratios 0.42 and 0.33 and 10 s lost time",
+     "webster_optimum_cycle", R"({"L":"10 s","y":[0.42,0.33]})"},
+    {"Green splits for a 100 s cycle, 12 s lost time, critical flow ratios .3, .25 and .2 over 3 phases",
+     "signal_green_splits", R"({"C":"100 s","L":"12 s","y":[0.3,0.25,0.2]})"},
+    {"Reliability indices from 8 runs: 21, 24, 22, 30, 26, 23, 35, 25 min; free-flow time 18 min",
+     "travel_time_reliability", R"({"times":[21,24,22,30,26,23,35,25],"t_free":18})"},
+    {"Interval queue: arrivals 300, 380, 420, 350, 250 veh per interval, capacity 360 veh per interval",
+     "interval_queue", R"({"arrivals":[300,380,420,350,250],"capacity":[360]})"},
     // rows of a table and matrices
     {"Trip generation regression on zone data (households, jobs, trips): A 300, 500, 700; B 420, 610, 950; C 150, 380, "
      "400; D 510, 720, 1210. Forecast a new zone with 350 households and 600 jobs.",

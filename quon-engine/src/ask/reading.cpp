@@ -592,6 +592,7 @@ Reading read_candidate(const ReaderIndex& index, const model::Model& model, cons
   read_choices(s);
   read_data_shapes(s);
   read_list_values(s);
+  read_counts_and_single_lists(s);
   read_said_values(s);
   read_numbers(s);
   read_reciprocal_rates(s);

@@ -80,10 +80,15 @@ std::optional<units::Unit> meaning_unit(const std::string& meaning);
 void read_named_values(ReadingState& s);
 // Data written as data (shapes.h) given to the list inputs it fits.
 void read_data_shapes(ReadingState& s);
+// After the lists: a whole number that counts the items of a list read ("10
+// weekdays", "a 4-phase signal") is no value; a list input that takes one
+// value for all gets the one number its words name.
+void read_counts_and_single_lists(ReadingState& s);
 // A question read by the shape of its data that names no result asks for
 // the capability's primary result, when its few asking words are the
-// capability's or there are none.
-bool shape_asks_primary(const ReadingState& s);
+// capability's or there are none; when another capability takes the same
+// data and no word of the question tells them apart, with a note.
+bool shape_asks_primary(ReadingState& s);
 void read_list_values(ReadingState& s);
 void read_numbers(ReadingState& s);
 void read_choices(ReadingState& s);

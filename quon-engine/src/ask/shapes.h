@@ -58,6 +58,7 @@ struct DataList {
   std::vector<DataNumber> items;
   std::optional<StatedUnit> unit;
   size_t first = 0, end = 0;
+  std::vector<std::string> labels;  // one per item when each is labelled ("car -0.9"), else none
 };
 
 // Every shape of the question, each list in the order written. Tokens
@@ -66,12 +67,19 @@ struct DataShapes {
   std::vector<LinkList> links;
   std::vector<PairList> pairs;
   std::vector<TableRows> tables;
-  std::vector<DataList> spaced;  // three numbers or more with spaces only between them
+  std::vector<DataList> spaced;  // three numbers or more with spaces only between them, or "/" ("25 / 40 / 32")
+  // A value for each alternative, labelled: "car -0.9, bus -2.0", "-1.4
+  // (SOV), -2.1 (HOV)", "0.5 for car, 0 for bus", "ASCs car 0, bus -0.6".
+  std::vector<DataList> labelled;
+  // Alternatives named in brackets after a list ("(car/bus/walk)"): the
+  // list's labels, no arithmetic.
+  std::vector<std::pair<size_t, size_t>> label_groups;
 };
 
 // Rows of a table are labelled alike: by a place ("A", "B"), by a word of
 // `numbering` and a number ("zone 1", "row 2"), or by a word of `names`
-// ("car", "bus"); all in lower case.
+// ("car", "bus"); all in lower case. The labels of labelled values are
+// words of `names` or symbols written with "_" ("b_time").
 DataShapes read_shapes(const Tokens& tokens, const std::vector<bool>& used, const WordSet& numbering,
                        const WordSet& names);
 

@@ -122,11 +122,13 @@ std::vector<WeightedWord> lead_words(const Tokens& t, size_t first) {
 void give_forecast(ReadingState& s, size_t columns);
 
 // The tokens of a shape given to an input: its numbers are taken, and its
-// marks ("/" of "55/20", "@", the dash of "1-2") ask for no arithmetic.
-void take(ReadingState& s, size_t from, size_t to) {
+// marks ("/" of "55/20", "@", the dash of "1-2") ask for no arithmetic;
+// with `labels`, its words too are labels of the data ("car -0.9", "(SOV)"),
+// which name no quantity.
+void take(ReadingState& s, size_t from, size_t to, bool labels = false) {
   for (size_t k = from; k < to && k < s.used.size(); ++k) {
     s.used[k] = true;
-    if (s.tokens[k].kind == TokenKind::Symbol) s.in_unit[k] = true;
+    if (s.tokens[k].kind == TokenKind::Symbol || (labels && s.tokens[k].kind == TokenKind::Word)) s.in_unit[k] = true;
   }
 }
 
@@ -358,11 +360,20 @@ void give_pairs(ReadingState& s, const std::vector<PairList>& lists) {
   }
 }
 
-void give_spaced(ReadingState& s, const std::vector<DataList>& lists) {
+// Lists read from the data join the question's other lists, which the
+// words before each give to the inputs. A labelled list is placed by the
+// words that introduce it, past the comma or colon that opens it
+// ("before, car -0.9 and bus -2.0").
+void give_lists_read(ReadingState& s, const std::vector<DataList>& lists) {
   for (const DataList& l : lists) {
     json::Value items = json::Value::array();
     for (const DataNumber& n : l.items) items.push(json::Value::number(n.value));
-    s.lists.emplace_back(l.first, std::move(items));
+    size_t at = l.first;
+    if (!l.labels.empty()) {
+      while (at > 0 && (s.tokens[at - 1].text == "," || s.tokens[at - 1].text == ":" || s.tokens[at - 1].text == "=")) --at;
+      take(s, l.first, l.end, true);
+    }
+    s.lists.emplace_back(at, std::move(items));
     s.list_units.push_back(l.unit);
     ++s.reading.stated;
     for (const DataNumber& n : l.items) s.used[n.at] = true;
@@ -485,27 +496,210 @@ void give_tables(ReadingState& s, const std::vector<TableRows>& tables) {
   give_forecast(s, table.rows[0].size() - (trips ? 1 : 0));
 }
 
+// Two numbers written as a list ("flow ratios 0.42 and 0.33",
+// "coefficients -0.04, -0.35") where the words before them name a list
+// input better than any single value: a list of two.
+void give_two_item_lists(ReadingState& s) {
+  const Tokens& t = s.tokens;
+  auto free_number = [&](size_t k) {
+    return k < t.size() && t[k].kind == TokenKind::Number && !s.used[k] && !s.in_unit[k] && std::isfinite(t[k].value);
+  };
+  std::vector<const model::InputSpec*> lists = open_inputs(s, "vector"), single;
+  if (lists.empty()) return;
+  for (const model::InputSpec& in : s.procedure.inputs) {
+    if (is_numeric_input(in) && !s.bound.contains(in.symbol)) single.push_back(&in);
+  }
+  for (size_t k = 0; k + 2 < t.size(); ++k) {
+    if (!free_number(k)) continue;
+    if (k > 0 && (t[k - 1].text == "," || t[k - 1].lower == "and" || t[k - 1].text == "/")) continue;
+    const std::optional<DataNumber> a = data_number(t, k);
+    size_t q = a->end;
+    if (q + 1 >= t.size() || (t[q].text != "," && t[q].lower != "and")) continue;
+    const bool comma = t[q].text == ",";
+    if (t[q].text == "," && q + 1 < t.size() && t[q + 1].lower == "and") ++q;
+    ++q;
+    if (!free_number(q)) continue;
+    const std::optional<DataNumber> b = data_number(t, q);
+    // A third number makes it another list, read as such elsewhere.
+    const size_t after = b->end;
+    // "25, 40 and 15 min" goes on; "0.42 and 0.33 and 10 s lost time" does
+    // not.
+    if (after < t.size() && t[after].text == "," && free_number(after + 1)) continue;
+    if (after < t.size() && t[after].lower == "and" && free_number(after + 1) && comma) continue;
+    if (a->unit && (!b->unit || a->unit->unit.dim != b->unit->unit.dim || a->unit->unit.scale != b->unit->unit.scale)) continue;
+    const std::vector<WeightedWord> words = lead_words(t, k);
+    float list_best = 0.0f, single_best = 0.0f;
+    for (const model::InputSpec* in : lists) {
+      list_best = std::max(list_best, label_score(words, s.input_words(*in), s.index.word_weights));
+    }
+    for (const model::InputSpec* in : single) {
+      single_best = std::max(single_best, label_score(words, s.input_words(*in), s.index.word_weights));
+    }
+    if (list_best <= 0.0f || list_best <= single_best) continue;
+    json::Value items = json::Value::array();
+    items.push(json::Value::number(a->value));
+    items.push(json::Value::number(b->value));
+    s.lists.emplace_back(k, std::move(items));
+    s.list_units.push_back(b->unit);
+    ++s.reading.stated;
+    s.used[k] = s.used[q] = true;
+    k = q;
+  }
+}
+
 }  // namespace
 
-bool shape_asks_primary(const ReadingState& s) {
+// "capacity of each interval (veh), or one value for all", "service times
+// in s (one per arrival, or one for all)".
+bool takes_one_for_all(const model::InputSpec& in) {
+  const size_t all = in.meaning.find(" for all");
+  return all != std::string::npos && in.meaning.rfind("one", all) != std::string::npos;
+}
+
+void read_counts_and_single_lists(ReadingState& s) {
+  if (std::none_of(s.procedure.inputs.begin(), s.procedure.inputs.end(), is_list_input)) return;
+  const Tokens& t = s.tokens;
+  std::vector<const model::InputSpec*> single;
+  for (const model::InputSpec& in : s.procedure.inputs) {
+    if (is_numeric_input(in) && !s.bound.contains(in.symbol)) single.push_back(&in);
+  }
+  auto names_single = [&](size_t k) {
+    const std::vector<WeightedWord> words = nearby_words(t, k, 0);
+    return std::any_of(single.begin(), single.end(), [&](const model::InputSpec* in) {
+      return label_score(words, s.input_words(*in), s.index.word_weights) > 0.0f;
+    });
+  };
+  // The lengths of the lists read: items, rows, links.
+  std::vector<size_t> lengths;
+  for (const auto& [at, list] : s.lists) lengths.push_back(list.items().size());
+  for (const auto& [symbol, value] : s.bound) {
+    if (const json::Value* j = std::get_if<json::Value>(&value); j != nullptr && j->is_array()) lengths.push_back(j->items().size());
+  }
+  for (size_t k = 0; k + 1 < t.size(); ++k) {
+    if (t[k].kind != TokenKind::Number || s.used[k] || s.in_unit[k] || !(t[k].value >= 2.0) || t[k].value != std::trunc(t[k].value)) continue;
+    if (read_unit_after(t, k)) continue;
+    // "10 weekdays", "3 phases", "a 4-phase signal", "6 zones": how many
+    // items a list holds, no value of its own.
+    const size_t word = t[k + 1].text == "-" && !t[k + 1].spaced && k + 2 < t.size() ? k + 2 : k + 1;
+    if (t[word].kind != TokenKind::Word || names_single(k)) continue;
+    const size_t n = static_cast<size_t>(t[k].value);
+    if (std::find(lengths.begin(), lengths.end(), n) == lengths.end()) continue;
+    s.used[k] = true;
+    s.in_unit[k] = true;
+  }
+  // Data that fills every list input the capability needs is in its shape.
+  const bool needs_lists = std::any_of(s.procedure.inputs.begin(), s.procedure.inputs.end(),
+                                       [](const model::InputSpec& in) { return in.required && is_list_input(in); });
+  if (needs_lists && std::all_of(s.procedure.inputs.begin(), s.procedure.inputs.end(), [&](const model::InputSpec& in) {
+        return !in.required || !is_list_input(in) || s.bound.contains(in.symbol);
+      })) {
+    s.by_shape = true;
+  }
+  // A list input that takes one value for all ("capacity of each interval,
+  // or one value for all"): a single number its words name.
+  for (const model::InputSpec& in : s.procedure.inputs) {
+    if (in.type != "vector" || s.bound.contains(in.symbol) || !takes_one_for_all(in)) continue;
+    const std::optional<units::Unit> wanted = meaning_unit(in.meaning);
+    std::optional<size_t> only;
+    size_t named = 0;
+    for (size_t k = 0; k < t.size(); ++k) {
+      if (t[k].kind != TokenKind::Number || s.used[k] || s.in_unit[k] || !std::isfinite(t[k].value)) continue;
+      const float own = label_score(nearby_words(t, k, 0), s.input_words(in), s.index.word_weights);
+      if (own <= 0.0f || names_single(k)) continue;
+      ++named;
+      only = k;
+    }
+    if (named != 1) continue;
+    const std::optional<double> x = in_unit(*data_number(t, *only), std::nullopt, wanted);
+    if (!x) continue;
+    json::Value one = json::Value::array();
+    one.push(json::Value::number(*x));
+    s.bind(in.symbol, engine::EngineValue(std::move(one)));
+    s.used[*only] = true;
+    ++s.reading.stated;
+  }
+}
+
+namespace {
+
+// The words a capability is called by: its name, keywords and the field's
+// names for it.
+WordSet called_by(const ReadingState& s, const model::Procedure& p) {
+  WordSet out;
+  for (std::string& w : text_words(p.name)) out.insert(std::move(w));
+  for (const std::string& k : p.keywords) {
+    for (std::string& w : text_words(k)) out.insert(std::move(w));
+  }
+  if (const CapabilityWords* v = s.index.field_words.of(p.key)) out.insert(v->names.begin(), v->names.end());
+  return out;
+}
+
+// The types of the list inputs a capability needs, in declared order.
+std::vector<std::string> list_shape(const model::Procedure& p) {
+  std::vector<std::string> out;
+  for (const model::InputSpec& in : p.inputs) {
+    if (in.required && is_list_input(in)) out.push_back(in.type);
+  }
+  return out;
+}
+
+// Another capability that takes the same data and that no word of the
+// question tells from this one.
+const model::Procedure* untold_sibling(const ReadingState& s, const WordSet& said) {
+  const std::vector<std::string> mine = list_shape(s.procedure);
+  const WordSet ours = called_by(s, s.procedure);
+  for (const model::Procedure& q : s.model.procedures) {
+    if (q.key == s.procedure.key || list_shape(q) != mine) continue;
+    const WordSet theirs = called_by(s, q);
+    const bool told = std::any_of(said.begin(), said.end(), [&](const std::string& w) {
+      return ours.contains(w) != theirs.contains(w);
+    });
+    if (!told) return &q;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+bool shape_asks_primary(ReadingState& s) {
   if (!s.by_shape) return false;
   const model::Procedure& p = s.procedure;
-  WordSet ours;
-  for (std::string& w : text_words(p.name)) ours.insert(std::move(w));
-  for (const std::string& k : p.keywords) {
-    for (std::string& w : text_words(k)) ours.insert(std::move(w));
-  }
+  WordSet ours = called_by(s, p);
   for (const model::OutputSpec& o : p.outputs) ours.insert(s.output_words(o).begin(), s.output_words(o).end());
-  if (s.vocabulary != nullptr) ours.insert(s.vocabulary->names.begin(), s.vocabulary->names.end());
-  size_t content = 0, mine = 0;
+  auto counts = [&](const std::string& w) { return !is_stop_word(w) && !is_list_noun(w) && !s.neutral(w) && w.size() >= 3; };
+  // A word that names some other capability's result: one that few
+  // capabilities hold ("delay", "radius"), not one most of them share
+  // ("time", "long").
+  auto known = [&](const std::string& w) {
+    const auto it = s.index.word_weights.find(w);
+    return it != s.index.word_weights.end() && it->second >= s.w0;
+  };
+  size_t content = 0, mine = 0, theirs = 0;
   for (const std::string& h : asked_phrase(s.tokens)) {
     for (const std::string& w : hyphen_pieces_normal(h)) {
-      if (is_stop_word(w) || is_list_noun(w) || s.neutral(w) || w.size() < 3) continue;
+      if (!counts(w)) continue;
       ++content;
       mine += ours.contains(w);
+      theirs += !ours.contains(w) && known(w);
     }
   }
-  return content == 0 || mine > 0;
+  WordSet said;  // the question's words that are not data
+  bool calls = false;
+  for (size_t k = 0; k < s.tokens.size(); ++k) {
+    if (s.tokens[k].kind != TokenKind::Word || s.used[k] || s.in_unit[k]) continue;
+    for (const std::string& w : hyphen_pieces_normal(s.tokens[k].lower)) {
+      if (!counts(w)) continue;
+      calls = calls || ours.contains(w);
+      said.insert(w);
+    }
+  }
+  // The asked words are none the model knows ("capcity"): the question's
+  // other words must call this capability ("underwood", "quickest route").
+  if (!(content == 0 || mine > 0 || (theirs == 0 && calls))) return false;
+  if (const model::Procedure* other = untold_sibling(s, said)) {
+    s.note("the data fits " + p.name + " and " + other->name + " alike: say which is asked");
+  }
+  return true;
 }
 
 void read_data_shapes(ReadingState& s) {
@@ -515,7 +709,10 @@ void read_data_shapes(ReadingState& s) {
   give_links(s, shapes.links);
   give_pairs(s, shapes.pairs);
   give_tables(s, shapes.tables);
-  give_spaced(s, shapes.spaced);
+  give_lists_read(s, shapes.labelled);
+  give_lists_read(s, shapes.spaced);
+  for (const auto& [from, to] : shapes.label_groups) take(s, from, to, true);
+  give_two_item_lists(s);
 }
 
 }  // namespace ask

@@ -275,6 +275,100 @@ std::optional<DataList> spaced_list(Cursor& c, size_t k) {
   return list;
 }
 
+// "25 / 40 / 32 min": single numbers parted by a spaced "/".
+std::optional<DataList> slash_list(Cursor& c, size_t k) {
+  if (!c.free_number(k) || (k > 0 && (c.is(k - 1, "/") || c.is(k - 1, ";")))) return std::nullopt;
+  DataList list;
+  list.first = k;
+  size_t at = k;
+  while (c.free_number(at)) {
+    list.items.push_back(DataNumber{at, c.t[at].value, std::nullopt, at + 1});
+    if (!(c.is(at + 1, "/") && c.t[at + 1].spaced && c.has(at + 2) && c.t[at + 2].spaced)) break;
+    at += 2;
+  }
+  if (list.items.size() < kLeastSpaced || c.free_number(at + 1)) return std::nullopt;
+  list.unit = read_unit_after(c.t, at);
+  list.end = at + 1 + (list.unit ? list.unit->tokens : 0);
+  c.take(list.first, at + 1);
+  return list;
+}
+
+bool is_currency(const QuestionToken& t) {
+  return t.kind == TokenKind::Symbol && (t.text == "$" || t.text == "£" || t.text == "€");
+}
+
+// "$3.50, $1.75 and $2.50": amounts of money, each with its sign.
+std::optional<DataList> money_list(Cursor& c, size_t k) {
+  DataList list;
+  list.first = k;
+  size_t at = k;
+  while (c.has(at) && !c.taken[at] && is_currency(c.t[at]) && c.free_number(at + 1)) {
+    list.items.push_back(*data_number(c.t, at + 1));
+    list.end = list.items.back().end;
+    at = c.after_separator(list.end);
+  }
+  if (list.items.size() < 2) return std::nullopt;
+  c.take(list.first, list.end);
+  return list;
+}
+
+// One labelled value at k in the form `form`: 'b' the label before ("car
+// -0.9", "drive alone: -0.5"), 'p' in brackets after ("-1.4 (SOV)"), 'f'
+// after "for" or "by" ("0.5 for car", "£1.80 by bus").
+std::optional<std::pair<std::pair<std::string, DataNumber>, size_t>> labelled_at(const Cursor& c, size_t k, char form,
+                                                                                 const WordSet& names) {
+  auto label = [&](size_t p) {
+    return c.has(p) && !c.taken[p] && c.t[p].kind == TokenKind::Word &&
+           (names.contains(c.t[p].lower) || c.t[p].text.find('_') != std::string::npos);
+  };
+  auto number = [&](size_t p) -> std::optional<DataNumber> {
+    if (c.has(p) && is_currency(c.t[p])) ++p;
+    if (!c.free_number(p)) return std::nullopt;
+    return data_number(c.t, p);
+  };
+  if (form == 'b') {
+    if (!label(k)) return std::nullopt;
+    size_t p = k + 1;
+    // One more word of the label ("drive alone", "light rail").
+    if (c.has(p) && c.t[p].kind == TokenKind::Word && !c.word(p, "and") && !label(p)) ++p;
+    if (c.is(p, ":") || c.is(p, "=")) ++p;
+    const std::optional<DataNumber> n = number(p);
+    if (!n) return std::nullopt;
+    return std::make_pair(std::make_pair(c.t[k].text, *n), n->end);
+  }
+  const std::optional<DataNumber> n = number(k);
+  if (!n) return std::nullopt;
+  if (form == 'p' && c.is(n->end, "(") && label(n->end + 1) && c.is(n->end + 2, ")")) {
+    return std::make_pair(std::make_pair(c.t[n->end + 1].text, *n), n->end + 3);
+  }
+  if (form == 'f' && (c.word(n->end, "for") || c.word(n->end, "by")) && label(n->end + 1)) {
+    return std::make_pair(std::make_pair(c.t[n->end + 1].text, *n), n->end + 2);
+  }
+  return std::nullopt;
+}
+
+std::optional<DataList> labelled_list(Cursor& c, size_t k, const WordSet& names) {
+  for (const char form : {'b', 'p', 'f'}) {
+    DataList list;
+    list.first = k;
+    size_t at = k;
+    while (auto item = labelled_at(c, at, form, names)) {
+      list.labels.push_back(item->first.first);
+      list.items.push_back(item->first.second);
+      list.end = item->second;
+      at = c.after_separator(list.end);
+      if (c.is(at, "/")) ++at;
+    }
+    if (list.items.size() < 2) continue;
+    for (const DataNumber& n : list.items) {
+      if (n.unit) list.unit = n.unit;
+    }
+    c.take(list.first, list.end);
+    return list;
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<DataNumber> data_number(const Tokens& tokens, size_t position) {
@@ -330,6 +424,47 @@ DataShapes read_shapes(const Tokens& tokens, const std::vector<bool>& used, cons
     if (std::optional<TableRows> r = table_at(c, k, numbering, names)) {
       k = r->end - 1;
       out.tables.push_back(std::move(*r));
+    }
+  }
+  for (size_t k = 0; k < tokens.size(); ++k) {
+    if (std::optional<DataList> l = labelled_list(c, k, names)) {
+      k = l->end - 1;
+      out.labelled.push_back(std::move(*l));
+    }
+  }
+  for (size_t k = 0; k < tokens.size(); ++k) {
+    // "(car/bus/walk)", "car, bus and rail", "car or bus": two names or more.
+    if (taken[k] || !(c.is(k, "(") || (tokens[k].kind == TokenKind::Word && names.contains(tokens[k].lower)))) continue;
+    const bool bracket = c.is(k, "(");
+    size_t p = k + (bracket ? 1 : 0), count = 0, end = p;
+    while (p < tokens.size() && !taken[p] && tokens[p].kind == TokenKind::Word && names.contains(tokens[p].lower)) {
+      ++count;
+      end = p + 1;
+      size_t q = p + 1;
+      if (c.is(q, "/") || c.is(q, ",")) ++q;
+      if (c.word(q, "and") || c.word(q, "or")) ++q;
+      if (q == p + 1) break;
+      p = q;
+    }
+    if (bracket) {
+      if (!c.is(end, ")")) continue;
+      ++end;
+    }
+    if (count < 2) continue;
+    out.label_groups.emplace_back(k, end);
+    c.take(k, end);
+    k = end - 1;
+  }
+  for (size_t k = 0; k < tokens.size(); ++k) {
+    if (std::optional<DataList> l = money_list(c, k)) {
+      k = l->end - 1;
+      out.spaced.push_back(std::move(*l));
+    }
+  }
+  for (size_t k = 0; k < tokens.size(); ++k) {
+    if (std::optional<DataList> l = slash_list(c, k)) {
+      k = l->end - 1;
+      out.spaced.push_back(std::move(*l));
     }
   }
   for (size_t k = 0; k < tokens.size(); ++k) {
