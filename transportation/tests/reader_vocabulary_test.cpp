@@ -65,7 +65,8 @@ TEST(ReaderVocabulary, FamilyWordsNameOneOrAll) {
       {"mmc_queue", "erlang_b_blocking"},
       {"crest_curve_length", "sag_curve_headlight"},
       {"crest_curve_length", "crest_curve_sight_distance"},
-      {"logit_mode_shares", "logit_from_attributes", "nested_logit", "logit_elasticities", "logsum_user_benefit"},
+      {"logit_mode_shares", "logit_from_attributes", "logit_elasticities", "logsum_user_benefit"},
+      {"logit_mode_shares", "nested_logit"},
       {"braking_distance", "acceleration_distance"},
       {"greenshields_capacity", "greenberg_capacity", "underwood_capacity"},
       {"greenshields_fit", "greenberg_fit", "underwood_fit"},
@@ -153,6 +154,9 @@ const Worded kWorded[] = {
     {"Valley curve joining a -4% grade to a +3% grade, headlight sight distance 150 m: length?",
      "sag_curve_headlight"},
     {"How much bank does a 350 m radius curve need for 90 km/h with side friction 0.13?", "superelevation_required"},
+    {"Bank needed on a 400 m radius bend for 100 km/h with side friction 0.12?", "superelevation_required"},
+    {"Sag VC from a -3% grade to a +4% grade, headlight sight distance 120 m: minimum length?", "sag_curve_headlight"},
+    {"What HSO is needed on a 300 m radius curve for an SSD of 130 m?", "horizontal_sight_offset"},
     {"Setback of a wall inside a 250 m radius curve is 6 m; what sight distance does it leave?",
      "sight_distance_from_offset"},
     // traffic flow, signals, studies
@@ -162,10 +166,19 @@ const Worded kWorded[] = {
     {"Equal degree of saturation: cycle 90 s, lost time 10 s, v/s ratios 0.3 and 0.25; green for each phase?",
      "signal_green_splits"},
     {"Radar speeds 52, 58, 61, 49, 66 km/h: what are the SMS and TMS?", "time_and_space_mean_speed"},
+    {"Time-mean and space-mean speed of spot speeds 55, 62, 48, 71 km/h?", "time_and_space_mean_speed"},
+    {"Critical gap 6.2 s and follow-up 3.1 s, major-road flow 500 veh/h: capacity of the side road?",
+     "gap_acceptance_capacity"},
     // railways
     {"Trams following each other through a stop with 20 s dwell: line speed 50 km/h, acceleration 1.1 m/s^2, "
      "service braking 1.2 m/s^2, 30 m trams. Minimum headway?",
      "rail_station_headway"},
+    {"Minimum headway of metro trains: line speed 80 km/h, acceleration 1.0 m/s^2, braking 1.1 m/s^2, 120 m trains, "
+     "30 s dwell.",
+     "rail_station_headway"},
+    {"Running time between two stations 2 km apart with line speed 90 km/h, acceleration 1 m/s^2 and braking "
+     "1.2 m/s^2?",
+     "train_running_time"},
     {"Time for a 400 t train to reach 80 km/h from 20 km/h with 250 kN TE, 3 MW at the rim, Davis A 5 kN, B 0.05 kN s/m, "
      "C 0.004 kN s^2/m^2?",
      "train_acceleration"},
