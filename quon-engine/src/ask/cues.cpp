@@ -147,23 +147,23 @@ QuestionText question_text(const Tokens& tokens) {
     out.text += tokens[i].lower;
     out.token.resize(out.text.size(), i);
   }
+  out.squeezed.reserve(out.text.size());
+  out.at.reserve(out.text.size());
+  for (size_t i = 0; i < out.text.size(); ++i) {
+    if (joiner(out.text[i])) continue;
+    out.squeezed += out.text[i];
+    out.at.push_back(i);
+  }
   return out;
 }
 
 std::optional<std::pair<size_t, size_t>> spelled_at(const QuestionText& q, const Spelling& s) {
   const std::string& text = q.text;
   if (s.compact.empty()) return std::nullopt;
-  // The question squeezed as the spelling is, with each kept character's
-  // place in the text, so that the boundaries are judged on the text.
-  std::string squeezed;
-  std::vector<size_t> at;
-  squeezed.reserve(text.size());
-  at.reserve(text.size());
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (joiner(text[i])) continue;
-    squeezed += text[i];
-    at.push_back(i);
-  }
+  // Found in the question squeezed as the spelling is; the boundaries are
+  // judged on the text.
+  const std::string& squeezed = q.squeezed;
+  const std::vector<size_t>& at = q.at;
   for (size_t from = squeezed.find(s.compact); from != std::string::npos; from = squeezed.find(s.compact, from + 1)) {
     const size_t first = at[from];
     const size_t last = at[from + s.compact.size() - 1];

@@ -78,6 +78,8 @@ void add_model_names(Vocabulary& vocabulary, const Cues& cues);
 struct QuestionText {
   std::string text;
   std::vector<size_t> token;  // one per byte of `text`; a joining space takes the token after it
+  std::string squeezed;       // `text` without the characters that join the pieces of a name
+  std::vector<size_t> at;     // each squeezed byte's place in `text`
 };
 QuestionText question_text(const Tokens& tokens);
 
