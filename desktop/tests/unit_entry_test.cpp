@@ -152,6 +152,7 @@ TEST(UnitEntry, ValuesAsEngineersTypeThem) {
       // What does not read, and what to write instead.
       {kBraking, "a", "3,4", nullptr, kNoValue, "use a point for decimals: 3.4"},
       {kSkid, "d", "30,5", "m", kNoValue, "use a point for decimals: 30.5"},
+      {kErlang, "c", "1,20", nullptr, kNoValue, "use a point for decimals: 1.20"},
       {kSkid, "d", "3", "MM", kNoValue, "'MM' is mm or Mm by its letter case"},
       {kBraking, "v", "100", "furlongs", kNoValue, "for a speed write km/h, m/s or mph"},
       {kErlang, "lam", "60", "veh/fortnight", kNoValue, "for a vehicle flow write veh/h, vph or 1/h"},

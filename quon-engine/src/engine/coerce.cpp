@@ -243,6 +243,11 @@ Result<InputValue> coerce_integer(const InputSpec& spec, const EngineValue& valu
   } else if (const json::Value* j = json_of(value); j && j->is_number()) {
     n = j->to_i64();
   } else if (const std::string* s = std::get_if<std::string>(&value)) {
+    // "3,4" is no 34: a comma before other than three digits is a decimal
+    // comma.
+    if (const std::optional<std::string> pointed = with_decimal_point(*s)) {
+      return fail(spec.symbol, "use a point for decimals: " + *pointed + ", not " + shown(value));
+    }
     if (std::optional<std::string> digits = integer_literal(trim(*s))) {
       n = read_i64(*digits);
       if (!n) return not_exact(spec, value);

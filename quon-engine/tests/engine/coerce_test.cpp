@@ -248,6 +248,8 @@ TEST(Coerce, IntegerReadsLiteralsExactlyAndOtherNumbersWhenWhole) {
                 {"plus", T("+7"), ok(int64_t{7})},
                 {"surrounding spaces", T(" 42" NBSP), ok(int64_t{42})},
                 {"separators anywhere after a digit", T("1,,0_0,"), ok(int64_t{100})},
+                {"decimal comma", T("3,4"), msg("x: use a point for decimals: 3.4, not '3,4'")},
+                {"comma before two digits", T(" 1,20 "), msg("x: use a point for decimals: 1.20, not ' 1,20 '")},
                 {"negative zero", T("-0"), ok(int64_t{0})},
                 {"largest", T("9223372036854775807"), ok(int64_t{9223372036854775807})},
                 {"smallest", T("-9223372036854775808"), ok(std::numeric_limits<int64_t>::min())},
@@ -751,6 +753,9 @@ def coerce(kind, s, sym='x'):
         raise Fail(f'{sym}: expected true or false, got {srepr(s)}')
     if kind == 'integer':
         t = trim(s)
+        m = re.match('[+\\-]?([0-9]+),([0-9]+)', t)
+        if m and len(m.group(2)) != 3 and (m.end() == len(t) or t[m.end()] not in ',.'):
+            raise Fail(f'{sym}: use a point for decimals: {t[:m.start(2) - 1]}.{t[m.start(2):]}, not {srepr(s)}')
         if re.fullmatch('[+\\-\u2212]?[0-9][0-9,_]*', t):
             n = int(t.replace('\u2212', '-').replace(',', '').replace('_', ''))
             if not -2**63 <= n < 2**63: raise Fail(f'{sym}: expected a whole number written exactly, got {srepr(s)}')
