@@ -1,6 +1,7 @@
 // Values as engineers give them, end to end through the question reader:
 // the sign of a grade as its words give it, values said in words ("from
-// rest", "on a level road"), rates given by the time a server takes. Each
+// rest", "on a level road"), rates given by the time a server takes, lists
+// in the units they are written in, and numbers that read two ways. Each
 // case names the capability, the values it must read (quantities with
 // their units) and whether it is solved; a case that must not be solved
 // lists the input the reader may not settle.
@@ -129,6 +130,49 @@ TEST(AskValues, ServiceTimesGiveServiceRates) {
   for (const Case& c : cases) expect_solved(c);
   // A fixed time is no mean of a random service.
   expect_asked("M/M/c queue with 3 booths, 300 veh/h arriving, each booth takes a fixed 20 s per car: probability of waiting");
+}
+
+TEST(AskValues, ListsAreReadInTheirUnits) {
+  const Case cases[] = {
+      // a unit after every number
+      {"Time-mean and space-mean speed of spot speeds 30 mph, 35 mph, 41 mph and 44 mph", "time_and_space_mean_speed",
+       R"({"speeds":[48.28032,56.32704,65.983104,70.811136]})"},
+      {"85th percentile speed of 50 km/h, 62 km/h, 57 km/h, 49 km/h", "spot_speed_percentiles",
+       R"({"speeds":[50,62,57,49]})"},
+      // a unit before the list
+      {"Spot speed percentiles, speeds (mph): 40, 45, 38, 52, 47", "spot_speed_percentiles",
+       R"({"speeds":[64.37376,72.42048,61.155072,83.685888,75.639168]})"},
+      {"Time-mean and space-mean speed for these spot speeds, mph: 45, 52, 38, 61", "time_and_space_mean_speed",
+       R"({"speeds":[72.42048,83.685888,61.155072,98.169984]})"},
+      // each list with its own unit after it
+      {"Greenshields fit: speeds 60, 52, 41 mph at 20, 35, 55 vpmpl", "greenshields_fit",
+       R"({"speeds":[96.56064,83.685888,65.983104],"densities":[12.4274238447,21.7479917283,34.1754155731]})"},
+  };
+  for (const Case& c : cases) expect_solved(c);
+  // A unit the reader cannot read leaves the list to the writer.
+  expect_asked("Spot speed percentiles for speeds 52, 61, 48, 70 furlongs");
+  expect_asked("85th percentile of radar speeds (furlongs): 52, 61, 48, 70");
+}
+
+TEST(AskValues, NumbersThatReadTwoWaysAreNotGuessed) {
+  // Three digits, a comma and three more: one number or two.
+  expect_asked("Braking distance at 100,120 km/h with a deceleration of 3.4 m/s^2");
+  expect_asked("M/M/1 queue with 400,600 veh/h arriving and a service rate of 700 veh/h");
+  const json::Value a = ask::ask("M/M/1 queue with 400,600 veh/h arriving and a service rate of 700 veh/h");
+  EXPECT_NE(member(a, "message").find("'400,600' reads as one number or as 2"), std::string::npos) << json::write(a);
+  const Case cases[] = {
+      // thousands stay thousands
+      {"Lateral load transfer of a 1,500 kg car at 0.5 g lateral acceleration with a CG height of 0.55 m and a track width of 1.5 m",
+       "lateral_load_transfer", R"({"m":"1500 kg","a_y":"4.903325 m/s^2","h":"0.55 m","t_w":"1.5 m"})"},
+      {"M/M/1 queue with 12,000 veh/day arriving and a service rate of 600 veh/h", "mm1_queue",
+       R"({"lam":"12000 1/day","mu":"600 1/h"})"},
+      // a rate written in words
+      {"Braking distance for a car at 80 km per hour decelerating at 3 m/s^2", "braking_distance",
+       R"({"v":"80 km/h","a":"3 m/s^2"})"},
+      {"Braking distance from 25 m per second at 4 m per second squared", "braking_distance",
+       R"({"v":"25 m/s","a":"4 m/s^2"})"},
+  };
+  for (const Case& c : cases) expect_solved(c);
 }
 
 }  // namespace

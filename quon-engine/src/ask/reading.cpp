@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 #include "ask/index.h"
 #include "ask/phrase.h"
@@ -435,6 +436,9 @@ void asked_phases(ReadingState& s) {
 void fit_phase(ReadingState& s) {
   size_t strays = 0;
   for (const size_t p : s.unplaced) {
+    // Digits the reader cannot read for sure ("100,120") are the question's
+    // value all the same: its note asks the writer.
+    if (s.tokens[p].kind == TokenKind::Number && std::isnan(s.tokens[p].value)) continue;
     size_t skip = 0;
     while (p + skip + 1 < s.tokens.size() && s.in_unit[p + skip + 1]) ++skip;
     const std::vector<WeightedWord> near = nearby_words(s.tokens, p, skip);

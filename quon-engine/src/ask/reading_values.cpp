@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "ask/index.h"
+#include "ask/list_units.h"
 #include "ask/reading_derived.h"
 #include "ask/reading_state.h"
 #include "ask/tokens.h"
@@ -91,6 +92,24 @@ bool is_back_word(std::string_view w) {
 }
 
 bool is_whole(double x) { return x - std::trunc(x) == 0.0; }
+
+// Why digits with commas between them are no number the reader is sure of:
+// "100,120" may be one hundred thousand and more or two values of three
+// digits, "3,4" a decimal comma or two values.
+std::string two_ways(const std::string& text) {
+  size_t groups = 0, last = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != ',') continue;
+    ++groups;
+    last = i;
+  }
+  const bool thousands_shape = groups > 0 && text.size() - last - 1 == 3 && text.find(',') <= 3;
+  if (thousands_shape) {
+    return "'" + text + "' reads as one number or as " + std::to_string(groups + 1) +
+           ": write it without the comma, or with a space after each comma";
+  }
+  return "'" + text + "' is not read as a number: write it with a decimal point, or a space after each comma";
+}
 
 int64_t saturated(double x) {
   if (std::isnan(x)) return 0;
@@ -447,6 +466,19 @@ void read_list_values(ReadingState& s) {
       s.list_units.push_back(read_unit_after(t, rows.back().back()));
       ++s.reading.stated;
       p = rows.back().back();
+    } else if (t[p].kind == TokenKind::Number && has_list_input && !unit_run(s, p).numbers.empty()) {
+      // "30 mph, 35 mph and 41 mph": a unit after every number.
+      const UnitRun run = unit_run(s, p);
+      json::Value list = json::Value::array();
+      for (const size_t q : run.numbers) {
+        list.push(json::Value::number(t[q].value));
+        s.used[q] = true;
+      }
+      for (size_t q = p; q <= run.end; ++q) s.in_unit[q] = s.in_unit[q] || t[q].kind != TokenKind::Number;
+      s.lists.emplace_back(p, std::move(list));
+      s.list_units.push_back(run.unit);
+      ++s.reading.stated;
+      p = run.end;
     } else if (t[p].kind == TokenKind::Number && has_list_input) {
       const std::vector<size_t> run = number_run(s, p);
       if (run.empty()) continue;
@@ -457,10 +489,16 @@ void read_list_values(ReadingState& s) {
       }
       s.lists.emplace_back(p, std::move(list));
       s.list_units.push_back(read_unit_after(t, run.back()));
+      if (!s.list_units.back()) {
+        if (const std::optional<std::string> w = unread_unit_after(s, run.back())) {
+          s.note("the unit '" + *w + "' after the list is not one this reader reads");
+        }
+      }
       ++s.reading.stated;
       p = run.back();
     }
   }
+  read_list_units(s);
   give_lists(s);
 }
 
@@ -474,7 +512,7 @@ void read_numbers(ReadingState& s) {
       if (std::isnan(t[p].value)) {
         // "3,4": a decimal comma or a list without spaces; which is meant
         // is the writer's to say.
-        s.note("'" + t[p].text + "' is not read as a number: write it with a decimal point, or a space after each comma");
+        s.note(two_ways(t[p].text));
         s.leave_unplaced(p);
         continue;
       }

@@ -147,8 +147,9 @@ size_t number_end(const Chars& s, size_t k) {
 }
 
 // Digits with commas between them ("1,400", "3,4", "50,60,70") from the
-// integer digits at [from, k) on. Thousands are a lead of one to three
-// digits and groups of exactly three ("12,500"); any other comma between
+// integer digits at [from, k) on. Thousands are a lead of one or two
+// digits and groups of exactly three ("12,500"), or a lead of three and
+// groups "000" ("120,000"); any other comma between
 // digits, a decimal comma or a list without spaces, cannot be read for
 // sure. Returns the end of the run (k when no comma follows), and sets
 // `thousands` when the run is a thousands number.
@@ -157,14 +158,19 @@ size_t comma_run_end(const Chars& s, size_t from, size_t k, bool& thousands) {
   thousands = false;
   if (!(k + 1 < n && s[k] == U',' && is_digit(s[k + 1]))) return k;
   bool grouped = k - from >= 1 && k - from <= 3;
+  bool round = true;  // every group "000"
   size_t j = k;
   while (j + 1 < n && s[j] == U',' && is_digit(s[j + 1])) {
     size_t g = j + 1;
     while (g < n && is_digit(s[g])) ++g;
     grouped = grouped && g - (j + 1) == 3;
+    for (size_t d = j + 1; d < g; ++d) round = round && s[d] == U'0';
     j = g;
   }
-  thousands = grouped;
+  // Three digits before the comma and a group that is not "000" read as
+  // well as two values of three digits written without a space ("speeds
+  // of 100,120 km/h"): which is meant is the writer's to say.
+  thousands = grouped && (k - from < 3 || round);
   return j;
 }
 

@@ -94,6 +94,22 @@ bool numbers_agree(double a, double b, double rel) {
   return std::fabs(a - b) <= rel * std::max({std::fabs(a), std::fabs(b), 1e-300});
 }
 
+// The unit `over` written after "per" at `per` ("hour", "second
+// squared") under the unit read before it: the two as one rate, or nothing
+// when what follows "per" is no unit of a dimension.
+std::optional<StatedUnit> per_unit(const Tokens& tokens, size_t per, const StatedUnit& over) {
+  const size_t i = per + 1;
+  if (i >= tokens.size() || tokens[i].kind != TokenKind::Word) return std::nullopt;
+  const units::WrittenResult below = units::read_written(tokens[i].text);
+  if (!below.ok() || is_dimensionless(below.value().unit)) return std::nullopt;
+  const bool squared = i + 1 < tokens.size() && tokens[i + 1].lower == "squared";
+  auto part = [](const std::string& u) { return u.find_first_of("/*") == std::string::npos ? u : "(" + u + ")"; };
+  const std::string text = part(over.text) + "/" + part(below.value().text) + (squared ? "^2" : "");
+  const double factor = over.factor / (squared ? below.value().factor * below.value().factor : below.value().factor);
+  std::string written = over.written + " per " + tokens[i].text + (squared ? " squared" : "");
+  return stated(text, over.tokens + 2 + (squared ? 1 : 0), factor, std::move(written));
+}
+
 std::optional<StatedUnit> read_unit_after(const Tokens& tokens, size_t index) {
   std::optional<StatedUnit> best;
   std::string text;
@@ -103,6 +119,11 @@ std::optional<StatedUnit> read_unit_after(const Tokens& tokens, size_t index) {
     const QuestionToken& t = tokens[i];
     // Only the first token may stand apart, but for a unit written in
     // words ("per hour").
+    if (step >= 2 && t.spaced && t.lower == "per" && best && best->tokens == step - 1) {
+      // "80 km per hour", "10 feet per second squared": a rate in words.
+      if (std::optional<StatedUnit> rate = per_unit(tokens, i, *best)) best = std::move(rate);
+      break;
+    }
     if (step >= 2 && t.spaced) {
       // A product written with a space before a power ("kg m^2").
       const bool product = t.kind == TokenKind::Word && best && best->tokens == step - 1 && i + 1 < tokens.size() &&

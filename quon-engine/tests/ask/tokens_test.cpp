@@ -63,6 +63,9 @@ TEST(Tokenize, TokenKindsAndTexts) {
       {"1,400 kg 12,500.5 -2,400", "N:1400 W:kg N:12500.5 N:-2400"},
       {"1,234,567", "N:1234567"},
       {"3,4 m 50,60,70 1234,567 1,2345 1,400,50", "N:3,4 W:m N:50,60,70 N:1234,567 N:1,2345 N:1,400,50"},
+      // Three digits before the comma read as well as two values of three
+      // digits, unless the groups are "000".
+      {"100,120 400,600 120,000 12,500 999,000,001", "N:100,120 N:400,600 N:120000 N:12500 N:999,000,001"},
       {"1, 400 1,a 0.5,600 [1,400] (1,400)", "N:1 S:, N:400 N:1 S:, W:a N:0.5 S:, N:600 G:[1,400] G:(1, 400)"},
       {"85th 1st 2nd 3RD 4th5 85 th", "W:85th W:1st W:2nd W:3RD N:4 W:th5 N:85 W:th"},
       {".30 0.5g", "N:.30 N:0.5 W:g"},

@@ -1,0 +1,127 @@
+// The units of lists written before, after or with every number.
+#include "ask/list_units.h"
+
+#include <cmath>
+
+#include "ask/words.h"
+#include "units/written.h"
+
+namespace ask {
+namespace {
+
+constexpr size_t kUnitBefore = 6;  // tokens looked back for "(km/h):"
+
+bool number_at(const ReadingState& s, size_t k) {
+  return k < s.tokens.size() && s.tokens[k].kind == TokenKind::Number && !s.used[k] && std::isfinite(s.tokens[k].value);
+}
+
+std::string joined(const Tokens& t, size_t from, size_t to) {
+  std::string out;
+  for (size_t k = from; k < to; ++k) out += t[k].text;
+  return out;
+}
+
+std::optional<StatedUnit> read_text(const std::string& text) {
+  units::WrittenResult r = units::read_written(text);
+  if (!r.ok() || is_dimensionless(r.value().unit)) return std::nullopt;
+  return StatedUnit{std::move(r.value().text), 0, r.value().unit, r.value().factor, text};
+}
+
+}  // namespace
+
+UnitRun unit_run(const ReadingState& s, size_t p) {
+  const Tokens& t = s.tokens;
+  UnitRun out;
+  size_t k = p;
+  while (number_at(s, k) && out.numbers.size() < kMaxListItems) {
+    std::optional<StatedUnit> u = read_unit_after(t, k);
+    if (!u || (out.unit && (u->text != out.unit->text || u->factor != out.unit->factor))) break;
+    out.numbers.push_back(k);
+    out.unit = std::move(u);
+    out.end = k + out.unit->tokens;
+    size_t q = out.end + 1;
+    const bool comma = q < t.size() && t[q].text == ",";
+    q += comma ? 1 : 0;
+    const bool last = q < t.size() && t[q].lower == "and";
+    q += last ? 1 : 0;
+    if (!comma && !last) break;
+    if (last) {
+      // "30 mph, 35 mph and 41 mph": the last one closes the run.
+      if (const std::optional<StatedUnit> v = number_at(s, q) ? read_unit_after(t, q) : std::nullopt;
+          v && v->text == out.unit->text && v->factor == out.unit->factor) {
+        out.numbers.push_back(q);
+        out.end = q + v->tokens;
+      }
+      break;
+    }
+    k = q;
+  }
+  if (out.numbers.size() < 3) return {};
+  return out;
+}
+
+UnitBefore unit_before_list(const ReadingState& s, size_t p) {
+  const Tokens& t = s.tokens;
+  UnitBefore out;
+  if (p == 0) return out;
+  size_t k = p - 1;
+  const bool colon = t[k].text == ":";
+  if (colon) {
+    if (k == 0) return out;
+    --k;
+  }
+  if (t[k].text == ")") {
+    // "spot speeds (mph): 38, 42, ...", "(in km/h) 84, 93, ..."
+    size_t open = k;
+    while (open > 0 && k - open < kUnitBefore && t[open].text != "(") --open;
+    if (t[open].text != "(" || open + 1 >= k) return out;
+    size_t from = open + 1;
+    if (t[from].lower == "in" && from + 1 < k) ++from;
+    const std::string text = joined(t, from, k);
+    out.unit = read_text(text);
+    if (!out.unit) {
+      if (from + 1 == k && t[from].kind == TokenKind::Word) out.written = text;
+      return out;
+    }
+    for (size_t i = open; i <= k + (colon ? 1 : 0); ++i) out.tokens.push_back(i);
+    return out;
+  }
+  // "speeds, km/h: 84, 93, ...": a unit right before a colon, its first
+  // token spaced and the rest glued to it.
+  if (!colon) return out;
+  size_t from = k;
+  while (from > 0 && !t[from].spaced && k - from < kUnitBefore) --from;
+  if (t[from].kind != TokenKind::Word) return out;
+  out.unit = read_text(joined(t, from, k + 1));
+  if (out.unit) {
+    for (size_t i = from; i <= k + 1; ++i) out.tokens.push_back(i);
+  }
+  return out;
+}
+
+std::optional<std::string> unread_unit_after(const ReadingState& s, size_t last) {
+  const Tokens& t = s.tokens;
+  const size_t k = last + 1;
+  if (k >= t.size() || t[k].kind != TokenKind::Word || s.used[k]) return std::nullopt;
+  const std::string w = normalize_word(without_apostrophes(t[k].lower));
+  if (is_stop_word(w) || is_list_noun(w) || s.neutral(w) || s.index.word_weights.contains(w) ||
+      s.index.field_words.calling.contains(w)) {
+    return std::nullopt;
+  }
+  return t[k].text;
+}
+
+void read_list_units(ReadingState& s) {
+  for (size_t r = 0; r < s.lists.size(); ++r) {
+    if (s.list_units[r]) continue;
+    UnitBefore before = unit_before_list(s, s.lists[r].first);
+    if (before.unit) {
+      s.list_units[r] = std::move(before.unit);
+      for (const size_t k : before.tokens) s.in_unit[k] = s.used[k] = true;
+    } else if (!before.written.empty()) {
+      s.note("the unit '" + before.written + "' of the list is not one this reader reads");
+    }
+  }
+}
+
+}  // namespace ask

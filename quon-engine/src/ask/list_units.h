@@ -1,0 +1,45 @@
+// The unit a list of numbers is written in, wherever the writer puts it:
+// after its last number ("30, 35 and 41 mph", read with the list), after
+// each number ("30 mph, 35 mph, 41 mph"), or before the list ("spot speeds
+// (mph): 38, 42, ...", "speeds, km/h: 84, 93, ..."). A list whose unit is
+// written but cannot be read is a doubt. Internal to the reader.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ask/reading_state.h"
+
+namespace ask {
+
+// A run of three numbers or more from `p`, each with the same unit after it
+// and parted by commas and a last "and"; its numbers' positions and the
+// unit, or no positions.
+struct UnitRun {
+  std::vector<size_t> numbers;
+  std::optional<StatedUnit> unit;
+  size_t end = 0;  // the last token of the run (its last unit's)
+};
+UnitRun unit_run(const ReadingState& s, size_t p);
+
+// The unit written right before the list that starts at `p`, with the
+// positions of its tokens; nothing when none is written there.
+struct UnitBefore {
+  std::optional<StatedUnit> unit;
+  std::vector<size_t> tokens;
+  std::string written;  // as written, when it does not read as a unit
+};
+UnitBefore unit_before_list(const ReadingState& s, size_t p);
+
+// The word right after the list's last number at `last` when it looks
+// like a unit the reader does not know ("52, 61, 48 furlongs"): no word of
+// the model, of the field or of the question's own language.
+std::optional<std::string> unread_unit_after(const ReadingState& s, size_t last);
+
+// Gives each list of the reading the unit written before it when none is
+// written after it, and notes a list whose unit cannot be read.
+void read_list_units(ReadingState& s);
+
+}  // namespace ask
