@@ -238,6 +238,14 @@ WrittenResult read_written(std::string_view text, const Dims* dims) {
   if (dims != nullptr && same_dims(*dims, acceleration_dims()) && (t == "g" || t == "G")) {
     return WrittenRead{Unit{acceleration_dims(), kStandardGravity, 0.0}, std::string(kGravities), 1.0, true};
   }
+  // Most units are given as the reader writes them, in a unit of the
+  // quantity; no row reads such a text otherwise (a test holds the table
+  // to that).
+  if (dims != nullptr) {
+    if (const UnitResult r = parse_unit(t); r.ok() && same_dims(r.value().dim, *dims)) {
+      return WrittenRead{r.value(), std::string(t), 1.0, false};
+    }
+  }
   if (const WrittenUnit* row = find_written(t)) return from_row(*row);
   UnitResult as_written = parse_unit(t);
   if (as_written.ok()) return WrittenRead{as_written.value(), std::string(t), 1.0, false};

@@ -36,13 +36,20 @@ TEST(WrittenUnits, EveryRowReadsAsTheUnitItNames) {
     for (const std::string& text : {std::string(w.written), " " + std::string(w.written) + "\t"}) {
       const units::WrittenResult r = units::read_written(text, &named.dim);
       ASSERT_TRUE(r.ok()) << text << ": " << r.error().message;
-      EXPECT_EQ(r.value().text, w.reads_as);
+      // A row the reader reads itself ("km/hr") may keep its spelling.
+      if (!units::parse_unit(w.written).ok()) EXPECT_EQ(r.value().text, w.reads_as);
       EXPECT_EQ(r.value().factor, w.factor);
       EXPECT_FALSE(r.value().gravities);
       EXPECT_EQ(r.value().unit.dim, named.dim);
       EXPECT_DOUBLE_EQ(r.value().unit.scale, named.scale * w.factor);
       EXPECT_EQ(units::find_written(text.substr(text.find_first_not_of(' '))) != nullptr,
                 text == std::string(w.written));
+    }
+    // A row the reader reads as written means what the reader means, or is
+    // of other dimensions ("deg/g" is degrees per gram to it).
+    if (const units::UnitResult as_written = units::parse_unit(w.written); as_written.ok()) {
+      const units::Unit& u = as_written.value();
+      EXPECT_TRUE(u.dim != named.dim || std::fabs(u.scale - named.scale * w.factor) <= 1e-12 * u.scale);
     }
   }
 }
