@@ -90,6 +90,20 @@ const Solved kSolved[] = {
      "travel_time_reliability", R"({"times":[21,24,22,30,26,23,35,25],"t_free":18})"},
     {"Interval queue: arrivals 300, 380, 420, 350, 250 veh per interval, capacity 360 veh per interval",
      "interval_queue", R"({"arrivals":[300,380,420,350,250],"capacity":[360]})"},
+    // a unit written before the list
+    {"Radar spot speeds (mph): 40, 44, 47, 43. 85th percentile?", "spot_speed_percentiles",
+     R"({"speeds":[64.37376,70.811136,75.639168,69.201792]})"},
+    {"Time-mean and space-mean speed of these spot speeds, in mph: 50, 58, 47, 61", "time_and_space_mean_speed",
+     R"({"speeds":[80.4672,93.341952,75.639168,98.169984]})"},
+    // matrices in prose
+    {"Doubly constrained gravity model, beta 0.12, productions 300, 500 and 200, attractions 400, 400 and 200, travel "
+     "times 3, 9 and 14 from zone 1, 9, 4 and 8 from zone 2, and 14, 8 and 5 from zone 3 (min)",
+     "gravity_model", R"({"O":[300,500,200],"D":[400,400,200],"costs":[[3,9,14],[9,4,8],[14,8,5]],"beta":0.12})"},
+    {"Gravity model with beta 0.1, productions 400 and 600, attractions 500 and 500; costs 6 min within zone 1, 14 min "
+     "from 1 to 2, 13 min from 2 to 1 and 5 min within zone 2",
+     "gravity_model", R"({"O":[400,600],"D":[500,500],"costs":[[6,14],[13,5]],"beta":0.1})"},
+    {"Gravity model, beta 0.09: productions 350, 650; attractions 600, 400; times row 1: 5, 11; row 2: 10, 6",
+     "gravity_model", R"({"O":[350,650],"D":[600,400],"costs":[[5,11],[10,6]],"beta":0.09})"},
     // rows of a table and matrices
     {"Trip generation regression on zone data (households, jobs, trips): A 300, 500, 700; B 420, 610, 950; C 150, 380, "
      "400; D 510, 720, 1210. Forecast a new zone with 350 households and 600 jobs.",

@@ -581,9 +581,9 @@ void read_counts_and_single_lists(ReadingState& s) {
     // "10 weekdays", "3 phases", "a 4-phase signal", "6 zones": how many
     // items a list holds, no value of its own.
     const size_t word = t[k + 1].text == "-" && !t[k + 1].spaced && k + 2 < t.size() ? k + 2 : k + 1;
-    if (t[word].kind != TokenKind::Word || names_single(k)) continue;
+    if (t[word].kind != TokenKind::Word) continue;
     const size_t n = static_cast<size_t>(t[k].value);
-    if (std::find(lengths.begin(), lengths.end(), n) == lengths.end()) continue;
+    if (std::find(lengths.begin(), lengths.end(), n) == lengths.end() || names_single(k)) continue;
     s.used[k] = true;
     s.in_unit[k] = true;
   }

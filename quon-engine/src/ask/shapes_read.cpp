@@ -8,6 +8,7 @@
 #include <cctype>
 #include <cmath>
 
+#include "num/text.h"
 #include "text/unicode.h"
 
 namespace ask {
@@ -21,6 +22,16 @@ constexpr size_t kLeastSpaced = 3;
 struct Cursor {
   const Tokens& t;
   std::vector<bool>& taken;
+  // The unit after each number, read once: every shape tries the numbers.
+  std::vector<std::optional<std::optional<StatedUnit>>> units = std::vector<std::optional<std::optional<StatedUnit>>>(t.size());
+
+  std::optional<DataNumber> number(size_t k) {
+    if (!has(k) || t[k].kind != TokenKind::Number || !std::isfinite(t[k].value)) return std::nullopt;
+    if (!units[k]) units[k] = read_unit_after(t, k);
+    DataNumber n{k, t[k].value, *units[k], k + 1};
+    if (n.unit) n.end += n.unit->tokens;
+    return n;
+  }
 
   bool has(size_t k) const { return k < t.size(); }
   bool is(size_t k, std::string_view text) const { return has(k) && t[k].text == text; }
@@ -79,10 +90,10 @@ std::optional<std::pair<std::pair<std::string, std::string>, size_t>> place_pair
 }
 
 // A speed written with a link: "at 45 mph", "@ 50", "(45 mph)".
-std::optional<DataNumber> link_speed(const Cursor& c, size_t k) {
-  if ((c.word(k, "at") || c.is(k, "@")) && c.free_number(k + 1)) return data_number(c.t, k + 1);
+std::optional<DataNumber> link_speed(Cursor& c, size_t k) {
+  if ((c.word(k, "at") || c.is(k, "@")) && c.free_number(k + 1)) return c.number(k + 1);
   if (c.is(k, "(") && c.free_number(k + 1)) {
-    std::optional<DataNumber> n = data_number(c.t, k + 1);
+    std::optional<DataNumber> n = c.number(k + 1);
     if (n && c.is(n->end, ")")) {
       n->end += 1;
       return n;
@@ -93,12 +104,12 @@ std::optional<DataNumber> link_speed(const Cursor& c, size_t k) {
 
 // One link at k ("A-B 3 km", "1-2 of 3.5 mi (45 mph)", "1-4: 800") or one
 // origin-destination pair written value first ("900 trips from A to D").
-std::optional<std::pair<Link, size_t>> link_at(const Cursor& c, size_t k) {
+std::optional<std::pair<Link, size_t>> link_at(Cursor& c, size_t k) {
   if (const auto places = place_pair(c, k)) {
     size_t v = places->second;
     if (c.is(v, ":") || c.is(v, "=") || c.word(v, "of")) ++v;
     if (!c.free_number(v)) return std::nullopt;
-    Link link{places->first.first, places->first.second, *data_number(c.t, v), std::nullopt};
+    Link link{places->first.first, places->first.second, *c.number(v), std::nullopt};
     size_t end = link.value.end;
     if (std::optional<DataNumber> speed = link_speed(c, end)) {
       end = speed->end;
@@ -107,7 +118,7 @@ std::optional<std::pair<Link, size_t>> link_at(const Cursor& c, size_t k) {
     return std::make_pair(std::move(link), end);
   }
   if (!c.free_number(k)) return std::nullopt;
-  const DataNumber value = *data_number(c.t, k);
+  const DataNumber value = *c.number(k);
   size_t f = value.end;
   for (size_t words = 0; words < 2 && c.has(f) && c.t[f].kind == TokenKind::Word && c.t[f].lower != "from"; ++words) ++f;
   auto place = [&](size_t p) { return c.has(p) && !c.taken[p] && (is_place_name(c.t[p]) || c.digits(p)); };
@@ -131,7 +142,7 @@ std::optional<LinkList> link_list(Cursor& c, size_t k) {
 
 // One pair at k: "(10, 102)" as one token, "(15 veh/km, 88 km/h)",
 // "55/20", "95 km/h @ 10 veh/km", "80 at 20".
-std::optional<std::pair<std::pair<DataNumber, DataNumber>, size_t>> pair_at(const Cursor& c, size_t k) {
+std::optional<std::pair<std::pair<DataNumber, DataNumber>, size_t>> pair_at(Cursor& c, size_t k) {
   const Tokens& t = c.t;
   if (!c.has(k) || c.taken[k]) return std::nullopt;
   if (t[k].kind == TokenKind::Group && t[k].text.starts_with("(")) {
@@ -142,20 +153,20 @@ std::optional<std::pair<std::pair<DataNumber, DataNumber>, size_t>> pair_at(cons
     return std::make_pair(std::make_pair(DataNumber{k, *a, std::nullopt, k + 1}, DataNumber{k, *b, std::nullopt, k + 1}), k + 1);
   }
   if (c.is(k, "(") && c.free_number(k + 1)) {
-    const DataNumber a = *data_number(t, k + 1);
+    const DataNumber a = *c.number(k + 1);
     if (!c.is(a.end, ",") || !c.free_number(a.end + 1)) return std::nullopt;
-    const DataNumber b = *data_number(t, a.end + 1);
+    const DataNumber b = *c.number(a.end + 1);
     if (!c.is(b.end, ")")) return std::nullopt;
     return std::make_pair(std::make_pair(a, b), b.end + 1);
   }
   if (!c.free_number(k)) return std::nullopt;
   if (c.is(k + 1, "/") && !t[k + 1].spaced && c.free_number(k + 2) && !t[k + 2].spaced) {
-    const DataNumber b = *data_number(t, k + 2);
+    const DataNumber b = *c.number(k + 2);
     return std::make_pair(std::make_pair(DataNumber{k, t[k].value, std::nullopt, k + 1}, b), b.end);
   }
-  const DataNumber a = *data_number(t, k);
+  const DataNumber a = *c.number(k);
   if ((c.word(a.end, "at") || c.is(a.end, "@")) && c.free_number(a.end + 1)) {
-    const DataNumber b = *data_number(t, a.end + 1);
+    const DataNumber b = *c.number(a.end + 1);
     return std::make_pair(std::make_pair(a, b), b.end);
   }
   return std::nullopt;
@@ -180,13 +191,13 @@ std::optional<PairList> pair_list(Cursor& c, size_t k) {
 // with its unit, a currency sign before it or a word or two after it ("22
 // min IVT, $4.80"); the row ends at ";", at the end of the text or at
 // anything else.
-std::vector<DataNumber> row_numbers(const Cursor& c, size_t& k) {
+std::vector<DataNumber> row_numbers(Cursor& c, size_t& k) {
   std::vector<DataNumber> out;
   while (true) {
     size_t at = k;
     if (c.has(at) && c.t[at].kind == TokenKind::Symbol && (c.t[at].text == "$" || c.t[at].text == "£" || c.t[at].text == "€")) ++at;
     if (!c.free_number(at)) break;
-    out.push_back(*data_number(c.t, at));
+    out.push_back(*c.number(at));
     size_t next = out.back().end;
     if (out.back().unit) {
       for (size_t words = 0; words < 2 && c.has(next) && c.t[next].kind == TokenKind::Word && c.t[next].lower != "and"; ++words) ++next;
@@ -257,6 +268,89 @@ std::optional<TableRows> table_at(Cursor& c, size_t k, const WordSet& numbering,
   return table;
 }
 
+// A zone as written after "from", "within", "to": "zone 2", "2", "B".
+std::optional<std::pair<std::string, size_t>> zone_at(const Cursor& c, size_t k, const WordSet& numbering) {
+  if (c.has(k) && c.t[k].kind == TokenKind::Word && numbering.contains(c.t[k].lower)) ++k;
+  if (c.digits(k)) return std::make_pair(c.t[k].text, k + 1);
+  if (c.has(k) && !c.taken[k] && is_place_name(c.t[k]) && c.t[k].text.size() <= 2) return std::make_pair(c.t[k].text, k + 1);
+  return std::nullopt;
+}
+
+// Rows in prose, each followed by the zone it is from: "5, 12 and 20 from
+// zone 1, 12, 6 and 15 from zone 2, and 20, 15 and 7 from zone 3".
+std::optional<TableRows> rows_in_prose(Cursor& c, size_t k, const WordSet& numbering) {
+  if (!c.free_number(k)) return std::nullopt;
+  TableRows table;
+  table.first = k;
+  size_t at = k;
+  while (c.free_number(at)) {
+    size_t end = at;
+    std::vector<DataNumber> row = row_numbers(c, end);
+    if (row.size() < 2 || (!table.rows.empty() && row.size() != table.rows[0].size())) break;
+    if (!c.word(end, "from") && !c.word(end, "for")) break;
+    const auto zone = zone_at(c, end + 1, numbering);
+    if (!zone) break;
+    table.labels.push_back(zone->first);
+    table.rows.push_back(std::move(row));
+    table.end = zone->second;
+    at = c.after_separator(table.end);
+  }
+  if (table.rows.size() < kLeastRows) return std::nullopt;
+  c.take(table.first, table.end);
+  return table;
+}
+
+// A matrix written cell by cell: "6 min within zone 1, 14 min from 1 to 2,
+// ...": every cell of a square matrix once, zones numbered from 1.
+std::optional<TableRows> cells_in_prose(Cursor& c, size_t k, const WordSet& numbering) {
+  if (!c.free_number(k)) return std::nullopt;
+  std::vector<std::pair<std::pair<std::string, std::string>, DataNumber>> cells;
+  size_t at = k, end = k;
+  while (c.free_number(at)) {
+    const DataNumber n = *c.number(at);
+    size_t p = n.end;
+    std::optional<std::pair<std::string, std::string>> where;
+    if (c.word(p, "within") || c.word(p, "inside")) {
+      if (const auto z = zone_at(c, p + 1, numbering)) {
+        where.emplace(z->first, z->first);
+        p = z->second;
+      }
+    } else if (c.word(p, "from")) {
+      const auto a = zone_at(c, p + 1, numbering);
+      if (a && c.word(a->second, "to")) {
+        if (const auto b = zone_at(c, a->second + 1, numbering)) {
+          where.emplace(a->first, b->first);
+          p = b->second;
+        }
+      }
+    }
+    if (!where) break;
+    cells.emplace_back(*where, n);
+    end = p;
+    at = c.after_separator(p);
+  }
+  // Zones 1 to n, each cell once.
+  size_t n = 0;
+  while (n * n < cells.size()) ++n;
+  if (n < 2 || n * n != cells.size()) return std::nullopt;
+  TableRows table;
+  table.rows.assign(n, std::vector<DataNumber>(n));
+  std::vector<std::vector<bool>> seen(n, std::vector<bool>(n, false));
+  for (const auto& [ij, value] : cells) {
+    const std::optional<double> i = num::read_decimal(ij.first), j = num::read_decimal(ij.second);
+    if (!i || !j || *i < 1 || *j < 1 || *i > static_cast<double>(n) || *j > static_cast<double>(n)) return std::nullopt;
+    const size_t r = static_cast<size_t>(*i) - 1, col = static_cast<size_t>(*j) - 1;
+    if (seen[r][col]) return std::nullopt;
+    seen[r][col] = true;
+    table.rows[r][col] = value;
+  }
+  for (size_t r = 0; r < n; ++r) table.labels.push_back("zone " + std::to_string(r + 1));
+  table.first = k;
+  table.end = end;
+  c.take(k, end);
+  return table;
+}
+
 std::optional<DataList> spaced_list(Cursor& c, size_t k) {
   if (!c.free_number(k) || (k > 0 && (c.is(k - 1, "/") || c.is(k - 1, ";")))) return std::nullopt;
   DataList list;
@@ -293,6 +387,46 @@ std::optional<DataList> slash_list(Cursor& c, size_t k) {
   return list;
 }
 
+// A list whose unit is written before it, then a colon: "spot speeds
+// (mph): 38, 42, 45", "km/h: 84, 93, 76". At k the colon.
+std::optional<DataList> unit_first_list(Cursor& c, size_t k) {
+  if (!c.is(k, ":") || k == 0 || !c.free_number(k + 1)) return std::nullopt;
+  size_t from = k, to = k;  // the unit's tokens
+  if (c.is(k - 1, ")")) {
+    to = k - 1;
+    for (size_t p = to; p-- > 0 && to - p <= kMaxUnitTokens;) {
+      if (c.is(p, "(")) {
+        from = p + 1;
+        break;
+      }
+    }
+    if (from == k) return std::nullopt;
+  } else {
+    from = k - 1;
+    while (from > 0 && !c.t[from].spaced && k - from < kMaxUnitTokens) --from;
+  }
+  if (from >= to) return std::nullopt;
+  Tokens written{QuestionToken{"1", "1", 1.0, true, TokenKind::Number}};
+  written.insert(written.end(), c.t.begin() + static_cast<std::ptrdiff_t>(from), c.t.begin() + static_cast<std::ptrdiff_t>(to));
+  written[1].spaced = true;
+  std::optional<StatedUnit> unit = read_unit_after(written, 0);
+  if (!unit || unit->tokens != to - from) return std::nullopt;
+  DataList list;
+  list.first = k + 1;
+  size_t at = k + 1;
+  while (c.free_number(at)) {
+    const DataNumber n = *c.number(at);
+    if (n.unit) return std::nullopt;  // a unit after the numbers says it itself
+    list.items.push_back(n);
+    list.end = n.end;
+    at = c.after_separator(n.end);
+  }
+  if (list.items.size() < 2) return std::nullopt;
+  list.unit = std::move(unit);
+  c.take(from > 0 && c.is(from - 1, "(") ? from - 1 : from, list.end);
+  return list;
+}
+
 bool is_currency(const QuestionToken& t) {
   return t.kind == TokenKind::Symbol && (t.text == "$" || t.text == "£" || t.text == "€");
 }
@@ -303,7 +437,7 @@ std::optional<DataList> money_list(Cursor& c, size_t k) {
   list.first = k;
   size_t at = k;
   while (c.has(at) && !c.taken[at] && is_currency(c.t[at]) && c.free_number(at + 1)) {
-    list.items.push_back(*data_number(c.t, at + 1));
+    list.items.push_back(*c.number(at + 1));
     list.end = list.items.back().end;
     at = c.after_separator(list.end);
   }
@@ -315,7 +449,7 @@ std::optional<DataList> money_list(Cursor& c, size_t k) {
 // One labelled value at k in the form `form`: 'b' the label before ("car
 // -0.9", "drive alone: -0.5"), 'p' in brackets after ("-1.4 (SOV)"), 'f'
 // after "for" or "by" ("0.5 for car", "£1.80 by bus").
-std::optional<std::pair<std::pair<std::string, DataNumber>, size_t>> labelled_at(const Cursor& c, size_t k, char form,
+std::optional<std::pair<std::pair<std::string, DataNumber>, size_t>> labelled_at(Cursor& c, size_t k, char form,
                                                                                  const WordSet& names) {
   auto label = [&](size_t p) {
     return c.has(p) && !c.taken[p] && c.t[p].kind == TokenKind::Word &&
@@ -324,7 +458,7 @@ std::optional<std::pair<std::pair<std::string, DataNumber>, size_t>> labelled_at
   auto number = [&](size_t p) -> std::optional<DataNumber> {
     if (c.has(p) && is_currency(c.t[p])) ++p;
     if (!c.free_number(p)) return std::nullopt;
-    return data_number(c.t, p);
+    return c.number(p);
   };
   if (form == 'b') {
     if (!label(k)) return std::nullopt;
@@ -389,7 +523,15 @@ DataShapes read_shapes(const Tokens& tokens, const std::vector<bool>& used, cons
   DataShapes out;
   std::vector<bool> taken = used;
   Cursor c{tokens, taken};
-  // Links first: "A-B 12 km @ 50" holds a pair of numbers too.
+  // A matrix cell by cell first: its cells "from 1 to 2" would read as
+  // trips between places. Then links: "A-B 12 km @ 50" holds a pair of
+  // numbers too.
+  for (size_t k = 0; k < tokens.size(); ++k) {
+    if (std::optional<TableRows> r = cells_in_prose(c, k, numbering)) {
+      k = r->end - 1;
+      out.tables.push_back(std::move(*r));
+    }
+  }
   for (size_t k = 0; k < tokens.size(); ++k) {
     if (std::optional<LinkList> l = link_list(c, k)) {
       k = l->end - 1;
@@ -421,7 +563,9 @@ DataShapes read_shapes(const Tokens& tokens, const std::vector<bool>& used, cons
       }
       continue;
     }
-    if (std::optional<TableRows> r = table_at(c, k, numbering, names)) {
+    std::optional<TableRows> r = rows_in_prose(c, k, numbering);
+    if (!r) r = table_at(c, k, numbering, names);
+    if (r) {
       k = r->end - 1;
       out.tables.push_back(std::move(*r));
     }
@@ -454,6 +598,12 @@ DataShapes read_shapes(const Tokens& tokens, const std::vector<bool>& used, cons
     out.label_groups.emplace_back(k, end);
     c.take(k, end);
     k = end - 1;
+  }
+  for (size_t k = 0; k < tokens.size(); ++k) {
+    if (std::optional<DataList> l = unit_first_list(c, k)) {
+      k = l->end - 1;
+      out.spaced.push_back(std::move(*l));
+    }
   }
   for (size_t k = 0; k < tokens.size(); ++k) {
     if (std::optional<DataList> l = money_list(c, k)) {
