@@ -75,7 +75,7 @@ TERMS_MEMBERS = ("context", "implied", "kind_tags", "refine", "role_default_tags
                  "values", "vocabulary")
 # The question reader's cues: the models engineers name, the words of each
 # direction of motion, the words for each choice's options.
-TERMS_CUES = ("models", "motion", "choices")
+TERMS_CUES = ("models", "contrasts", "choices")
 
 CHUNK_BYTES = 4000
 

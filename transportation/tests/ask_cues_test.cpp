@@ -1,7 +1,8 @@
 // What a question says outright about its model, its motion and its options
 // decides the reading, whatever the other words overlap with: a named model
 // is read by that model, a question about speeding up is never solved by a
-// braking capability (and the other way round), and an option stated in the
+// braking capability (and the other way round), a service described as
+// fixed or as exponential picks its queue, and an option stated in the
 // trade's words is read, never left to its default. When the question's
 // words do not settle it, the answer asks.
 #include <gtest/gtest.h>
@@ -92,6 +93,29 @@ TEST(AskCues, MotionInTheWrongDirectionIsNeverSolved) {
     if (member(a, "capability") == c.never) {
       EXPECT_NE(member(a, "message").find("this capability is about"), std::string::npos) << member(a, "message");
     }
+  }
+}
+
+TEST(AskCues, AServiceDescribedIsReadAsItsQueue) {
+  struct Service {
+    const char* question;
+    const char* key;    // the queue the description names
+    const char* never;  // its sibling, which must not be solved
+  };
+  const Service cases[] = {
+      {"A ticket gate takes exactly 10 s per car and 250 veh/h arrive at random. Average queue?", "transport_md1_queue",
+       "transport_mm1_queue"},
+      {"One inspection post with a fixed 12 s check per truck, 200 veh/h arriving at random: mean wait in line?",
+       "transport_md1_queue", "transport_mm1_queue"},
+      {"Single booth, 180 veh/h arriving, service times exponentially distributed at 240 veh/h. Mean number waiting?",
+       "transport_mm1_queue", "transport_md1_queue"},
+      {"One server, random arrivals 180 veh/h, each car takes 15 s on average (exponential). Mean time in system?",
+       "transport_mm1_queue", "transport_md1_queue"},
+  };
+  for (const Service& c : cases) {
+    const json::Value a = ask::ask(c.question);
+    EXPECT_EQ(member(a, "capability"), c.key) << c.question << "\n" << json::write(a);
+    EXPECT_FALSE(member(a, "outcome") == "SOLVED" && member(a, "capability") == c.never) << c.question;
   }
 }
 

@@ -118,13 +118,13 @@ TEST(ModelPackage, ReaderTablesAreWellFormed) {
   std::vector<std::string> names;
   for (const json::Member& t : m.terms.members()) {
     names.push_back(t.first);
-    if (t.first == "kind_tags" || t.first == "vocabulary" || t.first == "motion" || t.first == "choices" ||
+    if (t.first == "kind_tags" || t.first == "vocabulary" || t.first == "choices" ||
         t.first == "shapes" || t.first == "values")
       EXPECT_TRUE(t.second.is_object()) << t.first;
     else
       EXPECT_TRUE(t.second.is_array()) << t.first;
   }
-  EXPECT_EQ(names, (std::vector<std::string>{"context", "implied", "kind_tags", "models", "motion", "choices", "refine",
+  EXPECT_EQ(names, (std::vector<std::string>{"context", "implied", "kind_tags", "models", "contrasts", "choices", "refine",
                                              "role_default_tags", "shapes", "sign", "unsupported", "values",
                                              "vocabulary"}));
 }

@@ -87,17 +87,21 @@ Cues build_cues(const model::Model& model) {
       cues.models.push_back(std::move(n));
     }
   }
-  if (const json::Value* motion = model.terms.find("motion"); motion != nullptr && motion->is_object()) {
-    if (const json::Value* senses = motion->find("senses"); senses != nullptr && senses->is_array()) {
-      for (const json::Value& s : senses->items()) {
-        MotionSense m;
-        if (const json::Value* name = s.find("name"); name != nullptr && name->is_string()) m.name = name->text();
-        m.phrases = normal_phrases(s.find("phrases"));
-        m.keys = texts(s.find("keys"));
-        cues.motion.push_back(std::move(m));
+  if (const json::Value* contrasts = model.terms.find("contrasts"); contrasts != nullptr && contrasts->is_array()) {
+    for (const json::Value& c : contrasts->items()) {
+      Contrast contrast;
+      if (const json::Value* senses = c.find("senses"); senses != nullptr && senses->is_array()) {
+        for (const json::Value& s : senses->items()) {
+          Sense sense;
+          if (const json::Value* name = s.find("name"); name != nullptr && name->is_string()) sense.name = name->text();
+          sense.phrases = normal_phrases(s.find("phrases"));
+          sense.keys = texts(s.find("keys"));
+          contrast.senses.push_back(std::move(sense));
+        }
       }
+      contrast.settled = normal_phrases(c.find("settled"));
+      cues.contrasts.push_back(std::move(contrast));
     }
-    cues.settled = normal_phrases(motion->find("settled"));
   }
   if (const json::Value* choices = model.terms.find("choices"); choices != nullptr && choices->is_object()) {
     for (const json::Member& c : choices->members()) {
@@ -213,50 +217,55 @@ NamedIn named_models(const Cues& cues, const QuestionText& text) {
   return out;
 }
 
-std::vector<size_t> motion_senses(const Cues& cues, const Tokens& tokens) {
+SensesSaid senses_said(const Cues& cues, const Tokens& tokens) {
   std::vector<std::string> words;
   for (const std::string& w : question_words(tokens)) words.push_back(normalize_word(w));
-  // "from a stop", "stop-to-stop": words of a motion that describe where it
-  // starts or what the run is, not a braking.
-  std::vector<bool> hidden(words.size(), false);
-  for (size_t i = 0; i < words.size(); ++i) {
-    for (const std::vector<std::string>& p : cues.settled) {
-      if (!runs_at(words, i, p)) continue;
-      for (size_t j = i; j < i + p.size(); ++j) hidden[j] = true;
-    }
-  }
-  std::vector<size_t> out;
-  for (size_t s = 0; s < cues.motion.size(); ++s) {
-    bool said = false;
-    for (size_t i = 0; i < words.size() && !said; ++i) {
-      for (const std::vector<std::string>& p : cues.motion[s].phrases) {
+  SensesSaid out;
+  for (size_t c = 0; c < cues.contrasts.size(); ++c) {
+    const Contrast& contrast = cues.contrasts[c];
+    // "from a stop", "stop-to-stop": words of a sense that describe where a
+    // motion starts or what the run is, not a braking.
+    std::vector<bool> hidden(words.size(), false);
+    for (size_t i = 0; i < words.size(); ++i) {
+      for (const std::vector<std::string>& p : contrast.settled) {
         if (!runs_at(words, i, p)) continue;
-        if (std::any_of(hidden.begin() + static_cast<std::ptrdiff_t>(i),
-                        hidden.begin() + static_cast<std::ptrdiff_t>(i + p.size()), [](bool b) { return b; })) {
-          continue;
-        }
-        said = true;
-        break;
+        for (size_t j = i; j < i + p.size(); ++j) hidden[j] = true;
       }
     }
-    if (said) out.push_back(s);
+    auto said = [&](const Sense& sense) {
+      for (size_t i = 0; i < words.size(); ++i) {
+        for (const std::vector<std::string>& p : sense.phrases) {
+          if (!runs_at(words, i, p)) continue;
+          if (std::none_of(hidden.begin() + static_cast<std::ptrdiff_t>(i),
+                           hidden.begin() + static_cast<std::ptrdiff_t>(i + p.size()), [](bool b) { return b; })) {
+            return true;
+          }
+        }
+      }
+      return false;
+    };
+    std::vector<size_t> senses;
+    for (size_t s = 0; s < contrast.senses.size(); ++s) {
+      if (said(contrast.senses[s])) senses.push_back(s);
+    }
+    // Only a question that speaks of one sense rules out the others.
+    if (senses.size() == 1) out.emplace_back(c, senses[0]);
   }
   return out;
 }
 
-std::string cue_conflict(const Cues& cues, const NamedIn& named, const std::vector<size_t>& senses,
-                         std::string_view key) {
-  if (!named.keys.empty() && !contains(named.keys, key)) {
+std::string cue_conflict(const Cues& cues, const NamedIn& named, const SensesSaid& said, std::string_view key) {
+  if (!named.keys.empty()) {
+    if (contains(named.keys, key)) return {};
     std::string names;
     for (size_t i = 0; i < named.names.size(); ++i) names += (i == 0 ? "" : i + 1 == named.names.size() ? " or " : ", ") + named.names[i];
     return "the question names the " + names + " model, which this capability does not use";
   }
-  // Only a question that speaks of one direction rules out the other.
-  if (senses.size() == 1) {
-    const MotionSense& said = cues.motion[senses[0]];
-    for (size_t s = 0; s < cues.motion.size(); ++s) {
-      if (s == senses[0] || !contains(cues.motion[s].keys, key)) continue;
-      return "the question is about " + said.name + ", and this capability is about " + cues.motion[s].name;
+  for (const auto& [c, s] : said) {
+    const Contrast& contrast = cues.contrasts[c];
+    for (size_t o = 0; o < contrast.senses.size(); ++o) {
+      if (o == s || !contains(contrast.senses[o].keys, key)) continue;
+      return "the question is about " + contrast.senses[s].name + ", and this capability is about " + contrast.senses[o].name;
     }
   }
   return {};

@@ -1,9 +1,9 @@
 // What a question says that settles a capability or a choice outright,
 // whatever its other words overlap with: the model it names ("M/M/1",
 // "Greenshields", "nested logit"), the direction of the motion it speaks of
-// (pulling away is never braking), and the options it states ("FWD",
+// (pulling away is never braking) or of a queue's service, and the options it states ("FWD",
 // "one-way", "Siegloch"). The spellings are the model's reader data
-// ("models", "motion", "choices" of its terms). A reading that goes against
+// ("models", "contrasts", "choices" of its terms). A reading that goes against
 // a cue is never solved: it carries a note saying what the question said.
 #pragma once
 
@@ -36,12 +36,18 @@ struct NamedModel {
   std::vector<std::string> keys;  // the capabilities that use it
 };
 
-// One direction of motion: its phrases (words in normal form, in order) and
-// the capabilities that are about it.
-struct MotionSense {
-  std::string name;  // "speeding up", "slowing down"
+// One sense of a contrast (speeding up against slowing down, a constant
+// service against a random one): its phrases (words in normal form, in
+// order) and the capabilities that are about it.
+struct Sense {
+  std::string name;  // "speeding up", "a constant service time"
   std::vector<std::vector<std::string>> phrases;
   std::vector<std::string> keys;
+};
+
+struct Contrast {
+  std::vector<Sense> senses;
+  std::vector<std::vector<std::string>> settled;  // phrases that speak of no sense ("from a stop")
 };
 
 struct ChoiceOption {
@@ -61,8 +67,7 @@ struct ChoiceWords {
 
 struct Cues {
   std::vector<NamedModel> models;
-  std::vector<MotionSense> motion;                // two opposite senses, or none
-  std::vector<std::vector<std::string>> settled;  // phrases that speak of no motion ("from a stop")
+  std::vector<Contrast> contrasts;
   std::unordered_map<std::string, ChoiceWords> choices;
 };
 
@@ -97,13 +102,14 @@ struct NamedIn {
 // ("logit" in "nested logit") counts only as the longer one.
 NamedIn named_models(const Cues& cues, const QuestionText& text);
 
-// The indexes of the motion senses the question speaks of.
-std::vector<size_t> motion_senses(const Cues& cues, const Tokens& tokens);
+// (contrast, sense) for each contrast of which the question speaks of one
+// sense only.
+using SensesSaid = std::vector<std::pair<size_t, size_t>>;
+SensesSaid senses_said(const Cues& cues, const Tokens& tokens);
 
 // A note when the reading of `key` goes against what the question says:
-// it names another model, or speaks only of the opposite motion; empty
-// otherwise.
-std::string cue_conflict(const Cues& cues, const NamedIn& named, const std::vector<size_t>& senses,
-                         std::string_view key);
+// it names another model, or speaks only of the opposite sense of a
+// contrast (a named model stands against the senses); empty otherwise.
+std::string cue_conflict(const Cues& cues, const NamedIn& named, const SensesSaid& said, std::string_view key);
 
 }  // namespace ask

@@ -173,12 +173,27 @@ bool calls_capability(const model::Model& model, const ReaderIndex& index, const
   });
 }
 
-// A reading against what the question says of its model or its motion is
+// The sibling phase's note that the question lacks the word telling this
+// capability from another.
+constexpr std::string_view kSiblingNote = "which tells this capability from";
+
+bool supported_by(const Cues& cues, const SensesSaid& senses, std::string_view key) {
+  return std::any_of(senses.begin(), senses.end(), [&](const std::pair<size_t, size_t>& cs) {
+    const std::vector<std::string>& keys = cues.contrasts[cs.first].senses[cs.second].keys;
+    return std::find(keys.begin(), keys.end(), key) != keys.end();
+  });
+}
+
+// A reading against what the question says of its model, its motion or its service is
 // never solved, and goes behind every reading that is not.
-void apply_cues(std::vector<Reading>& readings, const Cues& cues, const NamedIn& named,
-                const std::vector<size_t>& senses) {
+void apply_cues(std::vector<Reading>& readings, const Cues& cues, const NamedIn& named, const SensesSaid& senses) {
   std::vector<bool> against(readings.size(), false);
   for (size_t i = 0; i < readings.size(); ++i) {
+    // A sense the question speaks of ("takes exactly 10 s") tells this
+    // capability from its sibling as its own name's word would.
+    if (supported_by(cues, senses, readings[i].key)) {
+      std::erase_if(readings[i].doubt, [](const std::string& n) { return n.find(kSiblingNote) != std::string::npos; });
+    }
     std::string note = cue_conflict(cues, named, senses, readings[i].key);
     if (note.empty()) continue;
     readings[i].doubt.push_back(std::move(note));
@@ -289,7 +304,7 @@ ReaderAnswer ask(const model::Model& model, std::string_view question) {
     }
   }
   if (readings.size() >= 2) sort_readings(readings);
-  apply_cues(readings, index.cues, named, motion_senses(index.cues, tokens));
+  apply_cues(readings, index.cues, named, senses_said(index.cues, tokens));
   if (const std::optional<std::string> w = negation_word(tokens)) {
     const std::string note = "the word '" + *w + "' changes the meaning in a way this reader does not read";
     for (Reading& r : readings) r.doubt.push_back(note);
