@@ -81,7 +81,19 @@ const Solved kSolved[] = {
      "logit_elasticities", R"({"V":[-0.6,-1.3,-1.0],"x":[4.5,1.8,3.2],"beta":-0.25})"},
     {"Logit elasticities: utilities -0.5, -1.2, -0.9; times 25 / 40 / 32 min; time coefficient -0.03",
      "logit_elasticities", R"({"V":[-0.5,-1.2,-0.9],"x":[25,40,32],"beta":-0.03})"},
-    // lists of two, counts of items and one value for all
+    {"Mode shares: utilities 0.8 (drive alone), 0.1 (PT) and -0.7 (walk/cycle)", "logit_mode_shares",
+     R"({"V":[0.8,0.1,-0.7]})"},
+    {"Logit probabilities: car 15 min $5, bus 30 min $2, bike 25 min $0; coefficients time -0.04 cost -0.25; ASC car "
+     "0.3 bus 0 bike -1.0",
+     "logit_from_attributes", R"({"X":[[15,5],[30,2],[25,0]],"beta":[-0.04,-0.25],"asc":[0.3,0,-1.0]})"},
+    {"Logit shares from attributes car: 20 min, $4.00; bus: 32 min, $1.75. Coefficients -0.03 per min and -0.25 per "
+     "$, ASCs 0 and -0.7",
+     "logit_from_attributes", R"({"X":[[20,4.0],[32,1.75]],"beta":[-0.03,-0.25],"asc":[0,-0.7]})"},
+    // lists of two, counts of items, intervals and one value for all
+    {"Queue at the end of each interval: 15-min arrivals 400, 480, 520, 430, 300 veh, capacity 450 veh per 15 min",
+     "interval_queue", R"({"arrivals":[400,480,520,430,300],"capacity":[450]})"},
+    {"FIFO queue: arrivals at 0, 10, 18, 25, 40 s, each service takes 12 s", "fifo_queue_simulation",
+     R"({"arrivals":[0,10,18,25,40],"service":[12]})"},
     {"Webster optimum cycle for a two-phase signal with flow ratios 0.42 and 0.33 and 10 s lost time",
      "webster_optimum_cycle", R"({"L":"10 s","y":[0.42,0.33]})"},
     {"Green splits for a 100 s cycle, 12 s lost time, critical flow ratios .3, .25 and .2 over 3 phases",

@@ -563,8 +563,12 @@ void read_counts_and_single_lists(ReadingState& s) {
   for (const model::InputSpec& in : s.procedure.inputs) {
     if (is_numeric_input(in) && !s.bound.contains(in.symbol)) single.push_back(&in);
   }
+  auto skip = [&](size_t k) {
+    const std::optional<StatedUnit> u = read_unit_after(t, k);
+    return u ? u->tokens : size_t{0};
+  };
   auto names_single = [&](size_t k) {
-    const std::vector<WeightedWord> words = nearby_words(t, k, 0);
+    const std::vector<WeightedWord> words = nearby_words(t, k, skip(k));
     return std::any_of(single.begin(), single.end(), [&](const model::InputSpec* in) {
       return label_score(words, s.input_words(*in), s.index.word_weights) > 0.0f;
     });
@@ -587,6 +591,27 @@ void read_counts_and_single_lists(ReadingState& s) {
     s.used[k] = true;
     s.in_unit[k] = true;
   }
+  // The length of an interval the counts are per ("15-min counts", "per 15
+  // min", "in 5-minute periods") is no value of a capability that takes
+  // counts per interval.
+  const bool per_interval = std::any_of(s.procedure.inputs.begin(), s.procedure.inputs.end(), [](const model::InputSpec& in) {
+    return is_list_input(in) && in.meaning.find("interval") != std::string::npos;
+  });
+  const units::Dims time = units::parse_unit("s").value().dim;
+  for (size_t k = 0; per_interval && k + 1 < t.size(); ++k) {
+    if (t[k].kind != TokenKind::Number || s.used[k] || s.in_unit[k]) continue;
+    bool interval = false;
+    if (t[k + 1].text == "-" && !t[k + 1].spaced && k + 2 < t.size()) {
+      const units::UnitResult u = units::parse_unit(t[k + 2].lower);
+      interval = u.ok() && u.value().dim == time;
+    } else if (k > 0 && (t[k - 1].lower == "per" || t[k - 1].lower == "every")) {
+      const std::optional<StatedUnit> u = read_unit_after(t, k);
+      interval = u && u->unit.dim == time;
+    }
+    if (!interval) continue;
+    s.used[k] = true;
+    s.in_unit[k] = true;
+  }
   // Data that fills every list input the capability needs is in its shape.
   const bool needs_lists = std::any_of(s.procedure.inputs.begin(), s.procedure.inputs.end(),
                                        [](const model::InputSpec& in) { return in.required && is_list_input(in); });
@@ -604,7 +629,7 @@ void read_counts_and_single_lists(ReadingState& s) {
     size_t named = 0;
     for (size_t k = 0; k < t.size(); ++k) {
       if (t[k].kind != TokenKind::Number || s.used[k] || s.in_unit[k] || !std::isfinite(t[k].value)) continue;
-      const float own = label_score(nearby_words(t, k, 0), s.input_words(in), s.index.word_weights);
+      const float own = label_score(nearby_words(t, k, skip(k)), s.input_words(in), s.index.word_weights);
       if (own <= 0.0f || names_single(k)) continue;
       ++named;
       only = k;

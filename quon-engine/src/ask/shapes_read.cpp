@@ -259,8 +259,10 @@ std::optional<TableRows> table_at(Cursor& c, size_t k, const WordSet& numbering,
     table.labels.push_back(std::move(label));
     table.rows.push_back(std::move(row));
     table.end = end;
-    if (!c.is(end, ";")) break;
-    at = end + 1;
+    // Rows labelled by name may be parted by commas too ("car 20 min $6,
+    // bus 35 min $2.50").
+    if (!c.is(end, ";") && !(kind == 'w' && row_label(c, end, numbering, names))) break;
+    at = c.is(end, ";") ? end + 1 : end;
     if (c.word(at, "and")) ++at;
   }
   if (table.rows.size() < kLeastRows) return std::nullopt;
@@ -472,8 +474,18 @@ std::optional<std::pair<std::pair<std::string, DataNumber>, size_t>> labelled_at
   }
   const std::optional<DataNumber> n = number(k);
   if (!n) return std::nullopt;
-  if (form == 'p' && c.is(n->end, "(") && label(n->end + 1) && c.is(n->end + 2, ")")) {
-    return std::make_pair(std::make_pair(c.t[n->end + 1].text, *n), n->end + 3);
+  // "(SOV)", "(drive alone)", "(walk/cycle)": a name and at most two more
+  // tokens in brackets.
+  if (form == 'p' && c.is(n->end, "(") && label(n->end + 1)) {
+    for (size_t close = n->end + 2; close <= n->end + 4 && c.has(close); ++close) {
+      if (c.is(close, ")")) return std::make_pair(std::make_pair(c.t[n->end + 1].text, *n), close + 1);
+      if (c.t[close].kind != TokenKind::Word && !c.is(close, "/")) break;
+    }
+  }
+  // "-0.025 per min", "-0.30 per $": a coefficient labelled by its unit.
+  if (form == 'u' && c.word(n->end, "per") && c.has(n->end + 1) &&
+      (c.t[n->end + 1].kind == TokenKind::Word || is_currency(c.t[n->end + 1]))) {
+    return std::make_pair(std::make_pair(c.t[n->end + 1].text, *n), n->end + 2);
   }
   if (form == 'f' && (c.word(n->end, "for") || c.word(n->end, "by")) && label(n->end + 1)) {
     return std::make_pair(std::make_pair(c.t[n->end + 1].text, *n), n->end + 2);
@@ -482,7 +494,7 @@ std::optional<std::pair<std::pair<std::string, DataNumber>, size_t>> labelled_at
 }
 
 std::optional<DataList> labelled_list(Cursor& c, size_t k, const WordSet& names) {
-  for (const char form : {'b', 'p', 'f'}) {
+  for (const char form : {'b', 'p', 'f', 'u'}) {
     DataList list;
     list.first = k;
     size_t at = k;
@@ -490,8 +502,10 @@ std::optional<DataList> labelled_list(Cursor& c, size_t k, const WordSet& names)
       list.labels.push_back(item->first.first);
       list.items.push_back(item->first.second);
       list.end = item->second;
-      at = c.after_separator(list.end);
-      if (c.is(at, "/")) ++at;
+      // A ";" ends the values of one list ("...; after, car -0.9").
+      at = list.end;
+      if (c.is(at, ",") || c.is(at, "/")) ++at;
+      if (c.word(at, "and")) ++at;
     }
     if (list.items.size() < 2) continue;
     for (const DataNumber& n : list.items) {
