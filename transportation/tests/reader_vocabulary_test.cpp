@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -116,6 +117,33 @@ TEST(ReaderVocabulary, FamilyWordsNameOneOrAll) {
 std::string member(const json::Value& v, const char* name) {
   const json::Value* m = v.find(name);
   return m == nullptr ? "<absent>" : (m->is_string() ? m->text() : json::write(*m));
+}
+
+// A name the field calls one capability by finds it: searched on its own, it
+// lists that capability among the first three. A name given to several
+// capabilities (a family's) finds one of them.
+TEST(ReaderVocabulary, EachNameFindsItsCapability) {
+  const json::Value* caps = vocabulary_table().find("capabilities");
+  ASSERT_NE(caps, nullptr);
+  std::map<std::string, std::set<std::string>> called;  // name in normal form -> capabilities
+  for (const json::Member& c : caps->members()) {
+    const json::Value* names = c.second.is_object() ? c.second.find("names") : &c.second;
+    if (names == nullptr || !names->is_array()) continue;
+    for (const json::Value& n : names->items()) called[ask::phrase_key(n.text())].insert(c.first);
+  }
+  for (const json::Member& c : caps->members()) {
+    const json::Value* names = c.second.is_object() ? c.second.find("names") : &c.second;
+    if (names == nullptr || !names->is_array()) continue;
+    for (const json::Value& n : names->items()) {
+      const std::set<std::string>& owners = called[ask::phrase_key(n.text())];
+      json::ParseError err;
+      const std::optional<json::Value> hits = json::parse(ask::search(n.text(), 3), &err);
+      ASSERT_TRUE(hits.has_value()) << n.text();
+      bool found = false;
+      for (const json::Value& h : hits->items()) found = found || owners.contains(member(h, "key"));
+      EXPECT_TRUE(found) << "'" << n.text() << "' does not find " << c.first;
+    }
+  }
 }
 
 struct Worded {
