@@ -68,7 +68,7 @@ TEST(AppPalette, TheVisualsShareThePalettesColours) {
     }
   }
   // The accent the theme's text gives in numbers, beside the palette's hex.
-  EXPECT_EQ(app::palette(false).accent, (Rgba{224, 48, 111, 255}));
+  EXPECT_EQ(app::palette(false).accent, (Rgba{184, 36, 90, 255}));
   EXPECT_EQ(app::palette(true).accent, (Rgba{255, 92, 147, 255}));
 }
 

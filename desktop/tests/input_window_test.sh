@@ -41,7 +41,7 @@ mapfile -t erase_example_reaction < <(backspaces 3)
 
 # theme, panel fill, the colours of a solved result and of a failure
 cases=(
-  "light eeecf3 128a5e b43a2a"
+  "light eeecf3 0e7a52 b43a2a"
   "dark 17161d 3dd69b ff8a7a"
 )
 for c in "${cases[@]}"; do

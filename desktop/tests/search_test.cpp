@@ -87,6 +87,57 @@ TEST(CapabilitySearch, MakeHitPrefersTheIndexNames) {
   }
 }
 
+// A hit answers its query closely when it holds most of it, weighed by the
+// words' rarity; texts the model has no capability for have no close hit,
+// whatever their scores.
+TEST(CapabilitySearch, CloseHitsAnswerMostOfTheQuery) {
+  struct Case {
+    const char* query;
+    const char* first;  // the first close hit, or nullptr for none
+  };
+  const Case cases[] = {
+      {"braking", "transport_braking_distance"},
+      {"brakng", "transport_braking_distance"},  // a typo still finds it
+      {"stopping distance", "transport_stopping_sight_distance"},
+      {"superelevation", "transport_superelevation_required"},
+      {"signal cycle length", "transport_webster_optimum_cycle"},
+      {"PRT", "transport_stopping_sight_distance"},  // an abbreviation the model knows
+      {"peak hour factor", nullptr},
+      {"LOS", nullptr},  // an abbreviation is not the start of "loss"
+      {"level of service", nullptr},
+      {"purple elephants dance on the moon with queues and trains", nullptr},
+      {"How heavy is a pumpkin?", nullptr},
+  };
+  for (const Case& c : cases) {
+    const std::vector<app::SearchHit> found = search_capabilities(c.query, 60);
+    const std::vector<app::SearchHit> close = search::close_hits(found);
+    if (c.first == nullptr) {
+      EXPECT_TRUE(close.empty()) << c.query << ": " << close.front().key << " " << close.front().match;
+    } else {
+      ASSERT_FALSE(close.empty()) << c.query;
+      EXPECT_EQ(close.front().key, c.first) << c.query;
+    }
+    for (const app::SearchHit& hit : found) {
+      EXPECT_GE(hit.match, 0.0f) << c.query;
+      EXPECT_LE(hit.match, 1.0f) << c.query;
+    }
+  }
+}
+
+// A question not read lists only the capabilities that answer much of it,
+// none for one the model has nothing for.
+TEST(QuestionReading, TheClosestCapabilitiesOfAQuestionNotReadAnswerIt) {
+  for (const char* question : {"purple elephants dance on the moon with queues and trains",
+                               "How heavy is a pumpkin?",
+                               "At what temperature does water boil at the top of a 3000 m mountain?"}) {
+    search::QuestionAnswer answer = search::read_question(question);
+    ASSERT_TRUE(std::holds_alternative<app::UnreadQuestion>(answer)) << question;
+    const app::UnreadQuestion& unread = std::get<app::UnreadQuestion>(answer);
+    EXPECT_TRUE(unread.closest.empty()) << question << ": " << unread.closest.front().key << " "
+                                        << unread.closest.front().match;
+  }
+}
+
 TEST(QuestionReading, NumberPrefixSplitter) {
   struct Case {
     const char* text;

@@ -11,6 +11,12 @@
 #   card goes when a page is opened from the search; the page keeps its
 #   place when it stops scrolling (the window made taller);
 # - after Compute an answer below the window's edge is brought into view;
+# - a question not read on a scrolled page shows its card in view on the
+#   home page, and Escape dismisses it; a question read in part keeps the
+#   worked example's other values and loses its note once solved;
+# - every text of the top bar, the navigator and the search results, the
+#   home page, the question cards, the result and figure cards stands out
+#   from what is behind it by 4.5:1, measured on the screen's pixels;
 # - no title or caption names a unit twice;
 # - the network figure's node names stand out from their discs (4.5:1).
 # Every step waits for what it looks for. Screenshots go to OUT_DIR.
@@ -50,6 +56,7 @@ for t in "${themes[@]}"; do
         --wait "150,820,$panel" \
         --resize "$w,$h" \
         --text "home,Vehicle performance" \
+        --contrast "home" \
         --png "$out/home-$tag.png" \
         --wheel "$cx,$cy,10" \
         --png "$out/home-$tag-scrolled.png" \
@@ -67,14 +74,38 @@ for t in "${themes[@]}"; do
         --no-text "about_closed,Everything is computed" \
         --click "500,22" --type "How heavy is a pumpkin?" --key Return \
         --text "not_read,Not read" \
+        --contrast "not_read" \
         --png "$out/not-read-$tag.png" \
         --click "150,62" --type "braking" --key Return \
         --no-text "not_read_gone,Not read" \
         --text "answer,Answer" \
+        --contrast "search_results" \
         --png "$out/braking-$tag.png" \
         --wheel "$cx,$cy,8" \
         --text "explained,What this means" \
+        --contrast "explained" \
         --png "$out/braking-$tag-scrolled.png" \
+        --click "150,62" --key Escape \
+        --text "navigator,Braking and stopping" \
+        --contrast "navigator" \
+        --png "$out/navigator-$tag.png" \
+        --click "500,22" --key Return \
+        --text "refused_in_view,Not read,340,40,$w,$h" \
+        --text "refused_home,ENGINEERING" \
+        --contrast "refused" \
+        --png "$out/refused-$tag.png" \
+        --key Escape \
+        --no-text "refused_dismissed,Not read" \
+        --click "500,22" --key ctrl+a --type "Braking distance with speed = 100 km/h." --key Return \
+        --text "read_in_part,could not be read completely" \
+        --text "example_kept,kept from the worked example" \
+        --contrast "read_in_part" \
+        --png "$out/read-in-part-$tag.png" \
+        --key Return \
+        --text "solved_from_form,Computed in" \
+        --no-text "note_cleared,could not be read completely" \
+        --contrast "solved_from_form" \
+        --png "$out/read-in-part-$tag-computed.png" \
         -- --theme "$theme"
     probe_run_recorded "the fastest-route page and its figures, $tag" "route-$tag" \
         --wait "150,820,$panel" \
@@ -82,6 +113,7 @@ for t in "${themes[@]}"; do
         --text "answer,Answer" \
         --wheel "$cx,$cy,15" \
         --text "network,The network of roads" \
+        --contrast "figure_cards" \
         --png "$out/route-$tag-figures.png" \
         -- --theme "$theme" --open transportation/transport_fastest_route
     probe_run_recorded "an answer brought into view after Compute, $tag" "compute-$tag" \
@@ -90,6 +122,7 @@ for t in "${themes[@]}"; do
         --text "title,Theoretical stopping distance" \
         --key Return \
         --text "answer_in_view,Computed in,340,40,$w,$h" \
+        --contrast "result_card" \
         --png "$out/compute-$tag.png" \
         -- --theme "$theme" --open transportation/transport_braking_with_air_resistance
     if ! python3 "$here/window_node_contrast.py" "$out/route-$tag-figures.png"; then

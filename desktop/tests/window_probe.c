@@ -8,7 +8,8 @@
  *   window_probe [--cwd DIR] [--timeout SECONDS] [--class NAME] [--runs FILE] --wait X,Y,RRGGBB
  *                [--expect NAME,X,Y,RRGGBB | --find NAME,X0,Y0,X1,Y1,RRGGBB | --click X,Y |
  *                 --wheel X,Y,NOTCHES | --type TEXT | --key KEYSYM | --png FILE |
- *                 --text NAME,TEXT[,X0,Y0,X1,Y1] | --no-text NAME,TEXT | --resize W,H]... -- PROGRAM ARGS...
+ *                 --text NAME,TEXT[,X0,Y0,X1,Y1] | --no-text NAME,TEXT | --resize W,H |
+ *                 --contrast NAME]... -- PROGRAM ARGS...
  *
  * The steps after --wait run in the order given, once the first frame is
  * drawn: pixel checks (waiting for the pixel to show the colour), searches
@@ -17,7 +18,8 @@
  * focus and, once the point shows its hover colour or the program reports
  * a frame drawn with the pointer there, gets a press and a release),
  * scroll-wheel notches downwards, typed ASCII text and named keys (X keysym
- * names such as Down, Return, Escape) sent to the focused window,
+ * names such as Down, Return, Escape; "ctrl+a" with Control held) sent to
+ * the focused window,
  * and screenshots. Every wait, for the first frame, the window, a pixel, a
  * colour, a hover, a text or a size, lasts until what it waits for shows or
  * the timeout passes (60 s by default; 20 s at most for a hover): a busy
@@ -27,15 +29,25 @@
  * NAME,TEXT[,X0,Y0,X1,Y1] and --no-text NAME,TEXT wait until the newest
  * frame shows a run holding TEXT (whole in view inside the rectangle, when
  * one is given), or none; --resize W,H resizes the window and waits for a
- * frame of that size.
+ * frame of that size; --contrast NAME rests the pointer in the window's
+ * bottom right corner (where it hovers nothing) and measures every text run
+ * of the newest frame that is whole in view against the screen's pixels:
+ * the colour most of its box and a 2-pixel rim show is what stands behind
+ * it, its most distinct pixel is its ink (a run without a letter or digit
+ * is not measured), and the two must differ by at
+ * least 4.5:1 (WCAG's contrast ratio). A frame still being put on screen
+ * can mismatch its report, so a failing measure is taken again until it
+ * passes or the screen and the frame have stayed the same between two
+ * measures.
  * Prints key=value lines: first_frame_ms, rss_kib, pixel.NAME, found.NAME,
- * hover, text.NAME, class, exit.
+ * hover, text.NAME, contrast.NAME, class, exit.
  * Exit status 0 when every expectation held and the program exited with 0.
  */
 #define _GNU_SOURCE
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <math.h>
 #include <png.h>
 #include <signal.h>
 #include <stdio.h>
@@ -49,7 +61,7 @@
 #define MAX_STEPS 64
 
 enum StepKind { STEP_EXPECT, STEP_FIND, STEP_CLICK, STEP_WHEEL, STEP_TYPE, STEP_KEY, STEP_PNG, STEP_TEXT, STEP_NO_TEXT,
-                STEP_RESIZE };
+                STEP_RESIZE, STEP_CONTRAST };
 
 typedef struct {
   char name[64];
@@ -133,6 +145,24 @@ static void sleep_ms(int ms) {
   pump_report();
 }
 
+/* One "text" line of a frame report split at its tabs into its six fields
+ * (text, window, box, clip, size and line top, the text itself): the copy
+ * that holds them, to be freed; NULL when the line has fewer. */
+static char* split_run_line(const char* line, char* fields[6]) {
+  const char* eol = strchr(line, '\n');
+  char* copy = strndup(line, eol ? (size_t)(eol - line) : strlen(line));
+  int n = 0;
+  for (char *s = copy, *tab; n < 6; s = tab + 1) {
+    fields[n++] = s;
+    tab = n < 6 ? strchr(s, '\t') : NULL;
+    if (!tab) break;
+    *tab = 0;
+  }
+  if (n == 6) return copy;
+  free(copy);
+  return NULL;
+}
+
 /* Whether the newest frame has a text run holding `text` whose box lies in
  * the rectangle and inside its own clip rectangle, that is whole in view
  * (any box when x1 <= x0). */
@@ -140,21 +170,12 @@ static int frame_shows(const char* text, int x0, int y0, int x1, int y1) {
   if (!g_frame) return 0;
   for (const char* line = g_frame; line && *line; line = strchr(line, '\n') ? strchr(line, '\n') + 1 : NULL) {
     if (strncmp(line, "text\t", 5) != 0) continue;
-    const char* eol = strchr(line, '\n');
-    size_t len = eol ? (size_t)(eol - line) : strlen(line);
-    char* copy = strndup(line, len);
-    /* text, window, box, clip, size, the text itself */
-    char* fields[6] = {0};
-    int n = 0;
-    for (char *s = copy, *tab; n < 6; s = tab + 1) {
-      fields[n++] = s;
-      tab = n < 6 ? strchr(s, '\t') : NULL;
-      if (!tab) break;
-      *tab = 0;
-    }
+    char* fields[6];
+    char* copy = split_run_line(line, fields);
+    if (!copy) continue;
     int hit = 0;
     float bx0, by0, bx1, by1, cx0, cy0, cx1, cy1;
-    if (n == 6 && strstr(fields[5], text) && sscanf(fields[2], "%f %f %f %f", &bx0, &by0, &bx1, &by1) == 4 &&
+    if (strstr(fields[5], text) && sscanf(fields[2], "%f %f %f %f", &bx0, &by0, &bx1, &by1) == 4 &&
         sscanf(fields[3], "%f %f %f %f", &cx0, &cy0, &cx1, &cy1) == 4) {
       hit = x1 <= x0 || (bx0 >= x0 && by0 >= y0 && bx1 <= x1 && by1 <= y1 && bx0 >= cx0 && by0 >= cy0 &&
                          bx1 <= cx1 && by1 <= cy1);
@@ -440,6 +461,116 @@ static int find_colour(Display* display, const Step* step, double ms, int* fx, i
   return 0;
 }
 
+/* WCAG relative luminance and contrast ratio of two colours. */
+static double luminance(unsigned rgb) {
+  double c[3];
+  for (int k = 0; k < 3; ++k) {
+    double v = ((rgb >> (16 - 8 * k)) & 255u) / 255.0;
+    c[k] = v <= 0.04045 ? v / 12.92 : pow((v + 0.055) / 1.055, 2.4);
+  }
+  return 0.2126 * c[0] + 0.7152 * c[1] + 0.0722 * c[2];
+}
+
+static double contrast_ratio(unsigned a, unsigned b) {
+  double la = luminance(a), lb = luminance(b);
+  return la > lb ? (la + 0.05) / (lb + 0.05) : (lb + 0.05) / (la + 0.05);
+}
+
+/* Whether a run holds a letter or a digit: a lone point or bullet is too
+ * small for its antialiased ink to reach its colour anywhere. */
+static int has_alnum(const char* text) {
+  for (; *text; ++text) {
+    if ((*text >= 'a' && *text <= 'z') || (*text >= 'A' && *text <= 'Z') || (*text >= '0' && *text <= '9')) return 1;
+  }
+  return 0;
+}
+
+/* The colour most pixels of a rectangle of the image show. */
+static unsigned modal_colour(XImage* image, int x0, int y0, int x1, int y1) {
+  enum { SLOTS = 4096 };
+  static unsigned keys[SLOTS], counts[SLOTS];
+  memset(counts, 0, sizeof counts);
+  unsigned best = 0, best_n = 0;
+  for (int y = y0; y < y1; ++y) {
+    for (int x = x0; x < x1; ++x) {
+      unsigned rgb = pixel_rgb(image, x, y);
+      unsigned h = (rgb * 2654435761u) >> 20;
+      for (unsigned probe = 0; probe < SLOTS; ++probe, h = (h + 1) % SLOTS) {
+        if (counts[h] == 0) keys[h] = rgb;
+        if (keys[h] != rgb) continue;
+        if (++counts[h] > best_n) {
+          best_n = counts[h];
+          best = rgb;
+        }
+        break;
+      }
+    }
+  }
+  return best;
+}
+
+/* Measures every text run of the newest frame whole in view against the
+ * screen; prints the runs below 4.5:1 when `report`. The number of such
+ * runs, or -1 without a frame or an image. */
+static int contrast_faults(Display* display, const char* name, int report, int* measured) {
+  float fw = 0, fh = 0;
+  *measured = 0;
+  if (!g_frame || sscanf(g_frame, "frame %f %f", &fw, &fh) != 2 || fw < 1 || fh < 1) return -1;
+  XImage* image = XGetImage(display, DefaultRootWindow(display), 0, 0, (unsigned)fw, (unsigned)fh, AllPlanes, ZPixmap);
+  if (!image) return -1;
+  int faults = 0;
+  double lowest = 1e9;
+  char lowest_text[200] = "";
+  for (const char* line = g_frame; line && *line; line = strchr(line, '\n') ? strchr(line, '\n') + 1 : NULL) {
+    if (strncmp(line, "text\t", 5) != 0) continue;
+    char* fields[6];
+    char* copy = split_run_line(line, fields);
+    if (!copy) continue;
+    float bx0, by0, bx1, by1, cx0, cy0, cx1, cy1;
+    if (sscanf(fields[2], "%f %f %f %f", &bx0, &by0, &bx1, &by1) == 4 &&
+        sscanf(fields[3], "%f %f %f %f", &cx0, &cy0, &cx1, &cy1) == 4 && bx0 >= cx0 - 1 && by0 >= cy0 - 1 &&
+        bx1 <= cx1 + 1 && by1 <= cy1 + 1 && bx1 - bx0 >= 2 && by1 - by0 >= 2 && has_alnum(fields[5])) {
+      int x0 = (int)floorf(bx0), y0 = (int)floorf(by0), x1 = (int)ceilf(bx1), y1 = (int)ceilf(by1);
+      int rx0 = x0 - 2, ry0 = y0 - 2, rx1 = x1 + 2, ry1 = y1 + 2;
+      if (rx0 >= 0 && ry0 >= 0 && rx1 <= (int)fw && ry1 <= (int)fh) {
+        ++*measured;
+        unsigned back = modal_colour(image, rx0, ry0, rx1, ry1), ink = back;
+        double ratio = 1.0;
+        for (int y = y0; y < y1; ++y) {
+          for (int x = x0; x < x1; ++x) {
+            unsigned rgb = pixel_rgb(image, x, y);
+            double r = contrast_ratio(rgb, back);
+            if (r > ratio) {
+              ratio = r;
+              ink = rgb;
+            }
+          }
+        }
+        if (ratio < lowest) {
+          lowest = ratio;
+          snprintf(lowest_text, sizeof lowest_text, "%s", fields[5]);
+        }
+        if (ratio < 4.5) {
+          ++faults;
+          if (report) {
+            printf("contrast.%s.low=%.2f ink=%06x behind=%06x at %d,%d \"%s\"\n", name, ratio, ink, back, x0, y0,
+                   fields[5]);
+          }
+        }
+      }
+    }
+    free(copy);
+  }
+  XDestroyImage(image);
+  if (report) printf("contrast.%s.lowest=%.2f \"%s\"\n", name, lowest, lowest_text);
+  return faults;
+}
+
+static int same_image(XImage* a, XImage* b) {
+  return a && b && a->bytes_per_line == b->bytes_per_line && a->height == b->height &&
+         memcmp(a->data, b->data, (size_t)a->bytes_per_line * (size_t)a->height) == 0;
+}
+
 /* Waits up to `ms` for the child; its exit status, or -1. */
 static int wait_child(pid_t pid, double ms) {
   double end = now_ms() + ms;
@@ -512,6 +643,10 @@ int main(int argc, char** argv) {
       if (sscanf(v, "%63[^,],%191[^,],%d,%d,%d,%d", name, text, &s->probe.x, &s->probe.y, &s->x1, &s->y1) < 2) return 2;
       snprintf(s->probe.name, sizeof s->probe.name, "%s", name);
       s->path = strdup(text);
+    } else if (strcmp(a, "--contrast") == 0) {
+      steps[n_steps].kind = STEP_CONTRAST;
+      snprintf(steps[n_steps].probe.name, sizeof steps[n_steps].probe.name, "%s", v);
+      ++n_steps;
     } else if (strcmp(a, "--resize") == 0) {
       steps[n_steps].kind = STEP_RESIZE;
       if (sscanf(v, "%d,%d", &steps[n_steps].x1, &steps[n_steps].y1) != 2) return 2;
@@ -628,8 +763,14 @@ int main(int argc, char** argv) {
       }
     } else if (steps[k].kind == STEP_KEY) {
       printf("key=%s\n", steps[k].path);
-      KeySym sym = XStringToKeysym(steps[k].path);
-      if (window && (sym == NoSymbol || !press_keysym(display, window, sym))) {
+      /* "ctrl+a": the key with Control held. */
+      const int ctrl = strncmp(steps[k].path, "ctrl+", 5) == 0;
+      KeySym sym = XStringToKeysym(steps[k].path + (ctrl ? 5 : 0));
+      KeyCode control = XKeysymToKeycode(display, XK_Control_L);
+      if (window && ctrl) key_event(display, window, KeyPress, control, 0);
+      int pressed = window && sym != NoSymbol && press_keysym(display, window, sym);
+      if (window && ctrl) key_event(display, window, KeyRelease, control, ControlMask);
+      if (window && !pressed) {
         fprintf(stderr, "window_probe: no key %s\n", steps[k].path);
         ok = 0;
       }
@@ -655,6 +796,40 @@ int main(int argc, char** argv) {
       while (!frame_sized(w, h) && now_ms() - start < timeout_ms) sleep_ms(20);
       printf("resize=%dx%d %s after_ms=%.1f\n", w, h, frame_sized(w, h) ? "drawn" : "failed", now_ms() - start);
       if (!frame_sized(w, h)) ok = 0;
+    } else if (steps[k].kind == STEP_CONTRAST) {
+      /* The pointer rests where it hovers nothing: no hover text covers a
+       * run, no link is underlined. */
+      float fw = 0, fh = 0;
+      if (g_frame) sscanf(g_frame, "frame %f %f", &fw, &fh);
+      const int rx = (int)fw - 3, ry = (int)fh - 3;
+      XWarpPointer(display, None, DefaultRootWindow(display), 0, 0, 0, 0, rx, ry);
+      XSync(display, False);
+      double start = now_ms();
+      while (!frame_pointer_at(rx, ry) && now_ms() - start < timeout_ms) sleep_ms(20);
+      int faults = -1, measured = 0;
+      char* last_frame = NULL;
+      XImage* last_image = NULL;
+      for (;;) {
+        pump_report();
+        faults = contrast_faults(display, p->name, 0, &measured);
+        if (faults == 0 || now_ms() - start >= timeout_ms) break;
+        /* Settled: the same frame and the same pixels as the last measure. */
+        XImage* image = XGetImage(display, DefaultRootWindow(display), 0, 0, (unsigned)(fw > 1 ? fw : 1),
+                                  (unsigned)(fh > 1 ? fh : 1), AllPlanes, ZPixmap);
+        int settled = last_frame && g_frame && strcmp(last_frame, g_frame) == 0 && same_image(last_image, image);
+        free(last_frame);
+        last_frame = g_frame ? strdup(g_frame) : NULL;
+        if (last_image) XDestroyImage(last_image);
+        last_image = image;
+        if (settled) break;
+        sleep_ms(50);
+      }
+      free(last_frame);
+      if (last_image) XDestroyImage(last_image);
+      faults = contrast_faults(display, p->name, 1, &measured);
+      printf("contrast.%s=%s runs=%d after_ms=%.1f\n", p->name, faults == 0 && measured > 0 ? "ok" : "failed",
+             measured, now_ms() - start);
+      if (faults != 0 || measured == 0) ok = 0;
     } else if (!save_png(display, steps[k].path)) {
       fprintf(stderr, "window_probe: could not write %s\n", steps[k].path);
       ok = 0;

@@ -49,7 +49,7 @@ done
 
 # theme, panel fill, the heading colour of a solved result
 open_cases=(
-  "light eeecf3 128a5e"
+  "light eeecf3 0e7a52"
   "dark 17161d 3dd69b"
 )
 for c in "${open_cases[@]}"; do
@@ -66,7 +66,7 @@ done
 # theme, panel fill, the colours of a solved result and of a failure
 input_cases=(
   "dark 17161d 3dd69b ff8a7a"
-  "light eeecf3 128a5e b43a2a"
+  "light eeecf3 0e7a52 b43a2a"
 )
 search_box="150,62"
 ask_box="500,22"

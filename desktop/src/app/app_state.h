@@ -28,6 +28,9 @@ struct PanelMemory {
   float resize_grab_offset = 0.0f;  // pointer to edge while the edge is dragged
 };
 
+// Seconds since some fixed point, steadily rising.
+double steady_seconds();
+
 class AppState final : public FrameHandler {
  public:
   AppState();
@@ -54,6 +57,13 @@ class AppState final : public FrameHandler {
   bool focus_search = false;
   bool about_open = false;
   bool scroll_to_top = false;
+  // A page key (Page Up, Page Down, Home, End, as a GLFW key) pressed while
+  // no text box had the focus; the central panel scrolls by it this frame.
+  int page_key = 0;
+
+  // Seconds on a steady clock, for marks that last a moment ("Copied");
+  // tests set their own.
+  double (*clock)() = &steady_seconds;
 
   // The handle workers use to ask the window for a frame; safe from any
   // thread. create_app sets the window's; tests set their own.

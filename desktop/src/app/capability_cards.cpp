@@ -24,7 +24,9 @@ namespace {
 
 ImVec4 vec4(Rgba c) { return ImVec4(c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f); }
 
-constexpr Rgba kComputeFill{224, 48, 111, 255};
+// Deeper than the light accent the theme tables give, so that the white
+// label reads at 6:1 in both themes.
+constexpr Rgba kComputeFill{184, 36, 90, 255};
 constexpr Rgba kWhite{255, 255, 255, 255};
 constexpr const char* kChoose = "\xE2\x80\x94 choose \xE2\x80\x94";
 constexpr const char* kDefault = "\xE2\x80\x94 default \xE2\x80\x94";
@@ -117,7 +119,9 @@ void input_cell(InputField& field, size_t position, const Palette& palette,
   ImGui::SameLine();
   {
     ScopedFont small(TextStyle::Small);
-    label(input_meaning(field), palette.muted);
+    std::string meaning = input_meaning(field);
+    if (!field.source.empty() && field.value == field.source_value) meaning += " \xC2\xB7 " + field.source;
+    label(meaning, palette.muted);
   }
   const bool unit_box = has_unit_box(field);
   const float u = unit_box ? 96.0f : 0.0f;
@@ -186,6 +190,24 @@ void compute_bar(bool busy, PageRequests& requests, Rgba muted) {
   label("Runs on this computer, offline.", muted);
 }
 
+// What the form asks of the user, and where its values came from.
+const char* instruction(const CapabilityForm& form) {
+  bool question = false, example = false;
+  for (const InputField& f : form.inputs) {
+    question = question || f.source == "from your question";
+    example = example || f.source == "worked example";
+  }
+  if (form.choose_target) {
+    return "Choose the quantity to find, fill in the others (any unit of the right kind), then press Compute.";
+  }
+  if (question && example) {
+    return "Filled in from your question and, where it gave no value, from a worked example (each box says which). "
+           "Check them, then press Compute.";
+  }
+  if (question) return "Filled in from your question (any unit of the right kind), then press Compute.";
+  return "Fill in the inputs (prefilled with a worked example), then press Compute.";
+}
+
 }  // namespace
 
 int input_columns(float width) { return std::clamp(static_cast<int>(std::floor(width / 330.0f)), 1, 3); }
@@ -226,10 +248,7 @@ void capability_intro(CapabilityPage& page, const Palette& palette, const std::o
   label("Compute", palette.text, FontFamily::Bold, 17.0f);
   {
     ScopedFont small(TextStyle::Small);
-    label(page.form.choose_target
-              ? "Choose the quantity to find, fill in the others (any unit of the right kind), then press Compute."
-              : "Fill in the inputs (prefilled with a worked example), then press Compute.",
-          palette.muted);
+    label(instruction(page.form), palette.muted);
   }
   space(6.0f);
   if (page.form.choose_target) {

@@ -19,6 +19,7 @@ namespace app {
 
 class AppState;
 struct CapabilityPage;
+struct CopyMark;
 struct InputField;
 struct ComputeResult;
 struct ShownFigure;
@@ -39,7 +40,8 @@ void capability_header(std::string_view model_id, const data::CapData* cap, cons
 void capability_intro(CapabilityPage& page, const Palette& palette, const std::optional<std::string>& focus_note,
                       PageRequests& requests);
 
-void result_section(const ComputeResult& result, const Palette& palette);
+// `copied` is the page's mark of the last Copy click; `now` the clock's time.
+void result_section(const ComputeResult& result, const Palette& palette, CopyMark& copied, double now);
 // The figures of the page, or the note that none is drawn.
 void figures_section(const CapabilityPage& page, const Palette& palette);
 void explanation_card(const std::string& explanation);

@@ -12,6 +12,7 @@
 #include <imgui_internal.h>
 
 #include <algorithm>
+#include <chrono>
 #include <string>
 #include <utility>
 #include <variant>
@@ -193,8 +194,25 @@ void handle_keys(AppState& app) {
     if (CapabilityPage* page = capability_page(app.page)) page->reveal_answer = true;
   }
 
-  // Escape closes the About window; the press goes no further.
-  if (app.about_open && take_key_presses(GLFW_KEY_ESCAPE)) app.about_open = false;
+  // Escape closes the About window; the press goes no further. Else, with
+  // no text box taking it, it dismisses the card of a question not read.
+  if (app.about_open && take_key_presses(GLFW_KEY_ESCAPE)) {
+    app.about_open = false;
+  } else if (!focused && app.unread_question && take_key_presses(GLFW_KEY_ESCAPE)) {
+    app.unread_question.reset();
+  }
+
+  // The page keys scroll the page unless a text box takes them.
+  app.page_key = 0;
+  if (!focused && !app.about_open) {
+    for (int key : {GLFW_KEY_PAGE_UP, GLFW_KEY_PAGE_DOWN, GLFW_KEY_HOME, GLFW_KEY_END}) {
+      if (ImGui::IsKeyPressed(key, true)) app.page_key = key;
+    }
+  }
+}
+
+double steady_seconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
 void AppState::update() {

@@ -2,6 +2,7 @@
 // what a capability page holds from its opening until it is replaced.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
@@ -38,6 +39,17 @@ struct InputField {
   // What to type when the unit box would mislead ("type e.g. 600 1/h");
   // empty when it shows the unit people type.
   std::string hint;
+  // Where the shown value came from when the page was opened from a
+  // question ("from your question", "worked example"), with that value: the
+  // mark stands while the box still holds it. Empty otherwise.
+  std::string source;
+  std::string source_value;
+};
+
+// The value row whose Copy was clicked last and when (clock seconds).
+struct CopyMark {
+  size_t row = static_cast<size_t>(-1);
+  double at = 0.0;
 };
 
 // The form of a capability page; copied whole into every compute job.
@@ -67,6 +79,7 @@ struct CapabilityPage {
   // The user asked for this computation (Compute, Enter, Reset): its answer
   // is brought into view once it is shown.
   bool reveal_answer = false;
+  CopyMark copied;
 };
 
 struct Home {};

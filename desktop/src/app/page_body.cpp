@@ -2,6 +2,7 @@
 // unread-question card above every page, the home and model pages with
 // their topic cards, and the capability page's cards with the requests they
 // raise.
+#include <GLFW/glfw3.h>
 #include <imgui.h>
 #include <imgui_internal.h>
 
@@ -38,6 +39,19 @@ void reveal_item() {
   const float margin = ImGui::GetStyle().WindowPadding.y;
   const float by = std::min(max.y - bottom + margin, min.y - top - margin);
   if (by > 0.0f) ImGui::SetScrollY(ImGui::GetScrollY() + by);
+}
+
+// Page Up and Page Down move by the visible height less a line, so that
+// the line at the edge stays in sight; Home and End go to either end.
+void scroll_by_page_key(int key) {
+  if (key == 0) return;
+  const ImGuiWindow* window = ImGui::GetCurrentWindow();
+  const float page = std::max(window->InnerRect.GetHeight() - 2.0f * ImGui::GetTextLineHeightWithSpacing(), 1.0f);
+  const float y = ImGui::GetScrollY();
+  if (key == GLFW_KEY_PAGE_UP) ImGui::SetScrollY(std::max(y - page, 0.0f));
+  if (key == GLFW_KEY_PAGE_DOWN) ImGui::SetScrollY(std::min(y + page, ImGui::GetScrollMaxY()));
+  if (key == GLFW_KEY_HOME) ImGui::SetScrollY(0.0f);
+  if (key == GLFW_KEY_END) ImGui::SetScrollY(ImGui::GetScrollMaxY());
 }
 
 size_t capability_count(const data::IndexModel& model) {
@@ -132,7 +146,7 @@ void readings_card(AppState& app, const CapabilityPage& page, const std::string&
   if (!listed) return;
   {
     Card card(page_card(palette));
-    question_readings(model_id, page.key, page.title, palette, is_reading, app.question_text, result, open);
+    question_readings(model_id, page, palette, is_reading, app.question_text, result, open);
   }
   gap(10.0f);
 }
@@ -157,7 +171,7 @@ void capability_body(AppState& app, CapabilityPage& page, const Palette& palette
   if (page.result) {
     {
       Card card(page_card(palette));
-      result_section(*page.result, palette);
+      result_section(*page.result, palette, page.copied, app.clock());
     }
     if (page.reveal_answer && !page.busy) {
       reveal_item();
@@ -224,6 +238,8 @@ void central_panel(AppState& app, const Palette& palette) {
       ImGui::SetScrollY(0.0f);
       app.scroll_to_top = false;
     }
+    scroll_by_page_key(app.page_key);
+    app.page_key = 0;
     // The page is laid out as if the scroll bar were shown, so that it keeps
     // its width and place whether or not the page scrolls.
     float available = ImGui::GetContentRegionAvail().x;

@@ -38,9 +38,12 @@ const Palette kDark{
     hex(0x121117), hex(0x17161d), hex(0x1d1c25), hex(0x302e3b), hex(0xe8e6ef),
     hex(0xa09dac), hex(0xff5c93), hex(0x3dd69b), hex(0xff8a7a), hex(0x14131a),
 };
+// The light accent, muted and good colours are deeper than the dark
+// theme's, so that links, names, secondary lines and the answer's heading
+// stand out by 4.5:1 from white, the panels and a highlighted row.
 const Palette kLight{
     hex(0xf5f4f8), hex(0xeeecf3), hex(0xffffff), hex(0xe0dee8), hex(0x1d1b26),
-    hex(0x6b6878), hex(0xe0306f), hex(0x128a5e), hex(0xb43a2a), hex(0xfaf9fc),
+    hex(0x5a5767), hex(0xb8245a), hex(0x0e7a52), hex(0xb43a2a), hex(0xfaf9fc),
 };
 }  // namespace
 

@@ -17,6 +17,9 @@ struct SearchHit {
   std::string model_name;
   std::string model_id;
   float score = 0.0f;
+  // The share of the query the capability answers, 0 to 1 (the search's
+  // "match"); 1 for a hit named by the reader itself.
+  float match = 1.0f;
 };
 
 // One value read from a question.

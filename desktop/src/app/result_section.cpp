@@ -11,6 +11,7 @@
 #include "app/page.h"
 #include "app/texture.h"
 #include "app/ui_kit.h"
+#include "app/window.h"
 #include "text/unicode.h"
 
 namespace app {
@@ -18,10 +19,12 @@ namespace app {
 namespace {
 
 constexpr size_t kShownCharacters = 1500;
+// How long a Copy button says "Copied" after its click.
+constexpr double kCopiedSeconds = 1.5;
 
 void space(float h) { ImGui::Dummy(ImVec2(0.0f, h)); }
 
-void value_row(const ValueRow& row, const Palette& palette) {
+void value_row(const ValueRow& row, size_t index, const Palette& palette, CopyMark& copied, double now) {
   const float width = ImGui::GetContentRegionAvail().x;
   const float start_x = ImGui::GetCursorPosX();
   const std::string value = shown_value(row.value);
@@ -34,14 +37,22 @@ void value_row(const ValueRow& row, const Palette& palette) {
   if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", row.full_value.c_str());
   ImGui::SameLine();
   // A small button, but with room below the baseline: with none, the
-  // frame's edge cuts the descenders of "p" and "y".
+  // frame's edge cuts the descenders of "p" and "y". As wide as "Copied",
+  // so that the row keeps its place while the button says it.
   const ImVec2 padding(ImGui::GetStyle().FramePadding.x, 2.0f);
-  float button_w = ImGui::CalcTextSize("Copy").x + 2.0f * padding.x;
+  float button_w = ImGui::CalcTextSize("Copied").x + 2.0f * padding.x;
   ImGui::SetCursorPosX(std::max(ImGui::GetCursorPosX(), start_x + width - button_w));
   ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, padding);
-  const bool copy = ImGui::Button("Copy");
+  const bool just_copied = copied.row == index && now >= copied.at && now - copied.at < kCopiedSeconds;
+  const bool copy = ImGui::Button(just_copied ? "Copied###copy" : "Copy###copy", ImVec2(button_w, 0.0f));
   ImGui::PopStyleVar();
-  if (copy) ImGui::SetClipboardText(copy_text(row).c_str());
+  if (copy) {
+    ImGui::SetClipboardText(copy_text(row).c_str());
+    copied = CopyMark{index, now};
+    request_repaint_after(kCopiedSeconds);
+  } else if (just_copied) {
+    request_repaint_after(copied.at + kCopiedSeconds - now);
+  }
   if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", "Copy every digit");
   if (!row.meaning.empty()) {
     ScopedFont small(TextStyle::Small);
@@ -105,7 +116,7 @@ std::string copy_text(const ValueRow& row) { return row.unit.empty() ? row.full_
 
 float figure_display_width(float available, float raster_width) { return std::min(available, 0.8f * raster_width); }
 
-void result_section(const ComputeResult& result, const Palette& palette) {
+void result_section(const ComputeResult& result, const Palette& palette, CopyMark& copied, double now) {
   label(heading_for(result.outcome), result.solved ? palette.good : palette.bad, FontFamily::Bold, 17.0f);
   if (!result.solved) {
     plain_label(result.message);
@@ -115,7 +126,7 @@ void result_section(const ComputeResult& result, const Palette& palette) {
     ImGui::PushID(static_cast<int>(i));
     {
       Card box(CardStyle{palette.inset, palette.inset, 0.0f, 12.0f, 8.0f, 8.0f, false});
-      value_row(result.rows[i], palette);
+      value_row(result.rows[i], i, palette, copied, now);
     }
     ImGui::PopID();
     space(2.0f);

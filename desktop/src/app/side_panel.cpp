@@ -12,6 +12,7 @@
 
 #include "app/app_state.h"
 #include "app/panels.h"
+#include "app/theme.h"
 #include "app/text_wrap.h"
 #include "app/ui_kit.h"
 #include "data/builtin_data.h"
@@ -57,10 +58,16 @@ bool hit_row(const SearchHit& hit, size_t index, bool highlighted, bool scroll_t
   return clicked;
 }
 
-void search_results(AppState& app, const Palette& palette, const std::vector<SearchHit>& hits, bool highlight_moved) {
+// `hits` are the close ones of the `found`.
+void search_results(AppState& app, const Palette& palette, const std::vector<SearchHit>& found,
+                    const std::vector<SearchHit>& hits, bool highlight_moved) {
   if (search::trim_white_space(app.search_text).empty()) return;
-  if (hits.empty()) {
+  if (found.empty()) {
     label("Nothing matches. Try fewer or shorter words.", palette.muted);
+    return;
+  }
+  if (hits.empty()) {
+    label("No close match. Try other words, or empty the box to browse the topics.", palette.muted);
     return;
   }
   std::optional<size_t> clicked;
@@ -99,7 +106,7 @@ void topic_capabilities(const data::IndexTopic& topic, const std::optional<Capab
   }
 }
 
-void model_header(const data::IndexModel& model, const Palette& palette,
+void model_header(const data::IndexModel& model, const Palette& palette, bool dark,
                   const std::optional<CapabilityRef>& revealed, const std::optional<CapabilityRef>& open_page,
                   bool& overview, std::optional<std::string>& clicked) {
   overview = model_overview(model, palette) || overview;
@@ -114,7 +121,13 @@ void model_header(const data::IndexModel& model, const Palette& palette,
     bool open;
     {
       ScopedFont f(FontFamily::Proportional, 13.5f);
-      ImGui::PushStyleColor(ImGuiCol_Text, ImGui::ColorConvertU32ToFloat4(packed(palette.muted)));
+      // A topic header is a grey bar with the page's text colour, never
+      // the accent tint of the selected capability below it.
+      const Visuals& look = visuals(dark);
+      ImGui::PushStyleColor(ImGuiCol_Text, ImGui::ColorConvertU32ToFloat4(packed(palette.text)));
+      ImGui::PushStyleColor(ImGuiCol_Header, ImGui::ColorConvertU32ToFloat4(packed(look.inactive.weak_bg_fill)));
+      ImGui::PushStyleColor(ImGuiCol_HeaderHovered, ImGui::ColorConvertU32ToFloat4(packed(look.hovered.weak_bg_fill)));
+      ImGui::PushStyleColor(ImGuiCol_HeaderActive, ImGui::ColorConvertU32ToFloat4(packed(look.active.weak_bg_fill)));
       // The header's text follows its arrow and stops short of its right end.
       const ImGuiStyle& style = ImGui::GetStyle();
       const float room = ImGui::GetContentRegionAvail().x - ImGui::GetFontSize() - 4.0f * style.FramePadding.x;
@@ -122,7 +135,7 @@ void model_header(const data::IndexModel& model, const Palette& palette,
         return ImGui::CalcTextSize(t.data(), t.data() + t.size()).x;
       });
       open = ImGui::TreeNodeEx("##topic", ImGuiTreeNodeFlags_CollapsingHeader, "%s", shown.c_str());
-      ImGui::PopStyleColor();
+      ImGui::PopStyleColor(4);
       if (shown != topic.name && ImGui::IsItemHovered()) ImGui::SetTooltip("%s", topic.name.c_str());
     }
     if (open) topic_capabilities(topic, open_page, revealed.has_value(), model.id, palette, clicked);
@@ -140,7 +153,7 @@ void model_navigator(AppState& app, const Palette& palette) {
   bool overview = false;
   std::optional<std::string> clicked;
   for (const data::IndexModel& model : data::models_index()) {
-    if (model.id == kBuiltinModel) model_header(model, palette, revealed, open_page, overview, clicked);
+    if (model.id == kBuiltinModel) model_header(model, palette, app.dark, revealed, open_page, overview, clicked);
   }
   if (clicked) {
     data::open_capability(app, kBuiltinModel, *clicked, true);
@@ -168,7 +181,10 @@ void search_box(AppState& app, const Palette& palette) {
   const bool let_go = ImGui::IsItemDeactivated();
   if (changed) app.selected_hit = 0;
 
-  std::vector<SearchHit> hits = search::search_capabilities(app.search_text, kSearchLimit);
+  // Only hits that answer the text closely are listed, and opened by Enter:
+  // a first hit that merely shares a word would open an unrelated page.
+  std::vector<SearchHit> found = search::search_capabilities(app.search_text, kSearchLimit);
+  std::vector<SearchHit> hits = search::close_hits(found);
 
   bool moved = false;
   // The toolkit lets the box go on Escape (restoring the text it had when
@@ -186,6 +202,7 @@ void search_box(AppState& app, const Palette& palette) {
     if (ImGui::IsKeyPressed(GLFW_KEY_ESCAPE, false)) {
       app.search_text.clear();
       app.focus_search = true;
+      found.clear();
       hits.clear();
     }
   }
@@ -199,7 +216,7 @@ void search_box(AppState& app, const Palette& palette) {
     if (search::trim_white_space(app.search_text).empty()) {
       model_navigator(app, palette);
     } else {
-      search_results(app, palette, hits, moved);
+      search_results(app, palette, found, hits, moved);
     }
   }
   ImGui::EndChild();

@@ -22,7 +22,7 @@ constexpr Rgba rgb(uint8_t r, uint8_t g, uint8_t b, uint8_t a = 255) { return Rg
 Visuals make_light() {
   Visuals v;
   v.dark = false;
-  const Rgba accent = rgb(224, 48, 111);
+  const Rgba accent = rgb(184, 36, 90);  // the palette's, readable on white and the panels
   v.panel_fill = rgb(245, 244, 248);
   v.window_fill = rgb(255, 255, 255);
   v.window_stroke = {1.0f, rgb(190, 190, 190)};
@@ -36,7 +36,7 @@ Visuals make_light() {
   v.hyperlink_color = accent;
   v.warn_fg_color = rgb(255, 100, 0);
   v.error_fg_color = rgb(255, 0, 0);
-  v.selection_fill = rgb(56, 12, 28, 64);  // the accent scaled by 0.25
+  v.selection_fill = rgb(46, 9, 23, 64);  // the accent scaled by 0.25
   v.selection_stroke = {1.0f, accent};
   v.text_cursor = {2.0f, rgb(0, 83, 125)};
   v.cursor_blink_on = 0.5f;
@@ -391,6 +391,8 @@ ImGuiStyle theme_style(bool dark) {
   }
   ImVec4* c = style.Colors;
   c[ImGuiCol_Text] = vec(v.noninteractive.fg_stroke.color);
+  // Hints in empty boxes are read, not decoration: the secondary text colour.
+  c[ImGuiCol_TextDisabled] = vec(palette(dark).muted);
   c[ImGuiCol_WindowBg] = vec(v.window_fill);
   c[ImGuiCol_PopupBg] = vec(v.window_fill);
   // One border colour serves every frame and separator: the widgets'
@@ -428,6 +430,9 @@ ImGuiStyle theme_style(bool dark) {
   style.FrameRounding = v.inactive.rounding;
   style.GrabRounding = v.inactive.rounding;
   style.FrameBorderSize = v.inactive.bg_stroke.width;
+  // A disabled control ("Ask" before a question is typed) still reads at
+  // 4.5:1; the toolkit's 0.6 fades it below that in the light theme.
+  style.DisabledAlpha = 0.75f;
   text_styles(style);
   return style;
 }

@@ -200,15 +200,23 @@ void open_question_result(app::AppState& app, std::string_view model_id, std::st
     return;
   }
 
+  // A question read in part is finished on the form: the inputs it gave no
+  // value for keep the worked example's, and each box says where its value
+  // came from. A reading the reader solved leaves them to their defaults.
+  const bool in_part = same && !reading.answered;
   std::optional<std::string> missing;
   for (app::InputField& field : form.inputs) {
     if (is_target(field)) continue;
     if (const app::ReadValue* v = read_value(field.name)) {
       field.value = v->value;
       if (!field.si_unit.empty() && field.si_unit != "1") field.unit = v->unit;
+      field.source = "from your question";
+    } else if (in_part && !field.value.empty()) {
+      field.source = "worked example";
     } else {
       field.value.clear();
     }
+    if (!field.source.empty()) field.source_value = field.value;
     if (!missing && field.required && py::trim_space(field.value).empty()) missing = field.name;
   }
 

@@ -7,10 +7,12 @@
 #include <mutex>
 #include <optional>
 
+#include "ask/search.h"
 #include "data/builtin_data.h"
 #include "json/json.h"
 #include "lib/builtin_model.h"
 #include "lib/entries.h"
+#include "lib/model_info.h"
 
 namespace search {
 
@@ -105,6 +107,17 @@ std::vector<app::SearchHit> run_search(std::string_view query, size_t limit) {
     hits.push_back(make_hit(kModelId, key->text(), text_member(item, "name"), text_member(item, "topic"),
                             score_of(item)));
   }
+  try {
+    const std::vector<std::pair<std::string, float>> shares = ask::query_shares(model::BUILTIN.model(), query);
+    for (app::SearchHit& hit : hits) {
+      hit.match = 0.0f;
+      for (const auto& [key, share] : shares) {
+        if (key == hit.key) hit.match = share;
+      }
+    }
+  } catch (...) {
+    // Without the measure every hit counts as close.
+  }
   std::stable_sort(hits.begin(), hits.end(), [](const app::SearchHit& a, const app::SearchHit& b) {
     if (a.score > b.score) return true;
     if (b.score > a.score) return false;
@@ -164,6 +177,11 @@ app::SearchHit make_hit(std::string_view model_id, std::string_view key, std::st
     hit.model_name = std::string(model_id);
   }
   return hit;
+}
+
+std::vector<app::SearchHit> close_hits(std::vector<app::SearchHit> hits) {
+  std::erase_if(hits, [](const app::SearchHit& hit) { return hit.match < kCloseMatch; });
+  return hits;
 }
 
 size_t search_runs() { return g_runs.load(std::memory_order_relaxed); }

@@ -22,6 +22,14 @@ std::string_view trim_white_space(std::string_view text);
 // blank query gives none without searching. Never fails; any thread.
 std::vector<app::SearchHit> search_capabilities(std::string_view query, size_t limit);
 
+// A hit answers a query closely when it holds at least this share of it
+// (weighed by rarity): below it, a hit shares a word or two with the query
+// and little else.
+inline constexpr float kCloseMatch = 0.6f;
+
+// The hits that answer their query closely, in their order.
+std::vector<app::SearchHit> close_hits(std::vector<app::SearchHit> hits);
+
 // A hit whose names come from the models index when it lists the key.
 app::SearchHit make_hit(std::string_view model_id, std::string_view key, std::string_view name,
                         std::string_view topic, float score);

@@ -18,6 +18,7 @@ namespace {
 
 const std::string kModelId = "transportation";
 constexpr size_t kMaxAlternatives = 6;
+constexpr size_t kSearchLimit = 60;
 
 const std::string kBlankQuestion = "Type a question, e.g. one of the worked examples.";
 const std::string kNotRead =
@@ -106,10 +107,15 @@ std::vector<app::SearchHit> alternative_hits(const json::Value& answer) {
 
 app::UnreadQuestion unread(const json::Value& answer, std::string_view question) {
   app::UnreadQuestion out;
-  out.closest = alternative_hits(answer);
   const json::Value* outcome = answer.find("outcome");
-  if (outcome && outcome->is_string() && outcome->text() == "AMBIGUOUS") out.message = text_or_empty(answer.find("message"));
-  if (out.closest.empty()) out.closest = search_capabilities(question, kMaxAlternatives);
+  if (outcome && outcome->is_string() && outcome->text() == "AMBIGUOUS") {
+    out.message = text_or_empty(answer.find("message"));
+    out.closest = alternative_hits(answer);
+  } else {
+    // Only capabilities that answer much of the question are offered: a
+    // list of whatever shares a word with it would send the user astray.
+    out.closest = close_hits(search_capabilities(question, kSearchLimit));
+  }
   if (out.closest.size() > kMaxAlternatives) out.closest.resize(kMaxAlternatives);
   if (out.message.empty()) out.message = kNotRead;
   return out;
@@ -189,7 +195,12 @@ void run_question(app::AppState& app) {
   if (trimmed.empty()) return;
   QuestionAnswer answer = read_question(trimmed);
   if (auto* not_read = std::get_if<app::UnreadQuestion>(&answer)) {
+    // The card stands on the home page, from its top: the last page's
+    // inputs belong to another question.
     app.question_result.reset();
+    app.question_capability.reset();
+    app.page = app::Home{};
+    app.scroll_to_top = true;
     app.unread_question = std::move(*not_read);
     return;
   }

@@ -218,29 +218,113 @@ std::vector<ScoredEntry> score_entries(const ReaderIndex& ix, const std::vector<
   return out;
 }
 
-std::string search_index(const ReaderIndex& ix, std::string_view query, size_t limit) {
-  const std::string_view kept = query.substr(0, py::utf8_offset(query, kQueryChars));
-  bool typing = kept.empty();
-  if (!kept.empty()) {
-    size_t last = py::utf8_prev(kept, kept.size());
-    typing = !py::is_space(py::utf8_decode(kept, last));
+namespace {
+
+// A query word's weight in the share of the query a capability answers.
+struct TermWeight {
+  float rarity;  // the word's weight in the model; a word it does not know weighs as its rarest
+  bool whole;    // written in capitals: an abbreviation, which only a whole word answers
+};
+
+// "LOS", "PRT": two to five letters, all capitals.
+bool is_abbreviation(std::string_view text) {
+  if (text.size() < 2 || text.size() > 5) return false;
+  return std::all_of(text.begin(), text.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
+}
+
+float rarity(const ReaderIndex& ix, const std::string& word) {
+  const float known = ix.word_weight(word);
+  return known > 0.0f ? known : std::log(static_cast<float>(ix.entries.size()) + 1.0f);
+}
+
+// For each entry, how much of the query it answers, 0 to 1: each query word
+// weighed by its rarity and credited with the best match the entry holds for
+// it (a whole word 1, a prefix or a near spelling its lower weight). A hit
+// with a high score may still answer little of the query ("peak hour
+// factor" shares only "factor" with a rollover threshold); this tells the
+// two apart.
+std::vector<float> query_share(const ReaderIndex& ix, const std::vector<QueryTerm>& terms,
+                               const std::vector<TermWeight>& weights) {
+  const size_t count = ix.entries.size();
+  std::vector<float> credit(count, 0.0f), best(count);
+  float total = 0.0f;
+  for (size_t t = 0; t < terms.size(); ++t) {
+    std::fill(best.begin(), best.end(), 0.0f);
+    for (const WordMatch& m : terms[t]) {
+      if (weights[t].whole && m.weight < kExact) continue;
+      const int64_t id = ix.vocabulary_position(m.word);
+      if (id < 0) continue;
+      for (const Posting& p : ix.postings[static_cast<size_t>(id)]) best[p.entry] = std::max(best[p.entry], m.weight);
+    }
+    for (size_t e = 0; e < count; ++e) credit[e] += weights[t].rarity * best[e];
+    total += weights[t].rarity;
+  }
+  if (total > 0.0f) {
+    for (float& c : credit) c /= total;
+  }
+  return credit;
+}
+
+// The query as the search reads it: its first characters, its words'
+// matches in the vocabulary (stop words dropped unless still being typed,
+// hyphenated words also by their pieces) and their weights in the share.
+struct ReadQuery {
+  std::string_view kept;
+  std::vector<QueryTerm> terms;
+  std::vector<TermWeight> weights;
+};
+
+ReadQuery read_query(const ReaderIndex& ix, std::string_view query) {
+  ReadQuery q;
+  q.kept = query.substr(0, py::utf8_offset(query, kQueryChars));
+  bool typing = q.kept.empty();
+  if (!q.kept.empty()) {
+    size_t last = py::utf8_prev(q.kept, q.kept.size());
+    typing = !py::is_space(py::utf8_decode(q.kept, last));
   }
   std::vector<std::string> words;
-  for (const QuestionToken& t : tokenize(kept)) {
+  std::vector<bool> capitals;
+  for (const QuestionToken& t : tokenize(q.kept)) {
     if (t.kind != TokenKind::Word) continue;
     words.push_back(without_apostrophes(t.lower));
+    capitals.push_back(is_abbreviation(t.text));
     if (words.size() == kQueryWords) break;
   }
-  std::vector<QueryTerm> terms;
   for (size_t i = 0; i < words.size(); ++i) {
     const bool typing_word = typing && i + 1 == words.size();
     if (is_stop_word(words[i]) && !typing_word) continue;
-    terms.push_back(match_core(ix.vocabulary, &ix.vocabulary_chars, normalize_word(words[i]), typing_word));
+    const std::string normal = normalize_word(words[i]);
+    q.terms.push_back(match_core(ix.vocabulary, &ix.vocabulary_chars, normal, typing_word));
+    q.weights.push_back({rarity(ix, normal), capitals[i]});
     if (words[i].find('-') == std::string::npos) continue;
     for (const std::string_view piece : hyphen_pieces(words[i])) {
-      if (piece.size() >= 2) terms.push_back(match_core(ix.vocabulary, &ix.vocabulary_chars, normalize_word(piece), false));
+      if (piece.size() < 2) continue;
+      const std::string normal_piece = normalize_word(piece);
+      q.terms.push_back(match_core(ix.vocabulary, &ix.vocabulary_chars, normal_piece, false));
+      q.weights.push_back({rarity(ix, normal_piece), capitals[i]});
     }
   }
+  return q;
+}
+
+}  // namespace
+
+std::vector<std::pair<std::string, float>> query_shares(const model::Model& model, std::string_view query) {
+  const std::shared_ptr<const ReaderIndex> index = reader_index(model);
+  const ReadQuery q = read_query(*index, query);
+  std::vector<std::pair<std::string, float>> out;
+  if (q.terms.empty()) return out;
+  const std::vector<float> share = query_share(*index, q.terms, q.weights);
+  for (size_t e = 0; e < share.size(); ++e) {
+    if (share[e] > 0.0f) out.emplace_back(index->entries[e].key, share[e]);
+  }
+  return out;
+}
+
+std::string search_index(const ReaderIndex& ix, std::string_view query, size_t limit) {
+  const ReadQuery q = read_query(ix, query);
+  const std::string_view kept = q.kept;
+  const std::vector<QueryTerm>& terms = q.terms;
   if (terms.empty()) return "[]";
 
   std::string compare = py::to_lower(py::trim_space(kept));

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "ask/index.h"
@@ -48,6 +49,14 @@ std::vector<ScoredEntry> score_entries(const ReaderIndex& index, const std::vect
 // The best `limit` capabilities for a query as a compact JSON list of
 // {"key","name","kind","topic","score","snippet"}; "[]" when none.
 std::string search(const model::Model& model, std::string_view query, size_t limit);
+// How much of a query each capability answers, 0 to 1, for those that answer
+// any of it: the query's words (as the search reads them) weighed by their
+// rarity in the model, a word it does not know as its rarest, each credited
+// with the best match the capability holds for it (a whole word 1, a prefix
+// or a near spelling its lower weight; a word typed in capitals, an
+// abbreviation, only whole). A hit with a high score may still answer little
+// of the query: this tells the two apart.
+std::vector<std::pair<std::string, float>> query_shares(const model::Model& model, std::string_view query);
 // The same over an index already at hand.
 std::string search_index(const ReaderIndex& index, std::string_view query, size_t limit);
 
