@@ -275,7 +275,6 @@ std::optional<std::string> run_window(WindowOptions options, const AppCreator& c
     if (handler) handler->update();
     if (scroll_pending()) frames_left = std::max(frames_left, 2);
     ImGui::Render();
-    report_frame(*ImGui::GetDrawData());
     int fb_w = 0, fb_h = 0;
     glfwGetFramebufferSize(window, &fb_w, &fb_h);
     glViewport(0, 0, fb_w, fb_h);
@@ -283,6 +282,9 @@ std::optional<std::string> run_window(WindowOptions options, const AppCreator& c
     glClear(GL_COLOR_BUFFER_BIT);
     draw_frame(*ImGui::GetDrawData(), fb_w, fb_h);
     glfwSwapBuffers(window);
+    // After the swap, so that a window test that reads a frame's report
+    // finds the frame's pixels on the screen.
+    report_frame(*ImGui::GetDrawData());
     --frames_left;
 
     if (!atlas_released) {
