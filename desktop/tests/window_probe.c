@@ -37,8 +37,7 @@
  * is not measured), and the two must differ by at
  * least 4.5:1 (WCAG's contrast ratio). A frame still being put on screen
  * can mismatch its report, so a failing measure is taken again until it
- * passes or the screen and the frame have stayed the same over three
- * measures.
+ * passes or the screen and the frame have stayed the same for five seconds.
  * Prints key=value lines: first_frame_ms, rss_kib, pixel.NAME, found.NAME,
  * hover, text.NAME, contrast.NAME, class, exit.
  * Exit status 0 when every expectation held and the program exited with 0.
@@ -806,19 +805,22 @@ int main(int argc, char** argv) {
       XSync(display, False);
       double start = now_ms();
       while (!frame_pointer_at(rx, ry) && now_ms() - start < timeout_ms) sleep_ms(20);
-      int faults = -1, measured = 0, same = 0;
+      int faults = -1, measured = 0;
+      double unchanged_since = now_ms();
       char* last_frame = NULL;
       XImage* last_image = NULL;
       for (;;) {
         pump_report();
         faults = contrast_faults(display, p->name, 0, &measured);
         if (faults == 0 || now_ms() - start >= timeout_ms) break;
-        /* Settled: the same frame and the same pixels over the last three
-         * measures. */
+        /* Settled: the same frame and the same pixels for five seconds, long
+         * enough for a busy machine to put a frame it has reported on the
+         * screen, or to report one it has put there. */
         XImage* image = XGetImage(display, DefaultRootWindow(display), 0, 0, (unsigned)(fw > 1 ? fw : 1),
                                   (unsigned)(fh > 1 ? fh : 1), AllPlanes, ZPixmap);
-        same = last_frame && g_frame && strcmp(last_frame, g_frame) == 0 && same_image(last_image, image) ? same + 1 : 0;
-        const int settled = same >= 2;
+        const int same = last_frame && g_frame && strcmp(last_frame, g_frame) == 0 && same_image(last_image, image);
+        if (!same) unchanged_since = now_ms();
+        const int settled = same && now_ms() - unchanged_since >= 5000.0;
         free(last_frame);
         last_frame = g_frame ? strdup(g_frame) : NULL;
         if (last_image) XDestroyImage(last_image);
