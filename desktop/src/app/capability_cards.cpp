@@ -194,8 +194,8 @@ void compute_bar(bool busy, PageRequests& requests, Rgba muted) {
 const char* instruction(const CapabilityForm& form) {
   bool question = false, example = false;
   for (const InputField& f : form.inputs) {
-    question = question || f.source == "from your question";
-    example = example || f.source == "worked example";
+    question = question || f.source == kFromQuestion;
+    example = example || f.source == kFromExample;
   }
   if (form.choose_target) {
     return "Choose the quantity to find, fill in the others (any unit of the right kind), then press Compute.";

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -18,6 +19,10 @@ struct CapData;
 }
 
 namespace app {
+
+// Where a box's value came from, on a page opened from a question.
+inline constexpr std::string_view kFromQuestion = "from your question";
+inline constexpr std::string_view kFromExample = "worked example";
 
 // One input of a capability page.
 struct InputField {

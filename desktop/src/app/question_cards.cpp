@@ -78,7 +78,7 @@ std::string value_list(const std::vector<ReadValue>& values) {
 std::vector<ReadValue> kept_from_example(const CapabilityPage& page) {
   std::vector<ReadValue> kept;
   for (const InputField& field : page.form.inputs) {
-    if (field.source == "worked example" && field.value == field.source_value) {
+    if (field.source == kFromExample && field.value == field.source_value) {
       const bool unit = !field.si_unit.empty() && field.si_unit != "1";
       kept.push_back(ReadValue{field.name, field.value, unit ? field.unit : std::string()});
     }
@@ -96,13 +96,7 @@ std::string echoed_question(std::string_view question, size_t lines, float width
   std::string out;
   for (size_t i = 0; i + 1 < lines; ++i) out += std::string(broken[i]) + "\n";
   // The last line shown ends in "…" even when its own words fit.
-  const std::string_view last = broken[lines - 1];
-  const std::string ellipsis = "\xE2\x80\xA6";
-  std::string cut = fit_with_ellipsis(std::string(last) + " " + ellipsis, width, measure);
-  if (cut.size() < ellipsis.size() || cut.compare(cut.size() - ellipsis.size(), ellipsis.size(), ellipsis) != 0) {
-    cut += ellipsis;
-  }
-  return out + cut;
+  return out + fit_with_ellipsis(std::string(broken[lines - 1]) + " \xE2\x80\xA6", width, measure);
 }
 
 void question_page(std::string_view question, const Palette& palette, const UnreadQuestion& unread,

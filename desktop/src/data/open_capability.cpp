@@ -210,9 +210,9 @@ void open_question_result(app::AppState& app, std::string_view model_id, std::st
     if (const app::ReadValue* v = read_value(field.name)) {
       field.value = v->value;
       if (!field.si_unit.empty() && field.si_unit != "1") field.unit = v->unit;
-      field.source = "from your question";
+      field.source = app::kFromQuestion;
     } else if (in_part && !field.value.empty()) {
-      field.source = "worked example";
+      field.source = app::kFromExample;
     } else {
       field.value.clear();
     }
