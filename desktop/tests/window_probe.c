@@ -508,6 +508,10 @@ static unsigned modal_colour(XImage* image, int x0, int y0, int x1, int y1) {
   return best;
 }
 
+/* The lowest contrast of the last measure, and its run's text. */
+static double g_lowest = 0.0;
+static char g_lowest_text[200] = "";
+
 /* Measures every text run of the newest frame whole in view against the
  * screen; prints the runs below 4.5:1 when `report`. The number of such
  * runs, or -1 without a frame or an image. */
@@ -518,8 +522,8 @@ static int contrast_faults(Display* display, const char* name, int report, int* 
   XImage* image = XGetImage(display, DefaultRootWindow(display), 0, 0, (unsigned)fw, (unsigned)fh, AllPlanes, ZPixmap);
   if (!image) return -1;
   int faults = 0;
-  double lowest = 1e9;
-  char lowest_text[200] = "";
+  g_lowest = 1e9;
+  g_lowest_text[0] = 0;
   for (const char* line = g_frame; line && *line; line = strchr(line, '\n') ? strchr(line, '\n') + 1 : NULL) {
     if (strncmp(line, "text\t", 5) != 0) continue;
     char* fields[6];
@@ -545,9 +549,9 @@ static int contrast_faults(Display* display, const char* name, int report, int* 
             }
           }
         }
-        if (ratio < lowest) {
-          lowest = ratio;
-          snprintf(lowest_text, sizeof lowest_text, "%s", fields[5]);
+        if (ratio < g_lowest) {
+          g_lowest = ratio;
+          snprintf(g_lowest_text, sizeof g_lowest_text, "%s", fields[5]);
         }
         if (ratio < 4.5) {
           ++faults;
@@ -561,7 +565,6 @@ static int contrast_faults(Display* display, const char* name, int report, int* 
     free(copy);
   }
   XDestroyImage(image);
-  if (report) printf("contrast.%s.lowest=%.2f \"%s\"\n", name, lowest, lowest_text);
   return faults;
 }
 
@@ -830,9 +833,11 @@ int main(int argc, char** argv) {
       }
       free(last_frame);
       if (last_image) XDestroyImage(last_image);
-      faults = contrast_faults(display, p->name, 1, &measured);
-      printf("contrast.%s=%s runs=%d after_ms=%.1f\n", p->name, faults == 0 && measured > 0 ? "ok" : "failed",
-             measured, now_ms() - start);
+      /* A measure that passed stands; another now could meet a frame on
+       * its way to the screen. A failing one is shown run by run. */
+      if (faults != 0) faults = contrast_faults(display, p->name, 1, &measured);
+      printf("contrast.%s=%s runs=%d lowest=%.2f \"%s\" after_ms=%.1f\n", p->name,
+             faults == 0 && measured > 0 ? "ok" : "failed", measured, g_lowest, g_lowest_text, now_ms() - start);
       if (faults != 0 || measured == 0) ok = 0;
     } else if (!save_png(display, steps[k].path)) {
       fprintf(stderr, "window_probe: could not write %s\n", steps[k].path);
