@@ -147,7 +147,10 @@ TEST(AskDataShapes, DataWrittenAsDataIsRead) {
 }
 
 // A shape read only in part, or whose words do not say which number is
-// which, is never solved: the answer says what to write.
+// which, is never solved; nor is data two capabilities take alike (a
+// network and its speeds: a route or a skim; two lists: a queue per
+// interval or first come first served) without the words that choose. The
+// answer says what to write.
 struct Unsure {
   const char* question;
   const char* note;  // a piece of the message
@@ -159,6 +162,9 @@ const Unsure kUnsure[] = {
      "give one for every link"},
     {"All-or-nothing assignment on links A-B 3 km, B-C 4 km, A-C 8 km with trips A-C 500, B-C 100",
      "not in the unit of network"},
+    {"All-or-nothing: A-B 4, B-C 3, A-C 9; A-C 600, B-C 200", "name them"},
+    {"Links 1-2 5 km, 2-3 7 km, 1-3 15 km; speeds 40, 40, 90 kph", "origin"},
+    {"Queue from arrivals 30, 45, 60, 20 and 40, 40, 40, 40", "tells this capability from"},
 };
 
 TEST(AskDataShapes, AShapeReadInPartAsks) {

@@ -216,12 +216,30 @@ void give_links(ReadingState& s, const std::vector<LinkList>& lists) {
       if (fit[r][c]) m[r][c] = 0.01f + label_score(words, s.input_words(*open[c]), s.index.word_weights);
     }
   }
+  // A list that fits one open input only takes it ("A-B 4 min" are times,
+  // not trips); the words place the others.
   std::vector<std::pair<size_t, size_t>> pairs;
-  if (lists.size() == 1 && open.size() == 1) {
-    if (fit[0][0]) pairs.emplace_back(0, 0);
-  } else {
-    pairs = assign_best(m, 1.25f).pairs;
+  std::vector<bool> row_done(lists.size(), false), column_done(open.size(), false);
+  for (bool changed = true; changed;) {
+    changed = false;
+    for (size_t r = 0; r < lists.size(); ++r) {
+      if (row_done[r]) continue;
+      std::vector<size_t> fits;
+      for (size_t c = 0; c < open.size(); ++c) {
+        if (!column_done[c] && fit[r][c]) fits.push_back(c);
+      }
+      if (fits.size() != 1) continue;
+      pairs.emplace_back(r, fits[0]);
+      row_done[r] = column_done[fits[0]] = true;
+      changed = true;
+    }
   }
+  for (size_t r = 0; r < lists.size(); ++r) {
+    for (size_t c = 0; c < open.size(); ++c) {
+      if (row_done[r] || column_done[c]) m[r][c] = 0.0f;
+    }
+  }
+  for (const auto& [r, c] : assign_best(m, 1.25f).pairs) pairs.emplace_back(r, c);
   std::vector<bool> placed(lists.size(), false);
   for (const auto& [r, c] : pairs) {
     placed[r] = true;
@@ -259,12 +277,18 @@ void give_links(ReadingState& s, const std::vector<LinkList>& lists) {
     const bool fits_any = std::any_of(fit[r].begin(), fit[r].end(), [](const auto& f) { return f.has_value(); });
     if (!fits_any) {
       s.note("the numbers of the links are not in the unit of " + open[0]->symbol + " (" + open[0]->meaning + ")");
-    } else if (lists.size() > 1) {
-      s.note("which list of links is which is not clear from the words before them");
     }
     take(s, lists[r].first, lists[r].end);
     ++s.reading.stated;
-    s.leave_unplaced(lists[r].first);
+    // Links this capability takes, but the words do not say as which input:
+    // its data all the same, left for the user to place.
+    if (fits_any) {
+      const std::string why = "which list of links is which is not clear from the words before them: name them "
+                              "('links ...', 'trips ...')";
+      if (std::find(s.reading.doubt.begin(), s.reading.doubt.end(), why) == s.reading.doubt.end()) s.note(why);
+    } else {
+      s.leave_unplaced(lists[r].first);
+    }
   }
   for (const auto& [r, c] : pairs) give_ends(s, lists[r]);
 }
@@ -326,9 +350,9 @@ void give_pairs(ReadingState& s, const std::vector<PairList>& lists) {
       take(s, p.first, p.end);
       const std::optional<bool> swapped = pairs_swapped(s, p, *open[0], *open[1]);
       if (!swapped) {
+        // The pairs are this capability's data all the same.
         s.note("which number of each pair is the " + open[0]->symbol + " and which the " + open[1]->symbol +
                " is not clear: say which comes first");
-        s.leave_unplaced(p.first);
         continue;
       }
       std::vector<const DataNumber*> a, b;

@@ -5,6 +5,7 @@
 // not read again.
 #include "ask/shapes.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 
@@ -131,6 +132,18 @@ std::optional<LinkList> link_list(Cursor& c, size_t k) {
   list.first = k;
   size_t at = k;
   while (auto link = link_at(c, at)) {
+    // A ";" between links written with a unit and links without one parts
+    // two lists ("A-B 4 min, B-C 3 min; A-C 600, B-C 200").
+    if (!list.links.empty() && c.is(list.end, ";") &&
+        list.links.back().value.unit.has_value() != link->first.value.unit.has_value()) {
+      break;
+    }
+    // A pair of places met again begins another list (the trips on a
+    // network just given).
+    if (std::any_of(list.links.begin(), list.links.end(),
+                    [&](const Link& l) { return l.from == link->first.from && l.to == link->first.to; })) {
+      break;
+    }
     list.links.push_back(std::move(link->first));
     list.end = link->second;
     at = c.after_separator(list.end);
