@@ -104,6 +104,7 @@ TEST(CapabilitySearch, CloseHitsAnswerMostOfTheQuery) {
       {"PRT", "transport_stopping_sight_distance"},  // an abbreviation the model knows
       {"peak hour factor", nullptr},
       {"LOS", nullptr},  // an abbreviation is not the start of "loss"
+      {"level of service", nullptr},
       {"purple elephants dance on the moon with queues and trains", nullptr},
       {"How heavy is a pumpkin?", nullptr},
   };
