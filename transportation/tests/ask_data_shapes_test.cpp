@@ -116,6 +116,9 @@ const Solved kSolved[] = {
      "gravity_model", R"({"O":[400,600],"D":[500,500],"costs":[[6,14],[13,5]],"beta":0.1})"},
     {"Gravity model, beta 0.09: productions 350, 650; attractions 600, 400; times row 1: 5, 11; row 2: 10, 6",
      "gravity_model", R"({"O":[350,650],"D":[600,400],"costs":[[5,11],[10,6]],"beta":0.09})"},
+    {"Gravity model trip matrix for zones 1, 2 and 3 with productions 500, 300 and 200, attractions 400, 350 and 250, "
+     "beta 0.1 and travel times row 1: 5, 12, 20; row 2: 12, 6, 15; row 3: 20, 15, 7",
+     "gravity_model", R"({"O":[500,300,200],"D":[400,350,250],"costs":[[5,12,20],[12,6,15],[20,15,7]],"beta":0.1})"},
     // rows of a table and matrices
     {"Trip generation regression on zone data (households, jobs, trips): A 300, 500, 700; B 420, 610, 950; C 150, 380, "
      "400; D 510, 720, 1210. Forecast a new zone with 350 households and 600 jobs.",

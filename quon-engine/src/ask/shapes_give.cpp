@@ -729,7 +729,9 @@ bool shape_asks_primary(ReadingState& s) {
       if (!counts(w)) continue;
       ++content;
       mine += ours.contains(w);
-      theirs += !ours.contains(w) && known(w);
+      const bool input = std::any_of(p.inputs.begin(), p.inputs.end(),
+                                     [&](const model::InputSpec& in) { return s.input_words(in).contains(w); });
+      theirs += !ours.contains(w) && !input && known(w);
     }
   }
   WordSet said;  // the question's words that are not data

@@ -626,6 +626,29 @@ DataShapes read_shapes(const Tokens& tokens, const std::vector<bool>& used, cons
     c.take(k, end);
     k = end - 1;
   }
+  for (size_t k = 0; k + 1 < tokens.size(); ++k) {
+    // "zones 1, 2 and 3", "origins 1 to 4": the numbers that name zones are
+    // labels, no values.
+    if (taken[k] || tokens[k].kind != TokenKind::Word) continue;
+    std::string word = tokens[k].lower;
+    if (word.ends_with("s")) word.pop_back();
+    if (!numbering.contains(word) || word == tokens[k].lower) continue;
+    size_t p = k + 1, next = 1, end = k + 1;
+    while (c.digits(p) && tokens[p].value == static_cast<double>(next)) {
+      ++next;
+      end = p + 1;
+      p = c.after_separator(p + 1);
+      if (c.word(p, "to") && c.digits(p + 1)) {
+        next = static_cast<size_t>(tokens[p + 1].value) + 1;
+        end = p + 2;
+        p = c.after_separator(p + 2);
+      }
+    }
+    if (next < 3) continue;
+    out.label_groups.emplace_back(k + 1, end);
+    c.take(k + 1, end);
+    k = end - 1;
+  }
   for (size_t k = 0; k < tokens.size(); ++k) {
     if (std::optional<DataList> l = unit_first_list(c, k)) {
       k = l->end - 1;
