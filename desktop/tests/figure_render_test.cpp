@@ -39,6 +39,8 @@ TEST(FigureRender, DarkRecolouring) {
       {"#85828F", "#85828F"},      // exact case only
       {"#85828f#85828f", "#b4b1bf#b4b1bf"},
       {"#123456", "#123456"},
+      // the figures' texts, a heat cell's dark number and the key's panel
+      {"#514e5b #0a6b46 #111016 #fffffe", "#b9b6c4 #3dd69b #ffffff #1d1c25"},
   };
   for (auto [in, out] : cases) EXPECT_EQ(compute::recolour_for_dark(in), out) << in;
 }

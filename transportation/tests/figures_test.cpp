@@ -78,7 +78,7 @@ TEST(FiguresJson, BrakingWorkedExampleSweepsSpeedThenDeceleration) {
   EXPECT_EQ(list[0].title, "Braking distance as initial speed varies");
   EXPECT_EQ(list[0].caption,
             "Braking distance as v runs from 25 to 175 km/h, every other input as you entered it (41 solutions). "
-            "Marked: your v = 100 km/h gives d = 113.5. Your inputs: v = 100 km/h, a = 3.4 m/s^2.");
+            "Marked: your v = 100 km/h gives d = 113.5 m. Your inputs: v = 100 km/h, a = 3.4 m/s^2.");
   EXPECT_EQ(list[1].slug, "transport-braking-distance-live-2");
   EXPECT_EQ(list[1].title, "Braking distance as deceleration (magnitude) varies");
   EXPECT_EQ(list[1].caption.rfind("Braking distance as a runs from 0.85 to 5.95 m/s^2, every other input as you "
@@ -233,9 +233,9 @@ TEST(FiguresJson, NetworkAndDemandExamplesDrawTheirKinds) {
       {"transport_all_or_nothing_assignment",
        {"The network of network (4 nodes, 10 edges)", "The computed flow on each link in the order given"}},
       {"transport_fastest_route",
-       {"Travel time as speed on each road in km/h, in the same order,... varies",
+       {"Travel time as speed on each road, in the same order, entry 6 (km/h) varies",
         "The network of roads (5 nodes, 7 edges)",
-        "Travel time as speed on each road in km/h, in the same order,... varies"}},
+        "Travel time as speed on each road, in the same order, entry 3 (km/h) varies"}},
   };
   for (const Case& c : cases) {
     const model::Procedure* p = model::builtin_model().find_procedure(c.key);

@@ -119,6 +119,12 @@ std::string recolour_for_dark(std::string_view svg) {
   replace_all(text, "#85828f", "#b4b1bf");
   replace_all(text, "#7f7c8a", "#b9b6c4");
   replace_all(text, "#8a8794", "#a19eac");
+  // The figures' texts: grey, green and a heat cell's dark number.
+  replace_all(text, "#514e5b", "#b9b6c4");
+  replace_all(text, "#0a6b46", "#3dd69b");
+  replace_all(text, "#111016", "#ffffff");
+  // The panel under a key stands for the card.
+  replace_all(text, "#fffffe", "#1d1c25");
   return text;
 }
 

@@ -51,8 +51,10 @@ std::vector<app::RenderedFigure> read_figures(std::string_view answer, bool dark
 // scale; nothing when it is empty or does not parse as SVG.
 std::shared_ptr<const app::FigureImage> render_figure_svg(std::string_view svg, bool dark, float scale);
 
-// The dark theme's greys: "#85828f", "#7f7c8a" and "#8a8794" made lighter,
-// in that order, wherever they stand.
+// The dark theme's colours: the greys "#85828f", "#7f7c8a" and "#8a8794"
+// made lighter, in that order, wherever they stand; then the figures' text
+// colours: grey "#514e5b" and green "#0a6b46" lighter, a heat cell's dark
+// number "#111016" white, the card's white "#fffffe" the dark card.
 std::string recolour_for_dark(std::string_view svg);
 
 // Cairo's premultiplied native-endian ARGB32 pixels to straight RGBA bytes.

@@ -112,8 +112,9 @@ std::optional<FigureBody> grid_figure(FigureBudget& budget, const PlanContext& c
   draw_axes(svg, xs, ys, varied_axis_label(a), varied_axis_label(b), context.marked_text);
   const std::string cx = one_decimal(xs.map(a.value));
   const std::string cy = one_decimal(ys.map(b.value));
-  svg += R"(<circle class="quonp-k" cx=")" + cx + R"(" cy=")" + cy + R"(" r="8"/><circle class="quonp-m" cx=")" + cx +
-         R"(" cy=")" + cy + R"(" r="4"/>)";
+  // The ring: a dark line on a white halo, seen on light and dark cells alike.
+  svg += R"(<circle class="quonp-rh" cx=")" + cx + R"(" cy=")" + cy + R"(" r="8"/><circle class="quonp-r" cx=")" + cx +
+         R"(" cy=")" + cy + R"(" r="8"/><circle class="quonp-m" cx=")" + cx + R"(" cy=")" + cy + R"(" r="4"/>)";
   std::vector<LegendEntry> legend;
   for (size_t k = 0; k < categories.size(); ++k) legend.push_back(LegendEntry{categories[k], kSwatchClass[k]});
   draw_legend(svg, legend);
@@ -121,7 +122,7 @@ std::optional<FigureBody> grid_figure(FigureBudget& budget, const PlanContext& c
   const std::string shown = capitalize_first(quantity_display_name(context.quantities, *a.text_result));
   FigureBody body;
   body.svg = std::move(svg);
-  body.title = truncate_label(shown, 50) + " over " + varied_name(a) + " and " + varied_name(b);
+  body.title = shown + " over " + varied_name(a) + " and " + varied_name(b);
   body.caption = shown + " for " + std::to_string(cells.size()) + " " + std::to_string(av.size()) + " x " +
                  std::to_string(bv.size()) + " combinations of " + varied_name(a) + " and " + varied_name(b) +
                  " around your inputs (the other inputs as entered); the ring marks your inputs, which give " +

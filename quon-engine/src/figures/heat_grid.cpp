@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "figures/builders.h"
 #include "figures/plot_axes.h"
@@ -24,6 +25,28 @@ constexpr double kGridHeight = 254;
 constexpr double kGridTop = 52;
 
 size_t label_step(size_t count) { return std::max<size_t>((count + 15) / 16, 1); }
+
+double channel_luminance(double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); }
+
+// The relative luminance of a colour 0xRRGGBB laid over white at an opacity.
+double luminance_on_white(uint32_t rgb, double opacity) {
+  double l = 0;
+  const double weights[3] = {0.2126, 0.7152, 0.0722};
+  for (int k = 0; k < 3; ++k) {
+    const double c = static_cast<double>((rgb >> (16 - 8 * k)) & 0xff) / 255.0;
+    l += weights[k] * channel_luminance(1 - opacity + opacity * c);
+  }
+  return l;
+}
+
+// The class of a cell's number: dark (.quonp-ht, #111016) or white
+// (.quonp-hw), whichever stands out more from the cell as the light theme
+// shows it. The dark theme shows every cell darker and its numbers white.
+const char* number_class(bool negative, double opacity) {
+  const double cell = luminance_on_white(negative ? 0x7a5cf0 : 0xe0306f, opacity);
+  const double dark = luminance_on_white(0x111016, 1);
+  return (cell + 0.05) / (dark + 0.05) >= 1.05 / (cell + 0.05) ? "quonp-ht" : "quonp-hw";
+}
 
 }  // namespace
 
@@ -65,7 +88,7 @@ std::string draw_heat_grid(const std::vector<std::vector<double>>& rows, const s
              R"(" y=")" + one_decimal(y) + R"(" width=")" + one_decimal(s - 1) + R"(" height=")" + one_decimal(s - 1) +
              R"(" fill-opacity=")" + two_decimals(opacity) + R"("/>)";
       if (numbers) {
-        svg += R"(<text class="quonp-ht" x=")" + one_decimal(x + s / 2) + R"(" y=")" +
+        svg += R"(<text class=")" + std::string(number_class(v < 0, opacity)) + R"(" x=")" + one_decimal(x + s / 2) + R"(" y=")" +
                one_decimal(y + s / 2 + 0.35 * f) + R"(" text-anchor="middle" font-size=")" + no_decimals(f) + R"(">)" +
                escape_xml(num::format_sig(v, 3)) + "</text>";
       }
@@ -116,7 +139,7 @@ std::optional<FigureBody> matrix_cells_figure(const std::vector<ResultQuantity>&
     for (size_t j = 1; j <= (*m)[0].size(); ++j) column_labels.push_back(std::to_string(j));
     FigureBody body;
     body.svg = draw_heat_grid(*m, row_labels, column_labels, marked_text);
-    body.title = computed_caption(truncate_label(q.label.empty() ? q.name : q.label, 60)) + " (" +
+    body.title = computed_caption(q.label.empty() ? q.name : q.label) + " (" +
                  std::to_string(m->size()) + " x " + std::to_string((*m)[0].size()) + ")";
     body.caption =
         "Each cell is one entry of " + q.name + " for your inputs (row by row; shade by size and sign).";

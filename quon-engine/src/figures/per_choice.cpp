@@ -61,10 +61,9 @@ std::optional<FigureBody> per_choice_figure(FigureBudget& budget, const PlanCont
       bars.values.push_back(answer);
     }
     FigureBody body;
-    body.svg = highlighted_bars(categories, bars, position, capitalize_first(truncate_label(meaning, 50)), r,
+    body.svg = highlighted_bars(categories, bars, position, capitalize_first(meaning), r,
                                 context.marked_text);
-    body.title = truncate_label(strip_parenthetical(r), 60) + " for each choice of " +
-                 decapitalize(truncate_label(meaning, 50));
+    body.title = strip_parenthetical(r) + " for each choice of " + decapitalize(meaning);
     body.caption = capitalize_first(strip_parenthetical(r)) + " for every choice of " + name +
                    ", every other input as you entered it (highlighted: your choice). " +
                    join(choice_value_texts(answers), "; ") + ".";

@@ -70,6 +70,13 @@ void open_plot_clip(std::string& body);
 void marked_value_text(std::string& body, std::string_view text);
 // The last four labelled entries in a row, right-aligned at 504.
 void draw_legend(std::string& body, const std::vector<LegendEntry>& entries);
+// An axis label as the lines it is drawn in, each at most `room` wide in
+// the axis labels' type: the whole label when it fits, else `most` (one or
+// two) lines
+// broken between words with the unit in parentheses kept whole on the
+// second; a label too long for two loses words of its description, never
+// its unit.
+std::vector<std::string> axis_label_lines(std::string_view label, double room, size_t most = 2);
 // "M{x},{y} L{x},{y} ..." of the drawable points; a gap or a large jump
 // across zero starts a new "M".
 std::string path_data(const std::vector<PlotPoint>& points, const AxisScale& x, const AxisScale& y);

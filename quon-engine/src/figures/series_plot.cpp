@@ -8,6 +8,7 @@
 
 #include "figures/svg_document.h"
 #include "figures/text.h"
+#include "figures/text_width.h"
 
 namespace figures {
 
@@ -79,8 +80,9 @@ struct Box {
 
 bool overlap(const Box& a, const Box& b) { return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1; }
 
-// Draws the bands and their key; gives the key's box (empty without one).
-std::optional<Box> draw_bands(std::string& body, const std::vector<BandSample>& bands, const AxisScale& xs) {
+// Draws the shaded stretches; gives their labels in order of first
+// appearance.
+std::vector<std::string> draw_bands(std::string& body, const std::vector<BandSample>& bands, const AxisScale& xs) {
   std::vector<std::string> labels;
   auto number_of = [&labels](const std::string& label) {
     for (size_t k = 0; k < labels.size(); ++k) {
@@ -108,19 +110,7 @@ std::optional<Box> draw_bands(std::string& body, const std::vector<BandSample>& 
     }
     i = k + 1;
   }
-  const size_t shown = std::min<size_t>(labels.size(), 4);
-  if (shown == 0) return std::nullopt;
-  const double y0 = 270 - 16 * static_cast<double>(shown - 1);
-  size_t widest = 0;
-  for (size_t k = 0; k < shown; ++k) {
-    const double y = y0 + 16 * static_cast<double>(k);
-    const std::string label = truncate_label(labels[k], 40);
-    widest = std::max(widest, char_count(label));
-    body += std::string(R"(<rect class=")") + kBandClass[k % 4] + R"(" x="104" y=")" + one_decimal(y - 9) +
-            R"(" width="12" height="10"/><text class="quonp-lt" x="120" y=")" + one_decimal(y) + R"(">)" +
-            escape_xml(label) + "</text>";
-  }
-  return Box{102, y0 - 11, 122 + 7.0 * static_cast<double>(widest), kPlotBottom};
+  return labels;
 }
 
 // The plotted lines in document coordinates, as the segments a label must
@@ -171,6 +161,62 @@ bool crosses(const Segment& s, const Box& b) {
     if (t0 > t1) return false;
   }
   return true;
+}
+
+// The bands' key, one row per label (at most four): in the first corner of
+// the plot (lower left, upper left, upper right, lower right), else the
+// first place inside it, where no plotted line passes and the user's point
+// stays uncovered; with no such place, where it crosses the fewest lines.
+// Gives the key's box.
+std::optional<Box> draw_key(std::string& body, const std::vector<std::string>& labels,
+                            const std::vector<Segment>& lines, const std::optional<Box>& marker) {
+  const size_t shown = std::min<size_t>(labels.size(), 4);
+  if (shown == 0) return std::nullopt;
+  std::vector<std::string> texts;
+  double widest = 0;
+  for (size_t k = 0; k < shown; ++k) {
+    texts.push_back(truncate_label(labels[k], 40));
+    widest = std::max(widest, text_width(texts.back(), 13, Face::Sans));
+  }
+  // A row's swatch is 12 wide and its text starts 16 in; rows stand 16
+  // apart, the first baseline 11 below the key's top.
+  const double width = 16 + widest, height = 16 * static_cast<double>(shown);
+  auto box_at = [&](double left, double top) { return Box{left - 3, top - 2, left + width + 3, top + height + 1}; };
+  const double left_most = kPlotLeft + 8, right_most = kPlotRight - 4 - width;
+  const double top_most = kPlotTop + 6, bottom_most = kPlotBottom - 5 - height;
+  std::vector<std::pair<double, double>> places{
+      {left_most, bottom_most}, {left_most, top_most}, {right_most, top_most}, {right_most, bottom_most}};
+  for (double top = top_most; top <= bottom_most; top += 8) {
+    for (double left = left_most; left <= right_most; left += 8) places.emplace_back(left, top);
+  }
+  std::pair<double, double> best = places.front();
+  size_t fewest = SIZE_MAX;
+  for (const auto& [left, top] : places) {
+    if (left > right_most) continue;  // a key wider than the plot keeps the first place
+    const Box b = box_at(left, top);
+    if (marker && overlap(b, *marker)) continue;
+    size_t crossed = 0;
+    for (const Segment& s : lines) crossed += crosses(s, b);
+    if (crossed < fewest) {
+      fewest = crossed;
+      best = {left, top};
+    }
+    if (crossed == 0) break;
+  }
+  const auto [left, top] = best;
+  // On a panel of the card's colour, so that each swatch shows its band's
+  // colour and not its blend with the stretch behind it.
+  const Box panel = box_at(left, top);
+  body += R"(<rect class="quonp-kb" x=")" + one_decimal(panel.x0) + R"(" y=")" + one_decimal(panel.y0) +
+          R"(" width=")" + one_decimal(panel.x1 - panel.x0) + R"(" height=")" + one_decimal(panel.y1 - panel.y0) +
+          R"(" rx="3"/>)";
+  for (size_t k = 0; k < shown; ++k) {
+    const double y = top + 11 + 16 * static_cast<double>(k);
+    body += std::string(R"(<rect class=")") + kBandClass[k % 4] + R"(" x=")" + one_decimal(left) + R"(" y=")" +
+            one_decimal(y - 9) + R"(" width="12" height="10"/><text class="quonp-lt" x=")" + one_decimal(left + 16) +
+            R"(" y=")" + one_decimal(y) + R"(">)" + escape_xml(texts[k]) + "</text>";
+  }
+  return panel;
 }
 
 // The marker and its label. The label goes to the first of the places
@@ -252,8 +298,17 @@ std::string draw_series(const std::vector<PlotSeries>& series, const std::vector
   const std::optional<AxisScale> yscale = ys.empty() ? std::nullopt : y_scale(ys, marked_point);
 
   std::string body;
-  const std::optional<Box> key = draw_bands(body, bands, xs);
+  const std::vector<std::string> band_labels = draw_bands(body, bands, xs);
   draw_axes(body, xs, yscale, x_label, y_label, marked_text);
+  const std::vector<Segment> lines = yscale ? plotted_segments(series, xs, *yscale) : std::vector<Segment>();
+  const bool marker_drawn = yscale && marked_point && (marked_point->second > 0 || !yscale->log);
+  double mx = 0, my = 0;
+  std::optional<Box> marker_box;
+  if (marker_drawn) {
+    mx = xs.map(marked_point->first);
+    my = yscale->map(marked_point->second);
+    marker_box = Box{mx - 7, my - 7, mx + 7, my + 7};
+  }
   if (yscale) {
     open_plot_clip(body);
     for (size_t s = 0; s < series.size(); ++s) {
@@ -272,18 +327,18 @@ std::string draw_series(const std::vector<PlotSeries>& series, const std::vector
       }
     }
     body += "</g>";
+  }
+  const std::optional<Box> key = draw_key(body, band_labels, lines, marker_box);
+  if (yscale) {
     if (series.size() > 1) {
       std::vector<LegendEntry> legend;
       for (size_t s = 0; s < series.size(); ++s) legend.push_back(LegendEntry{series[s].label, kSwatchClass[s % 4]});
       draw_legend(body, legend);
     }
-    if (marked_point && (marked_point->second > 0 || !yscale->log)) {
-      draw_marker(body, xs.map(marked_point->first), yscale->map(marked_point->second), marked_label,
-                  plotted_segments(series, xs, *yscale), key);
-    }
+    if (marker_drawn) draw_marker(body, mx, my, marked_label, lines, key);
   } else if (marked_point) {
-    const std::string mx = one_decimal(xs.map(marked_point->first));
-    body += R"(<line class="quonp-k" x1=")" + mx + R"(" y1="44" x2=")" + mx + R"(" y2="278"/>)";
+    const std::string at = one_decimal(xs.map(marked_point->first));
+    body += R"(<line class="quonp-k" x1=")" + at + R"(" y1="44" x2=")" + at + R"(" y2="278"/>)";
   }
   return body;
 }

@@ -11,18 +11,21 @@
 namespace figures {
 
 std::string_view stylesheet() {
+  // Texts are in the light theme's colours, each at least 4.5:1 against
+  // the card and the shaded stretches behind it; the dark theme recolours
+  // them (greys and greens lighter, a heat cell's dark number white).
   static constexpr std::string_view kStyle =
       ".quonp-g{stroke:#8a879455;stroke-width:1}"
       ".quonp-f{fill:none;stroke:#8a8794}"
-      ".quonp-t{fill:#85828f;font-family:ui-monospace,Menlo,Consolas,monospace;font-size:14px}"
-      ".quonp-l{fill:#7f7c8a;font-size:15px;font-weight:600}"
+      ".quonp-t{fill:#514e5b;font-family:ui-monospace,Menlo,Consolas,monospace;font-size:14px}"
+      ".quonp-l{fill:#514e5b;font-size:15px;font-weight:600}"
       ".quonp-c{fill:none;stroke:#e0306f;stroke-width:2.6;stroke-linejoin:round;stroke-linecap:round}"
       ".quonp-c2,.quonp-c3,.quonp-c4{fill:none;stroke-width:2.4;stroke-linejoin:round;stroke-linecap:round}"
       ".quonp-c2{stroke:#18a874}"
       ".quonp-c3{stroke:#7a5cf0}"
       ".quonp-c4{stroke:#8a8794;stroke-width:1.8}"
       ".quonp-m{fill:#18a874;stroke:#8a8794;stroke-width:1}"
-      ".quonp-mt{fill:#18a874;font-family:ui-monospace,Menlo,Consolas,monospace;font-size:15px;font-weight:600}"
+      ".quonp-mt{fill:#0a6b46;font-family:ui-monospace,Menlo,Consolas,monospace;font-size:15px;font-weight:600}"
       ".quonp-d{fill:#e0306f}"
       ".quonp-d2{fill:#18a874}"
       ".quonp-d3{fill:#7a5cf0}"
@@ -35,18 +38,26 @@ std::string_view stylesheet() {
       ".quonp-s2{fill:#18a87440}"
       ".quonp-s3{fill:#7a5cf040}"
       ".quonp-s4{fill:#8a879440}"
-      ".quonp-bt{fill:#7f7c8a;font-size:13px;font-weight:600}"
-      ".quonp-lt{fill:#7f7c8a;font-size:13px}"
+      ".quonp-bt{fill:#514e5b;font-size:13px;font-weight:600}"
+      ".quonp-lt{fill:#514e5b;font-size:13px}"
       ".quonp-k{fill:none;stroke:#8a8794;stroke-width:2}"
-      ".quonp-vt{fill:#18a874;font-family:ui-monospace,Menlo,Consolas,monospace;font-size:13px}"
+      ".quonp-vt{fill:#0a6b46;font-family:ui-monospace,Menlo,Consolas,monospace;font-size:13px}"
       ".quonp-hp{fill:#e0306f}"
       ".quonp-hn{fill:#7a5cf0}"
-      ".quonp-ht{fill:#7f7c8a;font-family:ui-monospace,Menlo,Consolas,monospace}"
+      // A heat cell's number: dark or white, whichever stands out more
+      // from the cell.
+      ".quonp-ht{fill:#111016;font-family:ui-monospace,Menlo,Consolas,monospace}"
+      ".quonp-hw{fill:#ffffff;font-family:ui-monospace,Menlo,Consolas,monospace}"
       // A network's nodes: white names on discs dark enough for them (at
       // least 4.5:1) in both themes; none of these colours is recoloured.
       ".quonp-n{fill:#55525f}"
       ".quonp-na{fill:#b8245a}"
-      ".quonp-nt{fill:#ffffff;font-size:13px;font-weight:600}";
+      ".quonp-nt{fill:#ffffff;font-size:13px;font-weight:600}"
+      // The panel under the key of shaded stretches: the card's colour.
+      ".quonp-kb{fill:#fffffe;fill-opacity:0.9}"
+      // The ring of the user's inputs on a grid of cells; not recoloured.
+      ".quonp-rh{fill:none;stroke:#ffffff;stroke-width:5}"
+      ".quonp-r{fill:none;stroke:#1d1b26;stroke-width:2.5}";
   return kStyle;
 }
 

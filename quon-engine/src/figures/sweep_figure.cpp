@@ -229,9 +229,6 @@ std::optional<FigureBody> sweep_figure(FigureBudget& budget, const PlanContext& 
     y_label = "";
   } else if (q.series.size() == 1 || series.size() == 1) {
     y_label = result_label(main, q.series[0]);
-    if (char_count(y_label) >= 35) {
-      y_label = first_name + (first_q != nullptr && shows_unit(first_q->unit) ? " (" + first_q->unit + ")" : "");
-    }
   } else {
     y_label = q.series[0].whole() && first_q != nullptr && shows_unit(first_q->unit) ? "Value (" + first_q->unit + ")"
                                                                                      : "Value";
@@ -247,8 +244,10 @@ std::optional<FigureBody> sweep_figure(FigureBudget& budget, const PlanContext& 
   } else if (q.text_result) {
     shown = quantity_display_name(main, *q.text_result);
   }
-  body.title = capitalize_first(truncate_label(strip_parenthetical(shown), 60)) + " as " +
-               decapitalize(truncate_label(q.label, 50)) + " varies";
+  // An entry of a list says its unit: its label names no quantity that
+  // would.
+  const std::string entry_unit = q.place == Place::Entry && shows_unit(q.unit) ? " (" + q.unit + ")" : std::string();
+  body.title = capitalize_first(strip_parenthetical(shown)) + " as " + decapitalize(q.label) + entry_unit + " varies";
 
   const std::string unit = shows_unit(q.unit) ? " " + q.unit : std::string();
   std::string caption = capitalize_first(strip_parenthetical(shown)) + " as " + name + " runs from " + sig4(xmin) +
@@ -266,7 +265,9 @@ std::optional<FigureBody> sweep_figure(FigureBudget& budget, const PlanContext& 
     caption += " " + std::to_string(refused) + " value" + (refused == 1 ? "" : "s") +
                " that would take too long to compute here " + (refused == 1 ? "is" : "are") + " left out.";
   }
-  if (marked) caption += " Marked: your " + name + " = " + sig4(v) + unit + " gives " + first_name + " = " + sig4(y) + ".";
+  if (marked) {
+    caption += " Marked: your " + name + " = " + sig4(v) + unit + " gives " + first_name + " = " + sig4(y) + y_unit + ".";
+  }
   if (shading) {
     std::string set;
     for (const std::string& c : categories) set += (set.empty() ? "" : ", ") + c;

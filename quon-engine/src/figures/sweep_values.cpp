@@ -109,7 +109,7 @@ std::vector<size_t> evaluation_order(size_t n) {
 
 std::string varied_axis_label(const VariedQuantity& q) {
   const auto [label, unit] = label_and_unit(q.label, q.unit);
-  return truncate_label(capitalize_first(label), 52) + (unit ? " (" + *unit + ")" : std::string());
+  return capitalize_first(label) + (unit ? " (" + *unit + ")" : std::string());
 }
 
 std::string varied_name(const VariedQuantity& q) {

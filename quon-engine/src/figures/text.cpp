@@ -144,6 +144,28 @@ std::optional<units::Unit> described_unit(std::string_view text) {
 
 }  // namespace
 
+std::optional<std::pair<std::string, std::string>> unit_in_description(std::string_view description) {
+  const size_t open = description.rfind(" (");
+  if (open != std::string_view::npos && description.back() == ')') {
+    const std::string_view inside = description.substr(open + 2, description.size() - open - 3);
+    if (!inside.empty() && described_unit(inside)) return std::make_pair(std::string(description), std::string(inside));
+  }
+  for (size_t at = description.find(" in "); at != std::string_view::npos; at = description.find(" in ", at + 1)) {
+    const size_t start = at + 4;
+    size_t end = start;
+    while (end < description.size() && description[end] != ' ' && description[end] != ',' && description[end] != ';') {
+      ++end;
+    }
+    const std::string_view word = description.substr(start, end - start);
+    // A word of letters (and the signs of a unit) that reads as one; "in
+    // each", "in (0, 1]" and "in a" name none.
+    if (word.size() < 1 || word == "a" || !std::isalpha(static_cast<unsigned char>(word[0]))) continue;
+    if (!described_unit(word)) continue;
+    return std::make_pair(std::string(description.substr(0, at)) + std::string(description.substr(end)), std::string(word));
+  }
+  return std::nullopt;
+}
+
 std::pair<std::string, std::optional<std::string>> label_and_unit(std::string_view description,
                                                                   std::string_view unit) {
   const std::optional<std::string> shown = shows_unit(unit) ? std::optional<std::string>(unit) : std::nullopt;
@@ -180,7 +202,7 @@ std::string result_label(const std::vector<ResultQuantity>& quantities, const Re
   const ResultQuantity* q = find_quantity(quantities, ref.name);
   const std::string& shown = q != nullptr && !q->label.empty() ? q->label : ref.name;
   const auto [label, unit] = label_and_unit(shown, q != nullptr ? std::string_view(q->unit) : std::string_view());
-  return truncate_label(capitalize_first(label), 48) + entry + (unit ? " (" + *unit + ")" : std::string());
+  return capitalize_first(label) + entry + (unit ? " (" + *unit + ")" : std::string());
 }
 
 std::string result_ref_name(const ResultRef& ref) {

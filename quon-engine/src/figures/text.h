@@ -58,6 +58,12 @@ std::string strip_parenthetical(std::string_view text);
 // without the unit and the unit text, if any.
 std::pair<std::string, std::optional<std::string>> label_and_unit(std::string_view description,
                                                                   std::string_view unit);
+// The unit that a description names for a quantity whose kind has none:
+// in parentheses at its end ("arrivals in each interval (veh)", the
+// description kept whole), or in a phrase " in {unit}" ("speed on each road
+// in km/h, in the same order", the description without the phrase). The
+// description and the unit; nothing when it names none.
+std::optional<std::pair<std::string, std::string>> unit_in_description(std::string_view description);
 // "The trip matrix, as computed" / "The computed trip matrix".
 std::string computed_caption(std::string_view text);
 // The label (else the name) of the referenced quantity, capitalised and cut

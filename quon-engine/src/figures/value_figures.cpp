@@ -130,8 +130,7 @@ FigureBody against_form(const PlanContext& context, const NumericList& x, const 
   }
   FigureBody body;
   body.svg = std::move(svg);
-  body.title = truncate_label(strip_parenthetical(y_label), 50) + " against " +
-               decapitalize(truncate_label(strip_parenthetical(x_label), 50));
+  body.title = strip_parenthetical(y_label) + " against " + decapitalize(strip_parenthetical(x_label));
   body.caption = "The computed " + join(names_of(ys), " and ") + " plotted against " + x.quantity->name + " (" +
                  std::to_string(x.numbers.size()) + " points, from your inputs).";
   return body;

@@ -71,6 +71,14 @@ std::vector<FigureInput> input_descriptions(const model::Model& model, std::stri
       d.meaning = in.meaning;
       d.type = in.type.empty() ? "number" : in.type;
       d.unit = engine::kind_unit(model, in.kind);
+      if (!shows_unit(d.unit)) {
+        // A plain number whose unit only its meaning says ("speed on each
+        // road in km/h"): its values and entries are shown in that unit.
+        if (std::optional<std::pair<std::string, std::string>> said = unit_in_description(d.meaning)) {
+          d.meaning = std::move(said->first);
+          d.unit = std::move(said->second);
+        }
+      }
       d.choices = d.type == "boolean" ? std::vector<std::string>{"true", "false"} : in.choices;
       out.push_back(std::move(d));
     }

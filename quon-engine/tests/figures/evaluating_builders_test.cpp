@@ -231,7 +231,7 @@ TEST(GridFigure, TextsAndCells) {
       << body->svg.substr(0, 200);
   EXPECT_EQ(count(body->svg, R"(<rect class="quonp-b" )"), 11u);   // low: a + b < 2, and its legend swatch
   EXPECT_EQ(count(body->svg, R"(<rect class="quonp-b2" )"), 16u);  // high
-  EXPECT_NE(body->svg.find(R"(<circle class="quonp-k" cx="300.0" cy="161.0" r="8"/><circle class="quonp-m" cx="300.0" cy="161.0" r="4"/>)"),
+  EXPECT_NE(body->svg.find(R"(<circle class="quonp-rh" cx="300.0" cy="161.0" r="8"/><circle class="quonp-r" cx="300.0" cy="161.0" r="8"/><circle class="quonp-m" cx="300.0" cy="161.0" r="4"/>)"),
             std::string::npos);
   EXPECT_NE(body->svg.find(R"(<text class="quonp-lt")"), std::string::npos);
   // Without a text result of its own the caption's last text is empty.

@@ -220,7 +220,8 @@ TEST(SweepValues, NamesOfTheVariedQuantity) {
   EXPECT_EQ(figures::varied_axis_label(q), "Speed");
   q.unit = "1/s";
   q.label = std::string(60, 'a');
-  EXPECT_EQ(figures::varied_axis_label(q), "A" + std::string(48, 'a') + "... (1/s)");
+  // Whole: the axis draws a long label on two lines.
+  EXPECT_EQ(figures::varied_axis_label(q), "A" + std::string(59, 'a') + " (1/s)");
   EXPECT_EQ(figures::varied_name(q), "v");
   q.place = figures::Place::Entry;
   q.entry = 4;

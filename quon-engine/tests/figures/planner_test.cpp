@@ -282,7 +282,7 @@ TEST(Planner, SeriesOfOneUnitWithinRatioThirty) {
   ASSERT_GE(got.size(), 2u);
   EXPECT_EQ(got[0],
             "fx-many-live-1 | Distance as span varies | Distance as x runs from 2.5 to 17.5 m, every other input as "
-            "you entered it (41 solutions). Marked: your x = 10 m gives d = 10. Your inputs: x = 10 m, note = a very "
+            "you entered it (41 solutions). Marked: your x = 10 m gives d = 10 m. Your inputs: x = 10 m, note = a very "
             "long note that goe....");
   const std::string& svg = got[1];
   EXPECT_NE(svg.find(R"(<path class="quonp-c2")"), std::string::npos);  // e: 200 m, ratio 20

@@ -11,6 +11,7 @@
 #include "figures/plot_axes.h"
 #include "figures/series_plot.h"
 #include "figures/svg_document.h"
+#include "figures/text_width.h"
 
 namespace {
 
@@ -72,8 +73,9 @@ TEST(Axes, ExactTexts) {
             std::string::npos);
   EXPECT_NE(body.find(R"(<text class="quonp-l" x="300.0" y="326" text-anchor="middle">Speed &amp; (km/h)</text>)"),
             std::string::npos);
+  // One word too long for the plot's height is cut to fit it.
   EXPECT_NE(body.find(R"~(<text class="quonp-l" transform="translate(16,161.0) rotate(-90)" text-anchor="middle">)~" +
-                      std::string(31, 'y') + "...</text>"),
+                      std::string(30, 'y') + "...</text>"),
             std::string::npos);
   EXPECT_TRUE(body.ends_with(R"(<text class="quonp-mt" x="96" y="20">d = 1 m</text>)"));
 }
@@ -83,10 +85,116 @@ TEST(Legend, LastFourLabelledEntriesRightAligned) {
   figures::draw_legend(body, {{"a", "quonp-b"}, {"bb", "quonp-b2"}, {"", "quonp-b3"}, {"c", "quonp-b4"},
                               {"dd", "quonp-b"}, {"e", "quonp-b2"}});
   EXPECT_EQ(body,
-            R"(<rect class="quonp-b2" x="475.0" y="28" width="12" height="10"/><text class="quonp-lt" x="491.0" y="37">e</text>)"
-            R"(<rect class="quonp-b" x="439.0" y="28" width="12" height="10"/><text class="quonp-lt" x="455.0" y="37">dd</text>)"
-            R"(<rect class="quonp-b4" x="410.0" y="28" width="12" height="10"/><text class="quonp-lt" x="426.0" y="37">c</text>)"
-            R"(<rect class="quonp-b2" x="374.0" y="28" width="12" height="10"/><text class="quonp-lt" x="390.0" y="37">bb</text>)");
+            R"(<rect class="quonp-b2" x="480.0" y="28" width="12" height="10"/><text class="quonp-lt" x="496.0" y="37">e</text>)"
+            R"(<rect class="quonp-b" x="435.5" y="28" width="12" height="10"/><text class="quonp-lt" x="451.5" y="37">dd</text>)"
+            R"(<rect class="quonp-b4" x="400.4" y="28" width="12" height="10"/><text class="quonp-lt" x="416.4" y="37">c</text>)"
+            R"(<rect class="quonp-b2" x="355.8" y="28" width="12" height="10"/><text class="quonp-lt" x="371.8" y="37">bb</text>)");
+}
+
+// Each label ends, by its drawn width, at least 10 units before the next
+// entry's swatch, however wide its letters; labels stay whole while the
+// row fits over the plot.
+TEST(Legend, ASpaceBeforeEverySwatch) {
+  const std::vector<std::vector<std::string>> rows = {
+      {"accelerate-cruise-brake", "accelerate-brake"},
+      {"WWWWWWWWWW", "MMMMMMMMMM", "iiiiiiiiii"},
+      {"no curve needed", "S > L", "S < L", "Overtaking sight distance"},
+  };
+  for (const std::vector<std::string>& labels : rows) {
+    std::vector<figures::LegendEntry> entries;
+    for (const std::string& l : labels) entries.push_back({l, "quonp-b"});
+    std::string body;
+    figures::draw_legend(body, entries);
+    // Entries come right to left: (swatch x, text x, text).
+    std::vector<std::pair<double, std::string>> texts;
+    std::vector<double> swatches;
+    for (size_t at = body.find("<rect"); at != std::string::npos; at = body.find("<rect", at + 1)) {
+      double sx = 0, tx = 0;
+      ASSERT_EQ(std::sscanf(body.c_str() + body.find(" x=\"", at), " x=\"%lf\"", &sx), 1);
+      const size_t t = body.find("<text", at);
+      ASSERT_EQ(std::sscanf(body.c_str() + body.find(" x=\"", t), " x=\"%lf\"", &tx), 1);
+      const size_t open = body.find('>', t) + 1;
+      swatches.push_back(sx);
+      texts.emplace_back(tx, body.substr(open, body.find('<', open) - open));
+    }
+    ASSERT_EQ(texts.size(), labels.size()) << body;
+    for (size_t k = 0; k < texts.size(); ++k) {
+      std::string shown = texts[k].second;
+      for (auto [entity, c] : {std::pair{"&gt;", ">"}, std::pair{"&lt;", "<"}}) {
+        for (size_t e = shown.find(entity); e != std::string::npos; e = shown.find(entity)) shown.replace(e, 4, c);
+      }
+      const double end = texts[k].first + figures::text_width(shown, 13, figures::Face::Sans);
+      const double next = k == 0 ? 504 + 10 : swatches[k - 1];
+      EXPECT_LE(end + 10, next + 0.1) << texts[k].second;  // positions are written to 0.1
+      EXPECT_GE(swatches[k], 96) << texts[k].second;
+    }
+    if (labels.size() < 4) EXPECT_EQ(texts.back().second, labels.front()) << "cut although the row fits";
+  }
+}
+
+// An axis label fits the drawing: whole on one line when it can, else on
+// two, broken between words with its unit whole on the second; a label too
+// long for two loses words of its description, never its unit.
+TEST(Axes, LabelsWrapAndKeepTheirUnit) {
+  const double room = 432;
+  struct Case {
+    std::string label;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"Speed (km/h)", {"Speed (km/h)"}},
+      {"Distance from the front axle to the centre of gravity of the vehicle (m)",
+       {"Distance from the front axle to the", "centre of gravity of the vehicle (m)"}},
+      {"Required sight distance", {"Required sight distance"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(figures::axis_label_lines(c.label, room), c.lines) << c.label;
+  const std::string long_one =
+      "The number of vehicles that arrive at the approach of the intersection during one cycle of its signal when "
+      "the demand is at its peak in the morning (veh/h)";
+  for (double r : {432.0, 314.0, 200.0}) {
+    const std::vector<std::string> lines = figures::axis_label_lines(long_one, r);
+    ASSERT_EQ(lines.size(), 2u);
+    for (const std::string& l : lines) EXPECT_LE(figures::text_width(l, 15, figures::Face::Bold), r) << l;
+    EXPECT_TRUE(lines[1].ends_with("... (veh/h)")) << lines[1];
+    EXPECT_TRUE(lines[0].starts_with("The number of vehicles")) << lines[0];
+  }
+}
+
+// The y label's lines stay clear of the tick labels beside them, however
+// wide those are, and the text above the plot ends inside the drawing.
+TEST(Axes, LabelsAndSummaryStayInsideTheDrawing) {
+  const std::string y_label = "Understeer gradient of the vehicle on a skid pad at steady state (rad s^2/m)";
+  for (AxisScale ys : {AxisScale{0, 10, 278, 44, false}, AxisScale{-0.0153, 0.0087, 278, 44, false},
+                       AxisScale{-123456, 20, 278, 44, false}}) {
+    std::string body;
+    figures::draw_axes(body, std::nullopt, ys, "", y_label, "");
+    // The tick labels as drawn: right-aligned at 90.
+    double widest = 0;
+    for (size_t at = body.find(R"(text-anchor="end">)"); at != std::string::npos;
+         at = body.find(R"(text-anchor="end">)", at + 1)) {
+      const size_t open = at + 18;
+      widest = std::max(widest, figures::text_width(body.substr(open, body.find('<', open) - open), 14,
+                                                    figures::Face::Mono));
+    }
+    std::vector<double> lines;
+    for (size_t at = body.find("translate("); at != std::string::npos; at = body.find("translate(", at + 1)) {
+      lines.push_back(std::stod(body.substr(at + 10)));
+    }
+    ASSERT_FALSE(lines.empty());
+    EXPECT_LE(lines.back() + 4, 90 - widest) << body;
+    EXPECT_NE(body.find("(rad s^2/m)</text>"), std::string::npos) << "the unit whole: " << body;
+  }
+  for (size_t n : {20, 46, 52, 60, 75}) {
+    std::string body;
+    const std::string text = "K = 0.001416 rad*s^2/m; K_deg_per_g = 0.796 deg/g" + std::string(n > 49 ? n - 49 : 0, 'x');
+    figures::marked_value_text(body, text.substr(0, n));
+    double x = 0, size = 15;
+    ASSERT_EQ(std::sscanf(body.c_str(), R"(<text class="quonp-mt" x="%lf")", &x), 1) << body;
+    const size_t style = body.find("font-size:");
+    if (style != std::string::npos) size = std::stod(body.substr(style + 10));
+    EXPECT_GE(x, 4.0) << body;
+    EXPECT_LE(x + figures::text_width(text.substr(0, n), size, figures::Face::Mono), 516.05) << body;
+  }
 }
 
 TEST(PathData, GapsAndPoles) {
@@ -249,16 +357,79 @@ TEST(SeriesPlot, BandsStretchBetweenMidpoints) {
   EXPECT_EQ(body.substr(0, body.find("<line")),
             R"(<rect class="quonp-s" x="96.0" y="44" width="153.0" height="234"/>)"
             R"(<rect class="quonp-s2" x="249.0" y="44" width="204.0" height="234"/>)"
-            R"(<rect class="quonp-s" x="453.0" y="44" width="51.0" height="234"/>)"
-            R"(<rect class="quonp-s" x="104" y="245.0" width="12" height="10"/><text class="quonp-lt" x="120" y="254.0">A</text>)"
-            R"(<rect class="quonp-s2" x="104" y="261.0" width="12" height="10"/><text class="quonp-lt" x="120" y="270.0">B</text>)");
+            R"(<rect class="quonp-s" x="453.0" y="44" width="51.0" height="234"/>)");
+  // With nothing plotted the key stands in the lower left corner, on its
+  // panel, one row per label.
+  EXPECT_NE(body.find(R"(<rect class="quonp-kb" x="101.0" y="239.0" width="30.9" height="35.0" rx="3"/>)"
+                      R"(<rect class="quonp-s" x="104.0" y="243.0" width="12" height="10"/><text class="quonp-lt" x="120.0" y="252.0">A</text>)"
+                      R"(<rect class="quonp-s2" x="104.0" y="259.0" width="12" height="10"/><text class="quonp-lt" x="120.0" y="268.0">B</text>)"),
+            std::string::npos)
+      << body;
+}
+
+// The key of the shaded stretches goes where no plotted line passes: a
+// line through the lower left corner (where the key stood) leaves it for
+// another corner; lines through every corner leave it for a free place in
+// the middle.
+TEST(SeriesPlot, BandKeyClearOfEveryLine) {
+  struct Case {
+    const char* what;
+    std::vector<PlotSeries> series;
+  };
+  auto line = [](double y0, double y1) {
+    PlotSeries s;
+    for (int i = 0; i <= 40; ++i) s.points.push_back(PlotPoint{true, i / 40.0, y0 + (y1 - y0) * i / 40.0});
+    return s;
+  };
+  const Case cases[] = {
+      {"rising", {line(0, 10)}},
+      {"falling", {line(10, 0)}},
+      {"a cross through all four corners", {line(0, 10), line(10, 0)}},
+  };
+  std::vector<figures::BandSample> bands;
+  for (int i = 0; i <= 40; ++i) {
+    bands.push_back({i / 40.0, std::string(i < 10 ? "no curve needed" : i < 25 ? "S > L" : "S < L")});
+  }
+  for (const Case& c : cases) {
+    const std::string body = figures::draw_series(c.series, bands, 0, 1, "x", "y", std::nullopt, "", "", false, false);
+    double x = 0, y = 0, w = 0, h = 0;
+    const size_t at = body.find(R"(<rect class="quonp-kb")");
+    ASSERT_NE(at, std::string::npos) << c.what;
+    ASSERT_EQ(std::sscanf(body.c_str() + at, R"(<rect class="quonp-kb" x="%lf" y="%lf" width="%lf" height="%lf")", &x, &y,
+                          &w, &h),
+              4);
+    EXPECT_GE(x, 96.0) << c.what;
+    EXPECT_LE(x + w, 504.0) << c.what;
+    EXPECT_GE(y, 44.0) << c.what;
+    EXPECT_LE(y + h, 278.0) << c.what;
+    // Every line's path, walked finely: no point of it inside the key.
+    for (size_t p = body.find(" d=\""); p != std::string::npos; p = body.find(" d=\"", p + 1)) {
+      std::vector<std::pair<double, double>> points;
+      for (const char* q = body.c_str() + p + 4; *q == 'M' || *q == 'L';) {
+        double px = 0, py = 0;
+        int used = 0;
+        std::sscanf(q + 1, "%lf,%lf %n", &px, &py, &used);
+        points.emplace_back(px, py);
+        q += 1 + used;
+      }
+      for (size_t i = 1; i < points.size(); ++i) {
+        for (double f = 0; f <= 1.0; f += 1.0 / 32) {
+          const double px = points[i - 1].first + f * (points[i].first - points[i - 1].first);
+          const double py = points[i - 1].second + f * (points[i].second - points[i - 1].second);
+          EXPECT_FALSE(px > x && px < x + w && py > y && py < y + h)
+              << c.what << ": the key (" << x << ", " << y << ", " << w << " x " << h << ") meets a line at " << px
+              << ", " << py;
+        }
+      }
+    }
+  }
 }
 
 TEST(SeriesPlot, LegendOnlyForSeveralSeries) {
   PlotSeries a{"d", {{true, 0, 1}, {true, 1, 2}}};
   PlotSeries b{"s", {{true, 0, 2}, {true, 1, 3}}};
   const std::string two = figures::draw_series({a, b}, {}, 0, 1, "", "", std::nullopt, "", "", false, false);
-  EXPECT_NE(two.find(R"(<text class="quonp-lt" x="491.0" y="37">s</text>)"), std::string::npos);
+  EXPECT_NE(two.find(R"(<text class="quonp-lt" x="497.2" y="37">s</text>)"), std::string::npos) << two;
   EXPECT_NE(two.find(R"(<path class="quonp-c2")"), std::string::npos);
   const std::string one = figures::draw_series({a}, {}, 0, 1, "", "", std::nullopt, "", "", false, false);
   EXPECT_EQ(one.find("quonp-lt"), std::string::npos);

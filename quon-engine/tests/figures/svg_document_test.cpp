@@ -17,12 +17,12 @@ namespace {
 using figures::FigureBody;
 using figures::Figure;
 
-TEST(SvgDocument, StylesheetIsThirtyThreeRules) {
+TEST(SvgDocument, StylesheetIsThirtySevenRules) {
   const std::string_view css = figures::stylesheet();
-  EXPECT_EQ(css.size(), 1393u);
+  EXPECT_EQ(css.size(), 1607u);
   size_t rules = 0;
   for (char c : css) rules += c == '}';
-  EXPECT_EQ(rules, 33u);
+  EXPECT_EQ(rules, 37u);
   EXPECT_EQ(css.find(' '), std::string_view::npos);
   EXPECT_EQ(css.substr(0, 41), ".quonp-g{stroke:#8a879455;stroke-width:1}");
 }

@@ -117,7 +117,7 @@ TEST(FigureText, ResultLabelsAndNames) {
   EXPECT_EQ(figures::result_label(qs, ResultRef{"n", std::nullopt}), "N");
   EXPECT_EQ(figures::result_label(qs, ResultRef{"zz", std::nullopt}), "Zz");
   EXPECT_EQ(figures::result_label({{"d", "m", std::string(60, 'a'), {}}}, ResultRef{"d", std::nullopt}),
-            "A" + std::string(44, 'a') + "... (m)");
+            "A" + std::string(59, 'a') + " (m)");
   EXPECT_EQ(figures::result_ref_name(ResultRef{"P", 2}), "P[3]");
   EXPECT_EQ(figures::result_ref_name(ResultRef{"P", std::nullopt}), "P");
   EXPECT_EQ(figures::choice_value_texts({{"harders", 812.345}, {"siegloch", std::nullopt}}),
