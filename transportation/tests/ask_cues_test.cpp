@@ -4,7 +4,9 @@
 // braking capability (and the other way round), a service described as
 // fixed or as exponential picks its queue, and an option stated in the
 // trade's words is read, never left to its default. When the question's
-// words do not settle it, the answer asks.
+// words do not settle it, the answer asks. A reading that lacks only the
+// result asked for, in a question that asks in no words of another
+// quantity, gives the capability's primary result.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -116,6 +118,31 @@ TEST(AskCues, AServiceDescribedIsReadAsItsQueue) {
     const json::Value a = ask::ask(c.question);
     EXPECT_EQ(member(a, "capability"), c.key) << c.question << "\n" << json::write(a);
     EXPECT_FALSE(member(a, "outcome") == "SOLVED" && member(a, "capability") == c.never) << c.question;
+  }
+}
+
+TEST(AskCues, AQuestionThatNamesNoResultGetsThePrimaryUnlessItAsksForAnother) {
+  struct Case {
+    const char* question;
+    const char* key;
+    const char* target;  // nullptr: not solved
+  };
+  const Case cases[] = {
+      {"Skid marks 30 m long, drag factor 0.7, level road. Roughly how fast was he going?", "transport_skid_speed", "v"},
+      {"Stations 1.4 km apart, line speed 80 km/h, a = 1.0 m/s2, b = 1.1 m/s2. Does the train get up to line speed?",
+       "transport_train_running_time", "T"},
+      // A quantity of another capability asked for keeps the reading open.
+      {"Braking from 100 km/h at 4 m/s2. Which lane should it use?", nullptr, nullptr},
+  };
+  for (const Case& c : cases) {
+    const json::Value a = ask::ask(c.question);
+    if (c.target == nullptr) {
+      EXPECT_NE(member(a, "outcome"), "SOLVED") << c.question << "\n" << json::write(a);
+      continue;
+    }
+    EXPECT_EQ(member(a, "outcome"), "SOLVED") << c.question << "\n" << json::write(a);
+    EXPECT_EQ(member(a, "capability"), c.key) << c.question;
+    EXPECT_EQ(member(a, "target"), c.target) << c.question;
   }
 }
 

@@ -14,6 +14,7 @@
 #include "ask/forms.h"
 #include "ask/index.h"
 #include "ask/match.h"
+#include "ask/reading.h"
 #include "ask/search.h"
 #include "ask/terms.h"
 #include "ask/words.h"
@@ -184,6 +185,45 @@ bool supported_by(const Cues& cues, const SensesSaid& senses, std::string_view k
   });
 }
 
+constexpr std::string_view kNoResultNote = "the question does not name a result this capability gives";
+constexpr std::string_view kNoQuantityNote = "the question does not say which quantity it asks for";
+
+// A reading that lacks nothing but the result asked for, in a question whose
+// asking words name nothing the model knows as a quantity this capability
+// does not give ("which way is it moving", "does it reach line speed", or
+// no asking words at all): the reading asks for the capability's primary
+// result, and its answer shows every result. A question that asks in words
+// of another capability's quantity keeps its note.
+void take_primary(std::vector<Reading>& readings, const model::Model& model, const ReaderIndex& index,
+                  const Tokens& tokens) {
+  std::vector<std::string> asked;
+  for (const std::string& h : asked_phrase(tokens)) {
+    for (std::string& w : hyphen_pieces_normal(h)) {
+      if (char_count(w) >= 2 && !is_stop_word(w) && !index.field_words.is_neutral(w)) asked.push_back(std::move(w));
+    }
+  }
+  for (Reading& r : readings) {
+    if (r.target || r.unread > 0 || !r.needs.empty() || r.doubt.empty()) continue;
+    if (std::any_of(r.doubt.begin(), r.doubt.end(),
+                    [](const std::string& n) { return n != kNoResultNote && n != kNoQuantityNote; })) {
+      continue;
+    }
+    const model::Procedure* p = model.find_procedure(r.key);
+    if (p == nullptr || p->primary.empty()) continue;
+    size_t own = index.entries.size();
+    for (size_t i = 0; i < index.entries.size(); ++i) {
+      if (index.entries[i].key == r.key) own = i;
+    }
+    const bool elsewhere = std::any_of(asked.begin(), asked.end(), [&](const std::string& w) {
+      const bool known = index.word_weights.contains(w) || index.field_words.calling.contains(w);
+      return known && !entry_has_word(index.entries, own, w);
+    });
+    if (elsewhere) continue;
+    r.target = p->primary;
+    r.doubt.clear();
+  }
+}
+
 // A reading against what the question says of its model, its motion or its service is
 // never solved, and goes behind every reading that is not.
 void apply_cues(std::vector<Reading>& readings, const Cues& cues, const NamedIn& named, const SensesSaid& senses) {
@@ -303,6 +343,7 @@ ReaderAnswer ask(const model::Model& model, std::string_view question) {
       readings.push_back(std::move(r));
     }
   }
+  take_primary(readings, model, index, tokens);
   if (readings.size() >= 2) sort_readings(readings);
   apply_cues(readings, index.cues, named, senses_said(index.cues, tokens));
   if (const std::optional<std::string> w = negation_word(tokens)) {
