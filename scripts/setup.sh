@@ -8,7 +8,7 @@ set -euo pipefail
 
 PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config
-  libgmp-dev libmpfr-dev libpcre2-dev libicu-dev
+  libgmp-dev libmpfr-dev libpcre2-dev libicu-dev libstemmer-dev
   libgtest-dev libbenchmark-dev
   python3 python3-sympy python3-mpmath
   libimgui-dev libglfw3-dev libgl-dev libx11-dev libfreetype-dev

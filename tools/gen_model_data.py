@@ -72,7 +72,7 @@ EQ_STYLES = (0, 1, 2)
 EXPLAIN_MEMBERS = ("standard", "short")
 PLACEHOLDER = re.compile(r"\{(in|out|val|unit):([^{}]*)\}")
 TERMS_MEMBERS = ("context", "implied", "kind_tags", "refine", "role_default_tags", "shapes", "sign", "unsupported",
-                 "values", "vocabulary")
+                 "values", "vocabulary", "words")
 # The question reader's cues: the models engineers name, the words of each
 # direction of motion, the words for each choice's options.
 TERMS_CUES = ("models", "contrasts", "choices")
@@ -425,11 +425,12 @@ def check_reader(path, reader):
     if not isinstance(terms, dict) or not set(TERMS_MEMBERS) <= set(terms) <= set(TERMS_MEMBERS) | set(TERMS_CUES):
         fail(path, f"terms holds {', '.join(TERMS_MEMBERS)} and may hold {', '.join(TERMS_CUES)}")
     for m in TERMS_MEMBERS:
-        want = dict if m in ("kind_tags", "shapes", "values", "vocabulary") else list
+        want = dict if m in ("kind_tags", "shapes", "values", "vocabulary", "words") else list
         if not isinstance(terms[m], want):
             fail(path, f"terms member {m!r} must be {'an object' if want is dict else 'a list'}")
     check_vocabulary(path, terms["vocabulary"])
     check_values(path, terms["values"])
+    check_words(path, terms["words"])
     for name, words in terms["shapes"].items():
         if not (isinstance(words, list) and all(isinstance(w, str) for w in words)):
             fail(path, f"shapes {name!r} must be a list of texts")
@@ -464,6 +465,21 @@ def check_values(path, values):
             fail(path, f"values reciprocal {rule!r} holds of and words, and may hold fixed")
         for member, v in rule.items():
             texts(v, f"{member} of {rule['of']!r}")
+
+
+def check_words(path, words):
+    """The words every capability shares: the written forms of words and the
+    word each is a form of, the words kept as written, and the words of
+    asking."""
+    if set(words) != {"forms", "kept", "asking"}:
+        fail(path, "words holds forms, kept and asking")
+    forms = words["forms"]
+    if not (isinstance(forms, dict) and all(isinstance(k, str) and k and isinstance(v, str) and v
+                                            for k, v in forms.items())):
+        fail(path, "words forms must map written forms to words")
+    for member in ("kept", "asking"):
+        if not (isinstance(words[member], list) and all(isinstance(x, str) and x for x in words[member])):
+            fail(path, f"words {member} must be a list of texts")
 
 
 def check_vocabulary(path, vocabulary):

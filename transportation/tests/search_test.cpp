@@ -121,11 +121,13 @@ TEST(BuiltinSearch, EveryCapabilityFoundFirst) {
 
 TEST(BuiltinSearch, ATopicWordListsItsTopicFirst) {
   // The word of each topic that no other capability carries in its name or
-  // keywords. "traffic flow" and "travel demand" have none: their words stand
-  // in the names of capabilities of other topics.
+  // keywords, in any form. "traffic flow", "travel demand", "braking and
+  // stopping" and "queueing" have none: their words stand in the names of
+  // capabilities of other topics ("stopping" is the "stop" of a train at a
+  // station, "queueing" the queue behind a signal).
   const std::pair<const char*, const char*> topics[] = {
-      {"braking and stopping", "stopping"}, {"highway geometry", "highway"},   {"mode choice", "choice"},
-      {"queueing", "queueing"},             {"railway operations", "railway"}, {"route planning", "route"},
+      {"highway geometry", "highway"},      {"mode choice", "choice"},
+      {"railway operations", "railway"},    {"route planning", "route"},
       {"traffic signals", "signals"},       {"traffic studies", "studies"},   {"unsignalized intersections", "unsignalized"},
       {"vehicle dynamics", "dynamics"},     {"vehicle performance", "performance"}};
   const model::Model& m = model::builtin_model();

@@ -38,6 +38,9 @@ bool is_arithmetic_symbol(const QuestionToken& t) {
 bool content(std::string_view w) { return !is_stop_word(w) && !is_list_noun(w); }
 
 void insert_all(WordSet& set, const std::vector<std::string>& words) { set.insert(words.begin(), words.end()); }
+void insert_back(std::vector<std::string>& to, const std::vector<std::string>& words) {
+  to.insert(to.end(), words.begin(), words.end());
+}
 
 // Every character an upper-case letter or an ASCII digit, at least two;
 // `letter` also asks for one letter.
@@ -94,7 +97,7 @@ void read_target_phase(ReadingState& s) {
   // asks for every result of that name; the one read stands for them.
   const std::vector<std::string> asked = asked_phrase(s.tokens);
   const bool plural = !asked.empty() && !head.empty() && normalize_word(asked.back()) == normalize_word(head.back()) &&
-                      normalize_word(asked.back()) != asked.back();
+                      is_plural(asked.back());
   if (plural) return;
   // A word need be said only when it tells the result from another result
   // of the same name: "braking" of a braking distance beside a reaction
@@ -118,19 +121,42 @@ void read_target_phase(ReadingState& s) {
       }
     }
   }
-  // "wait" says "waiting", "brakes" says "braking".
-  auto stem = [](std::string w) {
-    if (w.size() >= 6 && w.ends_with("ing")) w.resize(w.size() - 3);
-    else if (w.size() >= 5 && w.ends_with("ed")) w.resize(w.size() - 2);
-    else if (w.size() >= 5 && w.ends_with("es")) w.resize(w.size() - 2);
-    return w;
-  };
   if (const auto piece = missing_piece(head, said)) {
-    const std::string root = stem(*piece);
-    const bool stem_said = std::any_of(s.question_words.begin(), s.question_words.end(),
-                                       [&](const std::string& w) { return stem(w) == root; });
-    if (!stem_said) s.note("the result is the '" + *piece + "' one, which the question does not say");
+    s.note("the result is the '" + written_form(*piece, head) + "' one, which the question does not say");
   }
+}
+
+// The capabilities that take the same inputs as this one, itself included.
+std::vector<std::string> sibling_keys(const ReadingState& s) {
+  InputSignature all = input_signature(s.procedure.inputs, false);
+  all.emplace_back("*", "all");
+  std::vector<std::string> keys;
+  for (const InputSignature& sig : {all, input_signature(s.procedure.inputs, true)}) {
+    const auto it = s.index.signatures.find(sig);
+    if (it == s.index.signatures.end()) continue;
+    for (const std::string& k : it->second) {
+      if (std::find(keys.begin(), keys.end(), k) == keys.end()) keys.push_back(k);
+    }
+  }
+  return keys;
+}
+
+// A word of asking names a capability only beside one that gives the same
+// kind of result: "minimum" tells the minimum radius from the e + f
+// formula's radius, and asks nothing of a superelevation.
+bool names_a_rival(const ReadingState& s, const std::string& w) {
+  auto kind_of = [](const model::Procedure& p, const std::optional<std::string>& symbol) -> const std::string* {
+    const model::OutputSpec* o = p.find_output(symbol ? *symbol : p.primary);
+    return o != nullptr ? &o->kind : nullptr;
+  };
+  const std::string* ours = kind_of(s.procedure, s.reading.target);
+  if (ours == nullptr) return false;
+  for (const model::Procedure& other : s.model.procedures) {
+    if (other.key == s.procedure.key || !distinctive_words(other.name).contains(w)) continue;
+    const std::string* theirs = kind_of(other, std::nullopt);
+    if (theirs != nullptr && *theirs == *ours) return true;
+  }
+  return false;
 }
 
 void foreign_words_phase(ReadingState& s) {
@@ -143,9 +169,13 @@ void foreign_words_phase(ReadingState& s) {
   // word some other capability's sample questions merely happen to use.
   const WordSet& calling = s.index.field_words.calling;
   auto against = [&](const std::string& w) {
-    return !s.neutral(w) && (calling.empty() || calling.contains(w)) && foreign(w);
+    if (s.neutral(w)) return foreign(w) && names_a_rival(s, w);
+    return (calling.empty() || calling.contains(w)) && foreign(w);
   };
-  auto note = [&](const std::string& w) { s.note("the question asks about '" + w + "', which this capability does not mention"); };
+  const std::vector<std::string> written = question_words(t);
+  auto note = [&](const std::string& w) {
+    s.note("the question asks about '" + written_form(w, written) + "', which this capability does not mention");
+  };
   for (const QuestionToken& tok : t) {
     if (!is_abbreviation(tok, true)) continue;
     const std::string w = normalize_word(tok.lower);
@@ -167,7 +197,8 @@ void foreign_words_phase(ReadingState& s) {
     const bool abbreviation = is_abbreviation(t[i], false);
     for (const std::string& piece : hyphen_pieces_normal(without_apostrophes(t[i].lower))) {
       if (is_stop_word(piece) || char_count(piece) < 2) continue;
-      if (is_arithmetic_word(piece)) {
+      // A word of asking ("what fraction", "total") makes no note of its own.
+      if (is_arithmetic_word(piece) && !s.neutral(piece)) {
         if (foreign(piece)) return note(piece);
         continue;
       }
@@ -183,16 +214,7 @@ void foreign_words_phase(ReadingState& s) {
 
 void sibling_phase(ReadingState& s) {
   const model::Procedure& p = s.procedure;
-  InputSignature all = input_signature(p.inputs, false);
-  all.emplace_back("*", "all");
-  std::vector<std::string> keys;
-  for (const InputSignature& sig : {all, input_signature(p.inputs, true)}) {
-    const auto it = s.index.signatures.find(sig);
-    if (it == s.index.signatures.end()) continue;
-    for (const std::string& k : it->second) {
-      if (std::find(keys.begin(), keys.end(), k) == keys.end()) keys.push_back(k);
-    }
-  }
+  const std::vector<std::string> keys = sibling_keys(s);
   if (keys.size() <= 1) return;
   // Siblings are told apart by what the question states: the result it
   // asks for, then the words each capability is called by (its name, its
@@ -249,7 +271,12 @@ void sibling_phase(ReadingState& s) {
       continue;
     }
     std::sort(d.begin(), d.end());
-    s.note("the question does not say '" + d[0] + "', which tells this capability from " + other->name);
+    std::vector<std::string> written = phrase_words(p.name);
+    for (const std::string& k : p.keywords) insert_back(written, phrase_words(k));
+    if (s.vocabulary != nullptr) {
+      for (const std::string& n : s.vocabulary->name_texts) insert_back(written, phrase_words(n));
+    }
+    s.note("the question does not say '" + written_form(d[0], written) + "', which tells this capability from " + other->name);
     return;
   }
 }
@@ -352,7 +379,7 @@ void asked_phases(ReadingState& s) {
       if (s.bound.contains(in.symbol)) continue;
       const WordSet labels = input_label_words(in);
       size_t shared = 0;
-      for (const std::string& w : a_words) shared += labels.contains(w);
+      for (const std::string& w : a_words) shared += labels.contains(w) && !s.neutral(w);
       if (shared > n) {
         s.note("the asked quantity is the input " + in.symbol);
         break;
@@ -400,11 +427,11 @@ void asked_phases(ReadingState& s) {
     if (!covered && w.find('-') != std::string::npos) {
       covered = true;
       for (const std::string& piece : hyphen_pieces_normal(w)) {
-        if (char_count(piece) > 2 && content(piece) && !c.contains(piece)) covered = false;
+        if (char_count(piece) > 2 && content(piece) && !s.neutral(piece) && !c.contains(piece)) covered = false;
       }
     }
     if (!covered) {
-      s.note("the asked '" + w + "' is not a word of this capability");
+      s.note("the asked '" + written_form(w, asked.head) + "' is not a word of this capability");
       break;
     }
   }
@@ -421,7 +448,8 @@ void asked_phases(ReadingState& s) {
   if (s.vocabulary != nullptr) c2.insert(s.vocabulary->all.begin(), s.vocabulary->all.end());
   c2.insert(s.index.field_words.neutral.begin(), s.index.field_words.neutral.end());
   if (const auto piece = missing_piece(asked.qualifier, c2)) {
-    s.note("the question asks about a result of '" + *piece + "', which this capability does not name");
+    s.note("the question asks about a result of '" + written_form(*piece, asked.qualifier) +
+           "', which this capability does not name");
   }
 }
 
@@ -521,7 +549,12 @@ QuantityLabels quantity_labels(const model::Procedure& p, const CapabilityWords*
 }
 
 bool is_arithmetic_word(std::string_view word) {
-  return std::find(kArithmeticWords.begin(), kArithmeticWords.end(), word) != kArithmeticWords.end();
+  static const WordSet normal = [] {
+    WordSet out;
+    for (const std::string_view w : kArithmeticWords) out.insert(normalize_word(w));
+    return out;
+  }();
+  return normal.contains(std::string(word));
 }
 
 WordSet label_words(std::string_view meaning, std::string_view symbol) {
@@ -529,6 +562,9 @@ WordSet label_words(std::string_view meaning, std::string_view symbol) {
   // What follows "per" is what the quantity is counted over, not its name:
   // a lost time "per cycle" is no cycle length.
   if (const size_t per = meaning.find(" per "); per != std::string_view::npos) meaning = meaning.substr(0, per);
+  // A remark after the unit says when the value holds, not what it is: the
+  // "stops" of "speed at the obstacle (m/s), 0 if the vehicle stops before it".
+  if (const size_t remark = meaning.find("), "); remark != std::string_view::npos) meaning = meaning.substr(0, remark + 1);
   insert_all(out, text_words(meaning));
   insert_all(out, symbol_pieces(symbol));
   return out;

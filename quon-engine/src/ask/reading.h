@@ -51,7 +51,8 @@ struct Reading {
   bool complete() const { return needs.empty() && doubt.empty() && unread == 0; }
 };
 
-// The 30 words that ask for a combination of quantities ("ratio", "plus" ...).
+// The 30 words that ask for a combination of quantities ("ratio", "plus" ...),
+// in any form; `word` in normal form.
 bool is_arithmetic_word(std::string_view word);
 
 // The words of a quantity's meaning and the normal forms of the pieces of

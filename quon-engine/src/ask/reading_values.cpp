@@ -85,10 +85,14 @@ bool is_phrase_opener(std::string_view w) {
 }
 
 // Words that tell a change back to where it was.
+// `w` in normal form.
 bool is_back_word(std::string_view w) {
-  static constexpr std::string_view kBack[] = {"restore", "restored", "restores", "recover", "recovers", "recovered",
-                                               "reopen", "reopened", "reopens", "back", "returns", "returned"};
-  return std::find(std::begin(kBack), std::end(kBack), w) != std::end(kBack);
+  static const WordSet kBack = [] {
+    WordSet out;
+    for (const std::string_view b : {"restore", "recover", "reopen", "back", "return"}) out.insert(normalize_word(b));
+    return out;
+  }();
+  return kBack.contains(std::string(w));
 }
 
 bool is_whole(double x) { return x - std::trunc(x) == 0.0; }

@@ -129,6 +129,9 @@ QueryTerm match_core(const std::vector<std::string>& vocabulary, const std::vect
   const bool ascii_word = is_ascii(word);
   const size_t an = std::min(n, kDistanceChars);
   std::optional<Head> a;
+  // A word the index holds is no slip of typing: "stopping", whose normal
+  // form is "stop", does not also find "top".
+  const bool known = std::binary_search(vocabulary.begin(), vocabulary.end(), word);
   for (size_t idx = 0; idx < vocabulary.size(); ++idx) {
     const std::string& v = vocabulary[idx];
     if (v == word) {
@@ -140,7 +143,7 @@ QueryTerm match_core(const std::vector<std::string>& vocabulary, const std::vect
       if (n >= 3 || typing) out.push_back({v, prefix});
       continue;
     }
-    if (n <= 3) continue;
+    if (n <= 3 || known) continue;
     const size_t v_chars = chars ? (*chars)[idx] : char_count(v);
     const size_t m = std::min(v_chars, kDistanceChars);
     if ((an > m ? an - m : m - an) > budget) continue;

@@ -285,7 +285,7 @@ std::optional<Reading> read_relation(const model::Model& model, const model::Rel
     }
     for (const std::string& w : a.extra_asked) {
       if (own.count(w) != 0 || is_list_noun(w)) continue;
-      r.doubt.push_back("the asked '" + w + "' is not part of " + target.desc);
+      r.doubt.push_back("the asked '" + written_form(w, a.asked_words) + "' is not part of " + target.desc);
       break;
     }
   }

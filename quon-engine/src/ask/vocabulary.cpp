@@ -86,6 +86,22 @@ const json::Value* member(const json::Value* object, const std::string& name) {
   return object != nullptr && object->is_object() ? object->find(name) : nullptr;
 }
 
+// The written forms the stemmer cannot fold ("accel", "overtaken") and the
+// words it would fold into a word of another meaning ("spacing" is no
+// parking space), put in force before any word of the model is read.
+void use_word_forms(const json::Value* words) {
+  if (words == nullptr || !words->is_object()) return;
+  std::vector<std::pair<std::string, std::string>> forms;
+  if (const json::Value* f = words->find("forms"); f != nullptr && f->is_object()) {
+    for (const json::Member& m : f->members()) {
+      if (m.second.is_string()) forms.emplace_back(py::to_lower(m.first), py::to_lower(m.second.text()));
+    }
+  }
+  std::vector<std::string> kept;
+  for (const std::string& w : texts(words->find("kept"))) kept.push_back(py::to_lower(w));
+  if (!forms.empty() || !kept.empty()) add_word_forms(forms, kept);
+}
+
 }  // namespace
 
 std::vector<std::string> texts(const json::Value* v) {
@@ -113,6 +129,10 @@ std::string phrase_key(std::string_view phrase) {
 
 Vocabulary build_vocabulary(const model::Model& model) {
   Vocabulary v;
+  const json::Value* words = model.terms.is_object() ? model.terms.find("words") : nullptr;
+  use_word_forms(words);
+  // Every word of asking, whatever capability is asked.
+  if (words != nullptr && words->is_object()) add_words(v.neutral, texts(words->find("asking")));
   const json::Value* table = vocabulary_table(model);
   std::vector<Entry> entries;
   if (table != nullptr) {

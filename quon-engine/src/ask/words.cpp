@@ -3,7 +3,12 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <unordered_map>
 
+#include "text/stem.h"
 #include "text/unicode.h"
 
 namespace ask {
@@ -41,6 +46,17 @@ std::array<std::string_view, N> sorted(std::array<std::string_view, N> words) {
   return words;
 }
 
+// "following" announces a list only as written; its normal form is the
+// car-following word of a gap or a distance.
+template <size_t N>
+std::unordered_set<std::string> normal_forms(const std::array<std::string_view, N>& words) {
+  std::unordered_set<std::string> out;
+  for (const std::string_view w : words) {
+    if (w != "following") out.insert(text::english_stem(w));
+  }
+  return out;
+}
+
 }  // namespace
 
 size_t char_count(std::string_view s) {
@@ -62,12 +78,14 @@ std::vector<std::string_view> hyphen_pieces(std::string_view s) {
 
 bool is_stop_word(std::string_view word) {
   static const auto words = sorted(kStopWords);
-  return std::binary_search(words.begin(), words.end(), word);
+  static const std::unordered_set<std::string> normal = normal_forms(kStopWords);
+  return std::binary_search(words.begin(), words.end(), word) || normal.contains(std::string(word));
 }
 
 bool is_list_noun(std::string_view word) {
   static const auto words = sorted(kListNouns);
-  return std::binary_search(words.begin(), words.end(), word);
+  static const std::unordered_set<std::string> normal = normal_forms(kListNouns);
+  return std::binary_search(words.begin(), words.end(), word) || normal.contains(std::string(word));
 }
 
 std::string without_apostrophes(std::string_view s) {
@@ -79,18 +97,108 @@ std::string without_apostrophes(std::string_view s) {
   return out;
 }
 
+namespace {
+
+// The word forms of the models' reader data, merged: the union only grows,
+// and a table once published stays alive for the process, so a reader never
+// holds a table that another thread frees.
+struct FormTable {
+  std::unordered_map<std::string, std::string> forms;
+  std::unordered_set<std::string> kept;
+};
+
+std::mutex forms_mutex;
+std::vector<std::unique_ptr<const FormTable>> published;  // guarded by forms_mutex
+std::atomic<const FormTable*> current_forms{nullptr};
+
+// Each thread remembers the forms it worked out for the table it used, so
+// that the many comparisons of one question stem each word once.
+constexpr size_t kMaxRemembered = 8192;
+struct Remembered {
+  const FormTable* table = nullptr;
+  std::unordered_map<std::string, std::string> forms;
+};
+
+std::string fold(std::string_view w, const FormTable* table) {
+  std::string word(w);
+  if (table != nullptr) {
+    if (const auto it = table->forms.find(word); it != table->forms.end()) word = it->second;
+    if (table->kept.contains(word)) return word;
+  }
+  std::string stem = text::english_stem(word);
+  if (table != nullptr) {
+    // A written form the stemmer leaves apart ("accels") still reaches its word.
+    if (const auto it = table->forms.find(stem); it != table->forms.end() && it->second != stem) return fold(it->second, table);
+  }
+  return stem;
+}
+
+// The set of the normal forms of a list's words, made once.
+}  // namespace
+
+void add_word_forms(const std::vector<std::pair<std::string, std::string>>& forms, const std::vector<std::string>& kept) {
+  const std::lock_guard lock(forms_mutex);
+  const FormTable* now = current_forms.load(std::memory_order_acquire);
+  auto next = std::make_unique<FormTable>(now != nullptr ? *now : FormTable{});
+  bool changed = false;
+  for (const auto& [from, to] : forms) changed = next->forms.insert_or_assign(from, to).second || changed;
+  for (const std::string& w : kept) changed = next->kept.insert(w).second || changed;
+  if (!changed) return;
+  current_forms.store(next.get(), std::memory_order_release);
+  published.push_back(std::move(next));
+}
+
 std::string normalize_word(std::string_view w) {
   for (const Greek& g : kGreek) {
     if (w == g.letter) return std::string(g.name);
   }
-  if (w == "times") return std::string(w);
-  const size_t c = char_count(w);
-  if (c < 4) return std::string(w);
-  if (c >= 5 && w.ends_with("ies")) return std::string(w.substr(0, w.size() - 3)) + "y";
-  if (w.ends_with("s") && !w.ends_with("ss") && !w.ends_with("us") && !w.ends_with("is")) {
-    return std::string(w.substr(0, w.size() - 1));
+  // "times" multiplies; it is no plural of a time.
+  if (w == "times" || char_count(w) < 3) return std::string(w);
+  const FormTable* table = current_forms.load(std::memory_order_acquire);
+  thread_local Remembered remembered;
+  if (remembered.table != table || remembered.forms.size() >= kMaxRemembered) {
+    remembered.forms.clear();
+    remembered.table = table;
   }
-  return std::string(w);
+  const std::string key(w);
+  if (const auto it = remembered.forms.find(key); it != remembered.forms.end()) return it->second;
+  std::string out;
+  if (w.find('-') == std::string_view::npos) {
+    out = fold(w, table);
+  } else {
+    // Each piece of a hyphenated word on its own: "stopping-sight" is
+    // "stop-sight".
+    size_t from = 0;
+    while (from <= w.size()) {
+      const size_t to = std::min(w.find('-', from), w.size());
+      if (from > 0) out += '-';
+      const std::string_view piece = w.substr(from, to - from);
+      out += char_count(piece) < 3 ? std::string(piece) : fold(piece, table);
+      from = to + 1;
+    }
+  }
+  remembered.forms.emplace(key, out);
+  return out;
+}
+
+std::string written_form(std::string_view normal, const std::vector<std::string>& written) {
+  for (const std::string& w : written) {
+    if (normalize_word(w) == normal) return w;
+  }
+  for (const std::string& w : written) {
+    for (const std::string_view piece : hyphen_pieces(w)) {
+      if (normalize_word(piece) == normal) return std::string(piece);
+    }
+  }
+  return std::string(normal);
+}
+
+bool is_plural(std::string_view w) {
+  if (char_count(w) < 4 || !w.ends_with("s") || w.ends_with("ss") || w.ends_with("us") || w.ends_with("is")) return false;
+  const std::string norm = normalize_word(w);
+  if (w.ends_with("ies") && normalize_word(std::string(w.substr(0, w.size() - 3)) + "y") == norm) return true;
+  if (w.ends_with("es") && normalize_word(w.substr(0, w.size() - 2)) == norm) return true;
+  return normalize_word(w.substr(0, w.size() - 1)) == norm;
 }
 
 std::vector<std::string> text_words(std::string_view text) {

@@ -16,16 +16,38 @@
 
 namespace ask {
 
-// The 110 words that carry no content (exact, case-sensitive comparison).
+// The 110 words that carry no content, as written or in normal form
+// ("values", "calculating"); case-sensitive.
 bool is_stop_word(std::string_view word);
 // The 26 words that announce a list or a stated value rather than name a
-// quantity.
+// quantity, as written or in normal form.
 bool is_list_noun(std::string_view word);
 
-// A spelled Greek letter for a one-letter word of the table, else the
-// singular of a plural-looking word; "times" and words of fewer than four
-// characters stay as they are.
+// The one form that every comparison between a word of a question and a
+// word of the model uses: a spelled Greek letter for a one-letter word of
+// the table, else the word's stem ("stopping", "stops", "stopped" give
+// "stop"; "deceleration", "decelerating" give "deceler"), after the reader
+// data's word forms ("accel" is "acceleration"; "spacing" is kept apart
+// from "space"). "times" and words of fewer than three characters stay as
+// they are. Lower-case input.
 std::string normalize_word(std::string_view word);
+
+// The word of `written` (plain lower-case words, as a question or the model
+// writes them; hyphenated ones by their pieces too) whose normal form is
+// `normal`, so that a note shows a word as it was written and not its stem;
+// `normal` itself when none is.
+std::string written_form(std::string_view normal, const std::vector<std::string>& written);
+
+// Whether a word is written in the plural ("densities", "speeds"): its
+// normal form is that of the word without its plural ending.
+bool is_plural(std::string_view word);
+
+// Adds written forms and the normal forms they take (`forms`, from a
+// written form to the word it is a form of) and words kept as written
+// (`kept`: a word the stemmer would fold into a word of another meaning).
+// Called when a model's reader index is built; the forms of every model so
+// far stay in force, for every thread.
+void add_word_forms(const std::vector<std::pair<std::string, std::string>>& forms, const std::vector<std::string>& kept);
 
 // The normalised content words of a text, in order, duplicates kept;
 // hyphenated words also give their pieces.

@@ -12,9 +12,13 @@
 #include <vector>
 
 #include "ask/index.h"
+#include "ask/words.h"
 #include "model/pack.h"
 
 namespace {
+
+// The index holds words in normal form.
+std::string n(const char* word) { return ask::normalize_word(word); }
 
 model::Model load(const std::string& text) {
   auto r = pack::load(text);
@@ -62,9 +66,9 @@ TEST(ReaderIndex, EntriesAndFields) {
   ASSERT_EQ(acc.fields.size(), 7u);
   const float weights[] = {4.0f, 3.5f, 3.0f, 2.0f, 1.5f, 1.0f, 0.7f};
   for (size_t i = 0; i < 7; ++i) EXPECT_EQ(acc.fields[i].weight, weights[i]);
-  EXPECT_EQ(acc.fields[1].words, (std::unordered_set<std::string>{"transport", "acceleration", "distance"}));
-  EXPECT_EQ(acc.fields[2].words, std::unordered_set<std::string>{"speeding"});  // "up" is a stop word
-  EXPECT_TRUE(acc.fields[4].words.contains("initial"));
+  EXPECT_EQ(acc.fields[1].words, (std::unordered_set<std::string>{n("transport"), n("acceleration"), n("distance")}));
+  EXPECT_EQ(acc.fields[2].words, std::unordered_set<std::string>{n("speeding")});  // "up" is a stop word
+  EXPECT_TRUE(acc.fields[4].words.contains(n("initial")));
   EXPECT_TRUE(acc.fields[4].words.contains("m"));  // from an output's meaning
   EXPECT_EQ(acc.snippets, (std::vector<std::string>{"The template", "A question?", "d = (v2^2 - v1^2) / (2a)"}));
   EXPECT_EQ(ix.entries[2].topic, "other");
@@ -76,12 +80,12 @@ TEST(ReaderIndex, WordWeightsVocabularyAndTitles) {
   const ask::ReaderIndex ix = ask::build_index(m);
   // "transport" is in both procedure keys (2 of 3 entries); "relation" in one.
   EXPECT_EQ(ix.word_weights.at("transport"), std::log(3.0f / 2.0f + 1.0f));
-  EXPECT_EQ(ix.word_weights.at("relation"), std::log(3.0f / 1.0f + 1.0f));
+  EXPECT_EQ(ix.word_weights.at(n("relation")), std::log(3.0f / 1.0f + 1.0f));
   EXPECT_EQ(ix.word_weight("nothing"), 0.0f);
   EXPECT_TRUE(std::is_sorted(ix.vocabulary.begin(), ix.vocabulary.end()));
   EXPECT_EQ(ix.vocabulary.size(), ix.word_weights.size());
-  EXPECT_EQ(ix.title_words[1].words, (std::vector<std::string>{"acceleration", "distance"}));
-  EXPECT_EQ(ix.title_words[1].weight, ix.word_weights.at("acceleration") + ix.word_weights.at("distance"));
+  EXPECT_EQ(ix.title_words[1].words, (std::vector<std::string>{n("acceleration"), n("distance")}));
+  EXPECT_EQ(ix.title_words[1].weight, ix.word_weights.at(n("acceleration")) + ix.word_weights.at(n("distance")));
   // Every entry's words are posted under the entry with its best field.
   const int64_t speed = ix.vocabulary_position("speed");
   ASSERT_GE(speed, 0);

@@ -76,10 +76,10 @@ TEST(NearbyWords, WalksAndStops) {
   } cases[] = {
       {"100 m", 0, 1, ""},
       {"braking stopping-distance with speed = 100 km/h and mass 3 kg", 5, 3,
-       "speed:1.0 stopping:0.8 distance:0.8 braking:0.8 "},
+       "speed:1.0 stop:0.8 distanc:0.8 brake:0.8 "},  // in normal form
       {"speed 20 m/s, mass 3 kg", 1, 3, "speed:1.0 "},
       {"mass 3 kg speed 20 m/s", 4, 3, "speed:1.0 kg:1.0 "},  // the number 3 ends the walk
-      {"20 m/s initial speed of the car", 0, 3, "initial:1.5 speed:0.5 "},
+      {"20 m/s initial speed of the car", 0, 3, "initi:1.5 speed:0.5 "},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(words_text(ask::nearby_words(ask::tokenize(c.text), c.position, c.skip)), c.words) << c.text;

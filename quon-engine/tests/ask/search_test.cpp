@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ask/search.h"
+#include "ask/words.h"
 #include "model/pack.h"
 
 namespace {
@@ -40,7 +41,8 @@ TEST(MatchWord, ByLengthAndTyping) {
       {"brakng", false, "braking:0.65"},                      // six letters: one edit
       {"brkng", false, ""},
       {"brakeng", false, "braking:0.65 brake:0.50 braked:0.50 brakings:0.50"},  // seven: two edits
-      {"speed", false, "speed:1.00 speeding:0.70 sped:0.65 spend:0.65"},
+      {"speed", false, "speed:1.00 speeding:0.70"},           // a word it holds is no slip of typing
+      {"speedd", false, "speed:0.65"},
       {"spee", true, "speed:0.85 speeding:0.85 sped:0.65"},   // a prefix beats an edit
       {"distanc", false, "distance:0.70"},
       {"", true, ""},
@@ -57,8 +59,9 @@ TEST(MatchWord, ByLengthAndTyping) {
 
 TEST(Snippet, ChoiceAndCut) {
   const std::vector<std::string> snippets = {"Speed of a car.", "Braking distances here."};
-  EXPECT_EQ(ask::snippet_for(snippets, "sum", {"distance"}), "Braking distances here.");
-  EXPECT_EQ(ask::snippet_for(snippets, "sum", {"speed", "distance"}), "Speed of a car.");
+  const std::string distance = ask::normalize_word("distance");  // matched words come in normal form
+  EXPECT_EQ(ask::snippet_for(snippets, "sum", {distance}), "Braking distances here.");
+  EXPECT_EQ(ask::snippet_for(snippets, "sum", {"speed", distance}), "Speed of a car.");
   EXPECT_EQ(ask::snippet_for(snippets, "sum", {"other"}), "sum");
   EXPECT_EQ(ask::snippet_for(snippets, "sum", {}), "sum");
   EXPECT_EQ(ask::snippet_for({}, "sum", {"speed"}), "sum");
@@ -113,6 +116,82 @@ TEST(Search, QueriesWithoutTerms) {
       EXPECT_EQ(got, "[]") << q;
     }
   }
+}
+
+// Two capabilities alike but for the field's words in the reader data: the
+// names one is called by, the words for a quantity of the other, and the
+// capability a general phrase means.
+model::Model sight_distances(bool with_terms) {
+  std::string text = R"json({"kinds": {}, "relations": [], "procedures": [
+      {"key": "k_pass", "name": "Passing sight distance", "topic": "t", "method": "m",
+       "outputs": [{"symbol": "P", "meaning": "sight distance (m)"}]},
+      {"key": "k_stop", "name": "Stopping sight distance", "topic": "t", "method": "m",
+       "inputs": [{"symbol": "t_r", "kind": "time", "type": "number", "meaning": "reaction time"}],
+       "outputs": [{"symbol": "S", "meaning": "sight distance (m)"}]}])json";
+  if (with_terms) {
+    text += R"json(, "terms": {"vocabulary": {
+        "quantities": [{"of": ["reaction time"], "words": ["perception", "PIEV"]}],
+        "capabilities": {"k_pass": ["overtaking sight distance", "PSD"]},
+        "neutral": [], "first": {"sight distance": "k_stop"}}})json";
+  }
+  auto r = pack::load(text + "}");
+  EXPECT_TRUE(r.ok()) << r.error();
+  return r.take();
+}
+
+double listed_score(const std::string& list, const std::string& key) {
+  const size_t at = list.find("\"key\":\"" + key + "\"");
+  if (at == std::string::npos) return NAN;
+  const size_t score = list.find("\"score\":", at) + 8;
+  return std::stod(list.substr(score));
+}
+
+// The names a capability is called by stand in its keyword field and the
+// words of its quantities in its meanings field, in normal form, so that a
+// search finds it by them in any form.
+TEST(Search, TheFieldsWordsAreIndexed) {
+  const model::Model m = sight_distances(true);
+  const ask::ReaderIndex ix = ask::build_index(m);
+  const float ln3 = std::log(3.0f);  // a word of one entry of two
+  auto alone = [&](const char* word) {
+    return ask::score_entries(ix, {ask::match_word(ix.vocabulary, ask::normalize_word(word), false)});
+  };
+  for (const char* w : {"psd", "overtaking", "overtake"}) {
+    const std::vector<ask::ScoredEntry> s = alone(w);
+    ASSERT_EQ(s.size(), 1u) << w;
+    EXPECT_EQ(ix.entries[s[0].entry].key, "k_pass") << w;
+    EXPECT_EQ(s[0].score, 3.0f * ln3) << w;  // the keyword field
+  }
+  for (const char* w : {"piev", "perception"}) {
+    const std::vector<ask::ScoredEntry> s = alone(w);
+    ASSERT_EQ(s.size(), 1u) << w;
+    EXPECT_EQ(ix.entries[s[0].entry].key, "k_stop") << w;
+    EXPECT_EQ(s[0].score, 1.5f * ln3) << w;  // the meanings field
+  }
+  EXPECT_EQ(ask::search_index(ix, "PSD ", 5).find("\"key\":\"k_pass\""), 2u);
+  // Without the reader data the model knows none of these words.
+  const model::Model bare = sight_distances(false);
+  const ask::ReaderIndex bare_ix = ask::build_index(bare);
+  for (const char* q : {"psd ", "PIEV ", "perception "}) EXPECT_EQ(ask::search_index(bare_ix, q, 5), "[]") << q;
+}
+
+// A general phrase lists first the capability most engineers mean by it:
+// 10 more than its rival, whatever form its words take, and only for the
+// phrase alone.
+TEST(Search, AGeneralPhraseListsWhatItUsuallyMeans) {
+  const model::Model m = sight_distances(true);
+  const ask::ReaderIndex ix = ask::build_index(m);
+  for (const char* q : {"sight distance ", "Sight Distances ", "the sight distance "}) {
+    const std::string list = ask::search_index(ix, q, 5);
+    EXPECT_EQ(list.find("\"key\":\"k_stop\""), 2u) << q;
+    EXPECT_NEAR(listed_score(list, "k_stop") - listed_score(list, "k_pass"), 10.0, 0.0015) << q;
+  }
+  const std::string longer = ask::search_index(ix, "passing sight distance ", 5);
+  EXPECT_EQ(longer.find("\"key\":\"k_pass\""), 2u);
+  const model::Model bare = sight_distances(false);
+  const ask::ReaderIndex bare_ix = ask::build_index(bare);
+  const std::string plain = ask::search_index(bare_ix, "sight distance ", 5);
+  EXPECT_NEAR(listed_score(plain, "k_stop") - listed_score(plain, "k_pass"), 0.0, 0.0015);
 }
 
 }  // namespace

@@ -14,13 +14,66 @@ namespace {
 using Words = std::vector<std::string>;
 
 TEST(Words, NormalForm) {
-  const std::pair<const char*, const char*> cases[] = {
-      {"\u03bc", "mu"},   {"\u00b5", "mu"},     {"\u0394", "delta"}, {"\u03b4", "delta"},  {"\u03b3", "\u03b3"},
-      {"\u03c9", "omega"}, {"times", "times"},  {"bus", "bus"},      {"ties", "tie"},       {"cities", "city"},
-      {"series", "sery"}, {"mass", "mass"},     {"radius", "radius"}, {"axis", "axis"},     {"gas", "gas"},
-      {"s", "s"},         {"", ""},             {"speeds", "speed"}, {"lanes", "lane"},     {"class", "class"},
-      {"\u00e9t\u00e9s", "\u00e9t\u00e9"}};
-  for (const auto& [in, out] : cases) EXPECT_EQ(ask::normalize_word(in), out) << in;
+  // Written forms kept as they are: Greek letters spelled, "times" (it
+  // multiplies), words too short to have a form.
+  const std::pair<const char*, const char*> kept[] = {
+      {"\u03bc", "mu"},    {"\u00b5", "mu"}, {"\u0394", "delta"}, {"\u03b4", "delta"}, {"\u03b3", "\u03b3"},
+      {"\u03c9", "omega"}, {"times", "times"}, {"s", "s"},         {"", ""},             {"kg", "kg"},
+      {"bus", "bus"},      {"gas", "gas"},   {"speed", "speed"},   {"mass", "mass"},     {"radius", "radius"},
+      {"class", "class"}};
+  for (const auto& [in, out] : kept) EXPECT_EQ(ask::normalize_word(in), out) << in;
+  // The forms of one word share one normal form, whatever the suffix.
+  const std::vector<Words> same = {
+      {"stop", "stops", "stopping", "stopped"},
+      {"overtake", "overtaking", "overtakes"},
+      {"decelerate", "deceleration", "decelerating", "decelerations"},
+      {"accelerate", "acceleration", "accelerating"},
+      {"brake", "brakes", "braking", "braked"},
+      {"speed", "speeds"},
+      {"lane", "lanes"},
+      {"density", "densities"},
+      {"city", "cities"},
+      {"queue", "queues", "queueing"},
+      {"stopping-sight", "stopped-sight"},
+  };
+  for (const Words& forms : same) {
+    for (const std::string& w : forms) EXPECT_EQ(ask::normalize_word(w), ask::normalize_word(forms[0])) << w;
+  }
+  // Words of different meanings stay apart.
+  const std::pair<const char*, const char*> apart[] = {
+      {"speed", "spend"}, {"grade", "gradient"}, {"time", "timer"}, {"pass", "passenger"}, {"times", "time"}};
+  for (const auto& [a, b] : apart) EXPECT_NE(ask::normalize_word(a), ask::normalize_word(b)) << a << " " << b;
+}
+
+// The reader data's forms: written forms the stemmer cannot fold reach their
+// word, and words it would fold into another meaning are kept as written.
+// The forms stay in force for the process, as a model's index puts them.
+TEST(Words, FormsOfTheData) {
+  ask::add_word_forms({{"decel", "deceleration"}, {"outran", "outrun"}, {"spacings", "spacing"}}, {"spacing"});
+  EXPECT_EQ(ask::normalize_word("decel"), ask::normalize_word("decelerating"));
+  EXPECT_EQ(ask::normalize_word("decels"), ask::normalize_word("decelerating"));
+  EXPECT_EQ(ask::normalize_word("outran"), ask::normalize_word("outrunning"));
+  EXPECT_EQ(ask::normalize_word("spacing"), "spacing");
+  EXPECT_EQ(ask::normalize_word("spacings"), "spacing");
+  EXPECT_NE(ask::normalize_word("spacing"), ask::normalize_word("spaces"));
+  EXPECT_EQ(ask::normalize_word("stop-spacing"), "stop-spacing");
+  EXPECT_EQ(ask::normalize_word("space"), ask::normalize_word("spaces"));
+}
+
+TEST(Words, Plurals) {
+  for (const char* w : {"speeds", "densities", "lanes", "queues", "buses", "cities"}) EXPECT_TRUE(ask::is_plural(w)) << w;
+  for (const char* w : {"speed", "density", "stopping", "mass", "radius", "axis", "bus", "gas"}) {
+    EXPECT_FALSE(ask::is_plural(w)) << w;
+  }
+}
+
+// Notes show a word as the question or the model wrote it, never its stem.
+TEST(Words, WrittenForm) {
+  const Words written = {"the", "stopping-sight", "distances", "decelerating"};
+  EXPECT_EQ(ask::written_form(ask::normalize_word("distance"), written), "distances");
+  EXPECT_EQ(ask::written_form(ask::normalize_word("stop"), written), "stopping");
+  EXPECT_EQ(ask::written_form(ask::normalize_word("deceleration"), written), "decelerating");
+  EXPECT_EQ(ask::written_form("grade", written), "grade");
 }
 
 TEST(Words, Lists) {
@@ -29,13 +82,18 @@ TEST(Words, Lists) {
   EXPECT_FALSE(ask::is_stop_word("What"));  // exact comparison
   EXPECT_TRUE(ask::is_list_noun("measurement"));
   EXPECT_TRUE(ask::is_list_noun("series"));
-  EXPECT_FALSE(ask::is_list_noun("sery"));
+  // Stop words and list nouns in any form, as the normal form gives them.
+  EXPECT_TRUE(ask::is_stop_word(ask::normalize_word("values")));
+  EXPECT_TRUE(ask::is_stop_word(ask::normalize_word("calculating")));
+  EXPECT_TRUE(ask::is_list_noun(ask::normalize_word("measurements")));
+  // "following" names a car-following quantity in normal form.
+  EXPECT_FALSE(ask::is_list_noun(ask::normalize_word("following")));
 }
 
 TEST(Words, TextWords) {
   const std::pair<const char*, Words> cases[] = {
-      {"What is the stopping distance?", {"stopping", "distance"}},
-      {"stopping-sight distances", {"stopping-sight", "stopping", "sight", "distance"}},
+      {"What is the stopping distance?", {"stop", "distanc"}},
+      {"stopping-sight distances", {"stop-sight", "stop", "sight", "distanc"}},
       {"the driver's speed", {"driver", "speed"}},
       {"What's", {}},
       {"values", {}},
@@ -65,7 +123,7 @@ TEST(Words, ContentWords) {
   };
   EXPECT_EQ(all("speed speeds speed", 60), Words{"speed"});
   EXPECT_EQ(all("grade speed", 1), Words{"grade"});
-  EXPECT_EQ(all("What's the stopping-sight value?", 60), Words{"stopping-sight"});
+  EXPECT_EQ(all("What's the stopping-sight value?", 60), Words{"stop-sight"});
   EXPECT_EQ(all("grade speed", 60, {"grade"}), Words{"speed"});
   EXPECT_EQ(all("5 [1] +", 60), Words{});
 }
