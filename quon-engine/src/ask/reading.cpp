@@ -15,6 +15,7 @@
 #include "ask/search.h"
 #include "ask/words.h"
 #include "model/record.h"
+#include "text/stem.h"
 #include "text/unicode.h"
 
 namespace ask {
@@ -119,6 +120,15 @@ void read_target_phase(ReadingState& s) {
         const bool tells = std::any_of(others.begin(), others.end(), [&](const WordSet& x) { return !x.contains(piece); });
         if (!tells) said.insert(std::move(piece));
       }
+    }
+  }
+  // A word the data keeps apart from its stem ("waiting" from "wait") still
+  // says its result: "mean wait" asks for the mean waiting time.
+  WordSet stems;
+  for (const std::string& w : s.question_words) stems.insert(text::english_stem(w));
+  for (const std::string& w : head) {
+    for (std::string& piece : hyphen_pieces_normal(w)) {
+      if (stems.contains(text::english_stem(piece))) said.insert(std::move(piece));
     }
   }
   if (const auto piece = missing_piece(head, said)) {
