@@ -283,12 +283,18 @@ TargetReading read_target_reading(const model::Procedure& p, const Tokens& token
   // allowed") name no result.
   auto neutral = [&](const std::string& w) { return field != nullptr && field->is_neutral(w); };
   std::vector<std::string> asked;
+  // Every asked word but the stop words: the words of asking and the list
+  // nouns name no result, but between results that the other words name
+  // alike, the one whose meaning says them is meant ("mean number waiting").
+  std::vector<std::string> said;
   for (const std::string& h : asked_phrase(tokens)) {
     std::vector<std::string> forms{normalize_word(h)};
     if (h.find('-') != std::string::npos) {
       for (const std::string_view piece : hyphen_pieces(h)) forms.push_back(normalize_word(piece));
     }
     for (std::string& w : forms) {
+      if (is_stop_word(w)) continue;
+      said.push_back(w);
       if (content(w) && !neutral(w)) asked.push_back(std::move(w));
     }
   }
@@ -332,6 +338,22 @@ TargetReading read_target_reading(const model::Procedure& p, const Tokens& token
     size_t n = 0;
     for (const std::string& w : asked) n += output_words[o].contains(w);
     scores.emplace_back(o, n);
+  }
+  if (scores.size() > 1) {
+    size_t top = 0;
+    for (const auto& sc : scores) top = std::max(top, sc.second);
+    std::vector<size_t> with_said(scores.size(), 0);
+    size_t most = 0;
+    for (size_t i = 0; i < scores.size(); ++i) {
+      if (scores[i].second != top) continue;
+      const std::vector<std::string> meaning = text_words(p.outputs[scores[i].first].meaning);
+      for (const std::string& w : said) with_said[i] += std::find(meaning.begin(), meaning.end(), w) != meaning.end();
+      most = std::max(most, with_said[i]);
+    }
+    // Only the results the other asked words name best stay in the running.
+    for (size_t i = 0; i < scores.size(); ++i) {
+      if (scores[i].second == top && with_said[i] < most) scores[i].second = 0;
+    }
   }
   // The question names the capability: by its name, or by one of the
   // keywords it is also known by ("clothoid coordinates").

@@ -508,7 +508,10 @@ void fit_phase(ReadingState& s) {
         its = its || (f.weight >= kOwnFieldWeight && f.words.contains(w));
       }
       mine += its;
-      known += its || s.index.word_weights.contains(w) || s.index.field_words.calling.contains(w);
+      // Known as the capabilities are called and their quantities named, as
+      // "mine" counts them: a word that only some sample question uses
+      // ("post", "line") tells nothing of which capability is meant.
+      known += its || s.index.field_words.calling.contains(w);
     }
   }
   if (2 * mine < known) s.reading.foreign = true;
