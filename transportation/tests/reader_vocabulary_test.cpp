@@ -125,17 +125,17 @@ std::string member(const json::Value& v, const char* name) {
 TEST(ReaderVocabulary, EachNameFindsItsCapability) {
   const json::Value* caps = vocabulary_table().find("capabilities");
   ASSERT_NE(caps, nullptr);
-  std::map<std::string, std::set<std::string>> called;  // name in normal form -> capabilities
+  std::map<std::string, std::set<std::string>> called;  // name as written -> capabilities
   for (const json::Member& c : caps->members()) {
     const json::Value* names = c.second.is_object() ? c.second.find("names") : &c.second;
     if (names == nullptr || !names->is_array()) continue;
-    for (const json::Value& n : names->items()) called[ask::phrase_key(n.text())].insert(c.first);
+    for (const json::Value& n : names->items()) called[n.text()].insert(c.first);
   }
   for (const json::Member& c : caps->members()) {
     const json::Value* names = c.second.is_object() ? c.second.find("names") : &c.second;
     if (names == nullptr || !names->is_array()) continue;
     for (const json::Value& n : names->items()) {
-      const std::set<std::string>& owners = called[ask::phrase_key(n.text())];
+      const std::set<std::string>& owners = called[n.text()];
       json::ParseError err;
       const std::optional<json::Value> hits = json::parse(ask::search(n.text(), 3), &err);
       ASSERT_TRUE(hits.has_value()) << n.text();
