@@ -333,15 +333,19 @@ bool asks_an_input(const ReadingState& s, const std::vector<std::string>& head) 
 // one a slip of typing away from such a word (two slips from seven
 // characters on, one from five, none below): what it asks for is not a
 // quantity of this model ("wind load", "head loss").
+bool unknown_word(const ReadingState& s, const std::string& w) {
+  if (!content(w) || s.neutral(w) || char_count(w) < 3) return false;
+  if (s.index.word_weights.contains(w) || s.index.field_words.calling.contains(w)) return false;
+  const size_t n = char_count(w);
+  const float least = n >= 7 ? 0.5f : 0.65f;
+  const QueryTerm near = n >= 5 ? match_word(s.index.vocabulary, w, false) : QueryTerm{};
+  return std::none_of(near.begin(), near.end(), [&](const WordMatch& m) { return m.weight >= least; });
+}
+
 bool asks_unknown(const ReadingState& s, const std::vector<std::string>& head) {
   for (const std::string& h : head) {
     for (const std::string& w : hyphen_pieces_normal(h)) {
-      if (!content(w) || s.neutral(w) || char_count(w) < 3) continue;
-      if (s.index.word_weights.contains(w) || s.index.field_words.calling.contains(w)) continue;
-      const size_t n = char_count(w);
-      const float least = n >= 7 ? 0.5f : 0.65f;
-      const QueryTerm near = n >= 5 ? match_word(s.index.vocabulary, w, false) : QueryTerm{};
-      if (std::none_of(near.begin(), near.end(), [&](const WordMatch& m) { return m.weight >= least; })) return true;
+      if (unknown_word(s, w)) return true;
     }
   }
   return false;
@@ -494,13 +498,14 @@ void fit_phase(ReadingState& s) {
   }
   const std::optional<size_t> own = own_entry(s.index, s.procedure.key);
   if (!own) return;
-  size_t known = 0, mine = 0;
+  size_t known = 0, mine = 0, unknown = 0;
   WordSet seen;
   for (size_t i = 0; i < s.tokens.size(); ++i) {
     const QuestionToken& t = s.tokens[i];
     if (t.kind != TokenKind::Word || s.in_unit[i] || s.used[i]) continue;
     for (std::string& w : hyphen_pieces_normal(without_apostrophes(t.lower))) {
       if (char_count(w) < 2 || !content(w) || s.neutral(w) || !seen.insert(w).second) continue;
+      unknown += unknown_word(s, w);
       bool its = s.vocabulary != nullptr && s.vocabulary->all.contains(w);
       // The fields of its name, key, keywords, topic and quantities; not the
       // words its sample questions happen to use.
@@ -514,7 +519,10 @@ void fit_phase(ReadingState& s) {
       known += its || s.index.field_words.calling.contains(w);
     }
   }
-  if (2 * mine < known) s.reading.foreign = true;
+  // Or its words are mostly another field's: more words that no capability
+  // of the model uses, nor a slip of typing from one ("culvert", "wing",
+  // "battery"), than words of this capability, and never one word alone.
+  if (2 * mine < known || (unknown >= 2 && unknown > mine)) s.reading.foreign = true;
 }
 
 }  // namespace
