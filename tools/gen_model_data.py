@@ -439,15 +439,30 @@ def check_reader(path, reader):
 
 def check_values(path, values):
     """Values the words of a question give: per rule the quantity it is for
-    (a phrase of its meaning), the value, and the phrases that say it; and
+    (a phrase of its meaning), the value, and the phrases that say it; the
+    words that tell two values of one kind apart by their roles (the
+    leader's and the follower's); and
     the words beside a time that make it the time one server takes, whose
     reciprocal is the service rate, and those that make it the same for
     every one (a constant time is no mean of a random service)."""
     def texts(value, what):
         if not (isinstance(value, list) and all(isinstance(x, str) and x for x in value)):
             fail(path, f"values {what} must be a list of texts")
-    if set(values) != {"said", "reciprocal"}:
-        fail(path, "values holds said and reciprocal")
+    if set(values) != {"said", "roles", "reciprocal"}:
+        fail(path, "values holds said, roles and reciprocal")
+    for rule in values["roles"]:
+        if not isinstance(rule, dict) or not {"of", "first", "second"} <= set(rule) <= {
+                "of", "first", "second", "first_verbs", "second_verbs", "difference"}:
+            fail(path, f"values roles {rule!r} holds of, first and second, and may hold their verbs and difference")
+        if not (isinstance(rule["of"], list) and len(rule["of"]) == 2):
+            fail(path, f"values roles {rule['of']!r} names two quantities")
+        for phrases in rule["of"]:
+            texts(phrases, "of")
+        for member, v in rule.items():
+            if member not in ("of", "difference"):
+                texts(v, f"{member} of {rule['of']!r}")
+        if not isinstance(rule.get("difference", False), bool):
+            fail(path, f"difference of {rule['of']!r} must be true or false")
     for rule in values["said"]:
         if not isinstance(rule, dict) or not {"of", "value", "says"} <= set(rule):
             fail(path, f"values rule {rule!r} holds of, value and says")

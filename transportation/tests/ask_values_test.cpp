@@ -1,7 +1,8 @@
 // Values as engineers give them, end to end through the question reader:
 // the sign of a grade as its words give it, values said in words ("from
-// rest", "on a level road"), rates given by the time a server takes, lists
-// in the units they are written in, and numbers that read two ways. Each
+// rest", "on a level road"), rates given by the time a server takes, two
+// values of one kind placed by their roles, lists in the units they are
+// written in, and numbers that read two ways. Each
 // case names the capability, the values it must read (quantities with
 // their units) and whether it is solved; a case that must not be solved
 // lists the input the reader may not settle.
@@ -173,6 +174,35 @@ TEST(AskValues, NumbersThatReadTwoWaysAreNotGuessed) {
        R"({"v":"25 m/s","a":"4 m/s^2"})"},
   };
   for (const Case& c : cases) expect_solved(c);
+}
+
+TEST(AskValues, TwoValuesOfOneKindArePlacedByTheirRoles) {
+  const Case cases[] = {
+      // the leader's and the follower's deceleration
+      {"Safe following gap: both at 100 km/h, I brake at 6 m/s^2 and the car ahead brakes at 8 m/s^2, reaction 1 s",
+       "safe_following_gap", R"({"v":"100 km/h","t_r":"1 s","a_l":"8 m/s^2","a_f":"6 m/s^2"})"},
+      {"Minimum safe gap for a van following a bus at 70 km/h: the bus only manages 0.4 g, the van 0.75 g, reaction time 1.5 s",
+       "safe_following_gap", R"({"v":"70 km/h","t_r":"1.5 s","a_l":"3.92266 m/s^2","a_f":"7.3549875 m/s^2"})"},
+      {"Safe following gap at 90 km/h: the follower reacts in 1 s and brakes at 5 m/s^2, the leader at 7 m/s^2",
+       "safe_following_gap", R"({"v":"90 km/h","t_r":"1 s","a_l":"7 m/s^2","a_f":"5 m/s^2"})"},
+      // the passing and the passed vehicle's speeds give the difference
+      {"Passing sight distance for a passing car at 100 km/h overtaking a truck at 80 km/h, acceleration 0.7 m/s^2, "
+       "t1 4 s, t2 10 s, clearance 60 m",
+       "passing_sight_distance",
+       R"({"v":"100 km/h","m_diff":"20 km/h","a":"0.7 m/s^2","t1":"4 s","t2":"10 s","d3":"60 m"})"},
+      // a speed difference said as such is one
+      {"Passing sight distance with a passing vehicle at 55 mph, a speed difference of 10 mph, acceleration 1.4 mph/s, "
+       "t1 3.6 s, t2 9.3 s, clearance 100 ft",
+       "passing_sight_distance",
+       R"({"v":"55 mph","m_diff":"10 mph","a":"1.4 mph/s","t1":"3.6 s","t2":"9.3 s","d3":"100 ft"})"},
+      // the value after written first
+      {"Distance to slow to 40 from 110 km/h with friction 0.35", "speed_reduction_distance",
+       R"({"v1":"110 km/h","v2":"40 km/h","f":0.35})"},
+  };
+  for (const Case& c : cases) expect_solved(c);
+  // Words that do not give each value its own role leave both to the writer.
+  expect_asked("Safe following gap at 80 km/h, decelerations 6 m/s^2 and 8 m/s^2, reaction time 1 s");
+  expect_asked("Safe following gap at 80 km/h: the truck brakes at 0.5 g and the car at 0.8 g, reaction time 1 s");
 }
 
 }  // namespace

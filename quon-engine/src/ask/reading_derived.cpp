@@ -67,18 +67,6 @@ std::string written(const Tokens& t, size_t from, size_t to) {
   return out;
 }
 
-// The one input of the capability `q` names, or nothing when none or
-// several do (the grades before and after a vertical curve).
-const model::InputSpec* only_input(const ReadingState& s, const QuantityPhrase& q) {
-  const model::InputSpec* found = nullptr;
-  for (const model::InputSpec& in : s.procedure.inputs) {
-    if (!is_numeric_input(in) || !q.names(in)) continue;
-    if (found != nullptr) return nullptr;
-    found = &in;
-  }
-  return found;
-}
-
 // The rule's value as the input takes it: a quantity of the input's
 // dimensions, or a pure number for a pure input.
 std::optional<engine::EngineValue> value_for(const ReadingState& s, const model::InputSpec& in, const json::Value& v) {
@@ -183,6 +171,16 @@ bool called_by_any(const ReadingState& s, const WordSet& words) {
 }
 
 }  // namespace
+
+const model::InputSpec* only_input(const ReadingState& s, const QuantityPhrase& q) {
+  const model::InputSpec* found = nullptr;
+  for (const model::InputSpec& in : s.procedure.inputs) {
+    if (!is_numeric_input(in) || !q.names(in)) continue;
+    if (found != nullptr) return nullptr;
+    found = &in;
+  }
+  return found;
+}
 
 void read_said_values(ReadingState& s) {
   const Tokens& t = s.tokens;

@@ -13,11 +13,24 @@
 
 namespace ask {
 
+// The one numeric input of the capability that `q` names, or nothing when
+// none or several do (the grades before and after a vertical curve).
+const model::InputSpec* only_input(const ReadingState& s, const QuantityPhrase& q);
+
 // Inputs that the question gives in words only: the one open input each
 // rule of the reader data is for takes the rule's value when the question
 // says one of its phrases. Runs before the numbers are placed, so that a
 // number goes to the inputs still open ("from rest to 100 km/h").
 void read_said_values(ReadingState& s);
+
+// Two open inputs of one kind told apart by roles (the leader's and the
+// follower's deceleration; the passing vehicle's speed and the speed
+// difference to the passed one): when the question writes two values of
+// that kind, each goes to the input its role names, the difference is
+// derived from the two speeds, or both stay unplaced with a note when the
+// words do not give each its own role. Runs before the numbers are placed
+// (reading_roles.cpp).
+void read_role_pairs(ReadingState& s);
 
 // A time that no input took, written beside the words of a server's time
 // ("stays 2.5 h on average", "each takes 8 s"), gives the one open rate it

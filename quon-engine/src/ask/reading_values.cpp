@@ -537,7 +537,8 @@ void read_numbers(ReadingState& s) {
   // is written in the second's unit.
   auto shared_unit = [&](size_t p) -> std::optional<StatedUnit> {
     if (p + 2 >= t.size() || t[p + 2].kind != TokenKind::Number) return std::nullopt;
-    const bool range = t[p + 1].lower == "to" || (t[p + 1].lower == "and" && p > 0 && t[p - 1].lower == "between");
+    const bool range = t[p + 1].lower == "to" || (t[p + 1].lower == "and" && p > 0 && t[p - 1].lower == "between") ||
+                       (t[p + 1].lower == "from" && p > 0 && t[p - 1].lower == "to");
     if (!range) return std::nullopt;
     std::optional<StatedUnit> u = read_unit_after(t, p + 2);
     if (u) u->tokens = 0;
@@ -627,11 +628,14 @@ void read_numbers(ReadingState& s) {
   // its words name exactly two; otherwise both numbers stay unplaced, never
   // swapped.
   std::vector<size_t> ranges;  // the first row of each
+  std::vector<size_t> reversed;  // "to 40 from 110 km/h": the value after is written first
   for (size_t r = 0; r + 1 < numbers.size(); ++r) {
     const size_t k = numbers[r] + skips[r] + 1;
     if (k + 1 != numbers[r + 1]) continue;
     const bool between = numbers[r] > 0 && t[numbers[r] - 1].lower == "between";
-    if (t[k].lower != "to" && !(between && t[k].lower == "and")) continue;
+    const bool back = numbers[r] > 0 && t[numbers[r] - 1].lower == "to" && t[k].lower == "from";
+    if (t[k].lower != "to" && !(between && t[k].lower == "and") && !back) continue;
+    if (back) reversed.push_back(r);
     size_t both = 0;
     for (const model::InputSpec* in : inputs) both += fits(r, *in) && fits(r + 1, *in);
     if (both < 2) continue;
@@ -665,8 +669,9 @@ void read_numbers(ReadingState& s) {
       continue;
     }
     const size_t first = std::min(open[0].second, open[1].second), second = std::max(open[0].second, open[1].second);
-    range_pairs.emplace_back(r, first);
-    range_pairs.emplace_back(r + 1, second);
+    const bool swap = std::find(reversed.begin(), reversed.end(), r) != reversed.end();
+    range_pairs.emplace_back(swap ? r + 1 : r, first);
+    range_pairs.emplace_back(swap ? r : r + 1, second);
     std::erase(a.columns_left, first);
     std::erase(a.columns_left, second);
   }

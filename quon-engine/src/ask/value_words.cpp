@@ -83,6 +83,22 @@ ValueWords build_value_words(const model::Model& model) {
       out.said.push_back(std::move(v));
     }
   }
+  if (const json::Value* roles = table->find("roles"); roles != nullptr && roles->is_array()) {
+    for (const json::Value& rule : roles->items()) {
+      const json::Value* of = rule.is_object() ? rule.find("of") : nullptr;
+      if (of == nullptr || !of->is_array() || of->items().size() != 2) continue;
+      RoleRule r;
+      for (const std::string& p : texts(&of->items()[0])) r.first.of.push_back(phrase_words(p));
+      for (const std::string& p : texts(&of->items()[1])) r.second.of.push_back(phrase_words(p));
+      for (const std::string& w : texts(rule.find("first"))) r.first_words.insert(w);
+      for (const std::string& w : texts(rule.find("second"))) r.second_words.insert(w);
+      for (const std::string& w : texts(rule.find("first_verbs"))) r.first_verbs.push_back(token_words(w));
+      for (const std::string& w : texts(rule.find("second_verbs"))) r.second_verbs.push_back(token_words(w));
+      const json::Value* d = rule.find("difference");
+      r.difference = d != nullptr && d->is_bool() && d->as_bool();
+      out.roles.push_back(std::move(r));
+    }
+  }
   if (const json::Value* rec = table->find("reciprocal"); rec != nullptr && rec->is_array()) {
     for (const json::Value& rule : rec->items()) {
       if (!rule.is_object()) continue;

@@ -55,8 +55,24 @@ struct ReciprocalRule {
   WordSet fixed;
 };
 
+// Two inputs of one kind told apart by the roles of what they belong to:
+// the leader's and the follower's deceleration, the passing and the passed
+// vehicle's speed. A role is said by a word beside the value ("the car
+// ahead", "I"), or by a noun the question gives the role ("a car following
+// a truck": the car follows, the truck leads).
+struct RoleRule {
+  QuantityPhrase first, second;            // the two inputs
+  WordSet first_words, second_words;       // words of each role, in lower case
+  std::vector<std::vector<std::string>> first_verbs;   // "X leads Y": X has the first role, Y the second
+  std::vector<std::vector<std::string>> second_verbs;  // "X follows Y": X the second, Y the first
+  // The second input is the difference of the two values ("speed
+  // difference" of a passing and a passed vehicle's speeds).
+  bool difference = false;
+};
+
 struct ValueWords {
   std::vector<SaidValue> said;
+  std::vector<RoleRule> roles;
   std::vector<ReciprocalRule> reciprocal;
 };
 

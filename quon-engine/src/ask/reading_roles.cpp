@@ -1,0 +1,156 @@
+// Two values of one kind placed by the roles the words give them: the
+// leader's and the follower's deceleration, the passing and the passed
+// vehicle's speed. Placed by their roles, or not at all.
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+
+#include "ask/reading_derived.h"
+#include "ask/values.h"
+#include "ask/words.h"
+#include "model/record.h"
+#include "num/text.h"
+
+namespace ask {
+namespace {
+
+constexpr int kQuantityDigits = 12;
+constexpr size_t kRoleReachBack = 10;  // tokens walked back from a value to the word of its role
+constexpr size_t kRoleReachOn = 4;     // and on after its unit
+
+enum Role { kNone = 0, kFirst = 1, kSecond = 2, kBoth = 3 };
+
+std::string lower_word(const QuestionToken& t) { return without_apostrophes(t.lower); }
+
+bool article(const QuestionToken& t) { return t.lower == "a" || t.lower == "an" || t.lower == "the"; }
+
+bool content_word(const QuestionToken& t) { return t.kind == TokenKind::Word && !is_stop_word(t.lower); }
+
+// The end of `verb` read from token `k`, or 0.
+size_t verb_end(const Tokens& t, size_t k, const std::vector<std::string>& verb) {
+  if (verb.empty()) return 0;
+  for (size_t i = 0; i < verb.size(); ++i) {
+    if (k + i >= t.size() || t[k + i].kind != TokenKind::Word || lower_word(t[k + i]) != verb[i]) return 0;
+  }
+  return k + verb.size();
+}
+
+// The roles the question gives its nouns: "a car following a truck" makes
+// the car the follower and the truck the leader; "the following truck"
+// makes the truck the follower.
+std::unordered_map<std::string, Role> noun_roles(const ReadingState& s, const RoleRule& rule) {
+  const Tokens& t = s.tokens;
+  std::unordered_map<std::string, Role> out;
+  auto give = [&](const QuestionToken& noun, Role role) {
+    const std::string w = lower_word(noun);
+    if (rule.first_words.contains(w) || rule.second_words.contains(w)) return;
+    const auto [it, fresh] = out.emplace(w, role);
+    if (!fresh && it->second != role) it->second = kBoth;
+  };
+  for (size_t k = 0; k < t.size(); ++k) {
+    for (const Role subject : {kFirst, kSecond}) {
+      const Role object = subject == kFirst ? kSecond : kFirst;
+      for (const std::vector<std::string>& verb : subject == kFirst ? rule.first_verbs : rule.second_verbs) {
+        const size_t end = verb_end(t, k, verb);
+        if (end == 0) continue;
+        if (k > 0 && content_word(t[k - 1])) give(t[k - 1], subject);
+        if (end + 1 < t.size() && article(t[end]) && content_word(t[end + 1])) {
+          give(t[end + 1], object);
+        } else if (end < t.size() && k > 0 && article(t[k - 1]) && content_word(t[end]) && verb.size() == 1) {
+          give(t[end], subject);  // "the following truck"
+        }
+      }
+    }
+  }
+  return out;
+}
+
+// The role of the value at `p`: the first word of a role, or noun of one,
+// walking back through its clause (past values of other kinds), then on
+// after its unit.
+Role role_of(const ReadingState& s, size_t p, size_t unit_tokens, const RoleRule& rule,
+             const std::unordered_map<std::string, Role>& nouns, const std::vector<size_t>& pair) {
+  const Tokens& t = s.tokens;
+  auto word_role = [&](const QuestionToken& w) -> Role {
+    if (w.kind != TokenKind::Word) return kNone;
+    const std::string x = lower_word(w);
+    const bool first = rule.first_words.contains(x), second = rule.second_words.contains(x);
+    if (first != second) return first ? kFirst : kSecond;
+    if (const auto it = nouns.find(x); it != nouns.end()) return it->second;
+    return kNone;
+  };
+  auto clause_end = [&](const QuestionToken& w) {
+    return w.kind == TokenKind::Symbol && (w.text == "," || w.text == ";" || w.text == "." || w.text == ":" ||
+                                           w.text == "?" || w.text == "!");
+  };
+  auto other_value = [&](size_t k) { return std::find(pair.begin(), pair.end(), k) != pair.end() && k != p; };
+  for (size_t k = p, n = 0; k-- > 0 && n < kRoleReachBack; ++n) {
+    if (clause_end(t[k]) || other_value(k)) break;
+    if (const Role r = word_role(t[k]); r != kNone) return r;
+  }
+  for (size_t k = p + unit_tokens + 1, n = 0; k < t.size() && n < kRoleReachOn; ++k, ++n) {
+    if (clause_end(t[k]) || other_value(k) || t[k].kind == TokenKind::Number) break;
+    if (const Role r = word_role(t[k]); r != kNone) return r;
+  }
+  return kNone;
+}
+
+}  // namespace
+
+void read_role_pairs(ReadingState& s) {
+  const Tokens& t = s.tokens;
+  for (const RoleRule& rule : s.index.value_words.roles) {
+    const model::InputSpec* first = only_input(s, rule.first);
+    const model::InputSpec* second = only_input(s, rule.second);
+    if (first == nullptr || second == nullptr || first == second || !s.dimensional(*first)) continue;
+    if (s.bound.contains(first->symbol) || s.bound.contains(second->symbol)) continue;
+    const units::Dims& dims = s.kind_of(*first)->dim;
+    std::vector<size_t> at;
+    std::vector<StatedUnit> as;
+    for (size_t p = 0; p < t.size(); ++p) {
+      if (t[p].kind != TokenKind::Number || s.used[p] || s.in_unit[p] || !std::isfinite(t[p].value)) continue;
+      const std::optional<StatedUnit> u = read_unit_after(t, p);
+      const std::optional<StatedUnit> a = u ? unit_as(*u, dims) : std::nullopt;
+      if (!a) continue;
+      at.push_back(p);
+      as.push_back(*a);
+    }
+    if (at.size() != 2) continue;
+    const std::unordered_map<std::string, Role> nouns = noun_roles(s, rule);
+    const Role r0 = role_of(s, at[0], as[0].tokens, rule, nouns, at);
+    const Role r1 = role_of(s, at[1], as[1].tokens, rule, nouns, at);
+    // A difference is read from two speeds only when one of them is said to
+    // be the passed vehicle's; otherwise the words name the difference.
+    if (rule.difference && r0 != kSecond && r1 != kSecond) continue;
+    const bool settled = (r0 == kFirst && r1 == kSecond) || (r0 == kSecond && r1 == kFirst);
+    auto take = [&](size_t i) {
+      s.used[at[i]] = true;
+      for (size_t k = 1; k <= as[i].tokens && at[i] + k < t.size(); ++k) s.used[at[i] + k] = true;
+      ++s.reading.stated;
+    };
+    take(0);
+    take(1);
+    const size_t f = r0 == kFirst ? 0 : 1, g = 1 - f;
+    const std::string vf = t[at[f]].text + " " + as[f].written, vg = t[at[g]].text + " " + as[g].written;
+    double diff = 0.0;
+    if (settled && rule.difference) diff = t[at[f]].value * as[f].unit.scale - t[at[g]].value * as[g].unit.scale;
+    if (!settled || (rule.difference && !(diff > 0.0))) {
+      s.leave_unplaced(at[0]);
+      s.leave_unplaced(at[1]);
+      s.note("the words do not say which of " + t[at[0]].text + " " + as[0].written + " and " + t[at[1]].text + " " +
+             as[1].written + " is " + first->symbol + (rule.difference ? " and which the passed vehicle's"
+                                                                        : " and which " + second->symbol));
+      continue;
+    }
+    s.bind(first->symbol, engine::EngineValue(quantity_text(t[at[f]], as[f])));
+    if (rule.difference) {
+      const double in_unit = diff / as[f].unit.scale * as[f].factor;
+      s.bind(second->symbol, engine::EngineValue(num::float_repr(num::round_sig(in_unit, kQuantityDigits)) + " " + as[f].text));
+      s.reading.said.emplace_back(second->symbol, vf + " less " + vg + ", the passed vehicle's speed");
+    } else {
+      s.bind(second->symbol, engine::EngineValue(quantity_text(t[at[g]], as[g])));
+    }
+  }
+}
+
+}  // namespace ask
