@@ -195,4 +195,18 @@ TEST(QuestionReading, TheBrakingWorkedQuestionIsRead) {
   }
 }
 
+// A value the words give comes with how they gave it; one a number states
+// comes with nothing more.
+TEST(QuestionReading, AValueTheWordsGiveSaysHow) {
+  auto answer = search::read_question("Acceleration distance from rest to 100 km/h at 2.5 m/s^2");
+  auto* result = std::get_if<app::QuestionResult>(&answer);
+  ASSERT_NE(result, nullptr);
+  ASSERT_EQ(result->values.size(), 3u);
+  EXPECT_EQ(result->values[0].name, "v1");
+  EXPECT_EQ(result->values[0].value, "0");
+  EXPECT_EQ(result->values[0].how, "said as 'from rest'");
+  EXPECT_EQ(result->values[1].name, "v2");
+  EXPECT_EQ(result->values[1].how, "");
+}
+
 }  // namespace

@@ -106,6 +106,14 @@ TEST(AskValues, WordsGiveValues) {
       // unbanked: no superelevation
       {"Side friction demand at 60 km/h on an unbanked 150 m radius curve", "side_friction_demand",
        R"({"v":"60 km/h","R":"150 m","e":0})"},
+      // stations so far apart: the distance between them
+      {"Running time between stations 1.6 miles apart, top speed 50 mph, acceleration 3 ft/s^2, braking 3.5 ft/s^2",
+       "train_running_time", R"({"D":"1.6 mi","v_max":"50 mph","a":"3 ft/s^2","b":"3.5 ft/s^2"})"},
+      // servers in the trade's nouns
+      {"Erlang B blocking for 24 stalls, 30 veh/h arriving and a service rate of 2 per hour", "erlang_b_blocking",
+       R"({"c":24,"lam":"30 1/h","mu":"2 1/h"})"},
+      {"M/M/c wait at a harbour with 3 berths: ships arrive at 1.2 per hour and each berth serves 0.5 per hour",
+       "mmc_queue", R"({"c":3,"lam":"1.2 1/h","mu":"0.5 1/h"})"},
   };
   for (const Case& c : cases) expect_solved(c);
   // A stop line is a place, not a speed.

@@ -70,6 +70,7 @@ std::string value_list(const std::vector<ReadValue>& values) {
     if (!out.empty()) out += ", ";
     out += v.name + " = " + v.value;
     if (!v.unit.empty()) out += " " + v.unit;
+    if (!v.how.empty()) out += " (" + v.how + ")";
   }
   return out;
 }

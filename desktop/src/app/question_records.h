@@ -27,6 +27,7 @@ struct ReadValue {
   std::string name;
   std::string value;
   std::string unit;  // empty when there is none
+  std::string how;   // how the words gave it ("said as 'from rest'"), when not by a number alone
 };
 
 // A question that was read. Copies are deep (every member is owned).

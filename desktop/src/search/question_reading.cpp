@@ -126,8 +126,12 @@ app::QuestionResult reading(const json::Value& answer, std::string_view question
   const json::Value* request = answer.find("request");
   const json::Value* inputs = member(request, "inputs");
   if (!inputs || !inputs->is_object()) inputs = answer.find("inputs");
+  const json::Value* said = answer.find("said");
   if (inputs && inputs->is_object()) {
-    for (const auto& [name, value] : inputs->members()) out.values.push_back(read_value(name, value));
+    for (const auto& [name, value] : inputs->members()) {
+      out.values.push_back(read_value(name, value));
+      out.values.back().how = text_or_empty(member(said, name));
+    }
   }
   if (const json::Value* target = member(request, "target"); target && target->is_string()) out.target = target->text();
 
