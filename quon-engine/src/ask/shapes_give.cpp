@@ -611,7 +611,13 @@ void read_counts_and_single_lists(ReadingState& s) {
     const size_t word = t[k + 1].text == "-" && !t[k + 1].spaced && k + 2 < t.size() ? k + 2 : k + 1;
     if (t[word].kind != TokenKind::Word) continue;
     const size_t n = static_cast<size_t>(t[k].value);
-    if (std::find(lengths.begin(), lengths.end(), n) == lengths.end() || names_single(k)) continue;
+    if (std::find(lengths.begin(), lengths.end(), n) == lengths.end()) continue;
+    // What is counted is the word after the number: "3 servers" is a value,
+    // "10 weekdays" counts the list.
+    const std::string counted = normalize_word(t[word].lower);
+    if (std::any_of(single.begin(), single.end(), [&](const model::InputSpec* in) { return s.input_words(*in).contains(counted); })) {
+      continue;
+    }
     s.used[k] = true;
     s.in_unit[k] = true;
   }
