@@ -67,6 +67,8 @@ TEST(AskValues, GradesTakeTheSignTheirWordsGive) {
        R"({"d":"40 m","f":0.7,"G":0.04})"},
       {"Skid speed for 18 m of skid marks, friction 0.6, going up a 2 % grade", "skid_speed",
        R"({"d":"18 m","f":0.6,"G":0.02})"},
+      {"Stopping sight distance at 100 km/h where the road climbs at +4 %, reaction 2.5 s, deceleration 3.4 m/s^2",
+       "stopping_sight_distance", R"({"v":"100 km/h","t_r":"2.5 s","a":"3.4 m/s^2","G":0.04})"},
       // a vertical curve keeps each grade's own sign
       {"Crest curve length for an upgrade of 2.5 % to a downgrade of 3 % with a stopping sight distance of 180 m",
        "crest_curve_length", R"({"g1":0.025,"g2":-0.03,"S":"180 m"})"},
@@ -193,6 +195,9 @@ TEST(AskValues, TwoValuesOfOneKindArePlacedByTheirRoles) {
        "safe_following_gap", R"({"v":"70 km/h","t_r":"1.5 s","a_l":"3.92266 m/s^2","a_f":"7.3549875 m/s^2"})"},
       {"Safe following gap at 90 km/h: the follower reacts in 1 s and brakes at 5 m/s^2, the leader at 7 m/s^2",
        "safe_following_gap", R"({"v":"90 km/h","t_r":"1 s","a_l":"7 m/s^2","a_f":"5 m/s^2"})"},
+      // one said, the other vehicle's by elimination
+      {"Safe following gap at 80 km/h: the lead car brakes at 7.5 m/s^2 and the other car at 5.5 m/s^2, reaction 1 s",
+       "safe_following_gap", R"({"v":"80 km/h","t_r":"1 s","a_l":"7.5 m/s^2","a_f":"5.5 m/s^2"})"},
       // the passing and the passed vehicle's speeds give the difference
       {"Passing sight distance for a passing car at 100 km/h overtaking a truck at 80 km/h, acceleration 0.7 m/s^2, "
        "t1 4 s, t2 10 s, clearance 60 m",
@@ -208,6 +213,12 @@ TEST(AskValues, TwoValuesOfOneKindArePlacedByTheirRoles) {
        R"({"v1":"110 km/h","v2":"40 km/h","f":0.35})"},
   };
   for (const Case& c : cases) expect_solved(c);
+  // One value said to be the follower's is the follower's; the leader's is
+  // asked for.
+  const json::Value one = ask::ask("Safe following gap at 100 km/h: the follower reacts in 1 s and can brake at 6 m/s^2");
+  EXPECT_EQ(member(one, "outcome"), "NEEDS_INPUT") << json::write(one);
+  EXPECT_EQ(member(*one.find("inputs"), "a_f"), "6 m/s^2") << json::write(one);
+  EXPECT_EQ(member(*one.find("inputs"), "a_l"), "<absent>") << json::write(one);
   // Words that do not give each value its own role leave both to the writer.
   expect_asked("Safe following gap at 80 km/h, decelerations 6 m/s^2 and 8 m/s^2, reaction time 1 s");
   expect_asked("Safe following gap at 80 km/h: the truck brakes at 0.5 g and the car at 0.8 g, reaction time 1 s");

@@ -115,10 +115,25 @@ void read_role_pairs(ReadingState& s) {
       at.push_back(p);
       as.push_back(*a);
     }
-    if (at.size() != 2) continue;
     const std::unordered_map<std::string, Role> nouns = noun_roles(s, rule);
-    const Role r0 = role_of(s, at[0], as[0].tokens, rule, nouns, at);
-    const Role r1 = role_of(s, at[1], as[1].tokens, rule, nouns, at);
+    if (at.size() == 1 && !rule.difference) {
+      // One value, said to be one of the two ("the follower can brake at 6
+      // m/s^2"): it is that one's, and the other is missing.
+      const Role r = role_of(s, at[0], as[0].tokens, rule, nouns, at);
+      if (r != kFirst && r != kSecond) continue;
+      s.bind((r == kFirst ? first : second)->symbol, engine::EngineValue(quantity_text(t[at[0]], as[0])));
+      s.used[at[0]] = true;
+      for (size_t k = 1; k <= as[0].tokens && at[0] + k < t.size(); ++k) s.used[at[0] + k] = true;
+      ++s.reading.stated;
+      continue;
+    }
+    if (at.size() != 2) continue;
+    Role r0 = role_of(s, at[0], as[0].tokens, rule, nouns, at);
+    Role r1 = role_of(s, at[1], as[1].tokens, rule, nouns, at);
+    // Of two vehicles, the one the words do not name is the other one
+    // ("the leader brakes at 8 m/s^2, while the other can only manage 6").
+    if (!rule.difference && r0 == kNone && (r1 == kFirst || r1 == kSecond)) r0 = r1 == kFirst ? kSecond : kFirst;
+    if (!rule.difference && r1 == kNone && (r0 == kFirst || r0 == kSecond)) r1 = r0 == kFirst ? kSecond : kFirst;
     // A difference is read from two speeds only when one of them is said to
     // be the passed vehicle's; otherwise the words name the difference.
     if (rule.difference && r0 != kSecond && r1 != kSecond) continue;

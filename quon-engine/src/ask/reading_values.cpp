@@ -22,6 +22,9 @@ namespace {
 
 constexpr float kListMargin = 1.25f;
 constexpr float kNumberMargin = 1.5f;
+// What a grade's sign word right beside a number weighs as its name: as
+// much as a word of the grade's own right after it.
+constexpr float kSignNames = 1.5f;
 
 bool is_number_type(const std::string& type) { return type.empty() || type == "number" || type == "integer"; }
 
@@ -615,6 +618,13 @@ void read_numbers(ReadingState& s) {
   for (size_t r = 0; r < numbers.size(); ++r) {
     for (size_t c = 0; c < inputs.size(); ++c) {
       if (fits(r, *inputs[c])) m[r][c] = label_score(words[r], labels[c], s.index.word_weights);
+      // A word that signs a grade right beside the number names it ("runs
+      // downhill at 3 %"), whatever phrase the words before it open.
+      const QuantityWords* q = s.words_of(*inputs[c]);
+      if (m[r][c] == 0.0f && q != nullptr && !q->down.empty() && fits(r, *inputs[c])) {
+        const Sign sign = sign_beside(s, numbers[r], skips[r], *q).sign;
+        if (sign == Sign::up || sign == Sign::down) m[r][c] = kSignNames;
+      }
     }
   }
   // A range ("from 4000 to 2000 veh/h", "100 to 50 km/h", "between 20 and
