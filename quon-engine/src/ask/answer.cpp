@@ -150,7 +150,16 @@ ReaderAnswer solved_answer(const model::Model& model, const Reading& reading, st
   }
   if (!reading.complete()) {
     std::vector<std::string> notes;
-    if (!reading.needs.empty()) notes.push_back("it needs: " + joined(reading.needs, ", "));
+    if (!reading.needs.empty()) {
+      // The inputs as the form names them, not by their symbols alone.
+      std::vector<std::string> needs;
+      const model::Procedure* p = model.find_procedure(reading.key);
+      for (const std::string& n : reading.needs) {
+        const model::InputSpec* in = p != nullptr ? p->find_input(n) : nullptr;
+        needs.push_back(in != nullptr ? quantity_name(in->meaning, in->symbol) : n);
+      }
+      notes.push_back("it needs: " + joined(needs, ", "));
+    }
     if (reading.unread != 0) notes.push_back(std::to_string(reading.unread) + " stated value(s) could not be placed");
     notes.insert(notes.end(), reading.doubt.begin(), reading.doubt.end());
     out.add("outcome", json::Value::string("NEEDS_INPUT"));

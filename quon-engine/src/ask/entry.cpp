@@ -395,9 +395,12 @@ ReaderAnswer ask(const model::Model& model, std::string_view question) {
   while (const Reading* r = rivals.next()) rival_keys.push_back(r->key);
   if (!rival_keys.empty()) {
     ReaderAnswer out = solved_answer(model, c0, "reader", alternatives(model, rival_keys));
-    std::string listed = c0.key;
-    for (const std::string& k : rival_keys) listed += ", " + k;
-    make_ambiguous(out, "This question can be read by several capabilities (" + listed + "): choose one.");
+    // The capabilities by the names the page shows them under.
+    std::string listed = capability_name(model, c0.key).first;
+    for (size_t i = 0; i < rival_keys.size(); ++i) {
+      listed += (i + 1 == rival_keys.size() ? " or " : ", ") + capability_name(model, rival_keys[i]).first;
+    }
+    make_ambiguous(out, "This could be " + listed + ": choose one.");
     return out;
   }
   const Reading& top = readings[0];

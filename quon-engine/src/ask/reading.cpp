@@ -395,7 +395,7 @@ void asked_phases(ReadingState& s) {
       size_t shared = 0;
       for (const std::string& w : a_words) shared += labels.contains(w) && !s.neutral(w);
       if (shared > n) {
-        s.note("the asked quantity is the input " + in.symbol);
+        s.note("the asked quantity is the input " + quantity_name(in.meaning, in.symbol));
         break;
       }
     }

@@ -814,7 +814,8 @@ void read_numbers(ReadingState& s) {
       // "braking distance at 100 km/h" gives a speed, not a distance.
       if (!of_kind(r, s.procedure.outputs[o].kind)) continue;
       if (label_score(words[r], output_labels[o], s.index.word_weights) > own) {
-        s.note("the words before " + t[numbers[r]].text + " describe a result, not " + inputs[c]->symbol);
+        s.note("the words before " + t[numbers[r]].text + " describe a result, not the " +
+               quantity_name(inputs[c]->meaning, inputs[c]->symbol));
         break;
       }
     }

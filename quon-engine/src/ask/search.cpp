@@ -157,6 +157,22 @@ QueryTerm match_core(const std::vector<std::string>& vocabulary, const std::vect
     }
     if (d <= budget) out.push_back({v, d <= 1 ? kOneEdit : kTwoEdits});
   }
+  // The index holds stems: a slip in a word written with its ending
+  // ("brakng") that matches nothing is tried once more without the ending.
+  if (out.empty() && !known && ascii_word && n >= 5) {
+    for (const std::string_view ending : {"ing", "ng", "ed", "es", "s"}) {
+      if (!word.ends_with(ending) || n - ending.size() < 4) continue;
+      const std::string_view stem = word.substr(0, word.size() - ending.size());
+      for (size_t idx = 0; idx < vocabulary.size(); ++idx) {
+        const std::string& v = vocabulary[idx];
+        const size_t v_chars = chars ? (*chars)[idx] : char_count(v);
+        if (v_chars != v.size() || v.size() > kDistanceChars || stem.size() > kDistanceChars) continue;
+        if ((stem.size() > v.size() ? stem.size() - v.size() : v.size() - stem.size()) > 1) continue;
+        if (edit_distance(stem, stem.size(), v, v.size(), 1) <= 1) out.push_back({v, kOneEdit});
+      }
+      break;
+    }
+  }
   std::sort(out.begin(), out.end(), by_weight_then_word);
   if (out.size() > kMaxMatches) out.resize(kMaxMatches);
   return out;

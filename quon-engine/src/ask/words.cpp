@@ -193,6 +193,11 @@ std::string written_form(std::string_view normal, const std::vector<std::string>
   return std::string(normal);
 }
 
+std::string quantity_name(std::string_view meaning, std::string_view symbol) {
+  if (meaning.empty()) return std::string(symbol);
+  return std::string(meaning) + " (" + std::string(symbol) + ")";
+}
+
 bool is_plural(std::string_view w) {
   if (char_count(w) < 4 || !w.ends_with("s") || w.ends_with("ss") || w.ends_with("us") || w.ends_with("is")) return false;
   const std::string norm = normalize_word(w);

@@ -38,6 +38,10 @@ std::string normalize_word(std::string_view word);
 // `normal` itself when none is.
 std::string written_form(std::string_view normal, const std::vector<std::string>& written);
 
+// A quantity as the page names it, its meaning with its symbol:
+// "perception-reaction time (t_r)"; the symbol alone without a meaning.
+std::string quantity_name(std::string_view meaning, std::string_view symbol);
+
 // Whether a word is written in the plural ("densities", "speeds"): its
 // normal form is that of the word without its plural ending.
 bool is_plural(std::string_view word);

@@ -284,9 +284,9 @@ TEST(Answer, Shapes) {
             R"("inputs":{"v":"5 m/s"},"target":"d","request":{"key":"p_brake","inputs":{"v":"5 m/s"},"target":null},)"
             R"("reading":"reader","alternatives":[{"capability":"p_brake","name":"Braking distance from speed and deceleration"}],)"
             R"("outcome":"NEEDS_INPUT","needs":["a","b"],"message":"This looks like Braking distance from speed and )"
-            R"(deceleration, but the question could not be read completely (it needs: a, b; 1 stated value(s) could not )"
-            R"(be placed; the word 'not' changes the meaning in a way this reader does not read). Check the inputs and )"
-            R"(solve it from the form."})");
+            R"(deceleration, but the question could not be read completely (it needs: deceleration (a), b; 1 stated )"
+            R"(value(s) could not be placed; the word 'not' changes the meaning in a way this reader does not read). Check )"
+            R"(the inputs and solve it from the form."})");
 
   std::vector<ask::ScoredEntry> candidates = {{0, 2.0f}, {0, 1.0f}};
   const ask::ReaderIndex ix = ask::build_index(m);

@@ -49,6 +49,14 @@ TEST(MatchWord, ByLengthAndTyping) {
   };
   for (const Case& c : cases) EXPECT_EQ(matches(v, c.word, c.typing), c.want) << c.word;
 
+  // An index of stems: a slip in a word written with its ending is tried
+  // without the ending when nothing else matches.
+  const Vocabulary stems = {"brake", "distanc", "speed", "stop"};
+  EXPECT_EQ(matches(stems, "brakng", false), "brake:0.65");
+  EXPECT_EQ(matches(stems, "stoppng", false), "stop:0.65");
+  EXPECT_EQ(matches(stems, "speds", false), "speed:0.65");
+  EXPECT_EQ(matches(stems, "stps", false), "");  // three letters left: too short to guess
+
   Vocabulary many;
   for (int i = 0; i < 50; ++i) many.push_back("word" + std::to_string(100 + i));
   const ask::QueryTerm t = ask::match_word(many, "word", false);
