@@ -29,6 +29,13 @@ if(X11_FOUND)
                    $<TARGET_FILE:ostrel-transportation> $<TARGET_FILE:window_probe>
                    ${CMAKE_CURRENT_BINARY_DIR}/window-test)
   set_tests_properties(desktop.window_inputs PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 1200 RUN_SERIAL TRUE)
+  # A figure shown at less than half its raster's size keeps the underscore
+  # of its summary line.
+  add_test(NAME desktop.window_figure_text
+           COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/figure_window_test.sh
+                   $<TARGET_FILE:ostrel-transportation> $<TARGET_FILE:window_probe>
+                   ${CMAKE_CURRENT_BINARY_DIR}/window-test)
+  set_tests_properties(desktop.window_figure_text PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 1200 RUN_SERIAL TRUE)
   # What the window shows at 1320 x 860 and 1920 x 1080 in both themes, read
   # back from the frames the program reports and from the screen's pixels.
   add_executable(drawn_text_check ${CMAKE_CURRENT_LIST_DIR}/drawn_text_check.cpp)
