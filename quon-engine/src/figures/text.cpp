@@ -129,9 +129,13 @@ std::string strip_parenthetical(std::string_view text) {
 namespace {
 
 // A unit read from a description's parentheses; "veh", a count, reads as 1
-// ("veh/h" is 1/h).
+// ("veh/h" is 1/h), and a space between two units multiplies them
+// ("rad s^2/m").
 std::optional<units::Unit> described_unit(std::string_view text) {
   std::string t(text);
+  for (char& c : t) {
+    if (c == ' ') c = '*';
+  }
   for (size_t at = t.find("veh"); at != std::string::npos; at = t.find("veh", at + 1)) {
     const bool starts = at == 0 || !std::isalpha(static_cast<unsigned char>(t[at - 1]));
     const bool ends = at + 3 == t.size() || !std::isalpha(static_cast<unsigned char>(t[at + 3]));

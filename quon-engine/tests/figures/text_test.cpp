@@ -145,6 +145,7 @@ TEST(FigureText, LabelsEndInOneUnit) {
       {"grade, decimal (positive uphill)", "1", "grade, decimal (positive uphill)", std::nullopt},
       {"Davis coefficient A (constant resistance)", "N", "Davis coefficient A (constant resistance)", "N"},
       {"a (m", "m", "a (m", "m"},
+      {"understeer gradient (rad s^2/m)", "rad*s^2/m", "understeer gradient", "rad s^2/m"},  // a space multiplies
   };
   for (const Case& c : cases) {
     const auto [label, shown] = figures::label_and_unit(c.description, c.unit);
