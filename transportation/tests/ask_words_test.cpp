@@ -6,7 +6,10 @@
 
 #include <string>
 
+#include "ask/index.h"
+#include "ask/words.h"
 #include "json/json.h"
+#include "lib/builtin_model.h"
 #include "lib/entries.h"
 
 namespace {
@@ -58,6 +61,29 @@ TEST(AskWords, TheWordsOfAskingMakeNoNote) {
       EXPECT_EQ(message.find("'" + std::string(w) + "'"), std::string::npos) << c.question << "\n" << message;
     }
   }
+}
+
+// Words of the model that the stemmer would fold together though they mean
+// different things, kept apart by the reader data; and the written forms it
+// cannot fold, joined to their word by it.
+TEST(AskWords, TheDataKeepsApartWhatTheStemmerWouldFold) {
+  ask::reader_index(model::builtin_model());  // puts the data's word forms in force
+  const std::pair<const char*, const char*> apart[] = {
+      {"spacing", "spaces"},            // stop spacing, parking spaces
+      {"productions", "product"},       // trip productions, a product of two values
+      {"utilization", "utility"},       // a server's utilization, a mode's utility
+      {"transmissibility", "transmission"},  // ride vibration, the drive train
+      {"nested", "nests"},              // the nested logit, the nests of its alternatives
+      {"waiting", "wait"},              // the number waiting, the mean wait
+      {"posted", "post"},               // a posted speed, an inspection post
+      {"elasticity", "elastic"},        // a demand elasticity, a material's elastic modulus
+  };
+  for (const auto& [a, b] : apart) EXPECT_NE(ask::normalize_word(a), ask::normalize_word(b)) << a << " " << b;
+  const std::pair<const char*, const char*> joined[] = {
+      {"accel", "acceleration"}, {"decel", "decelerating"}, {"overtaken", "overtaking"},
+      {"queuing", "queueing"},   {"avg", "average"},        {"spacings", "spacing"},
+  };
+  for (const auto& [a, b] : joined) EXPECT_EQ(ask::normalize_word(a), ask::normalize_word(b)) << a << " " << b;
 }
 
 // Every form of a word reads as the word: the question's "stopped",
