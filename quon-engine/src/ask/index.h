@@ -77,6 +77,8 @@ struct ReaderIndex {
   Cues cues;               // named models, directions of motion, stated options
   ValueWords value_words;  // values the words of a question give, from the reader data
   std::unordered_map<std::string, QuantityLabels> quantity_labels;  // by procedure key
+  // The distinctive words of each procedure's name (see distinctive_words), by key.
+  std::unordered_map<std::string, WordSet> name_words;
 
   // Derived at build time so that a search does no text work per entry:
   // per vocabulary word its weight, its length in characters and the entries that hold it; per entry

@@ -162,7 +162,9 @@ bool names_a_rival(const ReadingState& s, const std::string& w) {
   const std::string* ours = kind_of(s.procedure, s.reading.target);
   if (ours == nullptr) return false;
   for (const model::Procedure& other : s.model.procedures) {
-    if (other.key == s.procedure.key || !distinctive_words(other.name).contains(w)) continue;
+    if (other.key == s.procedure.key) continue;
+    const auto named = s.index.name_words.find(other.key);
+    if (named == s.index.name_words.end() ? !distinctive_words(other.name).contains(w) : !named->second.contains(w)) continue;
     const std::string* theirs = kind_of(other, std::nullopt);
     if (theirs != nullptr && *theirs == *ours) return true;
   }
