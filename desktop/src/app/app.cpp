@@ -3,12 +3,13 @@
 
 #include <cstdio>
 #include <string_view>
+#include <system_error>
+#include <thread>
 #include <utility>
 
 #include "app/compute_jobs.h"
 #include "app/theme.h"
 #include "data/open_capability.h"
-#include "engine/worker.h"
 #include "lib/builtin_model.h"
 #include "lib/entries.h"
 #include "lib/model_info.h"
@@ -108,9 +109,17 @@ std::unique_ptr<AppState> create_app(StartOptions options) {
   auto app = std::make_unique<AppState>();
   app->dark = dark;
 
-  // Detached: nobody waits for it. If it cannot start, the first search does
-  // the work itself. A failure inside it is caught at the thread's edge.
-  engine::spawn_detached(&warm_up_thread);
+  // The app joins it when it goes. If it cannot start, the first search does
+  // the work itself; a failure inside it only leaves that work to the search.
+  try {
+    app->warm_up = std::jthread([] {
+      try {
+        warm_up_thread();
+      } catch (...) {
+      }
+    });
+  } catch (const std::system_error&) {
+  }
 
   if (options.ask) {
     // --open is ignored when a question is asked.

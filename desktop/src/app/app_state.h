@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <thread>
 #include <utility>
 
 #include "app/page.h"
@@ -70,6 +71,12 @@ class AppState final : public FrameHandler {
   void (*repaint)() = &request_repaint;
 
   PanelMemory panels;
+
+  // The warm-up started with the app (create_app). Joined when the app
+  // goes: a warm-up still building the reader's index while the process
+  // exits would read data the static destructors have already freed.
+  // Declared last, so it is joined before anything else is destroyed.
+  std::jthread warm_up;
 };
 
 }  // namespace app

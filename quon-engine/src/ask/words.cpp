@@ -108,7 +108,13 @@ struct FormTable {
 };
 
 std::mutex forms_mutex;
-std::vector<std::unique_ptr<const FormTable>> published;  // guarded by forms_mutex
+// Never destroyed: a thread that still reads a table while the process
+// exits (a search warming the index up in the background) must not find it
+// freed by the static destructors.
+std::vector<std::unique_ptr<const FormTable>>& published() {  // guarded by forms_mutex
+  static auto* tables = new std::vector<std::unique_ptr<const FormTable>>();
+  return *tables;
+}
 std::atomic<const FormTable*> current_forms{nullptr};
 
 // Each thread remembers the forms it worked out for the table it used, so
@@ -145,7 +151,7 @@ void add_word_forms(const std::vector<std::pair<std::string, std::string>>& form
   for (const std::string& w : kept) changed = next->kept.insert(w).second || changed;
   if (!changed) return;
   current_forms.store(next.get(), std::memory_order_release);
-  published.push_back(std::move(next));
+  published().push_back(std::move(next));
 }
 
 std::string normalize_word(std::string_view w) {
