@@ -31,7 +31,9 @@ bool between_word(std::string_view w) { return std::find(kBetween.begin(), kBetw
 // "grade").
 std::vector<std::string> pieces_of(const QuestionToken& t) {
   std::vector<std::string> out;
-  for (const std::string_view p : hyphen_pieces(without_apostrophes(t.lower))) out.push_back(normalize_word(p));
+  // The pieces view the word, which must outlive them.
+  const std::string word = without_apostrophes(t.lower);
+  for (const std::string_view p : hyphen_pieces(word)) out.push_back(normalize_word(p));
   return out;
 }
 
