@@ -604,7 +604,12 @@ void read_counts_and_single_lists(ReadingState& s) {
     if (const json::Value* j = std::get_if<json::Value>(&value); j != nullptr && j->is_array()) lengths.push_back(j->items().size());
   }
   for (size_t k = 0; k + 1 < t.size(); ++k) {
-    if (t[k].kind != TokenKind::Number || s.used[k] || s.in_unit[k] || !(t[k].value >= 2.0) || t[k].value != std::trunc(t[k].value)) continue;
+    // A count of items is a small whole number; a huge one would not even
+    // convert to a count.
+    if (t[k].kind != TokenKind::Number || s.used[k] || s.in_unit[k] || !(t[k].value >= 2.0) || !(t[k].value <= 1e6) ||
+        t[k].value != std::trunc(t[k].value)) {
+      continue;
+    }
     if (read_unit_after(t, k)) continue;
     // "10 weekdays", "3 phases", "a 4-phase signal", "6 zones": how many
     // items a list holds, no value of its own.

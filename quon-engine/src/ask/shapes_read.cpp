@@ -638,7 +638,7 @@ DataShapes read_shapes(const Tokens& tokens, const std::vector<bool>& used, cons
       ++next;
       end = p + 1;
       p = c.after_separator(p + 1);
-      if (c.word(p, "to") && c.digits(p + 1)) {
+      if (c.word(p, "to") && c.digits(p + 1) && tokens[p + 1].value <= 1e6) {
         next = static_cast<size_t>(tokens[p + 1].value) + 1;
         end = p + 2;
         p = c.after_separator(p + 2);
