@@ -245,7 +245,7 @@ Result<InputValue> coerce_integer(const InputSpec& spec, const EngineValue& valu
   } else if (const std::string* s = std::get_if<std::string>(&value)) {
     // "3,4" is no 34: a comma before other than three digits is a decimal
     // comma.
-    if (const std::optional<std::string> pointed = with_decimal_point(*s)) {
+    if (const std::optional<std::string> pointed = with_decimal_point(*s); pointed && !pointed->ends_with('.')) {
       return fail(spec.symbol, "use a point for decimals: " + *pointed + ", not " + shown(value));
     }
     if (std::optional<std::string> digits = integer_literal(trim(*s))) {
@@ -290,7 +290,9 @@ std::optional<CoerceError> decimal_comma(const InputSpec& spec, const EngineValu
   const std::string* text = std::get_if<std::string>(&value);
   if (text == nullptr) return std::nullopt;
   std::optional<std::string> pointed = with_decimal_point(*text);
-  if (!pointed) return std::nullopt;
+  // A suggestion that itself ends in a point would read as the end of the
+  // message; such a text gets the general message instead.
+  if (!pointed || pointed->ends_with('.')) return std::nullopt;
   return CoerceError::msg("cannot read " + spec.symbol + "=" + shown(value) + ": use a point for decimals: " + *pointed);
 }
 
