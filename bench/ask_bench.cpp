@@ -4,7 +4,8 @@
 // words engineers search for; and one question read by ask::ask: the worked
 // question (a documented form, solved) and each worked question of the model
 // (the general reader, and a solve when the reading is complete), every
-// sample question of the model, and questions outside the model.
+// sample question of the model, questions outside the model, and questions
+// that carry a bracketed list of 10 to 1,000 numbers.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -112,6 +113,26 @@ void BM_AskOutsideQuestion(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(ask::ask(q));
 }
 BENCHMARK(BM_AskOutsideQuestion)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
+
+// A bracketed list of spot speeds, items written as one digit each so that
+// the longest list fits in a question: the cost should grow with the list's
+// length, no faster. A thousand items pass the question's character bound,
+// so that case measures the refusal.
+std::string list_question(size_t items) {
+  std::string q = "Space mean speed of the spot speeds [";
+  for (size_t i = 0; i < items; ++i) {
+    if (i) q += ',';
+    q += static_cast<char>('1' + i % 9);
+  }
+  return q + "] km/h";
+}
+
+void BM_AskBracketedList(benchmark::State& state) {
+  const std::string q = list_question(static_cast<size_t>(state.range(0)));
+  ask::ask(q);
+  for (auto _ : state) benchmark::DoNotOptimize(ask::ask(q));
+}
+BENCHMARK(BM_AskBracketedList)->Arg(10)->Arg(100)->Arg(300)->Arg(900)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

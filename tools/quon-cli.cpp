@@ -4,14 +4,20 @@
 //
 // The entries run on a worker thread with the stack the desktop's workers
 // have, and all requests of one invocation on the same thread, as the
-// desktop's compute thread does. A line of standard input is read up to a
-// bound, never held whole beyond it; an answer that cannot be written ends
-// the run with a failure, so that a full disk or a closed pipe is not taken
-// for success.
+// desktop's compute thread does. A line of standard input is answered as
+// soon as it is complete, whatever arrives after it, so that a program on the
+// other end of a pipe can write a request and wait for its answer; a line is
+// read up to a bound, never held whole beyond it. Input that cannot be read
+// and an answer that cannot be written end the run with a failure, so that a
+// closed descriptor, a full disk or a closed pipe is not taken for success.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -33,7 +39,8 @@ constexpr int kFailureExit = 1;
 // it a matter of seconds and gigabytes.
 constexpr size_t kMaxLineBytes = size_t{16} << 20;
 
-constexpr const char* kUsage =
+// The verbs, one line each; a usage error prints them after what was wrong.
+constexpr const char* kShortUsage =
     "usage: quon-cli [--fixed-clock] VERB ARGUMENTS\n"
     "       quon-cli compute JSON\n"
     "       quon-cli compute -      (one request per line of standard input)\n"
@@ -45,17 +52,48 @@ constexpr const char* kUsage =
     "       quon-cli ask -          (one question per line of standard input)\n"
     "       quon-cli expr TEXT      (the expression TEXT reads as, or the reader's message with exit code 1)\n"
     "       quon-cli expr -         (one text per line of standard input; exit code 1 when any was refused)\n"
-    "       quon-cli --help\n"
+    "       quon-cli --help\n";
+
+constexpr const char* kUsageDetails =
     "\n"
-    "A line of standard input may hold at most 16 MiB (16777216 bytes); a longer one ends the run with\n"
-    "a message and exit code 1. Exit code 1 also when an answer cannot be written; 2 for a usage error.\n"
+    "With -, each line is answered as soon as it has been read, and the answer is written out before the\n"
+    "next line is read. A line of standard input may hold at most 16 MiB (16777216 bytes); a longer one\n"
+    "ends the run with a message and exit code 1. Exit code 1 also when standard input cannot be read\n"
+    "(closed, a directory, a read error) or an answer cannot be written; 2 for a usage error. An empty\n"
+    "input gives no answer and exit code 0.\n"
     "\n"
     "--fixed-clock   for tests: the figure planner's clock stands still, so its time bound (no evaluation\n"
     "                started 250 ms after the request) never cuts a figure list short, and the figures of a\n"
     "                request do not depend on the machine's speed or load. The bounds on the count of\n"
     "                evaluations and on their work still hold. The application never runs so.\n";
 
-void usage(std::FILE* to) { std::fputs(kUsage, to); }
+constexpr const char* kVerbs = "compute, figures, ask, search, expr";
+
+void usage(std::FILE* to) {
+  std::fputs(kShortUsage, to);
+  std::fputs(kUsageDetails, to);
+}
+
+// A usage error: what was wrong on the first line, then the verbs.
+int usage_error(const std::string& what) {
+  std::fprintf(stderr, "quon-cli: %s\n", what.c_str());
+  std::fputs(kShortUsage, stderr);
+  return kUsageExit;
+}
+
+// An argument as a message quotes it: valid UTF-8, on one line.
+std::string quoted(std::string_view arg) {
+  std::string out = "'";
+  for (const char c : text::mend_utf8(arg)) {
+    if (c == '\n' || c == '\r') {
+      out += ' ';
+    } else {
+      out += c;
+    }
+  }
+  return out + "'";
+}
+
 
 // Set once any answer could not be written; the run then stops.
 bool g_write_failed = false;
@@ -71,31 +109,60 @@ void answer(std::string_view response) {
   }
 }
 
-enum class LineRead { Line, End, TooLong };
+enum class LineRead { Line, End, TooLong, Unreadable };
 
-// Standard input read in blocks; the text after a line break waits in the
-// block for the next line.
+// Whether standard input was closed when the program started. Looked at
+// before anything else opens a file, which would otherwise take its place.
+bool g_stdin_closed = false;
+
+// Standard input read in blocks of what has arrived so far (a read returns
+// as soon as any bytes are there, never waiting for a full block); the text
+// after a line break waits in the block for the next line.
 struct Input {
   char block[1 << 16];
   size_t at = 0, size = 0;
   bool ended = false;
+  int error = 0;  // the errno of a failed read
 
   bool fill() {
     if (ended) return false;
     at = 0;
-    size = std::fread(block, 1, sizeof block, stdin);
-    ended = size == 0;
+    ssize_t n = 0;
+    do {
+      n = ::read(STDIN_FILENO, block, sizeof block);
+    } while (n < 0 && errno == EINTR);
+    if (n < 0) error = errno;
+    size = n > 0 ? static_cast<size_t>(n) : 0;
+    ended = n <= 0;
     return !ended;
   }
 };
+
+void unreadable(int error) {
+  const std::string why = g_stdin_closed ? "it is closed"
+                          : error == EISDIR ? "it is a directory"
+                                            : std::strerror(error);
+  std::fprintf(stderr, "quon-cli: cannot read standard input: %s; give the requests on it, one per line\n",
+               why.c_str());
+}
 
 // The next line of standard input without its line break; a last line
 // without one counts. Stops reading at kMaxLineBytes.
 LineRead next_line(Input& in, std::string& line) {
   line.clear();
+  if (g_stdin_closed) {
+    unreadable(EBADF);
+    return LineRead::Unreadable;
+  }
   bool any = false;
   for (;;) {
-    if (in.at == in.size && !in.fill()) return any ? LineRead::Line : LineRead::End;
+    if (in.at == in.size && !in.fill()) {
+      if (in.error != 0) {
+        unreadable(in.error);
+        return LineRead::Unreadable;
+      }
+      return any ? LineRead::Line : LineRead::End;
+    }
     any = true;
     const char* from = in.block + in.at;
     const size_t left = in.size - in.at;
@@ -127,7 +194,7 @@ int each_line(Each each) {
   for (;;) {
     const LineRead r = next_line(in, line);
     if (r == LineRead::End) break;
-    if (r == LineRead::TooLong) return kFailureExit;
+    if (r == LineRead::TooLong || r == LineRead::Unreadable) return kFailureExit;
     all_well &= each(line);
     if (g_write_failed) return kFailureExit;
   }
@@ -157,9 +224,7 @@ int search(int argc, char** argv) {
     const std::string_view text = argv[2];
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), limit);
     if (ec != std::errc() || end != text.data() + text.size()) {
-      std::fprintf(stderr, "quon-cli search: the limit %s is not a whole number of results; give one such as 6\n",
-                   argv[2]);
-      return kUsageExit;
+      return usage_error("the search limit " + quoted(text) + " is not a whole number of results; give one such as 6");
     }
   }
   return each_request(argv[1], [limit](std::string_view q) { return ask::search(q, limit); });
@@ -185,18 +250,50 @@ int expr(std::string_view arg) {
 // in time.
 uint64_t fixed_clock() { return 0; }
 
-// argv[0] is the verb.
-int run(int argc, char** argv, bool fixed) {
+// What each verb takes after it, for the message of a usage error.
+struct Verb {
+  std::string_view name;
+  std::string_view argument;  // what its one argument is
+  size_t most;                // the most arguments it takes
+};
+constexpr Verb kVerbTable[] = {
+    {"compute", "a JSON request", 1}, {"figures", "a JSON request", 1}, {"ask", "a question", 1},
+    {"search", "a query", 2},         {"expr", "an expression", 1},
+};
+
+// The usage error of this argument list, or nothing when it is well formed.
+std::optional<std::string> misuse(int argc, char** argv, bool fixed) {
   if (argc < 1) {
-    usage(stderr);
-    return kUsageExit;
+    return std::string(fixed ? "no verb after --fixed-clock" : "no verb given") + "; the verbs are " + kVerbs;
   }
   const std::string_view verb = argv[0];
-  const bool one_argument = argc == 2;
-  if (verb == "compute" && one_argument) {
+  for (const Verb& v : kVerbTable) {
+    if (verb != v.name) continue;
+    const size_t given = static_cast<size_t>(argc - 1);
+    if (given == 0) {
+      return std::string(v.name) + " needs " + std::string(v.argument) + ", or - to read one per line of standard input";
+    }
+    if (given > v.most) {
+      std::string extra;
+      for (size_t k = v.most + 1; k <= given; ++k) extra += (extra.empty() ? "" : ", ") + quoted(argv[k]);
+      return std::string(v.name) + " takes " + (v.most == 1 ? "one argument" : "at most two arguments (the query and a limit)") +
+             "; remove " + extra + " (quote a text of several words as one argument)";
+    }
+    return std::nullopt;
+  }
+  if (verb.starts_with("-") && verb != "-") {
+    return "unknown option " + quoted(verb) + "; the options are --fixed-clock and --help";
+  }
+  return "unknown verb " + quoted(verb) + "; the verbs are " + kVerbs;
+}
+
+// argv[0] is the verb; the arguments are well formed.
+int run(int argc, char** argv, bool fixed) {
+  const std::string_view verb = argv[0];
+  if (verb == "compute") {
     return each_request(argv[1], [](std::string_view r) { return engine::compute_json(r); });
   }
-  if (verb == "figures" && one_argument) {
+  if (verb == "figures") {
     if (fixed) {
       return each_request(argv[1], [](std::string_view r) {
         return figures::figures_json(model::builtin_model(), r, figures::Clock(&fixed_clock));
@@ -204,13 +301,11 @@ int run(int argc, char** argv, bool fixed) {
     }
     return each_request(argv[1], [](std::string_view r) { return figures::figures_json(r); });
   }
-  if (verb == "search" && (argc == 2 || argc == 3)) return search(argc, argv);
-  if (verb == "ask" && one_argument) {
+  if (verb == "search") return search(argc, argv);
+  if (verb == "ask") {
     return each_request(argv[1], [](std::string_view q) { return json::write(ask::ask(q)); });
   }
-  if (verb == "expr" && one_argument) return expr(argv[1]);
-  usage(stderr);
-  return kUsageExit;
+  return expr(argv[1]);
 }
 
 }  // namespace
@@ -226,6 +321,9 @@ int main(int argc, char** argv) {
     fixed = true;
     ++first;
   }
+  if (std::optional<std::string> wrong = misuse(argc - first, argv + first, fixed)) return usage_error(*wrong);
+  errno = 0;
+  g_stdin_closed = ::fcntl(STDIN_FILENO, F_GETFD) < 0 && errno == EBADF;
   int status = kFailureExit;
   engine::WorkerThread worker;
   std::string why;

@@ -1,10 +1,19 @@
-// The command line's edges as a black box: its usage on --help, the fixed
-// clock that tests give the figure planner, the bound on a line of standard
-// input, answers that cannot be written, and texts that are not UTF-8.
+// The command line's edges as a black box: its usage on --help and on a
+// misuse, the fixed clock that tests give the figure planner, the bound on a
+// line of standard input, input that cannot be read, answers that cannot be
+// written, texts that are not UTF-8, and a request answered before the next
+// is written.
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <optional>
 #include <string>
+#include <vector>
 
+#include "json/json.h"
 #include "lib/entries.h"
 #include "model-test-support/cli_run.h"
 
@@ -72,6 +81,173 @@ TEST(QuonCliEdges, AnswersThatCannotBeWrittenFail) {
           << args << " " << c.output << ": " << r.err;
     }
   }
+}
+
+std::string first_line(const std::string& text) { return text.substr(0, text.find('\n')); }
+
+// Every way to misuse the command line or to give it input it cannot read:
+// the exit code, and the first line of what it says (usage errors and
+// unreadable input on standard error, nothing on standard output).
+TEST(QuonCliEdges, ExitCodesAndFirstLines) {
+  struct Case {
+    std::string args;
+    std::string input;  // a shell redirection of standard input
+    int status;
+    std::string first;  // standard error's first line
+  } cases[] = {
+      {"comput '{}'", "</dev/null", 2,
+       "quon-cli: unknown verb 'comput'; the verbs are compute, figures, ask, search, expr"},
+      {"Ask braking", "</dev/null", 2, "quon-cli: unknown verb 'Ask'; the verbs are compute, figures, ask, search, expr"},
+      {"", "</dev/null", 2, "quon-cli: no verb given; the verbs are compute, figures, ask, search, expr"},
+      {"--fixed-clock", "</dev/null", 2,
+       "quon-cli: no verb after --fixed-clock; the verbs are compute, figures, ask, search, expr"},
+      {"--verbose ask x", "</dev/null", 2, "quon-cli: unknown option '--verbose'; the options are --fixed-clock and --help"},
+      {"compute", "</dev/null", 2,
+       "quon-cli: compute needs a JSON request, or - to read one per line of standard input"},
+      {"ask", "</dev/null", 2, "quon-cli: ask needs a question, or - to read one per line of standard input"},
+      {"expr", "</dev/null", 2, "quon-cli: expr needs an expression, or - to read one per line of standard input"},
+      {"figures a b", "</dev/null", 2,
+       "quon-cli: figures takes one argument; remove 'b' (quote a text of several words as one argument)"},
+      {"ask braking distance", "</dev/null", 2,
+       "quon-cli: ask takes one argument; remove 'distance' (quote a text of several words as one argument)"},
+      {"search brake 6 7 8", "</dev/null", 2,
+       "quon-cli: search takes at most two arguments (the query and a limit); remove '7', '8' (quote a text of "
+       "several words as one argument)"},
+      {"search brake six", "</dev/null", 2,
+       "quon-cli: the search limit 'six' is not a whole number of results; give one such as 6"},
+      {"search - -1", "</dev/null", 2,
+       "quon-cli: the search limit '-1' is not a whole number of results; give one such as 6"},
+      {"compute -", "<&-", 1,
+       "quon-cli: cannot read standard input: it is closed; give the requests on it, one per line"},
+      {"ask -", "</", 1, "quon-cli: cannot read standard input: it is a directory; give the requests on it, one per line"},
+      {"search - 3", "</", 1,
+       "quon-cli: cannot read standard input: it is a directory; give the requests on it, one per line"},
+      {"expr -", "0>/dev/null", 1,
+       "quon-cli: cannot read standard input: Bad file descriptor; give the requests on it, one per line"},
+      {"figures -", "</dev/null", 0, ""},
+      {"compute -", "</dev/null", 0, ""},
+  };
+  for (const Case& c : cases) {
+    const CliRun r = cli_run::run_redirected(QUON_CLI, c.args, c.input);
+    EXPECT_EQ(r.status, c.status) << c.args << " " << c.input;
+    EXPECT_EQ(first_line(r.err), c.first) << c.args << " " << c.input;
+    EXPECT_EQ(r.out, "") << c.args << " " << c.input;
+    // A usage error goes on with the verbs; unreadable input is one line.
+    if (c.status == 2) {
+      EXPECT_TRUE(r.err.substr(r.err.find('\n') + 1).starts_with("usage: quon-cli [--fixed-clock] VERB ARGUMENTS\n"))
+          << c.args;
+    } else if (c.status == 1) {
+      EXPECT_EQ(r.err, c.first + "\n") << c.args;
+    }
+  }
+}
+
+// The program at the other end of two pipes, as a client drives it: a
+// request written, its answer read before the next is written. A read waits
+// at most the test's limit, so that an answer held back fails the test
+// instead of hanging it.
+class PipedCli {
+ public:
+  explicit PipedCli(const std::vector<std::string>& args) {
+    int to[2], from[2];
+    if (pipe(to) != 0 || pipe(from) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      dup2(to[0], STDIN_FILENO);
+      dup2(from[1], STDOUT_FILENO);
+      for (const int fd : {to[0], to[1], from[0], from[1]}) close(fd);
+      std::vector<char*> argv = {const_cast<char*>(QUON_CLI)};
+      for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+      argv.push_back(nullptr);
+      execv(QUON_CLI, argv.data());
+      _exit(127);
+    }
+    close(to[0]);
+    close(from[1]);
+    in_ = to[1];
+    out_ = from[0];
+  }
+  ~PipedCli() {
+    if (in_ >= 0) close(in_);
+    if (out_ >= 0) close(out_);
+    if (pid_ > 0 && status_ < 0) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+
+  bool write_line(const std::string& line) {
+    const std::string all = line + "\n";
+    return write(in_, all.data(), all.size()) == static_cast<ssize_t>(all.size());
+  }
+
+  // The next line of the answers, or nothing when none came within the limit.
+  std::optional<std::string> read_line(int limit_ms) {
+    for (;;) {
+      if (const size_t br = pending_.find('\n'); br != std::string::npos) {
+        std::string line = pending_.substr(0, br);
+        pending_.erase(0, br + 1);
+        return line;
+      }
+      pollfd p{out_, POLLIN, 0};
+      if (poll(&p, 1, limit_ms) <= 0) return std::nullopt;
+      char buf[4096];
+      const ssize_t n = read(out_, buf, sizeof buf);
+      if (n <= 0) return std::nullopt;
+      pending_.append(buf, static_cast<size_t>(n));
+    }
+  }
+
+  // Closes the requests' end and waits for the exit code.
+  int finish() {
+    close(in_);
+    in_ = -1;
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return status_;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int in_ = -1, out_ = -1;
+  int status_ = -1;
+  std::string pending_;
+};
+
+TEST(QuonCliEdges, EachLineIsAnsweredBeforeTheNextIsRead) {
+  // Far beyond any answer's time; only a program that holds its answers
+  // back until more input comes reaches it.
+  constexpr int kLimitMs = 120000;
+  struct Verb {
+    std::vector<std::string> args;
+    std::vector<std::string> requests;
+    std::string (*answer)(const std::string&);
+  } verbs[] = {
+      {{"compute", "-"}, {kWorked, "not json", ""}, [](const std::string& r) { return engine::compute_json(r); }},
+      {{"search", "-", "3"}, {"braking", "queue length", ""}, [](const std::string& q) { return ask::search(q, 3); }},
+      {{"ask", "-"},
+       {"braking distance at 80 km/h with 4 m/s^2", "what is the capital of France"},
+       [](const std::string& q) { return json::write(ask::ask(q)); }},
+  };
+  for (const Verb& v : verbs) {
+    PipedCli cli(v.args);
+    for (const std::string& request : v.requests) {
+      ASSERT_TRUE(cli.write_line(request)) << v.args[0];
+      const std::optional<std::string> got = cli.read_line(kLimitMs);
+      ASSERT_TRUE(got.has_value()) << v.args[0] << ": no answer to '" << request << "' while the input stays open";
+      EXPECT_EQ(*got, v.answer(request)) << v.args[0];
+    }
+    EXPECT_EQ(cli.finish(), 0) << v.args[0];
+  }
+  // The expression reader answers a refused text too, and the run's exit
+  // code says one was refused.
+  PipedCli expr({"expr", "-"});
+  for (const char* text : {"x**2 + 1", "sin(", "2*y"}) {
+    ASSERT_TRUE(expr.write_line(text));
+    EXPECT_TRUE(expr.read_line(kLimitMs).has_value()) << text;
+  }
+  EXPECT_EQ(expr.finish(), 1);
 }
 
 TEST(QuonCliEdges, ExpressionMessagesAreUtf8) {

@@ -17,11 +17,17 @@ CliRun run(const std::string& program, const std::string& args, const std::strin
     EXPECT_EQ(write(fd, stdin_text.data(), stdin_text.size()), static_cast<ssize_t>(stdin_text.size()));
     close(fd);
   }
+  CliRun run = run_redirected(program, args, std::string("< ") + path);
+  unlink(path);
+  return run;
+}
+
+CliRun run_redirected(const std::string& program, const std::string& args, const std::string& input) {
   char err_path[] = "/tmp/quon-cli-errors-XXXXXX";
   const int err_fd = mkstemp(err_path);
   EXPECT_GE(err_fd, 0);
   if (err_fd >= 0) close(err_fd);
-  const std::string command = program + " " + args + " < " + path + " 2>" + err_path;
+  const std::string command = program + " " + args + " " + input + " 2>" + err_path;
   CliRun run;
   FILE* pipe = popen(command.c_str(), "r");
   EXPECT_NE(pipe, nullptr);
@@ -38,7 +44,6 @@ CliRun run(const std::string& program, const std::string& args, const std::strin
     while ((n = fread(buf, 1, sizeof buf, errors)) > 0) run.err.append(buf, n);
     fclose(errors);
   }
-  unlink(path);
   unlink(err_path);
   return run;
 }

@@ -17,4 +17,8 @@ struct CliRun {
 // `stdin_text` fed from a temporary file.
 CliRun run(const std::string& program, const std::string& args, const std::string& stdin_text);
 
+// The same with standard input given by a shell redirection ("<&-" closes
+// it, "</tmp" makes it a directory) instead of a text.
+CliRun run_redirected(const std::string& program, const std::string& args, const std::string& input);
+
 }  // namespace cli_run
