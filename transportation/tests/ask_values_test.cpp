@@ -224,4 +224,59 @@ TEST(AskValues, TwoValuesOfOneKindArePlacedByTheirRoles) {
   expect_asked("Safe following gap at 80 km/h: the truck brakes at 0.5 g and the car at 0.8 g, reaction time 1 s");
 }
 
+TEST(AskValues, RangesAndChangesGiveTheValueBeforeAndAfter) {
+  const Case cases[] = {
+      // direction words join the two speeds and sign no grade
+      {"Coast-down from 120 down to 80 km/h for a 1,350 kg car, Cd 0.29, A 2.2 m², rolling coefficient 0.012: time and distance?",
+       "coast_down", R"({"m":"1350 kg","v1":"120 km/h","v2":"80 km/h","C_D":0.29,"A":"2.2 m^2","f_r":0.012})"},
+      {"Time to accelerate from 40 up to 90 km/h: 1,100 kg, 70 kW, Cd 0.31, A 2.0 m², efficiency 0.9",
+       "acceleration_under_power",
+       R"({"m":"1100 kg","P":"70 kW","v1":"40 km/h","v2":"90 km/h","C_D":0.31,"A":"2.0 m^2","eta":0.9})"},
+      // a hyphen, an arrow or "between ... and"
+      {"Acceleration time 60-100 km/h for a 1500 kg saloon with 95 kW, driveline efficiency 0.92, Cd 0.28, A 2.3 m²",
+       "acceleration_under_power",
+       R"({"m":"1500 kg","P":"95 kW","v1":"60 km/h","v2":"100 km/h","C_D":0.28,"A":"2.3 m^2","eta":0.92})"},
+      {"Distance to brake 100 -> 60 km/h with friction 0.4 on a level road", "speed_reduction_distance",
+       R"({"v1":"100 km/h","v2":"60 km/h","f":0.4,"G":0})"},
+      {"Distance to slow from 95 \u2192 55 km/h with friction 0.38", "speed_reduction_distance",
+       R"({"v1":"95 km/h","v2":"55 km/h","f":0.38})"},
+      {"Speed reduction distance between 110 and 70 km/h, f 0.32, climbing 2 %", "speed_reduction_distance",
+       R"({"v1":"110 km/h","v2":"70 km/h","f":0.32,"G":0.02})"},
+      // the grade keeps the sign of its own words
+      {"Distance to slow 100 down to 60 km/h with friction 0.35 on a 3 % downgrade", "speed_reduction_distance",
+       R"({"v1":"100 km/h","v2":"60 km/h","f":0.35,"G":-0.03})"},
+      // the value after written first; a unit before a colon names nothing
+      {"Coasting time to 50 from 90 km/h: 1400 kg, Cd 0.3, A 2.2 m², fr 0.01", "coast_down",
+       R"({"m":"1400 kg","v1":"90 km/h","v2":"50 km/h","C_D":0.3,"A":"2.2 m^2","f_r":0.01})"},
+  };
+  for (const Case& c : cases) expect_solved(c);
+}
+
+TEST(AskValues, UnitsAsTheTradeWritesThem) {
+  const Case cases[] = {
+      {"Impact speed: a car at 70 fps, obstacle 160 ft ahead, reaction 1.3 s, f = 0.7 on a level road", "impact_speed",
+       R"({"v":"70 ft/s","D":"160 ft","t_r":"1.3 s","f":0.7,"G":0})"},
+      // inches, and pounds, where a length ends the value or a noun follows
+      {"Load transfer in a turn: 3,200 lb pickup at 0.55 g, CG height 26 in, track 64 in", "lateral_load_transfer",
+       R"({"m":"1451.495584 kg","a_y":"5.3936575 m/s^2","h":"2.16666666667 ft","t_w":"5.33333333333 ft"})"},
+      {"Static stability factor and rollover speed of a van with a 68 in track and CG 30 in high on a 250 ft radius curve with 4% superelevation",
+       "rollover_threshold", R"({"t_w":"5.66666666667 ft","h":"2.5 ft","R":"250 ft","e":0.04})"},
+      // a number and its unit made one word
+      {"Resistance and power of a 36-tonne lorry at 85 km/h on a 1.5 % grade, Cd 0.62, frontal area 9.2 m², rolling resistance 0.0065",
+       "vehicle_resistance", R"({"m":"36 t","v":"85 km/h","C_D":0.62,"A":"9.2 m^2","f_r":0.0065,"G":0.015})"},
+      {"Vehicles arrive at random at 300 veh/h. Probability of exactly 4 arrivals in a 45-second interval?",
+       "poisson_arrivals", R"({"q":"300 1/h","t":"45 s","n":4})"},
+      {"M/M/1: cars arrive at about 40 cars/hr and the booth serves 55 cars/hr. Mean queue?", "mm1_queue",
+       R"({"lam":"40 1/h","mu":"55 1/h"})"},
+      // a word that is only another capability's choice heads the values
+      {"Bicycle model: 1,450 kg, wheelbase 2.6 m, lf = 1.15 m, Cf = 85000 N/rad, Cr = 95000 N/rad, 65 km/h, 0.04 rad steer. Yaw rate?",
+       "steady_state_cornering",
+       R"({"m":"1450 kg","L":"2.6 m","l_f":"1.15 m","C_f":"85000 N/rad","C_r":"95000 N/rad","u":"65 km/h","delta":"0.04 rad"})"},
+  };
+  for (const Case& c : cases) expect_solved(c);
+  // "in" that a phrase goes on after is no inch: the count stays unplaced
+  // rather than read as a length.
+  expect_asked("Poisson arrivals at 200 veh/h: probability of 3 in 30 s?");
+}
+
 }  // namespace

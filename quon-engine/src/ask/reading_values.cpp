@@ -87,6 +87,30 @@ bool is_phrase_opener(std::string_view w) {
   return std::find(std::begin(kOpeners), std::end(kOpeners), w) != std::end(kOpeners);
 }
 
+// The tokens from `k` that join two values of one quantity written as a
+// range or a change, after the first value at `first` (and its unit):
+// "to", "down to", "up to", "-", "->", "=>", "→", "and" after "between",
+// "from" after "to" ("to 40 from 110"). 0 when none does; a range never
+// reads "down" or "up" as a grade's sign.
+size_t range_link(const Tokens& t, size_t first, size_t k) {
+  auto at = [&](size_t i, std::string_view text) { return i < t.size() && t[i].lower == text; };
+  size_t n = 0;
+  if (at(k, "to")) {
+    n = 1;
+  } else if ((at(k, "down") || at(k, "up")) && at(k + 1, "to")) {
+    n = 2;
+  } else if ((at(k, "-") || at(k, "=")) && at(k + 1, ">")) {
+    n = 2;
+  } else if (at(k, "-") || at(k, "\u2192")) {
+    n = 1;
+  } else if (at(k, "and") && first > 0 && t[first - 1].lower == "between") {
+    n = 1;
+  } else if (at(k, "from") && first > 0 && t[first - 1].lower == "to") {
+    n = 1;
+  }
+  return n != 0 && k + n < t.size() && t[k + n].kind == TokenKind::Number ? n : 0;
+}
+
 // Words that tell a change back to where it was.
 // `w` in normal form.
 bool is_back_word(std::string_view w) {
@@ -99,6 +123,18 @@ bool is_back_word(std::string_view w) {
 }
 
 bool is_whole(double x) { return x - std::trunc(x) == 0.0; }
+
+// Whether some capability has an input called `symbol` that takes a value
+// of this kind: a number, or a list for a list input. "Bicycle model: 1500
+// kg" heads its values with a word that is only the symbol of a choice.
+bool another_takes(const model::Model& m, const std::string& symbol, TokenKind value) {
+  return std::any_of(m.procedures.begin(), m.procedures.end(), [&](const model::Procedure& p) {
+    return std::any_of(p.inputs.begin(), p.inputs.end(), [&](const model::InputSpec& in) {
+      if (py::to_lower(in.symbol) != symbol) return false;
+      return value == TokenKind::Number ? is_number_type(in.type) : is_list_input(in);
+    });
+  });
+}
 
 // Why digits with commas between them are no number the reader is sure of:
 // "100,120" may be one hundred thousand and more or two values of three
@@ -399,6 +435,9 @@ void read_named_values(ReadingState& s) {
   if (t.size() <= 2) return;
   for (size_t i = 0; i + 2 < t.size(); ++i) {
     if (t[i].kind != TokenKind::Word || (t[i + 1].text != "=" && t[i + 1].text != ":")) continue;
+    // The last letter of a unit before a colon ("90 km/h: 1400 kg") names
+    // nothing.
+    if (s.in_unit[i]) continue;
     const model::InputSpec* input = nullptr;
     for (const model::InputSpec& in : s.procedure.inputs) {
       if (py::to_lower(in.symbol) == t[i].lower) {
@@ -423,7 +462,7 @@ void read_named_values(ReadingState& s) {
       };
       if (s.index.symbols.contains(t[i].lower) &&
           (t[i + 2].kind == TokenKind::Number || t[i + 2].kind == TokenKind::Group) &&
-          !(t[i + 1].text == ":" && own_word())) {
+          !(t[i + 1].text == ":" && own_word()) && another_takes(s.model, t[i].lower, t[i + 2].kind)) {
         s.used[i + 2] = true;
         s.leave_unplaced(i + 2);
       }
@@ -539,11 +578,9 @@ void read_numbers(ReadingState& s) {
   // "from 100 to 50 km/h", "between 20 and 100 veh/km": the first number
   // is written in the second's unit.
   auto shared_unit = [&](size_t p) -> std::optional<StatedUnit> {
-    if (p + 2 >= t.size() || t[p + 2].kind != TokenKind::Number) return std::nullopt;
-    const bool range = t[p + 1].lower == "to" || (t[p + 1].lower == "and" && p > 0 && t[p - 1].lower == "between") ||
-                       (t[p + 1].lower == "from" && p > 0 && t[p - 1].lower == "to");
-    if (!range) return std::nullopt;
-    std::optional<StatedUnit> u = read_unit_after(t, p + 2);
+    const size_t link = range_link(t, p, p + 1);
+    if (link == 0 || t[p + 1 + link].kind != TokenKind::Number) return std::nullopt;
+    std::optional<StatedUnit> u = read_unit_after(t, p + 1 + link);
     if (u) u->tokens = 0;
     return u;
   };
@@ -621,7 +658,10 @@ void read_numbers(ReadingState& s) {
       // A word that signs a grade right beside the number names it ("runs
       // downhill at 3 %"), whatever phrase the words before it open.
       const QuantityWords* q = s.words_of(*inputs[c]);
-      if (m[r][c] == 0.0f && q != nullptr && !q->down.empty() && fits(r, *inputs[c])) {
+      // Only a number written as a percentage: "100 down to 60 km/h" and
+      // "from 60 up to 100" are speeds.
+      const bool percent = units[r] && units[r]->text == "%";
+      if (m[r][c] == 0.0f && percent && q != nullptr && !q->down.empty() && fits(r, *inputs[c])) {
         const Sign sign = sign_beside(s, numbers[r], skips[r], *q).sign;
         if (sign == Sign::up || sign == Sign::down) m[r][c] = kSignNames;
       }
@@ -641,10 +681,9 @@ void read_numbers(ReadingState& s) {
   std::vector<size_t> reversed;  // "to 40 from 110 km/h": the value after is written first
   for (size_t r = 0; r + 1 < numbers.size(); ++r) {
     const size_t k = numbers[r] + skips[r] + 1;
-    if (k + 1 != numbers[r + 1]) continue;
-    const bool between = numbers[r] > 0 && t[numbers[r] - 1].lower == "between";
+    const size_t link = range_link(t, numbers[r], k);
+    if (link == 0 || k + link != numbers[r + 1]) continue;
     const bool back = numbers[r] > 0 && t[numbers[r] - 1].lower == "to" && t[k].lower == "from";
-    if (t[k].lower != "to" && !(between && t[k].lower == "and") && !back) continue;
     if (back) reversed.push_back(r);
     size_t both = 0;
     for (const model::InputSpec* in : inputs) both += fits(r, *in) && fits(r + 1, *in);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 
 #include "num/text.h"
 #include "text/unicode.h"
@@ -29,6 +30,26 @@ bool is_ascii_number_char(char32_t c) {
 bool slash_follows(const Tokens& t, size_t i) { return i + 1 < t.size() && t[i + 1].text == "/" && !t[i + 1].spaced; }
 
 constexpr int kQuantityDigits = 12;
+
+// Whether the "in" at `i` after a number is the preposition: what follows
+// it goes on as a phrase ("30 s in the queue", "2 in 5 drivers", "3 in
+// service"). Only an "in" that ends the value ("27 in, track 63 in") or
+// stands before a plain noun ("a 74 in track") is the inch.
+bool opens_phrase_after_in(const Tokens& tokens, size_t i) {
+  static const std::unordered_set<std::string_view> kPhrase = {
+      "the",   "a",       "an",       "each",   "every",    "this",     "that",      "these",    "those",
+      "its",   "their",   "his",      "her",    "my",       "our",      "your",      "all",      "both",
+      "any",   "some",    "one",      "two",    "three",    "four",     "five",      "six",      "seven",
+      "eight", "nine",    "ten",      "which",  "whose",    "what",     "order",     "total",    "front",
+      "queue", "line",    "service",  "use",    "advance",  "addition", "parallel",  "series",   "traffic",
+      "turn",  "place",   "practice", "tandem", "sequence", "transit",  "operation", "motion",   "between",
+      "peak",  "case",    "general",  "rush",   "its"};
+  if (i + 1 >= tokens.size()) return false;
+  const QuestionToken& next = tokens[i + 1];
+  if (next.kind == TokenKind::Number || next.kind == TokenKind::Group) return true;
+  if (next.kind != TokenKind::Word) return next.text == "(" || next.text == "$" || next.text == "£";
+  return kPhrase.contains(next.lower);
+}
 
 std::optional<StatedUnit> stated(std::string text, size_t step, double factor, std::string written) {
   units::UnitResult r = units::parse_unit(text);
@@ -117,6 +138,12 @@ std::optional<StatedUnit> read_unit_after(const Tokens& tokens, size_t index) {
     const size_t i = index + step;
     if (i >= tokens.size()) break;
     const QuestionToken& t = tokens[i];
+    // A number and its unit made one word ("a 38-tonne lorry", "5-minute
+    // periods"): the hyphen belongs to the unit.
+    if (step == 1 && t.text == "-" && !t.spaced && i + 1 < tokens.size() && tokens[i + 1].kind == TokenKind::Word &&
+        !tokens[i + 1].spaced) {
+      continue;
+    }
     // Only the first token may stand apart, but for a unit written in
     // words ("per hour").
     if (step >= 2 && t.spaced && t.lower == "per" && best && best->tokens == step - 1) {
@@ -148,6 +175,7 @@ std::optional<StatedUnit> read_unit_after(const Tokens& tokens, size_t index) {
     text += t.text;
     if (count) continue;
     if (const UnitWord* w = units::find_written(text)) {
+      if (text == "in" && opens_phrase_after_in(tokens, i)) break;
       if (auto u = stated(std::string(w->reads_as), step, w->factor, text)) best = std::move(u);
       continue;
     }

@@ -14,6 +14,7 @@ namespace {
 
 constexpr double kPound = 0.45359237;  // kg
 constexpr double kKnot = 1.852;        // km/h: one nautical mile an hour
+constexpr double kInch = 1.0 / 12.0;   // ft
 
 // Vehicles counted in a rate, a density or a total are a count: "veh/h" is
 // "1/h", a rate per lane is the lane's rate, and "veh·h" (vehicle-hours) is
@@ -50,7 +51,11 @@ constexpr WrittenUnit kWrittenUnits[] = {
     {"feet", "ft", 1.0},       {"metre", "m", 1.0},        {"metres", "m", 1.0},
     {"meter", "m", 1.0},       {"meters", "m", 1.0},       {"kilometre", "km", 1.0},
     {"kilometres", "km", 1.0}, {"kilometer", "km", 1.0},   {"kilometers", "km", 1.0},
-    {"lb", "kg", kPound},
+    {"lb", "kg", kPound},       {"tonne", "t", 1.0},        {"tonnes", "t", 1.0},
+    {"in", "ft", kInch},       {"inch", "ft", kInch},      {"inches", "ft", kInch},
+    {"fps", "ft/s", 1.0},      {"buses/hr", "1/h", 1.0},   {"cars/h", "1/h", 1.0},
+    {"cars/hr", "1/h", 1.0},   {"vehicles/hr", "1/h", 1.0}, {"veh/hour", "1/h", 1.0},
+    {"trucks/h", "1/h", 1.0},  {"trucks/hr", "1/h", 1.0},  {"buses/h", "1/h", 1.0},
     {"lbs", "kg", kPound},     {"vehicles/h", "1/h", 1.0}, {"vehicles per hour", "1/h", 1.0},
     {"veh per hour", "1/h", 1.0}, {"cars per hour", "1/h", 1.0}, {"vehicles per minute", "1/min", 1.0},
     {kGravities, "m/s^2", kStandardGravity},

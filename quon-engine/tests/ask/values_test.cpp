@@ -50,6 +50,29 @@ TEST(StatedValues, UnitAfterNumber) {
       {"1 1/2", "-"},
       {"5 veh", "-"},
       {"5 vehicles/h", "1/h/3"},
+      // A number and its unit made one word by a hyphen; a count of things
+      // is no unit.
+      {"a 40-tonne truck", "t/2"},
+      {"a 20-second interval", "s/2"},
+      {"15-minute counts", "min/2"},
+      {"a 3-lane road", "-"},
+      {"80-120 km/h", "-"},
+      {"a 12 -second", "-"},
+      // "in" is the inch where it ends the value or stands before a plain
+      // noun, and the preposition where a phrase goes on after it.
+      {"h = 22 in, track 61 in", "ft/1"},
+      {"a 70 in track", "ft/1"},
+      {"CG at 25 in.", "ft/1"},
+      {"25in wide", "ft/1"},
+      {"4 in the queue", "-"},
+      {"3 in 10 drivers", "-"},
+      {"2 in each lane", "-"},
+      {"5 in service", "-"},
+      {"40 s in the queue", "s/1"},
+      {"12 inches", "ft/1"},
+      // speeds and rates as the trade writes them
+      {"66 fps", "ft/s/1"},
+      {"about 35 cars/hr", "1/h/3"},
   };
   for (const auto& [text, want] : cases) EXPECT_EQ(unit_after(text), want) << text;
   const ask::Tokens t = ask::tokenize("36 km/h");
