@@ -1,9 +1,10 @@
 // Data written as data, end to end through the question reader: networks as
 // links with their lengths and speeds, trips between places, points written
 // as pairs, lists with spaces only, rows of a table and matrices in brackets,
-// each in several wordings with the capability and values it must give; a
-// shape two capabilities take decided by the words or left to the user; a
-// shape read only in part left incomplete with a note the user can act on;
+// the alternatives of a nested logit put in nests in words, each in several
+// wordings with the capability and values it must give; a shape two
+// capabilities take decided by the words or left to the user; a shape read
+// only in part left incomplete with a note the user can act on;
 // and data of other fields written in the same shapes, which stays unread.
 #include <gtest/gtest.h>
 
@@ -139,18 +140,20 @@ const Solved kSolved[] = {
      "furness_balancing", R"({"base":[[40,60,20],[30,10,50],[20,30,40]],"O":[150,110,120],"D":[120,130,130]})"},
 };
 
+void expect_solved(const Solved& c) {
+  json::ParseError err;
+  const std::optional<json::Value> want = json::parse(c.inputs, &err);
+  ASSERT_TRUE(want.has_value()) << c.question;
+  const json::Value a = ask::ask(c.question);
+  EXPECT_EQ(member(a, "capability"), std::string("transport_") + c.key) << c.question;
+  std::string why;
+  const json::Value* inputs = a.find("inputs");
+  EXPECT_TRUE(inputs != nullptr && read_values::same_inputs(*inputs, *want, &why)) << c.question << "\n  " << why;
+  EXPECT_EQ(member(a, "outcome"), "SOLVED") << c.question << "\n  " << member(a, "message");
+}
+
 TEST(AskDataShapes, DataWrittenAsDataIsRead) {
-  for (const Solved& c : kSolved) {
-    json::ParseError err;
-    const std::optional<json::Value> want = json::parse(c.inputs, &err);
-    ASSERT_TRUE(want.has_value()) << c.question;
-    const json::Value a = ask::ask(c.question);
-    EXPECT_EQ(member(a, "capability"), std::string("transport_") + c.key) << c.question;
-    std::string why;
-    const json::Value* inputs = a.find("inputs");
-    EXPECT_TRUE(inputs != nullptr && read_values::same_inputs(*inputs, *want, &why)) << c.question << "\n  " << why;
-    EXPECT_EQ(member(a, "outcome"), "SOLVED") << c.question << "\n  " << member(a, "message");
-  }
+  for (const Solved& c : kSolved) expect_solved(c);
 }
 
 // A shape read only in part, or whose words do not say which number is
@@ -174,12 +177,14 @@ const Unsure kUnsure[] = {
     {"Queue from arrivals 30, 45, 60, 20 and 40, 40, 40, 40", "tells this capability from"},
 };
 
+void expect_unsure(const Unsure& c) {
+  const json::Value a = ask::ask(c.question);
+  EXPECT_NE(member(a, "outcome"), "SOLVED") << c.question;
+  EXPECT_NE(member(a, "message").find(c.note), std::string::npos) << c.question << "\n  " << member(a, "message");
+}
+
 TEST(AskDataShapes, AShapeReadInPartAsks) {
-  for (const Unsure& c : kUnsure) {
-    const json::Value a = ask::ask(c.question);
-    EXPECT_NE(member(a, "outcome"), "SOLVED") << c.question;
-    EXPECT_NE(member(a, "message").find(c.note), std::string::npos) << c.question << "\n  " << member(a, "message");
-  }
+  for (const Unsure& c : kUnsure) expect_unsure(c);
 }
 
 // Numbers in the shapes of the trade's data, from other fields: never read
@@ -196,6 +201,61 @@ TEST(AskDataShapes, OtherFieldsInTheSameShapesStayUnread) {
     const json::Value a = ask::ask(q);
     EXPECT_EQ(member(a, "capability"), "null") << q << " -> " << member(a, "outcome");
   }
+}
+
+// Nests numbered as the question numbers them, else in the order first
+// written; the parameters in the nests' order.
+const Solved kNests[] = {
+    // the utilities where the alternatives are put in nests
+    {"Nested logit: taxi -0.7 and car -0.2 in the private nest (theta 0.55); tram -1.2 and metro -0.8 in the public "
+     "nest (theta 0.35). Shares?",
+     "nested_logit", R"({"V":[-0.7,-0.2,-1.2,-0.8],"nest":[1,1,2,2],"lam":[0.55,0.35]})"},
+    {"Nested logit where car passenger (V = -1.0) sits alone in nest 1 and ferry (V = -1.4) and bus (V = -0.6) are "
+     "together in a surface nest 2. Dissimilarity parameters: 1.0 for the car nest and 0.4 for the surface "
+     "nest.",
+     "nested_logit", R"({"V":[-1.0,-1.4,-0.6],"nest":[1,2,2],"lam":[1.0,0.4]})"},
+    {"Nested logit: walk on its own (V = 0.2, lambda 1.0), tram V = -0.4 and metro V = -0.3 sharing a rail nest with "
+     "lambda = 0.5. Probabilities?",
+     "nested_logit", R"({"V":[0.2,-0.4,-0.3],"nest":[1,2,2],"lam":[1.0,0.5]})"},
+    {"nested logit: bike U -0.9 alone in nest 1, bus -0.4 and tram -0.6 in pt nest 2, theta 1.0 bike nest / 0.7 pt",
+     "nested_logit", R"({"V":[-0.9,-0.4,-0.6],"nest":[1,2,2],"lam":[1.0,0.7]})"},
+    // nests numbered out of order keep their numbers
+    {"Nested logit: metro -0.2 and tram -0.5 share nest 2 with theta 0.6, and car -0.1 by itself in nest 1",
+     "nested_logit", R"({"V":[-0.2,-0.5,-0.1],"nest":[2,2,1],"lam":[1.0,0.6]})"},
+    // the alternatives named again to put them in nests
+    {"Nested logit with utilities car -0.1, bus -1.3, rail -0.7; car alone, bus and rail in a transit nest with "
+     "lambda 0.45",
+     "nested_logit", R"({"V":[-0.1,-1.3,-0.7],"nest":[1,2,2],"lam":[1.0,0.45]})"},
+    {"Nested logit: car -0.6, bus -1.1, tram -0.8. Car is in nest 1 alone; bus and tram share nest 2 (theta 0.65)",
+     "nested_logit", R"({"V":[-0.6,-1.1,-0.8],"nest":[1,2,2],"lam":[1.0,0.65]})"},
+    {"Nested logit: car -0.3, bus -1.0, tram -0.9; the car goes alone, and bus and tram in nest 2 (theta 0.7)",
+     "nested_logit", R"({"V":[-0.3,-1.0,-0.9],"nest":[1,2,2],"lam":[1.0,0.7]})"},
+    // the lists as lists still read
+    {"Nested logit probabilities with utilities -0.3, -1.0, -0.6, nest numbers 1, 2, 2 and nest parameters 1.0 and "
+     "0.55",
+     "nested_logit", R"({"V":[-0.3,-1.0,-0.6],"nest":[1,2,2],"lam":[1.0,0.55]})"},
+};
+
+TEST(AskDataShapes, NestsWrittenInWordsAreRead) {
+  for (const Solved& c : kNests) expect_solved(c);
+}
+
+const Unsure kNestsOpen[] = {
+    // two nests of several alternatives, no parameter
+    {"Nested logit shares: car -0.4 and taxi -1.0 in an auto nest, bus -1.2 and rail -0.8 in a transit nest",
+     "is not written"},
+    // an alternative in no nest
+    {"Nested logit: car -0.3, bus -1.0 and tram -0.9, with bus and tram in the transit nest (theta 0.7)",
+     "one nest only"},
+    // a parameter whose nest the words do not name
+    {"Nested logit: car -0.3 alone in nest 1, bus -1.0 and tram -0.9 in nest 2; theta 0.7 for the ferry nest",
+     "which nest the parameter 0.7"},
+    // "alone" before any alternative
+    {"Nested logit: alone in nest 1 is car -0.3; bus -1.0 and tram -0.9 in nest 2 (theta 0.7)", "not clear"},
+};
+
+TEST(AskDataShapes, NestsLeftOpenAsk) {
+  for (const Unsure& c : kNestsOpen) expect_unsure(c);
 }
 
 }  // namespace

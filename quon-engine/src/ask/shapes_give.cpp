@@ -16,24 +16,13 @@
 
 #include "ask/reading_state.h"
 #include "ask/shapes.h"
+#include "ask/shapes_prose.h"
 #include "ask/words.h"
 #include "model/record.h"
 #include "num/text.h"
 #include "text/unicode.h"
 
 namespace ask {
-namespace {
-
-// The words of the model's reader data that data is read by: the words
-// that open the row of a zone to forecast ("forecast", "new zone") and the
-// names of the columns of zone data (households, cars, jobs ...).
-struct ShapeWords {
-  WordSet forecast;
-  WordSet columns;
-  WordSet network;
-  WordSet numbering;     // as written, lower case
-  WordSet alternatives;  // as written, lower case
-};
 
 const ShapeWords& shape_words(const model::Model& model) {
   static std::mutex guard;
@@ -43,9 +32,13 @@ const ShapeWords& shape_words(const model::Model& model) {
   if (out) return *out;
   out = std::make_unique<ShapeWords>();
   const json::Value* table = model.terms.is_object() ? model.terms.find("shapes") : nullptr;
-  auto read = [&](const char* name, WordSet& into, bool normal = true) {
+  auto list_of = [&](const char* name) -> const json::Value* {
     const json::Value* list = table != nullptr && table->is_object() ? table->find(name) : nullptr;
-    if (list == nullptr || !list->is_array()) return;
+    return list != nullptr && list->is_array() ? list : nullptr;
+  };
+  auto read = [&](const char* name, WordSet& into, bool normal = true) {
+    const json::Value* list = list_of(name);
+    if (list == nullptr) return;
     for (const json::Value& w : list->items()) {
       if (w.is_string()) into.insert(normal ? normalize_word(py::to_lower(w.text())) : py::to_lower(w.text()));
     }
@@ -55,8 +48,22 @@ const ShapeWords& shape_words(const model::Model& model) {
   read("network", out->network);
   read("numbering", out->numbering, false);
   read("alternatives", out->alternatives, false);
+  read("nests", out->nests, false);
+  read("nest_parameters", out->nest_parameters, false);
+  read("own_nest", out->own_nest, false);
+  read("nest_membership", out->nest_membership, false);
+  if (const json::Value* phrases = list_of("alternative_phrases")) {
+    for (const json::Value& w : phrases->items()) {
+      if (!w.is_string()) continue;
+      std::vector<std::string> words;
+      for (const QuestionToken& t : tokenize(py::to_lower(w.text()))) words.push_back(t.lower);
+      if (words.size() >= 2) out->alternative_phrases.push_back(std::move(words));
+    }
+  }
   return *out;
 }
+
+namespace {
 
 // A number of the data in the unit `wanted`; `shared` is the unit written
 // for the other numbers of its column when it has none of its own. Nothing
@@ -767,6 +774,8 @@ bool shape_asks_primary(ReadingState& s) {
 void read_data_shapes(ReadingState& s) {
   if (std::none_of(s.procedure.inputs.begin(), s.procedure.inputs.end(), is_list_input)) return;
   const ShapeWords& words = shape_words(s.model);
+  // Nests in prose first: their alternatives read as a labelled list too.
+  read_nests(s);
   const DataShapes shapes = read_shapes(s.tokens, s.used, words.numbering, words.alternatives);
   give_links(s, shapes.links);
   give_pairs(s, shapes.pairs);

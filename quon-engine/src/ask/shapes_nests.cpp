@@ -1,0 +1,614 @@
+// Nests written in prose: "drive alone -0.5 and carpool -1.3 in the auto
+// nest (theta 0.6); bus -1.6 and LRT -1.4 in the transit nest (theta
+// 0.45)", "car (V = -0.5) alone in nest 1, bus (V = -1.1) and rail (V =
+// -0.9) in nest 2; lambda 1.0 car nest / 0.6 transit".
+//
+// The question is read as a sequence of four things, in the order written:
+// an alternative with its utility (its name before the number, past "V =",
+// or in brackets after it), a word that puts the alternative before it in a
+// nest of its own ("alone", "on its own"), a nest that the alternatives not
+// yet placed go into ("in the auto nest", "sharing a PT nest", "in nest
+// 2"), and a nest parameter ("theta 0.6", "lambda = 0.6", "dissimilarity
+// parameters 1.0 for the car nest and 0.6 for ..."). A parameter goes to the
+// nest written right after it ("1.0 for the car nest", "0.6 transit": by
+// the nest's name, its number or an alternative it holds), else to the
+// nest it follows in the same clause ("in the auto nest (theta 0.6)"). A
+// nest of one alternative without a parameter takes 1, which does not
+// change its share; any other gap is a note and leaves the nests unread.
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ask/shapes.h"
+#include "ask/shapes_prose.h"
+#include "ask/words.h"
+#include "model/record.h"
+#include "num/text.h"
+#include "text/unicode.h"
+
+namespace ask {
+namespace {
+
+// The three inputs nests are read into, told by their meanings: a value
+// per nest, a nest per alternative, and the alternatives' utilities.
+struct NestInputs {
+  const model::InputSpec* utilities = nullptr;
+  const model::InputSpec* membership = nullptr;
+  const model::InputSpec* parameters = nullptr;
+};
+
+std::optional<NestInputs> nest_inputs(const ReadingState& s, const WordSet& nests) {
+  NestInputs out;
+  for (const model::InputSpec& in : s.procedure.inputs) {
+    if (in.type != "vector" || s.bound.contains(in.symbol)) continue;
+    const std::string meaning = py::to_lower(in.meaning);
+    bool per_nest = false, names_nest = false;
+    for (const std::string& w : nests) {
+      per_nest = per_nest || meaning.find("each " + w) != std::string::npos;
+      for (const std::string& m : text_words(meaning)) names_nest = names_nest || m == w;
+    }
+    const model::InputSpec** slot = per_nest ? &out.parameters : names_nest ? &out.membership : &out.utilities;
+    if (*slot != nullptr) return std::nullopt;
+    *slot = &in;
+  }
+  if (out.utilities == nullptr || out.membership == nullptr || out.parameters == nullptr) return std::nullopt;
+  return out;
+}
+
+struct Alternative {
+  std::string name;                // as written, words joined by spaces
+  std::vector<std::string> words;  // lower case
+  size_t from = 0;                 // the name's first token
+  size_t at = 0;                   // the utility's token
+  size_t end = 0;                  // past the utility and its closing bracket
+  double utility = 0.0;
+  bool own = false;  // "car on its own (V = -0.5)"
+  std::optional<size_t> nest;
+};
+
+struct Nest {
+  WordSet names;  // lower case words of its name and its number as written
+  std::optional<std::string> number;
+  std::vector<size_t> members;  // alternatives, in the order written
+  std::optional<double> parameter;
+  std::string label;  // how a note names it
+};
+
+struct Parameter {
+  size_t at = 0;
+  size_t from = 0, end = 0;  // with the words that name it and the nest after it
+  double value = 0.0;
+  std::vector<std::string> nest_words;  // the nest written right after it, if any
+};
+
+struct Mention {
+  size_t word = 0;  // the "nest" token
+  size_t from = 0, end = 0;
+  WordSet names;
+  std::optional<std::string> number;
+  std::string label;
+  bool puts = false;  // "in the auto nest", "sharing a PT nest": alternatives go into it
+};
+
+class NestReader {
+ public:
+  NestReader(ReadingState& s, const ShapeWords& words) : s_(s), t_(s.tokens), w_(words), taken_(s.used) {}
+
+  void read(const NestInputs& inputs);
+
+ private:
+  ReadingState& s_;
+  const Tokens& t_;
+  const ShapeWords& w_;
+  std::vector<bool> taken_;  // tokens this reader has given a role
+  std::vector<Alternative> alts_;
+  std::vector<Mention> mentions_;
+  std::vector<Parameter> params_;
+  std::vector<size_t> owns_;  // positions of "alone", "own"
+  std::vector<Nest> nests_;
+
+  bool word(size_t k) const { return k < t_.size() && t_[k].kind == TokenKind::Word; }
+  bool is(size_t k, std::string_view text) const { return k < t_.size() && t_[k].text == text; }
+  bool free_number(size_t k) const {
+    return k < t_.size() && !taken_[k] && t_[k].kind == TokenKind::Number && std::isfinite(t_[k].value);
+  }
+  bool nest_word(size_t k) const { return word(k) && w_.nests.contains(t_[k].lower); }
+  bool marker(size_t k) const {
+    return word(k) && (w_.nests.contains(t_[k].lower) || w_.nest_parameters.contains(t_[k].lower) ||
+                       w_.own_nest.contains(t_[k].lower) || w_.nest_membership.contains(t_[k].lower));
+  }
+  // A word that may be part of a name: no stop word and no word of nests.
+  bool name_word(size_t k) const {
+    return word(k) && !taken_[k] && !marker(k) && !is_stop_word(t_[k].lower) && !utility_mark(k);
+  }
+  // "V", "U", "utility" before a utility.
+  bool utility_mark(size_t k) const {
+    static const std::string utility = normalize_word("utility");
+    return word(k) && (t_[k].lower == "v" || t_[k].lower == "u" || normalize_word(t_[k].lower) == utility);
+  }
+  bool clause_end(size_t k) const { return is(k, ";") || is(k, ".") || is(k, "?") || is(k, "!"); }
+
+  void find_mentions();
+  void find_parameters();
+  void find_alternatives();
+  std::optional<size_t> phrase_ending_at(size_t k) const;
+  std::vector<std::string> nest_after(size_t& k) const;
+  std::optional<size_t> nest_named(const std::vector<std::string>& words) const;
+  bool build_nests();
+  bool place_parameters();
+  void give(const NestInputs& inputs);
+  void take_all();
+};
+
+// "the auto nest", "a public transport nest 2", "nest 1", "PT nest": the
+// words before "nest" up to an article or a word of nests, and the number
+// after it.
+void NestReader::find_mentions() {
+  for (size_t k = 0; k < t_.size(); ++k) {
+    if (taken_[k] || !nest_word(k)) continue;
+    Mention m;
+    m.word = k;
+    m.from = k;
+    m.end = k + 1;
+    if (k + 1 < t_.size() && t_[k + 1].kind == TokenKind::Number && !taken_[k + 1] &&
+        t_[k + 1].value == std::trunc(t_[k + 1].value) && t_[k + 1].value >= 1.0 && t_[k + 1].value <= 99.0) {
+      m.number = t_[k + 1].text;
+      m.names.insert(t_[k + 1].text);
+      m.end = k + 2;
+    }
+    std::vector<std::string> before;
+    for (size_t p = k; p-- > 0 && k - p <= 3 && name_word(p);) {
+      before.insert(before.begin(), t_[p].text);
+      m.names.insert(t_[p].lower);
+      m.from = p;
+    }
+    size_t p = m.from;
+    while (p > 0 && word(p - 1) && (t_[p - 1].lower == "the" || t_[p - 1].lower == "a" || t_[p - 1].lower == "an" ||
+                                    t_[p - 1].lower == "same" || t_[p - 1].lower == "one" || t_[p - 1].lower == "its")) {
+      --p;
+    }
+    m.puts = p > 0 && word(p - 1) && w_.nest_membership.contains(t_[p - 1].lower);
+    for (const std::string& b : before) m.label += b + " ";
+    m.label += t_[k].text;
+    if (m.number) m.label += " " + *m.number;
+    mentions_.push_back(std::move(m));
+  }
+  for (const Mention& m : mentions_) {
+    for (size_t q = m.from; q < m.end; ++q) taken_[q] = true;
+  }
+}
+
+// The nest written right after a parameter, from k: "for the car nest",
+// "(transit)", "car nest", "transit". Its lower-case words; k moves past
+// them.
+std::vector<std::string> NestReader::nest_after(size_t& k) const {
+  size_t p = k;
+  const bool bracket = is(p, "(");
+  if (bracket) ++p;
+  if (word(p) && (t_[p].lower == "for" || t_[p].lower == "in" || t_[p].lower == "on")) ++p;
+  while (word(p) && (t_[p].lower == "the" || t_[p].lower == "a")) ++p;
+  std::vector<std::string> out;
+  for (; out.size() < 4 && p < t_.size(); ++p) {
+    if (nest_word(p)) {
+      out.push_back(t_[p].lower);
+      if (p + 1 < t_.size() && t_[p + 1].kind == TokenKind::Number && t_[p + 1].value == std::trunc(t_[p + 1].value)) {
+        out.push_back(t_[++p].text);
+      }
+      ++p;
+      break;
+    }
+    if (!word(p) || t_[p].lower == "and" || t_[p].lower == "or" || marker(p) || is_stop_word(t_[p].lower)) break;
+    out.push_back(t_[p].lower);
+  }
+  if (out.empty()) return out;
+  if (bracket) {
+    if (!is(p, ")")) return {};
+    ++p;
+  }
+  k = p;
+  return out;
+}
+
+// "theta 0.6", "(lambda = 0.6)", "dissimilarity parameters are 1.0 for the
+// car nest and 0.6 for the PT nest", "lambda 1.0 car nest / 0.6 transit".
+void NestReader::find_parameters() {
+  for (size_t k = 0; k < t_.size(); ++k) {
+    if (taken_[k] || !word(k) || !w_.nest_parameters.contains(t_[k].lower)) continue;
+    size_t p = k + 1;
+    for (size_t skipped = 0; skipped < 4 && p < t_.size() && !free_number(p); ++skipped, ++p) {
+      const std::string& w = t_[p].lower;
+      const bool filler = is(p, "=") || is(p, ":") || is(p, "(") || w == "is" || w == "are" || w == "of" ||
+                          w == "parameter" || w == "parameters" || w == "coefficient" || w == "coefficients" ||
+                          w == "value" || w == "values" || w == "the" || w == "each" || w == "nest" ||
+                          w_.nest_parameters.contains(w);
+      if (!filler) break;
+    }
+    size_t from = k;
+    while (free_number(p)) {
+      Parameter param;
+      param.at = p;
+      param.from = from;
+      param.value = t_[p].value;
+      size_t q = p + 1;
+      param.nest_words = nest_after(q);
+      param.end = q;
+      params_.push_back(std::move(param));
+      for (size_t x = from; x < q; ++x) taken_[x] = true;
+      // The next of a list of parameters: "1.0 for car and 0.6 for PT",
+      // "1.0 car nest / 0.6 transit".
+      const size_t separator = q;
+      if (is(q, ",") || is(q, "/")) ++q;
+      if (word(q) && t_[q].lower == "and") ++q;
+      // "0.7 pt" names a nest, no unit.
+      if (!free_number(q)) break;
+      from = separator;
+      p = q;
+    }
+    k = p;
+  }
+}
+
+// A name of two words or more of the reader data ending at k ("drive
+// alone"): its first token.
+std::optional<size_t> NestReader::phrase_ending_at(size_t k) const {
+  for (const std::vector<std::string>& phrase : w_.alternative_phrases) {
+    if (k + 1 < phrase.size()) continue;
+    const size_t from = k + 1 - phrase.size();
+    bool all = true;
+    for (size_t i = 0; i < phrase.size() && all; ++i) all = word(from + i) && !taken_[from + i] && t_[from + i].lower == phrase[i];
+    if (all) return from;
+  }
+  return std::nullopt;
+}
+
+// "bus -1.6", "car driver (V = -0.5)", "bus V = -1.1", "car on its own (V =
+// -0.5", "drive alone -0.5", "-0.7 (car)".
+void NestReader::find_alternatives() {
+  for (size_t k = 0; k < t_.size(); ++k) {
+    // A utility has no unit: "-0.6 in pt nest 2" is no length in inches.
+    if (!free_number(k) || (read_unit_after(t_, k) && !marker(k + 1))) continue;
+    Alternative a;
+    a.at = k;
+    a.end = k + 1;
+    a.utility = t_[k].value;
+    size_t p = k;
+    bool opened = false;
+    if (p > 0 && (is(p - 1, "=") || is(p - 1, ":"))) --p;
+    if (p > 0 && utility_mark(p - 1)) --p;
+    if (p > 0 && is(p - 1, "(")) {
+      --p;
+      opened = true;
+    }
+    // Between the name and its utility: "on its own".
+    size_t q = p;
+    while (q > 0 && word(q - 1) && !taken_[q - 1] &&
+           (w_.own_nest.contains(t_[q - 1].lower) || t_[q - 1].lower == "on" || t_[q - 1].lower == "its" ||
+            t_[q - 1].lower == "by")) {
+      --q;
+    }
+    const bool own = q < p && std::any_of(t_.begin() + static_cast<std::ptrdiff_t>(q), t_.begin() + static_cast<std::ptrdiff_t>(p),
+                                          [&](const QuestionToken& x) { return w_.own_nest.contains(x.lower); });
+    // "on its own" counts only with a mark before the utility ("car on its
+    // own (V = -0.5)"): "drive alone -0.5" is a name.
+    const bool marked = p < k;
+    a.from = k;
+    if (p > 0) {
+      if (const std::optional<size_t> phrase = phrase_ending_at(p - 1)) {
+        a.from = *phrase;
+      } else if (own && marked && q > 0 && name_word(q - 1)) {
+        a.own = true;
+        a.from = q - 1;
+        p = q;
+        if (q >= 2 && name_word(q - 2)) a.from = q - 2;
+      } else if (name_word(p - 1)) {
+        a.from = p - 1;
+        if (p >= 2 && name_word(p - 2)) a.from = p - 2;
+      }
+    }
+    if (a.from < p) {
+      for (size_t x = a.from; x < p; ++x) {
+        a.name += (a.name.empty() ? "" : " ") + t_[x].text;
+        a.words.push_back(t_[x].lower);
+      }
+      // "(V = -0.5)" closes here; "(V = -0.5, lambda 1.0)" later.
+      if (opened && is(a.end, ")")) ++a.end;
+    } else if (!opened && is(k + 1, "(") && name_word(k + 2) && is(k + 3, ")")) {
+      // "-0.7 (car)"
+      a.from = k;
+      a.name = t_[k + 2].text;
+      a.words.push_back(t_[k + 2].lower);
+      a.end = k + 4;
+    } else {
+      continue;
+    }
+    for (size_t x = a.from; x < a.end; ++x) taken_[x] = true;
+    k = a.end - 1;
+    alts_.push_back(std::move(a));
+  }
+  for (size_t k = 0; k < t_.size(); ++k) {
+    if (!taken_[k] && word(k) && w_.own_nest.contains(t_[k].lower)) owns_.push_back(k);
+  }
+}
+
+// Walks the question in order: alternatives wait until a nest takes them.
+// When the question names every alternative again after its utility ("car
+// alone, bus and rail in a PT nest"), those names place them; otherwise the
+// alternatives where their utilities are written.
+bool NestReader::build_nests() {
+  struct Step {
+    size_t at;
+    char kind;  // 'a' alternative, 'o' own, 'm' mention that puts
+    size_t index;
+    size_t end;  // past the alternative as written here
+  };
+  std::vector<Step> named_again;
+  for (size_t k = 0; k < t_.size(); ++k) {
+    if (taken_[k] || !word(k)) continue;
+    std::vector<size_t> found;
+    for (size_t i = 0; i < alts_.size(); ++i) {
+      const std::vector<std::string>& w = alts_[i].words;
+      if (alts_[i].end <= k && std::find(w.begin(), w.end(), t_[k].lower) != w.end()) found.push_back(i);
+    }
+    if (found.size() == 1) named_again.push_back({k, 'a', found[0], k + 1});
+  }
+  std::vector<bool> again(alts_.size(), false);
+  for (const Step& step : named_again) again[step.index] = true;
+  const bool by_name = std::all_of(again.begin(), again.end(), [](bool x) { return x; });
+  std::vector<Step> steps;
+  if (by_name) {
+    steps = named_again;
+    for (const Step& step : steps) taken_[step.at] = true;
+  } else {
+    for (size_t i = 0; i < alts_.size(); ++i) steps.push_back({alts_[i].at, 'a', i, alts_[i].end});
+  }
+  for (size_t i = 0; i < owns_.size(); ++i) steps.push_back({owns_[i], 'o', i, owns_[i] + 1});
+  for (size_t i = 0; i < mentions_.size(); ++i) {
+    if (mentions_[i].puts) steps.push_back({mentions_[i].word, 'm', i, mentions_[i].end});
+  }
+  std::sort(steps.begin(), steps.end(), [](const Step& x, const Step& y) { return x.at < y.at; });
+  std::vector<size_t> waiting;
+  size_t waiting_end = 0;         // past the last alternative that waits
+  std::optional<size_t> unnamed;  // a nest of its own that the next mention may name ("alone in nest 1")
+  std::optional<std::pair<size_t, size_t>> closed;  // the nest a mention just closed, and the mention's end
+  auto open_nest = [&](std::vector<size_t> members) {
+    Nest n;
+    n.members = std::move(members);
+    for (const size_t a : n.members) {
+      if (alts_[a].nest) return std::optional<size_t>();
+      alts_[a].nest = nests_.size();
+    }
+    n.label = "the nest of " + alts_[n.members[0]].name;
+    nests_.push_back(std::move(n));
+    return std::optional<size_t>(nests_.size() - 1);
+  };
+  auto twice = [&](size_t a) {
+    s_.note(alts_[a].name + " is put in two nests");
+    return false;
+  };
+  for (const Step& step : steps) {
+    if (step.kind == 'a') {
+      if (alts_[step.index].own && !by_name) {
+        unnamed = open_nest({step.index});
+        if (!unnamed) return twice(step.index);
+      } else {
+        waiting.push_back(step.index);
+        waiting_end = step.end;
+        unnamed.reset();
+      }
+    } else if (step.kind == 'o') {
+      // "car (V = -0.5) alone", "car alone", "car by itself", "car sits
+      // alone": right after the alternative;
+      // "car is in nest 1 alone" says again what the nest holds.
+      if (waiting.empty() && closed && closed->second == step.at && nests_[closed->first].members.size() == 1) continue;
+      bool next_to = !waiting.empty() && waiting_end <= step.at && step.at - waiting_end <= 2;
+      for (size_t k = waiting_end; next_to && k < step.at; ++k) next_to = word(k) && !taken_[k];
+      if (!next_to) {
+        s_.note("which alternative the word '" + t_[step.at].text + "' puts in a nest of its own is not clear");
+        return false;
+      }
+      unnamed = open_nest({waiting.back()});
+      if (!unnamed) return twice(waiting.back());
+      waiting.pop_back();
+    } else {
+      const Mention& m = mentions_[step.index];
+      size_t n = 0;
+      if (!waiting.empty()) {
+        const std::optional<size_t> opened = open_nest(waiting);
+        if (!opened) return twice(waiting[0]);
+        n = *opened;
+        waiting.clear();
+      } else if (unnamed) {
+        n = *unnamed;
+      } else {
+        continue;  // a nest named again
+      }
+      unnamed.reset();
+      closed.emplace(n, m.end);
+      nests_[n].names.insert(m.names.begin(), m.names.end());
+      nests_[n].number = m.number;
+      nests_[n].label = "the " + m.label;
+    }
+  }
+  for (size_t a = 0; a < alts_.size(); ++a) {
+    if (alts_[a].nest) continue;
+    s_.note("which nest " + alts_[a].name + " is in is not written: say 'in nest 1', 'in the transit nest' or 'alone'");
+    return false;
+  }
+  if (nests_.size() < 2) {
+    s_.note("the words put the alternatives in one nest only: say which nest each is in");
+    return false;
+  }
+  return true;
+}
+
+// The nest that words written after a parameter name: by its number, its
+// name, or an alternative it holds.
+std::optional<size_t> NestReader::nest_named(const std::vector<std::string>& words) const {
+  std::vector<size_t> found;
+  for (size_t n = 0; n < nests_.size(); ++n) {
+    bool named = false;
+    for (const std::string& w : words) {
+      if (w_.nests.contains(w)) continue;
+      named = named || nests_[n].names.contains(w);
+      for (const size_t a : nests_[n].members) {
+        named = named || std::find(alts_[a].words.begin(), alts_[a].words.end(), w) != alts_[a].words.end();
+      }
+    }
+    if (named) found.push_back(n);
+  }
+  if (found.size() != 1) return std::nullopt;
+  return found[0];
+}
+
+bool NestReader::place_parameters() {
+  std::vector<const Parameter*> plain;
+  for (const Parameter& p : params_) {
+    std::optional<size_t> n;
+    if (!p.nest_words.empty()) {
+      n = nest_named(p.nest_words);
+      if (!n) {
+        s_.note("which nest the parameter " + t_[p.at].text + " is for is not clear from the words after it");
+        return false;
+      }
+    } else {
+      // The nest or the alternative of a nest of its own that the parameter
+      // follows in its clause: "in the auto nest (theta 0.6)", "car on its
+      // own (V = -0.5, lambda 1.0)".
+      std::optional<size_t> last;
+      for (size_t k = p.from; k-- > 0;) {
+        if (clause_end(k)) break;
+        const auto alt = std::find_if(alts_.begin(), alts_.end(), [&](const Alternative& a) { return a.at == k; });
+        if (alt != alts_.end()) {
+          if (alt->nest && nests_[*alt->nest].members.size() == 1) last = alt->nest;
+          break;
+        }
+        const auto m = std::find_if(mentions_.begin(), mentions_.end(), [&](const Mention& x) { return x.word == k; });
+        if (m != mentions_.end()) {
+          if (m->puts) last = nest_named(std::vector<std::string>(m->names.begin(), m->names.end()));
+          if (!last && m->puts) {
+            for (size_t i = 0; i < nests_.size(); ++i) {
+              if (nests_[i].names == m->names) last = i;
+            }
+          }
+          break;
+        }
+        if (std::any_of(params_.begin(), params_.end(), [&](const Parameter& x) { return x.at == k; })) break;
+      }
+      n = last;
+    }
+    if (!n) {
+      plain.push_back(&p);
+      continue;
+    }
+    if (nests_[*n].parameter) {
+      s_.note("two parameters are written for " + nests_[*n].label);
+      return false;
+    }
+    nests_[*n].parameter = p.value;
+  }
+  if (plain.empty()) return true;
+  // Parameters written as a list with no nest beside them go to the nests
+  // in order, when there is one for each.
+  if (plain.size() != nests_.size() ||
+      std::any_of(nests_.begin(), nests_.end(), [](const Nest& n) { return n.parameter.has_value(); })) {
+    s_.note("which nest the parameter " + t_[plain[0]->at].text + " is for is not clear: write it after its nest");
+    return false;
+  }
+  for (size_t n = 0; n < nests_.size(); ++n) nests_[n].parameter = plain[n]->value;
+  return true;
+}
+
+void NestReader::take_all() {
+  for (size_t k = 0; k < t_.size(); ++k) {
+    if (!taken_[k] || s_.used[k]) continue;
+    s_.used[k] = true;
+    if (t_[k].kind != TokenKind::Number) s_.in_unit[k] = true;
+  }
+}
+
+void NestReader::give(const NestInputs& inputs) {
+  // Numbered as the question numbers them when it numbers every nest 1 to
+  // K, else in the order first written.
+  std::vector<size_t> order(nests_.size());
+  for (size_t n = 0; n < nests_.size(); ++n) order[n] = n;
+  std::vector<bool> seen(nests_.size() + 1, false);
+  bool numbered = true;
+  for (const Nest& n : nests_) {
+    const std::optional<double> x = n.number ? num::read_decimal(*n.number) : std::nullopt;
+    if (!x || *x < 1 || *x > static_cast<double>(nests_.size()) || seen[static_cast<size_t>(*x)]) {
+      numbered = false;
+      break;
+    }
+    seen[static_cast<size_t>(*x)] = true;
+  }
+  if (numbered) {
+    for (size_t n = 0; n < nests_.size(); ++n) order[n] = static_cast<size_t>(*num::read_decimal(*nests_[n].number)) - 1;
+  }
+  json::Value v = json::Value::array(), nest = json::Value::array();
+  for (const Alternative& a : alts_) {
+    v.push(json::Value::number(a.utility));
+    nest.push(json::Value::number(static_cast<double>(order[*a.nest] + 1)));
+  }
+  s_.bind(inputs.utilities->symbol, engine::EngineValue(std::move(v)));
+  s_.bind(inputs.membership->symbol, engine::EngineValue(std::move(nest)));
+  s_.reading.stated += 2;
+  std::vector<double> lam(nests_.size(), 0.0);
+  for (size_t n = 0; n < nests_.size(); ++n) {
+    if (nests_[n].parameter) {
+      lam[order[n]] = *nests_[n].parameter;
+      continue;
+    }
+    if (nests_[n].members.size() != 1) {
+      s_.note("the parameter of " + nests_[n].label + " is not written");
+      return;
+    }
+    lam[order[n]] = 1.0;
+    s_.reading.said.emplace_back(inputs.parameters->symbol,
+                                 "the nest of " + alts_[nests_[n].members[0]].name +
+                                     " alone takes the parameter 1, which does not change its share");
+  }
+  ++s_.reading.stated;
+  json::Value l = json::Value::array();
+  for (const double x : lam) l.push(json::Value::number(x));
+  s_.bind(inputs.parameters->symbol, engine::EngineValue(std::move(l)));
+  s_.by_shape = true;
+}
+
+void NestReader::read(const NestInputs& inputs) {
+  find_mentions();
+  if (mentions_.empty() && std::none_of(t_.begin(), t_.end(), [&](const QuestionToken& x) { return w_.own_nest.contains(x.lower); })) {
+    return;
+  }
+  find_parameters();
+  find_alternatives();
+  // Nests need a word that puts alternatives in them.
+  const bool puts = std::any_of(mentions_.begin(), mentions_.end(), [](const Mention& m) { return m.puts; }) ||
+                    !owns_.empty() || std::any_of(alts_.begin(), alts_.end(), [](const Alternative& a) { return a.own; });
+  if (alts_.size() < 2 || !puts) return;
+  // From here on the numbers are the nests' data, read or not.
+  const bool built = build_nests() && place_parameters();
+  take_all();
+  if (built) {
+    give(inputs);
+    return;
+  }
+  ++s_.reading.stated;
+  for (const Parameter& p : params_) s_.leave_unplaced(p.at);
+  json::Value v = json::Value::array();
+  for (const Alternative& a : alts_) v.push(json::Value::number(a.utility));
+  s_.bind(inputs.utilities->symbol, engine::EngineValue(std::move(v)));
+}
+
+}  // namespace
+
+void read_nests(ReadingState& s) {
+  const ShapeWords& words = shape_words(s.model);
+  if (words.nests.empty()) return;
+  const std::optional<NestInputs> inputs = nest_inputs(s, words.nests);
+  if (!inputs) return;
+  NestReader(s, words).read(*inputs);
+}
+
+}  // namespace ask
