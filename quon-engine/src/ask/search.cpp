@@ -284,18 +284,21 @@ std::vector<float> query_share(const ReaderIndex& ix, const std::vector<QueryTer
   return credit;
 }
 
-// The query as the search reads it: its first characters, its words'
-// matches in the vocabulary (stop words dropped unless still being typed,
-// hyphenated words also by their pieces) and their weights in the share.
+// The query as the search reads it: its first characters that show (a
+// query pasted from elsewhere may carry format characters, which show
+// nothing), its words' matches in the vocabulary (stop words dropped unless
+// still being typed, hyphenated words also by their pieces) and their
+// weights in the share.
 struct ReadQuery {
-  std::string_view kept;
+  std::string kept;
   std::vector<QueryTerm> terms;
   std::vector<TermWeight> weights;
 };
 
 ReadQuery read_query(const ReaderIndex& ix, std::string_view query) {
   ReadQuery q;
-  q.kept = query.substr(0, py::utf8_offset(query, kQueryChars));
+  q.kept = py::without_format(query);
+  q.kept.resize(py::utf8_offset(q.kept, kQueryChars));
   bool typing = q.kept.empty();
   if (!q.kept.empty()) {
     size_t last = py::utf8_prev(q.kept, q.kept.size());

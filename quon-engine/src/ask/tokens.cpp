@@ -1,6 +1,7 @@
 // The tokenizer. The text is normalised (typographic dashes, quotes and
-// operators become their ASCII forms), decoded once into characters, and
-// every rule works on character positions.
+// operators become their ASCII forms, characters that show nothing are
+// dropped), decoded once into characters, and every rule works on character
+// positions.
 #include "ask/tokens.h"
 
 #include <cmath>
@@ -22,7 +23,10 @@ constexpr size_t kMaxParenParts = 2000;
 
 using Chars = std::u32string;
 
-// The first kMaxChars characters with typographic forms replaced.
+// The first kMaxChars characters with typographic forms replaced. Format
+// characters (a byte-order mark, zero-width spaces and joiners, direction
+// marks, soft hyphens) come with texts pasted from elsewhere and show
+// nothing: they are dropped, so that a question or a query reads as it looks.
 Chars normalise(std::string_view text) {
   Chars out;
   out.reserve(std::min(text.size(), kMaxChars) + 8);
@@ -37,7 +41,8 @@ Chars normalise(std::string_view text) {
       case 0x201C: case 0x201D: out.push_back(U'"'); break;
       case 0x2264: out.append(U"<="); break;
       case 0x2265: out.append(U">="); break;
-      default: out.push_back(c);
+      default:
+        if (!py::is_format(c)) out.push_back(c);
     }
   }
   return out;

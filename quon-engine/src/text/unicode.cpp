@@ -55,6 +55,22 @@ bool is_lowercase(char32_t c) {
   return in_icu_range(c) && u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_LOWERCASE);
 }
 
+bool is_format(char32_t c) {
+  if (c < 0x80) return false;
+  return in_icu_range(c) && u_charType(static_cast<UChar32>(c)) == U_FORMAT_CHAR;
+}
+
+std::string without_format(std::string_view s) {
+  std::string out;
+  out.reserve(s.size());
+  for (size_t i = 0; i < s.size();) {
+    const size_t from = i;
+    const char32_t c = utf8_decode(s, i);
+    if (!is_format(c)) out.append(s.substr(from, i - from));
+  }
+  return out;
+}
+
 // --- UTF-8 ------------------------------------------------------------------------
 
 size_t utf8_next(std::string_view s, size_t i) {

@@ -28,6 +28,11 @@ bool is_alphabetic(char32_t c);
 bool is_numeric(char32_t c);
 bool is_uppercase(char32_t c);
 bool is_lowercase(char32_t c);
+// General category Cf: the byte-order mark, zero-width spaces and joiners,
+// the soft hyphen, direction marks and the like, which show nothing.
+bool is_format(char32_t c);
+// The text without its format characters (bytes that are not UTF-8 stay).
+std::string without_format(std::string_view s);
 
 // --- UTF-8 ------------------------------------------------------------------------
 

@@ -141,6 +141,32 @@ TEST(Tokenize, Limits) {
   EXPECT_EQ(tokenize(list)[0].kind, TokenKind::Group);
 }
 
+// Characters that show nothing, as texts pasted from documents, web pages
+// and spreadsheets carry them, leave the tokens as the plain text gives them.
+TEST(Tokenize, FormatCharactersAreDropped) {
+  struct Case {
+    const char* pasted;
+    const char* plain;
+  };
+  const Case cases[] = {
+      {"\ufeffStopping sight distance at 90 km/h", "Stopping sight distance at 90 km/h"},
+      {"\u200bspeed =\u200b 5 m/s", "speed = 5 m/s"},
+      {"grade\u200c of\u200d 3 %", "grade of 3 %"},
+      {"\u200eflow \u200f1800 veh/h\u202a", "flow 1800 veh/h"},
+      {"braking\u00ad distance \u2060[1, 2, 3]\u2066", "braking distance [1, 2, 3]"},
+      {"x=\u200b-5", "x=-5"},
+      {"\ufeff\u200b\u200e", ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(shape(c.pasted), shape(c.plain)) << c.plain;
+    const auto a = tokenize(c.pasted), b = tokenize(c.plain);
+    ASSERT_EQ(a.size(), b.size()) << c.plain;
+    for (size_t i = 0; i < a.size(); ++i) EXPECT_EQ(a[i].spaced, b[i].spaced) << c.plain << " " << i;
+  }
+  // Other characters of the ranges around them are kept.
+  EXPECT_EQ(shape("\u2010 \u00a7"), "S:\u2010 S:\u00a7");
+}
+
 TEST(Tokenize, MalformedBytesNeverStopIt) {
   const std::string bad = std::string("speed \xff\xfe = 5 ") + "\xe2\x82";
   const auto t = tokenize(bad);
