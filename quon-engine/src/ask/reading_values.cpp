@@ -184,8 +184,8 @@ std::optional<engine::EngineValue> named_value(ReadingState& s, const model::Inp
         return std::nullopt;
       }
       double x = v.value;
-      if (unit && unit->text == "%") {
-        x /= 100.0;
+      if (const std::optional<double> parts = unit ? parts_per_one(*unit) : std::nullopt) {
+        x /= *parts;
         for (size_t k = 1; k <= unit->tokens && i + 2 + k < t.size(); ++k) s.used[i + 2 + k] = true;
       }
       return engine::EngineValue(x);
@@ -643,7 +643,7 @@ void read_numbers(ReadingState& s) {
   };
   auto fits = [&](size_t r, const model::InputSpec& in) {
     bool ok = of_kind(r, in.kind) || meaning_factor(r, in).has_value();
-    if (ok && in.type == "integer") ok = is_whole(t[numbers[r]].value) && !(units[r] && units[r]->text == "%");
+    if (ok && in.type == "integer") ok = is_whole(t[numbers[r]].value) && !(units[r] && parts_per_one(*units[r]));
     return ok;
   };
   std::vector<WordSet> labels;
@@ -966,8 +966,10 @@ void read_numbers(ReadingState& s) {
       s.bind(in.symbol, engine::EngineValue(quantity_text(num, *u)));
     } else if (const std::optional<double> factor = meaning_factor(r, in)) {
       s.bind(in.symbol, engine::EngineValue(num::round_sig(num.value * *factor, 12)));
-    } else if (units[r] && units[r]->text == "%" && py::to_lower(in.meaning).find("percent") == std::string::npos) {
-      s.bind(in.symbol, engine::EngineValue(num.value / 100.0));
+    } else if (const std::optional<double> parts = units[r] ? parts_per_one(*units[r]) : std::nullopt) {
+      // A share of one, or of a hundred where the input is in percent.
+      const bool in_percent = py::to_lower(in.meaning).find("percent") != std::string::npos;
+      s.bind(in.symbol, engine::EngineValue(in_percent ? num.value * 100.0 / *parts : num.value / *parts));
     } else if (in.type == "integer") {
       s.bind(in.symbol, engine::EngineValue(saturated(num.value)));
     } else {

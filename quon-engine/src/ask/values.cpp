@@ -18,9 +18,10 @@ bool ends_unfinished(std::string_view s) {
   return s.ends_with("(") || s.ends_with(")") || s.ends_with("-") || s.ends_with("/") || s.ends_with("^");
 }
 
-// The characters that may go on a unit: / ^ * ( ) ° % -.
+// The characters that may go on a unit: / ^ * ( ) ° % ‰ -.
 bool unit_symbol(std::string_view s) {
-  return s == "/" || s == "^" || s == "*" || s == "(" || s == ")" || s == "°" || s == "%" || s == "-";
+  return s == "/" || s == "^" || s == "*" || s == "(" || s == ")" || s == "°" || s == "%" || s == "\u2030" ||
+         s == "-";
 }
 
 bool is_ascii_number_char(char32_t c) {
@@ -165,9 +166,9 @@ std::optional<StatedUnit> read_unit_after(const Tokens& tokens, size_t index) {
     if (t.kind == TokenKind::Group) break;
     if (t.kind == TokenKind::Symbol) {
       if (!unit_symbol(t.text)) break;
-      // At the start only a percent, a degree sign or a rate's slash
-      // ("300/hr").
-      if (step == 1 && t.text != "%" && t.text != "°" && !(t.text == "/" && !t.spaced)) break;
+      // At the start only a percent, a per mille, a degree sign or a
+      // rate's slash ("300/hr").
+      if (step == 1 && t.text != "%" && t.text != "\u2030" && t.text != "°" && !(t.text == "/" && !t.spaced)) break;
     }
     // A rate or a density opens with its count: "60 1/h".
     const bool count = step == 1 && slash_follows(tokens, i) && t.text == "1";
@@ -253,6 +254,12 @@ bool lists_agree(const json::Value& a, const json::Value& b) {
 }
 
 bool same_dimension(const units::Unit& a, const units::Unit& b) { return a.dim == b.dim; }
+
+std::optional<double> parts_per_one(const StatedUnit& u) {
+  if (u.text == "%") return 100.0;
+  if (u.text == "\u2030") return 1000.0;
+  return std::nullopt;
+}
 
 bool is_dimensionless(const units::Unit& u) {
   return std::all_of(u.dim.begin(), u.dim.end(), [](const units::Exponent& e) { return e == units::Exponent(); });

@@ -70,6 +70,9 @@ bool lists_agree(const json::Value& a, const json::Value& b);
 
 bool same_dimension(const units::Unit& a, const units::Unit& b);
 bool is_dimensionless(const units::Unit& u);
+// How many of a percent or a per mille make one (100, 1000); nothing for
+// any other unit.
+std::optional<double> parts_per_one(const StatedUnit& u);
 
 // A JSON number that reads as a finite double.
 std::optional<double> finite_number(const json::Value& v);

@@ -115,6 +115,7 @@ constexpr SymbolEntry kSymbols[] = {
     {"T", {1, 0, -2, -1, 0, 0, 0, 0}, 1.0, P},
     // dimensionless
     {"%", {0, 0, 0, 0, 0, 0, 0, 0}, 0.01, NP},
+    {"\u2030", {0, 0, 0, 0, 0, 0, 0, 0}, 0.001, NP},  // per mille
 };
 
 // Tried only when the table has no row for the text; none takes a prefix.
@@ -293,7 +294,7 @@ bool cut(const std::u32string& t, std::vector<Token>& out) {
       kind = Tok::Star, ++i;
     } else if (c == U'/') {
       kind = Tok::Slash, ++i;
-    } else if (c == U'%') {
+    } else if (c == U'%' || c == 0x2030) {
       kind = Tok::Percent, ++i;
     } else if (c == U'1') {
       if (i + 1 < n && (is_letter_or_digit(t[i + 1]) || t[i + 1] == U'.' || t[i + 1] == U'_'))

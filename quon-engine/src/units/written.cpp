@@ -22,6 +22,7 @@ constexpr double kInch = 1.0 / 12.0;   // ft
 // lateral acceleration, a ratio: an angle.
 constexpr WrittenUnit kWrittenUnits[] = {
     {"percent", "%", 1.0},     {"per cent", "%", 1.0},     {"pct", "%", 1.0},
+    {"per mille", "\u2030", 1.0}, {"per mil", "\u2030", 1.0}, {"permille", "\u2030", 1.0},
     {"sec", "s", 1.0},         {"secs", "s", 1.0},         {"second", "s", 1.0},
     {"seconds", "s", 1.0},     {"mins", "min", 1.0},       {"minute", "min", 1.0},
     {"minutes", "min", 1.0},   {"hrs", "h", 1.0},          {"hour", "h", 1.0},

@@ -111,8 +111,9 @@ Row kRows[] = {
     {"Wb", {1, 2, -2, -1, 0, 0, 0, 0}, "1", true},
     {"T", {1, 0, -2, -1, 0, 0, 0, 0}, "1", true},
     {"%", {0, 0, 0, 0, 0, 0, 0, 0}, "1/100", false},
+    {"\u2030", {0, 0, 0, 0, 0, 0, 0, 0}, "1/1000", false},
 };
-static_assert(std::size(kRows) == 49);
+static_assert(std::size(kRows) == 50);
 
 // python3 reads each definition with exact fractions (a float only where pi
 // enters) and gives the double nearest to it.
@@ -206,8 +207,8 @@ TEST(UnitsTable, EveryPrefixOnEverySymbol) {
       const std::string text = std::string(p.text) + r.symbol;
       if (const Row* own = table_row(text)) {  // "kg", "ft": the whole symbol wins
         expect_unit(text, own->dim, own->scale);
-      } else if (std::string_view(r.symbol) == "%") {
-        // "%" is a token of its own: the prefix is read alone first.
+      } else if (std::string_view(r.symbol) == "%" || std::string_view(r.symbol) == "\u2030") {
+        // "%" and "\u2030" are tokens of their own: the prefix is read alone first.
         EXPECT_EQ(read_error(text), table_row(p.text) ? "not a unit: " + text
                                                       : "unknown unit: " + std::string(p.text));
       } else if (r.prefixable) {
@@ -303,6 +304,8 @@ TEST(UnitsGrammar, ReadsExpressions) {
       {"1/1", {0, 0, 0, 0, 0, 0, 0, 0}, 1},
       {"%", {0, 0, 0, 0, 0, 0, 0, 0}, 0.01},
       {"%^2", {0, 0, 0, 0, 0, 0, 0, 0}, 0.01 * 0.01},
+      {"\u2030", {0, 0, 0, 0, 0, 0, 0, 0}, 0.001},
+      {"m/\u2030", {0, 1, 0, 0, 0, 0, 0, 0}, 1000},
       {"ft^2", {0, 2, 0, 0, 0, 0, 0, 0}, 0.09290304},
       {"m^-1", {0, -1, 0, 0, 0, 0, 0, 0}, 1},
       {"m^(-1)", {0, -1, 0, 0, 0, 0, 0, 0}, 1},
