@@ -77,6 +77,14 @@ TEST(AskValues, GradesTakeTheSignTheirWordsGive) {
       // a sign written with the number stands
       {"Sag curve length from a -4 % downgrade to a +1 % grade for a headlight sight distance of 100 m",
        "sag_curve_headlight", R"({"g1":-0.04,"g2":0.01,"S":"100 m"})"},
+      // a sign or a word written after the number
+      {"Sag vertical curve, -2.5% meeting +1.5%, headlight sight distance 120 m: minimum length?", "sag_curve_headlight",
+       R"({"g1":-0.025,"g2":0.015,"S":"120 m"})"},
+      {"Crest curve: +3 % then -2.5 %, SSD 150 m. Length?", "crest_curve_length", R"({"g1":0.03,"g2":-0.025,"S":"150 m"})"},
+      {"Skid speed for 35 m of skid marks, friction 0.65, grade 3 % down", "skid_speed", R"({"d":"35 m","f":0.65,"G":-0.03})"},
+      {"Skid speed for 22 m of skid marks, f = 0.6, 2.5 % up", "skid_speed", R"({"d":"22 m","f":0.6,"G":0.025})"},
+      {"Stopping sight distance at 80 km/h, reaction 2 s, deceleration 3.4 m/s^2, on a 4 % downhill",
+       "stopping_sight_distance", R"({"v":"80 km/h","t_r":"2 s","a":"3.4 m/s^2","G":-0.04})"},
       // "slows down" signs no grade
       {"What distance does a car need to slow down from 90 km/h to 50 km/h on a 2 % grade with friction 0.35?",
        "speed_reduction_distance", R"({"v1":"90 km/h","v2":"50 km/h","f":0.35,"G":0.02})"},
@@ -139,6 +147,22 @@ TEST(AskValues, ServiceTimesGiveServiceRates) {
        "md1_queue", R"({"lam":"300 1/h","mu":"450 1/h"})"},
   };
   for (const Case& c : cases) expect_solved(c);
+  // Once a server's time gave the service rate, the one rate left is the
+  // arrivals', whatever verb brings them.
+  const Case arrivals[] = {
+      {"A kiosk serves each customer in exactly 90 seconds; customers show up at random at 30 per hour. Mean queue length?",
+       "md1_queue", R"({"lam":"30 1/h","mu":"40 1/h"})"},
+      {"A car wash handles each car in exactly 5 minutes. Cars turn up at random at 9 per hour. Average queue?", "md1_queue",
+       R"({"lam":"9 1/h","mu":"12 1/h"})"},
+      {"Trucks come at random to a weighbridge at 14 per hour; each weighing takes 3 minutes on average. Utilisation?",
+       "mm1_queue", R"({"lam":"14 1/h","mu":"20 1/h"})"},
+  };
+  for (const Case& c : arrivals) expect_solved(c);
+  // A queue worked car by car takes the one time for all.
+  expect_solved({"1 booth, arrivals at 0, 8, 15, 27, 33 s, each car takes 10 s at the window: waits?",
+                 "fifo_queue_simulation", R"({"arrivals":[0,8,15,27,33],"service":[10],"c":1})"});
+  expect_solved({"Single kiosk: customers arrive at 0, 30, 45, 80 and 95 s and each transaction takes 0.5 min. Average wait?",
+                 "fifo_queue_simulation", R"({"arrivals":[0,30,45,80,95],"service":[30]})"});
   // A fixed time is no mean of a random service.
   expect_asked("M/M/c queue with 3 booths, 300 veh/h arriving, each booth takes a fixed 20 s per car: probability of waiting");
 }
@@ -277,6 +301,50 @@ TEST(AskValues, UnitsAsTheTradeWritesThem) {
   // "in" that a phrase goes on after is no inch: the count stays unplaced
   // rather than read as a length.
   expect_asked("Poisson arrivals at 200 veh/h: probability of 3 in 30 s?");
+}
+
+TEST(AskValues, ACoefficientIsNamedByItsAttribute) {
+  const Case cases[] = {
+      {"Logit elasticities: utilities [-0.5, -1.2, -0.9], travel times [20, 35, 28] min, beta_time = -0.04",
+       "logit_elasticities", R"({"V":[-0.5,-1.2,-0.9],"x":[20,35,28],"beta":-0.04})"},
+      {"Logit elasticities: utilities [-0.5, -1.2, -0.9], travel times [20, 35, 28] min, beta_time -0.04",
+       "logit_elasticities", R"({"V":[-0.5,-1.2,-0.9],"x":[20,35,28],"beta":-0.04})"},
+      // another capability's own symbol names this one's coefficient
+      {"Elasticities of the logit shares to fare: V = [-0.7, -1.4, -1.0], fares [3.0, 1.8, 2.4], beta_cost = -0.3",
+       "logit_elasticities", R"({"V":[-0.7,-1.4,-1.0],"x":[3.0,1.8,2.4],"beta":-0.3})"},
+      {"Logit elasticities: utilities [-0.5, -1.2, -0.9], fares [2.5, 1.5, 2.0], cost coefficient -0.3", "logit_elasticities",
+       R"({"V":[-0.5,-1.2,-0.9],"x":[2.5,1.5,2.0],"beta":-0.3})"},
+  };
+  for (const Case& c : cases) expect_solved(c);
+}
+
+TEST(AskValues, OneValueWrittenTwiceIsOneQuantity) {
+  const Case cases[] = {
+      // a gap someone needs is the headway asked about, not the stream's
+      // minimum headway
+      {"A pedestrian needs at least a 9 s gap to cross; the road carries 600 vph at random. What share of headways are 9 s or longer?",
+       "headway_probability", R"({"q":"600 1/h","h":"9 s"})"},
+      {"Share of headways longer than 7 s at 540 veh/h of random traffic, for a driver who needs at least a 7 s gap",
+       "headway_probability", R"({"q":"540 1/h","h":"7 s"})"},
+      // a minimum headway said as such keeps its value
+      {"Flow 600 veh/h with a minimum headway of 4 s: what fraction of headways exceed 4 s?", "headway_probability",
+       R"({"q":"600 1/h","h":"4 s","tau":"4 s"})"},
+      {"Flow 600 veh/h with a minimum headway of 1 s: what fraction of gaps exceed 5 s?", "headway_probability",
+       R"({"q":"600 1/h","h":"5 s","tau":"1 s"})"},
+  };
+  for (const Case& c : cases) expect_solved(c);
+}
+
+TEST(AskValues, ACapacityPerIntervalIsOneValueForAll) {
+  const Case cases[] = {
+      {"Counts in successive 15-minute intervals were 300, 420, 510, 380 and 250 vehicles at a bottleneck that can pass 400 "
+       "vehicles per interval. Queue at the end of each interval?",
+       "interval_queue", R"({"arrivals":[300,420,510,380,250],"capacity":[400]})"},
+      {"Counts in successive 15-minute intervals were 300, 420, 510, 380 and 250 vehicles at a bottleneck with a capacity of "
+       "400 vehicles per interval. Queue at the end of each interval?",
+       "interval_queue", R"({"arrivals":[300,420,510,380,250],"capacity":[400]})"},
+  };
+  for (const Case& c : cases) expect_solved(c);
 }
 
 }  // namespace

@@ -172,6 +172,78 @@ bool called_by_any(const ReadingState& s, const WordSet& words) {
   });
 }
 
+// After a rate was derived from a server's time, the one stated value
+// left whose unit only one open input can take goes to it ("cars turn up
+// at 8 per hour" once the service time gave the service rate), unless its
+// words name a result of that kind or another value left could take it.
+void place_last_of_kind(ReadingState& s) {
+  const Tokens& t = s.tokens;
+  std::vector<std::pair<size_t, StatedUnit>> left;
+  for (const size_t p : s.unplaced) {
+    if (t[p].kind != TokenKind::Number || !std::isfinite(t[p].value)) continue;
+    if (std::optional<StatedUnit> u = read_unit_after(t, p); u && !is_dimensionless(u->unit)) left.emplace_back(p, *u);
+  }
+  for (const auto& [p, u] : left) {
+    const model::InputSpec* only = nullptr;
+    size_t open = 0;
+    for (const model::InputSpec& in : s.procedure.inputs) {
+      if (!in.required || !is_numeric_input(in) || s.bound.contains(in.symbol) || !s.dimensional(in)) continue;
+      if (unit_as(u, s.kind_of(in)->dim)) {
+        ++open;
+        only = &in;
+      }
+    }
+    if (open != 1) continue;
+    const units::Dims& dims = s.kind_of(*only)->dim;
+    const bool rival = std::any_of(left.begin(), left.end(), [&](const auto& o) { return o.first != p && unit_as(o.second, dims); });
+    if (rival) continue;
+    const std::vector<WeightedWord> words = nearby_words(t, p, u.tokens);
+    const bool names_result = std::any_of(s.procedure.outputs.begin(), s.procedure.outputs.end(), [&](const model::OutputSpec& o) {
+      const auto k = s.model.kinds.find(o.kind);
+      return k != s.model.kinds.end() && k->second.dim == dims && label_score(words, s.output_words(o), s.index.word_weights) > 0.0f;
+    });
+    if (names_result) continue;
+    s.bind(only->symbol, engine::EngineValue(quantity_text(t[p], *unit_as(u, dims))));
+    std::erase(s.unplaced, p);
+    --s.reading.unread;
+    s.used[p] = true;
+    for (size_t k = 1; k <= u.tokens && p + k < t.size(); ++k) s.used[p + k] = true;
+    return;
+  }
+}
+
+// The one time written beside a server's words ("each takes 15 s") for a
+// list of times that may hold one for all, in the unit its meaning names.
+void read_one_time_for_all(ReadingState& s, const ReciprocalRule& rule) {
+  const Tokens& t = s.tokens;
+  for (const model::InputSpec& in : s.procedure.inputs) {
+    if (in.type != "vector" || s.bound.contains(in.symbol) || !takes_one_for_all(in)) continue;
+    const std::optional<units::Unit> wanted = meaning_unit(in.meaning);
+    if (!wanted || wanted->dim != units::parse_unit("s").value().dim) continue;
+    std::optional<size_t> found;
+    std::optional<StatedUnit> found_unit;
+    size_t candidates = 0;
+    for (const size_t p : s.unplaced) {
+      if (t[p].kind != TokenKind::Number || !std::isfinite(t[p].value) || t[p].value <= 0.0) continue;
+      const std::optional<StatedUnit> u = read_unit_after(t, p);
+      if (!u || u->unit.dim != wanted->dim || !says_any(words_around(s, p, u->tokens), rule.words)) continue;
+      ++candidates;
+      found = p;
+      found_unit = u;
+    }
+    if (candidates != 1) continue;
+    const size_t p = *found;
+    json::Value one = json::Value::array();
+    one.push(json::Value::number(num::round_sig(t[p].value * found_unit->unit.scale / wanted->scale, kQuantityDigits)));
+    s.bind(in.symbol, engine::EngineValue(std::move(one)));
+    std::erase(s.unplaced, p);
+    --s.reading.unread;
+    s.used[p] = true;
+    for (size_t k = 1; k <= found_unit->tokens && p + k < t.size(); ++k) s.used[p + k] = true;
+    s.reading.said.emplace_back(in.symbol, t[p].text + " " + found_unit->written + " for every one");
+  }
+}
+
 }  // namespace
 
 const model::InputSpec* only_input(const ReadingState& s, const QuantityPhrase& q) {
@@ -211,6 +283,7 @@ void read_said_values(ReadingState& s) {
 
 void read_reciprocal_rates(ReadingState& s) {
   const Tokens& t = s.tokens;
+  for (const ReciprocalRule& rule : s.index.value_words.reciprocal) read_one_time_for_all(s, rule);
   for (const ReciprocalRule& rule : s.index.value_words.reciprocal) {
     const model::InputSpec* in = only_input(s, rule.quantity);
     if (in == nullptr || s.bound.contains(in->symbol) || !s.dimensional(*in)) continue;
@@ -246,6 +319,7 @@ void read_reciprocal_rates(ReadingState& s) {
     s.used[p] = true;
     for (size_t k = 1; k <= found_unit->tokens && p + k < t.size(); ++k) s.used[p + k] = true;
     s.reading.said.emplace_back(in->symbol, "1 / (" + t[p].text + " " + found_unit->written + "), the time each one takes");
+    place_last_of_kind(s);
   }
 }
 

@@ -34,8 +34,16 @@ void read_role_pairs(ReadingState& s);
 
 // A time that no input took, written beside the words of a server's time
 // ("stays 2.5 h on average", "each takes 8 s"), gives the one open rate it
-// is the reciprocal of. Runs after the numbers are placed.
+// is the reciprocal of; where the capability takes the times themselves as
+// a list that may hold one time for all ("each takes 15 s" of a queue
+// worked car by car), the time is that one. Runs after the numbers are
+// placed.
 void read_reciprocal_rates(ReadingState& s);
+
+// A list input that takes one value for all ("service times in s, one per
+// arrival or one for all") and whose own words are the question's, in the
+// reading of the data's shapes (shapes_give.cpp).
+bool takes_one_for_all(const model::InputSpec& in);
 
 enum class Sign { none, up, down, both };
 

@@ -124,6 +124,38 @@ bool is_back_word(std::string_view w) {
 
 bool is_whole(double x) { return x - std::trunc(x) == 0.0; }
 
+// The input a symbol with a subscript of the writer's names ("beta_time",
+// "beta_cost" for the coefficient "beta" of the one attribute the
+// capability takes): the only input whose symbol is the part before the
+// first "_", when no input of the capability has a subscript of its own.
+const model::InputSpec* subscripted_input(const model::Procedure& p, const std::string& written) {
+  const size_t bar = written.find('_');
+  if (bar == std::string::npos || bar == 0 || bar + 1 == written.size()) return nullptr;
+  const std::string head = written.substr(0, bar);
+  const model::InputSpec* found = nullptr;
+  for (const model::InputSpec& in : p.inputs) {
+    const std::string own = py::to_lower(in.symbol);
+    if (own.starts_with(head + "_")) return nullptr;
+    if (own == head) found = &in;
+  }
+  return found;
+}
+
+// The words around a value, with the pieces of a symbol written with a
+// subscript ("beta_time" gives "beta" and "time") beside it.
+void add_subscript_pieces(std::vector<WeightedWord>& words) {
+  const size_t n = words.size();
+  for (size_t i = 0; i < n; ++i) {
+    const std::string w = words[i].word;
+    if (w.find('_') == std::string::npos) continue;
+    for (size_t from = 0; from <= w.size();) {
+      const size_t to = std::min(w.find('_', from), w.size());
+      if (to > from) words.push_back({normalize_word(std::string_view(w).substr(from, to - from)), words[i].weight});
+      from = to + 1;
+    }
+  }
+}
+
 // Whether some capability has an input called `symbol` that takes a value
 // of this kind: a number, or a list for a list input. "Bicycle model: 1500
 // kg" heads its values with a word that is only the symbol of a choice.
@@ -269,6 +301,52 @@ std::vector<std::vector<size_t>> matrix_rows(const ReadingState& s, size_t p) {
                       std::all_of(rows.begin(), rows.end(), [&](const auto& r) { return r.size() == rows[0].size(); });
   if (!square) rows.clear();
   return rows;
+}
+
+// One value written twice ("needs at least a 6 s gap ... what share of
+// headways are 6 s or longer") that the placing gave to two inputs of one
+// kind may be one quantity restated. Each input keeps it only when some
+// number's words name that input above the other one, or, for a required
+// input, at least as well: an optional input never takes a restated value
+// its words do not name ("a 6 s gap" is no minimum headway), while "a
+// minimum headway of 4 s ... headways over 4 s" keeps both. An input the
+// words do not justify loses the restated number; when neither is
+// justified, both numbers stay unplaced with a note.
+void one_value_written_twice(ReadingState& s, Assignment& a, const ScoreMatrix& named, const std::vector<size_t>& numbers,
+                             const std::vector<std::optional<StatedUnit>>& units,
+                             const std::vector<const model::InputSpec*>& inputs) {
+  const Tokens& t = s.tokens;
+  auto si = [&](size_t r) { return t[numbers[r]].value * (units[r] ? units[r]->unit.scale : 1.0); };
+  for (size_t i = 0; i < a.pairs.size(); ++i) {
+    for (size_t j = i + 1; j < a.pairs.size(); ++j) {
+      const auto [r1, c1] = a.pairs[i];
+      const auto [r2, c2] = a.pairs[j];
+      if (inputs[c1]->kind != inputs[c2]->kind || !numbers_agree(si(r1), si(r2), 1e-9)) continue;
+      auto justified = [&](size_t c, size_t other) {
+        for (const size_t r : {r1, r2}) {
+          if (named[r][c] > named[r][other]) return true;
+          if (inputs[c]->required && named[r][c] > 0.0f && named[r][c] >= named[r][other]) return true;
+        }
+        return false;
+      };
+      const bool keep1 = justified(c1, c2), keep2 = justified(c2, c1);
+      if (keep1 && keep2) continue;
+      if (!keep1 && !keep2) {
+        s.note("the question writes " + t[numbers[r1]].text + " twice, and its words do not say whether it is " +
+               inputs[c1]->symbol + " or " + inputs[c2]->symbol);
+        a.rows_left.push_back(r1);
+        a.rows_left.push_back(r2);
+        a.pairs.erase(a.pairs.begin() + static_cast<std::ptrdiff_t>(j));
+        a.pairs.erase(a.pairs.begin() + static_cast<std::ptrdiff_t>(i));
+        return;
+      }
+      // The restated number is no value of its own.
+      const size_t drop = keep1 ? j : i;
+      s.used[numbers[a.pairs[drop].first]] = true;
+      a.pairs.erase(a.pairs.begin() + static_cast<std::ptrdiff_t>(drop));
+      return;
+    }
+  }
 }
 
 // A network written in brackets ("roads [A-B 4, B-C 2]") goes to the
@@ -451,6 +529,7 @@ void read_named_values(ReadingState& s) {
       const QuantityWords* q = s.words_of(s.procedure.inputs[k]);
       if (q != nullptr && q->symbols.contains(t[i].lower)) input = &s.procedure.inputs[k];
     }
+    if (input == nullptr) input = subscripted_input(s.procedure, t[i].lower);
     if (t[i + 2].kind == TokenKind::Number || t[i + 2].kind == TokenKind::Group) ++s.reading.stated;
     if (input == nullptr) {
       // A word of this capability's own before a colon ("Poisson arrivals:
@@ -611,6 +690,7 @@ void read_numbers(ReadingState& s) {
     units.push_back(u ? std::move(u) : shared_unit(p));
     skips.push_back(units.back() ? units.back()->tokens : 0);
     words.push_back(words_around(p, skips.back()));
+    add_subscript_pieces(words.back());
   }
   // Whether number r could be a quantity of `kind`.
   // The unit of number r as a quantity of `kind`, when it is one.
@@ -900,6 +980,30 @@ void read_numbers(ReadingState& s) {
     std::erase(a.columns_left, c);
   }
 
+  // A percentage written with its sign ("-4 % into +2.5 %") is a grade:
+  // it goes to the one open grade input when no word names anything else
+  // for it and no other number left could be that grade.
+  auto is_grade = [&](const model::InputSpec& in) {
+    const QuantityWords* q = s.words_of(in);
+    return q != nullptr && !q->down.empty();
+  };
+  for (const size_t r : std::vector<size_t>(a.rows_left)) {
+    const std::string& text = t[numbers[r]].text;
+    if (!units[r] || units[r]->text != "%" || !(text.starts_with("+") || text.starts_with("-"))) continue;
+    if (!std::all_of(m[r].begin(), m[r].end(), [](float x) { return x == 0.0f; })) continue;
+    std::vector<size_t> open;
+    for (const size_t c : a.columns_left) {
+      if (inputs[c]->required && is_grade(*inputs[c]) && fits(r, *inputs[c])) open.push_back(c);
+    }
+    if (open.size() != 1) continue;
+    const bool rival = std::any_of(a.rows_left.begin(), a.rows_left.end(),
+                                   [&](size_t r2) { return r2 != r && fits(r2, *inputs[open[0]]); });
+    if (rival) continue;
+    a.pairs.emplace_back(r, open[0]);
+    std::erase(a.rows_left, r);
+    std::erase(a.columns_left, open[0]);
+  }
+
   // Numbers of one kind that the words do not tell apart ("from 100 to 50
   // km/h", "between a +3% grade and a -2% grade", "at 20 and at 100
   // veh/km") go to the open required inputs of that kind in the order both
@@ -959,6 +1063,7 @@ void read_numbers(ReadingState& s) {
     }
   };
   a.pairs.insert(a.pairs.end(), range_pairs.begin(), range_pairs.end());
+  one_value_written_twice(s, a, named_by_words, numbers, units, inputs);
   for (const auto& [r, c] : a.pairs) {
     const model::InputSpec& in = *inputs[c];
     const QuestionToken& num = t[numbers[r]];

@@ -642,14 +642,10 @@ void read_counts_and_single_lists(ReadingState& s) {
   const units::Dims time = units::parse_unit("s").value().dim;
   for (size_t k = 0; per_interval && k + 1 < t.size(); ++k) {
     if (t[k].kind != TokenKind::Number || s.used[k] || s.in_unit[k]) continue;
-    bool interval = false;
-    if (t[k + 1].text == "-" && !t[k + 1].spaced && k + 2 < t.size()) {
-      const units::UnitResult u = units::parse_unit(t[k + 2].lower);
-      interval = u.ok() && u.value().dim == time;
-    } else if (k > 0 && (t[k - 1].lower == "per" || t[k - 1].lower == "every")) {
-      const std::optional<StatedUnit> u = read_unit_after(t, k);
-      interval = u && u->unit.dim == time;
-    }
+    // The unit reader takes "15-minute" as 15 min, the hyphen with it.
+    const bool hyphen = t[k + 1].text == "-" && !t[k + 1].spaced;
+    const std::optional<StatedUnit> u = read_unit_after(t, k);
+    const bool interval = u && u->unit.dim == time && (hyphen || (k > 0 && (t[k - 1].lower == "per" || t[k - 1].lower == "every")));
     if (!interval) continue;
     s.used[k] = true;
     s.in_unit[k] = true;
