@@ -141,7 +141,7 @@ TEST(ComputeJson, BadRequests) {
       {braking(R"("v":1e999,"a":"3.4 m/s^2")"),
        R"({"outcome":"INVALID_INPUT","message":"Braking distance from speed and deceleration: v must be a finite number.","value":null,"unit":null,"solved_for":"d","si":[["v",null],["a",3.4]]})"},
       {braking(R"("v":"1e999 m/s","a":"3.4 m/s^2")"),
-       R"({"outcome":"INVALID_INPUT","message":"v='1e999 m/s' in SI units (m/s) is larger than the largest number this program can represent (about 1e308): check the value and its unit.","value":null,"unit":null})"},
+       R"({"outcome":"INVALID_INPUT","message":"Braking distance from speed and deceleration: v must be a finite number.","value":null,"unit":null,"solved_for":"d","si":[["v",null],["a",3.4]]})"},
       {braking(R"("v":)" + std::string(5000, '7') + R"(,"a":"3.4 m/s^2")"),
        R"({"outcome":"INVALID_INPUT","message":"Braking distance from speed and deceleration: v must be a finite number.","value":null,"unit":null,"solved_for":"d","si":[["v",null],["a",3.4]]})"},
       {braking(R"("v":"100 km/h","a":"3.4 m/s^2","v":"-0 m/s")"),
@@ -193,7 +193,9 @@ TEST(ComputeJson, MessagesEchoAtMostEightyCharactersOfTheUsersText) {
 }
 
 // A finite number the user typed that does not survive the way into SI is
-// this program's limit, said as such, not a fault of the value.
+// this program's limit, said as such, not a fault of the value. A number
+// beyond the double range as typed is refused as every such number is (the
+// test of the same number written every way is the command line's).
 TEST(ComputeJson, ValuesBeyondRangeInSiUnitsAreNamedAsSuch) {
   const std::string large =
       " in SI units (m/s) is larger than the largest number this program can represent (about 1e308): check the "
@@ -207,8 +209,8 @@ TEST(ComputeJson, ValuesBeyondRangeInSiUnitsAreNamedAsSuch) {
   } cases[] = {
       {"1e306 km/s", "v='1e306 km/s'" + large},
       {"-1e306 km/s", "v='-1e306 km/s'" + large},
-      {"1.8e308 m/s", "v='1.8e308 m/s'" + large},
-      {" 1e400", "v=' 1e400'" + large},
+      {"1.8e308 m/s", "Braking distance from speed and deceleration: v must be a finite number."},
+      {" 1e400", "Braking distance from speed and deceleration: v must be a finite number."},
       {"1e-330 km/h", "v='1e-330 km/h'" + small},
       {"1e-310 m/s", "v='1e-310 m/s'" + small},
       {"0.00001e-305 mph", "v='0.00001e-305 mph'" + small},

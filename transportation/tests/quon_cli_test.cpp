@@ -142,6 +142,67 @@ TEST(QuonCliEdges, ExitCodesAndFirstLines) {
   }
 }
 
+// A number too large for a double is refused the same way however it is
+// written: as a JSON number or in a text, in exponent form or in full, alone
+// or with a unit, in a request or in a question; and by the check every
+// procedure makes of its inputs, which names the input.
+TEST(QuonCliEdges, ANumberBeyondRangeGetsOneAnswerWhateverItsForm) {
+  const std::string digits = "1" + std::string(400, '0');
+  const std::string refused = "Speed estimate from skid-mark length: d must be a finite number.";
+  std::string requests;
+  const std::string values[] = {"1e400", digits, "\"1e400\"", "\"" + digits + "\"", "\"1e400 m\"", "\"1E4000 km\"",
+                                "\"" + digits + " ft\"", "\"-1e999 m\""};
+  for (const std::string& d : values) {
+    requests += R"({"key":"transport_skid_speed","inputs":{"d":)" + d + R"(,"f":0.6}})" + "\n";
+  }
+  std::string questions;
+  const std::string written[] = {"1e400 m", "1E4000 metres", digits + " ft", digits + " m"};
+  for (const std::string& d : written) {
+    questions += "Skid speed from " + d + " of skid marks with friction 0.6\n";
+  }
+  const CliRun computed = run_cli("compute -", requests);
+  const CliRun asked = run_cli("ask -", questions);
+  EXPECT_EQ(computed.status, 0);
+  EXPECT_EQ(asked.status, 0);
+  size_t lines = 0;
+  for (const std::string* out : {&computed.out, &asked.out}) {
+    for (size_t at = 0; at < out->size(); ++lines) {
+      const size_t end = out->find('\n', at);
+      const json::Value answer = json::parse(out->substr(at, end - at), nullptr).value();
+      const json::Value* outcome = answer.find("outcome");
+      const json::Value* message = answer.find("message");
+      ASSERT_TRUE(outcome != nullptr && message != nullptr) << out->substr(at, end - at);
+      EXPECT_EQ(outcome->text(), "INVALID_INPUT") << out->substr(at, 200);
+      EXPECT_EQ(message->text(), refused) << out->substr(at, 200);
+      at = end + 1;
+    }
+  }
+  EXPECT_EQ(lines, 12u);
+}
+
+// Through the command line, as a client sends them: a question with the
+// marks a pasted text carries answers as the plain one does, and a grade per
+// mille as the same grade in percent.
+TEST(QuonCliEdges, TextsFromOutsideAnswerAsTheirPlainForms) {
+  struct Case {
+    std::string verb;
+    std::string plain;
+    std::string other;
+  } cases[] = {
+      {"ask", "Skid speed from 30 m of skid marks with friction 0.6", "\ufeffSkid speed from 30 m\u200b of skid marks with friction 0.6"},
+      {"ask", "stopping sight distance at 90 km/h, reaction 2 s, deceleration 3.4 m/s^2, on a 0.5 % grade",
+       "stopping sight distance at 90 km/h, reaction 2 s, deceleration 3.4 m/s^2, on a 5 \u2030 grade"},
+      {"search", "braking distance", "\ufeffbraking\u200e distance"},
+  };
+  for (const Case& c : cases) {
+    const CliRun r = run_cli(c.verb + " -", c.plain + "\n" + c.other + "\n");
+    EXPECT_EQ(r.status, 0) << c.other;
+    const size_t br = r.out.find('\n');
+    ASSERT_NE(br, std::string::npos) << c.other;
+    EXPECT_EQ(r.out.substr(br + 1), r.out.substr(0, br + 1)) << c.other;
+  }
+}
+
 // The program at the other end of two pipes, as a client drives it: a
 // request written, its answer read before the next is written. A read waits
 // at most the test's limit, so that an answer held back fails the test

@@ -331,9 +331,12 @@ Result<double> read_si_number(const model::Model& model, const InputSpec& spec, 
   // A difference takes no offset: 20 degC as a temperature difference is 20 K.
   if (!kind->difference) si += unit->offset;
   if (const std::string* text = std::get_if<std::string>(&value)) {
-    // The user wrote a finite number; if it does not survive the way into
-    // SI, that is this program's limit, not a fault of the value.
-    const bool too_large = !std::isfinite(si);
+    // A finite number that does not survive the way into SI is this
+    // program's limit, not a fault of the value. A number beyond the double
+    // range as written is no such case: it goes on as the infinity it reads
+    // as, and is refused as a JSON number beyond range is, by the check of
+    // finite inputs, whichever way it is written.
+    const bool too_large = !std::isfinite(si) && std::isfinite(q->number);
     const bool too_small = std::fabs(si) < std::numeric_limits<double>::min() && written_nonzero(*text);
     if (too_large || too_small) {
       return CoerceError::msg(spec.symbol + "=" + shown(value) + " in SI units (" + kind->unit + ") is " +
@@ -585,7 +588,10 @@ Result<double> read_number(const EngineValue& value, std::string_view symbol) {
     if (j->is_bool()) return fail(symbol, "expected a number, got " + plain_text(value));
     if (j->is_number()) {
       std::optional<double> x = j->to_double();
-      if (!x || !std::isfinite(*x)) return fail(symbol, shown(value) + " is not a number");
+      // A number beyond the double range reads as an infinity: it is a
+      // number, and gets the message its text would get.
+      if (!x) return fail(symbol, shown(value) + " is not a number");
+      if (!std::isfinite(*x)) return fail(symbol, shown(value) + " is not a finite number");
       return *x;
     }
     if (!j->is_string()) return fail(symbol, shown(value) + " is not a number");

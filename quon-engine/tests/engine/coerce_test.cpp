@@ -293,7 +293,7 @@ TEST(Coerce, IntegerReadsLiteralsExactlyAndOtherNumbersWhenWhole) {
                 {"JSON fraction", J("2.5"), msg("x: expected a whole number written exactly, got 2.5")},
                 {"JSON beyond 64 bits", J("99999999999999999999"),
                  msg("x: expected a whole number written exactly, got 1e+20")},
-                {"JSON 1e999", J("1e999"), msg("x: nan is not a number")},
+                {"JSON 1e999", J("1e999"), msg("x: nan is not a finite number")},
                 {"JSON string", J("\"1,000\""), ok(int64_t{1000})},
                 {"JSON string of nines", J("\"" + nines + "\""),
                  msg("x: expected a whole number written exactly, got '" + nines + "'")},
@@ -541,7 +541,7 @@ TEST(Coerce, ReadersOnTheirOwn) {
   EXPECT_EQ(r.value(), 150.0);
   EXPECT_EQ(coerce::read_number(T("1e-400"), "w").value(), 0.0);
   EXPECT_EQ(coerce::read_number(J("\"x\""), "w").error().message, "w: 'x' is not a number");
-  EXPECT_EQ(coerce::read_number(J("-1e999"), "w").error().message, "w: nan is not a number");
+  EXPECT_EQ(coerce::read_number(J("-1e999"), "w").error().message, "w: nan is not a finite number");
   EXPECT_EQ(coerce::read_number(I(std::numeric_limits<int64_t>::max()), "w").value(), 9223372036854775808.0);
 }
 
