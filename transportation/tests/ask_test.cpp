@@ -394,8 +394,8 @@ TEST(Ask, Refusals) {
   EXPECT_EQ(member(form, "reading"), "form");
 }
 
-TEST(Ask, NegationWordsAreNeverSolved) {
-  for (const char* q : {"Braking distance without air resistance from 100 km/h at 3.4 m/s^2",
+TEST(Ask, NegationWordsNotReadAreNeverSolved) {
+  for (const char* q : {"Braking distance from 100 km/h at 3.4 m/s^2, turning anticlockwise",
                         "What is the braking distance, not the time, from 100 km/h at 3.4 m/s^2?",
                         "I can't find the braking distance from 100 km/h at 3.4 m/s^2"}) {
     const json::Value a = ask::ask(q);

@@ -12,6 +12,7 @@
 
 #include "ask/cues.h"
 #include "ask/forms.h"
+#include "ask/negation.h"
 #include "ask/index.h"
 #include "ask/match.h"
 #include "ask/reading.h"
@@ -224,11 +225,15 @@ void take_primary(std::vector<Reading>& readings, const model::Model& model, con
   }
 }
 
-// A reading against what the question says of its model, its motion or its service is
-// never solved, and goes behind every reading that is not.
+// A reading against what the question says of its model, its motion or its
+// service is never solved, and goes behind every reading that is not.
 void apply_cues(std::vector<Reading>& readings, const Cues& cues, const NamedIn& named, const SensesSaid& senses) {
   std::vector<bool> against(readings.size(), false);
+  // A reading that takes what the question denies gives way to a complete
+  // one; without one, it is still the best guess to show.
+  const bool complete = std::any_of(readings.begin(), readings.end(), [](const Reading& r) { return r.complete(); });
   for (size_t i = 0; i < readings.size(); ++i) {
+    against[i] = readings[i].denied && complete;
     // A sense the question speaks of ("takes exactly 10 s") tells this
     // capability from its sibling as its own name's word would.
     if (supported_by(cues, senses, readings[i].key)) {
@@ -346,7 +351,9 @@ ReaderAnswer ask(const model::Model& model, std::string_view question) {
   take_primary(readings, model, index, tokens);
   if (readings.size() >= 2) sort_readings(readings);
   apply_cues(readings, index.cues, named, senses_said(index.cues, tokens));
-  if (const std::optional<std::string> w = negation_word(tokens)) {
+  // A model whose reader data lists its denying words reads them per
+  // reading; without that list, every one of them leaves the answer open.
+  if (const std::optional<std::string> w = reads_negations(index) ? std::nullopt : negation_word(tokens)) {
     const std::string note = "the word '" + *w + "' changes the meaning in a way this reader does not read";
     for (Reading& r : readings) r.doubt.push_back(note);
   }

@@ -28,6 +28,10 @@ constexpr std::array<std::string_view, 50> kCheckOpeners = {
     "we",     "i",     "you",  "they",    "it",     "here",  "this",    "that",  "these",   "those",
     "imagine", "assess", "tell", "say",   "on",     "at",    "after",   "when",  "two",     "three"};
 
+// Words that open a condition the question sets, not what it asks for.
+constexpr std::array<std::string_view, 8> kDenials = {"no",     "not",      "without",    "ignoring",
+                                                      "ignore", "neglect", "neglecting", "excluding"};
+
 template <size_t N>
 bool in(const std::array<std::string_view, N>& list, std::string_view w) {
   return std::find(list.begin(), list.end(), w) != list.end();
@@ -36,6 +40,13 @@ bool in(const std::array<std::string_view, N>& list, std::string_view w) {
 bool is_clause_end(const QuestionToken& t) {
   return t.kind == TokenKind::Symbol && (t.text == "." || t.text == "?" || t.text == "!" || t.text == ";");
 }
+
+// A dash that stands between words sets a clause apart ("nobody waits -
+// what share is lost?").
+bool is_dash(const QuestionToken& t) {
+  return t.kind == TokenKind::Symbol && t.spaced && (t.text == "-" || t.text == "\u2013" || t.text == "\u2014");
+}
+bool is_dash(const Tokens& t, size_t i) { return is_dash(t[i]) && (i + 1 == t.size() || t[i + 1].spaced); }
 
 bool is_context_stop(const QuestionToken& t) { return is_clause_end(t) || (t.kind == TokenKind::Symbol && t.text == ","); }
 
@@ -227,18 +238,23 @@ static std::optional<std::pair<size_t, size_t>> asked_segment(const Tokens& toke
   size_t q = tokens.size();
   while (q > 0 && tokens[q - 1].kind == TokenKind::Symbol && tokens[q - 1].text != "?") --q;
   if (q == 0 || tokens[q - 1].text != "?") return std::nullopt;
-  const size_t end = q - 1;
-  size_t start = end;
-  bool words = false;
-  while (start > 0) {
-    const QuestionToken& t = tokens[start - 1];
-    if (t.kind == TokenKind::Symbol && (t.text == ":" || t.text == "," || is_clause_end(t))) break;
-    if (t.kind == TokenKind::Number || t.kind == TokenKind::Group) return std::nullopt;
-    words = words || t.kind == TokenKind::Word;
-    --start;
+  size_t end = q - 1;
+  while (true) {
+    size_t start = end;
+    bool words = false;
+    while (start > 0) {
+      const QuestionToken& t = tokens[start - 1];
+      if (t.kind == TokenKind::Symbol && (t.text == ":" || t.text == "," || is_dash(tokens, start - 1) || is_clause_end(t))) break;
+      if (t.kind == TokenKind::Number || t.kind == TokenKind::Group) return std::nullopt;
+      words = words || t.kind == TokenKind::Word;
+      --start;
+    }
+    if (start == 0 || !words) return std::nullopt;
+    // "Distance to stop, no reaction time?": a segment that denies states a
+    // condition; the one before it asks.
+    if (!in(kDenials, tokens[start].lower) || is_clause_end(tokens[start - 1])) return std::make_pair(start, end);
+    end = start - 1;
   }
-  if (start == 0 || !words) return std::nullopt;
-  return std::make_pair(start, end);
 }
 
 std::pair<size_t, size_t> ask_clause(const Tokens& tokens) {

@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "ask/index.h"
+#include "ask/negation.h"
 #include "ask/phrase.h"
 #include "ask/reading_derived.h"
 #include "ask/reading_state.h"
@@ -188,9 +189,10 @@ void foreign_words_phase(ReadingState& s) {
   auto note = [&](const std::string& w) {
     s.note("the question asks about '" + written_form(w, written) + "', which this capability does not mention");
   };
-  for (const QuestionToken& tok : t) {
-    if (!is_abbreviation(tok, true)) continue;
-    const std::string w = normalize_word(tok.lower);
+  for (size_t i = 0; i < t.size(); ++i) {
+    // Words a denial governs ("no PRT") are not asked about.
+    if (s.used[i] || !is_abbreviation(t[i], true)) continue;
+    const std::string w = normalize_word(t[i].lower);
     if (s.index.word_weights.contains(w) && against(w)) return note(w);
   }
   const std::vector<bool>& in_unit = s.in_unit;
@@ -477,9 +479,38 @@ void asked_phases(ReadingState& s) {
 // unit, nor a symbol naming a value) are words of this capability; or it
 // asks for something in words the model does not know and some value
 // strays.
+// A stated value whose unit is of no dimension that an input of the
+// capability takes ("75 kWh" of a train's run): it has no home here.
+bool homeless(const ReadingState& s, size_t position) {
+  if (s.tokens[position].kind != TokenKind::Number) return false;
+  const std::optional<StatedUnit> unit = read_unit_after(s.tokens, position);
+  if (!unit || unit->unit.dim == units::Dims{}) return false;
+  return std::none_of(s.procedure.inputs.begin(), s.procedure.inputs.end(), [&](const model::InputSpec& in) {
+    const model::Kind* k = s.kind_of(in);
+    return k != nullptr && unit_as(*unit, k->dim).has_value();
+  });
+}
+
+// The question calls the capability by one of its names, every word of it
+// said: its name, a keyword or a name the field gives it.
+bool called_by_a_name(const ReadingState& s) {
+  auto said = [&](std::string_view name) {
+    const std::vector<std::string> words = text_words(name);
+    return !words.empty() &&
+           std::all_of(words.begin(), words.end(), [&](const std::string& w) { return s.question_words.contains(w); });
+  };
+  const model::Procedure& p = s.procedure;
+  if (said(p.name) || std::any_of(p.keywords.begin(), p.keywords.end(), said)) return true;
+  // A model's name written as a symbol ("M/M/1") has no words to say.
+  const NamedIn named = named_models(s.index.cues, question_text(s.tokens));
+  if (std::find(named.keys.begin(), named.keys.end(), p.key) != named.keys.end()) return true;
+  return s.vocabulary != nullptr && std::any_of(s.vocabulary->name_texts.begin(), s.vocabulary->name_texts.end(), said);
+}
+
 void fit_phase(ReadingState& s) {
-  size_t strays = 0;
+  size_t strays = 0, without_home = 0;
   for (const size_t p : s.unplaced) {
+    without_home += homeless(s, p);
     // Digits the reader cannot read for sure ("100,120") are the question's
     // value all the same: its note asks the writer.
     if (s.tokens[p].kind == TokenKind::Number && std::isnan(s.tokens[p].value)) continue;
@@ -493,6 +524,15 @@ void fit_phase(ReadingState& s) {
       });
     });
     strays += !named;
+  }
+  // As many of the values it states have no home in the capability as
+  // found an input, and the question does not call the capability by a
+  // name: only its words overlap.
+  const size_t placed = s.reading.stated > s.reading.unread ? s.reading.stated - s.reading.unread : 0;
+  const bool little_placed = without_home > 0 && without_home >= placed && !s.by_shape;
+  if (little_placed && !called_by_a_name(s)) {
+    s.reading.foreign = true;
+    return;
   }
   if (2 * strays > s.reading.stated || (strays > 0 && s.asks_unknown)) {
     s.reading.foreign = true;
@@ -525,6 +565,14 @@ void fit_phase(ReadingState& s) {
   // of the model uses, nor a slip of typing from one ("culvert", "wing",
   // "battery"), than words of this capability, and never one word alone.
   if (2 * mine < known || (unknown >= 2 && unknown > mine)) s.reading.foreign = true;
+  // Or no word of it is this capability's, and the question has words of
+  // another field or values of a kind the capability never takes ("75
+  // kWh"): values that happen to fit some of its inputs are no evidence.
+  if (mine == 0 && !s.by_shape && (unknown > 0 || without_home > 0)) s.reading.foreign = true;
+  // Or none of its values found an input, a word of another field stands
+  // beside its own, and the question does not call it by a name.
+  const bool none_placed = s.reading.stated > 0 && placed == 0 && !s.by_shape;
+  if (none_placed && unknown > 0 && !called_by_a_name(s)) s.reading.foreign = true;
 }
 
 }  // namespace
@@ -662,6 +710,7 @@ Reading read_candidate(const ReaderIndex& index, const model::Model& model, cons
   read_reciprocal_rates(s);
   read_target_phase(s);
   collect_inputs(s);
+  read_negations(s);
   foreign_words_phase(s);
   sibling_phase(s);
   asked_phases(s);

@@ -45,6 +45,9 @@ struct Reading {
   // names is none this capability gives, or the question is mostly not
   // about it (read_candidate says when).
   bool foreign = false;
+  // The question denies something the capability takes ("no reaction
+  // time"): such a reading goes after the others.
+  bool denied = false;
   float score = 0.0f;
   float own_score = 0.0f;
 

@@ -132,7 +132,14 @@ Vocabulary build_vocabulary(const model::Model& model) {
   const json::Value* words = model.terms.is_object() ? model.terms.find("words") : nullptr;
   use_word_forms(words);
   // Every word of asking, whatever capability is asked.
-  if (words != nullptr && words->is_object()) add_words(v.neutral, texts(words->find("asking")));
+  if (words != nullptr && words->is_object()) {
+    add_words(v.asking, texts(words->find("asking")));
+    add_all(v.neutral, v.asking);
+    // Single words, some of them stop words elsewhere ("no", "not").
+    add_sign_words(v.negation, texts(words->find("negation")));
+    add_sign_words(v.turns, texts(words->find("turns")));
+    add_sign_words(v.limits, texts(words->find("limits")));
+  }
   const json::Value* table = vocabulary_table(model);
   std::vector<Entry> entries;
   if (table != nullptr) {

@@ -1,0 +1,197 @@
+// Reading the words that deny what follows them, per reading.
+#include "ask/negation.h"
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "ask/cues.h"
+#include "ask/index.h"
+#include "ask/reading_state.h"
+#include "ask/words.h"
+#include "model/record.h"
+
+namespace ask {
+namespace {
+
+// The most words a denial governs: "no perception reaction time allowance".
+constexpr size_t kMaxGoverned = 4;
+
+struct Word {
+  std::string normal;
+  size_t token;
+  std::string written;  // lower case, without apostrophes
+};
+
+// The question's words in normal form, each with its token; hyphenated
+// words by their pieces, as the phrases of the reader data are compared.
+std::vector<Word> words_of(const Tokens& tokens) {
+  std::vector<Word> out;
+  for (size_t i = 0; i < tokens.size(); ++i) {
+    if (tokens[i].kind != TokenKind::Word) continue;
+    for (const std::string_view piece : hyphen_pieces(tokens[i].lower)) {
+      std::string written = without_apostrophes(piece);
+      out.push_back({normalize_word(written), i, std::move(written)});
+    }
+  }
+  return out;
+}
+
+bool runs_at(const std::vector<Word>& words, size_t at, const std::vector<std::string>& phrase) {
+  if (phrase.empty() || at + phrase.size() > words.size()) return false;
+  for (size_t k = 0; k < phrase.size(); ++k) {
+    if (words[at + k].normal != phrase[k]) return false;
+  }
+  return true;
+}
+
+// The denial at `token` is part of a phrase the reader data reads whole:
+// a value said in words ("no super"), a sense of a contrast ("nobody
+// waits"), an option or a model's name.
+bool in_known_phrase(const ReadingState& s, const std::vector<Word>& words, const QuestionText& text, size_t token) {
+  if (s.used[token]) return true;
+  auto covers = [&](const std::vector<std::vector<std::string>>& phrases) {
+    for (size_t i = 0; i < words.size(); ++i) {
+      for (const std::vector<std::string>& p : phrases) {
+        if (runs_at(words, i, p) && words[i].token <= token && token <= words[i + p.size() - 1].token) return true;
+      }
+    }
+    return false;
+  };
+  for (const Contrast& c : s.index.cues.contrasts) {
+    if (covers(c.settled)) return true;
+    for (const Sense& sense : c.senses) {
+      if (covers(sense.phrases)) return true;
+    }
+  }
+  auto spelled_over = [&](const std::vector<Spelling>& spellings) {
+    return std::any_of(spellings.begin(), spellings.end(), [&](const Spelling& sp) {
+      const auto at = spelled_at(text, sp);
+      return at && at->first <= token && token <= at->second;
+    });
+  };
+  for (const NamedModel& m : s.index.cues.models) {
+    if (spelled_over(m.spellings)) return true;
+  }
+  for (const auto& [symbol, choice] : s.index.cues.choices) {
+    for (const ChoiceOption& o : choice.options) {
+      if (spelled_over(o.spellings)) return true;
+    }
+  }
+  return false;
+}
+
+bool ends_governed(const QuestionToken& t) {
+  if (t.kind == TokenKind::Number || t.kind == TokenKind::Group) return true;
+  if (t.kind == TokenKind::Symbol) return t.text != "'" && t.text != "\u2019";
+  return t.lower == "and" || t.lower == "but" || t.lower == "or" || t.lower == "nor" || t.lower == "so" ||
+         t.lower == "then" || t.lower == "if" || t.lower == "while" || t.lower == "when";
+}
+
+// The words a denial at `token` governs: those after it up to the end of
+// its clause, a value or a joining word; stop words left out.
+std::vector<Word> governed(const Tokens& t, size_t token) {
+  std::vector<Word> out;
+  for (size_t i = token + 1; i < t.size() && out.size() < kMaxGoverned; ++i) {
+    if (ends_governed(t[i])) break;
+    if (t[i].kind != TokenKind::Word) continue;
+    for (const std::string_view piece : hyphen_pieces(t[i].lower)) {
+      std::string w = normalize_word(without_apostrophes(piece));
+      if (!is_stop_word(w) && !is_list_noun(w)) out.push_back({std::move(w), i, {}});
+    }
+  }
+  return out;
+}
+
+bool all_in(const std::vector<const Word*>& words, const WordSet& set) {
+  return std::all_of(words.begin(), words.end(), [&](const Word* w) { return set.contains(w->normal); });
+}
+
+enum class Denial { Read, AgainstInput, Unread };
+
+struct Verdict {
+  Denial denial = Denial::Read;
+  const model::InputSpec* input = nullptr;
+};
+
+Verdict judge(ReadingState& s, const std::vector<Word>& object) {
+  std::vector<const Word*> meant;
+  for (const Word& w : object) {
+    if (!s.neutral(w.normal)) meant.push_back(&w);
+  }
+  // "If not, ...", "no more than 4", "not exactly": nothing of the question
+  // is denied. A word of the setting is ("not level", "not dry").
+  if (meant.empty()) {
+    const WordSet& asking = s.index.field_words.asking;
+    const bool setting = std::any_of(object.begin(), object.end(), [&](const Word& w) { return !asking.contains(w.normal); });
+    return {setting ? Denial::Unread : Denial::Read};
+  }
+  auto mark = [&] {
+    for (const Word& w : object) s.used[w.token] = true;
+  };
+  // "Without sliding", "without tipping": the limit the capability computes.
+  if (std::any_of(meant.begin(), meant.end(), [&](const Word* w) { return s.index.field_words.limits.contains(w->normal); })) {
+    mark();
+    return {};
+  }
+  // A value read from the words denied ("not level") is no value.
+  if (std::any_of(object.begin(), object.end(), [&](const Word& w) { return s.used[w.token]; })) return {Denial::Unread};
+  const model::Procedure& p = s.procedure;
+  for (const model::InputSpec& in : p.inputs) {
+    if (!all_in(meant, s.input_words(in))) continue;
+    // The question states the quantity it denies: it says two things.
+    if (s.bound.contains(in.symbol)) return {Denial::Unread};
+    return {Denial::AgainstInput, &in};
+  }
+  // Denying what the capability gives or is called by turns the question
+  // around ("without braking" of a braking distance).
+  for (const model::OutputSpec& o : p.outputs) {
+    if (all_in(meant, s.output_words(o))) return {Denial::Unread};
+  }
+  WordSet names;
+  for (std::string& w : text_words(p.name)) names.insert(std::move(w));
+  if (s.vocabulary != nullptr) names.insert(s.vocabulary->names.begin(), s.vocabulary->names.end());
+  if (all_in(meant, names)) return {Denial::Unread};
+  // Words of the model that this capability does not take: the question
+  // leaves out what the capability leaves out ("no reaction time" of a
+  // braking distance).
+  const bool known = std::all_of(meant.begin(), meant.end(), [&](const Word* w) {
+    return s.index.word_weights.contains(w->normal) || s.index.field_words.calling.contains(w->normal);
+  });
+  if (!known) return {Denial::Unread};
+  mark();
+  return {};
+}
+
+}  // namespace
+
+bool reads_negations(const ReaderIndex& index) { return !index.field_words.negation.empty(); }
+
+void read_negations(ReadingState& s) {
+  const Vocabulary& field = s.index.field_words;
+  if (field.negation.empty() && field.turns.empty()) return;
+  const Tokens& t = s.tokens;
+  const std::vector<Word> words = words_of(t);
+  const QuestionText text = question_text(t);
+  std::optional<std::string> unread;
+  for (const Word& word : words) {
+    if (field.turns.contains(word.normal)) {
+      if (!unread) unread = word.written;
+      continue;
+    }
+    if (!field.negation.contains(word.normal) || in_known_phrase(s, words, text, word.token)) continue;
+    const Verdict v = judge(s, governed(t, word.token));
+    if (v.denial == Denial::AgainstInput) {
+      s.reading.denied = true;
+      s.note("the question says there is no " + quantity_name(v.input->meaning, v.input->symbol) +
+             ", which this capability takes");
+    } else if (v.denial == Denial::Unread && !unread) {
+      unread = word.written;
+    }
+  }
+  if (unread) s.note("the word '" + *unread + "' changes the meaning in a way this reader does not read");
+}
+
+}  // namespace ask

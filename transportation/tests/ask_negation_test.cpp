@@ -1,0 +1,117 @@
+// Words that deny what follows them are read when the reader can place what
+// they govern: an input the question leaves out picks the capability
+// without it, a phrase of the trade ("nobody waits", "no super") is read
+// whole, a limit ("without skidding") is what the capability computes, and
+// a denial with nothing after it ("If not, ...") changes nothing. A denial
+// of what the reader cannot place, and the words that turn a question
+// around, still leave the answer open.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "json/json.h"
+#include "lib/entries.h"
+
+namespace {
+
+std::string member(const json::Value& v, const char* name) {
+  const json::Value* m = v.find(name);
+  return m == nullptr ? "<absent>" : (m->is_string() ? m->text() : json::write(*m));
+}
+
+std::string input(const json::Value& answer, const char* symbol) {
+  const json::Value* inputs = answer.find("inputs");
+  return inputs == nullptr ? "<absent>" : member(*inputs, symbol);
+}
+
+struct Read {
+  const char* question;
+  const char* key;  // without "transport_"
+};
+
+TEST(AskNegation, AnInputTheQuestionLeavesOutPicksTheCapabilityWithoutIt) {
+  const Read cases[] = {
+      {"A bus brakes hard from 50 km/h at 4.5 m/s^2; no perception-reaction time. How long is the braking distance?",
+       "braking_distance"},
+      {"Disregarding the PIEV time, what distance does a car need to stop from 110 km/h decelerating at 3.4 m/s^2?",
+       "braking_distance"},
+      {"Pure braking, no PRT: 70 mph, deceleration 11 ft/s^2. Distance?", "braking_distance"},
+      {"Ignoring driver reaction, how far does a van travel while braking from 80 km/h at 5 m/s²?", "braking_distance"},
+      {"Car locks its wheels at 60 mph and decelerates at 0.7 g. Distance to stop, no perception-reaction time?",
+       "braking_distance"},
+  };
+  for (const Read& c : cases) {
+    const json::Value a = ask::ask(c.question);
+    EXPECT_EQ(member(a, "capability"), std::string("transport_") + c.key) << c.question << "\n" << json::write(a);
+    EXPECT_EQ(member(a, "outcome"), "SOLVED") << c.question << "\n" << json::write(a);
+  }
+}
+
+TEST(AskNegation, ACapabilityThatTakesTheDeniedInputIsNeverSolved) {
+  // The question names the capability, and denies one of its inputs.
+  for (const char* q : {"Stopping sight distance at 90 km/h, a = 3.4 m/s^2, neglecting reaction time",
+                        "SSD for 100 km/h and 3.4 m/s^2 deceleration without any perception-reaction time?"}) {
+    const json::Value a = ask::ask(q);
+    EXPECT_NE(member(a, "outcome"), "SOLVED") << q;
+    if (member(a, "capability") == "transport_stopping_sight_distance") {
+      EXPECT_NE(member(a, "message").find("the question says there is no perception-reaction time"), std::string::npos)
+          << json::write(a);
+    }
+  }
+}
+
+TEST(AskNegation, NobodyWaitingIsALossSystem) {
+  const char* questions[] = {
+      "A hotel car park has 25 spaces and no room to wait. Guests arrive at 10 veh/h and stay 2 h on average. What "
+      "share of arrivals is turned away?",
+      "Taxi rank with 8 bays and no space to wait; 20 veh/h arrive and each stays 15 min. Probability that a taxi finds "
+      "the rank full?",
+      "Loading dock with 3 berths; lorries go elsewhere when all berths are busy. 4 veh/h arrive, unloading takes 30 "
+      "min. Probability a lorry is lost?",
+      "Car park of 60 spaces where nobody queues: 45 veh/h arrive, mean stay 1.5 h. Chance it is full?",
+  };
+  for (const char* q : questions) {
+    const json::Value a = ask::ask(q);
+    EXPECT_EQ(member(a, "capability"), "transport_erlang_b_blocking") << q << "\n" << json::write(a);
+    EXPECT_EQ(member(a, "message").find("changes the meaning"), std::string::npos) << q;
+  }
+}
+
+TEST(AskNegation, ADenialReadAsAValueOrALimitLeavesTheReadingWhole) {
+  // "no superelevation" is e = 0; "If not," asks after a yes-or-no question.
+  const json::Value flat = ask::ask("Rollover speed of a van, track 1.7 m, CG height 1.0 m, 150 m radius, no superelevation");
+  EXPECT_EQ(member(flat, "capability"), "transport_rollover_threshold") << json::write(flat);
+  EXPECT_EQ(input(flat, "e"), "0.0") << json::write(flat);
+  EXPECT_EQ(member(flat, "outcome"), "SOLVED") << json::write(flat);
+  const json::Value follow = ask::ask(
+      "A van at 60 km/h sees a fallen tree 35 m ahead; reaction 1.2 s, f = 0.7, flat road. Does it stop in time? If "
+      "not, what is the impact speed?");
+  EXPECT_EQ(member(follow, "capability"), "transport_impact_speed") << json::write(follow);
+  EXPECT_EQ(member(follow, "outcome"), "SOLVED") << json::write(follow);
+}
+
+TEST(AskNegation, WhatTheReaderCannotPlaceStaysANote) {
+  struct Open {
+    const char* question;
+    const char* word;
+  };
+  const Open cases[] = {
+      // A value said in words, denied: the grade is unknown, not zero.
+      {"Stopping distance for 80 km/h on a road that is not level, deceleration 3.4 m/s^2, PRT 2.5 s", "not"},
+      // Words of no capability of the model.
+      {"What is the braking distance from 100 km/h at 3.4 m/s^2, not counting the snow chains?", "not"},
+      // The capability's own result or name, denied.
+      {"What is the braking distance, not the time, from 100 km/h at 3.4 m/s^2?", "not"},
+      {"I can't find the braking distance from 100 km/h at 3.4 m/s^2", "cant"},
+      // Words that turn the question around.
+      {"Braking distance from 100 km/h at 3.4 m/s^2 except on the bridge deck", "except"},
+  };
+  for (const Open& c : cases) {
+    const json::Value a = ask::ask(c.question);
+    EXPECT_NE(member(a, "outcome"), "SOLVED") << c.question;
+    EXPECT_NE(member(a, "message").find(std::string("the word '") + c.word + "' changes the meaning"), std::string::npos)
+        << c.question << "\n" << json::write(a);
+  }
+}
+
+}  // namespace
