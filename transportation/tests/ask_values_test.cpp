@@ -184,6 +184,12 @@ TEST(AskValues, ListsAreReadInTheirUnits) {
        R"({"speeds":[96.56064,83.685888,65.983104],"densities":[12.4274238447,21.7479917283,34.1754155731]})"},
   };
   for (const Case& c : cases) expect_solved(c);
+  // Prices with their currency sign, after a heading that names neither
+  // list.
+  for (const char* q : {"Logit elasticities: utilities -0.4, -1.0, -0.7; fares $2.75, $1.50, $2.25; cost coefficient -0.3",
+                        "Logit elasticities: utilities -0.4, -1.0, -0.7; fares \u00a32.75, \u00a31.50, \u00a32.25; beta -0.3"}) {
+    expect_solved({q, "logit_elasticities", R"({"V":[-0.4,-1.0,-0.7],"x":[2.75,1.5,2.25],"beta":-0.3})"});
+  }
   // A unit the reader cannot read leaves the list to the writer.
   expect_asked("Spot speed percentiles for speeds 52, 61, 48, 70 furlongs");
   expect_asked("85th percentile of radar speeds (furlongs): 52, 61, 48, 70");
@@ -269,6 +275,11 @@ TEST(AskValues, RangesAndChangesGiveTheValueBeforeAndAfter) {
       // the grade keeps the sign of its own words
       {"Distance to slow 100 down to 60 km/h with friction 0.35 on a 3 % downgrade", "speed_reduction_distance",
        R"({"v1":"100 km/h","v2":"60 km/h","f":0.35,"G":-0.03})"},
+      // the second in the first's unit; never across a bare hyphen
+      {"Distance needed to slow from 100 km/h to 60 with friction 0.35 on a 2 % downgrade?", "speed_reduction_distance",
+       R"({"v1":"100 km/h","v2":"60 km/h","f":0.35,"G":-0.02})"},
+      {"Distance needed to slow from 100 km/h down to 60 with friction 0.35?", "speed_reduction_distance",
+       R"({"v1":"100 km/h","v2":"60 km/h","f":0.35})"},
       // the value after written first; a unit before a colon names nothing
       {"Coasting time to 50 from 90 km/h: 1400 kg, Cd 0.3, A 2.2 m², fr 0.01", "coast_down",
        R"({"m":"1400 kg","v1":"90 km/h","v2":"50 km/h","C_D":0.3,"A":"2.2 m^2","f_r":0.01})"},

@@ -249,12 +249,17 @@ std::optional<engine::EngineValue> named_value(ReadingState& s, const model::Inp
   return std::nullopt;
 }
 
+bool is_currency_sign(std::string_view text) {
+  return text == "$" || text == "\u00a3" || text == "\u20ac" || text == "\u00a5";
+}
+
 // A run of three numbers or more from `p`, separated by commas and a last
 // "and"; fewer than three gives none.
 std::vector<size_t> number_run(const ReadingState& s, size_t p) {
   const Tokens& t = s.tokens;
   const size_t n = t.size();
   std::vector<size_t> run{p};
+  const bool priced = p > 0 && is_currency_sign(t[p - 1].text);
   while (run.size() < kMaxListItems) {
     const size_t c = run.back();
     const bool comma = c + 1 < n && t[c + 1].text == ",";
@@ -268,6 +273,8 @@ std::vector<size_t> number_run(const ReadingState& s, size_t p) {
       ++q;
       last = true;
     }
+    // "$3.50, $1.75, $2.50": each item with the sign of its currency.
+    if (priced && q + 1 < n && t[q].text == t[p - 1].text && t[q + 1].kind == TokenKind::Number) ++q;
     if ((!comma && !last) || q >= n || t[q].kind != TokenKind::Number || s.used[q]) break;
     run.push_back(q);
     if (last) break;
@@ -390,6 +397,20 @@ bool give_network(ReadingState& s, size_t p) {
   return true;
 }
 
+// The words before a list at `p`. Words before a colon that words
+// follow ("Logit fare elasticities: utilities -0.4, -1.0, -0.7; fares
+// ...") head the question, not the list.
+std::vector<WeightedWord> list_words(const ReadingState& s, size_t p) {
+  const Tokens& t = s.tokens;
+  for (size_t k = p, seen = 0; k-- > 0 && seen < 8; ++seen) {
+    if (t[k].kind == TokenKind::Number || t[k].kind == TokenKind::Group) break;
+    if (t[k].text == ":" && k + 1 < p && t[k + 1].kind == TokenKind::Word) {
+      return nearby_words(Tokens(t.begin() + static_cast<std::ptrdiff_t>(k + 1), t.end()), p - k - 1, 0);
+    }
+  }
+  return nearby_words(t, p, 0);
+}
+
 void give_lists(ReadingState& s) {
   // Lists read from the data's shapes come first; order is by position.
   std::vector<size_t> order(s.lists.size());
@@ -413,7 +434,7 @@ void give_lists(ReadingState& s) {
     std::vector<WordSet> labels;
     for (const model::InputSpec* in : open) labels.push_back(s.input_words(*in));
     for (size_t r = 0; r < s.lists.size(); ++r) {
-      const std::vector<WeightedWord> words = nearby_words(s.tokens, s.lists[r].first, 0);
+      const std::vector<WeightedWord> words = list_words(s, s.lists[r].first);
       for (size_t c = 0; c < open.size(); ++c) {
         if (list_for(s, r, *open[c])) m[r][c] = label_score(words, labels[c], s.index.word_weights);
       }
@@ -656,10 +677,18 @@ void read_numbers(ReadingState& s) {
   std::vector<std::vector<WeightedWord>> words;
   // "from 100 to 50 km/h", "between 20 and 100 veh/km": the first number
   // is written in the second's unit.
+  // "from 110 km/h to 70": the second in the first's.
   auto shared_unit = [&](size_t p) -> std::optional<StatedUnit> {
-    const size_t link = range_link(t, p, p + 1);
-    if (link == 0 || t[p + 1 + link].kind != TokenKind::Number) return std::nullopt;
-    std::optional<StatedUnit> u = read_unit_after(t, p + 1 + link);
+    std::optional<StatedUnit> u;
+    if (const size_t link = range_link(t, p, p + 1); link != 0) u = read_unit_after(t, p + 1 + link);
+    for (size_t q = p, n = 0; !u && q-- > 0 && n < kMaxUnitTokens + 3; ++n) {
+      if (t[q].kind != TokenKind::Number) continue;
+      const std::optional<StatedUnit> before = read_unit_after(t, q);
+      const size_t end = q + (before ? before->tokens : 0) + 1;
+      // A hyphen after a unit ("60 mph - 2 lanes") joins no range.
+      if (before && end < p && range_link(t, q, end) == p - end && !(p - end == 1 && t[end].text == "-")) u = before;
+      break;
+    }
     if (u) u->tokens = 0;
     return u;
   };
