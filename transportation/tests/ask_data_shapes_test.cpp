@@ -90,6 +90,35 @@ const Solved kSolved[] = {
     {"Logit shares from attributes car: 20 min, $4.00; bus: 32 min, $1.75. Coefficients -0.03 per min and -0.25 per "
      "$, ASCs 0 and -0.7",
      "logit_from_attributes", R"({"X":[[20,4.0],[32,1.75]],"beta":[-0.03,-0.25],"asc":[0,-0.7]})"},
+    // lists placed by the words right before them, whatever words further
+    // back say; amounts with a currency after them; symbols written with
+    // their attribute
+    {"Own- and cross-fare elasticities of the logit: utilities walk 0.1, tram -0.7, metro -0.5; fares $0, $2.20, "
+     "$2.80; cost coefficient -0.4",
+     "logit_elasticities", R"({"V":[0.1,-0.7,-0.5],"x":[0,2.2,2.8],"beta":-0.4})"},
+    {"Direct and cross elasticities, MNL: V = -0.3 (car), -1.1 (bus), -0.9 (tram); cost per trip 5.20, 1.60, 2.40 EUR; "
+     "beta_cost = -0.28",
+     "logit_elasticities", R"({"V":[-0.3,-1.1,-0.9],"x":[5.2,1.6,2.4],"beta":-0.28})"},
+    {"Logit elasticities: utilities -0.6, -1.4, -1.0; times 18 / 45 / 30 min; beta_time -0.05",
+     "logit_elasticities", R"({"V":[-0.6,-1.4,-1.0],"x":[18,45,30],"beta":-0.05})"},
+    {"Logit elasticities: utilities car -0.5, bus -1.2, tram -0.9; costs 4 pounds, 1.5 pounds and 2 pounds; cost "
+     "coefficient -0.3",
+     "logit_elasticities", R"({"V":[-0.5,-1.2,-0.9],"x":[4,1.5,2],"beta":-0.3})"},
+    // the second list names the alternatives in another order: put in the
+    // order of the first
+    {"Logit elasticities: utilities car -0.4, bus -1.3, rail -0.6; fares bus $1.50, rail $2.75, car $4.00; cost "
+     "coefficient -0.2",
+     "logit_elasticities", R"({"V":[-0.4,-1.3,-0.6],"x":[4.0,1.5,2.75],"beta":-0.2})"},
+    // attributes written per alternative, in prose
+    {"Mode choice from attributes: time and cost coefficients -0.05 and -0.3. Car takes 16 min and costs €4.50, "
+     "tram 27 min and €1.80, walk 38 min and €0. Constants 0.2 for car, 0 for tram and -1.1 for walk.",
+     "logit_from_attributes", R"({"X":[[16,4.5],[27,1.8],[38,0]],"beta":[-0.05,-0.3],"asc":[0.2,0,-1.1]})"},
+    {"Logit from attributes with coefficients -0.02 per min and -0.5 per $: train takes 40 min and costs $9, coach "
+     "costs $4 and takes 65 min, car needs 50 min and $12; ASCs 0.4 for train, -0.3 for coach and 0 for car",
+     "logit_from_attributes", R"({"X":[[40,9],[65,4],[50,12]],"beta":[-0.02,-0.5],"asc":[0.4,-0.3,0]})"},
+    {"Logit from attributes: the time and cost coefficients are -0.04 and -0.25; car 24 min and £5, bus 41 min and "
+     "£2, bike 30 min and £0; constants -0.6 for bike, 0 for car and -0.2 for bus",
+     "logit_from_attributes", R"({"X":[[24,5],[41,2],[30,0]],"beta":[-0.04,-0.25],"asc":[0,-0.2,-0.6]})"},
     // lists of two, counts of items, intervals and one value for all
     {"Queue at the end of each interval: 15-min arrivals 400, 480, 520, 430, 300 veh, capacity 450 veh per 15 min",
      "interval_queue", R"({"arrivals":[400,480,520,430,300],"capacity":[450]})"},
@@ -175,6 +204,13 @@ const Unsure kUnsure[] = {
     {"All-or-nothing: A-B 4, B-C 3, A-C 9; A-C 600, B-C 200", "name them"},
     {"Links 1-2 5 km, 2-3 7 km, 1-3 15 km; speeds 40, 40, 90 kph", "origin"},
     {"Queue from arrivals 30, 45, 60, 20 and 40, 40, 40, 40", "tells this capability from"},
+    // lists that name different alternatives
+    {"Logit elasticities: utilities car -0.4, bus -1.3, rail -0.6; fares bus $1.50, tram $2.75, car $4.00; cost "
+     "coefficient -0.2",
+     "do not name the same alternatives"},
+    {"Logit shares: car 20 min and £4, train 30 min and £6, bus 45 min and £2; coefficients -0.03 per min and -0.2 "
+     "per £; constants 0.3 for train, -0.5 for tram and 0 for car",
+     "do not name the same alternatives"},
 };
 
 void expect_unsure(const Unsure& c) {

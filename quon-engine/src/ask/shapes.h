@@ -23,7 +23,8 @@ struct DataNumber {
   size_t at = 0;  // token position of the number
   double value = 0.0;
   std::optional<StatedUnit> unit;
-  size_t end = 0;  // the position after the number and its unit
+  size_t end = 0;      // the position after the number and its unit
+  bool money = false;  // written after a currency sign ("$4.80")
 };
 
 // One link of a network, or the trips of one origin-destination pair.
@@ -59,6 +60,7 @@ struct DataList {
   std::optional<StatedUnit> unit;
   size_t first = 0, end = 0;
   std::vector<std::string> labels;  // one per item when each is labelled ("car -0.9"), else none
+  bool currency = false;            // amounts of money ("$3.50, $1.75", "4.50, 2.00 GBP"): no unit to convert
 };
 
 // Every shape of the question, each list in the order written. Tokens
@@ -76,12 +78,31 @@ struct DataShapes {
   std::vector<std::pair<size_t, size_t>> label_groups;
 };
 
+// The words of the model's reader data that data is read by.
+struct ShapeWords {
+  WordSet forecast;  // open the row of a zone to forecast ("forecast", "new zone")
+  WordSet columns;   // name the columns of zone data (households, cars, jobs ...)
+  WordSet network;
+  WordSet numbering;        // as written, lower case
+  WordSet alternatives;     // as written, lower case: the modes and the attributes that label values
+  WordSet attributes;       // the words of `alternatives` that name an attribute ("time", "fare"), no mode
+  WordSet currencies;       // written after an amount ("GBP", "euros"), lower case
+  WordSet nests;            // "nest", as written
+  WordSet nest_parameters;  // "theta", "lambda", "dissimilarity", as written
+  WordSet own_nest;         // "alone", "own": an alternative in a nest of its own
+  WordSet nest_membership;  // "in", "sharing": the words that put alternatives in a nest
+  // Names of alternatives of two words or more ("drive alone", "light
+  // rail"), each cut into its lower-case words.
+  std::vector<std::vector<std::string>> alternative_phrases;
+};
+
 // Rows of a table are labelled alike: by a place ("A", "B"), by a word of
-// `numbering` and a number ("zone 1", "row 2"), or by a word of `names`
-// ("car", "bus"); all in lower case. The labels of labelled values are
-// words of `names` or symbols written with "_" ("b_time").
-DataShapes read_shapes(const Tokens& tokens, const std::vector<bool>& used, const WordSet& numbering,
-                       const WordSet& names);
+// `numbering` and a number ("zone 1", "row 2"), or by a word of
+// `alternatives` ("car", "bus"); all in lower case. The labels of labelled
+// values are words of `alternatives` or symbols written with "_"
+// ("b_time"). Amounts of money carry a sign before them ("$3.50") or a word
+// of `currencies` after them ("4.50 GBP", "2 euros").
+DataShapes read_shapes(const Tokens& tokens, const std::vector<bool>& used, const ShapeWords& words);
 
 // The number at `position` with the unit after it; nothing when the token
 // is no number that reads.

@@ -48,6 +48,8 @@ const ShapeWords& shape_words(const model::Model& model) {
   read("network", out->network);
   read("numbering", out->numbering, false);
   read("alternatives", out->alternatives, false);
+  read("attributes", out->attributes, false);
+  read("currencies", out->currencies, false);
   read("nests", out->nests, false);
   read("nest_parameters", out->nest_parameters, false);
   read("own_nest", out->own_nest, false);
@@ -391,23 +393,104 @@ void give_pairs(ReadingState& s, const std::vector<PairList>& lists) {
   }
 }
 
+// The alternatives of labelled lists in one order: a list that names the
+// alternatives of the rows of a table (`rows`), else of the first labelled
+// list, in another order is put in that order ("utilities car -0.2, bus
+// -1.1; fares bus $1.75, car $3.50"); one that names only some of them, or
+// others beside them, is a note.
+void one_order_of_alternatives(ReadingState& s, std::vector<DataList>& lists, const std::vector<std::string>& rows) {
+  const std::vector<std::string>* first = rows.empty() ? nullptr : &rows;
+  for (DataList& l : lists) {
+    if (l.labels.empty()) continue;
+    if (first == nullptr) {
+      first = &l.labels;
+      continue;
+    }
+    std::vector<std::string> mine, theirs;
+    for (const std::string& w : l.labels) mine.push_back(py::to_lower(w));
+    for (const std::string& w : *first) theirs.push_back(py::to_lower(w));
+    const size_t shared = static_cast<size_t>(std::count_if(mine.begin(), mine.end(), [&](const std::string& w) {
+      return std::find(theirs.begin(), theirs.end(), w) != theirs.end();
+    }));
+    if (shared == 0) continue;  // labels of another kind ("b_time -0.03, b_cost -0.4")
+    std::vector<std::string> sorted_mine = mine, sorted_theirs = theirs;
+    std::sort(sorted_mine.begin(), sorted_mine.end());
+    std::sort(sorted_theirs.begin(), sorted_theirs.end());
+    if (sorted_mine != sorted_theirs || std::adjacent_find(sorted_mine.begin(), sorted_mine.end()) != sorted_mine.end()) {
+      s.note("the lists do not name the same alternatives: give a value for each of " + [&] {
+        std::string out;
+        for (const std::string& w : *first) out += (out.empty() ? "" : ", ") + w;
+        return out;
+      }() + " in every list");
+      continue;
+    }
+    std::vector<DataNumber> items;
+    std::vector<std::string> labels;
+    for (const std::string& w : theirs) {
+      const size_t i = static_cast<size_t>(std::find(mine.begin(), mine.end(), w) - mine.begin());
+      items.push_back(l.items[i]);
+      labels.push_back(l.labels[i]);
+    }
+    l.items = std::move(items);
+    l.labels = std::move(labels);
+  }
+}
+
+// Lists without a unit whose nearest words before them name one list input
+// ("utilities drive -0.2, bus -1.1", "fares $3.50, $1.75") go to it, however
+// the words further back read ("... fare elasticities from the MNL:
+// utilities ..."). The index of each list placed, or nothing.
+std::vector<bool> place_by_nearest_words(ReadingState& s, const std::vector<DataList>& lists) {
+  std::vector<bool> placed(lists.size(), false);
+  std::vector<const model::InputSpec*> open;
+  for (const model::InputSpec* in : open_inputs(s, "vector")) {
+    if (!meaning_unit(in->meaning)) open.push_back(in);
+  }
+  if (open.empty() || lists.empty()) return placed;
+  ScoreMatrix m(lists.size(), std::vector<float>(open.size(), 0.0f));
+  for (size_t r = 0; r < lists.size(); ++r) {
+    const DataList& l = lists[r];
+    if (l.unit && !l.currency) continue;
+    std::vector<WeightedWord> words;
+    for (const WeightedWord& w : lead_words(s.tokens, l.first)) {
+      if (w.weight >= 1.0f) words.push_back(w);
+    }
+    for (size_t c = 0; c < open.size(); ++c) {
+      if (open[c]->min_length && l.items.size() < *open[c]->min_length) continue;
+      m[r][c] = label_score(words, s.input_words(*open[c]), s.index.word_weights);
+    }
+  }
+  for (const auto& [r, c] : assign_best(m, 1.25f).pairs) {
+    json::Value items = json::Value::array();
+    for (const DataNumber& n : lists[r].items) items.push(json::Value::number(n.value));
+    s.bind(open[c]->symbol, engine::EngineValue(std::move(items)));
+    placed[r] = true;
+  }
+  return placed;
+}
+
 // Lists read from the data join the question's other lists, which the
 // words before each give to the inputs. A labelled list is placed by the
 // words that introduce it, past the comma or colon that opens it
 // ("before, car -0.9 and bus -2.0").
-void give_lists_read(ReadingState& s, const std::vector<DataList>& lists) {
-  for (const DataList& l : lists) {
+void give_lists_read(ReadingState& s, std::vector<DataList> lists, const std::vector<std::string>& rows) {
+  one_order_of_alternatives(s, lists, rows);
+  const std::vector<bool> placed = place_by_nearest_words(s, lists);
+  for (size_t r = 0; r < lists.size(); ++r) {
+    const DataList& l = lists[r];
     json::Value items = json::Value::array();
     for (const DataNumber& n : l.items) items.push(json::Value::number(n.value));
     size_t at = l.first;
     if (!l.labels.empty()) {
       while (at > 0 && (s.tokens[at - 1].text == "," || s.tokens[at - 1].text == ":" || s.tokens[at - 1].text == "=")) --at;
-      take(s, l.first, l.end, true);
     }
-    s.lists.emplace_back(at, std::move(items));
-    s.list_units.push_back(l.unit);
+    // Its labels and currency are part of the data.
+    if (!l.labels.empty() || l.currency) take(s, l.first, l.end, true);
     ++s.reading.stated;
     for (const DataNumber& n : l.items) s.used[n.at] = true;
+    if (placed[r]) continue;
+    s.lists.emplace_back(at, std::move(items));
+    s.list_units.push_back(l.currency ? std::nullopt : l.unit);
   }
 }
 
@@ -772,12 +855,20 @@ void read_data_shapes(ReadingState& s) {
   const ShapeWords& words = shape_words(s.model);
   // Nests in prose first: their alternatives read as a labelled list too.
   read_nests(s);
-  const DataShapes shapes = read_shapes(s.tokens, s.used, words.numbering, words.alternatives);
+  const DataShapes shapes = read_shapes(s.tokens, s.used, words);
   give_links(s, shapes.links);
   give_pairs(s, shapes.pairs);
   give_tables(s, shapes.tables);
-  give_lists_read(s, shapes.labelled);
-  give_lists_read(s, shapes.spaced);
+  std::vector<DataList> lists = shapes.labelled;
+  lists.insert(lists.end(), shapes.spaced.begin(), shapes.spaced.end());
+  // The rows of one table of alternatives ("car 18 min and $3, bus ...")
+  // order the lists labelled by them.
+  std::vector<std::string> rows;
+  if (shapes.tables.size() == 1 && std::all_of(shapes.tables[0].labels.begin(), shapes.tables[0].labels.end(),
+                                               [&](const std::string& w) { return words.alternatives.contains(py::to_lower(w)); })) {
+    rows = shapes.tables[0].labels;
+  }
+  give_lists_read(s, std::move(lists), rows);
   for (const auto& [from, to] : shapes.label_groups) take(s, from, to, true);
   give_two_item_lists(s);
 }

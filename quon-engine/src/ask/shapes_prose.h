@@ -9,28 +9,13 @@
 #include <vector>
 
 #include "ask/reading_state.h"
+#include "ask/shapes.h"
 
 namespace model {
 struct Model;
 }
 
 namespace ask {
-
-// The words of the model's reader data that data is read by.
-struct ShapeWords {
-  WordSet forecast;  // open the row of a zone to forecast ("forecast", "new zone")
-  WordSet columns;   // name the columns of zone data (households, cars, jobs ...)
-  WordSet network;
-  WordSet numbering;        // as written, lower case
-  WordSet alternatives;     // as written, lower case
-  WordSet nests;            // "nest", as written
-  WordSet nest_parameters;  // "theta", "lambda", "dissimilarity", as written
-  WordSet own_nest;         // "alone", "own": an alternative in a nest of its own
-  WordSet nest_membership;  // "in", "sharing": the words that put alternatives in a nest
-  // Names of alternatives of two words or more ("drive alone", "light
-  // rail"), each cut into its lower-case words.
-  std::vector<std::vector<std::string>> alternative_phrases;
-};
 
 const ShapeWords& shape_words(const model::Model& model);
 

@@ -200,20 +200,49 @@ std::optional<PairList> pair_list(Cursor& c, size_t k) {
   return list;
 }
 
+bool is_currency(const QuestionToken& t) {
+  return t.kind == TokenKind::Symbol && (t.text == "$" || t.text == "£" || t.text == "€");
+}
+
 // The numbers of one row from k: numbers parted by commas or spaces, each
 // with its unit, a currency sign before it or a word or two after it ("22
 // min IVT, $4.80"); the row ends at ";", at the end of the text or at
-// anything else.
-std::vector<DataNumber> row_numbers(Cursor& c, size_t& k) {
+// anything else. With `verbs`, the row of an alternative may say what each
+// number is in a word or two before it ("takes 18 min and costs £3.00"),
+// but no name of a mode, which begins the next row, is such a word.
+// The names of modes that begin the row of an alternative: words of
+// `names` that are not `attributes`.
+struct RowNames {
+  const WordSet& names;
+  const WordSet& attributes;
+  bool begins_row(const std::string& lower) const { return names.contains(lower) && !attributes.contains(lower); }
+};
+
+std::vector<DataNumber> row_numbers(Cursor& c, size_t& k, const RowNames* verbs = nullptr) {
   std::vector<DataNumber> out;
+  auto said = [&](size_t at) {
+    size_t words = 0;
+    while (verbs != nullptr && words < 2 && c.has(at) && !c.taken[at] && c.t[at].kind == TokenKind::Word &&
+           c.t[at].lower != "and" && !verbs->begins_row(c.t[at].lower)) {
+      ++at;
+      ++words;
+    }
+    return at;
+  };
   while (true) {
-    size_t at = k;
-    if (c.has(at) && c.t[at].kind == TokenKind::Symbol && (c.t[at].text == "$" || c.t[at].text == "£" || c.t[at].text == "€")) ++at;
+    size_t at = said(k);
+    const bool money = c.has(at) && is_currency(c.t[at]);
+    if (money) ++at;
     if (!c.free_number(at)) break;
     out.push_back(*c.number(at));
+    out.back().money = money;
     size_t next = out.back().end;
     if (out.back().unit) {
-      for (size_t words = 0; words < 2 && c.has(next) && c.t[next].kind == TokenKind::Word && c.t[next].lower != "and"; ++words) ++next;
+      for (size_t words = 0; words < 2 && c.has(next) && c.t[next].kind == TokenKind::Word && c.t[next].lower != "and" &&
+                             !(verbs != nullptr && verbs->begins_row(c.t[next].lower));
+           ++words) {
+        ++next;
+      }
     }
     k = next;
     if (c.is(next, ",") || c.word(next, "and")) {
@@ -249,7 +278,45 @@ std::optional<RowLabel> row_label(const Cursor& c, size_t k, const WordSet& numb
   return label;
 }
 
-std::optional<TableRows> table_at(Cursor& c, size_t k, const WordSet& numbering, const WordSet& names) {
+// What a cell of a row is by how it is written: money, a unit's
+// dimensions, or nothing said.
+std::string cell_kind(const DataNumber& n) {
+  if (n.money) return "$";
+  if (!n.unit) return "";
+  std::string out = "u";
+  for (const units::Exponent& e : n.unit->unit.dim) out += std::to_string(e.num()) + "/" + std::to_string(e.den()) + ",";
+  return out;
+}
+
+// Rows whose cells are written in another order than the first row's
+// ("bus £1.20 and 30 min" after "car 18 min and £3.00") are put in its
+// order when every cell says what it is and no two cells of a row say the
+// same; false when a row's cells say other things than the first row's.
+bool cells_in_first_order(TableRows& table) {
+  std::vector<std::string> first;
+  for (const DataNumber& n : table.rows[0]) first.push_back(cell_kind(n));
+  std::vector<std::string> sorted_first = first;
+  std::sort(sorted_first.begin(), sorted_first.end());
+  const bool distinct = std::adjacent_find(sorted_first.begin(), sorted_first.end()) == sorted_first.end() &&
+                        std::find(first.begin(), first.end(), "") == first.end();
+  for (std::vector<DataNumber>& row : table.rows) {
+    std::vector<std::string> kinds;
+    for (const DataNumber& n : row) kinds.push_back(cell_kind(n));
+    bool same = true;
+    for (size_t i = 0; i < row.size(); ++i) same = same && (kinds[i].empty() || first[i].empty() || kinds[i] == first[i]);
+    if (same) continue;
+    std::vector<std::string> sorted_kinds = kinds;
+    std::sort(sorted_kinds.begin(), sorted_kinds.end());
+    if (!distinct || sorted_kinds != sorted_first) return false;
+    std::vector<DataNumber> ordered;
+    for (const std::string& k : first) ordered.push_back(row[static_cast<size_t>(std::find(kinds.begin(), kinds.end(), k) - kinds.begin())]);
+    row = std::move(ordered);
+  }
+  return true;
+}
+
+std::optional<TableRows> table_at(Cursor& c, size_t k, const WordSet& numbering, const WordSet& names,
+                                  const WordSet& attributes) {
   TableRows table;
   table.first = k;
   size_t at = k;
@@ -267,7 +334,11 @@ std::optional<TableRows> table_at(Cursor& c, size_t k, const WordSet& numbering,
       from = l->next;
     }
     size_t end = from;
-    std::vector<DataNumber> row = row_numbers(c, end);
+    // The row of a mode may say what its numbers are ("car takes 18 min");
+    // an attribute's may not ("cost coefficients -0.03 and -0.2").
+    const bool said = kind == 'w' && !attributes.contains(py::to_lower(label));
+    const RowNames modes{names, attributes};
+    std::vector<DataNumber> row = row_numbers(c, end, said ? &modes : nullptr);
     if (row.size() < 2 || (!table.rows.empty() && row.size() != table.rows[0].size())) break;
     table.labels.push_back(std::move(label));
     table.rows.push_back(std::move(row));
@@ -278,7 +349,7 @@ std::optional<TableRows> table_at(Cursor& c, size_t k, const WordSet& numbering,
     at = c.is(end, ";") ? end + 1 : end;
     if (c.word(at, "and")) ++at;
   }
-  if (table.rows.size() < kLeastRows) return std::nullopt;
+  if (table.rows.size() < kLeastRows || !cells_in_first_order(table)) return std::nullopt;
   c.take(table.first, table.end);
   return table;
 }
@@ -442,19 +513,48 @@ std::optional<DataList> unit_first_list(Cursor& c, size_t k) {
   return list;
 }
 
-bool is_currency(const QuestionToken& t) {
-  return t.kind == TokenKind::Symbol && (t.text == "$" || t.text == "£" || t.text == "€");
-}
-
-// "$3.50, $1.75 and $2.50": amounts of money, each with its sign.
-std::optional<DataList> money_list(Cursor& c, size_t k) {
+// "$3.50, $1.75 and $2.50", "$3.50, 1.75 and 2.50": amounts of money, the
+// first with its sign; "4.50, 2.00, 3.00 GBP", "2 euros, 3 euros": with a
+// currency after them.
+std::optional<DataList> money_list(Cursor& c, size_t k, const WordSet& currencies) {
+  auto currency_word = [&](size_t p) {
+    return c.has(p) && !c.taken[p] && c.t[p].kind == TokenKind::Word && currencies.contains(c.t[p].lower);
+  };
   DataList list;
   list.first = k;
+  list.currency = true;
   size_t at = k;
-  while (c.has(at) && !c.taken[at] && is_currency(c.t[at]) && c.free_number(at + 1)) {
-    list.items.push_back(*c.number(at + 1));
-    list.end = list.items.back().end;
-    at = c.after_separator(list.end);
+  if (c.has(at) && !c.taken[at] && is_currency(c.t[at]) && c.free_number(at + 1)) {
+    while (true) {
+      const bool sign = c.has(at) && !c.taken[at] && is_currency(c.t[at]);
+      const size_t p = sign ? at + 1 : at;
+      if (!c.free_number(p) || (!sign && (c.is(at - 1, ";") || c.number(p)->unit))) break;
+      list.items.push_back(*c.number(p));
+      list.end = list.items.back().end;
+      at = c.after_separator(list.end);
+    }
+  } else {
+    // Numbers parted by commas or "and", a currency after the last or after
+    // each.
+    bool each = true;
+    while (c.free_number(at)) {
+      const DataNumber n = *c.number(at);
+      if (n.unit) break;
+      list.items.push_back(n);
+      list.end = n.end;
+      const bool named = currency_word(n.end);
+      each = each && named;
+      if (named) list.end = n.end + 1;
+      const size_t next = list.end;
+      if (c.is(next, ";")) break;
+      at = c.after_separator(next);
+      if (at == next) break;
+    }
+    if (list.items.empty() || !currency_word(list.items.back().end) ||
+        (!each && std::any_of(list.items.begin(), list.items.end() - 1,
+                              [&](const DataNumber& n) { return currency_word(n.end); }))) {
+      return std::nullopt;
+    }
   }
   if (list.items.size() < 2) return std::nullopt;
   c.take(list.first, list.end);
@@ -545,8 +645,10 @@ bool is_place_name(const QuestionToken& token) {
   return token.kind == TokenKind::Word && token.text.find('-') == std::string::npos && is_place_piece(token.text);
 }
 
-DataShapes read_shapes(const Tokens& tokens, const std::vector<bool>& used, const WordSet& numbering,
-                       const WordSet& names) {
+DataShapes read_shapes(const Tokens& tokens, const std::vector<bool>& used, const ShapeWords& words) {
+  const WordSet& numbering = words.numbering;
+  const WordSet& names = words.alternatives;
+  const WordSet& currencies = words.currencies;
   DataShapes out;
   std::vector<bool> taken = used;
   Cursor c{tokens, taken};
@@ -578,7 +680,7 @@ DataShapes read_shapes(const Tokens& tokens, const std::vector<bool>& used, cons
       const Tokens inner = tokenize(std::string_view(text).substr(1, text.size() - 2));
       std::vector<bool> none(inner.size(), false);
       Cursor ic{inner, none};
-      std::optional<TableRows> r = table_at(ic, 0, numbering, names);
+      std::optional<TableRows> r = table_at(ic, 0, numbering, names, words.attributes);
       if (r && r->end == inner.size()) {
         for (std::vector<DataNumber>& row : r->rows) {
           for (DataNumber& n : row) n.at = k;
@@ -591,7 +693,7 @@ DataShapes read_shapes(const Tokens& tokens, const std::vector<bool>& used, cons
       continue;
     }
     std::optional<TableRows> r = rows_in_prose(c, k, numbering);
-    if (!r) r = table_at(c, k, numbering, names);
+    if (!r) r = table_at(c, k, numbering, names, words.attributes);
     if (r) {
       k = r->end - 1;
       out.tables.push_back(std::move(*r));
@@ -656,7 +758,7 @@ DataShapes read_shapes(const Tokens& tokens, const std::vector<bool>& used, cons
     }
   }
   for (size_t k = 0; k < tokens.size(); ++k) {
-    if (std::optional<DataList> l = money_list(c, k)) {
+    if (std::optional<DataList> l = money_list(c, k, currencies)) {
       k = l->end - 1;
       out.spaced.push_back(std::move(*l));
     }
