@@ -358,4 +358,25 @@ TEST(AskValues, ACapacityPerIntervalIsOneValueForAll) {
   for (const Case& c : cases) expect_solved(c);
 }
 
+TEST(AskValues, AUnitWrittenOnceServesTheValuesOfItsKind) {
+  const Case cases[] = {
+      {"Lane closure for 40 min: demand 2,800 veh/h, capacity 3,600, reduced capacity 1,800. Maximum queue?",
+       "bottleneck_queue", R"({"lam":"2800 1/h","mu":"3600 1/h","mu_r":"1800 1/h","t_r":"40 min"})"},
+      {"Lateral load transfer of a 1450 kg car at 0.5 g lateral acceleration, CG height 0.5 m, track width 1.5",
+       "lateral_load_transfer", R"({"m":"1450 kg","a_y":"4.903325 m/s^2","h":"0.5 m","t_w":"1.5 m"})"},
+      {"Train running time between stations 2.4 km apart, top speed 80 km/h, acceleration 1.0 m/s^2, braking 1.2",
+       "train_running_time", R"({"D":"2.4 km","v_max":"80 km/h","a":"1.0 m/s^2","b":"1.2 m/s^2"})"},
+  };
+  for (const Case& c : cases) expect_solved(c);
+  const json::Value said = ask::ask(cases[0].question);
+  ASSERT_NE(said.find("said"), nullptr) << json::write(said);
+  EXPECT_EQ(member(*said.find("said"), "mu"), "3600 in veh/h, the unit of the question's other values of its kind");
+  // A number far from the values written in the unit was written in
+  // another one; two units of the kind leave the writer to say which.
+  expect_asked("Lateral load transfer of a 1450 kg car at 0.5 g lateral acceleration, CG height 0.5 m, track width 1500");
+  expect_asked("Lateral load transfer of a 1450 kg car at 0.5 g lateral acceleration, CG height 20 in, track width 1.5");
+  // The numbers of a formula take no unit.
+  expect_asked("Using R = V^2/15(e + f) with 60 mph, e = 0.08 and f = 0.12: radius?");
+}
+
 }  // namespace

@@ -22,6 +22,9 @@ namespace {
 
 constexpr float kListMargin = 1.25f;
 constexpr float kNumberMargin = 1.5f;
+// How far a number without a unit may lie from a value of its kind written
+// with one and still be taken in that unit.
+constexpr double kCarriedSpread = 10.0;
 // What a grade's sign word right beside a number weighs as its name: as
 // much as a word of the grade's own right after it.
 constexpr float kSignNames = 1.5f;
@@ -354,6 +357,63 @@ void one_value_written_twice(ReadingState& s, Assignment& a, const ScoreMatrix& 
       return;
     }
   }
+}
+
+// A number written without a unit where the question writes the unit once
+// for its values of one kind ("demand 3,000 veh/h, normal capacity
+// 3,600"): it takes that unit when its words name an input of that kind,
+// far above any pure-number input it could be, and every other number of
+// that kind in the question is written in that one unit. A number that
+// counts the noun after it ("3 lanes") takes no unit. Returns which numbers
+// took one.
+std::vector<bool> carry_units(const ReadingState& s, const std::vector<size_t>& numbers,
+                              std::vector<std::optional<StatedUnit>>& units,
+                              const std::vector<std::vector<WeightedWord>>& words,
+                              const std::vector<const model::InputSpec*>& inputs, const std::vector<WordSet>& labels) {
+  const Tokens& t = s.tokens;
+  std::vector<bool> out(numbers.size(), false);
+  const std::vector<std::optional<StatedUnit>> written = units;
+  for (size_t r = 0; r < numbers.size(); ++r) {
+    if (written[r]) continue;
+    const size_t next = numbers[r] + 1;
+    if (next < t.size() && t[next].kind == TokenKind::Word && char_count(t[next].lower) >= 2 && !is_stop_word(t[next].lower)) continue;
+    // Nor does a number of a formula ("V^2/15(e + f)").
+    auto punctuation = [&](size_t k) {
+      return k >= t.size() || t[k].kind != TokenKind::Symbol || std::string_view(",;:.?!").find(t[k].text) != std::string_view::npos;
+    };
+    if ((numbers[r] > 0 && !punctuation(numbers[r] - 1)) || !punctuation(next)) continue;
+    float best = 0.0f, pure = 0.0f;
+    std::optional<StatedUnit> unit;
+    for (size_t c = 0; c < inputs.size(); ++c) {
+      const float score = label_score(words[r], labels[c], s.index.word_weights);
+      if (!s.dimensional(*inputs[c])) {
+        pure = std::max(pure, score);
+        continue;
+      }
+      if (score <= best) continue;
+      // The one unit the question writes for this kind.
+      const units::Dims& dims = s.kind_of(*inputs[c])->dim;
+      std::optional<StatedUnit> one;
+      bool several = false, near = false;
+      for (size_t r2 = 0; r2 < numbers.size(); ++r2) {
+        const std::optional<StatedUnit> as = written[r2] ? unit_as(*written[r2], dims) : std::nullopt;
+        if (!as) continue;
+        if (one && (one->text != as->text || one->factor != as->factor)) several = true;
+        one = as;
+        // Of the size of one written in it: "track 1500" beside "0.55 m"
+        // is in another unit the writer left out.
+        const double ratio = std::fabs(t[numbers[r]].value / t[numbers[r2]].value);
+        near = near || (ratio >= 1.0 / kCarriedSpread && ratio <= kCarriedSpread);
+      }
+      best = score;
+      unit = several || !near ? std::nullopt : one;
+    }
+    if (!unit || best < kNumberMargin * pure) continue;
+    unit->tokens = 0;
+    units[r] = unit;
+    out[r] = true;
+  }
+  return out;
 }
 
 // A network written in brackets ("roads [A-B 4, B-C 2]") goes to the
@@ -760,6 +820,7 @@ void read_numbers(ReadingState& s) {
   std::vector<WordSet> output_labels;
   for (const model::OutputSpec& o : s.procedure.outputs) output_labels.push_back(s.output_words(o));
 
+  const std::vector<bool> carried = carry_units(s, numbers, units, words, inputs, labels);
   ScoreMatrix m(numbers.size(), std::vector<float>(inputs.size(), 0.0f));
   for (size_t r = 0; r < numbers.size(); ++r) {
     for (size_t c = 0; c < inputs.size(); ++c) {
@@ -1098,6 +1159,7 @@ void read_numbers(ReadingState& s) {
     const QuestionToken& num = t[numbers[r]];
     if (const std::optional<StatedUnit> u = s.dimensional(in) ? unit_of_kind(r, in.kind) : std::nullopt) {
       s.bind(in.symbol, engine::EngineValue(quantity_text(num, *u)));
+      if (carried[r]) s.reading.said.emplace_back(in.symbol, num.text + " in " + u->written + ", the unit of the question's other values of its kind");
     } else if (const std::optional<double> factor = meaning_factor(r, in)) {
       s.bind(in.symbol, engine::EngineValue(num::round_sig(num.value * *factor, 12)));
     } else if (const std::optional<double> parts = units[r] ? parts_per_one(*units[r]) : std::nullopt) {

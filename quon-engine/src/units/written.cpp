@@ -15,6 +15,7 @@ namespace {
 constexpr double kPound = 0.45359237;  // kg
 constexpr double kKnot = 1.852;        // km/h: one nautical mile an hour
 constexpr double kInch = 1.0 / 12.0;   // ft
+constexpr double kPoundForce = 4.4482216152605;  // N: a pound of mass under standard gravity
 
 // Vehicles counted in a rate, a density or a total are a count: "veh/h" is
 // "1/h", a rate per lane is the lane's rate, and "veh·h" (vehicle-hours) is
@@ -57,6 +58,14 @@ constexpr WrittenUnit kWrittenUnits[] = {
     {"fps", "ft/s", 1.0},      {"buses/hr", "1/h", 1.0},   {"cars/h", "1/h", 1.0},
     {"cars/hr", "1/h", 1.0},   {"vehicles/hr", "1/h", 1.0}, {"veh/hour", "1/h", 1.0},
     {"trucks/h", "1/h", 1.0},  {"trucks/hr", "1/h", 1.0},  {"buses/h", "1/h", 1.0},
+    {"veh/hr/ln", "1/h", 1.0}, {"veh/hr/lane", "1/h", 1.0}, {"veh/ln/h", "1/h", 1.0},
+    {"vplph", "1/h", 1.0},     {"pc/hr", "1/h", 1.0},      {"pc/hr/ln", "1/h", 1.0},
+    {"pcu/hr", "1/h", 1.0},    {"pcu/h/ln", "1/h", 1.0},   {"vehicles/hour", "1/h", 1.0},
+    {"vehicles/day", "1/day", 1.0}, {"trains/hr", "1/h", 1.0}, {"passengers/h", "1/h", 1.0},
+    {"veh/mile", "1/mi", 1.0}, {"veh/mi/lane", "1/mi", 1.0}, {"pcu/km/ln", "1/km", 1.0},
+    {"cars/km", "1/km", 1.0},  {"cars/mi", "1/mi", 1.0},   {"km/hour", "km/h", 1.0},
+    {"miles/hour", "mi/h", 1.0}, {"feet/second", "ft/s", 1.0}, {"ft/sec/sec", "ft/s^2", 1.0},
+    {"lbf", "N", kPoundForce}, {"kip", "kN", kPoundForce}, {"kips", "kN", kPoundForce},
     {"lbs", "kg", kPound},     {"vehicles/h", "1/h", 1.0}, {"vehicles per hour", "1/h", 1.0},
     {"veh per hour", "1/h", 1.0}, {"cars per hour", "1/h", 1.0}, {"vehicles per minute", "1/min", 1.0},
     {kGravities, "m/s^2", kStandardGravity},

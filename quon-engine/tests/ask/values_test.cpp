@@ -73,6 +73,8 @@ TEST(StatedValues, UnitAfterNumber) {
       // speeds and rates as the trade writes them
       {"66 fps", "ft/s/1"},
       {"about 35 cars/hr", "1/h/3"},
+      {"1700 pc/hr/ln", "1/h/5"},  // a flow, never picocoulombs
+      {"12 kips", "kN/1"},
   };
   for (const auto& [text, want] : cases) EXPECT_EQ(unit_after(text), want) << text;
   const ask::Tokens t = ask::tokenize("36 km/h");
