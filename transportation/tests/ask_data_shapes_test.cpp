@@ -141,6 +141,11 @@ const Solved kSolved[] = {
      R"({"speeds":[64.37376,70.811136,75.639168,69.201792]})"},
     {"Time-mean and space-mean speed of these spot speeds, in mph: 50, 58, 47, 61", "time_and_space_mean_speed",
      R"({"speeds":[80.4672,93.341952,75.639168,98.169984]})"},
+    {"Space-mean and time-mean speeds of the radar readings, km/h: 71, 88, 64, 93", "time_and_space_mean_speed",
+     R"({"speeds":[71,88,64,93]})"},
+    // a count of the places of a network is no value
+    {"Travel time skim for 3 zones: links 1-2 5 km, 2-3 8 km, 1-3 10 km; speeds 50, 40, 80 km/h", "travel_time_skim",
+     R"({"roads":"1-2 5, 2-3 8, 1-3 10","speeds":[50,40,80]})"},
     // matrices in prose
     {"Doubly constrained gravity model, beta 0.12, productions 300, 500 and 200, attractions 400, 400 and 200, travel "
      "times 3, 9 and 14 from zone 1, 9, 4 and 8 from zone 2, and 14, 8 and 5 from zone 3 (min)",
@@ -266,6 +271,15 @@ const Solved kNests[] = {
      "nested_logit", R"({"V":[-0.6,-1.1,-0.8],"nest":[1,2,2],"lam":[1.0,0.65]})"},
     {"Nested logit: car -0.3, bus -1.0, tram -0.9; the car goes alone, and bus and tram in nest 2 (theta 0.7)",
      "nested_logit", R"({"V":[-0.3,-1.0,-0.9],"nest":[1,2,2],"lam":[1.0,0.7]})"},
+    // the nest written before what it holds
+    {"Nested logit: the road nest (lambda 0.75) holds car -0.3 and van -0.9; the rail nest (lambda 0.4) holds tram "
+     "-1.1 and metro -0.6.",
+     "nested_logit", R"({"V":[-0.3,-0.9,-1.1,-0.6],"nest":[1,1,2,2],"lam":[0.75,0.4]})"},
+    {"Nested logit. Nest 1: walk 0.2. Nest 2: bus -0.8, tram -0.5 (theta 0.45).", "nested_logit",
+     R"({"V":[0.2,-0.8,-0.5],"nest":[1,2,2],"lam":[1.0,0.45]})"},
+    {"Nested logit: bike -0.1 and walk 0.4 in nest A, taxi -1.2 and car -0.3 in nest B; theta 0.9 for nest A and "
+     "0.6 for nest B",
+     "nested_logit", R"({"V":[-0.1,0.4,-1.2,-0.3],"nest":[1,1,2,2],"lam":[0.9,0.6]})"},
     // the lists as lists still read
     {"Nested logit probabilities with utilities -0.3, -1.0, -0.6, nest numbers 1, 2, 2 and nest parameters 1.0 and "
      "0.55",
@@ -283,6 +297,8 @@ const Unsure kNestsOpen[] = {
     // an alternative in no nest
     {"Nested logit: car -0.3, bus -1.0 and tram -0.9, with bus and tram in the transit nest (theta 0.7)",
      "one nest only"},
+    // a nest that holds nothing
+    {"Nested logit: car -0.3 and bus -1.0 in nest 1 (theta 0.7); nest 2 holds nothing", "no alternative is written"},
     // a parameter whose nest the words do not name
     {"Nested logit: car -0.3 alone in nest 1, bus -1.0 and tram -0.9 in nest 2; theta 0.7 for the ferry nest",
      "which nest the parameter 0.7"},

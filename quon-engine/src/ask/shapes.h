@@ -61,6 +61,7 @@ struct DataList {
   size_t first = 0, end = 0;
   std::vector<std::string> labels;  // one per item when each is labelled ("car -0.9"), else none
   bool currency = false;            // amounts of money ("$3.50, $1.75", "4.50, 2.00 GBP"): no unit to convert
+  std::optional<size_t> unit_first;  // where a unit written before the list begins ("speeds (mph): ...")
 };
 
 // Every shape of the question, each list in the order written. Tokens
@@ -91,6 +92,7 @@ struct ShapeWords {
   WordSet nest_parameters;  // "theta", "lambda", "dissimilarity", as written
   WordSet own_nest;         // "alone", "own": an alternative in a nest of its own
   WordSet nest_membership;  // "in", "sharing": the words that put alternatives in a nest
+  WordSet nest_holds;       // "holds", "contains": a nest written before the alternatives it holds
   // Names of alternatives of two words or more ("drive alone", "light
   // rail"), each cut into its lower-case words.
   std::vector<std::vector<std::string>> alternative_phrases;

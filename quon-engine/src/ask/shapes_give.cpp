@@ -54,6 +54,7 @@ const ShapeWords& shape_words(const model::Model& model) {
   read("nest_parameters", out->nest_parameters, false);
   read("own_nest", out->own_nest, false);
   read("nest_membership", out->nest_membership, false);
+  read("nest_holds", out->nest_holds, false);
   if (const json::Value* phrases = list_of("alternative_phrases")) {
     for (const json::Value& w : phrases->items()) {
       if (!w.is_string()) continue;
@@ -486,6 +487,10 @@ void give_lists_read(ReadingState& s, std::vector<DataList> lists, const std::ve
     }
     // Its labels and currency are part of the data.
     if (!l.labels.empty() || l.currency) take(s, l.first, l.end, true);
+    // A unit written before the list ("km/h: 84, 93") is no division asked.
+    if (l.unit_first) {
+      for (size_t k = *l.unit_first; k < l.first; ++k) s.in_unit[k] = true;
+    }
     ++s.reading.stated;
     for (const DataNumber& n : l.items) s.used[n.at] = true;
     if (placed[r]) continue;
@@ -663,6 +668,25 @@ void give_two_item_lists(ReadingState& s) {
 
 }  // namespace
 
+// The places a network written as "A-B 3, B-C 4" joins (as links_text
+// writes it: places hold no space, dash or comma).
+size_t place_count(const std::string& links) {
+  WordSet places;
+  for (size_t from = 0; from < links.size();) {
+    size_t to = links.find(", ", from);
+    if (to == std::string::npos) to = links.size();
+    const std::string link = links.substr(from, to - from);
+    const std::string ends = link.substr(0, link.find(' '));
+    const size_t dash = ends.find('-');
+    if (dash != std::string::npos) {
+      places.insert(ends.substr(0, dash));
+      places.insert(ends.substr(dash + 1));
+    }
+    from = to + 2;
+  }
+  return places.size();
+}
+
 // "capacity of each interval (veh), or one value for all", "service times
 // in s (one per arrival, or one for all)".
 bool takes_one_for_all(const model::InputSpec& in) {
@@ -692,6 +716,12 @@ void read_counts_and_single_lists(ReadingState& s) {
   for (const auto& [at, list] : s.lists) lengths.push_back(list.items().size());
   for (const auto& [symbol, value] : s.bound) {
     if (const json::Value* j = std::get_if<json::Value>(&value); j != nullptr && j->is_array()) lengths.push_back(j->items().size());
+  }
+  // The places of a network ("a skim for 4 zones" of links 1-2, 2-3, 3-4).
+  for (const model::InputSpec& in : s.procedure.inputs) {
+    const auto it = s.bound.find(in.symbol);
+    if (in.type != "edges" || it == s.bound.end()) continue;
+    if (const std::string* links = std::get_if<std::string>(&it->second)) lengths.push_back(place_count(*links));
   }
   for (size_t k = 0; k + 1 < t.size(); ++k) {
     // A count of items is a small whole number; a huge one would not even

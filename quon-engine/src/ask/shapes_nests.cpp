@@ -16,6 +16,7 @@
 // nest of one alternative without a parameter takes 1, which does not
 // change its share; any other gap is a note and leaves the nests unread.
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -74,6 +75,9 @@ struct Nest {
   std::vector<size_t> members;  // alternatives, in the order written
   std::optional<double> parameter;
   std::string label;  // how a note names it
+  // The clause of a nest written before what it holds ("nest 2: bus -1.3,
+  // rail -0.9 (theta 0.5)"): a parameter in it is the nest's.
+  size_t clause_from = 0, clause_end = 0;
 };
 
 struct Parameter {
@@ -89,7 +93,8 @@ struct Mention {
   WordSet names;
   std::optional<std::string> number;
   std::string label;
-  bool puts = false;  // "in the auto nest", "sharing a PT nest": alternatives go into it
+  bool puts = false;   // "in the auto nest", "sharing a PT nest": alternatives go into it
+  bool holds = false;  // "the auto nest (lambda 0.7) holds car and taxi", "nest 2: bus, rail"
 };
 
 class NestReader {
@@ -107,6 +112,7 @@ class NestReader {
   std::vector<Mention> mentions_;
   std::vector<Parameter> params_;
   std::vector<size_t> owns_;  // positions of "alone", "own"
+  std::vector<size_t> holds_marks_;  // the ":" or "holds" after a nest that holds what follows
   std::vector<Nest> nests_;
 
   bool word(size_t k) const { return k < t_.size() && t_[k].kind == TokenKind::Word; }
@@ -117,7 +123,8 @@ class NestReader {
   bool nest_word(size_t k) const { return word(k) && w_.nests.contains(t_[k].lower); }
   bool marker(size_t k) const {
     return word(k) && (w_.nests.contains(t_[k].lower) || w_.nest_parameters.contains(t_[k].lower) ||
-                       w_.own_nest.contains(t_[k].lower) || w_.nest_membership.contains(t_[k].lower));
+                       w_.own_nest.contains(t_[k].lower) || w_.nest_membership.contains(t_[k].lower) ||
+                       w_.nest_holds.contains(t_[k].lower));
   }
   // A word that may be part of a name: no stop word and no word of nests.
   bool name_word(size_t k) const {
@@ -127,6 +134,10 @@ class NestReader {
   bool utility_mark(size_t k) const {
     static const std::string utility = normalize_word("utility");
     return word(k) && (t_[k].lower == "v" || t_[k].lower == "u" || normalize_word(t_[k].lower) == utility);
+  }
+  // The letter that names a nest ("nest A").
+  bool nest_letter(size_t k) const {
+    return word(k) && t_[k].text.size() == 1 && std::isupper(static_cast<unsigned char>(t_[k].text[0]));
   }
   bool clause_end(size_t k) const { return is(k, ";") || is(k, ".") || is(k, "?") || is(k, "!"); }
 
@@ -157,6 +168,10 @@ void NestReader::find_mentions() {
       m.number = t_[k + 1].text;
       m.names.insert(t_[k + 1].text);
       m.end = k + 2;
+    } else if (!taken_[k + 1] && nest_letter(k + 1)) {
+      // "nest A", "nest B"
+      m.names.insert(t_[k + 1].lower);
+      m.end = k + 2;
     }
     std::vector<std::string> before;
     for (size_t p = k; p-- > 0 && k - p <= 3 && name_word(p);) {
@@ -170,6 +185,17 @@ void NestReader::find_mentions() {
       --p;
     }
     m.puts = p > 0 && word(p - 1) && w_.nest_membership.contains(t_[p - 1].lower);
+    // The alternatives after it in its clause: past its parameter in
+    // brackets, a colon or a word that says the nest holds them.
+    size_t q = m.end;
+    if (is(q, "(")) {
+      while (q < t_.size() && q < m.end + 8 && !is(q, ")")) ++q;
+      q = is(q, ")") ? q + 1 : m.end;
+    }
+    if (!m.puts && (is(q, ":") || (word(q) && w_.nest_holds.contains(t_[q].lower)))) {
+      m.holds = true;
+      holds_marks_.push_back(q);
+    }
     for (const std::string& b : before) m.label += b + " ";
     m.label += t_[k].text;
     if (m.number) m.label += " " + *m.number;
@@ -178,6 +204,7 @@ void NestReader::find_mentions() {
   for (const Mention& m : mentions_) {
     for (size_t q = m.from; q < m.end; ++q) taken_[q] = true;
   }
+  for (const size_t q : holds_marks_) taken_[q] = true;
 }
 
 // The nest written right after a parameter, from k: "for the car nest",
@@ -195,6 +222,8 @@ std::vector<std::string> NestReader::nest_after(size_t& k) const {
       out.push_back(t_[p].lower);
       if (p + 1 < t_.size() && t_[p + 1].kind == TokenKind::Number && t_[p + 1].value == std::trunc(t_[p + 1].value)) {
         out.push_back(t_[++p].text);
+      } else if (nest_letter(p + 1)) {
+        out.push_back(t_[++p].lower);
       }
       ++p;
       break;
@@ -366,8 +395,11 @@ bool NestReader::build_nests() {
   for (size_t i = 0; i < owns_.size(); ++i) steps.push_back({owns_[i], 'o', i, owns_[i] + 1});
   for (size_t i = 0; i < mentions_.size(); ++i) {
     if (mentions_[i].puts) steps.push_back({mentions_[i].word, 'm', i, mentions_[i].end});
+    if (mentions_[i].holds) steps.push_back({mentions_[i].word, 'h', i, mentions_[i].end});
   }
   std::sort(steps.begin(), steps.end(), [](const Step& x, const Step& y) { return x.at < y.at; });
+  std::optional<size_t> filling;  // the nest that holds the alternatives after it in its clause
+  size_t filling_end = 0;
   std::vector<size_t> waiting;
   size_t waiting_end = 0;         // past the last alternative that waits
   std::optional<size_t> unnamed;  // a nest of its own that the next mention may name ("alone in nest 1")
@@ -388,6 +420,27 @@ bool NestReader::build_nests() {
     return false;
   };
   for (const Step& step : steps) {
+    if (step.kind == 'a' && filling && step.at < filling_end) {
+      if (alts_[step.index].nest) return twice(step.index);
+      alts_[step.index].nest = *filling;
+      nests_[*filling].members.push_back(step.index);
+      continue;
+    }
+    if (step.kind == 'h') {
+      const Mention& m = mentions_[step.index];
+      Nest n;
+      n.names = m.names;
+      n.number = m.number;
+      n.label = "the " + m.label;
+      nests_.push_back(std::move(n));
+      filling = nests_.size() - 1;
+      filling_end = m.end;
+      while (filling_end < t_.size() && !clause_end(filling_end) && !nest_word(filling_end)) ++filling_end;
+      nests_.back().clause_from = m.word;
+      nests_.back().clause_end = filling_end;
+      unnamed.reset();
+      continue;
+    }
     if (step.kind == 'a') {
       if (alts_[step.index].own && !by_name) {
         unnamed = open_nest({step.index});
@@ -431,6 +484,12 @@ bool NestReader::build_nests() {
       nests_[n].label = "the " + m.label;
     }
   }
+  for (const Nest& n : nests_) {
+    if (n.members.empty()) {
+      s_.note("no alternative is written in " + n.label);
+      return false;
+    }
+  }
   for (size_t a = 0; a < alts_.size(); ++a) {
     if (alts_[a].nest) continue;
     s_.note("which nest " + alts_[a].name + " is in is not written: say 'in nest 1', 'in the transit nest' or 'alone'");
@@ -472,6 +531,10 @@ bool NestReader::place_parameters() {
         s_.note("which nest the parameter " + t_[p.at].text + " is for is not clear from the words after it");
         return false;
       }
+    } else if (const auto in = std::find_if(nests_.begin(), nests_.end(),
+                                            [&](const Nest& x) { return x.clause_from < p.at && p.at < x.clause_end; });
+               in != nests_.end()) {
+      n = static_cast<size_t>(in - nests_.begin());
     } else {
       // The nest or the alternative of a nest of its own that the parameter
       // follows in its clause: "in the auto nest (theta 0.6)", "car on its
@@ -486,8 +549,9 @@ bool NestReader::place_parameters() {
         }
         const auto m = std::find_if(mentions_.begin(), mentions_.end(), [&](const Mention& x) { return x.word == k; });
         if (m != mentions_.end()) {
-          if (m->puts) last = nest_named(std::vector<std::string>(m->names.begin(), m->names.end()));
-          if (!last && m->puts) {
+          const bool defines = m->puts || m->holds;
+          if (defines) last = nest_named(std::vector<std::string>(m->names.begin(), m->names.end()));
+          if (!last && defines) {
             for (size_t i = 0; i < nests_.size(); ++i) {
               if (nests_[i].names == m->names) last = i;
             }
@@ -584,7 +648,7 @@ void NestReader::read(const NestInputs& inputs) {
   find_parameters();
   find_alternatives();
   // Nests need a word that puts alternatives in them.
-  const bool puts = std::any_of(mentions_.begin(), mentions_.end(), [](const Mention& m) { return m.puts; }) ||
+  const bool puts = std::any_of(mentions_.begin(), mentions_.end(), [](const Mention& m) { return m.puts || m.holds; }) ||
                     !owns_.empty() || std::any_of(alts_.begin(), alts_.end(), [](const Alternative& a) { return a.own; });
   if (alts_.size() < 2 || !puts) return;
   // From here on the numbers are the nests' data, read or not.

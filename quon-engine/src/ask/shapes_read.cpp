@@ -509,7 +509,8 @@ std::optional<DataList> unit_first_list(Cursor& c, size_t k) {
   }
   if (list.items.size() < 2) return std::nullopt;
   list.unit = std::move(unit);
-  c.take(from > 0 && c.is(from - 1, "(") ? from - 1 : from, list.end);
+  list.unit_first = from > 0 && c.is(from - 1, "(") ? from - 1 : from;
+  c.take(*list.unit_first, list.end);
   return list;
 }
 
