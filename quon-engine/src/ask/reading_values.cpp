@@ -67,20 +67,36 @@ std::optional<json::Value> scaled(const json::Value& list, double factor) {
   return out;
 }
 
+bool all_finite(const json::Value& list) {
+  return std::all_of(list.items().begin(), list.items().end(), [](const json::Value& item) {
+    return item.is_array() ? all_finite(item) : finite_number(item).has_value();
+  });
+}
+
+// The factor that puts list r in the unit input `in` takes (1 when it is
+// taken as written), or nothing when the input does not take it. Asked of
+// every list and input: it reads the list's shape, never copies it.
+std::optional<double> list_factor(const ReadingState& s, size_t r, const model::InputSpec& in) {
+  if (!list_fits(s.lists[r].second, in)) return std::nullopt;
+  const std::optional<StatedUnit>& written = s.list_units[r];
+  if (!written) return 1.0;
+  const std::optional<units::Unit> wanted = meaning_unit(in.meaning);
+  if (!wanted) return is_dimensionless(written->unit) && written->unit.scale != 1.0 ? std::nullopt : std::optional(1.0);
+  if (wanted->dim != written->unit.dim) return std::nullopt;
+  if (wanted->scale == written->unit.scale) return 1.0;
+  // Only finite numbers are put in another unit (see `scaled`).
+  if (!all_finite(s.lists[r].second)) return std::nullopt;
+  return written->unit.scale / wanted->scale;
+}
+
 // List r as input `in` takes it: numbers written with a unit are put in the
 // unit the input's meaning names ("45, 52 and 60 mph" for speeds in km/h);
 // nothing when the unit is of another kind than the meaning's.
 std::optional<json::Value> list_for(const ReadingState& s, size_t r, const model::InputSpec& in) {
-  const json::Value& list = s.lists[r].second;
-  if (!list_fits(list, in)) return std::nullopt;
-  const std::optional<StatedUnit>& written = s.list_units[r];
-  if (!written) return list;
-  const std::optional<units::Unit> wanted = meaning_unit(in.meaning);
-  if (!wanted) return is_dimensionless(written->unit) && written->unit.scale != 1.0 ? std::nullopt
-                                                                                   : std::optional<json::Value>(list);
-  if (wanted->dim != written->unit.dim) return std::nullopt;
-  if (wanted->scale == written->unit.scale) return list;
-  return scaled(list, written->unit.scale / wanted->scale);
+  const std::optional<double> factor = list_factor(s, r, in);
+  if (!factor) return std::nullopt;
+  if (*factor == 1.0) return s.lists[r].second;
+  return scaled(s.lists[r].second, *factor);
 }
 
 // Words that open the phrase of a value: "on a 300 ft radius", "at 80
@@ -496,7 +512,7 @@ void give_lists(ReadingState& s) {
     for (size_t r = 0; r < s.lists.size(); ++r) {
       const std::vector<WeightedWord> words = list_words(s, s.lists[r].first);
       for (size_t c = 0; c < open.size(); ++c) {
-        if (list_for(s, r, *open[c])) m[r][c] = label_score(words, labels[c], s.index.word_weights);
+        if (list_factor(s, r, *open[c])) m[r][c] = label_score(words, labels[c], s.index.word_weights);
       }
     }
     // The lists that the words place are placed.
@@ -519,7 +535,7 @@ void give_lists(ReadingState& s) {
         ++k;
         continue;
       }
-      if (list_for(s, r, *open[k])) {
+      if (list_factor(s, r, *open[k])) {
         by_order[r] = k++;
         break;
       }
@@ -1204,7 +1220,9 @@ void collect_inputs(ReadingState& s) {
   };
   for (const model::InputSpec& in : s.procedure.inputs) {
     if (const auto it = s.bound.find(in.symbol); it != s.bound.end()) {
-      s.reading.inputs.emplace_back(in.symbol, it->second);
+      // The reading takes the value over: the phases after this one ask
+      // only which inputs are bound, and a list is not copied again.
+      s.reading.inputs.emplace_back(in.symbol, std::move(it->second));
       continue;
     }
     if (in.required) {

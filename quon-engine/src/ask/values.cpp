@@ -2,6 +2,7 @@
 #include "ask/values.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <unordered_set>
 
@@ -215,7 +216,9 @@ std::vector<bool> unit_token_flags(const Tokens& t) {
   return out;
 }
 
-std::optional<json::Value> parse_group(std::string_view text) {
+namespace {
+
+std::optional<json::Value> read_group(std::string_view text) {
   std::string s(py::trim_space(text));
   if (s.size() >= 2 && s.front() == '(' && s.back() == ')') {
     s.front() = '[';
@@ -232,6 +235,28 @@ std::optional<json::Value> parse_group(std::string_view text) {
     if (!is_numeric_item(item, 0)) return std::nullopt;
   }
   return v;
+}
+
+}  // namespace
+
+std::optional<json::Value> parse_group(std::string_view text) {
+  // The reader asks for the lists of one question again for every
+  // capability it reads the question as, and in several phases of each: a
+  // list is read once, and the last few readings are kept for the thread.
+  struct Kept {
+    std::string text;
+    std::optional<json::Value> list;
+  };
+  constexpr size_t kKept = 4;
+  thread_local std::array<Kept, kKept> kept;
+  thread_local size_t next = 0;
+  for (const Kept& k : kept) {
+    if (!k.text.empty() && k.text == text) return k.list;
+  }
+  std::optional<json::Value> list = read_group(text);
+  kept[next] = Kept{std::string(text), list};
+  next = (next + 1) % kKept;
+  return list;
 }
 
 bool is_numeric_item(const json::Value& item, int level) {
