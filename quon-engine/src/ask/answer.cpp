@@ -131,16 +131,20 @@ ReaderAnswer solved_answer(const model::Model& model, const Reading& reading, st
   json::Value inputs = json::Value::object();
   for (const auto& [symbol, value] : reading.inputs) set_member(inputs, symbol, engine_value_to_json(value));
   const json::Value target = reading.target ? json::Value::string(*reading.target) : json::Value();
-  json::Value request = json::Value::object({{"key", json::Value::string(reading.key)},
-                                             {"inputs", inputs},
-                                             {"target", formula ? target : json::Value()}});
-  ReaderAnswer out = json::Value::object({{"capability", json::Value::string(reading.key)},
-                                          {"name", json::Value::string(name)},
-                                          {"kind", json::Value::string(cap_kind)},
-                                          {"inputs", inputs},
-                                          {"target", target},
-                                          {"request", std::move(request)},
-                                          {"reading", json::Value::string(std::string(kind))}});
+  // Built member by member: a braced list of members copies each value
+  // twice, and the inputs may hold a long list.
+  json::Value request = json::Value::object();
+  request.add("key", json::Value::string(reading.key));
+  request.add("inputs", inputs);
+  request.add("target", formula ? target : json::Value());
+  ReaderAnswer out = json::Value::object();
+  out.add("capability", json::Value::string(reading.key));
+  out.add("name", json::Value::string(name));
+  out.add("kind", json::Value::string(cap_kind));
+  out.add("inputs", std::move(inputs));
+  out.add("target", target);
+  out.add("request", std::move(request));
+  out.add("reading", json::Value::string(std::string(kind)));
   if (!alts.items().empty()) out.add("alternatives", std::move(alts));
   // How the words gave a value ("said as 'from rest'"), shown beside it.
   if (!reading.said.empty()) {
