@@ -17,6 +17,7 @@
 #include "ask/match.h"
 #include "ask/reading.h"
 #include "ask/search.h"
+#include "ask/spelling.h"
 #include "ask/terms.h"
 #include "ask/words.h"
 #include "model/record.h"
@@ -286,12 +287,13 @@ ReaderAnswer ask(const model::Model& model, std::string_view question) {
   if (char_count(question) > kMaxQuestionChars) {
     return failure("INVALID_INPUT", "The question is longer than " + std::to_string(kMaxQuestionChars) + " characters.");
   }
-  const Tokens tokens = tokenize(question);
+  Tokens tokens = tokenize(question);
   if (tokens.size() >= kMaxTokens) return failure("INVALID_INPUT", "The question is too long to read.");
   if (tokens.empty()) return failure("UNRECOGNIZED_FORMAT", "Type a question, e.g. one of the documented examples.");
 
   const std::shared_ptr<const ReaderIndex> shared = reader_index(model);
   const ReaderIndex& index = *shared;
+  correct_slips(tokens, index);
   const auto [from, to] = core_span(tokens);
   const TokenSpan core(tokens.data() + from, to - from);
   if (std::optional<ReaderAnswer> a = form_answer(model, index, tokens, core)) return std::move(*a);

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "ask/reading.h"
+#include "ask/spelling.h"
 #include "ask/words.h"
 #include "model/record.h"
 #include "text/unicode.h"
@@ -115,6 +116,7 @@ ReaderIndex build_index(const model::Model& model) {
   add_model_names(ix.field_words, ix.cues);
   for (const model::Procedure& p : model.procedures) ix.name_words.emplace(p.key, distinctive_words(p.name));
   ix.value_words = build_value_words(model);
+  ix.written = written_words(model);
   for (const model::Relation& r : model.relations) ix.entries.push_back(relation_entry(r));
   for (const model::Procedure& p : model.procedures) {
     ix.entries.push_back(procedure_entry(p, ix.field_words.of(p.key)));

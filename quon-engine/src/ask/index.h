@@ -79,6 +79,8 @@ struct ReaderIndex {
   std::unordered_map<std::string, QuantityLabels> quantity_labels;  // by procedure key
   // The distinctive words of each procedure's name (see distinctive_words), by key.
   std::unordered_map<std::string, WordSet> name_words;
+  // The model's words as written, for the slips of typing (written_words).
+  std::vector<std::string> written;
 
   // Derived at build time so that a search does no text work per entry:
   // per vocabulary word its weight, its length in characters and the entries that hold it; per entry

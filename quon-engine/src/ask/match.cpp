@@ -230,26 +230,41 @@ std::vector<std::string> phrase_words(std::string_view phrase) {
   return out;
 }
 
-// Without an asking word, a question that ends in "?" asks in its last
-// segment when that segment states no value: "..., duration 45 min. Total
-// delay?", "crest curve L = 600 ft: available sight distance?". The
-// segment's start and its "?", or nothing.
+// An arrow between the data and the request ("... kj 185 veh/km -> max
+// flow?") reads as "find"; one typed as "->" or "=>" ends at its ">".
+static bool is_arrow(const Tokens& tokens, size_t i) {
+  const QuestionToken& t = tokens[i];
+  if (t.kind != TokenKind::Symbol) return false;
+  if (t.text == "\u2192" || t.text == "\u21D2") return true;
+  return t.text == ">" && i > 0 && tokens[i - 1].kind == TokenKind::Symbol &&
+         (tokens[i - 1].text == "-" || tokens[i - 1].text == "=");
+}
+
+// Without an asking word, a question asks in its last segment when that
+// segment states no value and either ends in "?" ("..., duration 45 min.
+// Total delay?", "crest curve L = 600 ft: available sight distance?") or
+// follows an arrow or a dash ("... 2,400 veh/h - both speeds"). The
+// segment's start and its end, or nothing.
 static std::optional<std::pair<size_t, size_t>> asked_segment(const Tokens& tokens) {
   size_t q = tokens.size();
   while (q > 0 && tokens[q - 1].kind == TokenKind::Symbol && tokens[q - 1].text != "?") --q;
-  if (q == 0 || tokens[q - 1].text != "?") return std::nullopt;
-  size_t end = q - 1;
+  const bool asked = q > 0 && tokens[q - 1].text == "?";
+  size_t end = asked ? q - 1 : q;
   while (true) {
     size_t start = end;
-    bool words = false;
+    bool words = false, marked = false;
     while (start > 0) {
       const QuestionToken& t = tokens[start - 1];
-      if (t.kind == TokenKind::Symbol && (t.text == ":" || t.text == "," || is_dash(tokens, start - 1) || is_clause_end(t))) break;
+      if (is_arrow(tokens, start - 1) || is_dash(tokens, start - 1)) {
+        marked = true;
+        break;
+      }
+      if (t.kind == TokenKind::Symbol && (t.text == ":" || t.text == "," || is_clause_end(t))) break;
       if (t.kind == TokenKind::Number || t.kind == TokenKind::Group) return std::nullopt;
       words = words || t.kind == TokenKind::Word;
       --start;
     }
-    if (start == 0 || !words) return std::nullopt;
+    if (start == 0 || !words || (!asked && !marked)) return std::nullopt;
     // "Distance to stop, no reaction time?": a segment that denies states a
     // condition; the one before it asks.
     if (!in(kDenials, tokens[start].lower) || is_clause_end(tokens[start - 1])) return std::make_pair(start, end);

@@ -51,6 +51,8 @@ Phrase read_phrase(const Tokens& tokens, size_t start, size_t end) {
       return out;
     }
     std::string w = without_apostrophes(t.lower);
+    // "w/" and "w/o" are "with" and "without".
+    if (w == "w" && i + 1 < end && tokens[i + 1].text == "/") break;
     if (out.head.empty()) {
       if (in(kFillers, w)) continue;
     } else if (in(kStops, w)) {

@@ -33,10 +33,6 @@ constexpr size_t kMaxSiblings = 64;
 // least this much; its sample questions and method weigh less.
 constexpr float kOwnFieldWeight = 1.5f;
 
-bool is_arithmetic_symbol(const QuestionToken& t) {
-  return t.kind == TokenKind::Symbol && (t.text == "/" || t.text == "+" || t.text == "*" || t.text == "|");
-}
-
 bool content(std::string_view w) { return !is_stop_word(w) && !is_list_noun(w); }
 
 void insert_all(WordSet& set, const std::vector<std::string>& words) { set.insert(words.begin(), words.end()); }
@@ -133,6 +129,22 @@ void read_target_phase(ReadingState& s) {
     }
   }
   if (const auto piece = missing_piece(head, said)) {
+    // "Resistance" said alone is the total one: of the results of that name,
+    // the one whose other words only ask ("total", "overall") is meant.
+    if (!head.empty()) {
+      const std::string noun = normalize_word(head.back());
+      for (const model::OutputSpec& other : p.outputs) {
+        if (&other == o) continue;
+        const std::vector<std::string> h = head_of(other.meaning);
+        if (h.empty() || normalize_word(h.back()) != noun || !s.question_words.contains(noun)) continue;
+        const bool plain =
+            std::all_of(h.begin(), h.end() - 1, [&](const std::string& w) { return s.neutral(normalize_word(w)); });
+        if (plain) {
+          s.reading.target = other.symbol;
+          return;
+        }
+      }
+    }
     s.note("the result is the '" + written_form(*piece, head) + "' one, which the question does not say");
   }
 }
@@ -197,16 +209,13 @@ void foreign_words_phase(ReadingState& s) {
   }
   const std::vector<bool>& in_unit = s.in_unit;
   const auto [a, e] = ask_clause(t);
-  // "v/s", "v/c": a ratio written by its letters names a quantity, it asks
-  // for no division.
-  auto ratio_name = [&](size_t i) {
-    return t[i].text == "/" && i > 0 && i + 1 < t.size() && t[i - 1].kind == TokenKind::Word &&
-           t[i + 1].kind == TokenKind::Word && char_count(t[i - 1].text) == 1 && char_count(t[i + 1].text) == 1;
-  };
+  // The symbols "/", "+" and "*" between the words of a request join what
+  // it asks for ("front/rear loads", "time + distance", "w/ 8 % super"), as
+  // "and", "or" and "with" would; a request for arithmetic is made in words
+  // ("the sum of", "divided by"), which the word checks below read.
   for (size_t i = a; i < e && i < t.size(); ++i) {
     // Words read as a value ("to a stop") ask for nothing.
     if (in_unit[i] || s.used[i]) continue;
-    if (is_arithmetic_symbol(t[i]) && !ratio_name(i)) return note(t[i].text);
     if (t[i].kind != TokenKind::Word) continue;
     const bool abbreviation = is_abbreviation(t[i], false);
     for (const std::string& piece : hyphen_pieces_normal(without_apostrophes(t[i].lower))) {
@@ -433,9 +442,18 @@ void asked_phases(ReadingState& s) {
   }
   s.reading.foreign = named && ((!ours && !s.reading.target) || asks_an_input(s, asked.head));
   s.asks_unknown = named && asks_unknown(s, asked.head);
+  // The symbols of its results name them ("-> vf kj qmax").
+  WordSet symbols;
+  for (const model::OutputSpec& o : p.outputs) {
+    symbols.insert(normalize_word(py::to_lower(o.symbol)));
+    if (const QuantityWords* q = s.words_of(o)) {
+      for (const std::string& x : q->symbols) symbols.insert(normalize_word(x));
+    }
+  }
   for (const std::string& h : asked.head) {
     const std::string w = normalize_word(h);
     if (!content(w) || s.neutral(w)) continue;
+    if (symbols.contains(w)) continue;
     // A short word of the capability's own name is no symbol ("Erlang B").
     if (char_count(w) < 3 && !c.contains(w)) {
       s.note("the asked quantity is written as the symbol '" + w + "'");
@@ -471,23 +489,28 @@ void asked_phases(ReadingState& s) {
   }
 }
 
-// The question is mostly not about this capability: more than half of the
-// values it states are strays (neither placed nor written right beside a
-// word of one of its inputs: a value the reader could not tell from another
-// one of the same kind is still this capability's); or fewer than half of its
-// content words that the model knows (neither a request, the setting nor a
-// unit, nor a symbol naming a value) are words of this capability; or it
-// asks for something in words the model does not know and some value
-// strays.
 // A stated value whose unit is of no dimension that an input of the
-// capability takes ("75 kWh" of a train's run): it has no home here.
+// capability takes ("75 kWh" of a train's run): it has no home here. A mean
+// time is the home of a rate's reciprocal ("6 s per car" of a service
+// rate), and a list of data without a unit of its own ("18 min and £3" of
+// the attributes of a mode) the home of any value.
 bool homeless(const ReadingState& s, size_t position) {
   if (s.tokens[position].kind != TokenKind::Number) return false;
   const std::optional<StatedUnit> unit = read_unit_after(s.tokens, position);
   if (!unit || unit->unit.dim == units::Dims{}) return false;
+  units::Dims inverse{};
+  for (int d = 0; d < units::kDimCount; ++d) {
+    const std::optional<units::Exponent> x = units::sub(units::Exponent{}, unit->unit.dim[d]);
+    if (!x) return false;
+    inverse[d] = *x;
+  }
   return std::none_of(s.procedure.inputs.begin(), s.procedure.inputs.end(), [&](const model::InputSpec& in) {
     const model::Kind* k = s.kind_of(in);
-    return k != nullptr && unit_as(*unit, k->dim).has_value();
+    if (k != nullptr && (unit_as(*unit, k->dim).has_value() || (s.dimensional(in) && units::same_dims(inverse, k->dim)))) {
+      return true;
+    }
+    const std::optional<units::Unit> own = meaning_unit(in.meaning);
+    return own ? same_dimension(*own, unit->unit) : is_list_input(in) && !s.dimensional(in);
   });
 }
 
@@ -507,6 +530,14 @@ bool called_by_a_name(const ReadingState& s) {
   return s.vocabulary != nullptr && std::any_of(s.vocabulary->name_texts.begin(), s.vocabulary->name_texts.end(), said);
 }
 
+// The question is mostly not about this capability: more than half of the
+// values it states are strays (neither placed nor written right beside a
+// word of one of its inputs: a value the reader could not tell from another
+// one of the same kind is still this capability's); or fewer than half of its
+// content words that the model knows (neither a request, the setting nor a
+// unit, nor a symbol naming a value) are words of this capability; or it
+// asks for something in words the model does not know and some value
+// strays.
 void fit_phase(ReadingState& s) {
   size_t strays = 0, without_home = 0;
   for (const size_t p : s.unplaced) {
@@ -516,6 +547,12 @@ void fit_phase(ReadingState& s) {
     if (s.tokens[p].kind == TokenKind::Number && std::isnan(s.tokens[p].value)) continue;
     size_t skip = 0;
     while (p + skip + 1 < s.tokens.size() && s.in_unit[p + skip + 1]) ++skip;
+    // A value of a dimension no input takes ("400 kN/m" where no stiffness
+    // is asked) has no place here, whatever words stand beside it.
+    if (homeless(s, p)) {
+      ++strays;
+      continue;
+    }
     const std::vector<WeightedWord> near = nearby_words(s.tokens, p, skip);
     const bool named = std::any_of(s.procedure.inputs.begin(), s.procedure.inputs.end(), [&](const model::InputSpec& in) {
       const WordSet& words = s.input_words(in);
@@ -571,8 +608,14 @@ void fit_phase(ReadingState& s) {
   if (mine == 0 && !s.by_shape && (unknown > 0 || without_home > 0)) s.reading.foreign = true;
   // Or none of its values found an input, a word of another field stands
   // beside its own, and the question does not call it by a name.
-  const bool none_placed = s.reading.stated > 0 && placed == 0 && !s.by_shape;
+  // (A value named before a colon counts once as named and once as a
+  // number; no input holding a value says it plainly.)
+  const bool none_placed = s.reading.stated > 0 && (placed == 0 || s.bound.empty()) && !s.by_shape;
   if (none_placed && unknown > 0 && !called_by_a_name(s)) s.reading.foreign = true;
+  // Or a value it states has no home here, and it speaks of something the
+  // model does not know ("a machine on springs ... 400 kN/m"): a
+  // neighbour's question that happens to share some words.
+  if (without_home > 0 && unknown > 0 && !s.by_shape && !called_by_a_name(s)) s.reading.foreign = true;
 }
 
 }  // namespace

@@ -1,0 +1,111 @@
+#include "ask/spelling.h"
+
+#include <algorithm>
+#include <string_view>
+
+#include "ask/index.h"
+#include "ask/words.h"
+#include "json/json.h"
+#include "model/record.h"
+
+namespace ask {
+namespace {
+
+// Shorter words hold too few letters for one slip to say which was meant.
+constexpr size_t kLeast = 6;
+
+bool plain_letters(std::string_view w) {
+  return std::all_of(w.begin(), w.end(), [](char c) { return c >= 'a' && c <= 'z'; });
+}
+
+void add_text(std::vector<std::string>& out, std::string_view text) {
+  for (const QuestionToken& t : tokenize(text)) {
+    if (t.kind == TokenKind::Word && t.lower.size() >= kLeast && plain_letters(t.lower)) out.push_back(t.lower);
+  }
+}
+
+void add_strings(std::vector<std::string>& out, const json::Value& v) {
+  if (v.is_string()) {
+    add_text(out, v.text());
+  } else if (v.is_array()) {
+    for (const json::Value& x : v.items()) add_strings(out, x);
+  } else if (v.is_object()) {
+    for (const auto& [k, x] : v.members()) add_strings(out, x);
+  }
+}
+
+// At most one slip between a and b, a swap of neighbours counting as one.
+bool one_slip(std::string_view a, std::string_view b) {
+  if (a.size() > b.size()) std::swap(a, b);
+  if (b.size() - a.size() > 1) return false;
+  size_t i = 0;
+  while (i < a.size() && a[i] == b[i]) ++i;
+  if (i == a.size()) return true;
+  if (a.size() == b.size()) {
+    if (a.substr(i + 1) == b.substr(i + 1)) return true;
+    return i + 1 < a.size() && a[i] == b[i + 1] && a[i + 1] == b[i] && a.substr(i + 2) == b.substr(i + 2);
+  }
+  return a.substr(i) == b.substr(i + 1);
+}
+
+// Where a slip is taken for a word of its own: "passer" is not a slip from
+// "passed", nor "heading" from "leading". A word is never mended in its
+// first two letters, which people seldom mistype, nor in an ending English
+// puts on words.
+bool own_word(std::string_view a, std::string_view b) {
+  size_t i = 0;
+  while (i < a.size() && i < b.size() && a[i] == b[i]) ++i;
+  if (i < 2) return true;
+  for (const std::string_view e : {"s", "ed", "er", "en", "ing", "ly", "est"}) {
+    if (a.ends_with(e) && i >= a.size() - e.size()) return true;
+  }
+  return false;
+}
+
+bool known(const ReaderIndex& index, const std::string& normal) {
+  return is_stop_word(normal) || index.word_weights.contains(normal) || index.field_words.calling.contains(normal) ||
+         index.field_words.is_neutral(normal);
+}
+
+}  // namespace
+
+std::vector<std::string> written_words(const model::Model& model) {
+  std::vector<std::string> out;
+  for (const model::Procedure& p : model.procedures) {
+    add_text(out, p.name);
+    add_text(out, p.topic);
+    for (const std::string& k : p.keywords) add_text(out, k);
+    for (const model::InputSpec& in : p.inputs) add_text(out, in.meaning);
+    for (const model::OutputSpec& o : p.outputs) add_text(out, o.meaning);
+  }
+  if (model.terms.is_object()) {
+    if (const json::Value* v = model.terms.find("vocabulary")) add_strings(out, *v);
+  }
+  std::sort(out.begin(), out.end());
+  out.erase(std::unique(out.begin(), out.end()), out.end());
+  return out;
+}
+
+void correct_slips(Tokens& tokens, const ReaderIndex& index) {
+  for (QuestionToken& t : tokens) {
+    if (t.kind != TokenKind::Word || t.lower.size() < kLeast || !plain_letters(t.lower)) continue;
+    if (known(index, normalize_word(t.lower))) continue;
+    const std::string* first = nullptr;
+    std::string normal;
+    bool one = true;
+    for (const std::string& w : index.written) {
+      if (!one_slip(t.lower, w) || own_word(t.lower, w)) continue;
+      std::string n = normalize_word(w);
+      if (first == nullptr) {
+        first = &w;
+        normal = std::move(n);
+      } else if (n != normal) {
+        one = false;
+        break;
+      }
+    }
+    if (first != nullptr && one) t.lower = *first;
+  }
+}
+
+}  // namespace ask

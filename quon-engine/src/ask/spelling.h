@@ -1,0 +1,30 @@
+// Slips of typing in a question's words ("fricton", "capcity"), read as the
+// word of the model they miss by one letter, before anything else reads the
+// question.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "ask/tokens.h"
+
+namespace model {
+struct Model;
+}
+
+namespace ask {
+
+struct ReaderIndex;
+
+// The words the model writes (its capabilities' names, keywords and
+// quantities, and its field's vocabulary), in lower case, six characters or
+// more, sorted, each once.
+std::vector<std::string> written_words(const model::Model& model);
+
+// A word of six letters or more that the model does not know, one slip
+// (a letter added, dropped or changed, or two neighbours swapped) from
+// words of the model that all share one normal form, is read as the first
+// of them; its text as written stays for the notes.
+void correct_slips(Tokens& tokens, const ReaderIndex& index);
+
+}  // namespace ask

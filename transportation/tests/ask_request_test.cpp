@@ -1,0 +1,114 @@
+// How a question marks what it asks for, apart from the words of the
+// quantities: symbols that join the things asked ("front/rear", "time +
+// distance", "w/"), an arrow or a dash between the data and the request, a
+// result asked by its symbol, a result of several of one name asked by the
+// name alone, and slips of typing. And the other side: a question of another
+// field that shares some words with a capability but whose values have no
+// place in it is not read.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "json/json.h"
+#include "lib/entries.h"
+
+namespace {
+
+std::string member(const json::Value& v, const char* name) {
+  const json::Value* m = v.find(name);
+  return m == nullptr ? "<absent>" : (m->is_string() ? m->text() : json::write(*m));
+}
+
+std::string input(const json::Value& answer, const char* symbol) {
+  const json::Value* inputs = answer.find("inputs");
+  return inputs == nullptr ? "<absent>" : member(*inputs, symbol);
+}
+
+struct Solved {
+  const char* question;
+  const char* key;  // without "transport_"
+};
+
+void expect_solved(const Solved& c) {
+  const json::Value a = ask::ask(c.question);
+  EXPECT_EQ(member(a, "outcome"), "SOLVED") << c.question << "\n" << json::write(a);
+  EXPECT_EQ(member(a, "capability"), std::string("transport_") + c.key) << c.question;
+}
+
+TEST(AskRequest, SymbolsBetweenTheWordsOfARequestJoinWhatIsAsked) {
+  const Solved cases[] = {
+      {"Max safe speed on a 250 m curve w/ 6% super & f 0.14?", "curve_safe_speed"},
+      {"Axle loads front/rear when braking at 0.7 g: 1450 kg, h_cg 0.55 m, wheelbase 2.6 m, cg 1.15 m behind the "
+       "front axle",
+       "braking_weight_transfer"},
+      {"Stopping sight distance w/ 2.0 s reaction and 3.4 m/s2 decel at 90 km/h on the level?",
+       "stopping_sight_distance"},
+      {"Quarter car, sprung 380 kg, unsprung 42 kg, ks 24 kN/m, kt 190 kN/m: body + wheel-hop frequencies?",
+       "quarter_car_frequencies"},
+  };
+  for (const Solved& c : cases) expect_solved(c);
+}
+
+TEST(AskRequest, AnArrowOrADashBeforeTheRequestMarksIt) {
+  const Solved cases[] = {
+      {"Greenberg with uo 35 km/h and jam density 160 veh/km => capacity?", "greenberg_capacity"},
+      {"Underwood model uf 95 km/h, ko 40 veh/km -> capacity and speed at capacity", "underwood_capacity"},
+      {"Underwood, free-flow speed 105 km/h, k0 38 veh/km \u2014 capacity?", "underwood_capacity"},
+      {"Greenberg v0 30 km/h, kj 170 veh/km \u2192 max flow", "greenberg_capacity"},
+      // Results asked by their symbols.
+      {"Greenshields fit (12 veh/km, 90 km/h) (28, 77) (44, 62) (61, 48) (79, 34) -> vf kj qmax", "greenshields_fit"},
+  };
+  for (const Solved& c : cases) expect_solved(c);
+}
+
+TEST(AskRequest, OfSeveralResultsOfOneNameTheNameAloneAsksForTheTotal) {
+  const char* base = "Van of 2,100 kg, Cd 0.38, A 3.4 m\u00b2, fr 0.012 at 100 km/h on the level: ";
+  const std::pair<const char*, const char*> cases[] = {
+      {"resistance?", "F_total"},
+      {"what resistance does it meet, and the power?", "F_total"},
+      {"rolling resistance?", "F_roll"},
+      {"aerodynamic drag?", "F_aero"},
+  };
+  for (const auto& [asked, target] : cases) {
+    const json::Value a = ask::ask(std::string(base) + asked);
+    EXPECT_EQ(member(a, "outcome"), "SOLVED") << asked << "\n" << json::write(a);
+    EXPECT_EQ(member(a, "target"), target) << asked;
+  }
+}
+
+TEST(AskRequest, ASlipOfTypingIsReadAsTheWordMeant) {
+  const Solved cases[] = {
+      {"what side fricton does a truck need at 60 km/h on a 120 m curve with e = 0.05", "side_friction_demand"},
+      {"Underwood fit of speeds 92 81 60 44 31 km/h at densities 12 22 36 54 78 veh/km, capcity?", "underwood_fit"},
+      {"brakng distnace from 80 km/h at 4 m/s2", "braking_distance"},
+      {"Minimum radious for 90 km/h with e = 7 % and f = 0.13?", "minimum_curve_radius"},
+      {"transmissibilty at 2 Hz of a quarter car: sprung 300 kg, unsprung 38 kg, ks 20 kN/m, cs 1,500 N\u00b7s/m, "
+       "kt 170 kN/m",
+       "quarter_car_transmissibility"},
+  };
+  for (const Solved& c : cases) expect_solved(c);
+}
+
+TEST(AskRequest, AWordOfItsOwnIsNotMendedIntoAModelWord) {
+  // "passer" is the passing vehicle, one letter from "passed", the vehicle
+  // passed: its speed must stay the passing vehicle's.
+  const json::Value a = ask::ask(
+      "Passing sight distance: the passer travels at 95 km/h, 16 km/h faster than the lorry, a = 2.2 km/h/s, "
+      "t1 = 4.2 s, t2 = 10.5 s, d3 = 70 m");
+  EXPECT_EQ(member(a, "capability"), "transport_passing_sight_distance") << json::write(a);
+  EXPECT_EQ(input(a, "v"), "95 km/h") << json::write(a);
+}
+
+TEST(AskRequest, AnotherFieldsQuestionWhoseValuesHaveNoPlaceIsNotRead) {
+  const char* questions[] = {
+      "A compressor on springs: 320 kg, stiffness 500 kN/m \u2014 natural frequency?",
+      "Generator set on isolators, 900 kg, stiffness 2 MN/m: natural frequency?",
+      "Charger of 22 kW filling a 60 kWh pack from 10 % to 90 %: how long does it take?",
+  };
+  for (const char* q : questions) {
+    const json::Value a = ask::ask(q);
+    EXPECT_EQ(member(a, "outcome"), "OUT_OF_SCOPE") << q << "\n" << json::write(a);
+  }
+}
+
+}  // namespace
