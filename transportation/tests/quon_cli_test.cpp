@@ -178,6 +178,24 @@ TEST(QuonCliEdges, ANumberBeyondRangeGetsOneAnswerWhateverItsForm) {
     }
   }
   EXPECT_EQ(lines, 12u);
+  // In a list, bracketed or not, with one unit or a unit on every number.
+  std::string lists;
+  const std::string written_lists[] = {"[1e400, 52, 61] km/h", "1e400, 52, 61 km/h", "1e400 km/h, 52 km/h and 61 km/h",
+                                       "[" + digits + ", 52, 61] km/h", digits + ", 52, 61 km/h"};
+  for (const std::string& l : written_lists) {
+    lists += "Space mean speed of the spot speeds " + l + "\n";
+  }
+  const CliRun listed = run_cli("ask -", lists);
+  EXPECT_EQ(listed.status, 0);
+  size_t at = 0;
+  for (int n = 0; n < 5; ++n) {
+    const size_t end = listed.out.find('\n', at);
+    ASSERT_NE(end, std::string::npos);
+    const json::Value answer = json::parse(listed.out.substr(at, end - at), nullptr).value();
+    EXPECT_EQ(answer.find("outcome")->text(), "INVALID_INPUT") << listed.out.substr(at, 200);
+    EXPECT_EQ(answer.find("message")->text(), "speeds: nan is not a finite number.") << listed.out.substr(at, 200);
+    at = end + 1;
+  }
 }
 
 // Through the command line, as a client sends them: a question with the

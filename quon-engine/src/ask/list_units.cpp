@@ -11,8 +11,10 @@ namespace {
 
 constexpr size_t kUnitBefore = 6;  // tokens looked back for "(km/h):"
 
+// A number beyond the double range is one of the list all the same: the
+// list is refused for it as the same list written in brackets is.
 bool number_at(const ReadingState& s, size_t k) {
-  return k < s.tokens.size() && s.tokens[k].kind == TokenKind::Number && !s.used[k] && std::isfinite(s.tokens[k].value);
+  return k < s.tokens.size() && s.tokens[k].kind == TokenKind::Number && !s.used[k] && !std::isnan(s.tokens[k].value);
 }
 
 std::string joined(const Tokens& t, size_t from, size_t to) {

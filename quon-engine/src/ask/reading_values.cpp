@@ -677,7 +677,7 @@ void read_list_values(ReadingState& s) {
       for (const std::vector<size_t>& row : rows) {
         json::Value items = json::Value::array();
         for (const size_t q : row) {
-          items.push(json::Value::number(t[q].value));
+          items.push(list_number(t[q]));
           s.used[q] = true;
         }
         matrix.push(std::move(items));
@@ -693,7 +693,7 @@ void read_list_values(ReadingState& s) {
       const UnitRun run = unit_run(s, p);
       json::Value list = json::Value::array();
       for (const size_t q : run.numbers) {
-        list.push(json::Value::number(t[q].value));
+        list.push(list_number(t[q]));
         s.used[q] = true;
       }
       for (size_t q = p; q <= run.end; ++q) s.in_unit[q] = s.in_unit[q] || t[q].kind != TokenKind::Number;
@@ -706,7 +706,7 @@ void read_list_values(ReadingState& s) {
       if (run.empty()) continue;
       json::Value list = json::Value::array();
       for (const size_t q : run) {
-        list.push(json::Value::number(t[q].value));
+        list.push(list_number(t[q]));
         s.used[q] = true;
       }
       s.lists.emplace_back(p, std::move(list));

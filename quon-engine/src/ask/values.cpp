@@ -239,6 +239,15 @@ std::optional<json::Value> read_group(std::string_view text) {
 
 }  // namespace
 
+json::Value list_number(const QuestionToken& t) {
+  if (!std::isfinite(t.value)) {
+    if (std::optional<json::Value> written = json::parse(t.text, nullptr); written && written->is_number()) {
+      return std::move(*written);
+    }
+  }
+  return json::Value::number(t.value);
+}
+
 std::optional<json::Value> parse_group(std::string_view text) {
   // The reader asks for the lists of one question again for every
   // capability it reads the question as, and in several phases of each: a

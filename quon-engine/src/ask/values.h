@@ -76,6 +76,10 @@ std::optional<double> parts_per_one(const StatedUnit& u);
 
 // A JSON number that reads as a finite double.
 std::optional<double> finite_number(const json::Value& v);
+// A number of a list the question writes, as a JSON number. One beyond the
+// double range keeps its written text, so that the list is refused as the
+// same list written in brackets is, not taken for a list with a gap in it.
+json::Value list_number(const QuestionToken& t);
 
 // Two numbers within `rel` of each other, relative to the larger magnitude
 // (at least 1e-300); false unless both are finite.
