@@ -167,6 +167,20 @@ const Solved kSolved[] = {
      "1500; forecast a zone with 200 households and 250 cars",
      "trip_generation_regression",
      R"({"X":[[100,150],[220,260],[90,110],[300,420]],"y":[500,1000,420,1500],"x_new":[200,250]})"},
+    // the trips column told by the words with each number, by a header, or
+    // by the words that list the columns in order
+    {"Regress trips on households and jobs. Zone A: 420 hh, 150 jobs, 1300 trips; zone B: 260 hh, 500 jobs, 980 "
+     "trips; zone C: 700 hh, 90 jobs, 1750 trips; zone D: 380 hh, 310 jobs, 1200 trips",
+     "trip_generation_regression", R"({"X":[[420,150],[260,500],[700,90],[380,310]],"y":[1300,980,1750,1200]})"},
+    {"Trip generation regression, columns (trips, households, jobs): 500 140 320; 720 210 450; 330 95 260; 910 280 "
+     "540",
+     "trip_generation_regression", R"({"X":[[140,320],[210,450],[95,260],[280,540]],"y":[500,720,330,910]})"},
+    {"Trip generation: trips, households and cars by zone: zone 1: 880, 310, 140; zone 2: 1250, 400, 220; zone 3: "
+     "500, 160, 70; zone 4: 1600, 520, 290",
+     "trip_generation_regression", R"({"X":[[310,140],[400,220],[160,70],[520,290]],"y":[880,1250,500,1600]})"},
+    {"regress trips on households and cars for each zone (hh, cars, trips): 110 140 600; 210 250 1000; 95 105 430; "
+     "170 220 880",
+     "trip_generation_regression", R"({"X":[[110,140],[210,250],[95,105],[170,220]],"y":[600,1000,430,880]})"},
     {"Furness balancing of the base matrix [40 60 20; 30 10 50; 20 30 40] to row totals 150, 110, 120 and column "
      "totals 120, 130, 130",
      "furness_balancing", R"({"base":[[40,60,20],[30,10,50],[20,30,40]],"O":[150,110,120],"D":[120,130,130]})"},
@@ -209,6 +223,12 @@ const Unsure kUnsure[] = {
     {"All-or-nothing: A-B 4, B-C 3, A-C 9; A-C 600, B-C 200", "name them"},
     {"Links 1-2 5 km, 2-3 7 km, 1-3 15 km; speeds 40, 40, 90 kph", "origin"},
     {"Queue from arrivals 30, 45, 60, 20 and 40, 40, 40, 40", "tells this capability from"},
+    // which column holds the trips is said in an order of meaning only
+    {"Trip generation: fit trips against households and cars using 130 160 620; 210 270 1010; 85 95 440; 150 240 "
+     "870",
+     "which column of the table holds the trips"},
+    {"Regress trips on population and jobs: 1200 300 2500; 1800 500 3900; 900 200 1800; 1500 450 3300",
+     "which column of the table holds the trips"},
     // lists that name different alternatives
     {"Logit elasticities: utilities car -0.4, bus -1.3, rail -0.6; fares bus $1.50, tram $2.75, car $4.00; cost "
      "coefficient -0.2",

@@ -11,6 +11,7 @@
 #include "ask/list_units.h"
 #include "ask/reading_derived.h"
 #include "ask/reading_state.h"
+#include "ask/shapes_prose.h"
 #include "ask/tokens.h"
 #include "ask/words.h"
 #include "model/record.h"
@@ -638,7 +639,7 @@ void read_named_values(ReadingState& s) {
       };
       if (s.index.symbols.contains(t[i].lower) &&
           (t[i + 2].kind == TokenKind::Number || t[i + 2].kind == TokenKind::Group) &&
-          !(t[i + 1].text == ":" && own_word()) && another_takes(s.model, t[i].lower, t[i + 2].kind)) {
+          !(t[i + 1].text == ":" && own_word()) && !labels_row(s, i) && another_takes(s.model, t[i].lower, t[i + 2].kind)) {
         s.used[i + 2] = true;
         s.leave_unplaced(i + 2);
       }
@@ -1205,6 +1206,11 @@ void collect_inputs(ReadingState& s) {
       for (std::string& w : text_words(s.procedure.name)) own.insert(std::move(w));
       for (const std::string& k : s.procedure.keywords) {
         for (std::string& w : text_words(k)) own.insert(std::move(w));
+      }
+      // Nor do the words of a list read ("per zone" of the zones' rows).
+      for (const model::InputSpec& in : s.procedure.inputs) {
+        if (!is_list_input(in) || !s.bound.contains(in.symbol)) continue;
+        for (std::string& w : text_words(in.meaning)) own.insert(std::move(w));
       }
       said.emplace();
       for (size_t p = 0; p < s.tokens.size(); ++p) {

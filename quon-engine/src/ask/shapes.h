@@ -25,6 +25,7 @@ struct DataNumber {
   std::optional<StatedUnit> unit;
   size_t end = 0;      // the position after the number and its unit
   bool money = false;  // written after a currency sign ("$4.80")
+  std::string word;    // in a row, the word that says what it is ("500 hh, 200 jobs"), lower case
 };
 
 // One link of a network, or the trips of one origin-destination pair.

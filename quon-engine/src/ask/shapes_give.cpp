@@ -66,6 +66,11 @@ const ShapeWords& shape_words(const model::Model& model) {
   return *out;
 }
 
+bool labels_row(const ReadingState& s, size_t position) {
+  return position > 0 && position < s.tokens.size() && is_place_name(s.tokens[position]) &&
+         s.tokens[position].text.size() <= 2 && shape_words(s.model).numbering.contains(s.tokens[position - 1].lower);
+}
+
 namespace {
 
 // A number of the data in the unit `wanted`; `shared` is the unit written
@@ -499,33 +504,88 @@ void give_lists_read(ReadingState& s, std::vector<DataList> lists, const std::ve
   }
 }
 
-// Which column of zone data holds the trips: the words before the table
-// name its columns in order ("(HH, autos, trips)", "households, cars per
-// household and observed trips"); a column named by the trips' words alone,
-// first or last of those named, is the trips. Nothing when the words do not
-// say.
-std::optional<size_t> trips_column(const ReadingState& s, const TableRows& table, const model::InputSpec& trips,
+// The names of a table's columns in brackets right before it ("(hh, cars,
+// trips): 120 150 610; ..."): the positions of the brackets.
+std::optional<std::pair<size_t, size_t>> table_header(const Tokens& t, const TableRows& table) {
+  size_t close = table.first;
+  while (close > 0 && (t[close - 1].text == ":" || t[close - 1].text == "=")) --close;
+  if (close == 0 || t[close - 1].text != ")") return std::nullopt;
+  for (size_t open = close - 1; open-- > 0 && close - open <= 12;) {
+    if (t[open].text == "(") return std::make_pair(open, close - 1);
+    if (t[open].kind != TokenKind::Word && t[open].text != "," && t[open].text != "/") return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+// Which column of zone data holds the trips: the words written with the
+// numbers of the first row ("500 hh, 200 jobs, 1400 trips"), else the
+// words before the table that name its columns in order ("(HH, autos,
+// trips)", "households, cars per household and observed trips"): a column
+// named by the trips' words alone, first or last of those named, is the
+// trips. Words that say what is regressed on what ("trips on households
+// and cars") tell no order of columns. Nothing when the words do not say.
+std::optional<size_t> trips_column(ReadingState& s, const TableRows& table, const model::InputSpec& trips,
                                    const model::InputSpec& predictors) {
   const Tokens& t = s.tokens;
   const WordSet& columns = shape_words(s.model).columns;
+  auto is_y = [&](const std::string& w) {
+    return s.input_words(trips).contains(w) && !s.input_words(predictors).contains(w);
+  };
+  const size_t n = table.rows[0].size();
+  if (std::all_of(table.rows[0].begin(), table.rows[0].end(), [](const DataNumber& d) { return !d.word.empty(); })) {
+    std::vector<size_t> ys;
+    for (size_t i = 0; i < n; ++i) {
+      if (is_y(normalize_word(table.rows[0][i].word))) ys.push_back(i);
+    }
+    if (ys.size() == 1) return ys[0];
+  }
   size_t from = table.first;
   while (from > 0 && t[from - 1].text != "." && t[from - 1].text != "?" && t[from - 1].text != "!" &&
          t[from - 1].text != ";") {
     --from;
   }
-  std::vector<char> marks;  // 'y' for the trips, 'x' for a predictor
+  // A header in brackets right before the table names the columns alone.
+  if (const std::optional<std::pair<size_t, size_t>> header = table_header(t, table)) from = header->first + 1;
+  WordSet named;
+  for (const std::string& w : text_words(s.procedure.name)) named.insert(normalize_word(w));
+  std::vector<std::pair<char, size_t>> marks;  // 'y' for the trips, 'x' for a predictor, 'o' for "on"; where
   for (size_t k = from; k < table.first; ++k) {
     if (t[k].kind != TokenKind::Word) continue;
+    if (t[k].lower == "on" || t[k].lower == "against" || t[k].lower == "versus" || t[k].lower == "vs") {
+      marks.emplace_back('o', k);
+      continue;
+    }
+    // "by zone", "zone 1": what numbers the rows is no column; nor is the
+    // name of the capability ("trip generation").
+    if (shape_words(s.model).numbering.contains(py::to_lower(t[k].lower)) ||
+        shape_words(s.model).numbering.contains(normalize_word(t[k].lower))) {
+      continue;
+    }
+    if (k + 1 < t.size() && t[k + 1].kind == TokenKind::Word && !is_y(normalize_word(t[k + 1].lower)) &&
+        !columns.contains(normalize_word(t[k + 1].lower)) && named.contains(normalize_word(t[k + 1].lower))) {
+      continue;
+    }
     for (const std::string& w : hyphen_pieces_normal(t[k].lower)) {
-      const bool y = s.input_words(trips).contains(w) && !s.input_words(predictors).contains(w);
+      const bool y = is_y(w);
       const bool x = columns.contains(w);
-      if (y != x) marks.push_back(y ? 'y' : 'x');
+      if (y != x) marks.emplace_back(y ? 'y' : 'x', k);
     }
   }
-  const size_t n = table.rows[0].size();
-  if (std::count(marks.begin(), marks.end(), 'x') == 0 || std::count(marks.begin(), marks.end(), 'y') == 0) return std::nullopt;
-  if (marks.back() == 'y') return n - 1;
-  if (marks.front() == 'y') return 0;
+  auto count = [&](char c) { return std::count_if(marks.begin(), marks.end(), [&](const auto& m) { return m.first == c; }); };
+  if (count('x') == 0 || count('y') == 0) return std::nullopt;
+  // "trips on households and cars": which is regressed on which, in the
+  // order of the words.
+  for (size_t i = 0; i + 1 < marks.size(); ++i) {
+    if (marks[i].first != 'y' || marks[i + 1].first != 'o') continue;
+    if (i + 2 < marks.size() && marks[i + 2].first == 'x') {
+      s.note("which column of the table holds the trips is not clear: name the columns in their order ('households, "
+             "cars, trips')");
+      return std::nullopt;
+    }
+  }
+  marks.erase(std::remove_if(marks.begin(), marks.end(), [](const auto& m) { return m.first == 'o'; }), marks.end());
+  if (marks.back().first == 'y') return n - 1;
+  if (marks.front().first == 'y') return 0;
   return std::nullopt;
 }
 
@@ -608,6 +668,12 @@ void give_tables(ReadingState& s, const std::vector<TableRows>& tables) {
     rows.push(number_list(*xs));
   }
   take(s, table.first, table.end);
+  // The names of its columns are part of it ("columns (trips, hh, jobs)").
+  if (const std::optional<std::pair<size_t, size_t>> header = table_header(s.tokens, table)) {
+    size_t from = header->first;
+    if (from > 0 && normalize_word(s.tokens[from - 1].lower) == normalize_word("column")) --from;
+    take(s, from, header->second + 1, true);
+  }
   ++s.reading.stated;
   s.bind(matrix.symbol, engine::EngineValue(std::move(rows)));
   s.by_shape = true;

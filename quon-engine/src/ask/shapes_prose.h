@@ -19,6 +19,10 @@ namespace ask {
 
 const ShapeWords& shape_words(const model::Model& model);
 
+// The word at `position` labels a row of data: a place after a word that
+// numbers rows ("zone A: 500, 200"), no symbol of a quantity.
+bool labels_row(const ReadingState& s, size_t position);
+
 // Alternatives with their utilities placed in nests by the words around
 // them, and the nests' parameters, given to a capability that takes a
 // utility, a nest number per alternative and a parameter per nest. Nests are

@@ -237,6 +237,14 @@ std::vector<DataNumber> row_numbers(Cursor& c, size_t& k, const RowNames* verbs 
     out.push_back(*c.number(at));
     out.back().money = money;
     size_t next = out.back().end;
+    // "500 hh, 200 jobs, 1400 trips": a word after the number, then the
+    // next one or the row's end.
+    if (!out.back().unit && c.has(next) && !c.taken[next] && c.t[next].kind == TokenKind::Word && c.t[next].lower != "and" &&
+        !(verbs != nullptr && verbs->begins_row(c.t[next].lower)) &&
+        (!c.has(next + 1) || c.is(next + 1, ",") || c.is(next + 1, ";") || c.is(next + 1, ".") || c.word(next + 1, "and"))) {
+      out.back().word = c.t[next].lower;
+      ++next;
+    }
     if (out.back().unit) {
       for (size_t words = 0; words < 2 && c.has(next) && c.t[next].kind == TokenKind::Word && c.t[next].lower != "and" &&
                              !(verbs != nullptr && verbs->begins_row(c.t[next].lower));
@@ -265,7 +273,8 @@ struct RowLabel {
 std::optional<RowLabel> row_label(const Cursor& c, size_t k, const WordSet& numbering, const WordSet& names) {
   if (!c.has(k) || c.taken[k] || c.t[k].kind != TokenKind::Word) return std::nullopt;
   RowLabel label{c.t[k].text, 'p', k + 1};
-  if (numbering.contains(c.t[k].lower) && c.digits(k + 1)) {
+  if (numbering.contains(c.t[k].lower) &&
+      (c.digits(k + 1) || (c.has(k + 1) && !c.taken[k + 1] && c.t[k + 1].text.size() <= 2 && is_place_name(c.t[k + 1])))) {
     label.text += " " + c.t[k + 1].text;
     label.kind = 'n';
     ++label.next;
