@@ -486,13 +486,13 @@ def check_words(path, words):
     """The words every capability shares: the written forms of words and the
     word each is a form of, the words kept as written, the words of asking,
     and the words that deny, turn a question around or state a limit."""
-    if not {"forms", "kept", "asking"} <= set(words) <= {"forms", "kept", "asking", "negation", "turns", "limits"}:
-        fail(path, "words holds forms, kept and asking, and may hold negation, turns and limits")
+    if not {"forms", "kept", "asking"} <= set(words) <= {"forms", "kept", "asking", "negation", "negation_after", "turns", "limits"}:
+        fail(path, "words holds forms, kept and asking, and may hold negation, negation_after, turns and limits")
     forms = words["forms"]
     if not (isinstance(forms, dict) and all(isinstance(k, str) and k and isinstance(v, str) and v
                                             for k, v in forms.items())):
         fail(path, "words forms must map written forms to words")
-    for member in ("kept", "asking", "negation", "turns", "limits"):
+    for member in ("kept", "asking", "negation", "negation_after", "turns", "limits"):
         if member not in words:
             continue
         if not (isinstance(words[member], list) and all(isinstance(x, str) and x for x in words[member])):

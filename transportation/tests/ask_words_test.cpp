@@ -121,6 +121,14 @@ TEST(AskWords, OtherFieldsStayUnread) {
       "Maximum deflection of a cantilever 3 m long with a 10 kN point load at its tip, E = 200 GPa, I = 8e-6 m^4",
       "Minimum duct diameter to carry 0.5 m³/s of air at 5 m/s",
       "Culvert flow: 900 mm concrete pipe at 2 % slope, Manning n 0.013, full-bore discharge?",
+      // Values that fit a vehicle's inputs by kind (a power, a mass, an area)
+      // beside quantities no capability takes (an energy) and another
+      // field's words.
+      "How long does a 22 kW wallbox take to charge a 60 kWh battery from 10 % to 90 %?",
+      "Charging time for an electric car: 150 kW fast charger, 82 kWh pack, 15 % to 70 %?",
+      "Battery energy needed for a 40 km trip at 0.18 kWh/km with 15 % reserve?",
+      "Stall speed of a light aircraft with CLmax 1.5, wing area 14 m² and mass 950 kg at sea level?",
+      "Lift force on a wing of 20 m² at 60 m/s with CL 0.8 and air density 1.225 kg/m³?",
   };
   for (const char* q : questions) {
     const json::Value a = ask::ask(q);

@@ -225,6 +225,54 @@ const Worded kWorded[] = {
      "nested_logit"},
     {"Load the network all-or-nothing: links A-B 5 min, B-C 4 min, A-C 12 min; O-D trips A-C 900.",
      "all_or_nothing_assignment"},
+    // Abbreviations and symbols that name a capability or its result.
+    {"Sight line check on a 1,200 ft radius curve with 570 ft SSD: how far from the inside lane centerline must the "
+     "hedge be cut back?",
+     "horizontal_sight_offset"},
+    {"What HSO is needed for a 180 m stopping sight distance on a 400 m radius curve?", "horizontal_sight_offset"},
+    {"Random arrivals at 600 veh/h: P(2 or fewer vehicles in 20 s)?", "poisson_arrivals"},
+    {"Right-turn volume 240 veh/h arriving at random; the bay holds 3 vehicles. P(more than 3 arrivals in a 45 s red)?",
+     "poisson_arrivals"},
+    {"Cycle length Co by Webster: lost time 12 s, flow ratios 0.30, 0.22 and 0.18?", "webster_optimum_cycle"},
+    {"Webster C_opt with L = 10 s and y = 0.28, 0.24?", "webster_optimum_cycle"},
+    {"Commute times over 8 days 31 28 35 44 30 29 33 52 min, free-flow 25 min: BTI and PTI?",
+     "travel_time_reliability"},
+    // Shockwaves between two states, at the back of a queue or a platoon.
+    {"Upstream 1500 veh/h at 20 veh/km, queued traffic 200 veh/h at 120 veh/km. How fast does the back of the queue "
+     "move?",
+     "shockwave_speed"},
+    {"Upstream flow 1500 veh/h at 20 veh/km; in the queue 200 veh/h at 120 veh/km. Which direction does the tail go?",
+     "shockwave_speed"},
+    {"Greenshields stream, free speed 90 km/h, jam density 140 veh/km: a tractor holds a platoon at 80 veh/km behind "
+     "it while upstream density is 30 veh/km. Speed of the tail of the platoon?",
+     "greenshields_shockwave"},
+    // Queues in the trade's nouns.
+    {"An automatic gate takes exactly 8 s per vehicle and 300 veh/h arrive at random. Mean queue length?", "md1_queue"},
+    {"A single staffed booth serves 200 veh/h and 150 veh/h arrive at random. Average number waiting?", "mm1_queue"},
+    // A plaza of booths whose count is not given is still a plaza, not one booth.
+    {"Toll plaza: 1,500 veh/h arrive in total and each booth handles 350 veh/h. Average wait in the queue?",
+     "mmc_queue"},
+    // Braking of any vehicle, the limit speed of a curve, its minimum radius,
+    // the sight distance an existing crest gives.
+    {"A light rail vehicle running at 60 km/h has an emergency brake rate of 2.5 m/s^2. Distance before stopping, "
+     "with the reaction time ignored?",
+     "braking_distance"},
+    {"A bend of 250 m radius has e = 0.06 and the side friction available is 0.14. What is the highest speed a car "
+     "can take it at?",
+     "curve_safe_speed"},
+    {"Minimum radius for 90 km/h with emax = 0.06 and f = 0.13?", "minimum_curve_radius"},
+    {"An existing crest vertical curve is 180 m long between +3 % and -2.5 %. What sight distance does it provide?",
+     "crest_curve_sight_distance"},
+    // Vehicle dynamics.
+    {"Road-wheel angle needed to hold a 120 m radius at 20 m/s: 1400 kg, wheelbase 2.6 m, l_f 1.15 m, Cf 75 kN/rad, "
+     "Cr 85 kN/rad?",
+     "steer_angle_for_radius"},
+    {"Quarter car with 350 kg sprung and 40 kg unsprung mass, spring 25 kN/m, tyre 190 kN/m: body and wheel hop "
+     "frequencies?",
+     "quarter_car_frequencies"},
+    {"A freight train of 2,500 t accelerates from standstill to 50 km/h with 400 kN starting TE and 2.5 MW at the "
+     "rail, Davis A 25 kN, B 400 N·s/m, C 80 N·s²/m². Time to get up to speed?",
+     "train_acceleration"},
 };
 
 TEST(ReaderVocabulary, TradeWordsReadTheirCapability) {

@@ -230,11 +230,8 @@ void take_primary(std::vector<Reading>& readings, const model::Model& model, con
 // service is never solved, and goes behind every reading that is not.
 void apply_cues(std::vector<Reading>& readings, const Cues& cues, const NamedIn& named, const SensesSaid& senses) {
   std::vector<bool> against(readings.size(), false);
-  // A reading that takes what the question denies gives way to a complete
-  // one; without one, it is still the best guess to show.
-  const bool complete = std::any_of(readings.begin(), readings.end(), [](const Reading& r) { return r.complete(); });
   for (size_t i = 0; i < readings.size(); ++i) {
-    against[i] = readings[i].denied && complete;
+    against[i] = readings[i].denied;
     // A sense the question speaks of ("takes exactly 10 s") tells this
     // capability from its sibling as its own name's word would.
     if (supported_by(cues, senses, readings[i].key)) {
@@ -392,14 +389,33 @@ ReaderAnswer ask(const model::Model& model, std::string_view question) {
     return solved_answer(model, readings[0], "reader", alternatives(model, others));
   }
   // Among complete readings, one whose capability the question calls by one
-  // of its names ("minimum radius") goes before those it does not call.
+  // of its names ("minimum radius") goes before those it does not call, and
+  // those are no rivals of it: a name said outweighs words that overlap.
+  size_t called = 0;
+  const std::vector<std::string> said = content_run(question_words(tokens));
   if (complete.size() >= 2) {
-    const std::vector<std::string> said = content_run(question_words(tokens));
-    std::stable_partition(complete.begin(), complete.end(),
-                          [&](const Reading* r) { return calls_capability(model, index, r->key, said); });
+    const auto uncalled = std::stable_partition(complete.begin(), complete.end(), [&](const Reading* r) {
+      return calls_capability(model, index, r->key, said);
+    });
+    called = static_cast<size_t>(uncalled - complete.begin());
+  } else {
+    called = calls_capability(model, index, complete[0]->key, said) ? 1 : 0;
+  }
+  // The best reading is of a capability the question calls by name ("toll
+  // plaza") and lacks one value, all else read: the complete readings of
+  // capabilities it does not call are alternatives, not the answer.
+  const Reading& best = readings[0];
+  if (called == 0 && best.needs.size() == 1 && best.doubt.empty() && best.unread == 0 &&
+      calls_capability(model, index, best.key, said)) {
+    std::vector<std::string> others;
+    for (const Reading* r : complete) {
+      if (others.size() < kMaxAlternatives) others.push_back(r->key);
+    }
+    return solved_answer(model, readings[0], "reader", alternatives(model, others));
   }
   const Reading& c0 = *complete[0];
-  RivalSearch rivals(model, c0, std::vector<const Reading*>(complete.begin() + 1, complete.end()));
+  const size_t rivals_end = called >= 1 ? called : complete.size();
+  RivalSearch rivals(model, c0, std::vector<const Reading*>(complete.begin() + 1, complete.begin() + rivals_end));
   std::vector<std::string> rival_keys;
   while (const Reading* r = rivals.next()) rival_keys.push_back(r->key);
   if (!rival_keys.empty()) {

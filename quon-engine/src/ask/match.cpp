@@ -32,6 +32,10 @@ constexpr std::array<std::string_view, 50> kCheckOpeners = {
 constexpr std::array<std::string_view, 8> kDenials = {"no",     "not",      "without",    "ignoring",
                                                       "ignore", "neglect", "neglecting", "excluding"};
 
+// ... and that close one ("with the reaction time ignored").
+constexpr std::array<std::string_view, 5> kDenialsAfter = {"ignored", "neglected", "omitted", "excluded",
+                                                           "disregarded"};
+
 template <size_t N>
 bool in(const std::array<std::string_view, N>& list, std::string_view w) {
   return std::find(list.begin(), list.end(), w) != list.end();
@@ -253,6 +257,10 @@ static std::optional<std::pair<size_t, size_t>> asked_segment(const Tokens& toke
   while (true) {
     size_t start = end;
     bool words = false, marked = false;
+    // Values inside a result written as a function ("P(4 or fewer arrivals)")
+    // are its conditions; the segment still asks.
+    size_t depth = 0;
+    bool valued = false;
     while (start > 0) {
       const QuestionToken& t = tokens[start - 1];
       if (is_arrow(tokens, start - 1) || is_dash(tokens, start - 1)) {
@@ -260,14 +268,24 @@ static std::optional<std::pair<size_t, size_t>> asked_segment(const Tokens& toke
         break;
       }
       if (t.kind == TokenKind::Symbol && (t.text == ":" || t.text == "," || is_clause_end(t))) break;
-      if (t.kind == TokenKind::Number || t.kind == TokenKind::Group) return std::nullopt;
+      if (t.kind == TokenKind::Symbol && t.text == ")") ++depth;
+      if (t.kind == TokenKind::Symbol && t.text == "(" && depth > 0 && --depth == 0 && valued) {
+        const bool called = start >= 2 && !t.spaced && tokens[start - 2].kind == TokenKind::Word;
+        if (!called) return std::nullopt;
+        valued = false;
+      }
+      if (t.kind == TokenKind::Number || t.kind == TokenKind::Group) {
+        if (depth == 0) return std::nullopt;
+        valued = true;
+      }
       words = words || t.kind == TokenKind::Word;
       --start;
     }
-    if (start == 0 || !words || (!asked && !marked)) return std::nullopt;
+    if (start == 0 || !words || valued || (!asked && !marked)) return std::nullopt;
     // "Distance to stop, no reaction time?": a segment that denies states a
     // condition; the one before it asks.
-    if (!in(kDenials, tokens[start].lower) || is_clause_end(tokens[start - 1])) return std::make_pair(start, end);
+    const bool denies = in(kDenials, tokens[start].lower) || in(kDenialsAfter, tokens[end - 1].lower);
+    if (!denies || is_clause_end(tokens[start - 1])) return std::make_pair(start, end);
     end = start - 1;
   }
 }

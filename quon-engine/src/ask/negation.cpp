@@ -90,16 +90,28 @@ bool ends_governed(const QuestionToken& t) {
          t.lower == "then" || t.lower == "if" || t.lower == "while" || t.lower == "when";
 }
 
-// The words a denial at `token` governs: those after it up to the end of
-// its clause, a value or a joining word; stop words left out.
-std::vector<Word> governed(const Tokens& t, size_t token) {
+// The words a denial at `token` governs: those after it ("no reaction
+// time"), or before it for a denial written after its object ("reaction
+// ignored"), up to the end of the clause, a value or a joining word; stop
+// words left out.
+std::vector<Word> governed(const Tokens& t, size_t token, bool after) {
   std::vector<Word> out;
-  for (size_t i = token + 1; i < t.size() && out.size() < kMaxGoverned; ++i) {
-    if (ends_governed(t[i])) break;
-    if (t[i].kind != TokenKind::Word) continue;
+  auto take = [&](size_t i) {
+    if (ends_governed(t[i])) return false;
+    if (t[i].kind != TokenKind::Word) return true;
     for (const std::string_view piece : hyphen_pieces(t[i].lower)) {
       std::string w = normalize_word(without_apostrophes(piece));
       if (!is_stop_word(w) && !is_list_noun(w)) out.push_back({std::move(w), i, {}});
+    }
+    return true;
+  };
+  if (after) {
+    for (size_t i = token; i-- > 0 && out.size() < kMaxGoverned;) {
+      if (!take(i)) break;
+    }
+  } else {
+    for (size_t i = token + 1; i < t.size() && out.size() < kMaxGoverned; ++i) {
+      if (!take(i)) break;
     }
   }
   return out;
@@ -109,7 +121,7 @@ bool all_in(const std::vector<const Word*>& words, const WordSet& set) {
   return std::all_of(words.begin(), words.end(), [&](const Word* w) { return set.contains(w->normal); });
 }
 
-enum class Denial { Read, AgainstInput, Unread };
+enum class Denial { Read, Zero, AgainstInput, Unread };
 
 struct Verdict {
   Denial denial = Denial::Read;
@@ -143,6 +155,13 @@ Verdict judge(ReadingState& s, const std::vector<Word>& object) {
     if (!all_in(meant, s.input_words(in))) continue;
     // The question states the quantity it denies: it says two things.
     if (s.bound.contains(in.symbol)) return {Denial::Unread};
+    // An optional ratio left out is zero ("grade neglected", "ignoring
+    // rolling resistance"), when zero is a value it may take.
+    if (!in.required && !s.dimensional(in) && is_numeric_input(in) && (!in.min || in.min->value <= 0.0) &&
+        (!in.max || in.max->value >= 0.0)) {
+      mark();
+      return {Denial::Zero, &in};
+    }
     return {Denial::AgainstInput, &in};
   }
   // Denying what the capability gives or is called by turns the question
@@ -171,7 +190,7 @@ bool reads_negations(const ReaderIndex& index) { return !index.field_words.negat
 
 void read_negations(ReadingState& s) {
   const Vocabulary& field = s.index.field_words;
-  if (field.negation.empty() && field.turns.empty()) return;
+  if (field.negation.empty() && field.negation_after.empty() && field.turns.empty()) return;
   const Tokens& t = s.tokens;
   const std::vector<Word> words = words_of(t);
   const QuestionText text = question_text(t);
@@ -181,10 +200,16 @@ void read_negations(ReadingState& s) {
       if (!unread) unread = word.written;
       continue;
     }
-    if (!field.negation.contains(word.normal) || in_known_phrase(s, words, text, word.token)) continue;
-    const Verdict v = judge(s, governed(t, word.token));
-    if (v.denial == Denial::AgainstInput) {
-      s.reading.denied = true;
+    const bool after = field.negation_after.contains(word.written);
+    if ((!after && !field.negation.contains(word.normal)) || in_known_phrase(s, words, text, word.token)) continue;
+    const Verdict v = judge(s, governed(t, word.token, after));
+    if (v.denial == Denial::Zero) {
+      s.bind(v.input->symbol, engine::EngineValue(0.0));
+      s.reading.said.emplace_back(v.input->symbol, "0, the question leaves it out ('" + word.written + "')");
+      ++s.reading.stated;
+    } else if (v.denial == Denial::AgainstInput) {
+      // Named outright, it is still the reading meant, with its note.
+      s.reading.denied = !called_by_a_name(s);
       s.note("the question says there is no " + quantity_name(v.input->meaning, v.input->symbol) +
              ", which this capability takes");
     } else if (v.denial == Denial::Unread && !unread) {

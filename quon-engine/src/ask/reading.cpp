@@ -514,22 +514,6 @@ bool homeless(const ReadingState& s, size_t position) {
   });
 }
 
-// The question calls the capability by one of its names, every word of it
-// said: its name, a keyword or a name the field gives it.
-bool called_by_a_name(const ReadingState& s) {
-  auto said = [&](std::string_view name) {
-    const std::vector<std::string> words = text_words(name);
-    return !words.empty() &&
-           std::all_of(words.begin(), words.end(), [&](const std::string& w) { return s.question_words.contains(w); });
-  };
-  const model::Procedure& p = s.procedure;
-  if (said(p.name) || std::any_of(p.keywords.begin(), p.keywords.end(), said)) return true;
-  // A model's name written as a symbol ("M/M/1") has no words to say.
-  const NamedIn named = named_models(s.index.cues, question_text(s.tokens));
-  if (std::find(named.keys.begin(), named.keys.end(), p.key) != named.keys.end()) return true;
-  return s.vocabulary != nullptr && std::any_of(s.vocabulary->name_texts.begin(), s.vocabulary->name_texts.end(), said);
-}
-
 // The question is mostly not about this capability: more than half of the
 // values it states are strays (neither placed nor written right beside a
 // word of one of its inputs: a value the reader could not tell from another
@@ -606,19 +590,35 @@ void fit_phase(ReadingState& s) {
   // another field or values of a kind the capability never takes ("75
   // kWh"): values that happen to fit some of its inputs are no evidence.
   if (mine == 0 && !s.by_shape && (unknown > 0 || without_home > 0)) s.reading.foreign = true;
-  // Or none of its values found an input, a word of another field stands
-  // beside its own, and the question does not call it by a name.
-  // (A value named before a colon counts once as named and once as a
-  // number; no input holding a value says it plainly.)
+  // Or none of its values found an input, and the question does not call
+  // it by a name. (A value named before a colon counts once as named and
+  // once as a number; no input holding a value says it plainly.)
   const bool none_placed = s.reading.stated > 0 && (placed == 0 || s.bound.empty()) && !s.by_shape;
-  if (none_placed && unknown > 0 && !called_by_a_name(s)) s.reading.foreign = true;
+  if (none_placed && !called_by_a_name(s)) s.reading.foreign = true;
   // Or a value it states has no home here, and it speaks of something the
   // model does not know ("a machine on springs ... 400 kN/m"): a
   // neighbour's question that happens to share some words.
   if (without_home > 0 && unknown > 0 && !s.by_shape && !called_by_a_name(s)) s.reading.foreign = true;
+  // Or it has words of another field, and fewer of the capability's inputs
+  // found a value than lack one ("a pump on springs" of a quarter car).
+  if (unknown >= 2 && placed < s.reading.needs.size() && !s.by_shape && !called_by_a_name(s)) s.reading.foreign = true;
 }
 
 }  // namespace
+
+bool called_by_a_name(const ReadingState& s) {
+  auto said = [&](std::string_view name) {
+    const std::vector<std::string> words = text_words(name);
+    return !words.empty() &&
+           std::all_of(words.begin(), words.end(), [&](const std::string& w) { return s.question_words.contains(w); });
+  };
+  const model::Procedure& p = s.procedure;
+  if (said(p.name) || std::any_of(p.keywords.begin(), p.keywords.end(), said)) return true;
+  // A model's name written as a symbol ("M/M/1") has no words to say.
+  const NamedIn named = named_models(s.index.cues, question_text(s.tokens));
+  if (std::find(named.keys.begin(), named.keys.end(), p.key) != named.keys.end()) return true;
+  return s.vocabulary != nullptr && std::any_of(s.vocabulary->name_texts.begin(), s.vocabulary->name_texts.end(), said);
+}
 
 const QuantityWords* ReadingState::words_of(const model::InputSpec& input) const {
   const size_t i = static_cast<size_t>(&input - procedure.inputs.data());
@@ -752,8 +752,8 @@ Reading read_candidate(const ReaderIndex& index, const model::Model& model, cons
   read_numbers(s);
   read_reciprocal_rates(s);
   read_target_phase(s);
-  collect_inputs(s);
   read_negations(s);
+  collect_inputs(s);
   foreign_words_phase(s);
   sibling_phase(s);
   asked_phases(s);

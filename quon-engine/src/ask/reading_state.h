@@ -93,5 +93,9 @@ void read_list_values(ReadingState& s);
 void read_numbers(ReadingState& s);
 void read_choices(ReadingState& s);
 void collect_inputs(ReadingState& s);
+// The question calls the capability by one of its names, every word of it
+// said (its name, a keyword, a name the field gives it), or names a model it
+// uses.
+bool called_by_a_name(const ReadingState& s);
 
 }  // namespace ask

@@ -137,6 +137,8 @@ Vocabulary build_vocabulary(const model::Model& model) {
     add_all(v.neutral, v.asking);
     // Single words, some of them stop words elsewhere ("no", "not").
     add_sign_words(v.negation, texts(words->find("negation")));
+    // As written: their stems are those of the words that deny what follows.
+    for (const std::string& w : texts(words->find("negation_after"))) v.negation_after.insert(py::to_lower(w));
     add_sign_words(v.turns, texts(words->find("turns")));
     add_sign_words(v.limits, texts(words->find("limits")));
   }

@@ -50,12 +50,14 @@ struct Vocabulary {
   // and the words of its quantities. Only such a word can point a question
   // away from a capability.
   WordSet calling;
-  // Words that deny what follows them ("no", "without", "ignoring"), words
+  // Words that deny what follows them ("no", "without", "ignoring") or what
+  // goes before them ("ignored"), words
   // that turn a question around ("clockwise", "instead"), and the limits a
   // capability computes, which a denial states rather than removes
   // ("without sliding"); all in normal form.
   WordSet asking;  // the words of asking alone, part of `neutral`
   WordSet negation;
+  WordSet negation_after;  // written after what they deny ("reaction ignored"); as written
   WordSet turns;
   WordSet limits;
   // A general phrase (its words in normal form, space-separated) and the
