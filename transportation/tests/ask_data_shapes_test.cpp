@@ -104,6 +104,10 @@ const Solved kSolved[] = {
     {"Logit elasticities: utilities car -0.5, bus -1.2, tram -0.9; costs 4 pounds, 1.5 pounds and 2 pounds; cost "
      "coefficient -0.3",
      "logit_elasticities", R"({"V":[-0.5,-1.2,-0.9],"x":[4,1.5,2],"beta":-0.3})"},
+    {"Logit mode shares with U(walk) = 0.3, U(bike) = -0.1, U(bus) = -0.6", "logit_mode_shares",
+     R"({"V":[0.3,-0.1,-0.6]})"},
+    {"Logit shares. Tram: V = -0.7; metro: V = -0.4; taxi: V = -1.3.", "logit_mode_shares",
+     R"({"V":[-0.7,-0.4,-1.3]})"},
     // the second list names the alternatives in another order: put in the
     // order of the first
     {"Logit elasticities: utilities car -0.4, bus -1.3, rail -0.6; fares bus $1.50, rail $2.75, car $4.00; cost "
@@ -291,6 +295,12 @@ const Solved kNests[] = {
      "nested_logit", R"({"V":[-0.6,-1.1,-0.8],"nest":[1,2,2],"lam":[1.0,0.65]})"},
     {"Nested logit: car -0.3, bus -1.0, tram -0.9; the car goes alone, and bus and tram in nest 2 (theta 0.7)",
      "nested_logit", R"({"V":[-0.3,-1.0,-0.9],"nest":[1,2,2],"lam":[1.0,0.7]})"},
+    {"Nested logit: walk (V=0.1) forms its own nest; tram (V=-0.9) and metro (V=-0.5) are in a rail nest with a "
+     "logsum parameter of 0.35.",
+     "nested_logit", R"({"V":[0.1,-0.9,-0.5],"nest":[1,2,2],"lam":[1.0,0.35]})"},
+    {"Nested logit: utilities taxi -0.6, tram -1.0, metro -0.7; tram and metro share a nest (theta 0.55), taxi is "
+     "alone",
+     "nested_logit", R"({"V":[-0.6,-1.0,-0.7],"nest":[2,1,1],"lam":[0.55,1.0]})"},
     // the nest written before what it holds
     {"Nested logit: the road nest (lambda 0.75) holds car -0.3 and van -0.9; the rail nest (lambda 0.4) holds tram "
      "-1.1 and metro -0.6.",

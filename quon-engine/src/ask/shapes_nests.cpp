@@ -95,6 +95,7 @@ struct Mention {
   std::string label;
   bool puts = false;   // "in the auto nest", "sharing a PT nest": alternatives go into it
   bool holds = false;  // "the auto nest (lambda 0.7) holds car and taxi", "nest 2: bus, rail"
+  std::optional<size_t> nest;  // the nest it puts alternatives in or names
 };
 
 class NestReader {
@@ -434,6 +435,7 @@ bool NestReader::build_nests() {
       n.label = "the " + m.label;
       nests_.push_back(std::move(n));
       filling = nests_.size() - 1;
+      mentions_[step.index].nest = filling;
       filling_end = m.end;
       while (filling_end < t_.size() && !clause_end(filling_end) && !nest_word(filling_end)) ++filling_end;
       nests_.back().clause_from = m.word;
@@ -454,7 +456,10 @@ bool NestReader::build_nests() {
       // "car (V = -0.5) alone", "car alone", "car by itself", "car sits
       // alone": right after the alternative;
       // "car is in nest 1 alone" says again what the nest holds.
-      if (waiting.empty() && closed && closed->second == step.at && nests_[closed->first].members.size() == 1) continue;
+      if (waiting.empty() && closed && closed->second == step.at && nests_[closed->first].members.size() == 1) {
+        taken_[step.at] = true;
+        continue;
+      }
       bool next_to = !waiting.empty() && waiting_end <= step.at && step.at - waiting_end <= 2;
       for (size_t k = waiting_end; next_to && k < step.at; ++k) next_to = word(k) && !taken_[k];
       if (!next_to) {
@@ -463,6 +468,7 @@ bool NestReader::build_nests() {
       }
       unnamed = open_nest({waiting.back()});
       if (!unnamed) return twice(waiting.back());
+      for (size_t k = waiting_end; k <= step.at; ++k) taken_[k] = true;  // "forms its own"
       waiting.pop_back();
     } else {
       const Mention& m = mentions_[step.index];
@@ -478,6 +484,7 @@ bool NestReader::build_nests() {
         continue;  // a nest named again
       }
       unnamed.reset();
+      mentions_[step.index].nest = n;
       closed.emplace(n, m.end);
       nests_[n].names.insert(m.names.begin(), m.names.end());
       nests_[n].number = m.number;
@@ -549,13 +556,7 @@ bool NestReader::place_parameters() {
         }
         const auto m = std::find_if(mentions_.begin(), mentions_.end(), [&](const Mention& x) { return x.word == k; });
         if (m != mentions_.end()) {
-          const bool defines = m->puts || m->holds;
-          if (defines) last = nest_named(std::vector<std::string>(m->names.begin(), m->names.end()));
-          if (!last && defines) {
-            for (size_t i = 0; i < nests_.size(); ++i) {
-              if (nests_[i].names == m->names) last = i;
-            }
-          }
+          last = m->nest;
           break;
         }
         if (std::any_of(params_.begin(), params_.end(), [&](const Parameter& x) { return x.at == k; })) break;

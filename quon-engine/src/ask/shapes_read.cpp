@@ -585,12 +585,25 @@ std::optional<std::pair<std::pair<std::string, DataNumber>, size_t>> labelled_at
     if (!c.free_number(p)) return std::nullopt;
     return c.number(p);
   };
+  // "V" or "U" of a utility written with its alternative.
+  auto utility = [&](size_t p) { return c.word(p, "v") || c.word(p, "u"); };
+  if (form == 'v') {
+    // "V(car) = -0.5"
+    if (!utility(k) || !c.is(k + 1, "(") || !label(k + 2) || !c.is(k + 3, ")")) return std::nullopt;
+    size_t p = k + 4;
+    if (c.is(p, ":") || c.is(p, "=")) ++p;
+    const std::optional<DataNumber> n = number(p);
+    if (!n) return std::nullopt;
+    return std::make_pair(std::make_pair(c.t[k + 2].text, *n), n->end);
+  }
   if (form == 'b') {
     if (!label(k)) return std::nullopt;
     size_t p = k + 1;
     // One more word of the label ("drive alone", "light rail").
     if (c.has(p) && c.t[p].kind == TokenKind::Word && !c.word(p, "and") && !label(p)) ++p;
     if (c.is(p, ":") || c.is(p, "=")) ++p;
+    // "car: V = -0.5"
+    if (utility(p) && (c.is(p + 1, "=") || c.is(p + 1, ":"))) p += 2;
     const std::optional<DataNumber> n = number(p);
     if (!n) return std::nullopt;
     return std::make_pair(std::make_pair(c.t[k].text, *n), n->end);
@@ -617,17 +630,28 @@ std::optional<std::pair<std::pair<std::string, DataNumber>, size_t>> labelled_at
 }
 
 std::optional<DataList> labelled_list(Cursor& c, size_t k, const WordSet& names) {
-  for (const char form : {'b', 'p', 'f', 'u'}) {
+  for (const char form : {'v', 'b', 'p', 'f', 'u'}) {
     DataList list;
     list.first = k;
     size_t at = k;
+    bool semicolons = false;
     while (auto item = labelled_at(c, at, form, names)) {
+      // A label met again begins another list ("before, car -0.9, bus
+      // -2.0; after, car -0.9, ...").
+      const std::string label = py::to_lower(item->first.first);
+      if (std::any_of(list.labels.begin(), list.labels.end(), [&](const std::string& l) { return py::to_lower(l) == label; })) {
+        break;
+      }
       list.labels.push_back(item->first.first);
       list.items.push_back(item->first.second);
       list.end = item->second;
-      // A ";" ends the values of one list ("...; after, car -0.9").
       at = list.end;
-      if (c.is(at, ",") || c.is(at, "/")) ++at;
+      // "car: V = -0.5; bus: V = -1.2": one value per clause, when the list
+      // parts them so from the first; else a ";" ends it ("..., bus -1.8;
+      // cost coefficient -0.2").
+      const bool clauses = c.is(at, ";") && (list.items.size() == 1 || semicolons);
+      semicolons = clauses;
+      if (c.is(at, ",") || c.is(at, "/") || clauses) ++at;
       if (c.word(at, "and")) ++at;
     }
     if (list.items.size() < 2) continue;
