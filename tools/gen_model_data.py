@@ -485,14 +485,16 @@ def check_values(path, values):
 def check_words(path, words):
     """The words every capability shares: the written forms of words and the
     word each is a form of, the words kept as written, the words of asking,
-    and the words that deny, turn a question around or state a limit."""
-    if not {"forms", "kept", "asking"} <= set(words) <= {"forms", "kept", "asking", "negation", "negation_after", "turns", "limits"}:
-        fail(path, "words holds forms, kept and asking, and may hold negation, negation_after, turns and limits")
+    the words that deny, turn a question around or state a limit, and the
+    words that say an input's usual value is meant."""
+    optional = {"negation", "negation_after", "turns", "limits", "defaults"}
+    if not {"forms", "kept", "asking"} <= set(words) <= {"forms", "kept", "asking"} | optional:
+        fail(path, "words holds forms, kept and asking, and may hold negation, negation_after, turns, limits and defaults")
     forms = words["forms"]
     if not (isinstance(forms, dict) and all(isinstance(k, str) and k and isinstance(v, str) and v
                                             for k, v in forms.items())):
         fail(path, "words forms must map written forms to words")
-    for member in ("kept", "asking", "negation", "negation_after", "turns", "limits"):
+    for member in ("kept", "asking", "negation", "negation_after", "turns", "limits", "defaults"):
         if member not in words:
             continue
         if not (isinstance(words[member], list) and all(isinstance(x, str) and x for x in words[member])):

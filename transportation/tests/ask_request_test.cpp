@@ -2,7 +2,8 @@
 // quantities: symbols that join the things asked ("front/rear", "time +
 // distance", "w/"), an arrow or a dash between the data and the request, a
 // result asked by its symbol, a result of several of one name asked by the
-// name alone, and slips of typing. And the other side: a question of another
+// name alone, slips of typing, words that name no quantity, and the usual
+// values of an optional input taken. And the other side: a question of another
 // field that shares some words with a capability but whose values have no
 // place in it is not read.
 #include <gtest/gtest.h>
@@ -108,6 +109,42 @@ TEST(AskRequest, AnotherFieldsQuestionWhoseValuesHaveNoPlaceIsNotRead) {
   for (const char* q : questions) {
     const json::Value a = ask::ask(q);
     EXPECT_EQ(member(a, "outcome"), "OUT_OF_SCOPE") << q << "\n" << json::write(a);
+  }
+}
+
+TEST(AskRequest, WordsThatNameNoQuantityMakeNoNoteInARequest) {
+  // Counts in words, verbs of a request and words of plain English that no
+  // capability is called by, beside a result the question names.
+  const Solved cases[] = {
+      {"Greenberg traffic with optimum speed 30 km/h and jam density 160 veh/km: what capacity, and at what density "
+       "is it reached?",
+       "greenberg_capacity"},
+      {"How fast does the back of the queue move, and in which direction? Upstream 1,700 veh/h at 20 veh/km, queue "
+       "900 veh/h at 85 veh/km.",
+       "shockwave_speed"},
+      {"A metro with 120 m trains, line speed 70 km/h, acceleration 1.0 m/s2, braking 1.1 m/s2, 25 s dwell and a 40 m "
+       "safety margin under moving block: minimum headway, and how many trains an hour can it carry?",
+       "rail_station_headway"},
+      {"Webster cycle for three phases with 12 s lost time in total and critical flow ratios 0.25, 0.20 and 0.18?",
+       "webster_optimum_cycle"},
+      {"A five-zone network: build the zone to zone travel time matrix for links 1-2 4 km, 2-3 5 km, 3-4 3 km, 4-5 "
+       "6 km, 1-5 9 km with speeds 50, 40, 30, 60 and 70 km/h respectively.",
+       "travel_time_skim"},
+  };
+  for (const Solved& c : cases) expect_solved(c);
+}
+
+TEST(AskRequest, TheUsualValuesOfAnOptionalInputAreTaken) {
+  const Solved cases[] = {
+      {"Crest between +2% and -3%, SSD 160 m, typical eye and object heights. Minimum curve length?",
+       "crest_curve_length"},
+      {"Existing crest curve 350 m long, grades +3 % and -2.5 %: available sight distance, standard eye and object "
+       "heights?",
+       "crest_curve_sight_distance"},
+  };
+  for (const Solved& c : cases) {
+    expect_solved(c);
+    EXPECT_EQ(input(ask::ask(c.question), "h1"), "<absent>") << c.question;
   }
 }
 

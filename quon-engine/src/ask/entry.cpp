@@ -205,11 +205,11 @@ void take_primary(std::vector<Reading>& readings, const model::Model& model, con
     }
   }
   for (Reading& r : readings) {
-    if (r.target || r.unread > 0 || !r.needs.empty() || r.doubt.empty()) continue;
-    if (std::any_of(r.doubt.begin(), r.doubt.end(),
-                    [](const std::string& n) { return n != kNoResultNote && n != kNoQuantityNote; })) {
-      continue;
-    }
+    if (r.unread > 0 || !r.needs.empty() || r.doubt.empty()) continue;
+    // A result the reading found in the question's other words ("build the
+    // travel time matrix") stands for the phrase it could not place.
+    auto unasked = [&](const std::string& n) { return n == kNoQuantityNote || (!r.target && n == kNoResultNote); };
+    if (!std::all_of(r.doubt.begin(), r.doubt.end(), unasked)) continue;
     const model::Procedure* p = model.find_procedure(r.key);
     if (p == nullptr || p->primary.empty()) continue;
     size_t own = index.entries.size();
@@ -221,7 +221,7 @@ void take_primary(std::vector<Reading>& readings, const model::Model& model, con
       return known && !entry_has_word(index.entries, own, w);
     });
     if (elsewhere) continue;
-    r.target = p->primary;
+    if (!r.target) r.target = p->primary;
     r.doubt.clear();
   }
 }

@@ -28,9 +28,11 @@ constexpr std::array<std::string_view, 50> kCheckOpeners = {
     "we",     "i",     "you",  "they",    "it",     "here",  "this",    "that",  "these",   "those",
     "imagine", "assess", "tell", "say",   "on",     "at",    "after",   "when",  "two",     "three"};
 
-// Words that open a condition the question sets, not what it asks for.
-constexpr std::array<std::string_view, 8> kDenials = {"no",     "not",      "without",    "ignoring",
-                                                      "ignore", "neglect", "neglecting", "excluding"};
+// Words that open a condition the question sets, not what it asks for: a
+// denial, or the usual values taken ("standard eye and object heights").
+constexpr std::array<std::string_view, 13> kConditionOpeners = {
+    "no",       "not",      "without", "ignoring", "ignore",  "neglect", "neglecting",
+    "excluding", "standard", "std",     "typical",  "default", "usual"};
 
 // ... and that close one ("with the reaction time ignored").
 constexpr std::array<std::string_view, 5> kDenialsAfter = {"ignored", "neglected", "omitted", "excluded",
@@ -282,10 +284,10 @@ static std::optional<std::pair<size_t, size_t>> asked_segment(const Tokens& toke
       --start;
     }
     if (start == 0 || !words || valued || (!asked && !marked)) return std::nullopt;
-    // "Distance to stop, no reaction time?": a segment that denies states a
-    // condition; the one before it asks.
-    const bool denies = in(kDenials, tokens[start].lower) || in(kDenialsAfter, tokens[end - 1].lower);
-    if (!denies || is_clause_end(tokens[start - 1])) return std::make_pair(start, end);
+    // "Distance to stop, no reaction time?": a segment that denies, or
+    // takes the usual values, states a condition; the one before it asks.
+    const bool condition = in(kConditionOpeners, tokens[start].lower) || in(kDenialsAfter, tokens[end - 1].lower);
+    if (!condition || is_clause_end(tokens[start - 1])) return std::make_pair(start, end);
     end = start - 1;
   }
 }

@@ -1194,6 +1194,23 @@ void read_numbers(ReadingState& s) {
   for (const size_t r : held) s.leave_unplaced(numbers[r]);
 }
 
+// A word of the question's clause that holds `word` says its usual value
+// is meant ("standard eye and object heights", "std eye/object hts").
+static bool said_as_usual(const ReadingState& s, const std::string& word) {
+  const WordSet& usual = s.index.field_words.defaults;
+  if (usual.empty()) return false;
+  for (size_t i = 0; i < s.tokens.size(); ++i) {
+    if (s.tokens[i].kind != TokenKind::Word || normalize_word(s.tokens[i].lower) != word) continue;
+    for (size_t j = i; j-- > 0;) {
+      const QuestionToken& t = s.tokens[j];
+      if (t.kind == TokenKind::Symbol && (t.text == "," || t.text == "." || t.text == ";" || t.text == "?")) break;
+      if (t.kind == TokenKind::Number) break;
+      if (t.kind == TokenKind::Word && usual.contains(normalize_word(t.lower))) return true;
+    }
+  }
+  return false;
+}
+
 void collect_inputs(ReadingState& s) {
   // An optional input's meaning may carry its unit ("air density (kg/m^3)"):
   // a unit the question writes after a number does not mention that input,
@@ -1240,6 +1257,8 @@ void collect_inputs(ReadingState& s) {
     if (in.type == "choice" || in.symbol == s.reading.target) continue;
     for (const std::string& w : text_words(in.meaning)) {
       if (is_list_noun(w) || !s.question_words.contains(w) || !mentioned(w)) continue;
+      // "Standard eye and object heights": the usual values are meant.
+      if (said_as_usual(s, w)) continue;
       const auto weight = s.index.word_weights.find(w);
       if (weight != s.index.word_weights.end() && weight->second >= s.w0) {
         s.note("the question mentions '" + w + "' of the optional input " + in.symbol + ", which is not read");

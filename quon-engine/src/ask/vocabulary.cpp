@@ -141,6 +141,7 @@ Vocabulary build_vocabulary(const model::Model& model) {
     for (const std::string& w : texts(words->find("negation_after"))) v.negation_after.insert(py::to_lower(w));
     add_sign_words(v.turns, texts(words->find("turns")));
     add_sign_words(v.limits, texts(words->find("limits")));
+    add_words(v.defaults, texts(words->find("defaults")));
   }
   const json::Value* table = vocabulary_table(model);
   std::vector<Entry> entries;

@@ -60,6 +60,9 @@ struct Vocabulary {
   WordSet negation_after;  // written after what they deny ("reaction ignored"); as written
   WordSet turns;
   WordSet limits;
+  // Words that say an optional input's usual value is meant ("standard eye
+  // height"), in normal form.
+  WordSet defaults;
   // A general phrase (its words in normal form, space-separated) and the
   // capability most engineers mean by it.
   std::vector<std::pair<std::string, std::string>> first;
