@@ -123,6 +123,15 @@ const Solved kSolved[] = {
     {"Logit from attributes: the time and cost coefficients are -0.04 and -0.25; car 24 min and £5, bus 41 min and "
      "£2, bike 30 min and £0; constants -0.6 for bike, 0 for car and -0.2 for bus",
      "logit_from_attributes", R"({"X":[[24,5],[41,2],[30,0]],"beta":[-0.04,-0.25],"asc":[0,-0.2,-0.6]})"},
+    // the attributes in the order of the coefficients
+    {"Logit from attributes: coefficients -0.3 for fare and -0.05 for time; tram 22 min and $2, car 15 min and $6, "
+     "bike 30 min and $0",
+     "logit_from_attributes", R"({"X":[[2,22],[6,15],[0,30]],"beta":[-0.3,-0.05]})"},
+    {"Logit from attributes: beta_cost -0.2, beta_time -0.06; car 12 min and £5, bus 25 min and £2", "logit_from_attributes",
+     R"({"X":[[5,12],[2,25]],"beta":[-0.2,-0.06]})"},
+    {"Logit shares from attributes: cost and time coefficients -0.4 and -0.02; train 55 min and €12, coach 80 min and "
+     "€6",
+     "logit_from_attributes", R"({"X":[[12,55],[6,80]],"beta":[-0.4,-0.02]})"},
     // lists of two, counts of items, intervals and one value for all
     {"Queue at the end of each interval: 15-min arrivals 400, 480, 520, 430, 300 veh, capacity 450 veh per 15 min",
      "interval_queue", R"({"arrivals":[400,480,520,430,300],"capacity":[450]})"},

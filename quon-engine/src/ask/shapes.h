@@ -89,6 +89,8 @@ struct ShapeWords {
   WordSet alternatives;     // as written, lower case: the modes and the attributes that label values
   WordSet attributes;       // the words of `alternatives` that name an attribute ("time", "fare"), no mode
   WordSet currencies;       // written after an amount ("GBP", "euros"), lower case
+  WordSet time_words;       // name a time attribute ("time", "ivt", "min"), lower case
+  WordSet money_words;      // name a cost attribute ("cost", "fare"), lower case
   WordSet nests;            // "nest", as written
   WordSet nest_parameters;  // "theta", "lambda", "dissimilarity", as written
   WordSet own_nest;         // "alone", "own": an alternative in a nest of its own

@@ -50,6 +50,8 @@ const ShapeWords& shape_words(const model::Model& model) {
   read("alternatives", out->alternatives, false);
   read("attributes", out->attributes, false);
   read("currencies", out->currencies, false);
+  read("time_words", out->time_words, false);
+  read("money_words", out->money_words, false);
   read("nests", out->nests, false);
   read("nest_parameters", out->nest_parameters, false);
   read("own_nest", out->own_nest, false);
@@ -951,7 +953,8 @@ void read_data_shapes(ReadingState& s) {
   const ShapeWords& words = shape_words(s.model);
   // Nests in prose first: their alternatives read as a labelled list too.
   read_nests(s);
-  const DataShapes shapes = read_shapes(s.tokens, s.used, words);
+  DataShapes shapes = read_shapes(s.tokens, s.used, words);
+  order_attributes(s, shapes, words);
   give_links(s, shapes.links);
   give_pairs(s, shapes.pairs);
   give_tables(s, shapes.tables);

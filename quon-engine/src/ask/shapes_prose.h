@@ -23,6 +23,11 @@ const ShapeWords& shape_words(const model::Model& model);
 // numbers rows ("zone A: 500, 200"), no symbol of a quantity.
 bool labels_row(const ReadingState& s, size_t position);
 
+// The columns of one table of attributes per alternative put in the order
+// of the coefficients: by the coefficients' labels, else by the order the
+// question names the attributes; a note when they are for other attributes.
+void order_attributes(ReadingState& s, DataShapes& shapes, const ShapeWords& words);
+
 // Alternatives with their utilities placed in nests by the words around
 // them, and the nests' parameters, given to a capability that takes a
 // utility, a nest number per alternative and a parameter per nest. Nests are
