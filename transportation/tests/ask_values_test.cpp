@@ -238,6 +238,11 @@ TEST(AskValues, TwoValuesOfOneKindArePlacedByTheirRoles) {
        "t1 3.6 s, t2 9.3 s, clearance 100 ft",
        "passing_sight_distance",
        R"({"v":"55 mph","m_diff":"10 mph","a":"1.4 mph/s","t1":"3.6 s","t2":"9.3 s","d3":"100 ft"})"},
+      // a value "faster than" another is the difference
+      {"Passing sight distance: passing car at 100 km/h, 15 km/h faster than the truck, acceleration 2.3 km/h/s, t1 4 s, "
+       "t2 10 s, clearance 60 m",
+       "passing_sight_distance",
+       R"({"v":"100 km/h","m_diff":"15 km/h","a":"2.3 km/h/s","t1":"4 s","t2":"10 s","d3":"60 m"})"},
       // the value after written first
       {"Distance to slow to 40 from 110 km/h with friction 0.35", "speed_reduction_distance",
        R"({"v1":"110 km/h","v2":"40 km/h","f":0.35})"},
@@ -377,6 +382,34 @@ TEST(AskValues, AUnitWrittenOnceServesTheValuesOfItsKind) {
   expect_asked("Lateral load transfer of a 1450 kg car at 0.5 g lateral acceleration, CG height 20 in, track width 1.5");
   // The numbers of a formula take no unit.
   expect_asked("Using R = V^2/15(e + f) with 60 mph, e = 0.08 and f = 0.12: radius?");
+}
+
+TEST(AskValues, RatesAreReadAsTheTradeWritesThem) {
+  const Case cases[] = {
+      {"M/M/1 queue: arrivals 24 an hour, service 30 an hour. Mean wait?", "mm1_queue", R"({"lam":"24 1/h","mu":"30 1/h"})"},
+      // what is counted names the rate, in either order
+      {"M/M/1: 18 arrivals per hour, 25 served per hour: utilisation?", "mm1_queue", R"({"lam":"18 1/h","mu":"25 1/h"})"},
+      {"M/M/1: 25 served per hour, 18 arrivals per hour: utilisation?", "mm1_queue", R"({"lam":"18 1/h","mu":"25 1/h"})"},
+      {"Greenshields: free-flow speed 100 km/h, jam density 140 vehicles per km; capacity?", "greenshields_capacity",
+       R"({"vf":"100 km/h","kj":"140 1/km"})"},
+      // a density written with its flow belongs to the same stream
+      {"Signal queue by shockwaves: arrivals 1,100 veh/h at 18 veh/km, jam density 150 veh/km, discharge 1,750 veh/h at "
+       "55 veh/km, red 50 s. Maximum queue?",
+       "signal_queue_shockwave",
+       R"({"q_a":"1100 1/h","k_a":"18 1/km","k_j":"150 1/km","q_s":"1750 1/h","k_s":"55 1/km","r":"50 s"})"},
+      {"Cars arrive at 950 veh/h with a density of 16 veh/km; jam density 145 veh/km; on green the queue "
+       "discharges at 1,700 veh/h and 58 veh/km. Red is 40 s. Longest queue?",
+       "signal_queue_shockwave",
+       R"({"q_a":"950 1/h","k_a":"16 1/km","k_j":"145 1/km","q_s":"1700 1/h","k_s":"58 1/km","r":"40 s"})"},
+  };
+  for (const Case& c : cases) expect_solved(c);
+  // An arrival and a service rate are roles the words must give, never the
+  // order they are written in.
+  const json::Value a = ask::ask("M/M/1 with rates 25 per hour and 18 per hour: utilisation?");
+  EXPECT_NE(member(a, "outcome"), "SOLVED") << json::write(a);
+  EXPECT_NE(member(a, "outcome"), "INVALID_INPUT") << json::write(a);
+  EXPECT_NE(member(a, "message").find("the words do not say which of 25 and 18 is which of lam and mu"), std::string::npos)
+      << json::write(a);
 }
 
 }  // namespace

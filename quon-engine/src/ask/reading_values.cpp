@@ -23,9 +23,15 @@ namespace {
 
 constexpr float kListMargin = 1.25f;
 constexpr float kNumberMargin = 1.5f;
+// What a word counted in a rate weighs as its name: as much as the word
+// right after a value.
+constexpr float kCountedWeight = 1.5f;
 // How far a number without a unit may lie from a value of its kind written
 // with one and still be taken in that unit.
 constexpr double kCarriedSpread = 10.0;
+// How many words may stand between a value and one written with it ("1,000
+// veh/h with a density of 20 veh/km").
+constexpr size_t kCompanionWords = 4;
 // What a grade's sign word right beside a number weighs as its name: as
 // much as a word of the grade's own right after it.
 constexpr float kSignNames = 1.5f;
@@ -328,6 +334,30 @@ std::vector<std::vector<size_t>> matrix_rows(const ReadingState& s, size_t p) {
                       std::all_of(rows.begin(), rows.end(), [&](const auto& r) { return r.size() == rows[0].size(); });
   if (!square) rows.clear();
   return rows;
+}
+
+// Whether the words at `k` compare with something: "faster than", "more
+// than", "slower than".
+bool says_comparison(const Tokens& t, size_t k) {
+  static constexpr std::string_view kMore[] = {"faster", "slower", "quicker", "more", "less", "higher", "lower", "above", "below"};
+  return k + 1 < t.size() && t[k + 1].lower == "than" &&
+         std::find(std::begin(kMore), std::end(kMore), t[k].lower) != std::end(kMore);
+}
+
+// Whether the inputs are one quantity counted in order: their symbols are
+// one stem with a number after it ("q1", "q2"; "v_1", "v_2").
+bool ordinal_symbols(const std::vector<const model::InputSpec*>& inputs, const std::vector<size_t>& group) {
+  std::optional<std::string> stem;
+  for (const size_t c : group) {
+    const std::string& symbol = inputs[c]->symbol;
+    size_t end = symbol.size();
+    while (end > 0 && symbol[end - 1] >= '0' && symbol[end - 1] <= '9') --end;
+    if (end == symbol.size()) return false;
+    const std::string own = symbol.substr(0, end);
+    if (stem && *stem != own) return false;
+    stem = own;
+  }
+  return true;
 }
 
 // One value written twice ("needs at least a 6 s gap ... what share of
@@ -797,6 +827,12 @@ void read_numbers(ReadingState& s) {
     skips.push_back(units.back() ? units.back()->tokens : 0);
     words.push_back(words_around(p, skips.back()));
     add_subscript_pieces(words.back());
+    // "25 served per hour", "18 arrivals per hour": what is counted names
+    // the rate as the word after a unit would.
+    if (units.back() && skips.back() >= 3 && t[p + 2].lower == "per" && t[p + 1].kind == TokenKind::Word &&
+        !units::read_written(t[p + 1].text).ok()) {
+      words.back().push_back({normalize_word(without_apostrophes(t[p + 1].lower)), kCountedWeight});
+    }
   }
   // Whether number r could be a quantity of `kind`.
   // The unit of number r as a quantity of `kind`, when it is one.
@@ -845,6 +881,11 @@ void read_numbers(ReadingState& s) {
       // A word that signs a grade right beside the number names it ("runs
       // downhill at 3 %"), whatever phrase the words before it open.
       const QuantityWords* q = s.words_of(*inputs[c]);
+      // "16 km/h faster than the lorry" is a difference of two values.
+      if (m[r][c] == 0.0f && fits(r, *inputs[c]) && inputs[c]->meaning.find("difference") != std::string::npos &&
+          says_comparison(t, numbers[r] + skips[r] + 1)) {
+        m[r][c] = kSignNames;
+      }
       // Only a number written as a percentage: "100 down to 60 km/h" and
       // "from 60 up to 100" are speeds.
       const bool percent = units[r] && units[r]->text == "%";
@@ -1115,6 +1156,44 @@ void read_numbers(ReadingState& s) {
   // km/h", "between a +3% grade and a -2% grade", "at 20 and at 100
   // veh/km") go to the open required inputs of that kind in the order both
   // are written, when there are as many numbers as inputs.
+  // "arrivals 1,200 veh/h at 25 veh/km, discharge 1,800 veh/h at 60
+  // veh/km": a value written right after another one, a few words of its
+  // own between ("at", "and", "with a density of"), is of the same thing, so it takes the input of the same subscript
+  // (k_a beside q_a).
+  auto subscript = [](const std::string& symbol) {
+    const size_t bar = symbol.rfind('_');
+    return bar == std::string::npos ? std::string() : symbol.substr(bar + 1);
+  };
+  auto by_companion = [&](const std::vector<size_t>& rows, const std::vector<size_t>& group) {
+    std::vector<std::pair<size_t, size_t>> found;
+    for (const size_t r : rows) {
+      // Back over a few words of its own ("with a density of") to the
+      // value before it.
+      const size_t p = numbers[r];
+      size_t k = p, words_between = 0;
+      while (k > 0 && words_between <= kCompanionWords && !s.in_unit[k - 1] &&
+             (t[k - 1].kind == TokenKind::Word || t[k - 1].text == "," || t[k - 1].text == "@")) {
+        words_between += t[k - 1].kind == TokenKind::Word;
+        --k;
+      }
+      if (k == p || words_between > kCompanionWords) return false;
+      std::optional<size_t> column;
+      for (const auto& [r2, c2] : a.pairs) {
+        if (numbers[r2] + skips[r2] + 1 != k || subscript(inputs[c2]->symbol).empty()) continue;
+        for (const size_t c : group) {
+          if (subscript(inputs[c]->symbol) == subscript(inputs[c2]->symbol)) column = c;
+        }
+      }
+      if (!column || std::any_of(found.begin(), found.end(), [&](const auto& f) { return f.second == *column; })) return false;
+      found.emplace_back(r, *column);
+    }
+    for (const auto& [r, c] : found) {
+      a.pairs.emplace_back(r, c);
+      std::erase(a.rows_left, r);
+      std::erase(a.columns_left, c);
+    }
+    return true;
+  };
   std::vector<bool> grouped(inputs.size(), false);
   for (const size_t c0 : std::vector<size_t>(a.columns_left)) {
     if (grouped[c0] || !inputs[c0]->required) continue;
@@ -1138,6 +1217,18 @@ void read_numbers(ReadingState& s) {
       return true;
     });
     if (!alike) continue;
+    // Only inputs that are one quantity counted in order (q1 and q2, g1
+    // and g2) take numbers by the order they are written in; an arrival
+    // and a service rate are two roles the words must give.
+    if (!ordinal_symbols(inputs, group) && by_companion(rows, group)) continue;
+    if (!ordinal_symbols(inputs, group)) {
+      std::string listed;
+      for (const size_t r : rows) listed += (listed.empty() ? "" : " and ") + t[numbers[r]].text;
+      std::string names;
+      for (const size_t c : group) names += (names.empty() ? "" : " and ") + inputs[c]->symbol;
+      s.note("the words do not say which of " + listed + " is which of " + names);
+      continue;
+    }
     std::sort(rows.begin(), rows.end());
     for (size_t i = 0; i < rows.size(); ++i) {
       a.pairs.emplace_back(rows[i], group[i]);

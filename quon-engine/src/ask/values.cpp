@@ -133,6 +133,24 @@ std::optional<StatedUnit> per_unit(const Tokens& tokens, size_t per, const State
   return stated(text, over.tokens + 2 + (squared ? 1 : 0), factor, std::move(written));
 }
 
+// What the trade counts in a flow, a density or a queue ("18 arrivals per
+// hour", "25 served per hour"); seats, trips or passengers per hour are
+// no rate of this model's.
+bool counted_noun(std::string_view w) {
+  static const std::unordered_set<std::string_view> kCounted = {
+      "vehicles", "vehicle", "veh",       "cars",       "car",       "trucks",    "lorries", "buses",
+      "trains",   "arrivals", "departures", "customers", "users",    "people",    "persons", "pedestrians",
+      "served",   "processed", "ships",    "aircraft",  "movements", "autos",   "cyclists"};
+  return kCounted.contains(w);
+}
+
+// A count over a time or a length, nothing else: "arrivals per hour" and
+// "cars per km", never "trips per household".
+bool counted_in(const units::Unit& u) {
+  static const units::Dims per_time = units::parse_unit("1/s").value().dim, per_length = units::parse_unit("1/m").value().dim;
+  return u.dim == per_time || u.dim == per_length;
+}
+
 std::optional<StatedUnit> read_unit_after(const Tokens& tokens, size_t index) {
   std::optional<StatedUnit> best;
   std::string text;
@@ -151,6 +169,13 @@ std::optional<StatedUnit> read_unit_after(const Tokens& tokens, size_t index) {
     if (step >= 2 && t.spaced && t.lower == "per" && best && best->tokens == step - 1) {
       // "80 km per hour", "10 feet per second squared": a rate in words.
       if (std::optional<StatedUnit> rate = per_unit(tokens, i, *best)) best = std::move(rate);
+      break;
+    }
+    if (step == 2 && t.spaced && t.lower == "per" && !best && counted_noun(tokens[i - 1].lower)) {
+      // "18 arrivals per hour", "40 vehicles per km": things counted in a
+      // time or a length are a rate or a density.
+      const StatedUnit count{"1", 1, units::parse_unit("1").value(), 1.0, tokens[i - 1].text};
+      if (std::optional<StatedUnit> rate = per_unit(tokens, i, count); rate && counted_in(rate->unit)) best = std::move(rate);
       break;
     }
     if (step >= 2 && t.spaced) {

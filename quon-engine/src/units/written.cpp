@@ -29,6 +29,8 @@ constexpr WrittenUnit kWrittenUnits[] = {
     {"minutes", "min", 1.0},   {"hrs", "h", 1.0},          {"hour", "h", 1.0},
     {"hours", "h", 1.0},       {"per hour", "1/h", 1.0},   {"per hr", "1/h", 1.0},
     {"per minute", "1/min", 1.0}, {"per second", "1/s", 1.0}, {"/h", "1/h", 1.0},
+    {"an hour", "1/h", 1.0},   {"a minute", "1/min", 1.0}, {"a second", "1/s", 1.0},
+    {"a day", "1/day", 1.0},
     {"/hr", "1/h", 1.0},       {"/min", "1/min", 1.0},     {"/s", "1/s", 1.0},
     {"veh/h", "1/h", 1.0},     {"veh/hr", "1/h", 1.0},     {"vph", "1/h", 1.0},
     {"vphpl", "1/h", 1.0},     {"veh/h/ln", "1/h", 1.0},   {"veh/h/lane", "1/h", 1.0},

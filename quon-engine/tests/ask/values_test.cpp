@@ -75,6 +75,11 @@ TEST(StatedValues, UnitAfterNumber) {
       {"about 35 cars/hr", "1/h/3"},
       {"1700 pc/hr/ln", "1/h/5"},  // a flow, never picocoulombs
       {"12 kips", "kN/1"},
+      {"24 an hour", "1/h/2"},
+      {"18 arrivals per hour", "1/h/3"},
+      {"40 cars per km", "1/km/3"},
+      {"3 trips per day", "-"},  // trips are no flow of the model's
+      {"2 lanes per direction", "-"},
   };
   for (const auto& [text, want] : cases) EXPECT_EQ(unit_after(text), want) << text;
   const ask::Tokens t = ask::tokenize("36 km/h");
