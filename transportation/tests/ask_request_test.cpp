@@ -148,4 +148,19 @@ TEST(AskRequest, TheUsualValuesOfAnOptionalInputAreTaken) {
   }
 }
 
+TEST(AskRequest, WhatFollowsInOrOfTellsResultsOfOneNameApart) {
+  // Two results end in "time"; "in the system" says which, and an answer is
+  // never the capability's primary result (a number of vehicles) instead.
+  const std::pair<const char*, const char*> cases[] = {
+      {"Single booth, random arrivals 180 vph, service rate 240 vph. Mean time in system?", "W"},
+      {"One toll lane with random arrivals of 300 veh/h and service at 360 veh/h: average time in the system?", "W"},
+      {"Single booth, random arrivals 180 vph, service rate 240 vph. Mean waiting time?", "Wq"},
+      {"M/D/1 gate, arrivals 180 vph, service 240 vph: time in system?", "W"},
+  };
+  for (const auto& [question, target] : cases) {
+    const json::Value a = ask::ask(question);
+    EXPECT_EQ(member(a, "target"), target) << question << "\n" << json::write(a);
+  }
+}
+
 }  // namespace

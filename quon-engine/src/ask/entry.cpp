@@ -196,6 +196,28 @@ constexpr std::string_view kNoQuantityNote = "the question does not say which qu
 // no asking words at all): the reading asks for the capability's primary
 // result, and its answer shows every result. A question that asks in words
 // of another capability's quantity keeps its note.
+bool names_another_result(const model::Procedure& p, const ReaderIndex& index, const std::vector<std::string>& asked) {
+  const CapabilityWords* field = index.field_words.of(p.key);
+  auto words_of = [&](size_t o) {
+    WordSet out;
+    for (std::string& w : text_words(p.outputs[o].meaning)) out.insert(std::move(w));
+    if (field != nullptr && o < field->outputs.size()) out.insert(field->outputs[o].words.begin(), field->outputs[o].words.end());
+    return out;
+  };
+  WordSet primary;
+  for (size_t o = 0; o < p.outputs.size(); ++o) {
+    if (p.outputs[o].symbol == p.primary) primary = words_of(o);
+  }
+  for (size_t o = 0; o < p.outputs.size(); ++o) {
+    if (p.outputs[o].symbol == p.primary) continue;
+    const WordSet theirs = words_of(o);
+    for (const std::string& w : asked) {
+      if (theirs.contains(w) && !primary.contains(w)) return true;
+    }
+  }
+  return false;
+}
+
 void take_primary(std::vector<Reading>& readings, const model::Model& model, const ReaderIndex& index,
                   const Tokens& tokens) {
   std::vector<std::string> asked;
@@ -221,6 +243,10 @@ void take_primary(std::vector<Reading>& readings, const model::Model& model, con
       return known && !entry_has_word(index.entries, own, w);
     });
     if (elsewhere) continue;
+    // Nor when its words name another result of this capability, which the
+    // reading could not settle ("time in system" beside the waiting time):
+    // the primary would answer another question.
+    if (!r.target && names_another_result(*p, index, asked)) continue;
     if (!r.target) r.target = p->primary;
     r.doubt.clear();
   }

@@ -349,6 +349,18 @@ TargetReading read_target_reading(const model::Procedure& p, const Tokens& token
       if (content(w) && !neutral(w)) asked.push_back(std::move(w));
     }
   }
+  // The words after "in", "of" or "for" tell results of one name apart as
+  // well ("mean time in the system" from the mean waiting time).
+  {
+    const auto [a, e] = ask_clause(tokens);
+    const size_t skip = a < tokens.size() && tokens[a].kind == TokenKind::Word && is_ask_word(tokens[a].lower) ? 1 : 0;
+    if (!said.empty()) {
+      for (const std::string& q : read_phrase(tokens, a + skip, e).qualifier) {
+        std::string w = normalize_word(q);
+        if (!is_stop_word(w)) said.push_back(std::move(w));
+      }
+    }
+  }
   std::optional<std::string> key;
   if (asked.size() == 1) {
     key = asked[0];
