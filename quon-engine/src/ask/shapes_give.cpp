@@ -849,7 +849,12 @@ void read_counts_and_single_lists(ReadingState& s) {
     for (size_t k = 0; k < t.size(); ++k) {
       if (t[k].kind != TokenKind::Number || s.used[k] || s.in_unit[k] || !std::isfinite(t[k].value)) continue;
       const float own = label_score(nearby_words(t, k, skip(k)), s.input_words(in), s.index.word_weights);
-      if (own <= 0.0f || names_single(k)) continue;
+      // "each needing 40 s", "40 s each": one value for every item, in the
+      // input's unit.
+      bool each = k + skip(k) + 1 < t.size() && t[k + skip(k) + 1].lower == "each";
+      for (size_t b = 1; b <= 3 && b <= k && !each; ++b) each = t[k - b].lower == "each";
+      each = each && in_unit(*data_number(t, k), std::nullopt, wanted).has_value() && data_number(t, k)->unit.has_value();
+      if ((own <= 0.0f && !each) || names_single(k)) continue;
       ++named;
       only = k;
     }
