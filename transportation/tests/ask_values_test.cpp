@@ -290,6 +290,12 @@ TEST(AskValues, RangesAndChangesGiveTheValueBeforeAndAfter) {
        R"({"m":"1400 kg","v1":"90 km/h","v2":"50 km/h","C_D":0.3,"A":"2.2 m^2","f_r":0.01})"},
   };
   for (const Case& c : cases) expect_solved(c);
+  // A change written without units is no grade and mass factor: two
+  // inputs that are not one quantity before and after take no range.
+  const json::Value bare = ask::ask("Coast-down time from 100 to 60 for a 1300 kg car, Cd 0.3, A 2.2 m², fr 0.01");
+  EXPECT_NE(member(bare, "outcome"), "SOLVED") << json::write(bare);
+  EXPECT_EQ(member(*bare.find("inputs"), "G"), "<absent>") << json::write(bare);
+  EXPECT_EQ(member(*bare.find("inputs"), "gamma"), "<absent>") << json::write(bare);
 }
 
 TEST(AskValues, UnitsAsTheTradeWritesThem) {

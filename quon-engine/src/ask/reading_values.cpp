@@ -345,8 +345,15 @@ bool says_comparison(const Tokens& t, size_t k) {
 }
 
 // Whether the inputs are one quantity counted in order: their symbols are
-// one stem with a number after it ("q1", "q2"; "v_1", "v_2").
+// one stem with a number after it ("q1", "q2"; "v_1", "v_2"), or two, one
+// the other with a subscript ("mu" and "mu_r", the normal and the reduced
+// capacity).
 bool ordinal_symbols(const std::vector<const model::InputSpec*>& inputs, const std::vector<size_t>& group) {
+  if (group.size() == 2) {
+    const std::string& x = inputs[group[0]]->symbol;
+    const std::string& y = inputs[group[1]]->symbol;
+    if (y.starts_with(x + "_") || x.starts_with(y + "_")) return true;
+  }
   std::optional<std::string> stem;
   for (const size_t c : group) {
     const std::string& symbol = inputs[c]->symbol;
@@ -934,7 +941,10 @@ void read_numbers(ReadingState& s) {
     }
     std::stable_sort(open.begin(), open.end(), [](const auto& x, const auto& y) { return x.first > y.first; });
     const size_t named = static_cast<size_t>(std::count_if(open.begin(), open.end(), [](const auto& x) { return x.first > 0.0f; }));
-    const bool two = open.size() == 2 || (named >= 2 && open[1].first >= kNumberMargin * open[2].first);
+    bool two = open.size() == 2 || (named >= 2 && open[1].first >= kNumberMargin * open[2].first);
+    // Only two values of one quantity, before and after: a grade and a
+    // mass factor are no change of one thing.
+    two = two && ordinal_symbols(inputs, {open[0].second, open[1].second});
     // A change back ("capacity restored from 2000 to 4000 veh/h") runs
     // from the value after to the value before: which is which the words
     // leave to the writer.
