@@ -246,7 +246,12 @@ const Worded kWorded[] = {
     {"Greenshields stream, free speed 90 km/h, jam density 140 veh/km: a tractor holds a platoon at 80 veh/km behind "
      "it while upstream density is 30 veh/km. Speed of the tail of the platoon?",
      "greenshields_shockwave"},
+    {"Upstream 1,600 veh/h at 25 veh/km, queued 400 veh/h at 110 veh/km. Which way does the shock move?",
+     "shockwave_speed"},
     // Queues in the trade's nouns.
+    {"Four passengers reach a single ticket machine at 0, 15, 22 and 40 s; each needs 20, 10, 25 and 15 s. Average "
+     "wait of the passengers?",
+     "fifo_queue_simulation"},
     {"An automatic gate takes exactly 8 s per vehicle and 300 veh/h arrive at random. Mean queue length?", "md1_queue"},
     {"A single staffed booth serves 200 veh/h and 150 veh/h arrive at random. Average number waiting?", "mm1_queue"},
     // A plaza of booths whose count is not given is still a plaza, not one booth.
