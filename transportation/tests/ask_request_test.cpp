@@ -163,4 +163,18 @@ TEST(AskRequest, WhatFollowsInOrOfTellsResultsOfOneNameApart) {
   }
 }
 
+TEST(AskRequest, ACountOfServersInWordsIsTheirNumber) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"Three booths, 50 cars/h arrive, each booth serves 20 cars/h. Probability a car waits?", "3"},
+      {"Two pumps at a station, 30 cars/h arrive and each pump serves 20 cars/h: probability of waiting?", "2"},
+      {"A car park of twelve spaces, nobody may wait, 10 arrivals per hour and a mean stay of 1 h: chance it is "
+       "full?",
+       "12"},
+  };
+  for (const auto& [question, c] : cases) {
+    const json::Value a = ask::ask(question);
+    EXPECT_EQ(input(a, "c"), c) << question << "\n" << json::write(a);
+  }
+}
+
 }  // namespace

@@ -317,6 +317,7 @@ ReaderAnswer ask(const model::Model& model, std::string_view question) {
   const std::shared_ptr<const ReaderIndex> shared = reader_index(model);
   const ReaderIndex& index = *shared;
   correct_slips(tokens, index);
+  read_counts_in_words(tokens, index);
   const auto [from, to] = core_span(tokens);
   const TokenSpan core(tokens.data() + from, to - from);
   if (std::optional<ReaderAnswer> a = form_answer(model, index, tokens, core)) return std::move(*a);

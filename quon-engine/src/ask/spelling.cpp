@@ -108,4 +108,24 @@ void correct_slips(Tokens& tokens, const ReaderIndex& index) {
   }
 }
 
+void read_counts_in_words(Tokens& tokens, const ReaderIndex& index) {
+  // From two: "one server" names the single-server queue as well as a count.
+  static constexpr std::string_view kCounts[] = {"two",   "three", "four", "five",   "six",
+                                                 "seven", "eight", "nine", "ten", "eleven", "twelve"};
+  const WordSet& servers = index.field_words.servers;
+  for (size_t i = 0; i + 1 < tokens.size(); ++i) {
+    QuestionToken& t = tokens[i];
+    if (t.kind != TokenKind::Word || tokens[i + 1].kind != TokenKind::Word) continue;
+    if (!servers.contains(normalize_word(tokens[i + 1].lower))) continue;
+    // "One of three lanes" counts the road's lanes, not servers.
+    if (i > 0 && tokens[i - 1].lower == "of") continue;
+    const auto it = std::find(std::begin(kCounts), std::end(kCounts), t.lower);
+    if (it == std::end(kCounts)) continue;
+    const int n = static_cast<int>(it - std::begin(kCounts)) + 2;
+    t.kind = TokenKind::Number;
+    t.value = n;
+    t.text = t.lower = std::to_string(n);
+  }
+}
+
 }  // namespace ask

@@ -1,6 +1,7 @@
-// Slips of typing in a question's words ("fricton", "capcity"), read as the
-// word of the model they miss by one letter, before anything else reads the
-// question.
+// Words as people type them, mended before anything else reads the
+// question: slips of typing ("fricton", "capcity"), read as the word of the
+// model they miss by one letter, and counts of servers in words ("three
+// booths").
 #pragma once
 
 #include <string>
@@ -26,5 +27,9 @@ std::vector<std::string> written_words(const model::Model& model);
 // words of the model that all share one normal form, is read as the first
 // of them; its text as written stays for the notes.
 void correct_slips(Tokens& tokens, const ReaderIndex& index);
+
+// A count from two to twelve written in words right before a noun of
+// servers ("three booths", "two pumps") becomes the number it says.
+void read_counts_in_words(Tokens& tokens, const ReaderIndex& index);
 
 }  // namespace ask
