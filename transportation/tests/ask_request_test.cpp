@@ -167,7 +167,7 @@ TEST(AskRequest, ACountOfServersInWordsIsTheirNumber) {
   const std::pair<const char*, const char*> cases[] = {
       {"Three booths, 50 cars/h arrive, each booth serves 20 cars/h. Probability a car waits?", "3"},
       {"Two pumps at a station, 30 cars/h arrive and each pump serves 20 cars/h: probability of waiting?", "2"},
-      {"A car park of twelve spaces, nobody may wait, 10 arrivals per hour and a mean stay of 1 h: chance it is "
+      {"A car park with twelve spaces, nobody may wait, 10 arrivals per hour and a mean stay of 1 h: chance it is "
        "full?",
        "12"},
   };
