@@ -314,6 +314,8 @@ const Solved kNests[] = {
     {"Nested logit: utilities taxi -0.6, tram -1.0, metro -0.7; tram and metro share a nest (theta 0.55), taxi is "
      "alone",
      "nested_logit", R"({"V":[-0.6,-1.0,-0.7],"nest":[2,1,1],"lam":[0.55,1.0]})"},
+    {"Nested logit: taxi -0.8 alone; tram -1.0 and metro -0.6 are nested together (theta 0.35)", "nested_logit",
+     R"({"V":[-0.8,-1.0,-0.6],"nest":[1,2,2],"lam":[1.0,0.35]})"},
     // the nest written before what it holds
     {"Nested logit: the road nest (lambda 0.75) holds car -0.3 and van -0.9; the rail nest (lambda 0.4) holds tram "
      "-1.1 and metro -0.6.",

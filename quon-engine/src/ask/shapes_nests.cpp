@@ -174,8 +174,10 @@ void NestReader::find_mentions() {
       m.names.insert(t_[k + 1].lower);
       m.end = k + 2;
     }
+    // "bus and rail nested together": the words before are its members.
+    const bool together = word(m.end) && t_[m.end].lower == "together";
     std::vector<std::string> before;
-    for (size_t p = k; p-- > 0 && k - p <= 3 && name_word(p);) {
+    for (size_t p = k; !together && p-- > 0 && k - p <= 3 && name_word(p);) {
       before.insert(before.begin(), t_[p].text);
       m.names.insert(t_[p].lower);
       m.from = p;
@@ -186,6 +188,10 @@ void NestReader::find_mentions() {
       --p;
     }
     m.puts = p > 0 && word(p - 1) && w_.nest_membership.contains(t_[p - 1].lower);
+    if (together) {
+      m.puts = true;
+      ++m.end;
+    }
     // The alternatives after it in its clause: past its parameter in
     // brackets, a colon or a word that says the nest holds them.
     size_t q = m.end;
