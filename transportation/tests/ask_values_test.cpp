@@ -158,6 +158,9 @@ TEST(AskValues, ServiceTimesGiveServiceRates) {
        "mm1_queue", R"({"lam":"14 1/h","mu":"20 1/h"})"},
   };
   for (const Case& c : arrivals) expect_solved(c);
+  // A time per car is the time each one takes.
+  expect_solved({"automatic barrier, fixed 8 s per car, 300 veh/h arriving - mean queue length", "md1_queue",
+                 R"({"lam":"300 1/h","mu":"450 1/h"})"});
   // A queue worked car by car takes the one time for all.
   expect_solved({"1 booth, arrivals at 0, 8, 15, 27, 33 s, each car takes 10 s at the window: waits?",
                  "fifo_queue_simulation", R"({"arrivals":[0,8,15,27,33],"service":[10],"c":1})"});
