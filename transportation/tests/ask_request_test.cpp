@@ -177,4 +177,20 @@ TEST(AskRequest, ACountOfServersInWordsIsTheirNumber) {
   }
 }
 
+TEST(AskRequest, AValueWrittenAtAnotherIsOfTheSameState) {
+  // A flow "at" a density is one traffic state: the density follows the
+  // flow's role, whatever words stand beside the density itself.
+  const char* questions[] = {
+      "Arriving traffic 1,200 veh/h at 15 veh/km runs into congestion at 1,600 veh/h and 60 veh/km. Shockwave speed?",
+      "Upstream flow 1,000 veh/h at 12 veh/km meets a downstream queue of 1,500 veh/h at 70 veh/km: shock wave speed?",
+  };
+  const char* k1[] = {"15 1/km", "12 1/km"};
+  const char* k2[] = {"60 1/km", "70 1/km"};
+  for (size_t i = 0; i < std::size(questions); ++i) {
+    const json::Value a = ask::ask(questions[i]);
+    EXPECT_EQ(input(a, "k1"), k1[i]) << questions[i] << "\n" << json::write(a);
+    EXPECT_EQ(input(a, "k2"), k2[i]) << questions[i];
+  }
+}
+
 }  // namespace

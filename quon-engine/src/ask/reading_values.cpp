@@ -367,6 +367,60 @@ bool ordinal_symbols(const std::vector<const model::InputSpec*>& inputs, const s
   return true;
 }
 
+// "1,200 veh/h at 15 veh/km": a value written right after another with
+// "at", "@", "with" or "and" between them is of the same state as the first
+// (the flow and density of one traffic state, q1 with k1). The first of the
+// two carries the words of its role; the second follows it.
+void keep_written_pairs_together(const ReadingState& s, Assignment& a, const std::vector<size_t>& numbers,
+                                 const std::vector<const model::InputSpec*>& inputs) {
+  const Tokens& t = s.tokens;
+  auto state_of = [&](size_t c) -> std::pair<std::string, char> {
+    const std::string& sym = inputs[c]->symbol;
+    if (sym.size() < 2 || sym.back() < '1' || sym.back() > '9') return {"", 0};
+    return {sym.substr(0, sym.size() - 1), sym.back()};
+  };
+  auto column_of = [&](const std::string& symbol) -> std::optional<size_t> {
+    for (size_t c = 0; c < inputs.size(); ++c) {
+      if (inputs[c]->symbol == symbol) return c;
+    }
+    return std::nullopt;
+  };
+  // In the order written: a value that closes a pair opens none ("1800
+  // veh/h at 30 veh/km and 1000 veh/h at 110 veh/km").
+  std::vector<size_t> order(a.pairs.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::sort(order.begin(), order.end(), [&](size_t x, size_t y) { return numbers[a.pairs[x].first] < numbers[a.pairs[y].first]; });
+  std::vector<size_t> closing;
+  for (const size_t i : order) {
+    const size_t r1 = a.pairs[i].first;
+    const size_t c1 = a.pairs[i].second;
+    if (std::find(closing.begin(), closing.end(), r1) != closing.end()) continue;
+    const auto [base1, d1] = state_of(c1);
+    if (d1 == 0) continue;
+    size_t k = numbers[r1] + 1;
+    while (k < t.size() && s.in_unit[k]) ++k;
+    if (k + 1 >= t.size()) continue;
+    const std::string& joint = t[k].lower;
+    if (joint != "at" && joint != "@" && joint != "with" && joint != "and") continue;
+    for (auto& [r2, c2] : a.pairs) {
+      if (numbers[r2] != k + 1) continue;
+      closing.push_back(r2);
+      const auto [base2, d2] = state_of(c2);
+      if (d2 == 0 || d2 == d1 || base2 == base1) break;
+      const std::optional<size_t> want = column_of(base2 + d1);
+      if (!want) break;
+      // The input the second value belongs to is held by another value of
+      // the pair's kind: they change places.
+      for (auto& [r3, c3] : a.pairs) {
+        if (c3 == *want) c3 = c2;
+      }
+      std::replace(a.columns_left.begin(), a.columns_left.end(), *want, c2);
+      c2 = *want;
+      break;
+    }
+  }
+}
+
 // One value written twice ("needs at least a 6 s gap ... what share of
 // headways are 6 s or longer") that the placing gave to two inputs of one
 // kind may be one quantity restated. Each input keeps it only when some
@@ -1271,6 +1325,7 @@ void read_numbers(ReadingState& s) {
     }
   };
   a.pairs.insert(a.pairs.end(), range_pairs.begin(), range_pairs.end());
+  keep_written_pairs_together(s, a, numbers, inputs);
   one_value_written_twice(s, a, named_by_words, numbers, units, inputs);
   for (const auto& [r, c] : a.pairs) {
     const model::InputSpec& in = *inputs[c];
