@@ -195,7 +195,9 @@ void place_last_of_kind(ReadingState& s) {
     }
     if (open != 1) continue;
     const units::Dims& dims = s.kind_of(*only)->dim;
-    const bool rival = std::any_of(left.begin(), left.end(), [&](const auto& o) { return o.first != p && unit_as(o.second, dims); });
+    const size_t here = p;  // a plain name: the lambda below may not capture a structured binding
+    const bool rival =
+        std::any_of(left.begin(), left.end(), [&](const auto& o) { return o.first != here && unit_as(o.second, dims); });
     if (rival) continue;
     const std::vector<WeightedWord> words = nearby_words(t, p, u.tokens);
     const bool names_result = std::any_of(s.procedure.outputs.begin(), s.procedure.outputs.end(), [&](const model::OutputSpec& o) {

@@ -437,8 +437,9 @@ void one_value_written_twice(ReadingState& s, Assignment& a, const ScoreMatrix& 
   auto si = [&](size_t r) { return t[numbers[r]].value * (units[r] ? units[r]->unit.scale : 1.0); };
   for (size_t i = 0; i < a.pairs.size(); ++i) {
     for (size_t j = i + 1; j < a.pairs.size(); ++j) {
-      const auto [r1, c1] = a.pairs[i];
-      const auto [r2, c2] = a.pairs[j];
+      // Plain names, not a structured binding: the lambdas below use them.
+      const size_t r1 = a.pairs[i].first, c1 = a.pairs[i].second;
+      const size_t r2 = a.pairs[j].first, c2 = a.pairs[j].second;
       if (inputs[c1]->kind != inputs[c2]->kind || !numbers_agree(si(r1), si(r2), 1e-9)) continue;
       auto justified = [&](size_t c, size_t other) {
         for (const size_t r : {r1, r2}) {
