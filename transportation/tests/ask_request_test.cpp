@@ -105,6 +105,9 @@ TEST(AskRequest, AnotherFieldsQuestionWhoseValuesHaveNoPlaceIsNotRead) {
       "A compressor on springs: 320 kg, stiffness 500 kN/m \u2014 natural frequency?",
       "Generator set on isolators, 900 kg, stiffness 2 MN/m: natural frequency?",
       "Charger of 22 kW filling a 60 kWh pack from 10 % to 90 %: how long does it take?",
+      // Two words of another field, one of them in the request.
+      "Lift on an airfoil of 12 m2 at 60 m/s with lift coefficient 1.1?",
+      "Thrust of a propeller turning at 2400 rpm with 1.8 m diameter at 40 m/s?",
   };
   for (const char* q : questions) {
     const json::Value a = ask::ask(q);

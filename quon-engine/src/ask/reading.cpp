@@ -350,9 +350,14 @@ bool unknown_word(const ReadingState& s, const std::string& w) {
   if (!content(w) || s.neutral(w) || char_count(w) < 3) return false;
   if (s.index.word_weights.contains(w) || s.index.field_words.calling.contains(w)) return false;
   const size_t n = char_count(w);
-  const float least = n >= 7 ? 0.5f : 0.65f;
-  const QueryTerm near = n >= 5 ? match_word(s.index.vocabulary, w, false) : QueryTerm{};
-  return std::none_of(near.begin(), near.end(), [&](const WordMatch& m) { return m.weight >= least; });
+  // A short word may be a model word cut to half or less ("aero", "res"),
+  // never a slip from one: too many short words are a letter apart, and
+  // "wind" is no "window".
+  const float least = n >= 7 ? 0.5f : n >= 5 ? 0.65f : 0.7f;
+  const QueryTerm near = n >= 3 ? match_word(s.index.vocabulary, w, false) : QueryTerm{};
+  return std::none_of(near.begin(), near.end(), [&](const WordMatch& m) {
+    return m.weight >= least && (n >= 5 || char_count(m.word) >= 2 * n);
+  });
 }
 
 bool asks_unknown(const ReadingState& s, const std::vector<std::string>& head) {
@@ -585,7 +590,9 @@ void fit_phase(ReadingState& s) {
   // Or its words are mostly another field's: more words that no capability
   // of the model uses, nor a slip of typing from one ("culvert", "wing",
   // "battery"), than words of this capability, and never one word alone.
-  if (2 * mine < known || (unknown >= 2 && unknown > mine)) s.reading.foreign = true;
+  // Two such words, one of them in what it asks for ("lift force on a
+  // wing"), say the same.
+  if (2 * mine < known || (unknown >= 2 && (unknown > mine || s.asks_unknown))) s.reading.foreign = true;
   // Or no word of it is this capability's, and the question has words of
   // another field or values of a kind the capability never takes ("75
   // kWh"): values that happen to fit some of its inputs are no evidence.
