@@ -11,20 +11,14 @@
 
 #include <string>
 
+#include "ask_answer_text.h"
 #include "json/json.h"
 #include "lib/entries.h"
 
 namespace {
 
-std::string member(const json::Value& v, const char* name) {
-  const json::Value* m = v.find(name);
-  return m == nullptr ? "<absent>" : (m->is_string() ? m->text() : json::write(*m));
-}
-
-std::string input(const json::Value& answer, const char* symbol) {
-  const json::Value* inputs = answer.find("inputs");
-  return inputs == nullptr ? "<absent>" : member(*inputs, symbol);
-}
+using ask_test::input;
+using ask_test::member;
 
 struct Named {
   const char* question;

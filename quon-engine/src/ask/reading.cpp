@@ -530,7 +530,8 @@ bool homeless(const ReadingState& s, size_t position) {
 void fit_phase(ReadingState& s) {
   size_t strays = 0, without_home = 0;
   for (const size_t p : s.unplaced) {
-    without_home += homeless(s, p);
+    const bool no_home = homeless(s, p);
+    without_home += no_home;
     // Digits the reader cannot read for sure ("100,120") are the question's
     // value all the same: its note asks the writer.
     if (s.tokens[p].kind == TokenKind::Number && std::isnan(s.tokens[p].value)) continue;
@@ -538,7 +539,7 @@ void fit_phase(ReadingState& s) {
     while (p + skip + 1 < s.tokens.size() && s.in_unit[p + skip + 1]) ++skip;
     // A value of a dimension no input takes ("400 kN/m" where no stiffness
     // is asked) has no place here, whatever words stand beside it.
-    if (homeless(s, p)) {
+    if (no_home) {
       ++strays;
       continue;
     }
