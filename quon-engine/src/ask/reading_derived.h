@@ -32,6 +32,13 @@ void read_said_values(ReadingState& s);
 // (reading_roles.cpp).
 void read_role_pairs(ReadingState& s);
 
+// A total written per item ("4 phases with 3 s lost each"): the total is
+// the value times the stated count of the items a list input is given for
+// ("of each phase"), or the length of that list when no count is stated;
+// with no count to go by, the value is placed nowhere, with a note. Runs
+// before the numbers are placed (reading_totals.cpp).
+void read_totals_per_item(ReadingState& s);
+
 // A time that no input took, written beside the words of a server's time
 // ("stays 2.5 h on average", "each takes 8 s"), gives the one open rate it
 // is the reciprocal of; where the capability takes the times themselves as

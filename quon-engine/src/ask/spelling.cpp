@@ -108,10 +108,16 @@ void correct_slips(Tokens& tokens, const ReaderIndex& index) {
   }
 }
 
-void read_counts_in_words(Tokens& tokens, const ReaderIndex& index) {
+std::optional<int> count_in_words(std::string_view lower) {
   // From two: "one server" names the single-server queue as well as a count.
   static constexpr std::string_view kCounts[] = {"two",   "three", "four", "five",   "six",
                                                  "seven", "eight", "nine", "ten", "eleven", "twelve"};
+  const auto it = std::find(std::begin(kCounts), std::end(kCounts), lower);
+  if (it == std::end(kCounts)) return std::nullopt;
+  return static_cast<int>(it - std::begin(kCounts)) + 2;
+}
+
+void read_counts_in_words(Tokens& tokens, const ReaderIndex& index) {
   const WordSet& servers = index.field_words.servers;
   for (size_t i = 0; i + 1 < tokens.size(); ++i) {
     QuestionToken& t = tokens[i];
@@ -119,12 +125,11 @@ void read_counts_in_words(Tokens& tokens, const ReaderIndex& index) {
     if (!servers.contains(normalize_word(tokens[i + 1].lower))) continue;
     // "One of three lanes" counts the road's lanes, not servers.
     if (i > 0 && tokens[i - 1].lower == "of") continue;
-    const auto it = std::find(std::begin(kCounts), std::end(kCounts), t.lower);
-    if (it == std::end(kCounts)) continue;
-    const int n = static_cast<int>(it - std::begin(kCounts)) + 2;
+    const std::optional<int> n = count_in_words(t.lower);
+    if (!n) continue;
     t.kind = TokenKind::Number;
-    t.value = n;
-    t.text = t.lower = std::to_string(n);
+    t.value = *n;
+    t.text = t.lower = std::to_string(*n);
   }
 }
 

@@ -4,7 +4,9 @@
 // booths").
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ask/tokens.h"
@@ -27,6 +29,9 @@ std::vector<std::string> written_words(const model::Model& model);
 // words of the model that all share one normal form, is read as the first
 // of them; its text as written stays for the notes.
 void correct_slips(Tokens& tokens, const ReaderIndex& index);
+
+// The count a word says, from "two" to "twelve" (`lower` in lower case).
+std::optional<int> count_in_words(std::string_view lower);
 
 // A count from two to twelve written in words right before a noun of
 // servers ("three booths", "two pumps") becomes the number it says.

@@ -1,0 +1,174 @@
+// A total written per item: "4 phases with 3 s lost each" is a lost time of
+// 12 s per cycle. The items are those a list input of the capability is
+// given for ("critical flow ratio of each phase"); their count is the one
+// the question states ("4 phases", "a four-phase signal") or, when it states
+// none, the length of that list. A value said per item whose count the
+// question does not settle is placed nowhere, with a note.
+#include <algorithm>
+#include <cmath>
+
+#include "ask/reading_derived.h"
+#include "ask/spelling.h"
+#include "ask/values.h"
+#include "ask/words.h"
+#include "model/record.h"
+#include "num/text.h"
+
+namespace ask {
+namespace {
+
+constexpr int kQuantityDigits = 12;
+constexpr size_t kReachBack = 8;  // tokens walked back from a value for the words that make it per item
+constexpr size_t kReachOn = 6;    // and on after its unit ("of lost time in each phase")
+
+bool clause_end(const QuestionToken& t) {
+  return t.kind == TokenKind::Symbol &&
+         (t.text == "," || t.text == ";" || t.text == "." || t.text == ":" || t.text == "?" || t.text == "!");
+}
+
+bool has_word(std::string_view text, std::string_view word) {
+  const Tokens t = tokenize(text);
+  return std::any_of(t.begin(), t.end(), [&](const QuestionToken& x) { return x.lower == word; });
+}
+
+struct Item {
+  std::string word;    // as the meaning writes it
+  std::string normal;  // its normal form
+};
+
+// The item a list input is given for: the noun after "each" in its meaning
+// ("critical flow ratio v/s of each phase" gives "phase").
+std::optional<Item> item_of(const model::InputSpec& in) {
+  const Tokens t = tokenize(in.meaning);
+  for (size_t k = 0; k + 1 < t.size(); ++k) {
+    if (t[k].lower == "each" && t[k + 1].kind == TokenKind::Word) return Item{t[k + 1].lower, normalize_word(t[k + 1].lower)};
+  }
+  return std::nullopt;
+}
+
+// Whether the word token at `k` is the item (or the item after a hyphen
+// joined to the word before it: "per-phase").
+bool is_item(const Tokens& t, size_t k, const std::string& item) {
+  if (k < t.size() && t[k].text == "-" && !t[k].spaced) ++k;
+  return k < t.size() && t[k].kind == TokenKind::Word && normalize_word(t[k].lower) == item;
+}
+
+// Whether the words of the clause around the value at `p` (its unit
+// `unit_tokens` long) make it a value per item: "per phase", "each phase",
+// "every phase", "a phase" after it, or "each" that ends its clause ("3 s
+// lost each"); "per phase", "each phase" or "every phase" before it.
+bool said_per_item(const Tokens& t, size_t p, size_t unit_tokens, const std::string& item) {
+  auto per_word = [](const QuestionToken& w) { return w.lower == "per" || w.lower == "each" || w.lower == "every"; };
+  for (size_t k = p, n = 0; k-- > 0 && n < kReachBack; ++n) {
+    if (clause_end(t[k]) || t[k].kind == TokenKind::Number) break;
+    if (per_word(t[k]) && is_item(t, k + 1, item)) return true;
+  }
+  for (size_t k = p + unit_tokens + 1, n = 0; k < t.size() && n < kReachOn; ++k, ++n) {
+    if (clause_end(t[k]) || t[k].kind == TokenKind::Number) break;
+    if ((per_word(t[k]) || t[k].lower == "a" || t[k].lower == "an") && is_item(t, k + 1, item)) return true;
+    if ((t[k].lower == "each" || t[k].lower == "apiece") &&
+        (k + 1 == t.size() || clause_end(t[k + 1]) || t[k + 1].kind != TokenKind::Word)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// The counts of the item the question states: a whole number or a count in
+// words before the item's noun ("4 phases", "4-phase", "four-phase"), each
+// with the tokens that say it.
+std::vector<std::pair<int, size_t>> stated_counts(const Tokens& t, const std::string& item) {
+  std::vector<std::pair<int, size_t>> out;
+  for (size_t k = 0; k < t.size(); ++k) {
+    if (t[k].kind == TokenKind::Number && k + 1 < t.size() && t[k].value >= 1.0 && t[k].value <= 1000.0 &&
+        t[k].value == std::trunc(t[k].value) && is_item(t, k + 1, item)) {
+      out.emplace_back(static_cast<int>(t[k].value), k);
+    } else if (t[k].kind == TokenKind::Word) {
+      const std::vector<std::string_view> pieces = hyphen_pieces(t[k].lower);
+      if (pieces.size() == 2 && normalize_word(pieces[1]) == item) {
+        if (const std::optional<int> n = count_in_words(pieces[0])) out.emplace_back(*n, k);
+      } else if (const std::optional<int> n = count_in_words(t[k].lower); n && is_item(t, k + 1, item)) {
+        out.emplace_back(*n, k);
+      }
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+void read_totals_per_item(ReadingState& s) {
+  const Tokens& t = s.tokens;
+  const model::Procedure& p = s.procedure;
+  for (const model::InputSpec& total : p.inputs) {
+    if (!is_numeric_input(total) || !s.dimensional(total) || s.bound.contains(total.symbol)) continue;
+    if (!has_word(total.meaning, "total")) continue;
+    for (const model::InputSpec& list : p.inputs) {
+      const std::optional<Item> item = is_list_input(list) ? item_of(list) : std::nullopt;
+      if (!item) continue;
+      const units::Dims& dims = s.kind_of(total)->dim;
+      // The value said per item; the words near it name the total, or no
+      // other open input of its kind.
+      auto names = [&](size_t k, size_t unit_tokens, const model::InputSpec& in) {
+        return label_score(nearby_words(t, k, unit_tokens), s.input_words(in), s.index.word_weights) > 0.0f;
+      };
+      std::optional<size_t> at;
+      std::optional<StatedUnit> unit;
+      for (size_t k = 0; k < t.size() && !at; ++k) {
+        if (t[k].kind != TokenKind::Number || s.used[k] || s.in_unit[k] || !std::isfinite(t[k].value)) continue;
+        const std::optional<StatedUnit> u = read_unit_after(t, k);
+        const std::optional<StatedUnit> a = u ? unit_as(*u, dims) : std::nullopt;
+        if (!a || !said_per_item(t, k, a->tokens, item->normal)) continue;
+        const bool other = std::any_of(p.inputs.begin(), p.inputs.end(), [&](const model::InputSpec& in) {
+          return &in != &total && is_numeric_input(in) && !s.bound.contains(in.symbol) && s.dimensional(in) &&
+                 s.kind_of(in)->dim == dims && names(k, a->tokens, in);
+        });
+        if (other && !names(k, a->tokens, total)) continue;
+        at = k;
+        unit = a;
+      }
+      if (!at) continue;
+      const size_t k = *at;
+      s.used[k] = true;
+      for (size_t j = 1; j <= unit->tokens && k + j < t.size(); ++j) s.used[k + j] = true;
+      ++s.reading.stated;
+      const std::string value = quantity_text(t[k], *unit);
+      std::vector<int> counts;
+      for (const auto& [n, where] : stated_counts(t, item->normal)) {
+        if (std::find(counts.begin(), counts.end(), n) == counts.end()) counts.push_back(n);
+        if (t[where].kind == TokenKind::Number) {
+          s.used[where] = true;
+          s.in_unit[where] = true;
+        }
+      }
+      std::optional<size_t> listed;
+      if (const auto it = s.bound.find(list.symbol); it != s.bound.end()) {
+        if (const json::Value* j = std::get_if<json::Value>(&it->second); j != nullptr && j->is_array()) {
+          listed = j->items().size();
+        }
+      }
+      std::optional<size_t> count;
+      std::string how;
+      if (counts.size() == 1 && (!listed || *listed == static_cast<size_t>(counts[0]))) {
+        count = static_cast<size_t>(counts[0]);
+        how = "the " + std::to_string(*count) + " stated";
+      } else if (counts.empty() && listed && *listed > 0) {
+        count = *listed;
+        how = std::to_string(*count) + ", one per value of " + list.symbol;
+      }
+      if (!count) {
+        s.leave_unplaced(k);
+        s.note(value + " is given per " + item->word +
+               (counts.empty() ? ", and the question does not say how many there are"
+                               : ", and the question's counts of them disagree (with each other or with " + list.symbol + ")"));
+        break;
+      }
+      const double sum = t[k].value * unit->factor * static_cast<double>(*count);
+      s.bind(total.symbol, engine::EngineValue(num::float_repr(num::round_sig(sum, kQuantityDigits)) + " " + unit->text));
+      s.reading.said.emplace_back(total.symbol, value + " per " + item->word + " times " + how);
+      break;
+    }
+  }
+}
+
+}  // namespace ask
