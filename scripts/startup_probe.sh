@@ -1,13 +1,19 @@
 #!/usr/bin/env bash
 # Start-up probe: starts the program under Xvfb (software GL) several times,
-# each in a fresh home and working directory, and as many times a bare GLFW
-# window of the same size that only clears itself (the floor any window
-# here costs), the two alternating, so that both see the same load. Reports
-# the medians of the time from start to the first frame drawn and of the
+# each in a fresh home and working directory, and as many times the smallest
+# Dear ImGui program of the same window size (bench/bare_imgui.cpp: the
+# toolkit's default font atlas, one small window, the floor any window here
+# costs), the two alternating, so that both see the same load. Reports the
+# medians of the time from start to the first frame drawn and of the
 # resident memory once the frames after the first have settled. Uses the
-# build in BUILD_DIR (default build/); does not build anything itself.
+# build in BUILD_DIR (default build/, benchmarks on); builds nothing itself.
 #   scripts/startup_probe.sh [STARTS]        (default 5, at least 5)
-# One line per start, then the bare window's medians, the program's, and
+# The program turns the OpenGL driver's on-disk shader cache off (it writes
+# no files), so the floor runs with it off too; otherwise the floor's later
+# starts find their shaders compiled by the earlier ones (the driver may keep
+# the cache outside the fresh home) and the comparison measures the cache.
+# FLOOR_SHADER_CACHE=on leaves the floor the driver's cache, to see its worth.
+# One line per start, then the bare program's medians, the program's, and
 # last their comparison: "first frame N ms = R x bare, RSS M MB = +D MB".
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -18,7 +24,7 @@ if ! [[ "$starts" =~ ^[0-9]+$ ]] || [ "$starts" -lt 5 ]; then
   exit 2
 fi
 program="$BUILD_DIR/desktop/ostrel-transportation"
-bare="$BUILD_DIR/desktop/bare_window"
+bare="$BUILD_DIR/bench/bare_imgui"
 probe="$BUILD_DIR/desktop/window_probe"
 for f in "$program" "$bare" "$probe"; do
   if [ ! -x "$f" ]; then
@@ -34,17 +40,17 @@ program="$(realpath "$program")"
 bare="$(realpath "$bare")"
 probe="$(realpath "$probe")"
 
-# One start: WHAT CLASS PROGRAM ARGS...; prints "MS KIB". The dark theme's
-# central fill at the right edge of the central panel, beside its scroll
-# bar where no card reaches, marks the first frame; the bare window clears
-# to it.
+# One start: WHAT CLASS CACHE_OFF PROGRAM ARGS...; prints "MS KIB". The dark
+# theme's central fill at the right edge of the central panel, beside its
+# scroll bar where no card reaches, marks the first frame; the bare program
+# clears to it.
 start_once() {
-  local what="$1" class="$2"
-  shift 2
+  local what="$1" class="$2" shader_cache_off="$3"
+  shift 3
   local work out
   work="$(mktemp -d)"
   out="$(env -u XDG_CACHE_HOME -u XDG_CONFIG_HOME -u XDG_DATA_HOME HOME="$work" \
-    LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 1400x900x24" \
+    MESA_SHADER_CACHE_DISABLE="$shader_cache_off" LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 1400x900x24" \
     "$probe" --cwd "$work" --class "$class" --timeout 30 --wait "1310,820,121117" -- "$@" 2>&1)" || {
     rm -rf "$work"
     echo "startup_probe: a start of the $what failed:" >&2
@@ -57,18 +63,21 @@ start_once() {
 
 mb() { awk -v k="$1" 'BEGIN {printf "%.0f", k / 1024}'; }
 
+floor_cache_off=true
+[ "${FLOOR_SHADER_CACHE:-off}" = on ] && floor_cache_off=false
+
 app_ms=() app_kib=() bare_ms=() bare_kib=()
 for ((i = 1; i <= starts; ++i)); do
   # Which of the two goes first alternates too.
   for turn in 1 2; do
     if (( (i + turn) % 2 == 0 )); then
-      read -r ms kib < <(start_once "bare window" ostrel-bare "$bare" ostrel-bare) || exit 1
+      read -r ms kib < <(start_once "bare program" ostrel-bare "$floor_cache_off" "$bare" ostrel-bare) || exit 1
       bare_ms+=("$ms") bare_kib+=("$kib")
-      printf 'start %d, bare window: first frame %.0f ms, RSS %s MB\n' "$i" "$ms" "$(mb "$kib")"
+      printf 'start %d, bare ImGui: first frame %.0f ms, RSS %s MB\n' "$i" "$ms" "$(mb "$kib")"
     else
-      read -r ms kib < <(start_once program ostrel-transportation "$program" --theme dark) || exit 1
+      read -r ms kib < <(start_once program ostrel-transportation true "$program" --theme dark) || exit 1
       app_ms+=("$ms") app_kib+=("$kib")
-      printf 'start %d, program:     first frame %.0f ms, RSS %s MB\n' "$i" "$ms" "$(mb "$kib")"
+      printf 'start %d, program:    first frame %.0f ms, RSS %s MB\n' "$i" "$ms" "$(mb "$kib")"
     fi
   done
 done
@@ -76,7 +85,7 @@ done
 median() { printf '%s\n' "$@" | sort -g | awk '{v[NR] = $1} END {m = (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2; print m}'; }
 b_ms="$(median "${bare_ms[@]}")" b_kib="$(median "${bare_kib[@]}")"
 a_ms="$(median "${app_ms[@]}")" a_kib="$(median "${app_kib[@]}")"
-printf 'bare window: first frame %.0f ms, RSS %s MB\n' "$b_ms" "$(mb "$b_kib")"
-printf 'program:     first frame %.0f ms, RSS %s MB\n' "$a_ms" "$(mb "$a_kib")"
+printf 'bare ImGui: first frame %.0f ms, RSS %s MB\n' "$b_ms" "$(mb "$b_kib")"
+printf 'program:    first frame %.0f ms, RSS %s MB\n' "$a_ms" "$(mb "$a_kib")"
 awk -v am="$a_ms" -v bm="$b_ms" -v ak="$a_kib" -v bk="$b_kib" \
   'BEGIN {printf "first frame %.0f ms = %.2f x bare, RSS %.0f MB = %+.0f MB\n", am, am / bm, ak / 1024, (ak - bk) / 1024}'

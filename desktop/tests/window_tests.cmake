@@ -5,9 +5,6 @@ pkg_check_modules(X11 IMPORTED_TARGET x11)
 if(X11_FOUND)
   add_executable(window_probe ${CMAKE_CURRENT_LIST_DIR}/window_probe.c)
   target_link_libraries(window_probe PRIVATE PkgConfig::X11 PkgConfig::LIBPNG m)
-  # The floor of the start-up probe: a window that only clears.
-  add_executable(bare_window ${CMAKE_CURRENT_LIST_DIR}/bare_window.c)
-  target_link_libraries(bare_window PRIVATE PkgConfig::GLFW3 OpenGL::GL)
   add_test(NAME desktop.window_themes
            COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/window_test.sh
                    $<TARGET_FILE:ostrel-transportation> $<TARGET_FILE:window_probe>

@@ -36,6 +36,22 @@ void warm_up_reader() {
 
 void warm_up_thread() { warm_up_reader(); }
 
+void start_warm_up(AppState& app) {
+  if (app.warm_up_started) return;
+  app.warm_up_started = true;
+  // The app joins it when it goes. If it cannot start, the first search does
+  // the work itself; a failure inside it only leaves that work to the search.
+  try {
+    app.warm_up = std::jthread([] {
+      try {
+        warm_up_thread();
+      } catch (...) {
+      }
+    });
+  } catch (const std::system_error&) {
+  }
+}
+
 namespace {
 
 // A capability every reader of the console can try.
@@ -108,18 +124,6 @@ std::unique_ptr<AppState> create_app(StartOptions options) {
 
   auto app = std::make_unique<AppState>();
   app->dark = dark;
-
-  // The app joins it when it goes. If it cannot start, the first search does
-  // the work itself; a failure inside it only leaves that work to the search.
-  try {
-    app->warm_up = std::jthread([] {
-      try {
-        warm_up_thread();
-      } catch (...) {
-      }
-    });
-  } catch (const std::system_error&) {
-  }
 
   if (options.ask) {
     // --open is ignored when a question is asked.

@@ -1,5 +1,5 @@
 // App creation: the creator that the program entry hands to the windowing
-// layer, and the warm-up thread it starts.
+// layer, and the warm-up thread of the app.
 #pragma once
 
 #include <memory>
@@ -12,7 +12,7 @@
 namespace app {
 
 // Installs fonts and theme into the current ImGui context, builds the app
-// state, starts the warm-up thread and applies the start options. Runs once,
+// state and applies the start options. Runs once,
 // on the UI thread, after the window and contexts exist; never fails: a
 // start option it cannot use is ignored, with a line on standard error that
 // names it.
@@ -42,5 +42,12 @@ bool system_prefers_dark();
 // data that the first search or question would otherwise wait for.
 void warm_up_thread();
 void warm_up_reader();
+
+// Starts the app's warm-up thread, once. The frame calls it on the user's
+// first action in the window: the first frame shows the home page, which
+// reads neither the model nor the reader's index, and a window that is only
+// looked at never loads them. By the time a search is typed they are
+// normally ready; a search that comes first builds them itself.
+void start_warm_up(AppState& app);
 
 }  // namespace app

@@ -72,10 +72,12 @@ class AppState final : public FrameHandler {
 
   PanelMemory panels;
 
-  // The warm-up started with the app (create_app). Joined when the app
-  // goes: a warm-up still building the reader's index while the process
-  // exits would read data the static destructors have already freed.
-  // Declared last, so it is joined before anything else is destroyed.
+  // The warm-up of the model and the reader's index, started on the user's
+  // first action (start_warm_up). Joined when the app goes: a warm-up still
+  // building the reader's index while the process exits would read data the
+  // static destructors have already freed. Declared last, so it is joined
+  // before anything else is destroyed.
+  bool warm_up_started = false;
   std::jthread warm_up;
 };
 

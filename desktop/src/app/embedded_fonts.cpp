@@ -16,19 +16,21 @@ const EmbeddedFace* embedded_face(std::string_view name) {
   return nullptr;
 }
 
-void release_embedded_face_pages() {
+void release_read_only_pages(const void* data, size_t size) {
   const long page_size = sysconf(_SC_PAGESIZE);
-  if (page_size <= 0) return;
+  if (page_size <= 0 || data == nullptr) return;
   const auto page = static_cast<uintptr_t>(page_size);
-  for (const EmbeddedFace& face : embedded_faces()) {
-    // Only the pages wholly inside the face: the data around it is not ours
-    // to drop. Read-only pages of the program file are never dirty, so
-    // dropping them loses nothing.
-    const auto first = reinterpret_cast<uintptr_t>(face.data);
-    const uintptr_t begin = (first + page - 1) / page * page;
-    const uintptr_t end = (first + face.size) / page * page;
-    if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_DONTNEED);
-  }
+  // Only the pages wholly inside the span: the data around it is not ours
+  // to drop. Read-only pages of the program file are never dirty, so
+  // dropping them loses nothing.
+  const auto first = reinterpret_cast<uintptr_t>(data);
+  const uintptr_t begin = (first + page - 1) / page * page;
+  const uintptr_t end = (first + size) / page * page;
+  if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_DONTNEED);
+}
+
+void release_embedded_face_pages() {
+  for (const EmbeddedFace& face : embedded_faces()) release_read_only_pages(face.data, face.size);
 }
 
 }  // namespace app

@@ -28,4 +28,8 @@ const EmbeddedFace* embedded_face(std::string_view name);
 // needs a face; those pages then come back from the program file.
 void release_embedded_face_pages();
 
+// Hands back the pages wholly inside [data, data + size), a constant of the
+// program (read-only data it never writes), the way the faces' are.
+void release_read_only_pages(const void* data, size_t size);
+
 }  // namespace app

@@ -17,6 +17,7 @@
 #include <utility>
 #include <variant>
 
+#include "app/app.h"
 #include "app/app_state.h"
 #include "app/compute_jobs.h"
 #include "app/entry.h"
@@ -217,6 +218,7 @@ double steady_seconds() {
 
 void AppState::update() {
   take_results(*this);
+  if (!warm_up_started && user_acted()) start_warm_up(*this);
   warm_renderer_on_first_input();
   const Palette& pal = palette(dark);
   handle_keys(*this);

@@ -175,8 +175,14 @@ const std::vector<ImWchar>& glyph_range_table() {
   static const std::vector<ImWchar>* table = [] {
     ImFontGlyphRangesBuilder builder;
     builder.AddRanges(kBaseRanges);
-    add_json_text(builder, model::BUILTIN.catalogue());
-    add_json_text(builder, std::string_view(model::builtin_package_json(), model::builtin_package_size()));
+    const std::string_view catalogue = model::BUILTIN.catalogue();
+    const std::string_view package(model::builtin_package_json(), model::builtin_package_size());
+    add_json_text(builder, catalogue);
+    add_json_text(builder, package);
+    // Read here at start, they are not read again until a search or a page
+    // needs the model: their pages go back to the program file until then.
+    release_read_only_pages(catalogue.data(), catalogue.size());
+    release_read_only_pages(package.data(), package.size());
     ImVector<ImWchar> ranges;
     builder.BuildRanges(&ranges);
     auto* out = new std::vector<ImWchar>();  // kept for the process
