@@ -1,0 +1,73 @@
+// The steps of the program's start that run before its first frame, apart
+// from the window system and the GPU:
+// - build_fonts: the font thread's work, every family baked into a new atlas
+//   (the glyphs' table of code points is built once per process, before);
+// - parse_models_index: the built-in models index read into its records
+//   (the product title needs it before the window opens);
+// - create_app: the app creator in a toolkit context whose fonts are built;
+// - home_frame: the first frame of a new app, the home page laid out with
+//   its draw lists (the GPU not), in a toolkit context that has drawn before.
+#include <benchmark/benchmark.h>
+#include <imgui.h>
+
+#include <memory>
+
+#include "app/app.h"
+#include "app/theme.h"
+#include "app_test_harness.h"
+#include "data/builtin_data.h"
+#include "data/index_text.h"
+
+namespace {
+
+void no_repaint() {}
+
+void build_fonts(benchmark::State& state) {
+  (void)app::glyph_ranges();
+  for (auto _ : state) {
+    ImFontAtlas atlas;
+    app::build_fonts(atlas);
+    benchmark::DoNotOptimize(atlas.TexHeight);
+    state.counters["atlas_height"] = atlas.TexHeight;
+    state.counters["fonts"] = atlas.Fonts.Size;
+  }
+}
+BENCHMARK(build_fonts)->Unit(benchmark::kMillisecond);
+
+void parse_models_index(benchmark::State& state) {
+  const std::string_view text(data::builtin_index_json(), data::builtin_index_size());
+  for (auto _ : state) benchmark::DoNotOptimize(data::parse_models_index(text));
+  state.counters["bytes"] = static_cast<double>(text.size());
+}
+BENCHMARK(parse_models_index)->Unit(benchmark::kMicrosecond);
+
+void create_app(benchmark::State& state) {
+  apptest::Gui gui;
+  std::unique_ptr<app::AppState> a;
+  for (auto _ : state) {
+    a = app::create_app(app::StartOptions{});
+    benchmark::DoNotOptimize(a.get());
+    // The app goes outside the measure: it joins its warm-up, if any.
+    state.PauseTiming();
+    a.reset();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(create_app)->Unit(benchmark::kMicrosecond);
+
+void home_frame(benchmark::State& state) {
+  apptest::Gui gui;
+  std::unique_ptr<app::AppState> a;
+  for (auto _ : state) {
+    state.PauseTiming();
+    a = app::create_app(app::StartOptions{});
+    a->repaint = &no_repaint;
+    state.ResumeTiming();
+    gui.frame([&] { a->update(); });
+  }
+}
+BENCHMARK(home_frame)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
