@@ -9,11 +9,13 @@
 #include <librsvg/rsvg.h>
 
 #include <algorithm>
+#include <cmath>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -231,7 +233,7 @@ TEST(FiguresJson, NetworkAndDemandExamplesDrawTheirKinds) {
       {"transport_gravity_model", {"The computed trip matrix (rows origins, columns destinations) (3 x 3)"}},
       {"transport_furness_balancing", {"The computed balanced trip matrix (3 x 3)"}},
       {"transport_all_or_nothing_assignment",
-       {"The network of network (4 nodes, 10 edges)", "The computed flow on each link in the order given"}},
+       {"The network (4 nodes, 10 edges)", "The computed flow on each link in the order given"}},
       {"transport_fastest_route",
        {"Travel time as speed on each road, in the same order, entry 6 (km/h) varies",
         "The network of roads (5 nodes, 7 edges)",
@@ -450,6 +452,70 @@ TEST(FiguresJson, WorkedExamplesGetTheirFigureKinds) {
 
 // ---------------------------------------------------------------------------
 // The command line
+
+// Within one request a case keeps one colour: every key swatch that names
+// a case ("S < L", a route, a train's phases) has the same colour class in
+// every figure of the list.
+TEST(FiguresJson, ACaseKeepsOneColourAcrossTheFigures) {
+  const char* requests[] = {
+      R"({"key":"transport_sag_curve_headlight","inputs":{"g1":"-0.03","g2":"0.02","S":"185 m"}})",
+      R"({"key":"transport_crest_curve_length","inputs":{"g1":"0.03","g2":"-0.02","S":"185 m"}})",
+      R"({"key":"transport_train_running_time","inputs":{"D":"1500 m","v_max":"22.2222 m/s","a":"1 m/s^2","b":"1.2 m/s^2"}})",
+      R"({"key":"transport_fastest_route","inputs":{"roads":"A-B 4, A-C 2.5, B-C 1.2, B-D 5, C-D 8, C-E 10, D-E 2","speeds":[60, 50, 40, 80, 100, 90, 50],"origin":"A","destination":"E"}})",
+  };
+  for (const char* request : requests) {
+    std::map<std::string, std::string> colour_of;  // case -> colour slot ("", "2", "3", "4")
+    size_t keys = 0;
+    for (const Shown& f : read_list(frozen_figures(request))) {
+      static const std::string swatch = R"(<rect class="quonp-)";
+      for (size_t at = f.svg.find(swatch); at != std::string::npos; at = f.svg.find(swatch, at + 1)) {
+        const size_t cls = at + swatch.size(), end = f.svg.find('"', cls);
+        const std::string css = f.svg.substr(cls, end - cls);
+        if (css.empty() || (css[0] != 'b' && css[0] != 's') || css.size() > 2) continue;
+        const size_t tag = f.svg.find('>', end), text = f.svg.find("<text class=\"quonp-lt\"", tag);
+        if (text != tag + 1) continue;  // not a key's swatch
+        const size_t open = f.svg.find('>', text) + 1, close = f.svg.find("</text>", open);
+        const std::string label = f.svg.substr(open, close - open);
+        ++keys;
+        auto [it, fresh] = colour_of.emplace(label, css.substr(1));
+        EXPECT_TRUE(fresh || it->second == css.substr(1))
+            << request << ": \"" << label << "\" in colour " << it->second << " and " << css.substr(1) << " (" << f.title
+            << ")";
+      }
+    }
+    EXPECT_GT(keys, 0u) << request << ": no figure keys its cases";
+  }
+}
+
+// The weights of two links that cross at the middle of the drawing stand
+// apart.
+TEST(FiguresJson, TheWeightsOfCrossingLinksDoNotCoverEachOther) {
+  const std::string request =
+      R"({"key":"transport_fastest_route","inputs":{"roads":"A-B 1, B-C 1, C-D 1, D-A 1, A-C 2, B-D 3","speeds":[50, 50, 50, 50, 50, 50],"origin":"A","destination":"C"}})";
+  bool network = false;
+  for (const Shown& f : read_list(frozen_figures(request))) {
+    if (f.title.rfind("The network", 0) != 0) continue;
+    network = true;
+    struct At {
+      double x, y;
+    };
+    std::vector<At> weights;
+    static const std::string tag = R"(<text class="quonp-vt" x=")";
+    for (size_t at = f.svg.find(tag); at != std::string::npos; at = f.svg.find(tag, at + 1)) {
+      const double x = std::stod(f.svg.substr(at + tag.size()));
+      const size_t y = f.svg.find("y=\"", at) + 3;
+      weights.push_back({x, std::stod(f.svg.substr(y))});
+    }
+    ASSERT_EQ(weights.size(), 6u) << f.svg;
+    for (size_t i = 0; i < weights.size(); ++i) {
+      for (size_t k = i + 1; k < weights.size(); ++k) {
+        const bool apart = std::abs(weights[i].x - weights[k].x) > 12 || std::abs(weights[i].y - weights[k].y) > 13;
+        EXPECT_TRUE(apart) << "weights " << i << " and " << k << " at " << weights[i].x << "," << weights[i].y;
+      }
+    }
+  }
+  EXPECT_TRUE(network);
+}
 
 #ifdef QUON_CLI
 

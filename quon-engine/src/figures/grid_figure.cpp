@@ -94,6 +94,8 @@ std::optional<FigureBody> grid_figure(FigureBudget& budget, const PlanContext& c
   }
   if (categories.size() < 2 || cells.size() < kMinCells) return std::nullopt;
 
+  std::vector<size_t> slots;
+  for (const std::string& c : categories) slots.push_back(context.cases.slot(c));
   const AxisScale xs = scale_of(av, kPlotLeft, kPlotRight);
   const AxisScale ys = scale_of(bv, kPlotBottom, kPlotTop);
   std::string svg;
@@ -105,7 +107,7 @@ std::optional<FigureBody> grid_figure(FigureBudget& budget, const PlanContext& c
     const double top = std::max(ys.map(b_upper), kPlotTop);
     const double bottom = std::min(ys.map(b_lower), kPlotBottom);
     if (!(right_x > left_x && bottom > top)) continue;
-    svg += R"(<rect class=")" + std::string(kSwatchClass[c.category]) + R"(" x=")" + one_decimal(left_x) + R"(" y=")" +
+    svg += R"(<rect class=")" + std::string(kSwatchClass[slots[c.category] % 4]) + R"(" x=")" + one_decimal(left_x) + R"(" y=")" +
            one_decimal(top) + R"(" width=")" + one_decimal(right_x - left_x) + R"(" height=")" +
            one_decimal(bottom - top) + R"("/>)";
   }
@@ -116,7 +118,11 @@ std::optional<FigureBody> grid_figure(FigureBudget& budget, const PlanContext& c
   svg += R"(<circle class="quonp-rh" cx=")" + cx + R"(" cy=")" + cy + R"(" r="8"/><circle class="quonp-r" cx=")" + cx +
          R"(" cy=")" + cy + R"(" r="8"/><circle class="quonp-m" cx=")" + cx + R"(" cy=")" + cy + R"(" r="4"/>)";
   std::vector<LegendEntry> legend;
-  for (size_t k = 0; k < categories.size(); ++k) legend.push_back(LegendEntry{categories[k], kSwatchClass[k]});
+  // The key in the order of the colours, the same in every figure.
+  std::vector<size_t> by_slot(categories.size());
+  for (size_t k = 0; k < by_slot.size(); ++k) by_slot[k] = k;
+  std::sort(by_slot.begin(), by_slot.end(), [&](size_t x, size_t y) { return slots[x] < slots[y]; });
+  for (size_t k : by_slot) legend.push_back(LegendEntry{categories[k], kSwatchClass[slots[k] % 4]});
   draw_legend(svg, legend);
 
   const std::string shown = capitalize_first(quantity_display_name(context.quantities, *a.text_result));

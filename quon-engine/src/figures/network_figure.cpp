@@ -13,12 +13,19 @@
 #include "figures/plot_axes.h"
 #include "figures/svg_document.h"
 #include "figures/text.h"
+#include "figures/text_width.h"
 #include "num/text.h"
 #include "text/unicode.h"
 
 namespace figures {
 
 namespace {
+
+// A text's box in the figure, for keeping labels apart.
+struct LabelBox {
+  double x0, y0, x1, y1;
+  bool overlaps(const LabelBox& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
+};
 
 constexpr size_t kMaxEdges = 60;
 constexpr size_t kMaxNodes = 32;
@@ -209,6 +216,10 @@ std::optional<FigureBody> network_figure(const PlanContext& context) {
   marked_value_text(svg, context.marked_text);
   const bool weights_shown = edges.size() <= kMaxWeighted;
   bool weighted = false;
+  // Each weight sits on its line where it covers no weight placed before:
+  // two links that cross share their midpoint, so the second one's weight
+  // moves along its own line.
+  std::vector<LabelBox> placed;
   for (const model::Edge& e : edges) {
     const auto [x1, y1] = at[node_of(e.from)];
     const auto [x2, y2] = at[node_of(e.to)];
@@ -216,9 +227,19 @@ std::optional<FigureBody> network_figure(const PlanContext& context) {
            one_decimal(x2) + R"(" y2=")" + one_decimal(y2) + R"("/>)";
     if (weights_shown && e.weight) {
       weighted = true;
-      svg += R"(<text class="quonp-vt" x=")" + one_decimal((x1 + x2) / 2 + 4) + R"(" y=")" +
-             one_decimal((y1 + y2) / 2 - 4) + R"(" text-anchor="middle">)" + escape_xml(num::format_sig(*e.weight, 4)) +
-             "</text>";
+      const std::string text = num::format_sig(*e.weight, 4);
+      const double w = text_width(text, 13, Face::Mono);
+      LabelBox box{};
+      for (double t : {0.5, 0.35, 0.65, 0.25, 0.75, 0.42, 0.58}) {
+        const double cx = x1 + (x2 - x1) * t + 4, baseline = y1 + (y2 - y1) * t - 4;
+        box = LabelBox{cx - w / 2 - 1, baseline - 11, cx + w / 2 + 1, baseline + 3};
+        bool clear = true;
+        for (const LabelBox& b : placed) clear = clear && !box.overlaps(b);
+        if (clear) break;
+      }
+      placed.push_back(box);
+      svg += R"(<text class="quonp-vt" x=")" + one_decimal((box.x0 + box.x1) / 2) + R"(" y=")" +
+             one_decimal(box.y1 - 3) + R"(" text-anchor="middle">)" + escape_xml(text) + "</text>";
     }
   }
   for (size_t k = 0; k < n; ++k) {
@@ -239,9 +260,10 @@ std::optional<FigureBody> network_figure(const PlanContext& context) {
 
   FigureBody body;
   body.svg = std::move(svg);
+  // An input that is itself called a network is not "the network of network".
+  const std::string drawn = source.find("network") != std::string::npos ? "The " + source : "The network of " + source;
   body.title = from_result ? "The computed " + source + " as a graph"
-                           : "The network of " + source + " (" + std::to_string(n) + " nodes, " +
-                                 std::to_string(edges.size()) + " edges)";
+                           : drawn + " (" + std::to_string(n) + " nodes, " + std::to_string(edges.size()) + " edges)";
   std::string caption = "The " + std::to_string(edges.size()) + " edges as given" +
                         (weighted ? " (weights written on them)" : "") + ", drawn " +
                         (coordinates ? "at the given coordinates" : "with the nodes on a circle") + ".";

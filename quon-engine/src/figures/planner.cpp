@@ -365,6 +365,14 @@ size_t sweep_points(const FigureBudget& budget, double share, uint64_t most) {
 
 }  // namespace
 
+size_t CaseColours::slot(const std::string& text) {
+  for (size_t k = 0; k < seen_.size(); ++k) {
+    if (seen_[k] == text) return k;
+  }
+  seen_.push_back(text);
+  return seen_.size() - 1;
+}
+
 std::vector<Figure> make_figures(const model::Model& model, std::string_view key, const engine::NamedInputs& inputs,
                                  std::optional<std::string> target, std::optional<uint64_t> budget_count,
                                  std::optional<double> ms, std::optional<engine::LastSolution> reused,

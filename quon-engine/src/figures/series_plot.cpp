@@ -80,16 +80,16 @@ struct Box {
 
 bool overlap(const Box& a, const Box& b) { return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1; }
 
-// Draws the shaded stretches; gives their labels in order of first
-// appearance.
-std::vector<std::string> draw_bands(std::string& body, const std::vector<BandSample>& bands, const AxisScale& xs) {
-  std::vector<std::string> labels;
-  auto number_of = [&labels](const std::string& label) {
-    for (size_t k = 0; k < labels.size(); ++k) {
-      if (labels[k] == label) return k;
+// Draws the shaded stretches, each in its label's colour slot; gives the
+// labels with their slots in the order of the slots.
+std::vector<std::pair<std::string, size_t>> draw_bands(std::string& body, const std::vector<BandSample>& bands,
+                                                       const AxisScale& xs) {
+  std::vector<std::pair<std::string, size_t>> labels;
+  auto note = [&labels](const BandSample& b) {
+    for (const auto& seen : labels) {
+      if (seen.first == *b.label) return;
     }
-    labels.push_back(label);
-    return labels.size() - 1;
+    labels.emplace_back(*b.label, b.slot);
   };
   size_t i = 0;
   while (i < bands.size()) {
@@ -99,7 +99,8 @@ std::vector<std::string> draw_bands(std::string& body, const std::vector<BandSam
     }
     size_t k = i;
     while (k + 1 < bands.size() && bands[k + 1].label == bands[i].label) ++k;
-    const size_t number = number_of(*bands[i].label);
+    note(bands[i]);
+    const size_t number = bands[i].slot;
     const double left_x = i == 0 ? bands[i].x : (bands[i - 1].x + bands[i].x) / 2;
     const double right_x = k + 1 < bands.size() ? (bands[k].x + bands[k + 1].x) / 2 : bands[k].x;
     const double left = std::max(xs.map(left_x), kPlotLeft);
@@ -110,6 +111,7 @@ std::vector<std::string> draw_bands(std::string& body, const std::vector<BandSam
     }
     i = k + 1;
   }
+  std::stable_sort(labels.begin(), labels.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
   return labels;
 }
 
@@ -168,14 +170,14 @@ bool crosses(const Segment& s, const Box& b) {
 // first place inside it, where no plotted line passes and the user's point
 // stays uncovered; with no such place, where it crosses the fewest lines.
 // Gives the key's box.
-std::optional<Box> draw_key(std::string& body, const std::vector<std::string>& labels,
+std::optional<Box> draw_key(std::string& body, const std::vector<std::pair<std::string, size_t>>& labels,
                             const std::vector<Segment>& lines, const std::optional<Box>& marker) {
   const size_t shown = std::min<size_t>(labels.size(), 4);
   if (shown == 0) return std::nullopt;
   std::vector<std::string> texts;
   double widest = 0;
   for (size_t k = 0; k < shown; ++k) {
-    texts.push_back(truncate_label(labels[k], 40));
+    texts.push_back(truncate_label(labels[k].first, 40));
     widest = std::max(widest, text_width(texts.back(), 13, Face::Sans));
   }
   // A row's swatch is 12 wide and its text starts 16 in; rows stand 16
@@ -212,7 +214,7 @@ std::optional<Box> draw_key(std::string& body, const std::vector<std::string>& l
           R"(" rx="3"/>)";
   for (size_t k = 0; k < shown; ++k) {
     const double y = top + 11 + 16 * static_cast<double>(k);
-    body += std::string(R"(<rect class=")") + kBandClass[k % 4] + R"(" x=")" + one_decimal(left) + R"(" y=")" +
+    body += std::string(R"(<rect class=")") + kBandClass[labels[k].second % 4] + R"(" x=")" + one_decimal(left) + R"(" y=")" +
             one_decimal(y - 9) + R"(" width="12" height="10"/><text class="quonp-lt" x=")" + one_decimal(left + 16) +
             R"(" y=")" + one_decimal(y) + R"(">)" + escape_xml(texts[k]) + "</text>";
   }
@@ -298,7 +300,7 @@ std::string draw_series(const std::vector<PlotSeries>& series, const std::vector
   const std::optional<AxisScale> yscale = ys.empty() ? std::nullopt : y_scale(ys, marked_point);
 
   std::string body;
-  const std::vector<std::string> band_labels = draw_bands(body, bands, xs);
+  const std::vector<std::pair<std::string, size_t>> band_labels = draw_bands(body, bands, xs);
   draw_axes(body, xs, yscale, x_label, y_label, marked_text);
   const std::vector<Segment> lines = yscale ? plotted_segments(series, xs, *yscale) : std::vector<Segment>();
   const bool marker_drawn = yscale && marked_point && (marked_point->second > 0 || !yscale->log);

@@ -25,6 +25,7 @@ struct PlotSeries {
 struct BandSample {
   double x = 0;
   std::optional<std::string> label;
+  size_t slot = 0;  // the label's colour slot in the request (CaseColours)
 };
 
 // `discrete`: the x values are whole steps (pad the range, a dot on every

@@ -206,7 +206,9 @@ std::optional<FigureBody> sweep_figure(FigureBudget& budget, const PlanContext& 
   }
   std::vector<BandSample> bands;
   if (shading) {
-    for (const SweepPoint& p : plotted) bands.push_back(BandSample{p.x, p.category});
+    for (const SweepPoint& p : plotted) {
+      bands.push_back(BandSample{p.x, p.category, p.category ? context.cases.slot(*p.category) : 0});
+    }
   }
 
   const std::vector<ResultQuantity>& main = context.quantities;

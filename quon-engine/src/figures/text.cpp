@@ -175,6 +175,16 @@ std::pair<std::string, std::optional<std::string>> label_and_unit(std::string_vi
   const std::optional<std::string> shown = shows_unit(unit) ? std::optional<std::string>(unit) : std::nullopt;
   const size_t at = description.rfind(" (");
   if (at == std::string_view::npos || description.empty() || description.back() != ')') {
+    // The unit written inside the description ("speed (km/h), positive
+    // downstream") is taken out, so that the label names it once, at its end.
+    if (shown) {
+      const std::string written = " (" + *shown + ")";
+      const size_t inner = description.find(written);
+      if (inner != std::string_view::npos) {
+        return {std::string(description.substr(0, inner)) + std::string(description.substr(inner + written.size())),
+                shown};
+      }
+    }
     return {std::string(description), shown};
   }
   const std::string_view inside = description.substr(at + 2, description.size() - at - 3);

@@ -352,7 +352,10 @@ TEST(SeriesPlot, LongLabelClearOfASteepLine) {
 TEST(SeriesPlot, BandsStretchBetweenMidpoints) {
   std::vector<figures::BandSample> bands;
   const char* labels[] = {"A", "A", "B", "B", "A"};
-  for (int i = 0; i < 5; ++i) bands.push_back({static_cast<double>(i), std::string(labels[i])});
+  // Each label in its colour slot of the request: A the first, B the second.
+  for (int i = 0; i < 5; ++i) {
+    bands.push_back({static_cast<double>(i), std::string(labels[i]), labels[i][0] == 'A' ? size_t{0} : size_t{1}});
+  }
   const std::string body = figures::draw_series({}, bands, 0, 4, "", "", std::nullopt, "", "", false, false);
   EXPECT_EQ(body.substr(0, body.find("<line")),
             R"(<rect class="quonp-s" x="96.0" y="44" width="153.0" height="234"/>)"
@@ -365,6 +368,17 @@ TEST(SeriesPlot, BandsStretchBetweenMidpoints) {
                       R"(<rect class="quonp-s2" x="104.0" y="259.0" width="12" height="10"/><text class="quonp-lt" x="120.0" y="268.0">B</text>)"),
             std::string::npos)
       << body;
+  // The slots, not the order of appearance, give the colours and the key's
+  // order: B met first in another figure keeps the first colour here.
+  for (figures::BandSample& b : bands) b.slot = 1 - b.slot;
+  const std::string swapped = figures::draw_series({}, bands, 0, 4, "", "", std::nullopt, "", "", false, false);
+  EXPECT_EQ(swapped.substr(0, swapped.find("<line")),
+            R"(<rect class="quonp-s2" x="96.0" y="44" width="153.0" height="234"/>)"
+            R"(<rect class="quonp-s" x="249.0" y="44" width="204.0" height="234"/>)"
+            R"(<rect class="quonp-s2" x="453.0" y="44" width="51.0" height="234"/>)");
+  EXPECT_NE(swapped.find(R"(<rect class="quonp-s" x="104.0" y="243.0" width="12" height="10"/><text class="quonp-lt" x="120.0" y="252.0">B</text>)"),
+            std::string::npos)
+      << swapped;
 }
 
 // The key of the shaded stretches goes where no plotted line passes: a

@@ -146,6 +146,8 @@ TEST(FigureText, LabelsEndInOneUnit) {
       {"Davis coefficient A (constant resistance)", "N", "Davis coefficient A (constant resistance)", "N"},
       {"a (m", "m", "a (m", "m"},
       {"understeer gradient (rad s^2/m)", "rad*s^2/m", "understeer gradient", "rad s^2/m"},  // a space multiplies
+      // the unit written inside the description moves to the end
+      {"shockwave speed (km/h), positive downstream", "km/h", "shockwave speed, positive downstream", "km/h"},
   };
   for (const Case& c : cases) {
     const auto [label, shown] = figures::label_and_unit(c.description, c.unit);
