@@ -79,16 +79,17 @@ TEST(AppPage, EditComputeDropStaleAndReset) {
   EXPECT_TRUE(page->busy);
   settle(gui, app);
   ASSERT_TRUE(page->result && page->result->solved);
-  // the newest request's result: v = 100 m/s, a = 3.4 m/s^2, d = 10000 / 6.8
-  EXPECT_NEAR(std::stod(page->result->rows.at(0).full_value), 10000.0 / 6.8, 1e-6);
-  EXPECT_NE(page->result_request->find("\"v\":\"100 m/s\""), std::string::npos) << *page->result_request;
+  // the newest request's result: v = 100 km/h (the example's unit), a =
+  // 3.4 m/s^2, d = (100 / 3.6)^2 / 6.8
+  EXPECT_NEAR(std::stod(page->result->rows.at(0).full_value), (100.0 / 3.6) * (100.0 / 3.6) / 6.8, 1e-6);
+  EXPECT_NE(page->result_request->find("\"v\":\"100 km/h\""), std::string::npos) << *page->result_request;
 
   // Reset: the worked example again, and one computation.
   page->form.inputs[1].unit = "g";
   app::act_on_page_requests(app, *page, app::PageRequests{false, true});
   EXPECT_EQ(app.request_counter, 4u);
-  EXPECT_EQ(page->form.inputs[0].value, "27.77777777777778");
-  EXPECT_EQ(page->form.inputs[0].unit, "m/s");
+  EXPECT_EQ(page->form.inputs[0].value, "100");
+  EXPECT_EQ(page->form.inputs[0].unit, "km/h");
   EXPECT_EQ(page->form.inputs[1].unit, "m/s^2");
   settle(gui, app);
   EXPECT_EQ(page->result->rows.at(0).full_value, "113.471314452");

@@ -87,12 +87,64 @@ TEST(AppSearch, DownTwiceAndEnterOpensTheThirdHitAndEscapeClears) {
   EXPECT_EQ(app.search_text, "");
   EXPECT_EQ(app.selected_hit, 2u);
   EXPECT_FALSE(app.opened_capability.has_value()) << "the navigator took it";
-  // Typing after Escape goes into the box again and resets the highlight.
+  // Escape also leaves the box: what is typed next goes into no box.
   frames(gui, app, 2);
   gui.io().AddInputCharactersUTF8("x");
   frames(gui, app, 1);
+  EXPECT_EQ(app.search_text, "");
+  // Ctrl+K takes the box again; typing resets the highlight.
+  type_search(gui, app, "x");
   EXPECT_EQ(app.search_text, "x");
   EXPECT_EQ(app.selected_hit, 0u);
+}
+
+// The keyboard is never caught in the search or the ask box: a capability
+// opened from the search takes it into its first input, Tab leaves either
+// box for the page, and the question card echoes the question read, not
+// what the box holds later.
+TEST(AppKeys, NoBoxKeepsTheKeyboard) {
+  Gui gui;
+  app::AppState app;
+  app.repaint = &no_repaint;
+  type_search(gui, app, "braking distance");
+  press(gui, app, GLFW_KEY_ENTER);
+  const app::CapabilityPage* page = settle(gui, app);
+  ASSERT_NE(page, nullptr);
+  const std::string first = page->form.inputs.at(0).value;
+  frames(gui, app, 2);
+  gui.io().AddInputCharactersUTF8("9");
+  frames(gui, app, 2);
+  EXPECT_EQ(app.search_text, "braking distance") << "the opened page's first input has the keys";
+  page = app::capability_page(app.page);
+  ASSERT_NE(page, nullptr);
+  EXPECT_NE(page->form.inputs.at(0).value, first);
+  EXPECT_NE(page->form.inputs.at(0).value.find('9'), std::string::npos);
+
+  // Tab out of the search box: the keys then go to the page, not the box.
+  type_search(gui, app, " x");
+  const std::string searched = app.search_text;
+  press(gui, app, GLFW_KEY_TAB);
+  frames(gui, app, 2);
+  gui.io().AddInputCharactersUTF8("7");
+  frames(gui, app, 2);
+  EXPECT_EQ(app.search_text, searched);
+
+  // A question asked; then Tab and a letter leave the question as it was,
+  // and the card keeps the question that was read.
+  app.question_text = "Braking distance with speed = 90 km/h and deceleration = 3.4 m/s^2.";
+  search::run_question(app);
+  ASSERT_TRUE(app.question_result.has_value());
+  EXPECT_EQ(app.question_result->question, app.question_text);
+  frames(gui, app, 2);
+  press(gui, app, GLFW_KEY_TAB);
+  frames(gui, app, 2);
+  gui.io().AddInputCharactersUTF8("y");
+  frames(gui, app, 2);
+  EXPECT_EQ(app.question_text, "Braking distance with speed = 90 km/h and deceleration = 3.4 m/s^2.");
+  app.question_text = "something else";
+  frames(gui, app, 1);
+  EXPECT_EQ(app.question_result->question, "Braking distance with speed = 90 km/h and deceleration = 3.4 m/s^2.");
+  settle(gui, app);
 }
 
 TEST(AppSearch, KeysAtTheEndsAndEnterWithoutHitsChangeNothing) {

@@ -47,8 +47,9 @@ TEST(OpenCapability, TheBrakingForm) {
   ASSERT_EQ(form->inputs.size(), 2u);
   const app::InputField& v = form->inputs[0];
   EXPECT_EQ(v.name, "v");
-  EXPECT_EQ(v.value, "27.77777777777778");
-  EXPECT_EQ(v.unit, "m/s");
+  // The model data's 27.77777777777778 m/s, as a person types it.
+  EXPECT_EQ(v.value, "100");
+  EXPECT_EQ(v.unit, "km/h");
   EXPECT_EQ(v.si_unit, "m/s");
   EXPECT_EQ(v.example_value, v.value);
   EXPECT_EQ(v.example_unit, v.unit);
@@ -145,7 +146,7 @@ TEST(OpenCapability, QuestionReadings) {
     std::optional<std::string> note;
   };
   const Case cases[] = {
-      {"no stored reading", std::nullopt, "27.77777777777778", "m/s", "3.4", true, std::nullopt},
+      {"no stored reading", std::nullopt, "100", "km/h", "3.4", true, std::nullopt},
       {"same, answered", reading(key, {{"v", "100", "km/h"}, {"a", "3", ""}}, true), "100", "km/h", "3", true,
        std::nullopt},
       // Read in part: the inputs it gave no value keep the worked example's.
@@ -153,8 +154,8 @@ TEST(OpenCapability, QuestionReadings) {
        "3.4", false, "a"},
       {"same, not answered, no needs", reading(key, {{"v", "100", "km/h"}}, false), "100", "km/h", "3.4", false,
        std::nullopt},
-      {"same, names nothing, answered", reading(key, {}, true), "", "m/s", "", true, std::nullopt},
-      {"another, names nothing", reading("other", {{"x", "1", ""}}, false), "27.77777777777778", "m/s", "3.4", true,
+      {"same, names nothing, answered", reading(key, {}, true), "", "km/h", "", true, std::nullopt},
+      {"another, names nothing", reading("other", {{"x", "1", ""}}, false), "100", "km/h", "3.4", true,
        std::nullopt},
       {"another, v only", reading("other", {{"v", "50", "mph"}}, false), "50", "mph", "", false, "a"},
       {"another, both", reading("other", {{"a", "2", "g"}, {"v", "50", ""}, {"v", "9", "m/s"}}, false), "50", "",
@@ -170,7 +171,7 @@ TEST(OpenCapability, QuestionReadings) {
     EXPECT_EQ(page->form.inputs[0].value, c.v) << c.what;
     EXPECT_EQ(page->form.inputs[0].unit, c.v_unit) << c.what;
     EXPECT_EQ(page->form.inputs[1].value, c.a) << c.what;
-    EXPECT_EQ(page->form.inputs[0].example_value, "27.77777777777778") << c.what;
+    EXPECT_EQ(page->form.inputs[0].example_value, "100") << c.what;
     EXPECT_EQ(app->request_counter, c.computes ? 1u : 0u) << c.what;
     EXPECT_EQ(page->busy, c.computes) << c.what;
     EXPECT_EQ(app->question_note, c.note) << c.what;
@@ -180,6 +181,70 @@ TEST(OpenCapability, QuestionReadings) {
       EXPECT_FALSE(app->question_capability.has_value()) << c.what;
     }
     drain(*app);
+  }
+}
+
+// A page opened from a question read in part holds only what the question
+// says: an input the question is silent on may keep the worked example's
+// value, marked; the alternative of a stated input, the quantity asked for
+// and the inputs an unplaced value may belong to stay empty.
+TEST(OpenCapability, AQuestionReadInPartKeepsOnlyWhatItIsSilentOn) {
+  const std::string sight = "transport_stopping_sight_distance";
+  const std::string blocking = "transport_erlang_b_blocking";
+  auto with = [](app::QuestionResult r, std::optional<std::string> asked, size_t unplaced) {
+    r.asked = std::move(asked);
+    r.unplaced = unplaced;
+    return r;
+  };
+  struct Expect {
+    const char* name;
+    const char* value;
+    std::string_view source;  // kFromQuestion, kFromExample or empty
+    bool outlined;
+  };
+  struct Case {
+    const char* what;
+    std::string key;
+    app::QuestionResult question;
+    std::vector<Expect> inputs;
+  };
+  const Case cases[] = {
+      {"friction stated: the example's deceleration goes", sight,
+       reading(sight, {{"v", "100", "km/h"}, {"f", "0.35", ""}}, false, {"t_r"}),
+       {{"v", "100", app::kFromQuestion, false},
+        {"t_r", "2.5", app::kFromExample, false},
+        {"f", "0.35", app::kFromQuestion, false},
+        {"a", "", "", false}}},
+      {"deceleration stated: no friction from anywhere", sight,
+       reading(sight, {{"a", "3", "m/s^2"}}, false, {"v"}),
+       {{"v", "100", app::kFromExample, false}, {"f", "", "", false}, {"a", "3", app::kFromQuestion, false}}},
+      {"the input asked for is never the example's", sight,
+       with(reading(sight, {{"t_r", "2", "s"}}, false, {"v"}), "v", 0),
+       {{"v", "", "", false}, {"t_r", "2", app::kFromQuestion, false}, {"a", "3.4", app::kFromExample, false}}},
+      {"a stated value not placed: the inputs it may belong to are empty and outlined", blocking,
+       with(reading(blocking, {{"c", "150", ""}}, false, {"lam", "mu"}), std::nullopt, 1),
+       {{"lam", "", "", true}, {"mu", "", "", true}, {"c", "150", app::kFromQuestion, false}}},
+      {"nothing left unplaced: the silent inputs keep the example, marked", blocking,
+       reading(blocking, {{"c", "40", ""}}, false, {"lam", "mu"}),
+       {{"lam", "60", app::kFromExample, false}, {"c", "40", app::kFromQuestion, false}}},
+  };
+  for (const Case& c : cases) {
+    auto app = new_app();
+    app->question_result = c.question;
+    data::open_question_result(*app, "transportation", c.key);
+    const app::CapabilityPage* page = app::capability_page(app->page);
+    ASSERT_NE(page, nullptr) << c.what;
+    EXPECT_EQ(app->request_counter, 0u) << c.what << ": a reading in part is finished on the form";
+    for (const Expect& e : c.inputs) {
+      const app::InputField* field = nullptr;
+      for (const app::InputField& f : page->form.inputs) {
+        if (f.name == e.name) field = &f;
+      }
+      ASSERT_NE(field, nullptr) << c.what << ": " << e.name;
+      EXPECT_EQ(field->value, e.value) << c.what << ": " << e.name;
+      EXPECT_EQ(field->source, e.source) << c.what << ": " << e.name;
+      EXPECT_EQ(field->unplaced_home, e.outlined) << c.what << ": " << e.name;
+    }
   }
 }
 

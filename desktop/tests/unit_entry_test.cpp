@@ -168,7 +168,7 @@ TEST(UnitEntry, TheUnitBoxKeepsItsUnitUnlessAUnitIsTyped) {
       {{kBraking, "a", "3 , 4", nullptr, 0, nullptr}, "m/s^2"},
       {{kBraking, "a", "0.35 g", nullptr, 0, nullptr}, "g"},
       {{kBraking, "v", "100 KM/H", nullptr, 0, nullptr}, "KM/H"},
-      {{kBraking, "v", "100 sideways", nullptr, 0, nullptr}, "m/s"},
+      {{kBraking, "v", "100 sideways", nullptr, 0, nullptr}, "km/h"},  // the worked example's unit
       {{kResistance, "m", "1,500", nullptr, 0, nullptr}, "kg"},
   };
   for (const auto& [row, unit_box] : rows) EXPECT_EQ(through_form(row).unit_box, unit_box) << row.value;

@@ -17,7 +17,7 @@
  * appear), left clicks (the pointer is moved there, the window takes the
  * focus and, once the point shows its hover colour or the program reports
  * a frame drawn with the pointer there, gets a press and a release),
- * scroll-wheel notches downwards, typed ASCII text and named keys (X keysym
+ * scroll-wheel notches downwards (upwards for a negative count), typed ASCII text and named keys (X keysym
  * names such as Down, Return, Escape; "ctrl+a" with Control held) sent to
  * the focused window,
  * and screenshots. Every wait, for the first frame, the window, a pixel, a
@@ -425,9 +425,11 @@ static void wheel(Display* display, Window window, int x, int y, int notches) {
   XWarpPointer(display, None, DefaultRootWindow(display), 0, 0, 0, 0, x, y);
   XSync(display, False);
   sleep_ms(200);
-  for (int k = 0; k < notches; ++k) {
-    button_event(display, window, ButtonPress, x, y, Button5);
-    button_event(display, window, ButtonRelease, x, y, Button5);
+  /* A negative count scrolls upwards. */
+  const unsigned int button = notches < 0 ? Button4 : Button5;
+  for (int k = 0; k < abs(notches); ++k) {
+    button_event(display, window, ButtonPress, x, y, button);
+    button_event(display, window, ButtonRelease, x, y, button);
     sleep_ms(60);
   }
   sleep_ms(500);

@@ -42,4 +42,12 @@ if(X11_FOUND)
                    $<TARGET_FILE:ostrel-transportation> $<TARGET_FILE:window_probe>
                    $<TARGET_FILE:drawn_text_check> ${CMAKE_CURRENT_BINARY_DIR}/window-layout)
   set_tests_properties(desktop.window_layout PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 3000 RUN_SERIAL TRUE)
+  # A question asked: the asked result leads and is in view, the card echoes
+  # the question read, no box keeps the keyboard, an unplaced value's inputs
+  # stay empty with the note.
+  add_test(NAME desktop.window_question
+           COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/question_window_test.sh
+                   $<TARGET_FILE:ostrel-transportation> $<TARGET_FILE:window_probe>
+                   $<TARGET_FILE:drawn_text_check> ${CMAKE_CURRENT_BINARY_DIR}/window-question)
+  set_tests_properties(desktop.window_question PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 1800 RUN_SERIAL TRUE)
 endif()

@@ -29,6 +29,12 @@ struct PanelMemory {
   float resize_grab_offset = 0.0f;  // pointer to edge while the edge is dragged
 };
 
+// Where the keyboard goes in the central panel's next drawing: nowhere in
+// particular, to the page itself (out of the search or ask box, so that
+// Tab walks the page and letters go into no box), or into the capability
+// page's first input.
+enum class PageFocus { None, Page, FirstInput };
+
 // Seconds since some fixed point, steadily rising.
 double steady_seconds();
 
@@ -56,6 +62,7 @@ class AppState final : public FrameHandler {
   uint64_t request_counter = 0;
   bool dark = true;
   bool focus_search = false;
+  PageFocus focus_page = PageFocus::None;
   bool about_open = false;
   bool scroll_to_top = false;
   // A page key (Page Up, Page Down, Home, End, as a GLFW key) pressed while

@@ -30,6 +30,7 @@ constexpr Rgba kComputeFill{184, 36, 90, 255};
 constexpr Rgba kWhite{255, 255, 255, 255};
 constexpr const char* kChoose = "\xE2\x80\x94 choose \xE2\x80\x94";
 constexpr const char* kDefault = "\xE2\x80\x94 default \xE2\x80\x94";
+constexpr const char* kUnplacedNote = "Your question states a value the reader could not place: it may belong here.";
 
 void space(float h) { ImGui::Dummy(ImVec2(0.0f, h)); }
 
@@ -134,8 +135,10 @@ void input_cell(InputField& field, size_t position, const Palette& palette,
     if (focus_note && *focus_note == field.name) ImGui::SetKeyboardFocusHere();
     ImGui::SetNextItemWidth(width);
     ImGui::InputTextWithHint("##value", hint, &field.value);
-    // A required box the last computation found empty, until it is filled.
-    if (missing && py::trim_space(field.value).empty()) {
+    // A required box the last computation found empty, or one a value of
+    // the question may belong to, until it is filled.
+    const bool empty = py::trim_space(field.value).empty();
+    if ((missing || field.unplaced_home) && empty) {
       const ImVec2 lo = ImGui::GetItemRectMin();
       const ImVec2 hi = ImGui::GetItemRectMax();
       ImGui::GetWindowDrawList()->AddRect(ImVec2(lo.x - 2.0f, lo.y - 2.0f), ImVec2(hi.x + 2.0f, hi.y + 2.0f),
@@ -153,6 +156,10 @@ void input_cell(InputField& field, size_t position, const Palette& palette,
       ImGui::SetTooltip("%s", tip.c_str());
     }
     if (ImGui::IsItemDeactivated() && enter_pressed()) requests.compute = true;
+  }
+  if (field.unplaced_home && py::trim_space(field.value).empty()) {
+    ScopedFont small(TextStyle::Small);
+    label(kUnplacedNote, palette.bad);
   }
   ImGui::PopID();
 }

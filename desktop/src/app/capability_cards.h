@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/palette.h"
 
@@ -41,7 +42,12 @@ void capability_intro(CapabilityPage& page, const Palette& palette, const std::o
                       PageRequests& requests);
 
 // `copied` is the page's mark of the last Copy click; `now` the clock's time.
-void result_section(const ComputeResult& result, const Palette& palette, CopyMark& copied, double now);
+// `asked`: the result a question asked for; its row leads, marked.
+void result_section(const ComputeResult& result, const Palette& palette, CopyMark& copied, double now,
+                    const std::optional<std::string>& asked = std::nullopt);
+// The order the rows are shown in: the asked row first, the others as
+// they came.
+std::vector<size_t> row_order(const std::vector<ValueRow>& rows, const std::optional<std::string>& asked);
 // The figures of the page, or the note that none is drawn.
 void figures_section(const CapabilityPage& page, const Palette& palette);
 void explanation_card(const std::string& explanation);

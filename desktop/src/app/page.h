@@ -49,6 +49,9 @@ struct InputField {
   // mark stands while the box still holds it. Empty otherwise.
   std::string source;
   std::string source_value;
+  // A value the question states but the reader could not place may belong
+  // here: the box stays empty, outlined, with a note, until it is filled.
+  bool unplaced_home = false;
 };
 
 // The value row whose Copy was clicked last and when (clock seconds).
@@ -85,6 +88,9 @@ struct CapabilityPage {
   // is brought into view once it is shown.
   bool reveal_answer = false;
   CopyMark copied;
+  // The result the question asked for, on a page opened from it: its row
+  // leads the answer card.
+  std::optional<std::string> asked;
 };
 
 struct Home {};

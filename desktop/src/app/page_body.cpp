@@ -122,7 +122,7 @@ void unread_card(AppState& app, const Palette& palette) {
   {
     const UnreadQuestion unread = *app.unread_question;
     Card card(page_card(palette));
-    question_page(app.question_text, palette, unread, clicked);
+    question_page(unread.question, palette, unread, clicked);
   }
   gap(10.0f);
   if (clicked) {
@@ -146,9 +146,18 @@ void readings_card(AppState& app, const CapabilityPage& page, const std::string&
   if (!listed) return;
   {
     Card card(page_card(palette));
-    question_readings(model_id, page, palette, is_reading, app.question_text, result, open);
+    question_readings(model_id, page, palette, is_reading, result.question, result, open);
   }
   gap(10.0f);
+}
+
+// The first box of the form the keyboard can type into.
+std::optional<std::string> first_text_input(const CapabilityForm& form) {
+  for (const InputField& field : form.inputs) {
+    if (form.target && field.name == *form.target) continue;
+    if (field.kind != "boolean" && field.kind != "choice") return field.name;
+  }
+  return std::nullopt;
 }
 
 void capability_body(AppState& app, CapabilityPage& page, const Palette& palette) {
@@ -156,6 +165,10 @@ void capability_body(AppState& app, CapabilityPage& page, const Palette& palette
   std::optional<CapabilityRef> open_reading;
   std::optional<std::string> focus_note = std::move(app.question_note);
   app.question_note.reset();
+  if (app.focus_page == PageFocus::FirstInput) {
+    if (!focus_note) focus_note = first_text_input(page.form);
+    app.focus_page = PageFocus::None;
+  }
   const std::string model_id(page.model->id);
   readings_card(app, page, model_id, palette, open_reading);
   {
@@ -171,7 +184,7 @@ void capability_body(AppState& app, CapabilityPage& page, const Palette& palette
   if (page.result) {
     {
       Card card(page_card(palette));
-      result_section(*page.result, palette, page.copied, app.clock());
+      result_section(*page.result, palette, page.copied, app.clock(), page.asked);
     }
     if (page.reveal_answer && !page.busy) {
       reveal_item();
@@ -238,6 +251,8 @@ void central_panel(AppState& app, const Palette& palette) {
       ImGui::SetScrollY(0.0f);
       app.scroll_to_top = false;
     }
+    if (app.focus_page != PageFocus::None) ImGui::FocusWindow(ImGui::GetCurrentWindow());
+    if (app.focus_page == PageFocus::Page) app.focus_page = PageFocus::None;
     scroll_by_page_key(app.page_key);
     app.page_key = 0;
     // The page is laid out as if the scroll bar were shown, so that it keeps
@@ -252,6 +267,7 @@ void central_panel(AppState& app, const Palette& palette) {
       ScopedColumn scope(start.x + column.indent, std::max(column.width, 0.0f));
       page_body(app, palette);
     }
+    app.focus_page = PageFocus::None;
     ImGui::EndGroup();
   }
   ImGui::EndChild();

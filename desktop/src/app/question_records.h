@@ -3,6 +3,7 @@
 // one that was not.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -39,13 +40,22 @@ struct QuestionResult {
   std::string message;
   std::vector<std::string> needs;
   std::optional<std::string> target;
+  // The result the question asks for (one of the capability's outputs, or
+  // an input the capability can also find), when the reader says.
+  std::optional<std::string> asked;
+  // How many values the question states that the reader could not place.
+  size_t unplaced = 0;
   bool answered = false;
+  // The question as it was read: the card echoes it, not later edits of
+  // the ask box.
+  std::string question;
 };
 
 // A question that was not read: a message and at most six capabilities.
 struct UnreadQuestion {
   std::string message;
   std::vector<SearchHit> closest;
+  std::string question;  // as it was read
 };
 
 }  // namespace app

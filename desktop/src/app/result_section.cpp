@@ -116,16 +116,33 @@ std::string copy_text(const ValueRow& row) { return row.unit.empty() ? row.full_
 
 float figure_display_width(float available, float raster_width) { return std::min(available, 0.8f * raster_width); }
 
-void result_section(const ComputeResult& result, const Palette& palette, CopyMark& copied, double now) {
+std::vector<size_t> row_order(const std::vector<ValueRow>& rows, const std::optional<std::string>& asked) {
+  std::vector<size_t> order;
+  for (size_t i = 0; i < rows.size(); ++i) {
+    if (asked && rows[i].name == *asked) order.insert(order.begin(), i);
+    else order.push_back(i);
+  }
+  return order;
+}
+
+void result_section(const ComputeResult& result, const Palette& palette, CopyMark& copied, double now,
+                    const std::optional<std::string>& asked) {
   label(heading_for(result.outcome), result.solved ? palette.good : palette.bad, FontFamily::Bold, 17.0f);
   if (!result.solved) {
     plain_label(result.message);
     return;
   }
-  for (size_t i = 0; i < result.rows.size(); ++i) {
+  for (size_t i : row_order(result.rows, asked)) {
+    const bool lead = asked && result.rows[i].name == *asked;
     ImGui::PushID(static_cast<int>(i));
     {
-      Card box(CardStyle{palette.inset, palette.inset, 0.0f, 12.0f, 8.0f, 8.0f, false});
+      // The asked row is outlined in the accent and says so.
+      Card box(CardStyle{palette.inset, lead ? palette.accent : palette.inset, lead ? 1.5f : 0.0f, 12.0f, 8.0f, 8.0f,
+                         false});
+      if (lead) {
+        ScopedFont small(TextStyle::Small);
+        label("What your question asks", palette.accent);
+      }
       value_row(result.rows[i], i, palette, copied, now);
     }
     ImGui::PopID();

@@ -34,6 +34,13 @@ Rgba highlight(const Palette& palette, bool dark) {
   return straight_alpha(gamma_multiply(palette.accent, dark ? 0.22f : 0.10f));
 }
 
+// Opens a capability chosen in the panel, its worked example computing,
+// with the keyboard in its first input.
+void open_for_keys(AppState& app, const std::string& model_id, const std::string& key) {
+  data::open_capability(app, model_id, key, true);
+  if (capability_page(app.page)) app.focus_page = PageFocus::FirstInput;
+}
+
 // One result row; true when clicked.
 bool hit_row(const SearchHit& hit, size_t index, bool highlighted, bool scroll_to, const AppState& app,
              const Palette& palette) {
@@ -75,7 +82,7 @@ void search_results(AppState& app, const Palette& palette, const std::vector<Sea
     bool highlighted = i == app.selected_hit;
     if (hit_row(hits[i], i, highlighted, highlighted && highlight_moved && hits.size() > 1, app, palette)) clicked = i;
   }
-  if (clicked) data::open_capability(app, hits[*clicked].model_id, std::string(hits[*clicked].key), true);
+  if (clicked) open_for_keys(app, hits[*clicked].model_id, std::string(hits[*clicked].key));
 }
 
 // The overview link; true when clicked.
@@ -156,7 +163,7 @@ void model_navigator(AppState& app, const Palette& palette) {
     if (model.id == kBuiltinModel) model_header(model, palette, app.dark, revealed, open_page, overview, clicked);
   }
   if (clicked) {
-    data::open_capability(app, kBuiltinModel, *clicked, true);
+    open_for_keys(app, kBuiltinModel, *clicked);
     app.opened_capability.reset();
   }
   if (overview) {
@@ -188,8 +195,8 @@ void search_box(AppState& app, const Palette& palette) {
 
   bool moved = false;
   // The toolkit lets the box go on Escape (restoring the text it had when
-  // it took the focus), so Escape counts in the frame the box lets go too;
-  // the box then takes the focus back, empty.
+  // it took the focus), so Escape counts in the frame the box lets go too:
+  // the box is emptied and the keyboard goes to the page, as with Tab.
   if (focused || let_go) {
     if (focused && ImGui::IsKeyPressed(GLFW_KEY_DOWN, true) && app.selected_hit + 1 < hits.size()) {
       ++app.selected_hit;
@@ -201,14 +208,21 @@ void search_box(AppState& app, const Palette& palette) {
     }
     if (ImGui::IsKeyPressed(GLFW_KEY_ESCAPE, false)) {
       app.search_text.clear();
-      app.focus_search = true;
       found.clear();
       hits.clear();
+      app.focus_page = PageFocus::Page;
     }
   }
-  if (let_go && enter_pressed() && app.selected_hit < hits.size()) {
-    const SearchHit hit = hits[app.selected_hit];
-    data::open_capability(app, hit.model_id, hit.key, true);
+  if (focused && ImGui::IsKeyPressed(GLFW_KEY_TAB, false) && !ImGui::GetIO().KeyCtrl) {
+    leave_text_box();
+    app.focus_page = capability_page(app.page) ? PageFocus::FirstInput : PageFocus::Page;
+  }
+  if (let_go && enter_pressed()) {
+    app.focus_page = PageFocus::Page;
+    if (app.selected_hit < hits.size()) {
+      const SearchHit hit = hits[app.selected_hit];
+      open_for_keys(app, hit.model_id, hit.key);
+    }
   }
 
   ImGui::Dummy(ImVec2(0.0f, 6.0f));

@@ -74,11 +74,21 @@ void ask_row(AppState& app) {
   }
   const bool let_go = ImGui::IsItemDeactivated();
   const bool enter = ImGui::IsKeyPressed(GLFW_KEY_ENTER, true) || ImGui::IsKeyPressed(GLFW_KEY_KP_ENTER, true);
+  // Tab, Escape and Enter all leave the box for the page: the keys after
+  // them walk the page or go into its inputs, never back into the question.
+  if (ImGui::IsItemActive() && ImGui::IsKeyPressed(GLFW_KEY_TAB, false) && !ImGui::GetIO().KeyCtrl) {
+    leave_text_box();
+    app.focus_page = capability_page(app.page) ? PageFocus::FirstInput : PageFocus::Page;
+  }
+  if (let_go && (enter || ImGui::IsKeyPressed(GLFW_KEY_ESCAPE, false))) app.focus_page = PageFocus::Page;
   ImGui::SameLine();
   ImGui::BeginDisabled(search::trim_white_space(app.question_text).empty());
   bool ask = ImGui::Button("Ask");
   ImGui::EndDisabled();
-  if (ask || (let_go && enter)) search::run_question(app);
+  if (ask || (let_go && enter)) {
+    search::run_question(app);
+    app.focus_page = PageFocus::Page;
+  }
 }
 
 }  // namespace

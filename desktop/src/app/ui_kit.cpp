@@ -300,4 +300,9 @@ void spinner(float size, Rgba colour) {
   request_repaint_after(1.0 / 60.0);
 }
 
+void leave_text_box() {
+  ImGui::ClearActiveID();
+  ImGui::NavMoveRequestCancel();
+}
+
 }  // namespace app

@@ -154,4 +154,8 @@ bool fitted_text(std::string_view text, float x, float y, float width, Rgba colo
 // so that it keeps turning while it is shown.
 void spinner(float size, Rgba colour);
 
+// Lets the text box being edited go and drops the toolkit's own Tab move of
+// this frame, which would only go round the box's panel and back into it.
+void leave_text_box();
+
 }  // namespace app

@@ -1,6 +1,9 @@
 // Building capability forms and opening capability pages.
 #include "data/open_capability.h"
 
+#include <algorithm>
+#include <cmath>
+#include <tuple>
 #include <memory>
 #include <utility>
 
@@ -13,6 +16,7 @@
 #include "model/record.h"
 #include "num/text.h"
 #include "text/unicode.h"
+#include "units/units.h"
 
 namespace data {
 
@@ -26,14 +30,44 @@ std::string spaced(std::string_view text) {
   return out;
 }
 
+// A worked example's value as a person would type it: a value the model
+// data keeps in the kind's own unit with every digit of a conversion
+// ("27.77777777777778" m/s) is shown in the first unit people type for the
+// kind in which it is a short number (100 km/h), the same quantity to the
+// last digit the engine keeps. Anything else stays as written.
+std::pair<std::string, std::string> typed_example(const model::Model& model, std::string_view kind_name,
+                                                  const std::string& value, const std::string& unit) {
+  constexpr int kTyped = 4;      // significant digits a person types
+  constexpr size_t kLong = 8;    // a text this long is a conversion's digits
+  auto kind = model.kinds.find(std::string(kind_name));
+  const std::optional<double> x = num::read_decimal(value);
+  if (kind == model.kinds.end() || !x || *x == 0.0 || value.size() < kLong) return {value, unit};
+  const units::UnitResult from = units::parse_unit(unit);
+  if (!from.ok() || from.value().offset != 0.0) return {value, unit};
+  std::vector<std::string> candidates;
+  const size_t blank = kind->second.example.find(' ');
+  if (blank != std::string::npos) candidates.push_back(kind->second.example.substr(blank + 1));
+  candidates.insert(candidates.end(), kind->second.units.begin(), kind->second.units.end());
+  for (const std::string& other : candidates) {
+    if (other == unit) continue;
+    const units::UnitResult to = units::parse_unit(other);
+    if (!to.ok() || to.value().offset != 0.0 || !units::same_dims(to.value().dim, from.value().dim)) continue;
+    const double y = *x * from.value().scale / to.value().scale;
+    const double typed = num::round_sig(y, kTyped);
+    if (std::fabs(typed - y) <= 1e-9 * std::fabs(y)) return {num::format_sig(typed, kTyped), other};
+  }
+  return {value, unit};
+}
+
 // The worked example's value and unit of one field.
-void fill_example(app::InputField& field, const CapData* cap) {
+void fill_example(app::InputField& field, const CapData* cap, const model::Model& model, std::string_view kind) {
   field.unit = field.si_unit;
   if (cap) {
     auto it = cap->example.find(field.name);
     if (it != cap->example.end()) {
       field.value = it->second.value;
       if (!it->second.unit.empty()) field.unit = it->second.unit;
+      std::tie(field.value, field.unit) = typed_example(model, kind, field.value, field.unit);
     }
   }
   field.example_value = field.value;
@@ -100,7 +134,7 @@ std::optional<app::CapabilityForm> capability_inputs(std::string_view key) {
       field.si_unit = kind_unit(model, s.kind);
       field.kind = "number";
       field.required = !s.default_.has_value();
-      fill_example(field, cap);
+      fill_example(field, cap, model, s.kind);
       form.inputs.push_back(std::move(field));
     }
     form.target = relation_target(*relation, cap);
@@ -117,7 +151,7 @@ std::optional<app::CapabilityForm> capability_inputs(std::string_view key) {
       field.choices = in.choices;
       field.required = in.required;
       field.alternative = in.alternative;
-      fill_example(field, cap);
+      fill_example(field, cap, model, in.kind);
       form.inputs.push_back(std::move(field));
     }
     for (size_t i = 0; i < form.inputs.size(); ++i) {
@@ -191,19 +225,35 @@ void open_question_result(app::AppState& app, std::string_view model_id, std::st
     return nullptr;
   };
 
-  size_t named = 0;
+  size_t read = 0;
   for (const app::InputField& field : form.inputs) {
-    if (!is_target(field) && read_value(field.name)) ++named;
+    if (!is_target(field) && read_value(field.name)) ++read;
   }
-  if (named == 0 && !same) {
+  if (read == 0 && !same) {
     compute::start_compute(app);
     return;
   }
 
-  // A question read in part is finished on the form: the inputs it gave no
-  // value for keep the worked example's, and each box says where its value
-  // came from. A reading the reader solved leaves them to their defaults.
+  // A question read in part is finished on the form. Only an input the
+  // question is silent on may keep the worked example's value, marked as
+  // such: never the quantity it asks for, nor the alternative of a value it
+  // gives (the page would hold both of a pair the capability takes one of),
+  // nor an input a value it states but the reader could not place may
+  // belong to (those stay empty, outlined). A reading the reader solved
+  // leaves the inputs it did not fill to their defaults.
   const bool in_part = same && !reading.answered;
+  auto named = [&](const std::string& name) { return !name.empty() && read_value(name) != nullptr; };
+  auto stated_alternative = [&](const app::InputField& field) {
+    if (named(field.alternative)) return true;
+    for (const app::InputField& other : form.inputs) {
+      if (other.alternative == field.name && named(other.name)) return true;
+    }
+    return false;
+  };
+  auto needed = [&](const app::InputField& field) {
+    if (reading.needs.empty()) return field.required;
+    return std::find(reading.needs.begin(), reading.needs.end(), field.name) != reading.needs.end();
+  };
   std::optional<std::string> missing;
   for (app::InputField& field : form.inputs) {
     if (is_target(field)) continue;
@@ -211,18 +261,23 @@ void open_question_result(app::AppState& app, std::string_view model_id, std::st
       field.value = v->value;
       if (!field.si_unit.empty() && field.si_unit != "1") field.unit = v->unit;
       field.source = app::kFromQuestion;
-    } else if (in_part && !field.value.empty()) {
+    } else if (in_part && reading.unplaced > 0 && needed(field)) {
+      field.value.clear();
+      field.unplaced_home = true;
+    } else if (in_part && !field.value.empty() && field.name != reading.asked && !stated_alternative(field)) {
       field.source = app::kFromExample;
     } else {
       field.value.clear();
     }
     if (!field.source.empty()) field.source_value = field.value;
-    if (!missing && field.required && py::trim_space(field.value).empty()) missing = field.name;
+    if (!missing && (field.required || field.unplaced_home) && py::trim_space(field.value).empty()) missing = field.name;
   }
+  if (same) page->asked = reading.asked;
 
   const bool compute = same ? reading.answered : !missing.has_value();
   if (compute) {
     compute::start_compute(app);
+    page->reveal_answer = true;
   } else if (same && !reading.needs.empty()) {
     app.question_note = reading.needs.front();
   } else {

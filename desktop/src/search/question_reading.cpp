@@ -121,6 +121,20 @@ app::UnreadQuestion unread(const json::Value& answer, std::string_view question)
   return out;
 }
 
+// The count of stated values the reader could not place, which its answer
+// gives only in the words of its message ("2 stated value(s) could not be
+// placed"); 0 when it names none.
+size_t unplaced_count(std::string_view message) {
+  static constexpr std::string_view kPhrase = " stated value(s) could not be placed";
+  const size_t at = message.find(kPhrase);
+  if (at == std::string_view::npos) return 0;
+  size_t start = at;
+  while (start > 0 && is_digit(message[start - 1])) --start;
+  size_t n = 0;
+  for (size_t i = start; i < at && n < 1000; ++i) n = n * 10 + static_cast<size_t>(message[i] - '0');
+  return n;
+}
+
 app::QuestionResult reading(const json::Value& answer, std::string_view question, const std::string& key) {
   app::QuestionResult out;
   const json::Value* request = answer.find("request");
@@ -146,6 +160,10 @@ app::QuestionResult reading(const json::Value& answer, std::string_view question
   const json::Value* answered = answer.find("answer");
   out.answered = out.outcome != "AMBIGUOUS" && answered && !answered->is_null();
   out.message = text_or_empty(answer.find("message"));
+  if (const json::Value* asked = answer.find("target"); asked && asked->is_string() && !asked->text().empty()) {
+    out.asked = asked->text();
+  }
+  out.unplaced = unplaced_count(out.message);
   if (const json::Value* needs = answer.find("needs"); needs && needs->is_array()) {
     for (const json::Value& item : needs->items()) {
       if (item.is_string()) out.needs.push_back(item.text());
@@ -190,8 +208,14 @@ QuestionAnswer read_question(std::string_view question) {
     // A reader failure is a question that was not read.
   }
   const json::Value* capability = member(&answer, "capability");
-  if (capability && capability->is_string()) return reading(answer, trimmed, capability->text());
-  return unread(answer, trimmed);
+  QuestionAnswer out;
+  if (capability && capability->is_string()) {
+    out = reading(answer, trimmed, capability->text());
+  } else {
+    out = unread(answer, trimmed);
+  }
+  std::visit([&](auto& record) { record.question = std::string(trimmed); }, out);
+  return out;
 }
 
 void run_question(app::AppState& app) {
