@@ -3,8 +3,10 @@
 // already brings one reads "100 km/h km/h".
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,7 +14,9 @@
 #include "compute/compute_request.h"
 #include "data/builtin_data.h"
 #include "data/open_capability.h"
+#include "lib/builtin_model.h"
 #include "lib/model_info.h"
+#include "model/record.h"
 #include "units/units.h"
 
 namespace {
@@ -119,6 +123,98 @@ TEST(ExplanationUnits, EveryWorkedExampleSaysEachUnitOnce) {
     }
   }
   EXPECT_GE(explained, 70u);
+}
+
+// The symbols of a capability that are no English word: its inputs' and
+// outputs' names, less single letters that are words ("a") and names of
+// four or more small letters ("route", "queue"), which read as words.
+std::set<std::string> symbols_of(const model::Procedure& p) {
+  std::set<std::string> out;
+  auto add = [&out](const std::string& name) {
+    const bool word = name.size() >= 4 && std::all_of(name.begin(), name.end(), [](char c) { return c >= 'a' && c <= 'z'; });
+    if (!word && name != "a" && name != "A" && name != "I" && name != "e") out.insert(name);
+  };
+  for (const model::InputSpec& in : p.inputs) add(in.symbol);
+  for (const model::OutputSpec& o : p.outputs) add(o.symbol);
+  return out;
+}
+
+// Two symbols side by side or joined by an operator ("q t", "eta P",
+// "lam / mu", "v^2 / R"): a formula fragment where a person reads words.
+std::optional<std::string> bare_formula(std::string_view text, const std::set<std::string>& symbols) {
+  // A value's unit ("27.8 m/s") is no fragment: the word after a number
+  // is taken out first.
+  std::string kept;
+  bool after_number = false;
+  for (const Word& w : words_of(text)) {
+    const bool number = !w.text.empty() && std::all_of(w.text.begin(), w.text.end(), [](char c) {
+      return std::isdigit(static_cast<unsigned char>(c)) || c == '.' || c == '-' || c == '+' || c == 'e';
+    }) && std::isdigit(static_cast<unsigned char>(w.text.back()));
+    kept += after_number ? std::string(" | ") : " " + w.text;
+    after_number = number;
+  }
+  text = kept;
+  std::vector<std::string> tokens;
+  for (size_t i = 0; i < text.size();) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (std::isalnum(c) || c == '_') {
+      size_t j = i;
+      while (j < text.size() && (std::isalnum(static_cast<unsigned char>(text[j])) || text[j] == '_')) ++j;
+      tokens.emplace_back(text.substr(i, j - i));
+      i = j;
+    } else if (c == '^') {
+      // A power ("v^2") stays with its base.
+      ++i;
+      while (i < text.size() && std::isalnum(static_cast<unsigned char>(text[i]))) ++i;
+    } else {
+      if (std::string_view("/*^=+-(").find(text[i]) != std::string_view::npos) tokens.emplace_back(1, text[i]);
+      if (c != ' ' && std::string_view("/*^=+-(").find(text[i]) == std::string_view::npos) tokens.emplace_back("|");
+      ++i;
+    }
+  }
+  auto symbol = [&](size_t k) { return k < tokens.size() && symbols.count(tokens[k]) != 0; };
+  auto op = [&](size_t k) { return k < tokens.size() && tokens[k].size() == 1 && std::string_view("/*^=+-").find(tokens[k][0]) != std::string_view::npos; };
+  for (size_t k = 0; k < tokens.size(); ++k) {
+    if (!symbol(k)) continue;
+    if (symbol(k + 1)) return tokens[k] + " " + tokens[k + 1];
+    if (op(k + 1) && (symbol(k + 2) || (k + 2 < tokens.size() && tokens[k + 2] == "("))) {
+      return tokens[k] + " " + tokens[k + 1] + " " + tokens[k + 2];
+    }
+  }
+  return std::nullopt;
+}
+
+TEST(ExplanationWords, TheCheckFindsAFormulaFragment) {
+  const std::set<std::string> symbols = {"q", "t", "lam", "mu", "P", "eta", "v", "R", "v_max"};
+  const std::pair<const char*, bool> cases[] = {
+      {"bring on average q t vehicles", true},
+      {"eta P with an engine power of 100 kW", true},
+      {"the offered load is lam / mu", true},
+      {"the lateral acceleration v^2 / R", true},
+      {"the flow of 360 veh/h over 30 s", false},
+      {"a top speed v_max of 52 m/s, or 187 km/h", false},
+      {"P(exactly 2) = 0.3", false},
+  };
+  for (auto [text, bare] : cases) EXPECT_EQ(bare_formula(text, symbols).has_value(), bare) << text;
+}
+
+// Every explanation of a worked example is in words: no formula fragment
+// of the capability's symbols stands in its running text.
+TEST(ExplanationWords, EveryWorkedExampleIsExplainedInWords) {
+  const model::Model& model = model::BUILTIN.model();
+  for (const data::IndexModel& m : data::models_index()) {
+    for (const data::IndexTopic& topic : m.topics) {
+      for (const data::CapTriple& cap : topic.caps) {
+        const model::Procedure* p = model.find_procedure(cap.id);
+        std::optional<app::CapabilityForm> form = data::capability_inputs(cap.id);
+        ASSERT_TRUE(p != nullptr && form.has_value()) << cap.id;
+        compute::Computation c = compute::run_compute(model::BUILTIN, *form);
+        if (!c.result.solved || !c.result.explanation) continue;
+        const std::optional<std::string> bare = bare_formula(*c.result.explanation, symbols_of(*p));
+        EXPECT_FALSE(bare) << cap.id << ": \"" << bare.value_or("") << "\" in " << *c.result.explanation;
+      }
+    }
+  }
 }
 
 }  // namespace
