@@ -64,6 +64,40 @@ TEST(OpenCapability, TheBrakingForm) {
   EXPECT_FALSE(data::capability_inputs("Transport_braking_distance").has_value());
 }
 
+// A worked example kept in the kind's own unit with a conversion's digits
+// or a row of zeros shows as a person types it, in a unit of its kind; a
+// short value stays as the model data writes it.
+TEST(OpenCapability, WorkedExamplesShowAsPeopleTypeThem) {
+  struct Case {
+    const char* key;
+    const char* input;
+    const char* value;
+    const char* unit;
+  };
+  const Case cases[] = {
+      {"transport_braking_distance", "v", "100", "km/h"},        // 27.77777777777778 m/s
+      {"transport_braking_distance", "a", "3.4", "m/s^2"},       // as written
+      {"transport_erlang_b_blocking", "lam", "60", "1/h"},       // 0.016666666666666666 1/s
+      {"transport_top_speed", "P", "100", "kW"},                 // 100000 W
+      {"transport_train_acceleration", "m", "400", "t"},         // 400000 kg
+      {"transport_steady_state_cornering", "delta", "2", "deg"},  // 0.03490658503988659 rad
+      {"transport_top_speed", "m", "1500", "kg"},                // as written
+  };
+  for (const Case& c : cases) {
+    std::optional<app::CapabilityForm> form = data::capability_inputs(c.key);
+    ASSERT_TRUE(form.has_value()) << c.key;
+    const app::InputField* field = nullptr;
+    for (const app::InputField& f : form->inputs) {
+      if (f.name == c.input) field = &f;
+    }
+    ASSERT_NE(field, nullptr) << c.key << " " << c.input;
+    EXPECT_EQ(field->value, c.value) << c.key << " " << c.input;
+    EXPECT_EQ(field->unit, c.unit) << c.key << " " << c.input;
+    EXPECT_EQ(field->example_value, field->value) << c.key << " " << c.input;
+    EXPECT_EQ(field->example_unit, field->unit) << c.key << " " << c.input;
+  }
+}
+
 TEST(OpenCapability, EveryCapabilityOpensWithItsDeclaredInputs) {
   const model::Model& model = model::builtin_model();
   EXPECT_EQ(data::kind_unit(model, "number"), "");

@@ -32,16 +32,19 @@ std::string spaced(std::string_view text) {
 
 // A worked example's value as a person would type it: a value the model
 // data keeps in the kind's own unit with every digit of a conversion
-// ("27.77777777777778" m/s) is shown in the first unit people type for the
-// kind in which it is a short number (100 km/h), the same quantity to the
-// last digit the engine keeps. Anything else stays as written.
+// ("27.77777777777778" m/s) or with a row of zeros (100000 W) is shown in
+// the first unit people type for the kind in which it is a short number
+// (100 km/h, 100 kW), the same quantity to the last digit the engine keeps.
+// Anything else stays as written.
 std::pair<std::string, std::string> typed_example(const model::Model& model, std::string_view kind_name,
                                                   const std::string& value, const std::string& unit) {
   constexpr int kTyped = 4;      // significant digits a person types
   constexpr size_t kLong = 8;    // a text this long is a conversion's digits
+  constexpr double kLarge = 1e4;  // a number this large has a larger unit
   auto kind = model.kinds.find(std::string(kind_name));
   const std::optional<double> x = num::read_decimal(value);
-  if (kind == model.kinds.end() || !x || *x == 0.0 || value.size() < kLong) return {value, unit};
+  if (kind == model.kinds.end() || !x || *x == 0.0) return {value, unit};
+  if (value.size() < kLong && std::fabs(*x) < kLarge) return {value, unit};
   const units::UnitResult from = units::parse_unit(unit);
   if (!from.ok() || from.value().offset != 0.0) return {value, unit};
   std::vector<std::string> candidates;
