@@ -38,7 +38,8 @@
  * least 4.5:1 (WCAG's contrast ratio). A frame still being put on screen
  * can mismatch its report, so a failing measure is taken again until it
  * passes or the screen and the frame have stayed the same for five seconds.
- * Prints key=value lines: first_frame_ms, rss_kib, pixel.NAME, found.NAME,
+ * Prints key=value lines: first_frame_ms, first_frame_cpu_ms (the program's
+ * processor time until then, every thread's), rss_kib, pixel.NAME, found.NAME,
  * hover, text.NAME, contrast.NAME, class, exit.
  * Exit status 0 when every expectation held and the program exited with 0.
  */
@@ -284,6 +285,27 @@ static long rss_kib(pid_t pid) {
   }
   fclose(f);
   return kib;
+}
+
+/* The processor time the process has used so far, all its threads (ended
+ * ones too), user and system, in milliseconds at the clock tick's grain;
+ * -1 when it cannot be read. Unlike the time to the first frame, it hardly
+ * moves with the load of the machine. */
+static double cpu_ms(pid_t pid) {
+  char path[64], line[1024];
+  snprintf(path, sizeof path, "/proc/%d/stat", (int)pid);
+  FILE* f = fopen(path, "r");
+  if (!f) return -1.0;
+  size_t n = fread(line, 1, sizeof line - 1, f);
+  fclose(f);
+  line[n] = '\0';
+  /* The fields after the command's name, which ends at the last ')':
+   * state is the 3rd field, utime the 14th and stime the 15th. */
+  const char* p = strrchr(line, ')');
+  unsigned long long utime = 0, stime = 0;
+  if (!p || sscanf(p + 1, " %*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %llu %llu", &utime, &stime) != 2) return -1.0;
+  long ticks = sysconf(_SC_CLK_TCK);
+  return ticks > 0 ? (double)(utime + stime) * 1000.0 / (double)ticks : -1.0;
 }
 
 /* The top-level window whose WM_CLASS class is `wanted`, or 0. */
@@ -718,6 +740,7 @@ int main(int argc, char** argv) {
     sleep_ms(2);
   }
   printf("first_frame_ms=%.1f\n", first_ms);
+  printf("first_frame_cpu_ms=%.0f\n", cpu_ms(pid));
   printf("rss_kib=%ld\n", rss_kib(pid));
   /* The few frames that follow the first settle before anything is read. */
   sleep_ms(500);

@@ -314,9 +314,12 @@ void add_fonts(ImFontAtlas& atlas) {
   atlas.Clear();
   atlas.FontBuilderIO = ImGuiFreeType::GetBuilderForFreeType();
   atlas.FontBuilderFlags = ImGuiFreeTypeBuilderFlags_LightHinting;
-  // A wide atlas keeps its height under the smallest texture limit (4096)
-  // that the renderers in use report.
-  atlas.TexDesiredWidth = 4096;
+  // The glyphs are packed row by row along a skyline as wide as the atlas,
+  // which every glyph's placement walks: a narrow atlas packs in a good
+  // part less of the font thread's time. 1024 wide, the fonts stand about
+  // 2048 high, under the smallest texture limit (4096) of the renderers in
+  // use.
+  atlas.TexDesiredWidth = 1024;
   // Body text first: it is the toolkit's default font.
   add_family(atlas, FontFamily::Proportional, text_style(TextStyle::Body).size);
   for (int i = 0; i < kFontFamilyCount; ++i) {
