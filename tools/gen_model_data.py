@@ -444,16 +444,18 @@ def check_values(path, values):
     leader's and the follower's); and
     the words beside a time that make it the time one server takes, whose
     reciprocal is the service rate, and those that make it the same for
-    every one (a constant time is no mean of a random service)."""
+    every one (a constant time is no mean of a random service); and the
+    wholes that are sums of inputs of one kind (a cycle of a red and a
+    green), given in place of one part."""
     def texts(value, what):
         if not (isinstance(value, list) and all(isinstance(x, str) and x for x in value)):
             fail(path, f"values {what} must be a list of texts")
-    if set(values) != {"said", "roles", "reciprocal"}:
-        fail(path, "values holds said, roles and reciprocal")
+    if not {"said", "roles", "reciprocal"} <= set(values) <= {"said", "roles", "reciprocal", "wholes"}:
+        fail(path, "values holds said, roles and reciprocal, and may hold wholes")
     for rule in values["roles"]:
         if not isinstance(rule, dict) or not {"of", "first", "second"} <= set(rule) <= {
-                "of", "first", "second", "first_verbs", "second_verbs", "difference"}:
-            fail(path, f"values roles {rule!r} holds of, first and second, and may hold their verbs and difference")
+                "of", "first", "second", "first_verbs", "second_verbs", "difference", "differs"}:
+            fail(path, f"values roles {rule!r} holds of, first and second, and may hold their verbs, difference and differs")
         if not (isinstance(rule["of"], list) and len(rule["of"]) == 2):
             fail(path, f"values roles {rule['of']!r} names two quantities")
         for phrases in rule["of"]:
@@ -480,6 +482,14 @@ def check_values(path, values):
             fail(path, f"values reciprocal {rule!r} holds of and words, and may hold fixed")
         for member, v in rule.items():
             texts(v, f"{member} of {rule['of']!r}")
+    for rule in values.get("wholes", []):
+        if not isinstance(rule, dict) or set(rule) != {"whole", "parts"}:
+            fail(path, f"values wholes {rule!r} holds whole and parts")
+        texts(rule["whole"], "whole")
+        if not (isinstance(rule["parts"], list) and len(rule["parts"]) >= 2):
+            fail(path, f"values wholes {rule['whole']!r} names two parts or more")
+        for phrases in rule["parts"]:
+            texts(phrases, f"parts of {rule['whole']!r}")
 
 
 def check_words(path, words):

@@ -58,4 +58,33 @@ TEST(AskRoles, TotalsWrittenPerItem) {
   for (const Case& c : cases) expect_read(c);
 }
 
+TEST(AskRoles, ValuesDerivedFromTwoOthers) {
+  const Case cases[] = {
+      // a cycle stated in place of the red or the green
+      {"Uniform delay at a signal: 520 veh/h arrive, saturation flow 1,750 veh/h, 75 s cycle with 30 s effective green",
+       "signal_queue_uniform_delay", R"({"lam":"520 1/h","s":"1750 1/h","r":"45 s","g":"30 s"})", "SOLVED"},
+      {"D/D/1 queue at a light: arrival flow 0.15 veh/s, saturation flow 0.5 veh/s, a cycle of 60 s, red 22 s",
+       "signal_queue_uniform_delay", R"({"lam":"0.15 1/s","s":"0.5 1/s","r":"22 s","g":"38 s"})", "SOLVED"},
+      {"signal queue and uniform delay; cycle length 1.5 min, effective green 40 s, demand 400 vph, sat. flow 1600 vph",
+       "signal_queue_uniform_delay", R"({"lam":"400 1/h","s":"1600 1/h","r":"50 s","g":"40 s"})", "SOLVED"},
+      // a cycle alone, or one that is not the sum of its parts: asked
+      {"uniform delay at a signal for 480 veh/h arriving against a saturation flow of 1800 veh/h with a 100 s cycle", "signal_queue_uniform_delay",
+       R"({"lam":"480 1/h","s":"1800 1/h"})", "NEEDS_INPUT"},
+      {"uniform delay: 480 veh/h arriving, saturation flow 1800 veh/h, cycle 80 s, green 30 s, red 40 s",
+       "signal_queue_uniform_delay", R"({"lam":"480 1/h","s":"1800 1/h","r":"40 s","g":"30 s"})", "NEEDS_INPUT"},
+      // a speed said as a difference is the difference
+      {"Passing sight distance: the passing car does 55 mph, the passed truck is 10 mph slower; acceleration 1.5 mph/s, "
+       "t1 3.8 s, t2 10 s, clearance 180 ft",
+       "passing_sight_distance", R"({"v":"55 mph","m_diff":"10 mph","a":"1.5 mph/s","t1":"3.8 s","t2":"10 s","d3":"180 ft"})",
+       "SOLVED"},
+      {"PSD with the passer at 100 km/h and the overtaken lorry 15 km/h slower, a = 0.65 m/s^2, t1 = 4 s, t2 = 10.5 s, d3 = 75 m",
+       "passing_sight_distance", R"({"v":"100 km/h","m_diff":"15 km/h","a":"0.65 m/s^2","t1":"4 s","t2":"10.5 s","d3":"75 m"})",
+       "SOLVED"},
+      // two speeds, the slower one named: the difference of the two
+      {"PSD: passing vehicle 90 km/h, passed vehicle 75 km/h, a 0.6 m/s^2, t1 3.5 s, t2 9 s, d3 60 m", "passing_sight_distance",
+       R"({"v":"90 km/h","m_diff":"15 km/h","a":"0.6 m/s^2","t1":"3.5 s","t2":"9 s","d3":"60 m"})", "SOLVED"},
+  };
+  for (const Case& c : cases) expect_read(c);
+}
+
 }  // namespace

@@ -758,6 +758,7 @@ Reading read_candidate(const ReaderIndex& index, const model::Model& model, cons
   read_said_values(s);
   read_role_pairs(s);
   read_totals_per_item(s);
+  read_wholes(s);
   read_numbers(s);
   read_reciprocal_rates(s);
   read_target_phase(s);

@@ -39,6 +39,13 @@ void read_role_pairs(ReadingState& s);
 // before the numbers are placed (reading_totals.cpp).
 void read_totals_per_item(ReadingState& s);
 
+// A whole given in place of one of its parts, as the model's reader data
+// lists them ("a 90 s cycle with 40 s of effective green" of a capability
+// that takes the effective red and green): the missing part is the whole
+// less the parts stated; when the words do not settle which part each value
+// is, the whole is placed nowhere, with a note (reading_totals.cpp).
+void read_wholes(ReadingState& s);
+
 // A time that no input took, written beside the words of a server's time
 // ("stays 2.5 h on average", "each takes 8 s"), gives the one open rate it
 // is the reciprocal of; where the capability takes the times themselves as

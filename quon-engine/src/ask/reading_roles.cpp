@@ -116,18 +116,38 @@ void read_role_pairs(ReadingState& s) {
       as.push_back(*a);
     }
     const std::unordered_map<std::string, Role> nouns = noun_roles(s, rule);
+    auto take = [&](size_t i) {
+      s.used[at[i]] = true;
+      for (size_t k = 1; k <= as[i].tokens && at[i] + k < t.size(); ++k) s.used[at[i] + k] = true;
+      ++s.reading.stated;
+    };
     if (at.size() == 1 && !rule.difference) {
       // One value, said to be one of the two ("the follower can brake at 6
       // m/s^2"): it is that one's, and the other is missing.
       const Role r = role_of(s, at[0], as[0].tokens, rule, nouns, at);
       if (r != kFirst && r != kSecond) continue;
       s.bind((r == kFirst ? first : second)->symbol, engine::EngineValue(quantity_text(t[at[0]], as[0])));
-      s.used[at[0]] = true;
-      for (size_t k = 1; k <= as[0].tokens && at[0] + k < t.size(); ++k) s.used[at[0] + k] = true;
-      ++s.reading.stated;
+      take(0);
       continue;
     }
     if (at.size() != 2) continue;
+    // "50 mph, the other 10 mph slower": the value so followed is the
+    // difference itself, the other the first role's.
+    if (rule.difference) {
+      auto differs = [&](size_t i) {
+        const size_t k = at[i] + as[i].tokens + 1;
+        return k < t.size() && t[k].kind == TokenKind::Word && rule.differs.contains(lower_word(t[k]));
+      };
+      if (differs(0) != differs(1)) {
+        const size_t d = differs(0) ? 0 : 1;
+        take(0);
+        take(1);
+        s.bind(first->symbol, engine::EngineValue(quantity_text(t[at[1 - d]], as[1 - d])));
+        s.bind(second->symbol, engine::EngineValue(quantity_text(t[at[d]], as[d])));
+        continue;
+      }
+      if (differs(0) && differs(1)) continue;
+    }
     Role r0 = role_of(s, at[0], as[0].tokens, rule, nouns, at);
     Role r1 = role_of(s, at[1], as[1].tokens, rule, nouns, at);
     // Of two vehicles, the one the words do not name is the other one
@@ -138,11 +158,6 @@ void read_role_pairs(ReadingState& s) {
     // be the passed vehicle's; otherwise the words name the difference.
     if (rule.difference && r0 != kSecond && r1 != kSecond) continue;
     const bool settled = (r0 == kFirst && r1 == kSecond) || (r0 == kSecond && r1 == kFirst);
-    auto take = [&](size_t i) {
-      s.used[at[i]] = true;
-      for (size_t k = 1; k <= as[i].tokens && at[i] + k < t.size(); ++k) s.used[at[i] + k] = true;
-      ++s.reading.stated;
-    };
     take(0);
     take(1);
     const size_t f = r0 == kFirst ? 0 : 1, g = 1 - f;

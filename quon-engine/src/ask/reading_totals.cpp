@@ -1,9 +1,11 @@
-// A total written per item: "4 phases with 3 s lost each" is a lost time of
-// 12 s per cycle. The items are those a list input of the capability is
+// Totals and their parts. A total written per item: "4 phases with 3 s
+// lost each" is a lost time of 12 s per cycle. The items are those a list input of the capability is
 // given for ("critical flow ratio of each phase"); their count is the one
 // the question states ("4 phases", "a four-phase signal") or, when it states
 // none, the length of that list. A value said per item whose count the
-// question does not settle is placed nowhere, with a note.
+// question does not settle is placed nowhere, with a note. And a whole
+// given in place of a part: "a 90 s cycle with 40 s of effective green" is
+// an effective red of 50 s.
 #include <algorithm>
 #include <cmath>
 
@@ -95,7 +97,132 @@ std::vector<std::pair<int, size_t>> stated_counts(const Tokens& t, const std::st
   return out;
 }
 
+// The ends of the phrases of `runs` written from token `k`.
+std::vector<size_t> run_ends(const Tokens& t, size_t k, const std::vector<std::vector<std::string>>& runs) {
+  std::vector<size_t> out;
+  for (const std::vector<std::string>& run : runs) {
+    size_t i = 0;
+    while (i < run.size() && k + i < t.size() && t[k + i].kind == TokenKind::Word && without_apostrophes(t[k + i].lower) == run[i]) ++i;
+    if (i == run.size() && !run.empty()) out.push_back(k + i);
+  }
+  return out;
+}
+
+// Whether the value at `p` (its unit `unit_tokens` long) is the whole: a
+// phrase of the whole right after its unit ("a 90 s cycle"), or right
+// before it, past "of", "is", "=" or ":" ("cycle of 90 s", "cycle length
+// 90 s").
+bool names_whole(const Tokens& t, size_t p, size_t unit_tokens, const WholeRule& rule) {
+  if (!run_ends(t, p + unit_tokens + 1, rule.whole).empty()) return true;
+  auto filler = [](const QuestionToken& w) {
+    return w.lower == "of" || w.lower == "is" || w.lower == "=" || w.lower == ":" || w.lower == "a" || w.lower == "an" ||
+           w.lower == "the";
+  };
+  size_t k = p;
+  while (k > 0 && p - k < 3 && filler(t[k - 1])) --k;
+  for (size_t from = k >= 3 ? k - 3 : 0; from < k; ++from) {
+    const std::vector<size_t> ends = run_ends(t, from, rule.whole);
+    if (std::find(ends.begin(), ends.end(), k) != ends.end()) return true;
+  }
+  return false;
+}
+
 }  // namespace
+
+void read_wholes(ReadingState& s) {
+  const Tokens& t = s.tokens;
+  for (const WholeRule& rule : s.index.value_words.wholes) {
+    std::vector<const model::InputSpec*> parts;
+    for (const QuantityPhrase& q : rule.parts) parts.push_back(only_input(s, q));
+    if (std::any_of(parts.begin(), parts.end(), [](const model::InputSpec* in) { return in == nullptr; })) continue;
+    if (!s.dimensional(*parts[0])) continue;
+    const units::Dims& dims = s.kind_of(*parts[0])->dim;
+    if (std::any_of(parts.begin(), parts.end(), [&](const model::InputSpec* in) {
+          return !s.dimensional(*in) || s.kind_of(*in)->dim != dims;
+        })) {
+      continue;
+    }
+    // A capability that takes the whole itself places it as any other value.
+    const bool takes_whole = std::any_of(s.procedure.inputs.begin(), s.procedure.inputs.end(), [&](const model::InputSpec& in) {
+      const std::vector<std::string> meaning = phrase_words(in.meaning);
+      return std::any_of(rule.whole.begin(), rule.whole.end(), [&](const std::vector<std::string>& run) {
+        return std::search(meaning.begin(), meaning.end(), run.begin(), run.end()) != meaning.end();
+      });
+    });
+    if (takes_whole) continue;
+    struct Stated {
+      size_t at;
+      StatedUnit unit;
+    };
+    std::optional<Stated> whole;
+    std::vector<std::optional<Stated>> given(parts.size());
+    bool unsure = false;
+    for (size_t k = 0; k < t.size(); ++k) {
+      if (t[k].kind != TokenKind::Number || s.used[k] || s.in_unit[k] || !std::isfinite(t[k].value)) continue;
+      const std::optional<StatedUnit> u = read_unit_after(t, k);
+      const std::optional<StatedUnit> a = u ? unit_as(*u, dims) : std::nullopt;
+      if (!a) continue;
+      if (names_whole(t, k, a->tokens, rule)) {
+        unsure = unsure || whole.has_value();
+        whole = Stated{k, *a};
+        continue;
+      }
+      // The part whose words the value's words name, above every other.
+      const std::vector<WeightedWord> words = nearby_words(t, k, a->tokens);
+      std::vector<float> score;
+      for (const model::InputSpec* in : parts) score.push_back(label_score(words, s.input_words(*in), s.index.word_weights));
+      const auto best = std::max_element(score.begin(), score.end());
+      const bool alone = *best > 0.0f && std::count(score.begin(), score.end(), *best) == 1;
+      if (!alone) continue;
+      const size_t i = static_cast<size_t>(best - score.begin());
+      unsure = unsure || given[i].has_value();
+      given[i] = Stated{k, *a};
+    }
+    if (!whole) continue;
+    // A part already read by its name ("g = 30 s") is not subtracted here.
+    unsure = unsure || std::any_of(parts.begin(), parts.end(), [&](const model::InputSpec* in) { return s.bound.contains(in->symbol); });
+    auto take = [&](const Stated& v) {
+      s.used[v.at] = true;
+      for (size_t j = 1; j <= v.unit.tokens && v.at + j < t.size(); ++j) s.used[v.at + j] = true;
+      ++s.reading.stated;
+    };
+    take(*whole);
+    const std::string whole_text = quantity_text(t[whole->at], whole->unit);
+    std::vector<size_t> missing;
+    for (size_t i = 0; i < parts.size(); ++i) {
+      if (!given[i]) missing.push_back(i);
+    }
+    double rest = t[whole->at].value * whole->unit.unit.scale;
+    for (const std::optional<Stated>& g : given) {
+      if (g) rest -= t[g->at].value * g->unit.unit.scale;
+    }
+    if (unsure || missing.size() != 1 || !(rest > 0.0)) {
+      // Every part stated, several values of one, or a whole no larger than
+      // its parts: the whole is not placed, and what is asked is said.
+      if (!unsure && missing.empty() && std::fabs(rest) <= 1e-9 * std::fabs(t[whole->at].value * whole->unit.unit.scale)) continue;
+      s.leave_unplaced(whole->at);
+      s.note("the " + rule.whole.front().front() + " " + whole_text + " is no input here, and the words do not settle which of " +
+             [&] {
+               std::string names;
+               for (const model::InputSpec* in : parts) names += (names.empty() ? "" : " and ") + in->symbol;
+               return names;
+             }() +
+             " it gives");
+      continue;
+    }
+    const model::InputSpec& part = *parts[missing[0]];
+    std::string how = whole_text;
+    for (size_t i = 0; i < parts.size(); ++i) {
+      if (!given[i]) continue;
+      take(*given[i]);
+      s.bind(parts[i]->symbol, engine::EngineValue(quantity_text(t[given[i]->at], given[i]->unit)));
+      how += " less " + parts[i]->symbol;
+    }
+    const double in_unit = rest / whole->unit.unit.scale * whole->unit.factor;
+    s.bind(part.symbol, engine::EngineValue(num::float_repr(num::round_sig(in_unit, kQuantityDigits)) + " " + whole->unit.text));
+    s.reading.said.emplace_back(part.symbol, "the " + rule.whole.front().front() + " " + how);
+  }
+}
 
 void read_totals_per_item(ReadingState& s) {
   const Tokens& t = s.tokens;

@@ -96,6 +96,7 @@ ValueWords build_value_words(const model::Model& model) {
       for (const std::string& w : texts(rule.find("second_verbs"))) r.second_verbs.push_back(token_words(w));
       const json::Value* d = rule.find("difference");
       r.difference = d != nullptr && d->is_bool() && d->as_bool();
+      for (const std::string& w : texts(rule.find("differs"))) r.differs.insert(w);
       out.roles.push_back(std::move(r));
     }
   }
@@ -108,6 +109,20 @@ ValueWords build_value_words(const model::Model& model) {
         for (std::string& x : token_words(w)) r.fixed.insert(std::move(x));
       }
       out.reciprocal.push_back(std::move(r));
+    }
+  }
+  if (const json::Value* wholes = table->find("wholes"); wholes != nullptr && wholes->is_array()) {
+    for (const json::Value& rule : wholes->items()) {
+      const json::Value* parts = rule.is_object() ? rule.find("parts") : nullptr;
+      if (parts == nullptr || !parts->is_array() || parts->items().size() < 2) continue;
+      WholeRule w;
+      for (const std::string& p : texts(rule.find("whole"))) w.whole.push_back(token_words(p));
+      for (const json::Value& part : parts->items()) {
+        QuantityPhrase q;
+        for (const std::string& p : texts(&part)) q.of.push_back(phrase_words(p));
+        w.parts.push_back(std::move(q));
+      }
+      if (!w.whole.empty()) out.wholes.push_back(std::move(w));
     }
   }
   return out;

@@ -68,12 +68,24 @@ struct RoleRule {
   // The second input is the difference of the two values ("speed
   // difference" of a passing and a passed vehicle's speeds).
   bool difference = false;
+  // Words right after a value that make it the difference itself ("10 mph
+  // slower"), not the second vehicle's speed.
+  WordSet differs;
+};
+
+// A whole that is the sum of inputs of one kind ("cycle" of an effective
+// red and an effective green): given in place of one of its parts, it gives
+// that part as the whole less the others.
+struct WholeRule {
+  std::vector<std::vector<std::string>> whole;  // the phrases that name the whole, in lower case
+  std::vector<QuantityPhrase> parts;
 };
 
 struct ValueWords {
   std::vector<SaidValue> said;
   std::vector<RoleRule> roles;
   std::vector<ReciprocalRule> reciprocal;
+  std::vector<WholeRule> wholes;
 };
 
 // Reads the "values" table of the model's terms; a model without one says
