@@ -87,4 +87,62 @@ TEST(AskRoles, ValuesDerivedFromTwoOthers) {
   for (const Case& c : cases) expect_read(c);
 }
 
+TEST(AskRoles, PairsWrittenInOneBreath) {
+  const Case cases[] = {
+      {"Understeer gradient of a 1,300 kg car, wheelbase 2.6 m, CG 1.1 m behind the front axle; front and rear cornering "
+       "stiffnesses of 55 kN/rad and 75 kN/rad",
+       "understeer_gradient", R"({"m":"1300 kg","L":"2.6 m","l_f":"1.1 m","C_f":"55 kN/rad","C_r":"75 kN/rad"})", "SOLVED"},
+      // the unit written once, the roles the other way round
+      {"understeer gradient: mass 1600 kg, wheelbase 2.8 m, a = 1.3 m, rear and front cornering stiffness 90 and 80 kN/rad",
+       "understeer_gradient", R"({"m":"1600 kg","L":"2.8 m","l_f":"1.3 m","C_f":"80 kN/rad","C_r":"90 kN/rad"})", "SOLVED"},
+      {"Understeer gradient for m = 1450 kg, L = 2.7 m, l_f = 1.2 m, front/rear cornering stiffness 95 kN/rad and "
+       "88 kN/rad respectively",
+       "understeer_gradient", R"({"m":"1450 kg","L":"2.7 m","l_f":"1.2 m","C_f":"95 kN/rad","C_r":"88 kN/rad"})", "SOLVED"},
+  };
+  for (const Case& c : cases) expect_read(c);
+}
+
+TEST(AskRoles, ListsByTheWordsThatNameThem) {
+  const Case cases[] = {
+      // the arrivals named after their numbers, the capacity before or not at all
+      {"Queue interval by interval: the ramp serves 20, 20, 20 and 25 vehicles per interval while 24, 27, 19 and "
+       "10 vehicles arrive",
+       "interval_queue", R"({"capacity":[20,20,20,25],"arrivals":[24,27,19,10]})", "SOLVED"},
+      {"interval queue: capacity 30, 30, 30, 30 veh; 35, 38, 22, 15 veh arrive in the four intervals", "interval_queue",
+       R"({"capacity":[30,30,30,30],"arrivals":[35,38,22,15]})", "SOLVED"},
+      {"interval queue: arrivals 35, 38, 22 and 15 veh, capacity 30, 30, 30 and 30 veh", "interval_queue",
+       R"({"capacity":[30,30,30,30],"arrivals":[35,38,22,15]})", "SOLVED"},
+  };
+  for (const Case& c : cases) expect_read(c);
+}
+
+TEST(AskRoles, CountsAreNeverLeftToADefault) {
+  const Case cases[] = {
+      {"Three toll booths replay: cars arrive at 0, 10, 20, 25 and 30 s and each needs 30 s. First-come-first-served: "
+       "longest wait?",
+       "fifo_queue_simulation", R"({"c":3,"arrivals":[0,10,20,25,30],"service":[30]})", "SOLVED"},
+      {"Two customs inspectors work a queue of trucks arriving at 0, 20, 30 and 50 s; every inspection takes 45 s. "
+       "Simulate first come first served and give the mean wait.",
+       "fifo_queue_simulation", R"({"c":2,"arrivals":[0,20,30,50],"service":[45]})", "SOLVED"},
+  };
+  for (const Case& c : cases) expect_read(c);
+}
+
+TEST(AskRoles, TextThatIsNoNumberReachesNoInput) {
+  const Case cases[] = {
+      {"braking distance from 1,,,,000 km/h at 4 m/s^2", "braking_distance", R"({"a":"4 m/s^2"})", "NEEDS_INPUT"},
+      {"braking distance at 9.8.1 km/h, deceleration 3.5 m/s^2", "braking_distance", R"({"a":"3.5 m/s^2"})", "NEEDS_INPUT"},
+      {"braking distance at 80 km/h, deceleration 3.5,,5 m/s^2", "braking_distance", R"({"v":"80 km/h"})", "NEEDS_INPUT"},
+      // a terminal's colour codes pasted with the question show nothing
+      {"\x1b[1mhorizontal sight offset\x1b[0m for a 300 m radius and 120 m sight distance", "horizontal_sight_offset",
+       R"({"R":"300 m","S":"120 m"})", "SOLVED"},
+      {"horizontal sight offset for a 300 m radius \x1b[0m", "horizontal_sight_offset", R"({"R":"300 m"})", "NEEDS_INPUT"},
+      // numbers as people write them still read
+      {"braking distance at 100.5 km/h, 3.5 m/s^2.", "braking_distance", R"({"v":"100.5 km/h","a":"3.5 m/s^2"})", "SOLVED"},
+      {"braking distance of a car at 1,250.5 ft/s... decelerating at 20 ft/s^2", "braking_distance",
+       R"({"v":"1250.5 ft/s","a":"20 ft/s^2"})", "SOLVED"},
+  };
+  for (const Case& c : cases) expect_read(c);
+}
+
 }  // namespace

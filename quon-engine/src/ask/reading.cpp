@@ -757,6 +757,7 @@ Reading read_candidate(const ReaderIndex& index, const model::Model& model, cons
   read_counts_and_single_lists(s);
   read_said_values(s);
   read_role_pairs(s);
+  read_written_pairs(s);
   read_totals_per_item(s);
   read_wholes(s);
   read_numbers(s);

@@ -32,6 +32,12 @@ void read_said_values(ReadingState& s);
 // (reading_roles.cpp).
 void read_role_pairs(ReadingState& s);
 
+// Two values of one kind written in one breath after two roles named
+// together ("the front and rear stiffnesses are 60 and 70 kN/rad", "front/
+// rear 110 kN/rad and 105 kN/rad resp."): the first value is the first
+// role's. Runs before the numbers are placed (reading_roles.cpp).
+void read_written_pairs(ReadingState& s);
+
 // A total written per item ("4 phases with 3 s lost each"): the total is
 // the value times the stated count of the items a list input is given for
 // ("of each phase"), or the length of that list when no count is stated;

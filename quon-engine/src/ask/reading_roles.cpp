@@ -1,6 +1,8 @@
 // Two values of one kind placed by the roles the words give them: the
 // leader's and the follower's deceleration, the passing and the passed
-// vehicle's speed. Placed by their roles, or not at all.
+// vehicle's speed, and a pair written in one breath after the two roles
+// ("front and rear stiffnesses of 60 and 70 kN/rad"). Placed by their
+// roles, or not at all.
 #include <algorithm>
 #include <cmath>
 #include <unordered_map>
@@ -95,7 +97,81 @@ Role role_of(const ReadingState& s, size_t p, size_t unit_tokens, const RoleRule
   return kNone;
 }
 
+bool joins_pair(const QuestionToken& t) {
+  return t.lower == "and" || t.text == "," || t.text == "&" || t.text == "/";
+}
+
+bool clause_end(const QuestionToken& w) {
+  return w.kind == TokenKind::Symbol &&
+         (w.text == "," || w.text == ";" || w.text == "." || w.text == ":" || w.text == "?" || w.text == "!");
+}
+
+// The one open input of dimensions `dims` whose words hold `word` (normal
+// form) and not `other`, or nothing.
+const model::InputSpec* only_named(const ReadingState& s, const units::Dims& dims, const std::string& word,
+                                   const std::string& other) {
+  const model::InputSpec* out = nullptr;
+  for (const model::InputSpec& in : s.procedure.inputs) {
+    if (!is_numeric_input(in) || !s.dimensional(in) || s.bound.contains(in.symbol) || s.kind_of(in)->dim != dims) continue;
+    const WordSet& words = s.input_words(in);
+    if (!words.contains(word) || words.contains(other)) continue;
+    if (out != nullptr) return nullptr;
+    out = &in;
+  }
+  return out;
+}
+
 }  // namespace
+
+void read_written_pairs(ReadingState& s) {
+  const Tokens& t = s.tokens;
+  auto free_number = [&](size_t k) {
+    return k < t.size() && t[k].kind == TokenKind::Number && !s.used[k] && !s.in_unit[k] && std::isfinite(t[k].value);
+  };
+  for (size_t k1 = 0; k1 < t.size(); ++k1) {
+    if (!free_number(k1)) continue;
+    // "60 kN/rad and 70 kN/rad", or the unit written once: "60 and 70 kN/rad".
+    const std::optional<StatedUnit> u1 = read_unit_after(t, k1);
+    const size_t join = k1 + (u1 ? u1->tokens : 0) + 1;
+    const size_t k2 = join + 1;
+    if (join >= t.size() || !joins_pair(t[join]) || !free_number(k2)) continue;
+    const std::optional<StatedUnit> u2 = read_unit_after(t, k2);
+    if (!u2) continue;
+    const units::Dims dims = u2->unit.dim;
+    if (u1 && u1->unit.dim != dims) continue;
+    const size_t after = k2 + u2->tokens + 1;
+    const bool respectively = after < t.size() && (t[after].lower == "respectively" || t[after].lower == "resp");
+    // The two roles named together before the pair, nearest first: "front
+    // and rear", "front/rear".
+    const model::InputSpec* first = nullptr;
+    const model::InputSpec* second = nullptr;
+    for (size_t i = k1, n = 0; i-- > 2 && n < 12; ++n) {
+      if (clause_end(t[i]) && !(t[i].text == "," && i + 1 < k1)) break;
+      if (t[i].kind == TokenKind::Number) break;
+      const QuestionToken &a = t[i - 2], &j = t[i - 1], &b = t[i];
+      if (a.kind != TokenKind::Word || b.kind != TokenKind::Word || !(j.lower == "and" || j.text == "/" || j.text == "&")) continue;
+      const std::string wa = normalize_word(lower_word(a)), wb = normalize_word(lower_word(b));
+      first = only_named(s, dims, wa, wb);
+      second = only_named(s, dims, wb, wa);
+      if (first != nullptr && second != nullptr && first != second) break;
+      first = second = nullptr;
+    }
+    if (first == nullptr || second == nullptr || first == second) {
+      if (respectively) {
+        // Said to be in the order of roles the words do not give.
+        s.note("the words do not name the roles of " + t[k1].text + " and " + t[k2].text + " " + u2->written + ", written 'respectively'");
+      }
+      continue;
+    }
+    for (size_t k = k1; k < after; ++k) s.used[k] = true;
+    if (!u1) s.in_unit[join] = true;
+    s.reading.stated += 2;
+    s.bind(first->symbol, engine::EngineValue(quantity_text(t[k1], u1 ? *u1 : *u2)));
+    s.bind(second->symbol, engine::EngineValue(quantity_text(t[k2], *u2)));
+    if (respectively) s.used[after] = true;
+    k1 = after;
+  }
+}
 
 void read_role_pairs(ReadingState& s) {
   const Tokens& t = s.tokens;

@@ -198,6 +198,10 @@ bool another_takes(const model::Model& m, const std::string& symbol, TokenKind v
 // "100,120" may be one hundred thousand and more or two values of three
 // digits, "3,4" a decimal comma or two values.
 std::string two_ways(const std::string& text) {
+  if (text.find(",,") != std::string::npos || text.find(",.") != std::string::npos ||
+      text.find(".,") != std::string::npos || std::count(text.begin(), text.end(), '.') > std::count(text.begin(), text.end(), ',') + 1) {
+    return "'" + text + "' is no number: write the value again";
+  }
   size_t groups = 0, last = 0;
   for (size_t i = 0; i < text.size(); ++i) {
     if (text[i] != ',') continue;
@@ -580,6 +584,31 @@ std::vector<WeightedWord> list_words(const ReadingState& s, size_t p) {
   return nearby_words(t, p, 0);
 }
 
+// The words right after list r, past its unit: "14, 18 and 16 vehicles
+// arrive" names the arrivals after the numbers.
+std::vector<WeightedWord> words_after_list(const ReadingState& s, size_t r) {
+  const Tokens& t = s.tokens;
+  const size_t p = s.lists[r].first;
+  size_t k = p + 1;
+  while (k < t.size() && ((t[k].kind == TokenKind::Number && s.used[k]) || t[k].text == "," || t[k].lower == "and")) ++k;
+  while (k > p + 1 && (t[k - 1].text == "," || t[k - 1].lower == "and")) --k;
+  const size_t end = k - 1;
+  // The unit written right after the last number, not one the list took
+  // from elsewhere.
+  const std::optional<StatedUnit> unit = read_unit_after(t, end);
+  const size_t skip = unit ? unit->tokens : 0;
+  // Only the words of the list's own clause: "...; capacity 30, 30" names
+  // the next list, not this one.
+  size_t stop = end + skip + 1;
+  while (stop < t.size() && !(t[stop].kind == TokenKind::Symbol && (t[stop].text == "," || t[stop].text == ";" ||
+                                                                     t[stop].text == "." || t[stop].text == ":" ||
+                                                                     t[stop].text == "?" || t[stop].text == "!"))) {
+    ++stop;
+  }
+  return nearby_words(Tokens(t.begin() + static_cast<std::ptrdiff_t>(end), t.begin() + static_cast<std::ptrdiff_t>(stop)), 0,
+                      skip);
+}
+
 void give_lists(ReadingState& s) {
   // Lists read from the data's shapes come first; order is by position.
   std::vector<size_t> order(s.lists.size());
@@ -606,6 +635,15 @@ void give_lists(ReadingState& s) {
       const std::vector<WeightedWord> words = list_words(s, s.lists[r].first);
       for (size_t c = 0; c < open.size(); ++c) {
         if (list_factor(s, r, *open[c])) m[r][c] = label_score(words, labels[c], s.index.word_weights);
+      }
+      // A list whose words before it name no input above the others may be
+      // named by the words after it.
+      const auto top = std::max_element(m[r].begin(), m[r].end());
+      if (top == m[r].end() || std::count(m[r].begin(), m[r].end(), *top) > 1) {
+        const std::vector<WeightedWord> after = words_after_list(s, r);
+        for (size_t c = 0; c < open.size(); ++c) {
+          if (list_factor(s, r, *open[c])) m[r][c] += label_score(after, labels[c], s.index.word_weights);
+        }
       }
     }
     // The lists that the words place are placed.

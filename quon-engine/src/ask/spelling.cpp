@@ -122,7 +122,18 @@ void read_counts_in_words(Tokens& tokens, const ReaderIndex& index) {
   for (size_t i = 0; i + 1 < tokens.size(); ++i) {
     QuestionToken& t = tokens[i];
     if (t.kind != TokenKind::Word || tokens[i + 1].kind != TokenKind::Word) continue;
-    if (!servers.contains(normalize_word(tokens[i + 1].lower))) continue;
+    // The noun may follow a word or two that say what kind ("two customs
+    // officers", "three toll booths").
+    bool counts_servers = false;
+    for (size_t j = i + 1; j < tokens.size() && j <= i + 3; ++j) {
+      if (tokens[j].kind != TokenKind::Word) break;
+      if (servers.contains(normalize_word(tokens[j].lower))) {
+        counts_servers = true;
+        break;
+      }
+      if (is_stop_word(tokens[j].lower)) break;
+    }
+    if (!counts_servers) continue;
     // "One of three lanes" counts the road's lanes, not servers.
     if (i > 0 && tokens[i - 1].lower == "of") continue;
     const std::optional<int> n = count_in_words(t.lower);

@@ -4,6 +4,7 @@
 // positions.
 #include "ask/tokens.h"
 
+#include <cctype>
 #include <cmath>
 #include <limits>
 
@@ -27,12 +28,24 @@ using Chars = std::u32string;
 // characters (a byte-order mark, zero-width spaces and joiners, direction
 // marks, soft hyphens) come with texts pasted from elsewhere and show
 // nothing: they are dropped, so that a question or a query reads as it looks.
+// Terminal colour and cursor codes pasted with a text ("ESC [ 0 m") show
+// nothing either: the escape, its parameters and its final letter go, so
+// that no digit of a code is read as a value.
 Chars normalise(std::string_view text) {
   Chars out;
   out.reserve(std::min(text.size(), kMaxChars) + 8);
   size_t i = 0;
   for (size_t n = 0; n < kMaxChars && i < text.size(); ++n) {
     const char32_t c = py::utf8_decode(text, i);
+    if (c == 0x1B) {
+      if (i < text.size() && text[i] == '[') {
+        ++i;
+        while (i < text.size() && (std::isdigit(static_cast<unsigned char>(text[i])) || text[i] == ';' || text[i] == '?')) ++i;
+        if (i < text.size() && text[i] >= 0x40 && text[i] <= 0x7E) ++i;
+      }
+      continue;
+    }
+    if (c < 0x20 && c != U'\t' && c != U'\n' && c != U'\r') continue;
     switch (c) {
       case 0x00A0: out.push_back(U' '); break;
       case 0x00B7: case 0x00D7: case 0x22C5: out.push_back(U'*'); break;
@@ -149,6 +162,30 @@ size_t number_end(const Chars& s, size_t k) {
     if (e > digits && !(e < n && is_letter(s[e]))) j = e;
   }
   return j;
+}
+
+// The end of a run of digits, points and commas from k that is no number
+// nor a list of numbers ("1.2.3", "1,,,,000"): a piece between commas that
+// is empty or holds two points. 0 when the run reads (a point or a comma
+// that ends it is the sentence's).
+size_t garbled_end(const Chars& s, size_t k) {
+  const size_t n = s.size();
+  size_t r = k;
+  while (r < n && (is_digit(s[r]) || s[r] == U'.' || s[r] == U',')) ++r;
+  size_t end = r;
+  while (end > k && (s[end - 1] == U'.' || s[end - 1] == U',')) --end;
+  size_t points = 0, digits = 0;
+  for (size_t j = k; j <= end; ++j) {
+    if (j == end || s[j] == U',') {
+      if (digits == 0 || points > 1) return end;
+      points = digits = 0;
+    } else if (s[j] == U'.') {
+      ++points;
+    } else {
+      ++digits;
+    }
+  }
+  return 0;
 }
 
 // Digits with commas between them ("1,400", "3,4", "50,60,70") from the
@@ -273,8 +310,14 @@ Tokens tokenize(std::string_view input) {
     }
     const bool signed_number = (c == U'+' || c == U'-') && sign_starts_number(s, k);
     if (signed_number || is_digit(c) || (c == U'.' && k + 1 < n && is_digit(s[k + 1]))) {
-      size_t end = number_end(s, k);
       const size_t digits_from = k + (signed_number ? 1 : 0);
+      if (const size_t garbled = garbled_end(s, digits_from)) {
+        // Not a value anyone can be sure of: a Number without one.
+        out.push_back(make(utf8(s, k, garbled), TokenKind::Number, spaced));
+        k = garbled;
+        continue;
+      }
+      size_t end = number_end(s, k);
       size_t int_end = digits_from;
       while (int_end < n && is_digit(s[int_end])) ++int_end;
       const bool plain_integer = int_end == end && int_end > digits_from;
