@@ -52,7 +52,10 @@ TEST(Tokenize, TokenKindsAndTexts) {
       {"[[1, 2], [3]] x", "G:[[1, 2], [3]] W:x"},
       {".5 +.5", "N:.5 N:+.5"},
       {"1.", "N:1 S:."},
-      {"1.2.3", "N:1.2 N:.3"},
+      // Digits with two points in one piece, or an empty piece between
+      // commas, are no number and give a number without a value.
+      {"1.2.3", "N:1.2.3"},
+      {"1,,,,000 km/h 1.2.3, 4", "N:1,,,,000 W:km S:/ W:h N:1.2.3 S:, N:4"},
       {"2e5", "N:2e5"},
       {"3e5m", "N:3 W:e5m"},
       {"5e", "N:5 W:e"},
