@@ -437,6 +437,17 @@ def check_reader(path, reader):
     return reader
 
 
+def check_corpus(path, corpus):
+    """The questions the reader's ranking learns from, each with the key of
+    the capability that answers it."""
+    if not isinstance(corpus, dict) or set(corpus) != {"about", "questions"}:
+        fail(path, "the corpus holds about and questions")
+    for q in corpus["questions"] if isinstance(corpus["questions"], list) else [None]:
+        if not (isinstance(q, dict) and set(q) == {"text", "key"} and all(isinstance(q[k], str) for k in q)):
+            fail(path, "a corpus question is an object of a text and a capability key")
+    return {"questions": corpus["questions"]}
+
+
 def check_values(path, values):
     """Values the words of a question give: per rule the quantity it is for
     (a phrase of its meaning), the value, and the phrases that say it; the
@@ -572,6 +583,8 @@ def load_sources(data_dir):
     kinds = check_kinds(kinds_path, load_json(kinds_path))
     reader_path = os.path.join(data_dir, "reader.json")
     reader = check_reader(reader_path, load_json(reader_path))
+    corpus_path = os.path.join(data_dir, "corpus.json")
+    reader["terms"]["corpus"] = check_corpus(corpus_path, load_json(corpus_path))
 
     topic_records = []
     keys = set()
@@ -602,6 +615,9 @@ def load_sources(data_dir):
             fail(path, "two capabilities share a name")
         topic_records.append((path, doc["topic"], recs))
 
+    unknown = {q["key"] for q in reader["terms"]["corpus"]["questions"]} - keys
+    if unknown:
+        fail(corpus_path, f"questions of capabilities the model lacks: {', '.join(sorted(unknown))}")
     named = set(reader["terms"]["vocabulary"]["capabilities"]) | set(reader["terms"]["vocabulary"]["first"].values())
     if named - keys:
         fail(reader_path, f"vocabulary names capabilities the model lacks: {', '.join(sorted(named - keys))}")

@@ -145,6 +145,9 @@ ReaderAnswer solved_answer(const model::Model& model, const Reading& reading, st
   out.add("target", target);
   out.add("request", std::move(request));
   out.add("reading", json::Value::string(std::string(kind)));
+  // The words that chose the capability, so that a reader of the answer
+  // sees why this capability and not another.
+  if (!reading.chosen_by.empty()) out.add("why", json::Value::string("read as " + name + ": " + joined(reading.chosen_by, ", ")));
   if (!alts.items().empty()) out.add("alternatives", std::move(alts));
   // How the words gave a value ("said as 'from rest'"), shown beside it.
   if (!reading.said.empty()) {

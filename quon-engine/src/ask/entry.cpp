@@ -27,11 +27,17 @@ namespace {
 
 constexpr size_t kMaxFormHits = 17;
 constexpr size_t kMaxQueryTerms = 60;
-constexpr size_t kMaxCandidates = 12;
+constexpr size_t kMaxCandidates = 8;
 constexpr float kCandidateShare = 0.3f;
+// The ranking's cosine on the scale of a reading's own score.
+constexpr float kRankScale = 40.0f;
+// Below this cosine a capability's rank is no evidence alone that the
+// question is of this field.
+constexpr float kLowRank = 0.25f;
 constexpr float kCompletePreference = 1.5f;
 constexpr size_t kDebugReadings = 8;
 constexpr size_t kMaxAlternatives = 4;
+constexpr size_t kWhyWords = 4;
 // A name shared by more capabilities than this ("logit") does not make
 // each of them be read.
 constexpr size_t kMaxNamedReadings = 6;
@@ -323,12 +329,8 @@ ReaderAnswer ask(const model::Model& model, std::string_view question) {
   if (std::optional<ReaderAnswer> a = form_answer(model, index, tokens, core)) return std::move(*a);
 
   const Tokens core_tokens(core.begin(), core.end());
-  std::unordered_set<std::string> seen;
-  ContentWords words(core_tokens, seen, kMaxQueryTerms);
-  std::vector<QueryTerm> terms;
-  while (std::optional<std::pair<std::string, float>> w = words.next()) terms.push_back({{std::move(w->first), 1.0f}});
-  const std::vector<ScoredEntry> candidates = score_entries(index, terms);
-  if (candidates.empty()) {
+  const std::vector<Ranked> ranked = index.ranker.rank(core_tokens);
+  if (ranked.empty()) {
     return failure("UNRECOGNIZED_FORMAT",
                    "No capability of this model matches these words. Search the capabilities or use one of the "
                    "documented examples.");
@@ -340,25 +342,37 @@ ReaderAnswer ask(const model::Model& model, std::string_view question) {
   std::vector<std::string> terms_notes;
   std::vector<std::string> wording_notes;
   if (!model.relations.empty()) {
-    std::tie(readings, terms_notes) = read_terms(model, index, tokens, candidates);
+    std::unordered_set<std::string> seen;
+    ContentWords words(core_tokens, seen, kMaxQueryTerms);
+    std::vector<QueryTerm> terms;
+    while (std::optional<std::pair<std::string, float>> w = words.next()) terms.push_back({{std::move(w->first), 1.0f}});
+    std::tie(readings, terms_notes) = read_terms(model, index, tokens, score_entries(index, terms));
     for (const std::string& n : terms_notes) {
       if (n.rfind("the wording", 0) == 0) wording_notes.push_back(n);
     }
   }
-  const float threshold = kCandidateShare * candidates[0].score;
-  for (size_t i = 0; i < candidates.size() && i < kMaxCandidates; ++i) {
-    if (candidates[i].score < threshold) break;
-    const model::Procedure* p = model.find_procedure(index.entries[candidates[i].entry].key);
-    if (p == nullptr) continue;
-    Reading r = read_candidate(index, model, *p, tokens);
+  // Another field's question shares a few words with some capabilities
+  // and fits few of their values: when every reading ranks low and lacks or
+  // leaves over as many values as it places, the question is not read.
+  size_t weak = 0;
+  const size_t first_candidate = readings.size();
+  const float threshold = kRankScale * kCandidateShare * ranked[0].score;
+  for (size_t i = 0; i < ranked.size() && i < kMaxCandidates; ++i) {
+    if (kRankScale * ranked[i].score < threshold) break;
+    const model::Procedure& p = model.procedures[ranked[i].procedure];
+    Reading r = read_candidate(index, model, p, tokens);
     // A capability that does not give the result the question names, or
     // that the question is mostly not about, does not read it: such a
     // question is outside the model, not a reading.
     if (r.foreign) continue;
-    r.score = candidates[i].score + r.own_score;
+    const size_t placed = r.stated > r.unread ? r.stated - r.unread : 0;
+    weak += ranked[i].score < kLowRank && r.needs.size() + r.unread >= std::max<size_t>(placed, 1);
+    r.score = kRankScale * ranked[i].score + r.own_score;
+    r.chosen_by = index.ranker.why(core_tokens, ranked[i].procedure, kWhyWords);
     r.doubt.insert(r.doubt.end(), wording_notes.begin(), wording_notes.end());
     readings.push_back(std::move(r));
   }
+  if (weak == readings.size() - first_candidate) readings.resize(first_candidate);
   // A model the question names is read even when its words are few ("M/M/1,
   // 300 and 400 veh/h"), and every other reading is doubted.
   const NamedIn named = named_models(index.cues, question_text(tokens));
@@ -401,7 +415,9 @@ ReaderAnswer ask(const model::Model& model, std::string_view question) {
     if (!why.empty()) why += ")";
     ReaderAnswer out = failure("OUT_OF_SCOPE", "No capability of this model reads this question" + why +
                                                    ". Search the capabilities, or use a documented example.");
-    out.add("alternatives", alternatives(model, candidate_keys(candidates, index, kMaxAlternatives)));
+    std::vector<std::string> keys;
+    for (size_t i = 0; i < ranked.size() && i < kMaxAlternatives; ++i) keys.push_back(model.procedures[ranked[i].procedure].key);
+    out.add("alternatives", alternatives(model, keys));
     return out;
   }
   std::vector<const Reading*> complete;

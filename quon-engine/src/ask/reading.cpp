@@ -29,37 +29,12 @@ constexpr std::array<std::string_view, 30> kArithmeticWords = {
     "percent",  "percentage",  "fraction",   "proportion", "total",  "combined"};
 
 constexpr size_t kMaxSiblings = 64;
-// The index fields of an entry that name it and its quantities weigh at
-// least this much; its sample questions and method weigh less.
-constexpr float kOwnFieldWeight = 1.5f;
 
 bool content(std::string_view w) { return !is_stop_word(w) && !is_list_noun(w); }
 
 void insert_all(WordSet& set, const std::vector<std::string>& words) { set.insert(words.begin(), words.end()); }
 void insert_back(std::vector<std::string>& to, const std::vector<std::string>& words) {
   to.insert(to.end(), words.begin(), words.end());
-}
-
-// Every character an upper-case letter or an ASCII digit, at least two;
-// `letter` also asks for one letter.
-bool is_abbreviation(const QuestionToken& t, bool letter) {
-  if (t.kind != TokenKind::Word) return false;
-  if (char_count(t.text) < 2) return false;
-  bool has_letter = false;
-  for (size_t i = 0; i < t.text.size();) {
-    const char32_t c = py::utf8_decode(t.text, i);
-    const bool digit = c >= U'0' && c <= U'9';
-    if (!digit && !py::is_uppercase(c)) return false;
-    has_letter = has_letter || (c >= U'A' && c <= U'Z') || (c > 0xA9 && py::is_alphabetic(c));
-  }
-  return !letter || has_letter;
-}
-
-std::optional<size_t> own_entry(const ReaderIndex& index, std::string_view key) {
-  for (size_t i = 0; i < index.entries.size(); ++i) {
-    if (index.entries[i].key == key) return i;
-  }
-  return std::nullopt;
 }
 
 void read_target_phase(ReadingState& s) {
@@ -162,77 +137,6 @@ std::vector<std::string> sibling_keys(const ReadingState& s) {
     }
   }
   return keys;
-}
-
-// A word of asking names a capability only beside one that gives the same
-// kind of result: "minimum" tells the minimum radius from the e + f
-// formula's radius, and asks nothing of a superelevation.
-bool names_a_rival(const ReadingState& s, const std::string& w) {
-  auto kind_of = [](const model::Procedure& p, const std::optional<std::string>& symbol) -> const std::string* {
-    const model::OutputSpec* o = p.find_output(symbol ? *symbol : p.primary);
-    return o != nullptr ? &o->kind : nullptr;
-  };
-  const std::string* ours = kind_of(s.procedure, s.reading.target);
-  if (ours == nullptr) return false;
-  for (const model::Procedure& other : s.model.procedures) {
-    if (other.key == s.procedure.key) continue;
-    const auto named = s.index.name_words.find(other.key);
-    if (named == s.index.name_words.end() ? !distinctive_words(other.name).contains(w) : !named->second.contains(w)) continue;
-    const std::string* theirs = kind_of(other, std::nullopt);
-    if (theirs != nullptr && *theirs == *ours) return true;
-  }
-  return false;
-}
-
-void foreign_words_phase(ReadingState& s) {
-  const std::optional<size_t> own = own_entry(s.index, s.procedure.key);
-  if (!own) return;
-  const Tokens& t = s.tokens;
-  auto foreign = [&](const std::string& w) { return !entry_has_word(s.index.entries, *own, w); };
-  // A word counts against this capability only when it calls another one:
-  // not a word of the request, the setting or the unit wanted, and not a
-  // word some other capability's sample questions merely happen to use.
-  const WordSet& calling = s.index.field_words.calling;
-  auto against = [&](const std::string& w) {
-    if (s.neutral(w)) return foreign(w) && names_a_rival(s, w);
-    return (calling.empty() || calling.contains(w)) && foreign(w);
-  };
-  const std::vector<std::string> written = question_words(t);
-  auto note = [&](const std::string& w) {
-    s.note("the question asks about '" + written_form(w, written) + "', which this capability does not mention");
-  };
-  for (size_t i = 0; i < t.size(); ++i) {
-    // Words a denial governs ("no PRT") are not asked about.
-    if (s.used[i] || !is_abbreviation(t[i], true)) continue;
-    const std::string w = normalize_word(t[i].lower);
-    if (s.index.word_weights.contains(w) && against(w)) return note(w);
-  }
-  const std::vector<bool>& in_unit = s.in_unit;
-  const auto [a, e] = ask_clause(t);
-  // The symbols "/", "+" and "*" between the words of a request join what
-  // it asks for ("front/rear loads", "time + distance", "w/ 8 % super"), as
-  // "and", "or" and "with" would; a request for arithmetic is made in words
-  // ("the sum of", "divided by"), which the word checks below read.
-  for (size_t i = a; i < e && i < t.size(); ++i) {
-    // Words read as a value ("to a stop") ask for nothing.
-    if (in_unit[i] || s.used[i]) continue;
-    if (t[i].kind != TokenKind::Word) continue;
-    const bool abbreviation = is_abbreviation(t[i], false);
-    for (const std::string& piece : hyphen_pieces_normal(without_apostrophes(t[i].lower))) {
-      if (is_stop_word(piece) || char_count(piece) < 2) continue;
-      // A word of asking ("what fraction", "total") makes no note of its own.
-      if (is_arithmetic_word(piece) && !s.neutral(piece)) {
-        if (foreign(piece)) return note(piece);
-        continue;
-      }
-      bool must = abbreviation;
-      if (!must) {
-        const auto it = s.index.word_weights.find(piece);
-        must = it != s.index.word_weights.end() && it->second >= s.w0;
-      }
-      if (must && against(piece)) return note(piece);
-    }
-  }
 }
 
 void sibling_phase(ReadingState& s) {
@@ -342,33 +246,6 @@ bool asks_an_input(const ReadingState& s, const std::vector<std::string>& head) 
   return s.vocabulary == nullptr || std::none_of(s.vocabulary->name_texts.begin(), s.vocabulary->name_texts.end(), ends_in);
 }
 
-// The asked phrase holds a word that no capability of the model uses, nor
-// one a slip of typing away from such a word (two slips from seven
-// characters on, one from five, none below): what it asks for is not a
-// quantity of this model ("wind load", "head loss").
-bool unknown_word(const ReadingState& s, const std::string& w) {
-  if (!content(w) || s.neutral(w) || char_count(w) < 3) return false;
-  if (s.index.word_weights.contains(w) || s.index.field_words.calling.contains(w)) return false;
-  const size_t n = char_count(w);
-  // A short word may be a model word cut to half or less ("aero", "res"),
-  // never a slip from one: too many short words are a letter apart, and
-  // "wind" is no "window".
-  const float least = n >= 7 ? 0.5f : n >= 5 ? 0.65f : 0.7f;
-  const QueryTerm near = n >= 3 ? match_word(s.index.vocabulary, w, false) : QueryTerm{};
-  return std::none_of(near.begin(), near.end(), [&](const WordMatch& m) {
-    return m.weight >= least && (n >= 5 || char_count(m.word) >= 2 * n);
-  });
-}
-
-bool asks_unknown(const ReadingState& s, const std::vector<std::string>& head) {
-  for (const std::string& h : head) {
-    for (const std::string& w : hyphen_pieces_normal(h)) {
-      if (unknown_word(s, w)) return true;
-    }
-  }
-  return false;
-}
-
 // Phases 10 to 13: the asked phrase, the own score, the asked words and the
 // qualifier words.
 void asked_phases(ReadingState& s) {
@@ -440,58 +317,13 @@ void asked_phases(ReadingState& s) {
   bool named = false, ours = false;
   for (const std::string& h : asked.head) {
     for (const std::string& w : hyphen_pieces_normal(h)) {
-      if (!content(w) || s.neutral(w) || char_count(w) < 3) continue;
+      // A word the model does not know names nothing ("pulls up").
+      if (!content(w) || s.neutral(w) || char_count(w) < 3 || !s.index.word_weights.contains(w)) continue;
       named = true;
       ours = ours || results.contains(w);
     }
   }
   s.reading.foreign = named && ((!ours && !s.reading.target) || asks_an_input(s, asked.head));
-  s.asks_unknown = named && asks_unknown(s, asked.head);
-  // The symbols of its results name them ("-> vf kj qmax").
-  WordSet symbols;
-  for (const model::OutputSpec& o : p.outputs) {
-    symbols.insert(normalize_word(py::to_lower(o.symbol)));
-    if (const QuantityWords* q = s.words_of(o)) {
-      for (const std::string& x : q->symbols) symbols.insert(normalize_word(x));
-    }
-  }
-  for (const std::string& h : asked.head) {
-    const std::string w = normalize_word(h);
-    if (!content(w) || s.neutral(w)) continue;
-    if (symbols.contains(w)) continue;
-    // A short word of the capability's own name is no symbol ("Erlang B").
-    if (char_count(w) < 3 && !c.contains(w)) {
-      s.note("the asked quantity is written as the symbol '" + w + "'");
-      break;
-    }
-    bool covered = c.contains(w);
-    if (!covered && w.find('-') != std::string::npos) {
-      covered = true;
-      for (const std::string& piece : hyphen_pieces_normal(w)) {
-        if (char_count(piece) > 2 && content(piece) && !s.neutral(piece) && !c.contains(piece)) covered = false;
-      }
-    }
-    if (!covered) {
-      s.note("the asked '" + written_form(w, asked.head) + "' is not a word of this capability");
-      break;
-    }
-  }
-
-  if (asked.qualifier.empty()) return;
-  WordSet c2;
-  insert_all(c2, text_words(p.name));
-  for (const model::OutputSpec& o : p.outputs) {
-    insert_all(c2, text_words(o.meaning));
-    c2.insert(normalize_word(py::to_lower(o.symbol)));
-  }
-  for (const model::InputSpec& in : p.inputs) insert_all(c2, text_words(in.meaning));
-  for (const std::string& k : p.keywords) insert_all(c2, text_words(k));
-  if (s.vocabulary != nullptr) c2.insert(s.vocabulary->all.begin(), s.vocabulary->all.end());
-  c2.insert(s.index.field_words.neutral.begin(), s.index.field_words.neutral.end());
-  if (const auto piece = missing_piece(asked.qualifier, c2)) {
-    s.note("the question asks about a result of '" + written_form(*piece, asked.qualifier) +
-           "', which this capability does not name");
-  }
 }
 
 // A stated value whose unit is of no dimension that an input of the
@@ -522,11 +354,9 @@ bool homeless(const ReadingState& s, size_t position) {
 // The question is mostly not about this capability: more than half of the
 // values it states are strays (neither placed nor written right beside a
 // word of one of its inputs: a value the reader could not tell from another
-// one of the same kind is still this capability's); or fewer than half of its
-// content words that the model knows (neither a request, the setting nor a
-// unit, nor a symbol naming a value) are words of this capability; or it
-// asks for something in words the model does not know and some value
-// strays.
+// one of the same kind is still this capability's); or, unless it calls the
+// capability by a name, as many of its values have no home here as found an
+// input, or none found one.
 void fit_phase(ReadingState& s) {
   size_t strays = 0, without_home = 0;
   for (const size_t p : s.unplaced) {
@@ -561,55 +391,15 @@ void fit_phase(ReadingState& s) {
     s.reading.foreign = true;
     return;
   }
-  if (2 * strays > s.reading.stated || (strays > 0 && s.asks_unknown)) {
+  if (2 * strays > s.reading.stated) {
     s.reading.foreign = true;
     return;
   }
-  const std::optional<size_t> own = own_entry(s.index, s.procedure.key);
-  if (!own) return;
-  size_t known = 0, mine = 0, unknown = 0;
-  WordSet seen;
-  for (size_t i = 0; i < s.tokens.size(); ++i) {
-    const QuestionToken& t = s.tokens[i];
-    if (t.kind != TokenKind::Word || s.in_unit[i] || s.used[i]) continue;
-    for (std::string& w : hyphen_pieces_normal(without_apostrophes(t.lower))) {
-      if (char_count(w) < 2 || !content(w) || s.neutral(w) || !seen.insert(w).second) continue;
-      unknown += unknown_word(s, w);
-      bool its = s.vocabulary != nullptr && s.vocabulary->all.contains(w);
-      // The fields of its name, key, keywords, topic and quantities; not the
-      // words its sample questions happen to use.
-      for (const WordField& f : s.index.entries[*own].fields) {
-        its = its || (f.weight >= kOwnFieldWeight && f.words.contains(w));
-      }
-      mine += its;
-      // Known as the capabilities are called and their quantities named, as
-      // "mine" counts them: a word that only some sample question uses
-      // ("post", "line") tells nothing of which capability is meant.
-      known += its || s.index.field_words.calling.contains(w);
-    }
-  }
-  // Or its words are mostly another field's: more words that no capability
-  // of the model uses, nor a slip of typing from one ("culvert", "wing",
-  // "battery"), than words of this capability, and never one word alone.
-  // Two such words, one of them in what it asks for ("lift force on a
-  // wing"), say the same.
-  if (2 * mine < known || (unknown >= 2 && (unknown > mine || s.asks_unknown))) s.reading.foreign = true;
-  // Or no word of it is this capability's, and the question has words of
-  // another field or values of a kind the capability never takes ("75
-  // kWh"): values that happen to fit some of its inputs are no evidence.
-  if (mine == 0 && !s.by_shape && (unknown > 0 || without_home > 0)) s.reading.foreign = true;
   // Or none of its values found an input, and the question does not call
   // it by a name. (A value named before a colon counts once as named and
   // once as a number; no input holding a value says it plainly.)
   const bool none_placed = s.reading.stated > 0 && (placed == 0 || s.bound.empty()) && !s.by_shape;
   if (none_placed && !called_by_a_name(s)) s.reading.foreign = true;
-  // Or a value it states has no home here, and it speaks of something the
-  // model does not know ("a machine on springs ... 400 kN/m"): a
-  // neighbour's question that happens to share some words.
-  if (without_home > 0 && unknown > 0 && !s.by_shape && !called_by_a_name(s)) s.reading.foreign = true;
-  // Or it has words of another field, and fewer of the capability's inputs
-  // found a value than lack one ("a pump on springs" of a quarter car).
-  if (unknown >= 2 && placed < s.reading.needs.size() && !s.by_shape && !called_by_a_name(s)) s.reading.foreign = true;
 }
 
 }  // namespace
@@ -765,7 +555,6 @@ Reading read_candidate(const ReaderIndex& index, const model::Model& model, cons
   read_target_phase(s);
   read_negations(s);
   collect_inputs(s);
-  foreign_words_phase(s);
   sibling_phase(s);
   asked_phases(s);
   if (!s.reading.foreign) fit_phase(s);

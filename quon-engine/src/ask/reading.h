@@ -48,6 +48,8 @@ struct Reading {
   // The question denies something the capability takes ("no reaction
   // time"): such a reading goes after the others.
   bool denied = false;
+  // The question's words that ranked the capability, strongest first.
+  std::vector<std::string> chosen_by;
   float score = 0.0f;
   float own_score = 0.0f;
 
@@ -82,13 +84,11 @@ bool entry_has_word(const std::vector<IndexEntry>& entries, size_t position, std
 
 // The question (all its tokens) read against one capability of `model`.
 // Never fails: what it cannot read becomes a need, an unplaced value or a
-// note. The reading is `foreign` when the question names a result in words
-// none of which are the capability's, or asks for one of its inputs and
-// names none of its results; when more than half of its stated values are
-// neither placed nor written right beside a word of an input; when it asks
-// in a word no capability of the model uses and a value strays so; or when
-// fewer than half of its content words that the model knows are the
-// capability's.
+// note. The reading is `foreign` when the question names, in words the
+// model knows, a result none of which are the capability's, or asks for one
+// of its inputs and names none of its results; or when its stated values
+// mostly find no input here (see fit_phase). Words the model does not know
+// never make a reading foreign.
 Reading read_candidate(const ReaderIndex& index, const model::Model& model, const model::Procedure& procedure,
                        const Tokens& tokens);
 

@@ -1,0 +1,202 @@
+// The capability ranking: one TF-IDF vector per capability over the stems
+// and the pairs of neighbouring stems of its texts, weighted by how surely
+// each text speaks of it, and the cosine of a question's vector with each.
+#include "ask/rank.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "ask/vocabulary.h"
+#include "ask/words.h"
+#include "json/json.h"
+#include "model/record.h"
+#include "units/units.h"
+
+namespace ask {
+namespace {
+
+// How surely a text speaks of its capability: its name and the names it is
+// called by most, its quantities' words next, its sample questions and the
+// corpus as plain evidence, its method least.
+constexpr float kNameWeight = 3.0f;
+constexpr float kCalledWeight = 2.0f;
+constexpr float kQuantityWeight = 1.0f;
+constexpr float kQuestionWeight = 1.0f;
+constexpr float kMethodWeight = 0.5f;
+
+struct Stem {
+  std::string stem;
+  std::string written;
+};
+
+// The content stems of a text in order; a number or a clause end breaks a
+// pair, as does a stop word ("time of a car" pairs no "time car").
+std::vector<std::vector<Stem>> stem_runs(const Tokens& tokens) {
+  std::vector<std::vector<Stem>> runs(1);
+  for (const QuestionToken& t : tokens) {
+    if (t.kind != TokenKind::Word) {
+      if (!runs.back().empty()) runs.emplace_back();
+      continue;
+    }
+    for (const std::string_view piece : hyphen_pieces(t.lower)) {
+      std::string written = without_apostrophes(piece);
+      std::string stem = normalize_word(written);
+      if (is_stop_word(written) || is_stop_word(stem) || char_count(stem) < 2) {
+        if (!runs.back().empty()) runs.emplace_back();
+        continue;
+      }
+      runs.back().push_back({std::move(stem), std::move(written)});
+    }
+  }
+  return runs;
+}
+
+template <typename F>
+void each_feature(const Tokens& tokens, F&& f) {
+  for (const std::vector<Stem>& run : stem_runs(tokens)) {
+    for (size_t i = 0; i < run.size(); ++i) {
+      f(run[i].stem, run[i].written);
+      if (i + 1 < run.size()) f(run[i].stem + ' ' + run[i + 1].stem, run[i].written + ' ' + run[i + 1].written);
+    }
+  }
+}
+
+using Counts = std::unordered_map<std::string, float>;
+
+void add_text(Counts& counts, std::string_view text, float weight) {
+  each_feature(tokenize(text), [&](const std::string& feature, const std::string&) { counts[feature] += weight; });
+}
+
+void add_texts(Counts& counts, const std::vector<std::string>& texts, float weight) {
+  for (const std::string& t : texts) add_text(counts, t, weight);
+}
+
+std::string spaced(std::string_view key) {
+  std::string out(key.starts_with("transport_") ? key.substr(10) : key);
+  std::replace(out.begin(), out.end(), '_', ' ');
+  return out;
+}
+
+Counts capability_counts(const model::Procedure& p, const CapabilityWords* field) {
+  Counts c;
+  add_text(c, p.name, kNameWeight);
+  add_text(c, spaced(p.key), kNameWeight);
+  add_texts(c, p.keywords, kCalledWeight);
+  for (const model::InputSpec& in : p.inputs) add_text(c, in.meaning, kQuantityWeight);
+  for (const model::OutputSpec& out : p.outputs) add_text(c, out.meaning, kQuantityWeight);
+  if (field != nullptr) {
+    add_texts(c, field->name_texts, kCalledWeight);
+    for (const std::vector<QuantityWords>* list : {&field->inputs, &field->outputs}) {
+      for (const QuantityWords& q : *list) {
+        for (const std::string& w : q.words) c[w] += kQuantityWeight;
+      }
+    }
+  }
+  add_texts(c, p.templates, kQuestionWeight);
+  add_texts(c, p.questions, kQuestionWeight);
+  add_text(c, p.method, kMethodWeight);
+  return c;
+}
+
+}  // namespace
+
+Ranker::Ranker(const model::Model& model, const Vocabulary& field) {
+  procedures_ = model.procedures.size();
+  std::vector<Counts> docs;
+  std::unordered_map<std::string, size_t> position;
+  for (size_t i = 0; i < model.procedures.size(); ++i) {
+    const model::Procedure& p = model.procedures[i];
+    position.emplace(p.key, i);
+    docs.push_back(capability_counts(p, field.of(p.key)));
+  }
+  const json::Value* corpus = model.terms.is_object() ? model.terms.find("corpus") : nullptr;
+  const json::Value* questions = corpus != nullptr && corpus->is_object() ? corpus->find("questions") : nullptr;
+  if (questions != nullptr && questions->is_array()) {
+    for (const json::Value& q : questions->items()) {
+      const json::Value* text = q.is_object() ? q.find("text") : nullptr;
+      const json::Value* key = q.is_object() ? q.find("key") : nullptr;
+      if (text == nullptr || key == nullptr || !text->is_string() || !key->is_string()) continue;
+      const auto at = position.find(key->text());
+      if (at != position.end()) add_text(docs[at->second], text->text(), kQuestionWeight);
+    }
+  }
+  std::vector<uint32_t> df;
+  for (const Counts& d : docs) {
+    for (const auto& [feature, count] : d) {
+      const auto [it, fresh] = ids_.emplace(feature, static_cast<uint32_t>(df.size()));
+      if (fresh) df.push_back(0);
+      ++df[it->second];
+    }
+  }
+  const float n = static_cast<float>(std::max<size_t>(docs.size(), 1));
+  for (const uint32_t d : df) idf_.push_back(std::log(n / static_cast<float>(d)));
+  postings_.resize(df.size());
+  for (uint32_t i = 0; i < docs.size(); ++i) {
+    std::vector<std::pair<uint32_t, float>> vec;
+    float norm = 0.0f;
+    for (const auto& [feature, count] : docs[i]) {
+      const uint32_t id = ids_.at(feature);
+      const float w = (1.0f + std::log(count)) * idf_[id];
+      if (w <= 0.0f) continue;
+      vec.emplace_back(id, w);
+      norm += w * w;
+    }
+    norm = std::sqrt(norm);
+    for (const auto& [id, w] : vec) postings_[id].emplace_back(i, w / norm);
+  }
+}
+
+std::vector<Ranked> Ranker::rank(const Tokens& tokens) const {
+  std::vector<float> score(procedures_, 0.0f);
+  std::vector<std::string> written;
+  each_feature(tokens, [&](const std::string& feature, const std::string&) { written.push_back(feature); });
+  // The query's weights, each distinct known feature once.
+  std::unordered_map<uint32_t, float> q;
+  float norm = 0.0f;
+  for (const std::string& f : written) {
+    const auto it = ids_.find(f);
+    if (it == ids_.end() || idf_[it->second] <= 0.0f || q.contains(it->second)) continue;
+    q.emplace(it->second, idf_[it->second]);
+    norm += idf_[it->second] * idf_[it->second];
+  }
+  std::vector<Ranked> out;
+  if (norm <= 0.0f) return out;
+  norm = std::sqrt(norm);
+  for (const auto& [id, w] : q) {
+    for (const auto& [doc, dw] : postings_[id]) score[doc] += w / norm * dw;
+  }
+  for (uint32_t i = 0; i < score.size(); ++i) {
+    if (score[i] > 0.0f) out.push_back({i, score[i]});
+  }
+  std::sort(out.begin(), out.end(), [](const Ranked& a, const Ranked& b) {
+    return a.score != b.score ? a.score > b.score : a.procedure < b.procedure;
+  });
+  return out;
+}
+
+std::vector<std::string> Ranker::why(const Tokens& tokens, uint32_t procedure, size_t n) const {
+  std::vector<std::pair<float, std::string>> parts;
+  std::unordered_map<uint32_t, bool> seen;
+  each_feature(tokens, [&](const std::string& feature, const std::string& written) {
+    const auto it = ids_.find(feature);
+    if (it == ids_.end() || !seen.emplace(it->second, true).second) return;
+    for (const auto& [doc, dw] : postings_[it->second]) {
+      if (doc == procedure) parts.emplace_back(idf_[it->second] * dw, written);
+    }
+  });
+  std::stable_sort(parts.begin(), parts.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  std::vector<std::string> out;
+  for (const auto& [w, text] : parts) {
+    if (out.size() == n) break;
+    // A unit tells the field, not the capability.
+    if (units::parse_unit(text).ok()) continue;
+    // A pair stands for its words: "pull up" before "pull" and "up".
+    const bool covered = std::any_of(out.begin(), out.end(), [&](const std::string& o) {
+      return o == text || (o.find(' ') != std::string::npos && (o.starts_with(text + ' ') || o.ends_with(' ' + text)));
+    });
+    if (!covered) out.push_back(text);
+  }
+  return out;
+}
+
+}  // namespace ask

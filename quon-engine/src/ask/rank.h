@@ -1,0 +1,49 @@
+// The ranking of a model's capabilities for a question: a TF-IDF score of
+// the question's stems and stem pairs against what each capability is,
+// learned from text (its name, keywords, the names engineers call it by, its
+// quantities' meanings and words, its sample questions, and the model's
+// corpus of questions written by engineers). Words the ranking never met
+// weigh nothing. Reading the values is the reader's.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "ask/tokens.h"
+
+namespace model {
+struct Model;
+}
+
+namespace ask {
+
+struct Vocabulary;
+
+struct Ranked {
+  uint32_t procedure = 0;  // position in the model's procedures
+  float score = 0.0f;      // cosine similarity, 0 to 1
+};
+
+class Ranker {
+ public:
+  Ranker() = default;
+  Ranker(const model::Model& model, const Vocabulary& field);
+
+  // Every capability the question shares a known feature with, best first
+  // (ties by position).
+  std::vector<Ranked> rank(const Tokens& tokens) const;
+  // The question's words that weigh most for the capability at `procedure`,
+  // as written, strongest first, at most `n`.
+  std::vector<std::string> why(const Tokens& tokens, uint32_t procedure, size_t n) const;
+
+ private:
+  std::unordered_map<std::string, uint32_t> ids_;
+  std::vector<float> idf_;
+  // Per feature: (procedure, normalised weight), by procedure.
+  std::vector<std::vector<std::pair<uint32_t, float>>> postings_;
+  size_t procedures_ = 0;
+};
+
+}  // namespace ask
