@@ -99,12 +99,13 @@ bool agree(const json::Value& read, const json::Value& example) {
 TEST(Ask, WorkedQuestionIsSolved) {
   const json::Value a = ask::ask(kWorked);
   EXPECT_EQ(keys_of(a), (std::vector<std::string>{"capability", "name", "kind", "inputs", "target", "request",
-                                                  "reading", "outcome", "message", "answer"}));
+                                                  "reading", "why", "outcome", "message", "answer"}));
   EXPECT_EQ(json::write(a),
             R"({"capability":"transport_braking_distance","name":"Braking distance from speed and deceleration",)"
             R"("kind":"procedure","inputs":{"v":"100 km/h","a":"3.4 m/s^2"},"target":"d",)"
             R"("request":{"key":"transport_braking_distance","inputs":{"v":"100 km/h","a":"3.4 m/s^2"},"target":null},)"
-            R"("reading":"reader","outcome":"SOLVED","message":"Braking distance from speed and deceleration.",)"
+            R"("reading":"reader","why":"read as Braking distance from speed and deceleration: braking distance, )"
+            R"(deceleration, speed","outcome":"SOLVED","message":"Braking distance from speed and deceleration.",)"
             R"("answer":{"outcome":"SOLVED","message":"","value":113.471314452,"unit":"m","solved_for":"d",)"
             R"("si":[["v",27.77777777777778],["a",3.4]],"values":[["d",113.471314452,"m"],["t",8.16993464052,"s"]],)"
             R"j("target":"d","phrase":"braking distance (m)","assumptions":["v > 0","a > 0"],)j"

@@ -33,7 +33,7 @@ constexpr float kCandidateShare = 0.3f;
 constexpr float kRankScale = 40.0f;
 // Below this cosine a capability's rank is no evidence alone that the
 // question is of this field.
-constexpr float kLowRank = 0.25f;
+constexpr float kLowRank = 0.3f;
 constexpr float kCompletePreference = 1.5f;
 constexpr size_t kDebugReadings = 8;
 constexpr size_t kMaxAlternatives = 4;
@@ -330,7 +330,15 @@ ReaderAnswer ask(const model::Model& model, std::string_view question) {
 
   const Tokens core_tokens(core.begin(), core.end());
   const std::vector<Ranked> ranked = index.ranker.rank(core_tokens);
-  if (ranked.empty()) {
+  std::vector<ScoredEntry> formulas;
+  if (!model.relations.empty()) {
+    std::unordered_set<std::string> seen;
+    ContentWords words(core_tokens, seen, kMaxQueryTerms);
+    std::vector<QueryTerm> terms;
+    while (std::optional<std::pair<std::string, float>> w = words.next()) terms.push_back({{std::move(w->first), 1.0f}});
+    formulas = score_entries(index, terms);
+  }
+  if (ranked.empty() && formulas.empty()) {
     return failure("UNRECOGNIZED_FORMAT",
                    "No capability of this model matches these words. Search the capabilities or use one of the "
                    "documented examples.");
@@ -342,21 +350,18 @@ ReaderAnswer ask(const model::Model& model, std::string_view question) {
   std::vector<std::string> terms_notes;
   std::vector<std::string> wording_notes;
   if (!model.relations.empty()) {
-    std::unordered_set<std::string> seen;
-    ContentWords words(core_tokens, seen, kMaxQueryTerms);
-    std::vector<QueryTerm> terms;
-    while (std::optional<std::pair<std::string, float>> w = words.next()) terms.push_back({{std::move(w->first), 1.0f}});
-    std::tie(readings, terms_notes) = read_terms(model, index, tokens, score_entries(index, terms));
+    std::tie(readings, terms_notes) = read_terms(model, index, tokens, formulas);
     for (const std::string& n : terms_notes) {
       if (n.rfind("the wording", 0) == 0) wording_notes.push_back(n);
     }
   }
   // Another field's question shares a few words with some capabilities
   // and fits few of their values: when every reading ranks low and lacks or
-  // leaves over as many values as it places, the question is not read.
+  // leaves over as many values as it places, or ranks very low and finds no
+  // result it gives, the question is not read.
   size_t weak = 0;
   const size_t first_candidate = readings.size();
-  const float threshold = kRankScale * kCandidateShare * ranked[0].score;
+  const float threshold = ranked.empty() ? 0.0f : kRankScale * kCandidateShare * ranked[0].score;
   for (size_t i = 0; i < ranked.size() && i < kMaxCandidates; ++i) {
     if (kRankScale * ranked[i].score < threshold) break;
     const model::Procedure& p = model.procedures[ranked[i].procedure];
@@ -366,7 +371,8 @@ ReaderAnswer ask(const model::Model& model, std::string_view question) {
     // question is outside the model, not a reading.
     if (r.foreign) continue;
     const size_t placed = r.stated > r.unread ? r.stated - r.unread : 0;
-    weak += ranked[i].score < kLowRank && r.needs.size() + r.unread >= std::max<size_t>(placed, 1);
+    const bool fits_little = r.needs.size() + r.unread >= std::max<size_t>(placed, 1);
+    weak += !r.by_shape && ranked[i].score < kLowRank && (fits_little || (!r.target && ranked[i].score < kLowRank / 2));
     r.score = kRankScale * ranked[i].score + r.own_score;
     r.chosen_by = index.ranker.why(core_tokens, ranked[i].procedure, kWhyWords);
     r.doubt.insert(r.doubt.end(), wording_notes.begin(), wording_notes.end());
@@ -472,7 +478,12 @@ ReaderAnswer ask(const model::Model& model, std::string_view question) {
     return out;
   }
   const Reading& top = readings[0];
-  if (top.key == c0.key || c0.score * kCompletePreference > top.score) {
+  // A better-ranked reading that takes an input the question says there is
+  // none of ("no perception-reaction time") is no rival of a complete one.
+  const bool top_denied = std::any_of(top.doubt.begin(), top.doubt.end(), [](const std::string& n) {
+    return n.starts_with("the question says there is no ");
+  });
+  if (top.key == c0.key || c0.score * kCompletePreference > top.score || top_denied) {
     return solved_answer(model, c0, "reader", json::Value::array());
   }
   ReaderAnswer out = solved_answer(model, top, "reader", alternatives(model, {c0.key}));

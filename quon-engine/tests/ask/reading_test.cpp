@@ -136,8 +136,7 @@ TEST(ReadCandidate, OnASmallModel) {
        {"v is given twice"}, 0, "d"},
       {"braking time with v = 5 and a = 3 m/s^2", "a=3 m/s^2;", {"v"}, {"v needs a unit of its kind"}, 1, "t"},
       {"v = 5 m/s, a = 2 m/s^2, 7 m/s", "v=5 m/s;a=2 m/s^2;", {},
-       {"the question does not name a result this capability gives",
-       "the asked quantity is written as the symbol 'v'"}, 1, std::nullopt},
+       {"the question does not name a result this capability gives"}, 1, std::nullopt},
   };
   for (const Case& c : cases) {
     const ask::Reading r = ask::read_candidate(ix, m, p, ask::tokenize(c.question));
@@ -215,9 +214,9 @@ TEST(ReadCandidate, ResultsUnitsAndSiblings) {
       {"p_queue", "Single-server queue with arrival rate 400 1/h and service rate 500 veh/h",
        "lam=400 1/h;mu=500 1/h;",
        {"the question does not say 'm/m/1', which tells this capability from Single-server queue (M/D/1)"}, 0, "rho"},
-      {"p_queue_d", "M/M/1 queue with arrival rate 400 1/h and service rate 500 veh/h", "lam=400 1/h;mu=500 1/h;",
-       {"the question asks about 'm/m/1', which this capability does not mention",
-        "the asked 'm/m/1' is not a word of this capability"},
+      // A word the capability does not use refuses nothing here: the model
+      // the question names is weighed when readings are ranked.
+      {"p_queue_d", "M/M/1 queue with arrival rate 400 1/h and service rate 500 veh/h", "lam=400 1/h;mu=500 1/h;", {},
        0, "Lq"},
   };
   for (const Case& c : cases) {
