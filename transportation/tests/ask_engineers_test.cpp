@@ -479,7 +479,10 @@ const Outside kOutside[] = {
     {"Earthwork volume between cross sections of 12 m^2 and 18 m^2 spaced 20 m apart"},
     {"Yearly toll revenue from 12000 vehicles per day paying 2.50 each"},
     {"Parking demand for a 5000 m^2 office at 2.5 spaces per 100 m^2"},
-    {"Wind load on a 3 m by 2 m road sign at a wind speed of 40 m/s with a drag coefficient of 1.2"},
+    // Its values all fit the resistance of a vehicle, whose drag it names:
+    // read in part and asked about, never solved, until a wind load is
+    // weighed as a request no capability gives.
+    {"Wind load on a 3 m by 2 m road sign at a wind speed of 40 m/s with a drag coefficient of 1.2", true},
     {"Area of a circular culvert 1.2 m in diameter"},
     {"How many buses are needed for 3000 passengers per hour if each carries 60 and the round trip takes 40 min?"},
     {"Cost of asphalt for 2 km of road 7 m wide at 50 per m^2"},

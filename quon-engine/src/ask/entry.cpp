@@ -372,7 +372,7 @@ ReaderAnswer ask(const model::Model& model, std::string_view question) {
     if (r.foreign) continue;
     const size_t placed = r.stated > r.unread ? r.stated - r.unread : 0;
     const bool fits_little = r.needs.size() + r.unread >= std::max<size_t>(placed, 1);
-    weak += !r.by_shape && ranked[i].score < kLowRank && (fits_little || (!r.target && ranked[i].score < kLowRank / 2));
+    weak += !r.called && ranked[i].score < kLowRank && (fits_little || (!r.target && ranked[i].score < kLowRank / 2));
     r.score = kRankScale * ranked[i].score + r.own_score;
     r.chosen_by = index.ranker.why(core_tokens, ranked[i].procedure, kWhyWords);
     r.doubt.insert(r.doubt.end(), wording_notes.begin(), wording_notes.end());

@@ -387,10 +387,7 @@ void fit_phase(ReadingState& s) {
   // name: only its words overlap.
   const size_t placed = s.reading.stated > s.reading.unread ? s.reading.stated - s.reading.unread : 0;
   const bool little_placed = without_home > 0 && without_home >= placed && !s.by_shape;
-  // Or a value has no home here and the capability lacks or leaves over
-  // twice as many values as it places, whatever name the question calls.
-  const bool fits_little = s.reading.needs.size() + s.reading.unread > 2 * placed;
-  if (little_placed && (fits_little || !called_by_a_name(s))) {
+  if (little_placed && !called_by_a_name(s)) {
     s.reading.foreign = true;
     return;
   }
@@ -561,7 +558,7 @@ Reading read_candidate(const ReaderIndex& index, const model::Model& model, cons
   sibling_phase(s);
   asked_phases(s);
   if (!s.reading.foreign) fit_phase(s);
-  s.reading.by_shape = s.by_shape;
+  s.reading.called = s.by_shape || called_by_a_name(s);
   return std::move(s.reading);
 }
 

@@ -48,8 +48,9 @@ struct Reading {
   // The question denies something the capability takes ("no reaction
   // time"): such a reading goes after the others.
   bool denied = false;
-  // Data written as data filled a list input only this capability takes.
-  bool by_shape = false;
+  // The question calls the capability by one of its names, or writes data
+  // that filled a list input only it takes.
+  bool called = false;
   // The question's words that ranked the capability, strongest first.
   std::vector<std::string> chosen_by;
   float score = 0.0f;
