@@ -186,7 +186,8 @@ std::vector<std::string> Ranker::why(const Tokens& tokens, uint32_t procedure, s
   });
   std::stable_sort(parts.begin(), parts.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
   std::vector<std::string> out;
-  for (const auto& [w, text] : parts) {
+  for (const auto& part : parts) {
+    const std::string& text = part.second;
     if (out.size() == n) break;
     // A unit tells the field, not the capability.
     if (units::parse_unit(text).ok()) continue;
