@@ -5,7 +5,8 @@
 // question (a documented form, solved) and each worked question of the model
 // (the general reader, and a solve when the reading is complete), every
 // sample question of the model, questions outside the model, and questions
-// that carry a bracketed list of 10 to 1,000 numbers.
+// that carry a bracketed list of 10 to 1,000 numbers, or a plain list of
+// 10 to 200.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -133,6 +134,27 @@ void BM_AskBracketedList(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(ask::ask(q));
 }
 BENCHMARK(BM_AskBracketedList)->Arg(10)->Arg(100)->Arg(300)->Arg(900)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+// The same spot speeds as a plain list, items parted by ", ": every shape
+// of data is tried at every number of it, and the cost should still grow
+// with the list's length, no faster, as it does for the bracketed list.
+// Two tokens an item: 200 items pass the question's token bound, so that
+// case measures the refusal.
+std::string comma_list_question(size_t items) {
+  std::string q = "Space mean speed of the spot speeds ";
+  for (size_t i = 0; i < items; ++i) {
+    if (i) q += ", ";
+    q += static_cast<char>('1' + i % 9);
+  }
+  return q + " km/h";
+}
+
+void BM_AskCommaList(benchmark::State& state) {
+  const std::string q = comma_list_question(static_cast<size_t>(state.range(0)));
+  ask::ask(q);
+  for (auto _ : state) benchmark::DoNotOptimize(ask::ask(q));
+}
+BENCHMARK(BM_AskCommaList)->Arg(10)->Arg(50)->Arg(100)->Arg(150)->Arg(190)->Arg(200)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -218,48 +218,87 @@ struct RowNames {
   bool begins_row(const std::string& lower) const { return names.contains(lower) && !attributes.contains(lower); }
 };
 
-std::vector<DataNumber> row_numbers(Cursor& c, size_t& k, const RowNames* verbs = nullptr) {
-  std::vector<DataNumber> out;
-  auto said = [&](size_t at) {
-    size_t words = 0;
-    while (verbs != nullptr && words < 2 && c.has(at) && !c.taken[at] && c.t[at].kind == TokenKind::Word &&
-           c.t[at].lower != "and" && !verbs->begins_row(c.t[at].lower)) {
-      ++at;
-      ++words;
-    }
-    return at;
-  };
-  while (true) {
-    size_t at = said(k);
-    const bool money = c.has(at) && is_currency(c.t[at]);
-    if (money) ++at;
-    if (!c.free_number(at)) break;
-    out.push_back(*c.number(at));
-    out.back().money = money;
-    size_t next = out.back().end;
-    // "500 hh, 200 jobs, 1400 trips": a word after the number, then the
-    // next one or the row's end.
-    if (!out.back().unit && c.has(next) && !c.taken[next] && c.t[next].kind == TokenKind::Word && c.t[next].lower != "and" &&
-        !(verbs != nullptr && verbs->begins_row(c.t[next].lower)) &&
-        (!c.has(next + 1) || c.is(next + 1, ",") || c.is(next + 1, ";") || c.is(next + 1, ".") || c.word(next + 1, "and"))) {
-      out.back().word = c.t[next].lower;
+// The number of a row at k, with what is written around it, and k moved
+// past it and the separator after it; nothing, with k unchanged, where the
+// row ends.
+std::optional<DataNumber> row_number(Cursor& c, size_t& k, const RowNames* verbs) {
+  size_t at = k;
+  for (size_t words = 0; verbs != nullptr && words < 2 && c.has(at) && !c.taken[at] && c.t[at].kind == TokenKind::Word &&
+                         c.t[at].lower != "and" && !verbs->begins_row(c.t[at].lower);
+       ++words) {
+    ++at;
+  }
+  const bool money = c.has(at) && is_currency(c.t[at]);
+  if (money) ++at;
+  if (!c.free_number(at)) return std::nullopt;
+  std::optional<DataNumber> n = c.number(at);
+  n->money = money;
+  size_t next = n->end;
+  // "500 hh, 200 jobs, 1400 trips": a word after the number, then the
+  // next one or the row's end.
+  if (!n->unit && c.has(next) && !c.taken[next] && c.t[next].kind == TokenKind::Word && c.t[next].lower != "and" &&
+      !(verbs != nullptr && verbs->begins_row(c.t[next].lower)) &&
+      (!c.has(next + 1) || c.is(next + 1, ",") || c.is(next + 1, ";") || c.is(next + 1, ".") || c.word(next + 1, "and"))) {
+    n->word = c.t[next].lower;
+    ++next;
+  }
+  if (n->unit) {
+    for (size_t words = 0; words < 2 && c.has(next) && c.t[next].kind == TokenKind::Word && c.t[next].lower != "and" &&
+                           !(verbs != nullptr && verbs->begins_row(c.t[next].lower));
+         ++words) {
       ++next;
     }
-    if (out.back().unit) {
-      for (size_t words = 0; words < 2 && c.has(next) && c.t[next].kind == TokenKind::Word && c.t[next].lower != "and" &&
-                             !(verbs != nullptr && verbs->begins_row(c.t[next].lower));
-           ++words) {
-        ++next;
-      }
-    }
-    k = next;
-    if (c.is(next, ",") || c.word(next, "and")) {
-      k = next + 1;
-      if (c.word(k, "and")) ++k;
-    }
   }
+  k = next;
+  if (c.is(next, ",") || c.word(next, "and")) {
+    k = next + 1;
+    if (c.word(k, "and")) ++k;
+  }
+  return n;
+}
+
+std::vector<DataNumber> row_numbers(Cursor& c, size_t& k, const RowNames* verbs = nullptr) {
+  std::vector<DataNumber> out;
+  while (std::optional<DataNumber> n = row_number(c, k, verbs)) out.push_back(std::move(*n));
   return out;
 }
+
+// How many numbers the row read from each position holds and where it
+// ends, for rows that no words introduce. A row read from a later number of
+// the same list ends where the list does, so each position is stepped over
+// once: looking for a table at every number of a long list costs one
+// reading of the list, not one per number.
+class RowExtents {
+ public:
+  explicit RowExtents(size_t tokens) : count_(tokens + 1), end_(tokens + 1), known_(tokens + 1, false) {}
+
+  // The count and the end of the row from k.
+  std::pair<size_t, size_t> at(Cursor& c, size_t k) {
+    std::vector<std::pair<size_t, size_t>> path;  // (position, the next item's)
+    size_t p = k;
+    while (!known_[p]) {
+      size_t next = p;
+      if (!row_number(c, next, nullptr)) {
+        count_[p] = 0;
+        end_[p] = p;
+        known_[p] = true;
+        break;
+      }
+      path.emplace_back(p, next);
+      p = next;
+    }
+    for (auto step = path.rbegin(); step != path.rend(); ++step) {
+      count_[step->first] = count_[step->second] + 1;
+      end_[step->first] = end_[step->second];
+      known_[step->first] = true;
+    }
+    return {count_[k], end_[k]};
+  }
+
+ private:
+  std::vector<size_t> count_, end_;
+  std::vector<bool> known_;
+};
 
 // The label of a row at k, with an optional ":": a place ("A", "B2"), a
 // numbered row of words that number rows ("zone 1", "row 2") or a word of
@@ -395,6 +434,24 @@ std::optional<TableRows> rows_in_prose(Cursor& c, size_t k, const WordSet& numbe
   return table;
 }
 
+// Whether a table may begin at the number (or the "$") at k, as rows in
+// prose or rows parted by ";": the first two rows are as long as each
+// other, at least two numbers each. Told from the rows' extents alone, so
+// that the rows are read in full only where a table may stand.
+bool rows_may_begin(Cursor& c, RowExtents& rows, size_t k, const WordSet& numbering) {
+  const auto [count, end] = rows.at(c, k);
+  if (count < 2) return false;
+  if (c.free_number(k) && (c.word(end, "from") || c.word(end, "for"))) {
+    if (const auto zone = zone_at(c, end + 1, numbering)) {
+      const size_t at = c.after_separator(zone->second);
+      if (c.free_number(at) && rows.at(c, at).first == count) return true;
+    }
+  }
+  if (!c.is(end, ";")) return false;
+  const size_t at = end + 1 + (c.word(end + 1, "and") ? 1 : 0);
+  return rows.at(c, at).first == count;
+}
+
 // A matrix written cell by cell: "6 min within zone 1, 14 min from 1 to 2,
 // ...": every cell of a square matrix once, zones numbered from 1.
 std::optional<TableRows> cells_in_prose(Cursor& c, size_t k, const WordSet& numbering) {
@@ -525,8 +582,10 @@ std::optional<DataList> unit_first_list(Cursor& c, size_t k) {
 
 // "$3.50, $1.75 and $2.50", "$3.50, 1.75 and 2.50": amounts of money, the
 // first with its sign; "4.50, 2.00, 3.00 GBP", "2 euros, 3 euros": with a
-// currency after them.
-std::optional<DataList> money_list(Cursor& c, size_t k, const WordSet& currencies) {
+// currency after them. `unnamed_until` is past the last number of a list
+// found to end without a currency: a list read from any later number of it
+// ends there too, so none is read again.
+std::optional<DataList> money_list(Cursor& c, size_t k, const WordSet& currencies, size_t& unnamed_until) {
   auto currency_word = [&](size_t p) {
     return c.has(p) && !c.taken[p] && c.t[p].kind == TokenKind::Word && currencies.contains(c.t[p].lower);
   };
@@ -546,6 +605,7 @@ std::optional<DataList> money_list(Cursor& c, size_t k, const WordSet& currencie
   } else {
     // Numbers parted by commas or "and", a currency after the last or after
     // each.
+    if (k < unnamed_until) return std::nullopt;
     bool each = true;
     while (c.free_number(at)) {
       const DataNumber n = *c.number(at);
@@ -560,6 +620,7 @@ std::optional<DataList> money_list(Cursor& c, size_t k, const WordSet& currencie
       at = c.after_separator(next);
       if (at == next) break;
     }
+    if (!list.items.empty() && !currency_word(list.items.back().end)) unnamed_until = list.items.back().at + 1;
     if (list.items.empty() || !currency_word(list.items.back().end) ||
         (!each && std::any_of(list.items.begin(), list.items.end() - 1,
                               [&](const DataNumber& n) { return currency_word(n.end); }))) {
@@ -707,6 +768,7 @@ DataShapes read_shapes(const Tokens& tokens, const std::vector<bool>& used, cons
       out.pairs.push_back(std::move(*p));
     }
   }
+  RowExtents rows(tokens.size());
   for (size_t k = 0; k < tokens.size(); ++k) {
     // A matrix in brackets, rows parted by ";" ("[120 80 40; 60 150 90]").
     if (!taken[k] && tokens[k].kind == TokenKind::Group && tokens[k].text.starts_with("[") && !parse_group(tokens[k].text)) {
@@ -726,6 +788,7 @@ DataShapes read_shapes(const Tokens& tokens, const std::vector<bool>& used, cons
       }
       continue;
     }
+    if ((c.free_number(k) || c.is(k, "$")) && !rows_may_begin(c, rows, k, numbering)) continue;
     std::optional<TableRows> r = rows_in_prose(c, k, numbering);
     if (!r) r = table_at(c, k, numbering, names, words.attributes);
     if (r) {
@@ -791,8 +854,9 @@ DataShapes read_shapes(const Tokens& tokens, const std::vector<bool>& used, cons
       out.spaced.push_back(std::move(*l));
     }
   }
+  size_t unnamed_until = 0;
   for (size_t k = 0; k < tokens.size(); ++k) {
-    if (std::optional<DataList> l = money_list(c, k, currencies)) {
+    if (std::optional<DataList> l = money_list(c, k, currencies, unnamed_until)) {
       k = l->end - 1;
       out.spaced.push_back(std::move(*l));
     }
