@@ -185,8 +185,24 @@ TEST(AskValues, ListsAreReadInTheirUnits) {
       // each list with its own unit after it
       {"Greenshields fit: speeds 60, 52, 41 mph at 20, 35, 55 vpmpl", "greenshields_fit",
        R"({"speeds":[96.56064,83.685888,65.983104],"densities":[12.4274238447,21.7479917283,34.1754155731]})"},
+      // a unit after every number, not all the same: each converted, as a
+      // single value would be
+      {"Space mean speed of spot speeds 50 km/h, 60 km/h and 20 m/s", "time_and_space_mean_speed",
+       R"({"speeds":[50,60,72]})"},
+      {"85th percentile speed of 50 km/h, 62 km/h, 20 m/s, 30 mph", "spot_speed_percentiles",
+       R"({"speeds":[50,62,72,48.28032]})"},
   };
   for (const Case& c : cases) expect_solved(c);
+  // A plain list as long as a question holds is read whole.
+  std::string long_list = "Space mean speed of spot speeds ";
+  std::string speeds;
+  for (int i = 0; i < 190; ++i) {
+    long_list += (i ? ", " : "") + std::to_string(40 + i % 30);
+    speeds += (i ? "," : "") + std::to_string(40 + i % 30);
+  }
+  expect_solved({(long_list + " km/h").c_str(), "time_and_space_mean_speed", ("{\"speeds\":[" + speeds + "]}").c_str()});
+  // Units of two kinds make no list.
+  expect_asked("Space mean speed of spot speeds 50 km/h, 60 km/h and 20 min");
   // Prices with their currency sign, after a heading that names neither
   // list.
   for (const char* q : {"Logit elasticities: utilities -0.4, -1.0, -0.7; fares $2.75, $1.50, $2.25; cost coefficient -0.3",
@@ -326,6 +342,13 @@ TEST(AskValues, UnitsAsTheTradeWritesThem) {
   // "in" that a phrase goes on after is no inch: the count stays unplaced
   // rather than read as a length.
   expect_asked("Poisson arrivals at 200 veh/h: probability of 3 in 30 s?");
+  // A power after a whole unit belongs to no unit: the value is refused as
+  // the compute entry refuses it, never read without the power.
+  const json::Value a = ask::ask("Braking distance at 100 km/h with a deceleration of 3.4 m/s^2^2");
+  EXPECT_EQ(member(a, "outcome"), "INVALID_INPUT") << json::write(a);
+  EXPECT_EQ(member(a, "message"),
+            "cannot read a='3.4 m/s^2^2': 'm/s^2^2' is not a unit here; for an acceleration write m/s^2, ft/s^2 or g.")
+      << json::write(a);
 }
 
 TEST(AskValues, ACoefficientIsNamedByItsAttribute) {

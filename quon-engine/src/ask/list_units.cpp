@@ -34,13 +34,25 @@ std::optional<StatedUnit> read_text(const std::string& text) {
 UnitRun unit_run(const ReadingState& s, size_t p) {
   const Tokens& t = s.tokens;
   UnitRun out;
+  // The factor of a number in unit `u` into the run's unit; nothing for a
+  // unit of another kind, or one with an offset (a temperature).
+  auto scale_of = [&](const std::optional<StatedUnit>& u) -> std::optional<double> {
+    if (!u) return std::nullopt;
+    if (!out.unit || (u->text == out.unit->text && u->factor == out.unit->factor)) return 1.0;
+    const units::Unit& a = u->unit;
+    const units::Unit& b = out.unit->unit;
+    if (!(a.dim == b.dim) || a.offset != 0.0 || b.offset != 0.0 || b.scale == 0.0) return std::nullopt;
+    return a.scale / b.scale;
+  };
   size_t k = p;
   while (number_at(s, k) && out.numbers.size() < kMaxListItems) {
     std::optional<StatedUnit> u = read_unit_after(t, k);
-    if (!u || (out.unit && (u->text != out.unit->text || u->factor != out.unit->factor))) break;
+    const std::optional<double> scale = scale_of(u);
+    if (!scale) break;
     out.numbers.push_back(k);
-    out.unit = std::move(u);
-    out.end = k + out.unit->tokens;
+    out.scales.push_back(*scale);
+    if (!out.unit) out.unit = u;
+    out.end = k + u->tokens;
     size_t q = out.end + 1;
     const bool comma = q < t.size() && t[q].text == ",";
     q += comma ? 1 : 0;
@@ -49,9 +61,10 @@ UnitRun unit_run(const ReadingState& s, size_t p) {
     if (!comma && !last) break;
     if (last) {
       // "30 mph, 35 mph and 41 mph": the last one closes the run.
-      if (const std::optional<StatedUnit> v = number_at(s, q) ? read_unit_after(t, q) : std::nullopt;
-          v && v->text == out.unit->text && v->factor == out.unit->factor) {
+      const std::optional<StatedUnit> v = number_at(s, q) ? read_unit_after(t, q) : std::nullopt;
+      if (const std::optional<double> last_scale = scale_of(v)) {
         out.numbers.push_back(q);
+        out.scales.push_back(*last_scale);
         out.end = q + v->tokens;
       }
       break;

@@ -14,11 +14,14 @@
 
 namespace ask {
 
-// A run of three numbers or more from `p`, each with the same unit after it
-// and parted by commas and a last "and"; its numbers' positions and the
-// unit, or no positions.
+// A run of three numbers or more from `p`, each with a unit after it, the
+// units of one kind, and parted by commas and a last "and"; its numbers'
+// positions and the first number's unit, or no positions. A number in
+// another unit of the kind ("0.5 h" after "22 min, 25 min") is converted
+// into the first's, as a single value in that unit would be.
 struct UnitRun {
   std::vector<size_t> numbers;
+  std::vector<double> scales;  // each number's factor into `unit`
   std::optional<StatedUnit> unit;
   size_t end = 0;  // the last token of the run (its last unit's)
 };

@@ -823,9 +823,9 @@ void read_list_values(ReadingState& s) {
       // "30 mph, 35 mph and 41 mph": a unit after every number.
       const UnitRun run = unit_run(s, p);
       json::Value list = json::Value::array();
-      for (const size_t q : run.numbers) {
-        list.push(list_number(t[q]));
-        s.used[q] = true;
+      for (size_t i = 0; i < run.numbers.size(); ++i) {
+        list.push(list_number(t[run.numbers[i]], run.scales[i]));
+        s.used[run.numbers[i]] = true;
       }
       for (size_t q = p; q <= run.end; ++q) s.in_unit[q] = s.in_unit[q] || t[q].kind != TokenKind::Number;
       s.lists.emplace_back(p, std::move(list));

@@ -212,6 +212,16 @@ std::optional<StatedUnit> read_unit_after(const Tokens& tokens, size_t index) {
       best = StatedUnit{std::move(r.value().text), step, r.value().unit, r.value().factor, text};
     }
   }
+  // "3.4 m/s^2^2": a power after a whole unit is part of no unit. The value
+  // goes on as written, to be refused as the compute entry refuses it,
+  // rather than read without the power.
+  if (const size_t at = index + (best ? best->tokens : 0) + 1;
+      best && at + 1 < tokens.size() && tokens[at].text == "^" && !tokens[at].spaced && !tokens[at + 1].spaced &&
+      tokens[at + 1].kind == TokenKind::Number && !units::read_written(best->written + "^" + tokens[at + 1].text).ok()) {
+    best->text = best->written + "^" + tokens[at + 1].text;
+    best->factor = 1.0;
+    best->tokens += 2;
+  }
   return best;
 }
 
@@ -271,6 +281,11 @@ json::Value list_number(const QuestionToken& t) {
     }
   }
   return json::Value::number(t.value);
+}
+
+json::Value list_number(const QuestionToken& t, double scale) {
+  if (scale == 1.0 || !std::isfinite(t.value)) return list_number(t);
+  return json::Value::number(num::round_sig(t.value * scale, kQuantityDigits));
 }
 
 std::optional<json::Value> parse_group(std::string_view text) {

@@ -80,6 +80,10 @@ std::optional<double> finite_number(const json::Value& v);
 // double range keeps its written text, so that the list is refused as the
 // same list written in brackets is, not taken for a list with a gap in it.
 json::Value list_number(const QuestionToken& t);
+// A number of a list written in another unit than the list's ("0.5 h" in
+// "22 min, 25 min, 0.5 h"): its value times `scale`, into the list's unit,
+// to the digits a value converted from one unit to another keeps.
+json::Value list_number(const QuestionToken& t, double scale);
 
 // Two numbers within `rel` of each other, relative to the larger magnitude
 // (at least 1e-300); false unless both are finite.
