@@ -13,7 +13,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -223,6 +225,10 @@ int search(int argc, char** argv) {
   if (argc == 3) {
     const std::string_view text = argv[2];
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), limit);
+    if (ec == std::errc::result_out_of_range && end == text.data() + text.size()) {
+      return usage_error("the search limit " + quoted(text) + " is too large: give at most " +
+                         std::to_string(SIZE_MAX) + " results, or a limit such as 6");
+    }
     if (ec != std::errc() || end != text.data() + text.size()) {
       return usage_error("the search limit " + quoted(text) + " is not a whole number of results; give one such as 6");
     }
@@ -310,13 +316,35 @@ int run(int argc, char** argv, bool fixed) {
 
 }  // namespace
 
+// "--help" alone, or followed by a verb: the verbs' usage, or that verb's
+// lines of it, and the details; nothing when argv asks for no help.
+std::optional<int> help(int argc, char** argv) {
+  if (argc < 2 || (std::strcmp(argv[1], "--help") != 0 && std::strcmp(argv[1], "-h") != 0)) return std::nullopt;
+  if (argc > 3) return usage_error("--help takes at most one verb; the verbs are " + std::string(kVerbs));
+  if (argc == 3) {
+    const std::string_view verb = argv[2];
+    const Verb* known = nullptr;
+    for (const Verb& v : kVerbTable) known = verb == v.name ? &v : known;
+    if (known == nullptr) return usage_error("unknown verb " + quoted(verb) + " after --help; the verbs are " + kVerbs);
+    const std::string_view all = kShortUsage;
+    const std::string line_start = "quon-cli " + std::string(verb) + " ";
+    for (size_t at = 0; at < all.size();) {
+      const size_t end = std::min(all.find('\n', at), all.size());
+      const std::string_view line = all.substr(at, end - at);
+      if (line.find(line_start) != std::string_view::npos) std::printf("%.*s\n", static_cast<int>(line.size()), line.data());
+      at = end + 1;
+    }
+    std::fputs(kUsageDetails, stdout);
+  } else {
+    usage(stdout);
+  }
+  return std::fflush(stdout) == 0 ? 0 : kFailureExit;
+}
+
 int main(int argc, char** argv) {
   int first = 1;
   bool fixed = false;
-  if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
-    usage(stdout);
-    return std::fflush(stdout) == 0 ? 0 : kFailureExit;
-  }
+  if (std::optional<int> helped = help(argc, argv)) return *helped;
   if (first < argc && std::strcmp(argv[first], "--fixed-clock") == 0) {
     fixed = true;
     ++first;

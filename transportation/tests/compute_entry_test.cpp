@@ -118,8 +118,27 @@ TEST(ComputeJson, BadRequests) {
       {"null", R"({"outcome":"UNRECOGNIZED_FORMAT","message":)" + kNotAnObject + R"(null"})"},
       {" 5 ", R"({"outcome":"UNRECOGNIZED_FORMAT","message":)" + kNotAnObject + R"(a number"})"},
       {"true", R"({"outcome":"UNRECOGNIZED_FORMAT","message":)" + kNotAnObject + R"(true or false"})"},
-      {"{}", R"({"outcome":"INVALID_INPUT","message":"unknown capability ''","value":null,"unit":null})"},
-      {R"({"key":3})", R"({"outcome":"INVALID_INPUT","message":"unknown capability ''","value":null,"unit":null})"},
+      // A request that names no capability says so in its own terms.
+      {"{}",
+       R"({"outcome":"INVALID_INPUT","message":"the request has no \"key\": give the key of the capability to compute, such as \"transport_braking_distance\".","value":null,"unit":null})"},
+      {R"({"inputs":{"v":"100 km/h","a":"3.4 m/s^2"}})",
+       R"({"outcome":"INVALID_INPUT","message":"the request has no \"key\": give the key of the capability to compute, such as \"transport_braking_distance\".","value":null,"unit":null})"},
+      {R"({"key":3})",
+       R"({"outcome":"INVALID_INPUT","message":"the request's \"key\" is a number, not a text: give the key of the capability to compute as a text, such as \"transport_braking_distance\".","value":null,"unit":null})"},
+      {R"({"key":null,"inputs":{}})",
+       R"({"outcome":"INVALID_INPUT","message":"the request's \"key\" is null, not a text: give the key of the capability to compute as a text, such as \"transport_braking_distance\".","value":null,"unit":null})"},
+      {R"({"key":""})", R"({"outcome":"INVALID_INPUT","message":"unknown capability ''","value":null,"unit":null})"},
+      // A target that is no result of the capability is refused, naming them.
+      {R"({"key":"transport_braking_distance","inputs":{"v":"100 km/h","a":"3.4 m/s^2"},"target":"v"})",
+       R"({"outcome":"INVALID_INPUT","message":"the target 'v' is not a result of transport_braking_distance. It gives: d (braking distance (m)), t (braking time (s)).","value":null,"unit":null})"},
+      // JSON's words are quoted as the request wrote them.
+      {braking(R"("v":true,"a":"3.4 m/s^2")"),
+       R"({"outcome":"INVALID_INPUT","message":"cannot read v=true: give a number and a unit of speed (e.g. '100 km/h').","value":null,"unit":null})"},
+      {braking(R"("v":"100 km/h","a":null)"),
+       R"({"outcome":"INVALID_INPUT","message":"cannot read a=null: give a number and a unit of acceleration (e.g. '3.4 m/s^2').","value":null,"unit":null})"},
+      // A stray power after a unit is no unit.
+      {braking(R"("v":"100 km/h","a":"3.4 m/s^2^2")"),
+       R"({"outcome":"INVALID_INPUT","message":"cannot read a='3.4 m/s^2^2': 'm/s^2^2' is not a unit here; for an acceleration write m/s^2, ft/s^2 or g.","value":null,"unit":null})"},
       {R"({"key":"transport_braking_distance_x"})",
        R"({"outcome":"INVALID_INPUT","message":"unknown capability 'transport_braking_distance_x'","value":null,"unit":null})"},
       {R"({"key":"say \"hi\"\n"})",
@@ -138,17 +157,23 @@ TEST(ComputeJson, BadRequests) {
        R"({"outcome":"NEEDS_INPUT","message":"transport_braking_distance needs v, a (initial speed; deceleration (magnitude)). Example: solve('transport_braking_distance', v='27.7778 m/s', a='3.4 m/s^2').","value":null,"unit":null})"},
       {braking(R"("v":"-1 m/s","a":"3.4 m/s^2")"),
        R"({"outcome":"INVALID_INPUT","message":"Braking distance from speed and deceleration: v must be positive.","value":null,"unit":null,"solved_for":"d","si":[["v",-1.0],["a",3.4]]})"},
+      // A number no double holds is too large, or too small, as written.
       {braking(R"("v":1e999,"a":"3.4 m/s^2")"),
-       R"({"outcome":"INVALID_INPUT","message":"Braking distance from speed and deceleration: v must be a finite number.","value":null,"unit":null,"solved_for":"d","si":[["v",null],["a",3.4]]})"},
+       R"({"outcome":"INVALID_INPUT","message":"v=1e999 is too large: this program represents numbers from about -1.8e308 to 1.8e308.","value":null,"unit":null})"},
       {braking(R"("v":"1e999 m/s","a":"3.4 m/s^2")"),
-       R"({"outcome":"INVALID_INPUT","message":"Braking distance from speed and deceleration: v must be a finite number.","value":null,"unit":null,"solved_for":"d","si":[["v",null],["a",3.4]]})"},
+       R"({"outcome":"INVALID_INPUT","message":"v='1e999 m/s' is too large: this program represents numbers from about -1.8e308 to 1.8e308.","value":null,"unit":null})"},
       {braking(R"("v":)" + std::string(5000, '7') + R"(,"a":"3.4 m/s^2")"),
-       R"({"outcome":"INVALID_INPUT","message":"Braking distance from speed and deceleration: v must be a finite number.","value":null,"unit":null,"solved_for":"d","si":[["v",null],["a",3.4]]})"},
+       R"({"outcome":"INVALID_INPUT","message":"v=)" + std::string(80, '7') + R"(... is too large: this program represents numbers from about -1.8e308 to 1.8e308.","value":null,"unit":null})"},
+      {braking(R"("v":"100 km/h","a":1e-999)"),
+       R"({"outcome":"INVALID_INPUT","message":"a=1e-999 in SI units (m/s^2) is smaller than the smallest number this program can represent (about 1e-308): check the value and its unit.","value":null,"unit":null})"},
       {braking(R"("v":"100 km/h","a":"3.4 m/s^2","v":"-0 m/s")"),
        R"({"outcome":"INVALID_INPUT","message":"Braking distance from speed and deceleration: v must be positive.","value":null,"unit":null,"solved_for":"d","si":[["v",0.0],["a",3.4]]})"},
   };
   for (const Case& c : cases) {
     const std::string got = compute_json(c.request);
+    // A byte-order mark before a request changes nothing.
+    EXPECT_EQ(compute_json("\xEF\xBB\xBF" + c.request), c.request.empty() ? compute_json(std::string()) : got)
+        << c.request.substr(0, 200);
     if (c.response.back() == '}') {
       EXPECT_EQ(got, c.response) << c.request.substr(0, 200);
     } else {
@@ -209,8 +234,8 @@ TEST(ComputeJson, ValuesBeyondRangeInSiUnitsAreNamedAsSuch) {
   } cases[] = {
       {"1e306 km/s", "v='1e306 km/s'" + large},
       {"-1e306 km/s", "v='-1e306 km/s'" + large},
-      {"1.8e308 m/s", "Braking distance from speed and deceleration: v must be a finite number."},
-      {" 1e400", "Braking distance from speed and deceleration: v must be a finite number."},
+      {"1.8e308 m/s", "v='1.8e308 m/s' is too large: this program represents numbers from about -1.8e308 to 1.8e308."},
+      {" 1e400", "v=' 1e400' is too large: this program represents numbers from about -1.8e308 to 1.8e308."},
       {"1e-330 km/h", "v='1e-330 km/h'" + small},
       {"1e-310 m/s", "v='1e-310 m/s'" + small},
       {"0.00001e-305 mph", "v='0.00001e-305 mph'" + small},
@@ -334,10 +359,17 @@ TEST(JsonToValue, NumbersKeepWhetherTheyAreWhole) {
                                                       : std::get<double>(v);
     EXPECT_EQ(got, c.number) << c.json;
   }
-  for (const std::string& text : {std::string("1e999"), std::string("-1e999"), std::string(5000, '9')}) {
+  // A number no double holds stays as written, for its refusal to quote.
+  for (const std::string& text :
+       {std::string("1e999"), std::string("-1e999"), std::string(5000, '9'), std::string("1e-999"), std::string("-5e-400")}) {
     engine::EngineValue v = engine::json_to_value(parse(text));
-    ASSERT_EQ(engine::engine_tag(v), engine::EngineTag::Float) << text.substr(0, 20);
-    EXPECT_TRUE(std::isnan(std::get<double>(v))) << text.substr(0, 20);
+    ASSERT_EQ(engine::engine_tag(v), engine::EngineTag::Json) << text.substr(0, 20);
+    EXPECT_EQ(std::get<json::Value>(v).text(), text) << text.substr(0, 20);
+  }
+  for (const char* zero : {"0e-999", "-0.0e5"}) {
+    engine::EngineValue v = engine::json_to_value(parse(zero));
+    ASSERT_EQ(engine::engine_tag(v), engine::EngineTag::Float) << zero;
+    EXPECT_EQ(std::get<double>(v), 0.0) << zero;
   }
 }
 

@@ -39,6 +39,14 @@ TEST(QuonCliEdges, HelpNamesEveryVerbAndTheTestClock) {
       EXPECT_NE(r.out.find(part), std::string::npos) << flag << " " << part;
     }
   }
+  // With a verb, that verb's lines and what holds for every verb.
+  for (const char* verb : {"ask", "search", "compute"}) {
+    CliRun r = run_cli(std::string("--help ") + verb);
+    EXPECT_EQ(r.status, 0) << verb;
+    EXPECT_NE(r.out.find(std::string("quon-cli ") + verb + " "), std::string::npos) << verb << "\n" << r.out;
+    EXPECT_EQ(r.out.find("quon-cli expr"), std::string::npos) << verb << "\n" << r.out;
+    EXPECT_NE(r.out.find("16 MiB"), std::string::npos) << verb;
+  }
   // Misused, the usage goes to standard error.
   CliRun wrong = run_cli("--fixed-clock");
   EXPECT_EQ(wrong.status, 2);
@@ -117,6 +125,13 @@ TEST(QuonCliEdges, ExitCodesAndFirstLines) {
        "quon-cli: the search limit 'six' is not a whole number of results; give one such as 6"},
       {"search - -1", "</dev/null", 2,
        "quon-cli: the search limit '-1' is not a whole number of results; give one such as 6"},
+      {"search stopping 99999999999999999999", "</dev/null", 2,
+       "quon-cli: the search limit '99999999999999999999' is too large: give at most 18446744073709551615 results, "
+       "or a limit such as 6"},
+      {"--help asking", "</dev/null", 2,
+       "quon-cli: unknown verb 'asking' after --help; the verbs are compute, figures, ask, search, expr"},
+      {"--help ask search", "</dev/null", 2,
+       "quon-cli: --help takes at most one verb; the verbs are compute, figures, ask, search, expr"},
       {"compute -", "<&-", 1,
        "quon-cli: cannot read standard input: it is closed; give the requests on it, one per line"},
       {"ask -", "</", 1, "quon-cli: cannot read standard input: it is a directory; give the requests on it, one per line"},
@@ -148,7 +163,11 @@ TEST(QuonCliEdges, ExitCodesAndFirstLines) {
 // procedure makes of its inputs, which names the input.
 TEST(QuonCliEdges, ANumberBeyondRangeGetsOneAnswerWhateverItsForm) {
   const std::string digits = "1" + std::string(400, '0');
-  const std::string refused = "Speed estimate from skid-mark length: d must be a finite number.";
+  // Each form quotes the value as it was written; what is said of it is one.
+  const std::string refused = " is too large: this program represents numbers from about -1.8e308 to 1.8e308.";
+  auto one_answer = [&](const std::string& message, const std::string& start) {
+    return message.starts_with(start) && message.ends_with(refused);
+  };
   std::string requests;
   const std::string values[] = {"1e400", digits, "\"1e400\"", "\"" + digits + "\"", "\"1e400 m\"", "\"1E4000 km\"",
                                 "\"" + digits + " ft\"", "\"-1e999 m\""};
@@ -173,7 +192,7 @@ TEST(QuonCliEdges, ANumberBeyondRangeGetsOneAnswerWhateverItsForm) {
       const json::Value* message = answer.find("message");
       ASSERT_TRUE(outcome != nullptr && message != nullptr) << out->substr(at, end - at);
       EXPECT_EQ(outcome->text(), "INVALID_INPUT") << out->substr(at, 200);
-      EXPECT_EQ(message->text(), refused) << out->substr(at, 200);
+      EXPECT_TRUE(one_answer(message->text(), "d=")) << out->substr(at, 200);
       at = end + 1;
     }
   }
@@ -193,7 +212,7 @@ TEST(QuonCliEdges, ANumberBeyondRangeGetsOneAnswerWhateverItsForm) {
     ASSERT_NE(end, std::string::npos);
     const json::Value answer = json::parse(listed.out.substr(at, end - at), nullptr).value();
     EXPECT_EQ(answer.find("outcome")->text(), "INVALID_INPUT") << listed.out.substr(at, 200);
-    EXPECT_EQ(answer.find("message")->text(), "speeds: nan is not a finite number.") << listed.out.substr(at, 200);
+    EXPECT_TRUE(one_answer(answer.find("message")->text(), "speeds: ")) << listed.out.substr(at, 200);
     at = end + 1;
   }
 }

@@ -70,7 +70,9 @@ TEST(BicycleModel, WorkedValuesAndMessages) {
       {kYaw, R"("m":1500,"Iz":-1,"L":2.7,"l_f":2.7,"C_f":90000,"C_r":85000,"u":20)", kCgMessage},
       // Check order: m, C_f, C_r (finite, then positive), then L and l_f.
       {kUndersteer, R"("m":-1,"L":2.7,"l_f":3,"C_f":90000,"C_r":85000)", "!m must be positive"},
-      {kUndersteer, R"("m":-1,"L":2.7,"l_f":1.2,"C_f":1e999,"C_r":85000)", "!C_f must be a finite number"},
+      // A number no double holds is refused as written, before the procedure.
+      {kUndersteer, R"("m":-1,"L":2.7,"l_f":1.2,"C_f":1e999,"C_r":85000)",
+       "INVALID_INPUT C_f=1e999 is too large: this program represents numbers from about -1.8e308 to 1.8e308."},
       {kUndersteer, R"("m":1500,"L":2.7,"l_f":1.2,"C_f":90000,"C_r":-5)", "!C_r must be positive"},
       {kUndersteer, R"("m":1500,"L":0,"l_f":1,"C_f":90000,"C_r":85000)", "!L must be positive"},
       {kUndersteer, R"("m":1500,"L":2.5,"l_f":0,"C_f":90000,"C_r":85000)", "!l_f must be positive"},

@@ -12,6 +12,7 @@
 
 #include "engine/solution.h"
 #include "model/record.h"
+#include "json/json.h"
 #include "num/text.h"
 #include "runtime/numbers.h"
 #include "runtime/pyre.h"
@@ -47,6 +48,22 @@ constexpr const char* kEdgeSpaced =
 
 // Largest magnitude up to which every whole double is an exact integer.
 constexpr double kExactLimit = 9007199254740992.0;  // 2^53
+
+// What is said of a number written finite that this program cannot hold,
+// after the value: one message however the number is written (a JSON
+// number, a text with or without a unit, an item of a list).
+constexpr std::string_view kTooLarge = "is too large: this program represents numbers from about -1.8e308 to 1.8e308";
+constexpr std::string_view kTooSmall =
+    "is smaller than the smallest number this program can represent (about 1e-308)";
+
+// The fault of a number whose text `written` reads as `x`: too large (it
+// reads as an infinity), too small (not zero, yet it reads as zero), or
+// none.
+std::optional<std::string_view> range_fault(std::string_view written, double x) {
+  if (std::isinf(x)) return kTooLarge;
+  if (x == 0.0 && json::written_nonzero(written)) return kTooSmall;
+  return std::nullopt;
+}
 
 // --- texts ---------------------------------------------------------------------------
 
@@ -276,12 +293,7 @@ Result<InputValue> coerce_integer(const InputSpec& spec, const EngineValue& valu
 // 0 before its exponent: "1e-330 km/h" does, though it reads as 0.
 bool written_nonzero(std::string_view text) {
   text = without_leading_space(text);
-  const std::string_view number = text.substr(0, num::decimal_prefix(text));
-  for (char c : number) {
-    if (c == 'e' || c == 'E') break;
-    if (c >= '1' && c <= '9') return true;
-  }
-  return false;
+  return json::written_nonzero(text.substr(0, num::decimal_prefix(text)));
 }
 
 // "cannot read v='3,4 km/h': use a point for decimals: 3.4 km/h" for a
@@ -300,8 +312,19 @@ std::optional<CoerceError> decimal_comma(const InputSpec& spec, const EngineValu
 // a unit of that kind's dimensions; otherwise a bare number.
 Result<double> read_si_number(const model::Model& model, const InputSpec& spec, const EngineValue& value) {
   const model::Kind* kind = engine::kind_of(model, spec);
+  // A JSON number keeps its text only when it is beyond the range
+  // (engine::number_value).
+  const json::Value* number = json_of(value);
+  if (number != nullptr && !number->is_number()) number = nullptr;
   if (kind == nullptr) {
-    std::optional<double> bare = read_bare_number(value);
+    std::optional<double> bare = number ? number->to_double() : read_bare_number(value);
+    const std::string* text = std::get_if<std::string>(&value);
+    if (bare && (number || text)) {
+      const std::string written = number ? number->text() : without_white_space(*text);
+      if (std::optional<std::string_view> fault = range_fault(written.substr(0, number_length(written)), *bare)) {
+        return CoerceError::msg(spec.symbol + "=" + shown(value) + " " + std::string(*fault));
+      }
+    }
     if (!bare) {
       if (std::optional<CoerceError> e = decimal_comma(spec, value)) return *e;
       return CoerceError::msg(spec.symbol + "=" + shown(value) + " is not a number");
@@ -309,6 +332,7 @@ Result<double> read_si_number(const model::Model& model, const InputSpec& spec, 
     return *bare;
   }
   std::optional<Quantity> q = read_quantity(value, kind->unit);
+  if (number) q = Quantity{number->to_double().value_or(std::numeric_limits<double>::infinity()), kind->unit};
   if (!q) return CoerceError::msg(engine::unreadable_quantity(spec.symbol, shown(value), *kind, nullptr));
   // The kind's own unit was read with the model.
   std::optional<units::Unit> other;
@@ -330,14 +354,17 @@ Result<double> read_si_number(const model::Model& model, const InputSpec& spec, 
   double si = q->number * unit->scale;
   // A difference takes no offset: 20 degC as a temperature difference is 20 K.
   if (!kind->difference) si += unit->offset;
-  if (const std::string* text = std::get_if<std::string>(&value)) {
+  const std::string* text = std::get_if<std::string>(&value);
+  if (text != nullptr || number != nullptr) {
+    // A number beyond the double range as written is too large, whatever
+    // its unit.
+    if (std::isinf(q->number)) return CoerceError::msg(spec.symbol + "=" + shown(value) + " " + std::string(kTooLarge));
     // A finite number that does not survive the way into SI is this
-    // program's limit, not a fault of the value. A number beyond the double
-    // range as written is no such case: it goes on as the infinity it reads
-    // as, and is refused as a JSON number beyond range is, by the check of
-    // finite inputs, whichever way it is written.
-    const bool too_large = !std::isfinite(si) && std::isfinite(q->number);
-    const bool too_small = std::fabs(si) < std::numeric_limits<double>::min() && written_nonzero(*text);
+    // program's limit, not a fault of the value. A JSON number is in SI
+    // already: only one that reads as zero is too small.
+    const bool too_large = !std::isfinite(si);
+    const bool too_small = text != nullptr ? std::fabs(si) < std::numeric_limits<double>::min() && written_nonzero(*text)
+                                           : q->number == 0.0;
     if (too_large || too_small) {
       return CoerceError::msg(spec.symbol + "=" + shown(value) + " in SI units (" + kind->unit + ") is " +
                               (too_large ? "larger than the largest number this program can represent (about 1e308)"
@@ -587,12 +614,13 @@ Result<double> read_number(const EngineValue& value, std::string_view symbol) {
   if (const json::Value* j = json_of(value)) {
     if (j->is_bool()) return fail(symbol, "expected a number, got " + plain_text(value));
     if (j->is_number()) {
-      std::optional<double> x = j->to_double();
+      const double x = j->to_double().value_or(std::numeric_limits<double>::infinity());
       // A number beyond the double range reads as an infinity: it is a
       // number, and gets the message its text would get.
-      if (!x) return fail(symbol, shown(value) + " is not a number");
-      if (!std::isfinite(*x)) return fail(symbol, shown(value) + " is not a finite number");
-      return *x;
+      if (std::optional<std::string_view> fault = range_fault(j->text(), x)) {
+        return fail(symbol, shown(value) + " " + std::string(*fault));
+      }
+      return x;
     }
     if (!j->is_string()) return fail(symbol, shown(value) + " is not a number");
     text = &j->text();
@@ -600,6 +628,12 @@ Result<double> read_number(const EngineValue& value, std::string_view symbol) {
   std::string cleaned = replace_all(replace_all(*text, kMinusSign, "-"), ",", "");
   auto [ok, x] = py::parse_float(cleaned);
   if (!ok) return fail(symbol, shown(value) + " is not a number");
+  // "inf" and "nan" are no numbers written finite; "1e999" is one.
+  if (num::read_decimal(without_white_space(cleaned))) {
+    if (std::optional<std::string_view> fault = range_fault(without_white_space(cleaned), x)) {
+      return fail(symbol, shown(value) + " " + std::string(*fault));
+    }
+  }
   if (!std::isfinite(x)) return fail(symbol, shown(value) + " is not a finite number");
   return x;
 }

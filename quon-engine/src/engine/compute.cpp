@@ -18,6 +18,7 @@
 #include "engine/solution.h"
 #include "engine/solve.h"
 #include "json/json.h"
+#include "model/record.h"
 
 namespace engine {
 
@@ -69,6 +70,7 @@ RequestParts request_parts(const json::Value& request) {
   parts.inputs = request_inputs(request);
   const json::Value* key = request.is_object() ? request.find("key") : nullptr;
   const json::Value* target = request.is_object() ? request.find("target") : nullptr;
+  if (key != nullptr) parts.key_type = key->type();
   if (key != nullptr && key->is_string()) parts.key = key->text();
   if (target != nullptr && target->is_string()) parts.target = target->text();
   return parts;
@@ -81,7 +83,9 @@ bool same_parts(const RequestParts& a, const RequestParts& b) {
     if (dx != nullptr && dy != nullptr) return std::bit_cast<uint64_t>(*dx) == std::bit_cast<uint64_t>(*dy);
     return x == y;
   };
-  if (a.key != b.key || a.target != b.target || a.inputs.size() != b.inputs.size()) return false;
+  if (a.key != b.key || a.key_type != b.key_type || a.target != b.target || a.inputs.size() != b.inputs.size()) {
+    return false;
+  }
   for (size_t i = 0; i < a.inputs.size(); ++i) {
     if (a.inputs[i].first != b.inputs[i].first || !same_value(a.inputs[i].second, b.inputs[i].second)) return false;
   }
@@ -127,6 +131,7 @@ class PlainRequestReader {
         } else {
           Plain v;
           if (!plain(v)) return std::nullopt;
+          if (name == "key") parts.key_type = v.type;
           if (v.type == json::Type::String && name == "key") parts.key = v.text;
           if (v.type == json::Type::String && name == "target") parts.target = v.text;
         }
@@ -258,13 +263,42 @@ std::string not_an_object(const json::Value& request) {
                      "not ") + found;
 }
 
+// A request that names no capability in its "key", in its own terms: the
+// member is missing, or is not a text; nothing for a text.
+std::optional<std::string> key_fault(const RequestParts& parts, const model::Model& model) {
+  if (parts.key_type == json::Type::String) return std::nullopt;
+  std::string example;
+  if (!model.procedures.empty()) example = ", such as \"" + model.procedures.front().key + "\"";
+  if (!parts.key_type) {
+    return "the request has no \"key\": give the key of the capability to compute" + example + ".";
+  }
+  const char* found = "a number";
+  switch (*parts.key_type) {
+    case json::Type::Null: found = "null"; break;
+    case json::Type::Bool: found = "true or false"; break;
+    case json::Type::Array: found = "a list"; break;
+    case json::Type::Object: found = "an object"; break;
+    case json::Type::Number:
+    case json::Type::String: break;
+  }
+  return std::string("the request's \"key\" is ") + found + ", not a text: give the key of the capability to compute as a text" +
+         example + ".";
+}
+
 }  // namespace
+
+std::string_view without_byte_order_mark(std::string_view text) {
+  constexpr std::string_view kMark = "\xEF\xBB\xBF";
+  if (text.starts_with(kMark)) text.remove_prefix(kMark.size());
+  return text;
+}
 
 std::optional<RequestParts> read_plain_request(std::string_view text, NamedInputs room) {
   return PlainRequestReader(text).run(std::move(room));
 }
 
 std::string compute_json(const model::Model& model, std::string_view request_text) {
+  request_text = without_byte_order_mark(request_text);
   // The room of the inputs of the thread's last request, so that a request
   // written plainly asks the heap for nothing while it is read. Taken, not
   // shared: a compute within a compute would only find none.
@@ -285,7 +319,9 @@ std::string compute_json(const model::Model& model, std::string_view request_tex
   // the solve fills them without asking the heap. Taken, as the inputs' are.
   thread_local SolutionRoom spare_lists;
   const uint64_t before = py::WorkBudget::count();
-  Solution solution = solve(model, parts->key, parts->inputs, parts->target, std::move(spare_lists));
+  std::optional<std::string> no_key = key_fault(*parts, model);
+  Solution solution = no_key ? Solution::failure(Outcome::InvalidInput, std::move(*no_key))
+                             : solve(model, parts->key, parts->inputs, parts->target, std::move(spare_lists));
   const uint64_t work = py::WorkBudget::count() - before;
 
   std::string response = write_response(solution);

@@ -37,6 +37,8 @@ struct RequestParts {
   std::string_view key;
   std::optional<std::string_view> target;
   NamedInputs inputs;
+  // The JSON type of the "key" member, when the request has one.
+  std::optional<json::Type> key_type;
 };
 RequestParts request_parts(const json::Value& request);
 
@@ -61,5 +63,9 @@ std::optional<RequestParts> read_plain_request(std::string_view text, NamedInput
 // counts), naming the first member repeated; nothing for any other value.
 // The compute and figure requests both answer it as UNRECOGNIZED_FORMAT.
 std::optional<std::string> repeated_member(const json::Value& request);
+
+// The request text without a byte-order mark before it, which some editors
+// write at the start of a file: the question and search entries drop it too.
+std::string_view without_byte_order_mark(std::string_view text);
 
 }  // namespace engine

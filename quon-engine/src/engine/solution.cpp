@@ -411,15 +411,21 @@ namespace {
 
 void append_value_text(const json::Value& v, std::string& out) {
   switch (v.type()) {
-    case json::Type::Null: out += "None"; return;
-    case json::Type::Bool: out += v.as_bool() ? "True" : "False"; return;
+    // In the request's own terms: JSON's words, not the runtime's.
+    case json::Type::Null: out += "null"; return;
+    case json::Type::Bool: out += v.as_bool() ? "true" : "false"; return;
     case json::Type::Number: {
       if (std::optional<int64_t> i = v.to_i64()) {
         out += std::to_string(*i);
         return;
       }
+      // A number that no double holds (1e999, 1e-999) as it was written.
       std::optional<double> d = v.to_double();
-      out += num::float_repr(d && std::isfinite(*d) ? *d : std::numeric_limits<double>::quiet_NaN());
+      if (d && std::isfinite(*d) && (*d != 0.0 || !json::written_nonzero(v.text()))) {
+        out += num::float_repr(*d);
+      } else {
+        out += v.text();
+      }
       return;
     }
     case json::Type::String: out += py::str_repr(v.text()); return;

@@ -217,7 +217,8 @@ std::string echoed(std::string_view text);
 // An input value as messages quote it: 'text', 3, 2.5, nan, [1, 'a'];
 // echoed, so a long value is cut.
 std::string input_text(const EngineValue& value);
-// A JSON value in Python notation: None, True, 3, 2.5, 'a', [..], {'k': ..}.
+// A JSON value as messages quote it: JSON's null, true and false, numbers
+// (one no double holds as written), texts in quotes: 'a', [..], {'k': ..}.
 std::string value_text(const json::Value& value);
 
 }  // namespace engine

@@ -39,6 +39,30 @@ std::string takes_list(const model::Procedure& p) {
   return out;
 }
 
+// "d (braking distance (m)), t (braking time (s))": what an unknown target
+// is told.
+std::string gives_list(const model::Procedure& p) {
+  std::string out;
+  for (const model::OutputSpec& o : p.outputs) {
+    if (!out.empty()) out += ", ";
+    out += o.symbol;
+    out += " (";
+    out += o.meaning;
+    out += ')';
+  }
+  return out;
+}
+
+// The refusal of a target that is none of the procedure's results, which
+// would otherwise be passed over in silence.
+bool known_target(Solution& out, const model::Procedure& p, std::string_view key,
+                  std::optional<std::string_view> target) {
+  if (!target || p.find_output(*target) != nullptr) return true;
+  out = Solution::failure(Outcome::InvalidInput, "the target '" + echoed(*target) + "' is not a result of " +
+                                                     std::string(key) + ". It gives: " + gives_list(p) + ".");
+  return false;
+}
+
 // The real part of a value that is real to 1e-12 of its size, else NaN.
 double real_value(const expr::Result<expr::CDouble>& r) {
   if (!r.ok()) return kNaN;
@@ -385,12 +409,13 @@ void solve_with(Solution& out, const model::Model& model, const model::Procedure
 }  // namespace
 
 void solve_procedure(Solution& out, const model::Model& model, std::string_view key, const NamedInputs& inputs,
-                     std::optional<std::string_view> /*target*/) {
+                     std::optional<std::string_view> target) {
   const model::Procedure* p = model.find_procedure(key);
   if (p == nullptr) {
     out = unknown_capability(key);
     return;
   }
+  if (!known_target(out, *p, key, target)) return;
   solve_with(out, model, p, key, inputs);
 }
 
@@ -410,7 +435,7 @@ Solution solve(const model::Model& model, std::string_view key, const NamedInput
   out.values.clear();
   out.inputs.clear();
   if (const model::Procedure* p = model.find_procedure(key)) {
-    solve_with(out, model, p, key, inputs);
+    if (known_target(out, *p, key, target)) solve_with(out, model, p, key, inputs);
     return out;
   }
   const model::Relation* relation = nullptr;

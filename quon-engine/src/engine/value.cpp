@@ -22,7 +22,10 @@ EngineValue json_to_value(const json::Value& value) {
 EngineValue number_value(std::string_view number_text) {
   if (std::optional<int64_t> i = json::number_to_i64(number_text)) return *i;
   std::optional<double> d = json::number_to_double(number_text);
-  return d && std::isfinite(*d) ? *d : std::numeric_limits<double>::quiet_NaN();
+  if (d && std::isfinite(*d) && (*d != 0.0 || !json::written_nonzero(number_text))) return *d;
+  // Beyond what a double holds, or so small that it reads as zero: the
+  // number stays as written, so that its refusal quotes it and says which.
+  return json::Value::number_text(std::string(number_text));
 }
 
 }  // namespace engine

@@ -27,8 +27,9 @@ inline EngineTag engine_tag(const EngineValue& v) { return static_cast<EngineTag
 using NamedInputs = std::vector<std::pair<std::string, EngineValue>>;
 
 // null, booleans, lists and objects stay Json; a string is Text; a number is
-// Int when its text is a 64-bit integer, else Float (NaN when its text is no
-// finite double, as 1e999 is).
+// Int when its text is a 64-bit integer, else Float, but for a number beyond
+// the double range (1e999) or one not zero that reads as zero (1e-999),
+// which stays a Json number with its text.
 EngineValue json_to_value(const json::Value& value);
 // The same for a JSON number given by its text (as the reader checked it).
 EngineValue number_value(std::string_view number_text);

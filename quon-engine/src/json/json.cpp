@@ -132,6 +132,14 @@ NumberFault scan_number(std::string_view s, size_t& pos) {
 
 std::optional<double> number_to_double(std::string_view text) { return num::read_decimal(text); }
 
+bool written_nonzero(std::string_view number_text) {
+  for (const char c : number_text) {
+    if (c == 'e' || c == 'E') break;
+    if (c >= '1' && c <= '9') return true;
+  }
+  return false;
+}
+
 std::optional<int64_t> number_to_i64(std::string_view text) {
   if (text.empty() || text.find_first_of(".eE") != std::string_view::npos) return std::nullopt;
   int64_t out = 0;

@@ -139,6 +139,9 @@ NumberFault scan_number(std::string_view s, size_t& pos);
 // number's text from a document without building a Value.
 std::optional<int64_t> number_to_i64(std::string_view text);
 std::optional<double> number_to_double(std::string_view text);
+// Whether a number's text has a digit other than 0 before its exponent:
+// "1e-999" has, though it reads as zero.
+bool written_nonzero(std::string_view number_text);
 
 // Strict RFC 8259: one value, optional surrounding white space, UTF-8 checked.
 // Returns the value or fills `err`.

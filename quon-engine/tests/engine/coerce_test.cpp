@@ -170,8 +170,8 @@ TEST(Coerce, TextCountsCharactersAgainstItsLengthBounds) {
                    {"JSON string is not bounded", J("\"ab\""), ok(std::string("ab"))},
                    {"Int", I(5), msg("x: expected text, got 5")},
                    {"Float", F(2.5), msg("x: expected text, got 2.5")},
-                   {"null", J("null"), msg("x: expected text, got None")},
-                   {"boolean", J("true"), msg("x: expected text, got True")},
+                   {"null", J("null"), msg("x: expected text, got null")},
+                   {"boolean", J("true"), msg("x: expected text, got true")},
                    {"list", J("[1, \"a\"]"), msg("x: expected text, got [1, 'a']")},
                });
   run_table(spec_of("text"), {{"empty without bounds", T(""), ok(std::string())}});
@@ -189,7 +189,7 @@ TEST(Coerce, ChoiceMatchesTrimmedAndLowerCasedGivingTheDeclaredSpelling) {
                    {"no match", T("suburban"), msg("x: one of Urban, Rural; got 'suburban'")},
                    {"empty", T(""), msg("x: one of Urban, Rural; got ''")},
                    {"Int", I(1), msg("x: one of Urban, Rural; got 1")},
-                   {"null", J("null"), msg("x: one of Urban, Rural; got None")},
+                   {"null", J("null"), msg("x: one of Urban, Rural; got null")},
                    {"JSON string reads as its words", J("\" rural\""), ok(std::string("Rural"))},
                });
 }
@@ -229,7 +229,7 @@ TEST(Coerce, BooleanReadsJsonBooleansAndSixWords) {
                                     {"JSON false", J("false"), ok(false)},
                                     {"JSON 1", J("1"), ok(true)},
                                     {"JSON 1.0", J("1.0"), msg("x: expected true or false, got 1.0")},
-                                    {"null", J("null"), msg("x: expected true or false, got None")},
+                                    {"null", J("null"), msg("x: expected true or false, got null")},
                                     {"JSON string", J("\"yes\""), ok(true)},
                                 });
 }
@@ -264,10 +264,10 @@ TEST(Coerce, IntegerReadsLiteralsExactlyAndOtherNumbersWhenWhole) {
                 {"fraction", T("2.5"), msg("x: expected a whole number written exactly, got '2.5'")},
                 {"up to 2^53", T("9007199254740992.0"), ok(int64_t{9007199254740992})},
                 {"beyond 2^53", T("1e16"), msg("x: expected a whole number written exactly, got '1e16'")},
-                {"5000 digits with a point", T(ones + ".0"), msg("x: '" + ones.substr(0, 80) + "...' is not a finite number")},
-                {"underflows to zero", T(tiny), ok(int64_t{0})},
-                {"1e999", T("1e999"), msg("x: '1e999' is not a finite number")},
-                {"minus sign 1e999", T(MINUS "1e999"), msg("x: '" MINUS "1e999' is not a finite number")},
+                {"5000 digits with a point", T(ones + ".0"), msg("x: '" + ones.substr(0, 80) + "...' is too large: this program represents numbers from about -1.8e308 to 1.8e308")},
+                {"underflows to zero", T(tiny), msg("x: '0." + std::string(78, '0') + "...' is smaller than the smallest number this program can represent (about 1e-308)")},
+                {"1e999", T("1e999"), msg("x: '1e999' is too large: this program represents numbers from about -1.8e308 to 1.8e308")},
+                {"minus sign 1e999", T(MINUS "1e999"), msg("x: '" MINUS "1e999' is too large: this program represents numbers from about -1.8e308 to 1.8e308")},
                 {"inf", T("inf"), msg("x: 'inf' is not a finite number")},
                 {"nan", T("nan"), msg("x: 'nan' is not a finite number")},
                 {"letters", T("abc"), msg("x: 'abc' is not a number")},
@@ -284,8 +284,8 @@ TEST(Coerce, IntegerReadsLiteralsExactlyAndOtherNumbersWhenWhole) {
                 {"Float negative 2^53", F(-9007199254740992.0), ok(int64_t{-9007199254740992})},
                 {"Float NaN", F(std::nan("")), msg("x: nan is not a finite number")},
                 {"Float inf", F(-HUGE_VAL), msg("x: -inf is not a finite number")},
-                {"JSON true", J("true"), msg("x: expected a whole number, got True")},
-                {"JSON false", J("false"), msg("x: expected a whole number, got False")},
+                {"JSON true", J("true"), msg("x: expected a whole number, got true")},
+                {"JSON false", J("false"), msg("x: expected a whole number, got false")},
                 {"JSON integer", J("12"), ok(int64_t{12})},
                 {"JSON integer 64-bit", J("-9223372036854775808"), ok(std::numeric_limits<int64_t>::min())},
                 {"JSON whole decimal", J("12.0"), ok(int64_t{12})},
@@ -293,11 +293,11 @@ TEST(Coerce, IntegerReadsLiteralsExactlyAndOtherNumbersWhenWhole) {
                 {"JSON fraction", J("2.5"), msg("x: expected a whole number written exactly, got 2.5")},
                 {"JSON beyond 64 bits", J("99999999999999999999"),
                  msg("x: expected a whole number written exactly, got 1e+20")},
-                {"JSON 1e999", J("1e999"), msg("x: nan is not a finite number")},
+                {"JSON 1e999", J("1e999"), msg("x: 1e999 is too large: this program represents numbers from about -1.8e308 to 1.8e308")},
                 {"JSON string", J("\"1,000\""), ok(int64_t{1000})},
                 {"JSON string of nines", J("\"" + nines + "\""),
                  msg("x: expected a whole number written exactly, got '" + nines + "'")},
-                {"null", J("null"), msg("x: None is not a number")},
+                {"null", J("null"), msg("x: null is not a number")},
                 {"list", J("[1]"), msg("x: [1] is not a number")},
                 {"object", J("{}"), msg("x: {} is not a number")},
             });
@@ -344,15 +344,15 @@ TEST(Coerce, VectorReadsTextsListsAndObjects) {
                 {"letter", T("1, x"), msg("x: 'x' is not a number")},
                 {"en dash is no minus", T(EN_DASH "1"), msg("x: '" EN_DASH "1' is not a number")},
                 {"inf", T("inf"), msg("x: 'inf' is not a finite number")},
-                {"1e999", T("2 1e999"), msg("x: '1e999' is not a finite number")},
+                {"1e999", T("2 1e999"), msg("x: '1e999' is too large: this program represents numbers from about -1.8e308 to 1.8e308")},
                 {"first failure wins", T("a b"), msg("x: 'a' is not a number")},
                 {"JSON list", J("[1, \"2\", \"1,5\"]"), ok(V({1, 2, 15}))},
                 {"JSON list of floats", J("[0.5, -2e3, 1E-2]"), ok(V({0.5, -2000, 0.01}))},
                 {"JSON huge integer reads as a double", J("[123456789012345678901234567890]"),
                  ok(V({1.2345678901234568e29}))},
-                {"JSON number beyond the range", J("[1e999]"), msg("x: nan is not a finite number")},
-                {"JSON null item", J("[null]"), msg("x: None is not a number")},
-                {"JSON boolean item", J("[true]"), msg("x: expected a number, got True")},
+                {"JSON number beyond the range", J("[1e999]"), msg("x: 1e999 is too large: this program represents numbers from about -1.8e308 to 1.8e308")},
+                {"JSON null item", J("[null]"), msg("x: null is not a number")},
+                {"JSON boolean item", J("[true]"), msg("x: expected a number, got true")},
                 {"JSON nested list", J("[[1]]"), msg("x: [1] is not a number")},
                 {"JSON nested object", J("[{\"a\": 1}]"), msg("x: {'a': 1} is not a number")},
                 {"JSON object gives its names", J("{\"1\": 0, \"2.5\": 0}"), ok(V({1, 2.5}))},
@@ -410,7 +410,7 @@ TEST(Coerce, MatrixReadsBracketedAndSemicolonTextsAndLists) {
                    {"number checked before shape", J("[[1],[2,\"x\"]]"), msg("x: 'x' is not a number")},
                    {"text number checked before shape", T("1 2; 3 x y"), msg("x: 'x' is not a number")},
                    {"bad entry in brackets", T("[[1,2],[3,x]]"), msg("x: 'x' is not a number")},
-                   {"JSON null entry", J("[[null]]"), msg("x: None is not a number")},
+                   {"JSON null entry", J("[[null]]"), msg("x: null is not a number")},
                    {"JSON object names as rows", J("{\"ab\": 1}"), msg("x: 'a' is not a number")},
                    {"JSON object of digit names", J("{\"12\": 1, \"34\": 2}"), ok(square)},
                    {"JSON row of numbers", J("[1, 2]"), shape()},
@@ -456,8 +456,8 @@ TEST(Coerce, EdgeTextsInBothFormsWithDashesAndMinusSigns) {
                 {"dash only", T("-"), msg("x: cannot read the edge '-'; write 'A-B 4' or 'A B 4'")},
                 {"quote in the piece", T("it's"), msg("x: cannot read the edge \"it's\"; write 'A-B 4' or 'A B 4'")},
                 {"weight shape but no number", T("A-B 1.2.3"), msg("x: '1.2.3' is not a number")},
-                {"weight beyond range", T("A B 1e999"), msg("x: '1e999' is not a finite number")},
-                {"weight of 400 digits", T("A B 1" + std::string(400, '0')), msg("x: '1" + std::string(79, '0') + "...' is not a finite number")},
+                {"weight beyond range", T("A B 1e999"), msg("x: '1e999' is too large: this program represents numbers from about -1.8e308 to 1.8e308")},
+                {"weight of 400 digits", T("A B 1" + std::string(400, '0')), msg("x: '1" + std::string(79, '0') + "...' is too large: this program represents numbers from about -1.8e308 to 1.8e308")},
                 {"text the pattern engine refuses", T("A\xFF B"), shape()},
                 {"Float", F(1.0), shape()},
                 {"Int", I(1), shape()},
@@ -480,11 +480,11 @@ TEST(Coerce, EdgeListsFromJson) {
                 {"third character no number", J("[\"ABC\"]"), msg("x: 'C' is not a number")},
                 {"numbers as names", J("[[1, 2.5]]"), ok(Edges{E("1", "2.5")})},
                 {"names untrimmed", J("[[\" A\", \"B \"]]"), ok(Edges{E(" A", "B ")})},
-                {"null as a name", J("[[null, \"B\"]]"), ok(Edges{E("None", "B")})},
-                {"null weight", J("[[\"A\",\"B\",null]]"), msg("x: None is not a number")},
-                {"boolean weight", J("[[\"A\",\"B\",true]]"), msg("x: expected a number, got True")},
+                {"null as a name", J("[[null, \"B\"]]"), ok(Edges{E("null", "B")})},
+                {"null weight", J("[[\"A\",\"B\",null]]"), msg("x: null is not a number")},
+                {"boolean weight", J("[[\"A\",\"B\",true]]"), msg("x: expected a number, got true")},
                 {"text weight with minus sign", J("[[\"A\",\"B\",\"" MINUS "2\"]]"), ok(Edges{E("A", "B", -2)})},
-                {"weight beyond range", J("[[\"A\",\"B\",1e999]]"), msg("x: nan is not a finite number")},
+                {"weight beyond range", J("[[\"A\",\"B\",1e999]]"), msg("x: 1e999 is too large: this program represents numbers from about -1.8e308 to 1.8e308")},
                 {"mixed weights", J("[[\"A\",\"B\",1],[\"B\",\"C\"]]"), msg("x: give a weight for every edge or for none")},
                 {"item failure before mixed weights", J("[[\"A\",\"B\",1],[\"C\"]]"),
                  msg("x: each edge is (u, v) or (u, v, weight); got ['C']")},
@@ -531,7 +531,7 @@ TEST(Coerce, ReadersOnTheirOwn) {
   EXPECT_EQ(list.value()[1], F(2.5));
   EXPECT_EQ(list.value()[2], T("a"));
   EXPECT_EQ(list.value()[3], J("null"));
-  EXPECT_TRUE(std::isnan(std::get<double>(list.value()[4])));
+  EXPECT_EQ(list.value()[4], J("1e999"));  // as written: no double holds it
   EXPECT_EQ(list.value()[5], F(18446744073709551616.0));
   EXPECT_TRUE(coerce::as_list(T("12")).error().is_wrong_shape());
   EXPECT_TRUE(coerce::as_sequence(I(12)).error().is_wrong_shape());
@@ -539,9 +539,10 @@ TEST(Coerce, ReadersOnTheirOwn) {
   coerce::Result<double> r = coerce::read_number(T(" 1,5_0 "), "w");
   ASSERT_TRUE(r.ok());
   EXPECT_EQ(r.value(), 150.0);
-  EXPECT_EQ(coerce::read_number(T("1e-400"), "w").value(), 0.0);
+  EXPECT_EQ(coerce::read_number(T("1e-400"), "w").error().message, "w: '1e-400' is smaller than the smallest number this program can represent (about 1e-308)");
   EXPECT_EQ(coerce::read_number(J("\"x\""), "w").error().message, "w: 'x' is not a number");
-  EXPECT_EQ(coerce::read_number(J("-1e999"), "w").error().message, "w: nan is not a finite number");
+  EXPECT_EQ(coerce::read_number(J("-1e999"), "w").error().message, "w: -1e999 is too large: this program represents numbers from about -1.8e308 to 1.8e308");
+  EXPECT_EQ(coerce::read_number(J("1e-999"), "w").error().message, "w: 1e-999 is smaller than the smallest number this program can represent (about 1e-308)");
   EXPECT_EQ(coerce::read_number(I(std::numeric_limits<int64_t>::max()), "w").value(), 9223372036854775808.0);
 }
 
@@ -721,10 +722,16 @@ def srepr(s):
     esc = {'\t': '\\t', '\n': '\\n', '\r': '\\r', '\\': '\\\\', q: '\\' + q}
     return q + ''.join(esc.get(c) or (f'\\x{ord(c):02x}' if ord(c) < 32 or ord(c) == 127 else c) for c in s) + q
 class Fail(Exception): pass
+DECIMAL = re.compile(r'[-+]?(\d+(\.\d*)?|\.\d+)([eE][-+]?\d+)?')
 def read_number(s, sym):
     t = s.replace('\u2212', '-').replace(',', '')
     try: x = float(t)
     except ValueError: raise Fail(f'{sym}: {srepr(s)} is not a number')
+    d = ''.join(c for c in t if c not in WS)
+    if DECIMAL.fullmatch(d):
+        if math.isinf(x): raise Fail(f'{sym}: {srepr(s)} is too large: this program represents numbers from about -1.8e308 to 1.8e308')
+        if x == 0 and re.search('[1-9]', re.split('[eE]', d)[0]):
+            raise Fail(f'{sym}: {srepr(s)} is smaller than the smallest number this program can represent (about 1e-308)')
     if not math.isfinite(x): raise Fail(f'{sym}: {srepr(s)} is not a finite number')
     return x
 def split_vector(s):
@@ -998,8 +1005,8 @@ TEST(ReadInput, UnreadableQuantityNamesTheKindAndAUnitOfIt) {
       {T("fast"), "speed", "m/s", "cannot read v='fast': give a number and a unit of speed (e.g. '3 m/s')"},
       {T("a'b"), "temperature_difference", "K",
        "cannot read v=\"a'b\": give a number and a unit of temperature difference (e.g. '3 K')"},
-      {J("null"), "speed_kmh", "km/h", "cannot read v=None: give a number and a unit of speed kmh (e.g. '3 km/h')"},
-      {J("[1, true]"), "length", "m", "cannot read v=[1, True]: give a number and a unit of length (e.g. '3 m')"},
+      {J("null"), "speed_kmh", "km/h", "cannot read v=null: give a number and a unit of speed kmh (e.g. '3 km/h')"},
+      {J("[1, true]"), "length", "m", "cannot read v=[1, true]: give a number and a unit of length (e.g. '3 m')"},
       // The number reads and the unit does not: the unit is named, and a unit
       // of the kind given (its SI unit when the model names none).
       {T("3 furlongs"), "length", "m", "cannot read v='3 furlongs': 'furlongs' is not a unit here; for a length write m"},

@@ -58,7 +58,7 @@ TEST(SameParts, TellsApartEveryField) {
     return parts;
   };
   const engine::RequestParts base = read(R"({"key":"k","target":"d","inputs":{"v":1,"w":1e999,"t":"x"}})");
-  EXPECT_TRUE(engine::same_parts(base, read(R"({"inputs":{"v":1,"w":2e999,"t":"x"},"target":"d","key":"k"})")));
+  EXPECT_TRUE(engine::same_parts(base, read(R"({"inputs":{"v":1,"w":1e999,"t":"x"},"target":"d","key":"k"})")));
   const char* const others[] = {
       R"({"key":"K","target":"d","inputs":{"v":1,"w":1e999,"t":"x"}})",
       R"({"key":"k","inputs":{"v":1,"w":1e999,"t":"x"}})",
@@ -67,6 +67,9 @@ TEST(SameParts, TellsApartEveryField) {
       R"({"key":"k","target":"d","inputs":{"v":1.0,"w":1e999,"t":"x"}})",
       R"({"key":"k","target":"d","inputs":{"v":"1","w":1e999,"t":"x"}})",
       R"({"key":"k","target":"d","inputs":{"v":1,"w":1e308,"t":"x"}})",
+      // No double holds either: each stays as written.
+      R"({"key":"k","target":"d","inputs":{"v":1,"w":2e999,"t":"x"}})",
+      R"({"key":7,"target":"d","inputs":{"v":1,"w":1e999,"t":"x"}})",
       R"({"key":"k","target":"d","inputs":{"v":1,"w":1e999,"t":"y"}})",
       R"({"key":"k","target":"d","inputs":{"v":1,"w":1e999,"t":null}})",
       R"({"key":"k","target":"d","inputs":{"v":1,"w":1e999}})",

@@ -328,12 +328,12 @@ TEST(KindTexts, KindUnitAndWords) {
   EXPECT_EQ(engine::kind_words("length"), "length");
 }
 
-TEST(ValueText, PythonNotation) {
+TEST(ValueText, TheRequestsOwnTerms) {
   struct Case {
     const char* json;
     const char* want;
   } cases[] = {
-      {R"([1, 2.5, "a", null, {"k": true}])", "[1, 2.5, 'a', None, {'k': True}]"},
+      {R"([1, 2.5, "a", null, {"k": true}])", "[1, 2.5, 'a', null, {'k': true}]"},
       {"1e300", "1e+300"},
       {"3.0", "3.0"},
       {"3", "3"},
@@ -345,9 +345,12 @@ TEST(ValueText, PythonNotation) {
       {"1e16", "1e+16"},
       {"-9223372036854775808", "-9223372036854775808"},
       {"9223372036854775808", "9.223372036854776e+18"},
-      {"1e999", "nan"},
-      {"false", "False"},
-      {"null", "None"},
+      {"1e999", "1e999"},
+      {"-1e999", "-1e999"},
+      {"1e-999", "1e-999"},
+      {"0e-999", "0.0"},
+      {"false", "false"},
+      {"null", "null"},
       {R"("")", "''"},
       {R"("it's")", "\"it's\""},
       {R"("say \"hi\" it's")", R"('say "hi" it\'s')"},
@@ -376,8 +379,8 @@ TEST(InputText, EveryKindOfValue) {
       {1e16, "1e+16"},
       {-std::numeric_limits<double>::infinity(), "-inf"},
       {std::numeric_limits<double>::quiet_NaN(), "nan"},
-      {json::Value::boolean(true), "True"},
-      {json::Value(), "None"},
+      {json::Value::boolean(true), "true"},
+      {json::Value(), "null"},
       {parse(R"({"x": "y"})"), "{'x': 'y'}"},
   };
   for (const Case& c : cases) EXPECT_EQ(engine::input_text(c.value), c.want);

@@ -210,12 +210,25 @@ TEST_F(Solve, NativeProcedureReceivesSiValuesAndIsWorded) {
 
 TEST_F(Solve, TargetNeverChangesAProceduresAnswer) {
   const Solution plain = run("brake", braking());
-  for (const char* target : {"t", "d", "v", "nothing", ""}) {
+  for (const char* target : {"t", "d"}) {
     Solution s = run("brake", braking(), std::string_view(target));
     EXPECT_EQ(s.outcome, Outcome::Solved) << target;
     EXPECT_EQ(s.target, plain.target) << target;
     EXPECT_EQ(s.solved_for, plain.solved_for) << target;
     EXPECT_EQ(s.value, plain.value) << target;
+  }
+}
+
+// A target that is none of the procedure's results (an input, a word, the
+// empty text) is refused with the results it could be, before any input is
+// read.
+TEST_F(Solve, ATargetThatIsNoResultIsRefusedNamingTheResults) {
+  for (const char* target : {"v", "nothing", ""}) {
+    Solution s = run("brake", braking(), std::string_view(target));
+    EXPECT_EQ(s.outcome, Outcome::InvalidInput) << target;
+    EXPECT_EQ(s.message, "the target '" + std::string(target) +
+                             "' is not a result of brake. It gives: d (braking distance (m)), t (time), c (count).")
+        << target;
   }
 }
 
@@ -389,7 +402,7 @@ TEST_F(Solve, BareNumbersThatAreNone) {
       {text("0x10"), "mu='0x10' is not a number."},
       {text("\xC3\xA9"), "mu='\xC3\xA9' is not a number."},
       {text("\xEF\xBC\x95"), "mu='\xEF\xBC\x95' is not a number."},  // a full-width digit
-      {jv("null"), "mu=None is not a number."},
+      {jv("null"), "mu=null is not a number."},
       {jv("[1]"), "mu=[1] is not a number."},
       {jv("{\"a\": 1}"), "mu={'a': 1} is not a number."},
   };
@@ -414,8 +427,8 @@ TEST_F(Solve, UnreadableQuantities) {
       {"v", text(""), "cannot read v='': give a number and a unit of speed (e.g. '3 m/s')."},
       {"v", text(" \t"), "cannot read v=' \\t': give a number and a unit of speed (e.g. '3 m/s')."},
       {"v", text("3 furlongs"), "cannot read v='3 furlongs': 'furlongs' is not a unit here; for a speed write m/s."},
-      {"v", jv("null"), "cannot read v=None: give a number and a unit of speed (e.g. '3 m/s')."},
-      {"v", jv("true"), "cannot read v=True: give a number and a unit of speed (e.g. '3 m/s')."},
+      {"v", jv("null"), "cannot read v=null: give a number and a unit of speed (e.g. '3 m/s')."},
+      {"v", jv("true"), "cannot read v=true: give a number and a unit of speed (e.g. '3 m/s')."},
       {"v", jv("[3]"), "cannot read v=[3]: give a number and a unit of speed (e.g. '3 m/s')."},
       {"dT", text("x"),
        "cannot read dT='x': give a number and a unit of temperature difference (e.g. '3 K')."},
@@ -566,7 +579,7 @@ TEST_F(Solve, CoercionOfAValuesFormIsWordedWithTypeAndValue) {
   ASSERT_TRUE(r.error().is_wrong_shape());
   Solution s = run("brake", braking({{"tags", value}}));
   EXPECT_EQ(s.outcome, Outcome::InvalidInput);
-  EXPECT_EQ(s.message, "tags: expected a vector, got True.");
+  EXPECT_EQ(s.message, "tags: expected a vector, got true.");
 }
 
 TEST_F(Solve, ProcedureThatIsNotNativeTakesNoTypedInputButChoices) {
