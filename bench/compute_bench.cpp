@@ -5,7 +5,8 @@
 // remembers it), solve (inputs, units, the procedure and the
 // wording), the procedure through the dispatcher alone, the response text
 // and the request key of the last solution; each with its heap allocations
-// per run.
+// per run. Then requests of one long list, up to 8 million numbers, with the
+// bytes asked of the heap per run.
 #include <benchmark/benchmark.h>
 
 #include <optional>
@@ -114,6 +115,39 @@ void BM_RequestKey(benchmark::State& state) {
   timed(state, [&] { benchmark::DoNotOptimize(figures::request_key(request)); });
 }
 BENCHMARK(BM_RequestKey);
+
+// A request of one list of n numbers ("1,1,..."), two bytes an item, as a
+// hostile client sends one up to the command line's 16 MiB: for a capability
+// that takes a list, and for a key that names none. Past the entry's bound
+// of values the text is only checked: the time per item stays flat and the
+// bytes asked of the heap stop growing.
+std::string long_list_request(std::string_view key, size_t items) {
+  std::string r = R"({"key":")" + std::string(key) + R"(","inputs":{"speeds":[)";
+  r.reserve(r.size() + 2 * items + 8);
+  for (size_t i = 0; i < items; ++i) r += i ? ",1" : "1";
+  return r + "]}}";
+}
+
+void long_list(benchmark::State& state, std::string_view key) {
+  model::force_builtin_model();
+  const size_t items = static_cast<size_t>(state.range(0));
+  const std::string request = long_list_request(key, items);
+  const size_t bytes = g_allocated_bytes.load();
+  timed(state, [&] { benchmark::DoNotOptimize(engine::compute_json(request)); });
+  count_bytes(state, bytes);
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * items));
+  state.counters["request_bytes"] = static_cast<double>(request.size());
+}
+
+void BM_ComputeLongList(benchmark::State& state) { long_list(state, "transport_time_and_space_mean_speed"); }
+BENCHMARK(BM_ComputeLongList)->RangeMultiplier(10)->Range(1000, 1000000)->Arg(8000000)->Unit(benchmark::kMillisecond);
+
+void BM_ComputeLongListUnknownKey(benchmark::State& state) { long_list(state, "transport_no_such_capability"); }
+BENCHMARK(BM_ComputeLongListUnknownKey)
+    ->RangeMultiplier(10)
+    ->Range(1000, 1000000)
+    ->Arg(8000000)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -20,6 +20,7 @@
 #include "engine/compute.h"
 #include "engine/last_solution.h"
 #include "engine/solve.h"
+#include "figures/entry.h"
 #include "json/json.h"
 #include "lib/builtin_model.h"
 #include "lib/entries.h"
@@ -312,6 +313,48 @@ TEST(ComputeJson, TenThousandInputs) {
   EXPECT_EQ(member_text(r1, "message"),
             R"("'x0' is not an input of transport_braking_distance. It takes: v (initial speed), a (deceleration (magnitude)).")");
   EXPECT_EQ(compute_json(braking(repeated + R"("a":"3.4 m/s^2")")), kWorkedResponse);
+}
+
+// A request of more values than the entry reads is checked to its end and
+// refused: for its key first when that names no capability, wherever the
+// key stands, else for its size; a fault of its JSON anywhere is still
+// named; and it has no figures.
+TEST(ComputeJson, RequestsBeyondTheBoundOfValues) {
+  const size_t n = engine::kMostRequestValues + 1;
+  std::string items = "1";
+  for (size_t i = 1; i < n; ++i) items += ",1";
+  const std::string list = R"({"speeds":[)" + items + "]}";
+  const std::string too_large = "\"the request holds more than " + std::to_string(engine::kMostRequestValues) +
+                                " values (numbers, texts, lists and their items in all), more than any capability "
+                                "takes: give fewer\"";
+  struct Case {
+    std::string request;
+    std::string message;
+  } cases[] = {
+      {R"({"key":"transport_time_and_space_mean_speed","inputs":)" + list + "}", too_large},
+      {R"({"inputs":)" + list + R"(,"key":"transport_time_and_space_mean_speed"})", too_large},
+      {R"({"key":"nope","inputs":)" + list + "}", R"("unknown capability 'nope'")"},
+      {R"({"inputs":)" + list + R"(,"target":"x","key":"nope"})", R"("unknown capability 'nope'")"},
+      {R"({"key":"transport_braking_distance","inputs":[)" + items + "]}", too_large},
+  };
+  for (const Case& c : cases) {
+    const std::string r = compute_json(c.request);
+    EXPECT_EQ(member_text(r, "outcome"), "\"INVALID_INPUT\"") << c.request.substr(0, 80);
+    EXPECT_EQ(member_text(r, "message"), c.message) << c.request.substr(0, 80);
+    EXPECT_EQ(figures::figures_json(c.request), "[]") << c.request.substr(0, 80);
+  }
+  // Its JSON is checked to the end all the same.
+  const std::string damaged = R"({"key":"nope","inputs":)" + list + ",}";
+  json::ParseError err;
+  ASSERT_FALSE(json::parse(damaged, &err).has_value());
+  EXPECT_EQ(compute_json(damaged),
+            R"({"outcome":"UNRECOGNIZED_FORMAT","message":"not a JSON request: )" + err.to_string() + "\"}");
+  // At the bound the request is read as any other.
+  std::string fits = "1";
+  for (size_t i = 1; i + 6 < engine::kMostRequestValues; ++i) fits += ",1";
+  const std::string r = compute_json(R"({"key":"transport_time_and_space_mean_speed","inputs":{"speeds":[)" + fits + "]}}");
+  EXPECT_NE(member_text(r, "message"), too_large) << r.substr(0, 300);
+  EXPECT_NE(member_text(r, "outcome"), "\"UNRECOGNIZED_FORMAT\"") << r.substr(0, 300);
 }
 
 // Damaged requests: whatever the bytes, the answer is one JSON object with

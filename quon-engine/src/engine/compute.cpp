@@ -3,6 +3,7 @@
 // it takes measured, and keeping the thread's last solution.
 #include "engine/compute.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdint>
@@ -149,6 +150,7 @@ class PlainRequestReader {
   // Room for a request's inputs at once: a capability takes a handful, and
   // only a request of unusually many grows the room.
   static constexpr size_t kFirstInputs = 16;
+  static constexpr size_t kMostPlainInputs = 1024;
 
   // A value without parts: its type and, for a text or a number, its text
   // as written (a text has no escapes, so that is its contents).
@@ -232,7 +234,9 @@ class PlainRequestReader {
       skip_ws();
       std::string_view name;
       Plain v;
-      if (!text(name) || !colon() || !plain(v)) return false;
+      // A request of very many inputs goes to the general reader, which
+      // reads only as many as it bounds.
+      if (out.size() == kMostPlainInputs || !text(name) || !colon() || !plain(v)) return false;
       add_input(out, name, v);
       skip_ws();
     } while (eat(','));
@@ -285,6 +289,20 @@ std::optional<std::string> key_fault(const RequestParts& parts, const model::Mod
          example + ".";
 }
 
+// The answer to a request that holds more values than are read: its key
+// is checked first, as the cheapest fault to find and the one to mend
+// first; a key that names a capability leaves the size to refuse.
+Solution request_too_large(const model::Model& model, const RequestParts& parts) {
+  const bool known = model.find_procedure(parts.key) != nullptr ||
+                     std::any_of(model.relations.begin(), model.relations.end(),
+                                 [&](const model::Relation& r) { return r.key == parts.key; });
+  if (parts.key_type == json::Type::String && !known) return solve(model, parts.key, {}, std::nullopt);
+  return Solution::failure(Outcome::InvalidInput,
+                           "the request holds more than " + std::to_string(kMostRequestValues) +
+                               " values (numbers, texts, lists and their items in all), more than any capability "
+                               "takes: give fewer");
+}
+
 }  // namespace
 
 std::string_view without_byte_order_mark(std::string_view text) {
@@ -306,22 +324,28 @@ std::string compute_json(const model::Model& model, std::string_view request_tex
   std::optional<RequestParts> parts = read_plain_request(request_text, std::move(spare_inputs));
   // The general reading's tree, which the parts then point into.
   std::optional<json::Value> request;
+  // A request past the bound of what is read: the refusal of its key when
+  // it names no capability, else of its size.
+  std::optional<Solution> too_large;
   if (!parts) {
     json::ParseError err;
-    request = json::parse(request_text, &err);
+    bool cut = false;
+    request = json::parse_bounded(request_text, &err, kMostRequestValues, cut);
     if (!request) return unrecognized("not a JSON request: " + err.to_string());
     if (!request->is_object()) return unrecognized(not_an_object(*request));
     if (std::optional<std::string> repeated = repeated_member(*request)) return unrecognized(std::move(*repeated));
     parts = request_parts(*request);
+    if (cut) too_large = request_too_large(model, *parts);
   }
 
   // The room of the lists of a solution this thread had before, so that
   // the solve fills them without asking the heap. Taken, as the inputs' are.
   thread_local SolutionRoom spare_lists;
   const uint64_t before = py::WorkBudget::count();
-  std::optional<std::string> no_key = key_fault(*parts, model);
-  Solution solution = no_key ? Solution::failure(Outcome::InvalidInput, std::move(*no_key))
-                             : solve(model, parts->key, parts->inputs, parts->target, std::move(spare_lists));
+  std::optional<std::string> no_key = too_large ? std::nullopt : key_fault(*parts, model);
+  Solution solution = too_large ? std::move(*too_large)
+                      : no_key  ? Solution::failure(Outcome::InvalidInput, std::move(*no_key))
+                                : solve(model, parts->key, parts->inputs, parts->target, std::move(spare_lists));
   const uint64_t work = py::WorkBudget::count() - before;
 
   std::string response = write_response(solution);

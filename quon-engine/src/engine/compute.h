@@ -9,6 +9,7 @@
 // (lib/entries.h).
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,6 +25,15 @@ namespace engine {
 // The solve request's text answered with the solve response's text.
 // Anything at all may be given; every answer is a response.
 std::string compute_json(const model::Model& model, std::string_view request_text);
+
+// The most JSON values a request is read with (every number, text, list,
+// object and member counts one). No capability takes near so many: the
+// reader's lists hold 2,000 numbers at most, a network 1,000 places. A
+// request of more is checked to its end in time that grows with its size,
+// builds no more than these, and is refused (for its key first, when that
+// names no capability); so reading one costs a bounded tree beside its
+// text, whatever its size.
+inline constexpr size_t kMostRequestValues = 200000;
 
 // The request's inputs: an object's members in order, or a list of
 // [name, value] pairs (an item that is not one gives the empty name and a

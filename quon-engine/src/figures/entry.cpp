@@ -52,8 +52,11 @@ std::string write_list(const std::vector<Figure>& list) {
 }
 
 std::string answer(const model::Model& model, std::string_view request_text, const Clock& clock) {
-  std::optional<json::Value> request = json::parse(engine::without_byte_order_mark(request_text), nullptr);
-  if (!request || engine::repeated_member(*request)) return "[]";
+  // A request the compute entry refuses for its size has no figures.
+  bool cut = false;
+  std::optional<json::Value> request =
+      json::parse_bounded(engine::without_byte_order_mark(request_text), nullptr, engine::kMostRequestValues, cut);
+  if (!request || cut || engine::repeated_member(*request)) return "[]";
   engine::NamedInputs inputs = engine::request_inputs(*request);
   // erase, not resize: resize would need a default input, which clang refuses.
   if (inputs.size() > kMaxInputs) inputs.erase(inputs.begin() + kMaxInputs, inputs.end());

@@ -197,7 +197,10 @@ int hex_value(char c) {
 // place rather than built and moved.
 class Reader {
  public:
-  explicit Reader(std::string_view text) : s_(text) {}
+  explicit Reader(std::string_view text, size_t max_values = SIZE_MAX) : s_(text), left_(max_values) {}
+
+  // Whether values were left unbuilt past the bound.
+  bool cut() const { return skipping_; }
 
   std::optional<Value> run(ParseError* err) {
     std::optional<Value> v;
@@ -234,6 +237,12 @@ class Reader {
   std::vector<Value> items_;
   std::vector<Member> members_;
   static constexpr size_t kFirstRoom = 16;
+  // The values still to be built; past them the rest of the text is only
+  // checked, with the same messages, into `scratch_` where a text must be
+  // decoded to be checked.
+  size_t left_;
+  bool skipping_ = false;
+  std::string scratch_;
 
   bool at_end() const { return pos_ >= s_.size(); }
   char peek() const { return s_[pos_]; }
@@ -287,17 +296,21 @@ class Reader {
     return out;
   }
 
-  // Reads one value into `out`; false after a fault.
+  // Reads one value into `out`; false after a fault. Past the bound `out`
+  // stays null.
   bool parse_value(int depth, Value& out) {
     if (at_end()) {
       fail("expected a JSON value, found the end of the text");
       return false;
     }
+    if (left_ == 0) skipping_ = true;
+    if (!skipping_) --left_;
     switch (peek()) {
       case '{': return parse_object(depth, out);
       case '[': return parse_array(depth, out);
       // `out` is a new null value: the others are made in it.
       case '"':
+        if (skipping_) return parse_string(scratch_);
         out.type_ = Type::String;
         return parse_string(out.text_);
       case 't': return parse_literal("true", Type::Bool, true, out);
@@ -316,6 +329,7 @@ class Reader {
       return false;
     }
     pos_ += word.size();
+    if (skipping_) return true;
     out.type_ = type;
     out.bool_ = b;
     return true;
@@ -331,6 +345,7 @@ class Reader {
       case NumberFault::NoFractionDigit: fail("expected a digit after the decimal point"); return false;
       case NumberFault::NoExponentDigit: fail("expected a digit in the exponent"); return false;
     }
+    if (skipping_) return true;
     out.type_ = Type::Number;
     out.text_.assign(s_.substr(start, pos_ - start));
     return true;
@@ -353,6 +368,7 @@ class Reader {
 
   // pos_ is on the opening quote.
   bool parse_string(std::string& out) {
+    out.clear();
     // Most strings have no escape: those are taken in one scan and one copy.
     std::string_view contents;
     if (plain_string(s_, pos_, contents)) {
@@ -487,9 +503,11 @@ class Reader {
         fail("trailing comma before ']'");
         return false;
       }
+      // An item begun before the bound is kept with what it holds.
+      const bool built = !skipping_ && left_ > 0;
       Value item;
       if (!parse_value(depth + 1, item)) return false;
-      items_.push_back(std::move(item));
+      if (built) items_.push_back(std::move(item));
       std::optional<bool> more = after_item(']');
       if (!more) return false;
       if (!*more) {
@@ -532,9 +550,18 @@ class Reader {
       }
       ++pos_;
       skip_ws();
+      // The outermost object's texts are kept past the bound: what a caller
+      // checks first (a request's "key") stays there to check.
+      const bool kept = skipping_ && depth == 0 && !at_end() && peek() == '"';
+      const bool built = !skipping_ && left_ > 0;
       Value val;
-      if (!parse_value(depth + 1, val)) return false;
-      members_.emplace_back(std::move(key), std::move(val));
+      if (kept) {
+        val.type_ = Type::String;
+        if (!parse_string(val.text_)) return false;
+      } else if (!parse_value(depth + 1, val)) {
+        return false;
+      }
+      if (built || kept) members_.emplace_back(std::move(key), std::move(val));
       std::optional<bool> more = after_item('}');
       if (!more) return false;
       if (!*more) {
@@ -585,6 +612,13 @@ size_t plain_string_end(std::string_view s, size_t i) {
 
 std::optional<Value> parse(std::string_view text, ParseError* err) {
   return Reader(text).run(err);
+}
+
+std::optional<Value> parse_bounded(std::string_view text, ParseError* err, size_t max_values, bool& cut) {
+  Reader reader(text, max_values);
+  std::optional<Value> v = reader.run(err);
+  cut = reader.cut();
+  return v;
 }
 
 // ---------------------------------------------------------------------------

@@ -77,6 +77,49 @@ TEST(JsonCorpus, RefusesEveryNFile) {
 // The i_ files leave the answer open; this reader's answers are fixed here:
 // every number is accepted (its text is kept), and anything that is not
 // valid UTF-8 or holds a lone surrogate is refused, as is a byte order mark.
+// Past its bound the reader only checks the text: every file of the corpus
+// is accepted or refused as by the full reading, with the same error, at
+// any bound; what it builds is the first values, in document order.
+TEST(JsonCorpus, ABoundedReadingChecksAsTheFullOne) {
+  std::vector<std::filesystem::path> files = corpus_files("y_");
+  for (const auto& p : corpus_files("n_")) files.push_back(p);
+  for (const auto& p : corpus_files("i_")) files.push_back(p);
+  ASSERT_GT(files.size(), 100u);
+  for (const auto& p : files) {
+    const std::string text = read_file(p);
+    json::ParseError full_err;
+    const std::optional<json::Value> full = json::parse(text, &full_err);
+    for (const size_t bound : {size_t{0}, size_t{1}, size_t{2}, size_t{5}, size_t{1000}}) {
+      json::ParseError err;
+      bool cut = false;
+      const std::optional<json::Value> v = json::parse_bounded(text, &err, bound, cut);
+      ASSERT_EQ(v.has_value(), full.has_value()) << p.filename() << " " << bound;
+      if (!v) {
+        EXPECT_EQ(err.to_string(), full_err.to_string()) << p.filename() << " " << bound;
+      } else if (!cut) {
+        EXPECT_EQ(*v, *full) << p.filename() << " " << bound;
+      }
+    }
+  }
+}
+
+TEST(JsonReader, BoundedReadingBuildsTheFirstValuesAndTheOutermostTexts) {
+  bool cut = false;
+  std::optional<json::Value> v =
+      json::parse_bounded(R"({"a":[1,2,3,4],"k":"x","b":{"c":[5]},"t":"y","n":7})", nullptr, 4, cut);
+  ASSERT_TRUE(v.has_value());
+  EXPECT_TRUE(cut);
+  // The object, "a", its 1 and 2; then only the outermost texts.
+  EXPECT_EQ(json::write(*v), R"({"a":[1,2],"k":"x","t":"y"})");
+  v = json::parse_bounded(R"({"a":[1,2]})", nullptr, 4, cut);
+  EXPECT_FALSE(cut);
+  EXPECT_EQ(json::write(*v), R"({"a":[1,2]})");
+  // A container keeps its type, past the bound too.
+  v = json::parse_bounded(R"([1,2,3])", nullptr, 0, cut);
+  EXPECT_TRUE(cut);
+  EXPECT_EQ(json::write(*v), "[]");
+}
+
 TEST(JsonCorpus, AnswersEveryIFileAsDecided) {
   auto files = corpus_files("i_");
   ASSERT_GT(files.size(), 10u);
