@@ -5,7 +5,8 @@
 # up), prints the probe's lines, and sets `status` to 1 when the probe fails
 # or a file appeared there: the program writes no files.
 #   probe_run WHAT LOG SCREEN PROBE-ARGS... -- PROGRAM-ARGS...
-# (the program's own arguments, without the program).
+# (the program's own arguments, without the program). Without --runs among
+# the probe's arguments, the frames go to LOG's name with .runs for .txt.
 # SCREEN is the Xvfb screen's size, WIDTHxHEIGHT; the window opens at its
 # top left.
 
@@ -18,12 +19,17 @@ status=0
 probe_run() {
   local what="$1" log="$2" screen="$3"
   shift 3
-  local args=()
+  local args=() recorded=0
   while [ "$1" != "--" ]; do
+    [ "$1" = --runs ] && recorded=1
     args+=("$1")
     shift
   done
   shift
+  # The program reports every frame it draws, so that a click waits for the
+  # frame drawn with the pointer there: a text box shows no hover colour to
+  # wait for, and a wait for one would only end at its time limit.
+  [ "$recorded" -eq 1 ] || args+=(--runs "${log%.txt}.runs")
   local work
   work="$(mktemp -d)"
   env -u XDG_CACHE_HOME -u XDG_CONFIG_HOME -u XDG_DATA_HOME HOME="$work" \
