@@ -374,7 +374,12 @@ std::string pad(const FormatSpec& spec, std::string_view sign, std::string_view 
   const size_t m = static_cast<size_t>(width) - len;
   std::string fill;
   text::append_utf8(fill, spec.fill);
+  // A width runs to a million characters: a one-byte fill goes in at once.
   auto fills = [&](size_t k) {
+    if (fill.size() == 1) {
+      out.append(k, fill[0]);
+      return;
+    }
     for (size_t i = 0; i < k; ++i) out += fill;
   };
   out.reserve(sign.size() + prefix.size() + body.size() + m * fill.size());
