@@ -1,7 +1,9 @@
 // The steps of the program's start that run before its first frame, apart
 // from the window system and the GPU:
-// - build_fonts: the font thread's work, every family baked into a new atlas
-//   (the glyphs' table of code points is built once per process, before);
+// - build_fonts: the font thread's work, the fonts the home page draws (built
+//   before the first frame) or every family (after it, from the user's first
+//   action), baked into a new atlas (the glyphs' table of code points is
+//   built once per process, before);
 // - parse_models_index: the built-in models index read into its records
 //   (the product title needs it before the window opens);
 // - create_app: the app creator in a toolkit context whose fonts are built;
@@ -23,16 +25,21 @@ namespace {
 void no_repaint() {}
 
 void build_fonts(benchmark::State& state) {
+  const auto set = static_cast<app::FontSet>(state.range(0));
   (void)app::glyph_ranges();
   for (auto _ : state) {
     ImFontAtlas atlas;
-    app::build_fonts(atlas);
+    app::build_fonts(atlas, set);
     benchmark::DoNotOptimize(atlas.TexHeight);
     state.counters["atlas_height"] = atlas.TexHeight;
     state.counters["fonts"] = atlas.Fonts.Size;
   }
+  state.SetLabel(set == app::FontSet::HomePage ? "home page's fonts" : "whole set");
 }
-BENCHMARK(build_fonts)->Unit(benchmark::kMillisecond);
+BENCHMARK(build_fonts)
+    ->Arg(static_cast<int>(app::FontSet::HomePage))
+    ->Arg(static_cast<int>(app::FontSet::All))
+    ->Unit(benchmark::kMillisecond);
 
 void parse_models_index(benchmark::State& state) {
   const std::string_view text(data::builtin_index_json(), data::builtin_index_size());

@@ -33,6 +33,7 @@ int run(const std::vector<std::string>& args) {
   }
   app::WindowOptions options = app::window_options();
   app::StartOptions start = std::move(line.options);
+  options.opens_on_home_page = !start.ask && !start.open;
   std::optional<std::string> error =
       app::run_window(std::move(options), [start]() { return app::create_app(start); });
   if (error) {

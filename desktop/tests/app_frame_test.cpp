@@ -95,6 +95,52 @@ TEST(AppCreate, ThemeOption) {
   rebuild_fonts();
 }
 
+// What a frame drew, apart from where in the atlas its glyphs were taken
+// from: every vertex's place and colour, list by list.
+std::vector<float> drawn_shapes() {
+  std::vector<float> out;
+  const ImDrawData* data = ImGui::GetDrawData();
+  for (int n = 0; n < data->CmdListsCount; ++n) {
+    for (const ImDrawVert& v : data->CmdLists[n]->VtxBuffer) {
+      out.insert(out.end(), {v.pos.x, v.pos.y, static_cast<float>(v.col)});
+    }
+  }
+  return out;
+}
+
+// The window builds the home page's fonts before its first frame and the
+// rest after it: the home page, in either theme, asks for no font beyond
+// its own and draws from them what it draws from the whole set, while a
+// capability page asks for more.
+TEST(AppCreate, TheHomePageDrawsFromItsOwnFonts) {
+  ImFontAtlas home;
+  app::build_fonts(home, app::FontSet::HomePage);
+  home.SetTexID(reinterpret_cast<ImTextureID>(intptr_t{2}));
+  EXPECT_LT(home.Fonts.Size, apptest::shared_atlas()->Fonts.Size);
+  for (const char* theme : {"dark", "light"}) {
+    SCOPED_TRACE(theme);
+    app::StartOptions options;
+    options.theme = theme;
+    std::vector<float> drawn[2];
+    for (int whole = 0; whole < 2; ++whole) {
+      Gui gui(1320.0f, 860.0f, whole ? nullptr : &home);
+      auto a = app::create_app(options);
+      a->repaint = &no_repaint;
+      (void)app::take_missing_font();
+      run(gui, *a, 3);
+      EXPECT_FALSE(app::take_missing_font()) << (whole ? "whole set" : "home page's fonts");
+      drawn[whole] = drawn_shapes();
+      if (!whole) {
+        a->page = capability("transport_braking_distance");
+        run(gui, *a, 2);
+        EXPECT_TRUE(app::take_missing_font());
+      }
+    }
+    EXPECT_FALSE(drawn[0].empty());
+    EXPECT_TRUE(drawn[0] == drawn[1]);
+  }
+}
+
 TEST(AppCreate, OpenAndAskOptions) {
   struct Case {
     std::optional<std::string> open, ask;

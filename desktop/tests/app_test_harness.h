@@ -53,9 +53,8 @@ inline ImFontAtlas* shared_atlas() {
 
 class Gui {
  public:
-  explicit Gui(float width = 1320.0f, float height = 860.0f) {
-    ImFontAtlas* atlas = shared_atlas();
-    ctx_ = ImGui::CreateContext(atlas);
+  explicit Gui(float width = 1320.0f, float height = 860.0f, ImFontAtlas* atlas = nullptr) {
+    ctx_ = ImGui::CreateContext(atlas ? atlas : shared_atlas());
     ImGui::SetCurrentContext(ctx_);
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr;

@@ -102,23 +102,6 @@ void about(AppState& app, const Palette& palette) {
   app.about_open = open;
 }
 
-// True when the pointer moved, a button or the wheel was used or a key or
-// character came in during this frame.
-bool user_acted() {
-  const ImGuiIO& io = ImGui::GetIO();
-  if (io.MouseDelta.x != 0.0f || io.MouseDelta.y != 0.0f || io.MouseWheel != 0.0f || io.MouseWheelH != 0.0f ||
-      io.InputQueueCharacters.Size > 0) {
-    return true;
-  }
-  for (bool down : io.MouseDown) {
-    if (down) return true;
-  }
-  for (bool down : io.KeysDown) {
-    if (down) return true;
-  }
-  return false;
-}
-
 // The figures' renderer is made ready in the background the first time the
 // user does anything in the window: by the time a page computes, its first
 // figures come as quickly as later ones, while a window that only shows its
@@ -139,6 +122,21 @@ void warm_renderer_on_first_input() {
 }
 
 }  // namespace
+
+bool user_acted() {
+  const ImGuiIO& io = ImGui::GetIO();
+  if (io.MouseDelta.x != 0.0f || io.MouseDelta.y != 0.0f || io.MouseWheel != 0.0f || io.MouseWheelH != 0.0f ||
+      io.InputQueueCharacters.Size > 0) {
+    return true;
+  }
+  for (bool down : io.MouseDown) {
+    if (down) return true;
+  }
+  for (bool down : io.KeysDown) {
+    if (down) return true;
+  }
+  return false;
+}
 
 bool take_key_presses(int key) {
   if (key < 0 || key >= IM_ARRAYSIZE(ImGuiIO::KeysDown)) return false;

@@ -18,6 +18,10 @@ void handle_keys(AppState& app);
 // later in the frame do not see it. The key stays down for later frames.
 bool take_key_presses(int key);
 
+// True when the pointer moved, a button or the wheel was used or a key or
+// character came in during the current frame.
+bool user_acted();
+
 // Side panel width limits.
 inline constexpr float kSidePanelMinWidth = 250.0f;
 inline constexpr float kSidePanelMaxWidth = 560.0f;

@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <span>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "app/embedded_fonts.h"
@@ -105,6 +107,19 @@ constexpr float kProportionalSizes[] = {12.0f, 13.5f, 14.0f, 14.5f, 16.0f, 20.0f
 constexpr float kMonospaceSizes[] = {14.0f, 17.0f};
 constexpr float kBoldSizes[] = {11.5f, 14.5f, 15.0f, 17.0f, 19.0f, 22.0f, 24.0f, 26.0f};
 constexpr float kMathSizes[] = {15.5f, 21.0f, 29.0f};
+
+struct FamilySize {
+  FontFamily family;
+  float size;
+};
+
+// Besides body text (the toolkit's default font): what the home page draws
+// in either theme, each a size of the table above. The side panel's
+// captions and entries, the cards' names, notes and counts, the headings.
+constexpr FamilySize kHomePageFonts[] = {
+    {FontFamily::Proportional, 12.0f}, {FontFamily::Proportional, 13.5f}, {FontFamily::Bold, 11.5f},
+    {FontFamily::Bold, 15.0f},         {FontFamily::Bold, 19.0f},         {FontFamily::Bold, 26.0f},
+};
 
 constexpr const char* kFamilyTags[kFontFamilyCount] = {"proportional", "monospace", "bold",
                                                        "math", "math-it", "math-bf"};
@@ -210,9 +225,27 @@ struct BakedFont {
 struct FontTable {
   const ImFontAtlas* atlas = nullptr;
   int count = -1;
+  bool partial = false;  // fewer fonts than the whole set
   std::vector<BakedFont> fonts;
 };
 FontTable g_table;
+bool g_missing_font = false;  // UI thread
+
+size_t whole_set_size() {
+  size_t n = 0;
+  for (int i = 0; i < kFontFamilyCount; ++i) n += baked_sizes(static_cast<FontFamily>(i)).size();
+  return n;
+}
+
+// The size the whole set serves `size` from: the smallest baked size at
+// least as large, else the largest.
+float baked_size_for(FontFamily family, float size) {
+  const std::span<const float> sizes = baked_sizes(family);
+  for (float s : sizes) {
+    if (s >= size - 0.01f) return s;
+  }
+  return sizes.empty() ? 0.0f : sizes.back();
+}
 
 const FontTable& font_table() {
   ImFontAtlas* atlas = ImGui::GetIO().Fonts;
@@ -231,6 +264,7 @@ const FontTable& font_table() {
       }
     }
   }
+  g_table.partial = g_table.fonts.size() < whole_set_size();
   return g_table;
 }
 
@@ -310,7 +344,7 @@ TextStyleSpec text_style(TextStyle style) {
 
 namespace {
 
-void add_fonts(ImFontAtlas& atlas) {
+void add_fonts(ImFontAtlas& atlas, FontSet set) {
   atlas.Clear();
   atlas.FontBuilderIO = ImGuiFreeType::GetBuilderForFreeType();
   atlas.FontBuilderFlags = ImGuiFreeTypeBuilderFlags_LightHinting;
@@ -322,6 +356,10 @@ void add_fonts(ImFontAtlas& atlas) {
   atlas.TexDesiredWidth = 1024;
   // Body text first: it is the toolkit's default font.
   add_family(atlas, FontFamily::Proportional, text_style(TextStyle::Body).size);
+  if (set == FontSet::HomePage) {
+    for (const FamilySize& f : kHomePageFonts) add_family(atlas, f.family, f.size);
+    return;
+  }
   for (int i = 0; i < kFontFamilyCount; ++i) {
     auto family = static_cast<FontFamily>(i);
     for (float size : baked_sizes(family)) {
@@ -339,8 +377,8 @@ bool holds_built_fonts(const ImFontAtlas& atlas) {
 
 }  // namespace
 
-void build_fonts(ImFontAtlas& atlas) {
-  add_fonts(atlas);
+void build_fonts(ImFontAtlas& atlas, FontSet set) {
+  add_fonts(atlas, set);
   unsigned char* pixels = nullptr;
   int width = 0, height = 0;
   // The window keeps the coverage as an alpha texture (gl_draw.h): no RGBA
@@ -351,7 +389,7 @@ void build_fonts(ImFontAtlas& atlas) {
 void install_fonts() {
   ImGuiIO& io = ImGui::GetIO();
   ImFontAtlas& atlas = *io.Fonts;
-  if (!holds_built_fonts(atlas)) add_fonts(atlas);
+  if (!holds_built_fonts(atlas)) add_fonts(atlas, FontSet::All);
   io.FontDefault = atlas.Fonts.Size > 0 ? atlas.Fonts[0] : nullptr;
   g_table = FontTable{};
 }
@@ -373,8 +411,14 @@ ImFont* font(FontFamily family, float size) {
       largest_size = f.size;
     }
   }
-  return best ? best : largest;
+  ImFont* chosen = best ? best : largest;
+  if (table.partial && (chosen == nullptr || (best ? best_size : largest_size) != baked_size_for(family, size))) {
+    g_missing_font = true;
+  }
+  return chosen;
 }
+
+bool take_missing_font() { return std::exchange(g_missing_font, false); }
 
 ImFont* font(TextStyle style) {
   TextStyleSpec spec = text_style(style);

@@ -106,13 +106,24 @@ inline constexpr float kInteractHeight = 26.0f;
 // Adds the six faces and the families, at every baked size, to the current
 // ImGui context's font atlas (which is cleared first) and makes body text the
 // default font. The atlas is built by the renderer (or by a test). An atlas
-// that build_fonts already filled is kept as it is.
+// that build_fonts already filled, with either set, is kept as it is.
 void install_fonts();
 
-// Adds the same fonts to an atlas that no context uses yet and builds its
-// pixels: the longest part of the start, done on a thread of its own while
-// the window opens.
-void build_fonts(ImFontAtlas& atlas);
+// Which fonts an atlas bakes: those the home page draws in either theme
+// (each at the size it is drawn at, so it looks as it does from the whole
+// set), or every family at every baked size.
+enum class FontSet { HomePage, All };
+
+// Adds the fonts of that set to an atlas that no context uses yet and builds
+// its pixels: the longest part of the start, done on a thread of its own
+// while the window opens. The home page's fonts are 7 of the 25 and take
+// about a third of the whole set's time.
+void build_fonts(ImFontAtlas& atlas, FontSet set = FontSet::All);
+
+// Whether, since the last call, a font was asked for that the atlas in use
+// does not bake though the whole set does (a page beyond the home page drawn
+// from the home page's atlas): that frame was drawn with a stand-in.
+bool take_missing_font();
 
 // Switches the current ImGui context to the light or dark visuals: the whole
 // style is rebuilt from the toolkit's base style of that theme, so switching

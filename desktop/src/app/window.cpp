@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <chrono>
 #include <future>
 #include <memory>
 #include <mutex>
@@ -26,6 +27,7 @@
 
 #include "app/drawn_text.h"
 #include "app/embedded_fonts.h"
+#include "app/frame.h"
 #include "app/gl_draw.h"
 #include "app/texture.h"
 #include "app/theme.h"
@@ -172,6 +174,112 @@ void install_input_callbacks(GLFWwindow* window) {
   });
 }
 
+// The font atlas's pixels live on in its texture and need not stay; the
+// build's scratch went too, much of it in the font thread's own heap: the
+// free pages go back to the system.
+void release_font_pixels(ImFontAtlas& atlas) {
+  atlas.ClearTexData();
+  release_embedded_face_pages();
+  malloc_trim(0);
+}
+
+// The window's fonts: those of the first page, built on a thread while the
+// window opens, and when that page is the home page the whole set, built on
+// another thread from the user's first action on, as the reader's and the
+// figures' warm-ups are: a window that only shows its home page never builds
+// them. The whole set takes the home page's place between two frames when it
+// is ready, or at once, waited for (or built then), when a frame asks for a
+// font the home page's atlas lacks: that frame is drawn again and never
+// shown.
+class WindowFonts {
+ public:
+  explicit WindowFonts(bool home_page_first)
+      : first_set_(home_page_first ? FontSet::HomePage : FontSet::All), in_use_(std::make_unique<ImFontAtlas>()) {
+    try {
+      first_ = std::async(std::launch::async, [atlas = in_use_.get(), set = first_set_] { build_fonts(*atlas, set); });
+    } catch (const std::system_error&) {
+      first_set_ = FontSet::All;  // the app installs them and the renderer builds them
+    }
+  }
+  // The threads go before the atlases they build.
+  ~WindowFonts() {
+    if (first_.valid()) first_.wait();
+    if (rest_.valid()) rest_.wait();
+  }
+  WindowFonts(const WindowFonts&) = delete;
+  WindowFonts& operator=(const WindowFonts&) = delete;
+
+  ImFontAtlas* atlas() { return in_use_.get(); }
+
+  // Before the context is made: the first page's fonts, built.
+  void wait_for_first() {
+    if (!first_.valid()) return;
+    try {
+      first_.get();
+    } catch (...) {
+      in_use_->Clear();  // built again the ordinary way, the whole set
+      first_set_ = FontSet::All;
+    }
+  }
+
+  // The rest begins, unless the first page had all.
+  void start_whole_set() {
+    if (first_set_ == FontSet::All || rest_atlas_) return;
+    rest_atlas_ = std::make_unique<ImFontAtlas>();
+    try {
+      rest_ = std::async(std::launch::async, [atlas = rest_atlas_.get()] {
+        build_fonts(*atlas, FontSet::All);
+        request_repaint();
+      });
+    } catch (const std::system_error&) {
+      // Built on the UI thread when a page first needs it.
+    }
+  }
+
+  // Between frames: the whole set goes in if it is ready, or, with `wait`,
+  // once it is. False when nothing changed.
+  bool take_whole_set(bool wait) {
+    if (first_set_ == FontSet::All) return false;
+    const bool ready = rest_.valid() && rest_.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    if (!wait && !ready) return false;
+    if (!rest_atlas_) rest_atlas_ = std::make_unique<ImFontAtlas>();
+    if (rest_.valid()) {
+      try {
+        rest_.get();
+      } catch (...) {
+        rest_atlas_->Clear();
+      }
+    }
+    if (!rest_atlas_->IsBuilt()) {
+      try {
+        build_fonts(*rest_atlas_, FontSet::All);
+      } catch (...) {
+        first_set_ = FontSet::All;  // stand-ins it is: nothing more to try
+        rest_atlas_.reset();
+        return false;
+      }
+    }
+    ImGuiIO& io = ImGui::GetIO();
+    if (!upload_font_texture(*rest_atlas_)) {
+      first_set_ = FontSet::All;
+      rest_atlas_.reset();
+      return false;
+    }
+    delete_font_texture(*in_use_);
+    io.Fonts = rest_atlas_.get();
+    install_fonts();
+    in_use_ = std::move(rest_atlas_);
+    first_set_ = FontSet::All;
+    release_font_pixels(*in_use_);
+    return true;
+  }
+
+ private:
+  FontSet first_set_;
+  std::unique_ptr<ImFontAtlas> in_use_, rest_atlas_;
+  std::future<void> first_, rest_;
+};
+
 }  // namespace
 
 void request_repaint() {
@@ -194,15 +302,8 @@ std::optional<std::string> run_window(WindowOptions options, const AppCreator& c
   setenv("__GL_SHADER_DISK_CACHE", "0", 0);
 
   // The fonts are the longest part of the start: they are built on a thread
-  // of their own while the window opens. Declared before the future, the
-  // atlas outlives the thread on every return. Without the thread, the app
-  // installs them into the empty atlas and the renderer builds it.
-  auto fonts = std::make_unique<ImFontAtlas>();
-  std::future<void> fonts_built;
-  try {
-    fonts_built = std::async(std::launch::async, [atlas = fonts.get()] { build_fonts(*atlas); });
-  } catch (const std::system_error&) {
-  }
+  // of their own while the window opens.
+  WindowFonts fonts(options.opens_on_home_page);
 
   g_glfw_error.clear();
   glfwSetErrorCallback(&on_glfw_error);
@@ -230,15 +331,9 @@ std::optional<std::string> run_window(WindowOptions options, const AppCreator& c
   }
   glfwSwapInterval(1);
 
-  if (fonts_built.valid()) {
-    try {
-      fonts_built.get();
-    } catch (...) {
-      fonts->Clear();  // built again the ordinary way
-    }
-  }
+  fonts.wait_for_first();
   IMGUI_CHECKVERSION();
-  ImGui::CreateContext(fonts.get());
+  ImGui::CreateContext(fonts.atlas());
   ImGuiIO& io = ImGui::GetIO();
   io.IniFilename = nullptr;  // the program writes no files
   io.LogFilename = nullptr;
@@ -274,11 +369,21 @@ std::optional<std::string> run_window(WindowOptions options, const AppCreator& c
     }
     g_repaint_at = -1.0;
 
-    ImGui_ImplGlfw_NewFrame();
-    ImGui::NewFrame();
-    if (handler) handler->update();
-    if (scroll_pending()) frames_left = std::max(frames_left, 2);
-    ImGui::Render();
+    fonts.take_whole_set(false);
+    auto lay_out = [&] {
+      ImGui_ImplGlfw_NewFrame();
+      // A frame drawn again at once can come within the clock's resolution.
+      io.DeltaTime = std::max(io.DeltaTime, 1e-4f);
+      ImGui::NewFrame();
+      if (handler) handler->update();
+      if (scroll_pending()) frames_left = std::max(frames_left, 2);
+      ImGui::Render();
+    };
+    lay_out();
+    if (take_missing_font() && fonts.take_whole_set(true)) {
+      lay_out();
+      (void)take_missing_font();
+    }
     int fb_w = 0, fb_h = 0;
     glfwGetFramebufferSize(window, &fb_w, &fb_h);
     glViewport(0, 0, fb_w, fb_h);
@@ -292,13 +397,10 @@ std::optional<std::string> run_window(WindowOptions options, const AppCreator& c
     --frames_left;
 
     if (!atlas_released) {
-      // The font atlas lives on in its texture; its pixels need not stay.
-      io.Fonts->ClearTexData();
-      release_embedded_face_pages();
-      // The pixels and the font build's scratch were freed, much of it in
-      // the font thread's own heap: hand the free pages back to the system.
-      malloc_trim(0);
+      release_font_pixels(*io.Fonts);
       atlas_released = true;
+    } else if (user_acted()) {
+      fonts.start_whole_set();
     }
   }
 

@@ -32,6 +32,9 @@ struct WindowOptions {
   int min_width = 760;
   int min_height = 520;
   std::optional<IconImage> icon;
+  // The first page is the home page: its fonts are built before the first
+  // frame and the rest after it.
+  bool opens_on_home_page = false;
 };
 
 // What the windowing layer drives: one update per frame on the UI thread.
