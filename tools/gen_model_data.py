@@ -508,9 +508,14 @@ def check_words(path, words):
     word each is a form of, the words kept as written, the words of asking,
     the words that deny, turn a question around or state a limit, and the
     words that say an input's usual value is meant."""
-    optional = {"negation", "negation_after", "turns", "limits", "defaults"}
+    optional = {"negation", "negation_after", "turns", "limits", "defaults", "context"}
     if not {"forms", "kept", "asking"} <= set(words) <= {"forms", "kept", "asking"} | optional:
-        fail(path, "words holds forms, kept and asking, and may hold negation, negation_after, turns, limits and defaults")
+        fail(path, "words holds forms, kept and asking, and may hold negation, negation_after, turns, limits, "
+                   "defaults and context")
+    context = words.get("context", {})
+    if not (isinstance(context, dict) and set(context) <= {"months", "halves", "hours", "ids", "abbreviated", "roads", "years"}
+            and all(isinstance(v, list) and all(isinstance(x, str) and x for x in v) for v in context.values())):
+        fail(path, "words context maps months, halves, hours, ids, abbreviated, roads and years to lists of texts")
     forms = words["forms"]
     if not (isinstance(forms, dict) and all(isinstance(k, str) and k and isinstance(v, str) and v
                                             for k, v in forms.items())):

@@ -92,8 +92,6 @@ TEST(AskNegation, WhatTheReaderCannotPlaceStaysANote) {
   const Open cases[] = {
       // A value said in words, denied: the grade is unknown, not zero.
       {"Stopping distance for 80 km/h on a road that is not level, deceleration 3.4 m/s^2, PRT 2.5 s", "not"},
-      // Words of no capability of the model.
-      {"What is the braking distance from 100 km/h at 3.4 m/s^2, not counting the snow chains?", "not"},
       // The capability's own result or name, denied.
       {"What is the braking distance, not the time, from 100 km/h at 3.4 m/s^2?", "not"},
       {"I can't find the braking distance from 100 km/h at 3.4 m/s^2", "cant"},
@@ -105,6 +103,21 @@ TEST(AskNegation, WhatTheReaderCannotPlaceStaysANote) {
     EXPECT_NE(member(a, "outcome"), "SOLVED") << c.question;
     EXPECT_NE(member(a, "message").find(std::string("the word '") + c.word + "' changes the meaning"), std::string::npos)
         << c.question << "\n" << json::write(a);
+  }
+}
+
+TEST(AskNegation, ADenialOfWhatTheCapabilityDoesNotTakeIsPassedOver) {
+  const char* questions[] = {
+      "What is the braking distance from 100 km/h at 3.4 m/s^2, not counting the snow chains?",
+      "A car at 100 km/h brakes at 7 m/s^2 on the bypass, even though the driver says he doesn't remember the weather. "
+      "Braking distance?",
+      "Braking distance from 100 km/h at 3.4 m/s^2; I don't trust the skid marks the police measured.",
+      "How far does a lorry at 80 km/h need to stop when braking at 4 m/s^2, without holding up the traffic behind?",
+  };
+  for (const char* q : questions) {
+    const json::Value a = ask::ask(q);
+    EXPECT_EQ(member(a, "capability"), "transport_braking_distance") << q;
+    EXPECT_EQ(member(a, "outcome"), "SOLVED") << q << "\n" << json::write(a);
   }
 }
 

@@ -244,6 +244,13 @@ TEST(AskValues, TwoValuesOfOneKindArePlacedByTheirRoles) {
        "safe_following_gap", R"({"v":"70 km/h","t_r":"1.5 s","a_l":"3.92266 m/s^2","a_f":"7.3549875 m/s^2"})"},
       {"Safe following gap at 90 km/h: the follower reacts in 1 s and brakes at 5 m/s^2, the leader at 7 m/s^2",
        "safe_following_gap", R"({"v":"90 km/h","t_r":"1 s","a_l":"7 m/s^2","a_f":"5 m/s^2"})"},
+      // a role word of the value's clause goes before a noun given a role
+      {"Two vans in a line at 90 km/h: the front one brakes at 7 m/s^2, the one behind takes 1.2 s to react and can only "
+       "brake at 5 m/s^2. Safe following gap?",
+       "safe_following_gap", R"({"v":"90 km/h","t_r":"1.2 s","a_l":"7 m/s^2","a_f":"5 m/s^2"})"},
+      {"Two trucks at 80 km/h; the rear truck needs 1.5 s to react and brakes at 4 m/s^2, while the lead truck stops at 6 "
+       "m/s^2. What gap should they keep?",
+       "safe_following_gap", R"({"v":"80 km/h","t_r":"1.5 s","a_l":"6 m/s^2","a_f":"4 m/s^2"})"},
       // one said, the other vehicle's by elimination
       {"Safe following gap at 80 km/h: the lead car brakes at 7.5 m/s^2 and the other car at 5.5 m/s^2, reaction 1 s",
        "safe_following_gap", R"({"v":"80 km/h","t_r":"1 s","a_l":"7.5 m/s^2","a_f":"5.5 m/s^2"})"},
@@ -276,6 +283,34 @@ TEST(AskValues, TwoValuesOfOneKindArePlacedByTheirRoles) {
   // Words that do not give each value its own role leave both to the writer.
   expect_asked("Safe following gap at 80 km/h, decelerations 6 m/s^2 and 8 m/s^2, reaction time 1 s");
   expect_asked("Safe following gap at 80 km/h: the truck brakes at 0.5 g and the car at 0.8 g, reaction time 1 s");
+}
+
+TEST(AskValues, NumbersOfTheSettingAreLeftOut) {
+  const Case cases[] = {
+      // times of day
+      {"At 0645 hrs a van doing 90 km/h braked at 6 m/s^2. What was its braking distance?", "braking_distance",
+       R"({"v":"90 km/h","a":"6 m/s^2"})"},
+      {"Around 2:15 pm on the ring road a car at 60 km/h braked at 5 m/s^2; how far did it take to stop while braking?",
+       "braking_distance", R"({"v":"60 km/h","a":"5 m/s^2"})"},
+      // dates and years
+      {"The crash on 14 March 2023 involved a car at 80 km/h braking at 7 m/s^2. Braking distance?", "braking_distance",
+       R"({"v":"80 km/h","a":"7 m/s^2"})"},
+      // reference, fleet and job numbers
+      {"Incident report ref. 2231: a coach at 70 km/h decelerates at 4 m/s^2. What is the braking distance?",
+       "braking_distance", R"({"v":"70 km/h","a":"4 m/s^2"})"},
+      {"Job 17/342, 9 am: a bus at 40 km/h braking at 3 m/s^2, how far does it go while braking?", "braking_distance",
+       R"({"v":"40 km/h","a":"3 m/s^2"})"},
+      // roads, exits and mile markers
+      {"Fleet no. 46 was travelling at 50 mph and braked at 5 m/s^2 near exit 12 on I-94; what is its braking distance?",
+       "braking_distance", R"({"v":"50 mph","a":"5 m/s^2"})"},
+      {"Near milepost 118.4 on SR 9, a truck at 65 mph braked at 4.5 m/s^2. Find the braking distance.",
+       "braking_distance", R"({"v":"65 mph","a":"4.5 m/s^2"})"},
+  };
+  for (const Case& c : cases) expect_solved(c);
+  // A duration written in hours is a value, not a time of day.
+  const json::Value closure =
+      ask::ask("Lane closure for 2 hr: arrivals 2,000 veh/h, capacity 3,600 veh/h, reduced to 1,500 veh/h. Queue duration?");
+  EXPECT_NE(member(*closure.find("inputs"), "t_r"), "<absent>") << json::write(closure);
 }
 
 TEST(AskValues, RangesAndChangesGiveTheValueBeforeAndAfter) {

@@ -173,13 +173,9 @@ Verdict judge(ReadingState& s, const std::vector<Word>& object) {
   for (std::string& w : text_words(p.name)) names.insert(std::move(w));
   if (s.vocabulary != nullptr) names.insert(s.vocabulary->names.begin(), s.vocabulary->names.end());
   if (all_in(meant, names)) return {Denial::Unread};
-  // Words of the model that this capability does not take: the question
-  // leaves out what the capability leaves out ("no reaction time" of a
-  // braking distance).
-  const bool known = std::all_of(meant.begin(), meant.end(), [&](const Word* w) {
-    return s.index.word_weights.contains(w->normal) || s.index.field_words.calling.contains(w->normal);
-  });
-  if (!known) return {Denial::Unread};
+  // Words this capability does not take: the question leaves out what the
+  // capability leaves out ("no reaction time" of a braking distance), or
+  // denies something of its setting ("I don't trust the drawing").
   mark();
   return {};
 }

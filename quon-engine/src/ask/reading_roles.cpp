@@ -64,6 +64,14 @@ std::unordered_map<std::string, Role> noun_roles(const ReadingState& s, const Ro
       }
     }
   }
+  // A noun a role word qualifies ("the front one") has that role too: where
+  // a verb gave it the other one, it names neither.
+  for (size_t k = 0; k + 1 < t.size(); ++k) {
+    const std::string w = lower_word(t[k]);
+    const bool first = rule.first_words.contains(w), second = rule.second_words.contains(w);
+    const auto it = first != second && content_word(t[k + 1]) ? out.find(lower_word(t[k + 1])) : out.end();
+    if (it != out.end() && it->second != (first ? kFirst : kSecond)) it->second = kBoth;
+  }
   return out;
 }
 
@@ -78,7 +86,9 @@ Role role_of(const ReadingState& s, size_t p, size_t unit_tokens, const RoleRule
     const std::string x = lower_word(w);
     const bool first = rule.first_words.contains(x), second = rule.second_words.contains(x);
     if (first != second) return first ? kFirst : kSecond;
-    if (const auto it = nouns.find(x); it != nouns.end()) return it->second;
+    // A noun given both roles ("the front one ... the one behind") names
+    // neither.
+    if (const auto it = nouns.find(x); it != nouns.end() && it->second != kBoth) return it->second;
     return kNone;
   };
   auto clause_end = [&](const QuestionToken& w) {

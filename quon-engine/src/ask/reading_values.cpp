@@ -717,7 +717,12 @@ std::optional<units::Unit> meaning_unit(const std::string& meaning) {
 }
 
 ReadingState::ReadingState(const ReaderIndex& ix, const model::Model& m, const model::Procedure& p, const Tokens& t)
-    : index(ix), model(m), procedure(p), tokens(t), used(t.size(), false), in_unit(unit_token_flags(t)) {
+    : index(ix),
+      model(m),
+      procedure(p),
+      tokens(t),
+      used(context_numbers(t, ix.field_words.context)),
+      in_unit(unit_token_flags(t)) {
   reading.key = p.key;
   for (const std::string& w : ask::question_words(t)) question_words.insert(normalize_word(w));
   w0 = std::log(1.0f + static_cast<float>(ix.entries.size()) / 15.0f);

@@ -142,6 +142,19 @@ Vocabulary build_vocabulary(const model::Model& model) {
     add_sign_words(v.turns, texts(words->find("turns")));
     add_sign_words(v.limits, texts(words->find("limits")));
     add_words(v.defaults, texts(words->find("defaults")));
+    if (const json::Value* c = words->find("context"); c != nullptr && c->is_object()) {
+      // As written, lower case: "no" and "in" are stop words elsewhere.
+      auto lower = [&](WordSet& set, const char* name) {
+        for (const std::string& w : texts(c->find(name))) set.insert(py::to_lower(w));
+      };
+      lower(v.context.months, "months");
+      lower(v.context.halves, "halves");
+      lower(v.context.hours, "hours");
+      lower(v.context.ids, "ids");
+      lower(v.context.abbreviated, "abbreviated");
+      lower(v.context.roads, "roads");
+      lower(v.context.years, "years");
+    }
   }
   const json::Value* table = vocabulary_table(model);
   std::vector<Entry> entries;

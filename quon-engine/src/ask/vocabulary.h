@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "ask/context.h"
 #include "ask/match.h"
 
 namespace json {
@@ -66,6 +67,7 @@ struct Vocabulary {
   // A general phrase (its words in normal form, space-separated) and the
   // capability most engineers mean by it.
   std::vector<std::pair<std::string, std::string>> first;
+  ContextWords context;
 
   const CapabilityWords* of(std::string_view key) const;
   bool is_neutral(const std::string& word) const { return neutral.contains(word); }

@@ -1,0 +1,122 @@
+// Numbers of the setting: each rule reads the tokens around a number and
+// never its meaning, so a value with a unit after it is never taken.
+#include "ask/context.h"
+
+#include <cmath>
+#include <string>
+
+#include "ask/values.h"
+
+namespace ask {
+namespace {
+
+bool whole_digits(const QuestionToken& t, size_t min, size_t max) {
+  if (t.kind != TokenKind::Number || t.text.size() < min || t.text.size() > max) return false;
+  for (const char c : t.text) {
+    if (c < '0' || c > '9') return false;
+  }
+  return true;
+}
+
+class Reader {
+ public:
+  Reader(const Tokens& t, const ContextWords& w) : t_(t), w_(w), out_(t.size(), false) {}
+
+  std::vector<bool> run() {
+    for (size_t p = 0; p < t_.size(); ++p) {
+      if (t_[p].kind != TokenKind::Number || out_[p]) continue;
+      if (clock(p) || date(p) || reference(p)) continue;
+    }
+    return std::move(out_);
+  }
+
+ private:
+  bool word(size_t i, const WordSet& set) const {
+    return i < t_.size() && (t_[i].kind == TokenKind::Word || t_[i].kind == TokenKind::Symbol) && set.contains(t_[i].lower);
+  }
+  bool glued(size_t i, std::string_view text) const { return i < t_.size() && !t_[i].spaced && t_[i].text == text; }
+  bool unit_after(size_t p) const { return read_unit_after(t_, p).has_value(); }
+  bool mark(size_t from, size_t to) {
+    for (size_t i = from; i <= to; ++i) {
+      if (t_[i].kind == TokenKind::Number) out_[i] = true;
+    }
+    return true;
+  }
+
+  // "2:40 pm", "14:30", "0710 hrs", "at 0615", "9 am".
+  bool clock(size_t p) {
+    const QuestionToken& h = t_[p];
+    if (whole_digits(h, 1, 2) && glued(p + 1, ":") && p + 2 < t_.size() && !t_[p + 2].spaced &&
+        whole_digits(t_[p + 2], 2, 2) && h.value <= 24 && t_[p + 2].value < 60) {
+      return mark(p, p + 2);
+    }
+    if (whole_digits(h, 4, 4) && std::floor(h.value / 100) < 24 && std::fmod(h.value, 100) < 60 &&
+        (h.text[0] == '0' || word(p + 1, w_.hours))) {
+      return mark(p, p);
+    }
+    if (whole_digits(h, 1, 2) && h.value >= 1 && h.value <= 12 && word(p + 1, w_.halves)) {
+      return mark(p, p);
+    }
+    return false;
+  }
+
+  // "12 June", "June 12, 2024", "12/06/2024", "in 2019".
+  bool date(size_t p) {
+    const QuestionToken& d = t_[p];
+    const bool day = whole_digits(d, 1, 2) && d.value >= 1 && d.value <= 31;
+    if (day && (word(p + 1, w_.months) || (p > 0 && word(p - 1, w_.months)))) {
+      mark(p, p);
+      // The year after the day: "June 12, 2024", "12 June 2024".
+      for (size_t q = p + 1; q < t_.size() && q <= p + 3; ++q) {
+        if (whole_digits(t_[q], 4, 4) && !unit_after(q)) return mark(q, q);
+      }
+      return true;
+    }
+    if (whole_digits(d, 1, 4) && glued(p + 1, "/") && p + 4 < t_.size() && whole_digits(t_[p + 2], 1, 2) &&
+        glued(p + 3, "/") && whole_digits(t_[p + 4], 2, 4) && !t_[p + 2].spaced && !t_[p + 4].spaced) {
+      return mark(p, p + 4);
+    }
+    const bool year = whole_digits(d, 4, 4) && d.value >= 1900 && d.value <= 2099;
+    const bool ends = p + 1 >= t_.size() || t_[p + 1].kind == TokenKind::Symbol;
+    if (year && ends && p > 0 && (word(p - 1, w_.years) || word(p - 1, w_.months))) return mark(p, p);
+    return false;
+  }
+
+  // "job 24/117", "fleet no. 87", "#214", "CC-2291", "I-71", "SR 3",
+  // "milepost 112.4".
+  bool reference(size_t p) {
+    if (unit_after(p)) return false;
+    size_t before = p;
+    if (before > 0 && t_[before - 1].text == "." && !t_[before - 1].spaced) --before;
+    const bool dotted = before != p;
+    const bool named = before > 0 && (word(before - 1, w_.ids) || word(before - 1, w_.roads) ||
+                                      (dotted && word(before - 1, w_.abbreviated)));
+    // Capitals glued to the number by a hyphen: a code, not a sign.
+    const bool coded = p >= 2 && !t_[p].spaced && glued(p - 1, "-") && t_[p - 2].kind == TokenKind::Word &&
+                       is_capitals(t_[p - 2].text);
+    if (!named && !coded) return false;
+    size_t end = p;
+    while (glued(end + 1, "/") && end + 2 < t_.size() && !t_[end + 2].spaced && t_[end + 2].kind == TokenKind::Number) {
+      end += 2;
+    }
+    return mark(p, end);
+  }
+
+  static bool is_capitals(const std::string& text) {
+    if (text.empty() || text.size() > 3) return false;
+    for (const char c : text) {
+      if (c < 'A' || c > 'Z') return false;
+    }
+    return true;
+  }
+
+  const Tokens& t_;
+  const ContextWords& w_;
+  std::vector<bool> out_;
+};
+
+}  // namespace
+
+std::vector<bool> context_numbers(const Tokens& tokens, const ContextWords& words) { return Reader(tokens, words).run(); }
+
+}  // namespace ask

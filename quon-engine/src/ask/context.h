@@ -1,0 +1,28 @@
+// Numbers a question writes around its facts that are no value of any
+// input: times of day, dates and years, case and fleet numbers, road and
+// route numbers, mile markers. The words that mark them are the model's
+// reader data.
+#pragma once
+
+#include <vector>
+
+#include "ask/match.h"
+#include "ask/tokens.h"
+
+namespace ask {
+
+struct ContextWords {
+  WordSet months;  // "june", "jun"
+  WordSet halves;  // written after an hour of the day: "am", "pm"
+  WordSet hours;   // written after a time of four digits: "hrs"
+  WordSet ids;     // written before a reference number: "job", "ref", "#"
+  WordSet abbreviated;  // the same, only with a point after them: "no."
+  WordSet roads;   // written before a road, route or marker number: "route", "sr"
+  WordSet years;   // written before a year: "in", "since"
+};
+
+// For every token, whether it is a number of the setting rather than a
+// value: the reader leaves such numbers out without a note.
+std::vector<bool> context_numbers(const Tokens& tokens, const ContextWords& words);
+
+}  // namespace ask
