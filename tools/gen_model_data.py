@@ -543,8 +543,8 @@ def check_vocabulary(path, vocabulary):
     if not isinstance(vocabulary["quantities"], list):
         fail(path, "vocabulary quantities must be a list")
     for q in vocabulary["quantities"]:
-        if not isinstance(q, dict) or not {"of", "words"} <= set(q) <= {"of", "words", "symbols", "kinds", "down", "up"}:
-            fail(path, f"vocabulary quantity {q!r} holds of and words, and may hold symbols, kinds, down and up")
+        if not isinstance(q, dict) or not {"of", "words"} <= set(q) <= {"of", "words", "symbols", "kinds", "down", "up", "sides"}:
+            fail(path, f"vocabulary quantity {q!r} holds of and words, and may hold symbols, kinds, down, up and sides")
         for member in q:
             texts(q[member], f"{member} of {q['of']!r}")
     if not isinstance(vocabulary["capabilities"], dict):

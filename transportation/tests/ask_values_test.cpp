@@ -272,8 +272,27 @@ TEST(AskValues, TwoValuesOfOneKindArePlacedByTheirRoles) {
       // the value after written first
       {"Distance to slow to 40 from 110 km/h with friction 0.35", "speed_reduction_distance",
        R"({"v1":"110 km/h","v2":"40 km/h","f":0.35})"},
+      // "behind it": the pronoun is the vehicle named before; a clause
+      // opened by "and" speaks of the next vehicle
+      {"A coach and the minibus behind it cruise at 25 m/s. The coach stops at 0.6 g and the minibus, reacting in 1.2 s, "
+       "at 0.45 g. Smallest safe gap?",
+       "safe_following_gap", R"({"v":"25 m/s","t_r":"1.2 s","a_l":"5.88399 m/s^2","a_f":"4.4129925 m/s^2"})"},
+      {"Two vans at 22 m/s, one behind the other: the front van decelerates at 6.5 m/s2 and the van behind, after 0.9 s, "
+       "at 5 m/s2. Minimum gap?",
+       "safe_following_gap", R"({"v":"22 m/s","t_r":"0.9 s","a_l":"6.5 m/s^2","a_f":"5 m/s^2"})"},
+      // the least headway and the headway asked about, in either order
+      {"Shifted negative exponential headways: shortest headway 1.5 s, 700 veh/h. Share of headways longer than 4 s?",
+       "headway_probability", R"({"q":"700 1/h","h":"4 s","tau":"1.5 s"})"},
+      {"What fraction of gaps exceed 5 s in a stream of 500 veh/h whose minimum headway is 2 s?", "headway_probability",
+       R"({"q":"500 1/h","h":"5 s","tau":"2 s"})"},
+      {"Min. headway 0.8 s, 1300 veh/h: probability of a headway of at least 3 s?", "headway_probability",
+       R"({"q":"1300 1/h","h":"3 s","tau":"0.8 s"})"},
   };
   for (const Case& c : cases) expect_solved(c);
+  // A headway said under a negation, or two headways no words tell apart,
+  // are the writer's to place.
+  expect_asked("Flow 900 veh/h; no headway is shorter than 1.2 s. What share of headways exceed 3 s?");
+  expect_asked("Flow 900 veh/h, headways 1.2 s and 3 s, shifted exponential: probability of a longer headway?");
   // One value said to be the follower's is the follower's; the leader's is
   // asked for.
   const json::Value one = ask::ask("Safe following gap at 100 km/h: the follower reacts in 1 s and can brake at 6 m/s^2");

@@ -97,14 +97,27 @@ const WordSet* field_words(const CapabilityWords* vocabulary, size_t o) {
   return vocabulary != nullptr && o < vocabulary->outputs.size() ? &vocabulary->outputs[o].words : nullptr;
 }
 
+// The field's words that put output `o` on one side of a bound, or none.
+const WordSet* side_words(const CapabilityWords* vocabulary, size_t o) {
+  return vocabulary != nullptr && o < vocabulary->outputs.size() ? &vocabulary->outputs[o].sides : nullptr;
+}
+
 std::optional<std::string> clause_target(const model::Procedure& p, const Tokens& tokens,
                                          const CapabilityWords* vocabulary) {
   const auto [a, e] = ask_clause(tokens);
+  // A common word the field gives one result ("under", "above" of a share
+  // of headways) names it all the same.
+  auto named_by_field = [&](const std::string& w) {
+    for (size_t o = 0; o < p.outputs.size(); ++o) {
+      if (const WordSet* f = side_words(vocabulary, o); f != nullptr && f->contains(w)) return true;
+    }
+    return false;
+  };
   WordSet clause;
   for (size_t i = a; i < e && i < tokens.size(); ++i) {
     if (tokens[i].kind != TokenKind::Word) continue;
     std::string w = normalize_word(without_apostrophes(tokens[i].lower));
-    if (content(w)) clause.insert(std::move(w));
+    if (content(w) || (!is_list_noun(w) && named_by_field(w))) clause.insert(std::move(w));
   }
   std::vector<std::pair<size_t, size_t>> scored;  // (score, output)
   for (size_t o = 0; o < p.outputs.size(); ++o) {
@@ -112,6 +125,7 @@ std::optional<std::string> clause_target(const model::Procedure& p, const Tokens
     for (std::string& w : text_words(p.outputs[o].meaning)) words.insert(std::move(w));
     words.insert(normalize_word(lower_symbol(p.outputs[o].symbol)));
     if (const WordSet* f = field_words(vocabulary, o)) words.insert(f->begin(), f->end());
+    if (const WordSet* f = side_words(vocabulary, o)) words.insert(f->begin(), f->end());
     size_t n = 0;
     for (const std::string& w : clause) n += words.contains(w);
     scored.emplace_back(n, o);
@@ -462,6 +476,39 @@ TargetReading read_target_reading(const model::Procedure& p, const Tokens& token
     if (!found || p.outputs[o].symbol == p.primary) found = p.outputs[o].symbol;
     if (!one) one = without_unit(p.outputs[o].meaning);
     alike = alike && *one == without_unit(p.outputs[o].meaning);
+  }
+  // Results that the asked words name alike are told apart by the words
+  // the field gives only one of them in the rest of the asking clause
+  // ("what share of headways are under 2 s" asks for the share below).
+  if (tied > 1 && vocabulary != nullptr) {
+    const auto [a, e] = ask_clause(tokens);
+    std::optional<size_t> only;
+    bool several = false;
+    for (const auto& [o, n] : scores) {
+      if (n != best) continue;
+      const WordSet* own = field_words(vocabulary, o);
+      const WordSet* sides = side_words(vocabulary, o);
+      if (own == nullptr) continue;
+      bool named = false;
+      for (size_t i = a; i < e && i < tokens.size() && !named; ++i) {
+        if (tokens[i].kind != TokenKind::Word) continue;
+        const std::string w = normalize_word(without_apostrophes(tokens[i].lower));
+        if (neutral(w) || k == w) continue;
+        if (!own->contains(w) && !sides->contains(w)) continue;
+        // A word that names every tied result tells none of them apart.
+        bool shared = false;
+        for (const auto& [o2, n2] : scores) {
+          if (n2 != best || o2 == o) continue;
+          const WordSet* other = side_words(vocabulary, o2);
+          shared = shared || (other != nullptr && other->contains(w)) || output_words[o2].contains(w);
+        }
+        named = !shared;
+      }
+      if (!named) continue;
+      several = several || only.has_value();
+      only = o;
+    }
+    if (only && !several) return {p.outputs[*only].symbol};
   }
   // Results that the field's words name alike ("cornering" of a lateral
   // acceleration and of a turn radius) leave the capability's name to say.

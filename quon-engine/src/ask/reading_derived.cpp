@@ -248,10 +248,10 @@ void read_one_time_for_all(ReadingState& s, const ReciprocalRule& rule) {
 
 }  // namespace
 
-const model::InputSpec* only_input(const ReadingState& s, const QuantityPhrase& q) {
+const model::InputSpec* only_input(const ReadingState& s, const QuantityPhrase& q, const model::InputSpec* besides) {
   const model::InputSpec* found = nullptr;
   for (const model::InputSpec& in : s.procedure.inputs) {
-    if (!is_numeric_input(in) || !q.names(in)) continue;
+    if (&in == besides || !is_numeric_input(in) || !q.names(in)) continue;
     if (found != nullptr) return nullptr;
     found = &in;
   }

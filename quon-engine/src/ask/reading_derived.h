@@ -13,9 +13,11 @@
 
 namespace ask {
 
-// The one numeric input of the capability that `q` names, or nothing when
-// none or several do (the grades before and after a vertical curve).
-const model::InputSpec* only_input(const ReadingState& s, const QuantityPhrase& q);
+// The one numeric input of the capability that `q` names, leaving out
+// `besides`, or nothing when none or several do (the grades before and after
+// a vertical curve).
+const model::InputSpec* only_input(const ReadingState& s, const QuantityPhrase& q,
+                                   const model::InputSpec* besides = nullptr);
 
 // Inputs that the question gives in words only: the one open input each
 // rule of the reader data is for takes the rule's value when the question

@@ -28,6 +28,29 @@ bool article(const QuestionToken& t) { return t.lower == "a" || t.lower == "an" 
 
 bool content_word(const QuestionToken& t) { return t.kind == TokenKind::Word && !is_stop_word(t.lower); }
 
+bool pronoun(const QuestionToken& t) {
+  return t.lower == "it" || t.lower == "them" || t.lower == "him" || t.lower == "her" || t.lower == "us" || t.lower == "me";
+}
+
+// A word that turns what its clause says about a value round ("no headway
+// is below 1.2 s"): the role word beside the value then says the opposite.
+bool negation(const QuestionToken& t) {
+  return t.lower == "no" || t.lower == "not" || t.lower == "never" || t.lower == "none" || t.lower == "nobody" ||
+         t.lower == "nothing" || lower_word(t) == "dont" || lower_word(t) == "doesnt" || lower_word(t) == "isnt" ||
+         lower_word(t) == "cant" || lower_word(t) == "cannot";
+}
+
+// A word that opens the next clause of a sentence: what follows it speaks
+// of another value ("brakes at 0.5 g and the lorry at 0.4 g").
+bool opens_clause(const QuestionToken& t) {
+  return t.lower == "and" || t.lower == "while" || t.lower == "whilst" || t.lower == "but" || t.lower == "whereas";
+}
+
+bool ends_clause(const QuestionToken& w) {
+  return w.kind == TokenKind::Symbol &&
+         (w.text == "," || w.text == ";" || w.text == "." || w.text == ":" || w.text == "?" || w.text == "!");
+}
+
 // The end of `verb` read from token `k`, or 0.
 size_t verb_end(const Tokens& t, size_t k, const std::vector<std::string>& verb) {
   if (verb.empty()) return 0;
@@ -58,6 +81,15 @@ std::unordered_map<std::string, Role> noun_roles(const ReadingState& s, const Ro
         if (k > 0 && content_word(t[k - 1])) give(t[k - 1], subject);
         if (end + 1 < t.size() && article(t[end]) && content_word(t[end + 1])) {
           give(t[end + 1], object);
+        } else if (end < t.size() && pronoun(t[end]) && k > 0 && content_word(t[k - 1])) {
+          // "a car and the lorry behind it": the pronoun is the noun named
+          // just before the subject.
+          for (size_t i = k - 1, n = 0; i-- > 0 && n < 4; ++n) {
+            if (ends_clause(t[i]) || t[i].kind != TokenKind::Word) break;
+            if (article(t[i]) || t[i].lower == "and") continue;
+            if (content_word(t[i])) give(t[i], object);
+            break;
+          }
         } else if (end < t.size() && k > 0 && article(t[k - 1]) && content_word(t[end]) && verb.size() == 1) {
           give(t[end], subject);  // "the following truck"
         }
@@ -81,28 +113,46 @@ std::unordered_map<std::string, Role> noun_roles(const ReadingState& s, const Ro
 Role role_of(const ReadingState& s, size_t p, size_t unit_tokens, const RoleRule& rule,
              const std::unordered_map<std::string, Role>& nouns, const std::vector<size_t>& pair) {
   const Tokens& t = s.tokens;
-  auto word_role = [&](const QuestionToken& w) -> Role {
+  auto said_role = [&](const QuestionToken& w) -> Role {
     if (w.kind != TokenKind::Word) return kNone;
     const std::string x = lower_word(w);
     const bool first = rule.first_words.contains(x), second = rule.second_words.contains(x);
-    if (first != second) return first ? kFirst : kSecond;
+    return first != second ? (first ? kFirst : kSecond) : kNone;
+  };
+  auto word_role = [&](size_t k) -> Role {
+    const QuestionToken& w = t[k];
+    if (const Role r = said_role(w); r != kNone) return r;
+    if (w.kind != TokenKind::Word) return kNone;
+    // A noun of both vehicles is told by the word before it ("the front
+    // van" beside "the van behind").
+    if (k > 0 && said_role(t[k - 1]) != kNone) return said_role(t[k - 1]);
     // A noun given both roles ("the front one ... the one behind") names
     // neither.
-    if (const auto it = nouns.find(x); it != nouns.end() && it->second != kBoth) return it->second;
+    if (const auto it = nouns.find(lower_word(w)); it != nouns.end() && it->second != kBoth) return it->second;
     return kNone;
   };
-  auto clause_end = [&](const QuestionToken& w) {
-    return w.kind == TokenKind::Symbol && (w.text == "," || w.text == ";" || w.text == "." || w.text == ":" ||
-                                           w.text == "?" || w.text == "!");
-  };
   auto other_value = [&](size_t k) { return std::find(pair.begin(), pair.end(), k) != pair.end() && k != p; };
+  // A role said under a negation is no role of the value.
+  auto negated = [&](size_t from) {
+    for (size_t k = from, n = 0; k-- > 0 && n < kRoleReachBack; ++n) {
+      if (ends_clause(t[k]) || other_value(k)) return false;
+      if (negation(t[k])) return true;
+    }
+    return false;
+  };
   for (size_t k = p, n = 0; k-- > 0 && n < kRoleReachBack; ++n) {
-    if (clause_end(t[k]) || other_value(k)) break;
-    if (const Role r = word_role(t[k]); r != kNone) return r;
+    // A role word cut short ("min. headway") ends no clause; a sentence
+    // goes on with a capital ("the car ahead. The truck ...").
+    if (t[k].text == "." && k > 0 && !t[k].spaced && said_role(t[k - 1]) != kNone && k + 1 < p &&
+        t[k + 1].text == t[k + 1].lower) {
+      return said_role(t[k - 1]);
+    }
+    if (ends_clause(t[k]) || other_value(k)) break;
+    if (const Role r = word_role(k); r != kNone) return negated(k) ? kNone : r;
   }
   for (size_t k = p + unit_tokens + 1, n = 0; k < t.size() && n < kRoleReachOn; ++k, ++n) {
-    if (clause_end(t[k]) || other_value(k) || t[k].kind == TokenKind::Number) break;
-    if (const Role r = word_role(t[k]); r != kNone) return r;
+    if (ends_clause(t[k]) || opens_clause(t[k]) || other_value(k) || t[k].kind == TokenKind::Number) break;
+    if (const Role r = word_role(k); r != kNone) return negated(p) ? kNone : r;
   }
   return kNone;
 }
@@ -111,10 +161,6 @@ bool joins_pair(const QuestionToken& t) {
   return t.lower == "and" || t.text == "," || t.text == "&" || t.text == "/";
 }
 
-bool clause_end(const QuestionToken& w) {
-  return w.kind == TokenKind::Symbol &&
-         (w.text == "," || w.text == ";" || w.text == "." || w.text == ":" || w.text == "?" || w.text == "!");
-}
 
 // The one open input of dimensions `dims` whose words hold `word` (normal
 // form) and not `other`, or nothing.
@@ -156,7 +202,7 @@ void read_written_pairs(ReadingState& s) {
     const model::InputSpec* first = nullptr;
     const model::InputSpec* second = nullptr;
     for (size_t i = k1, n = 0; i-- > 2 && n < 12; ++n) {
-      if (clause_end(t[i]) && !(t[i].text == "," && i + 1 < k1)) break;
+      if (ends_clause(t[i]) && !(t[i].text == "," && i + 1 < k1)) break;
       if (t[i].kind == TokenKind::Number) break;
       const QuestionToken &a = t[i - 2], &j = t[i - 1], &b = t[i];
       if (a.kind != TokenKind::Word || b.kind != TokenKind::Word || !(j.lower == "and" || j.text == "/" || j.text == "&")) continue;
@@ -187,7 +233,9 @@ void read_role_pairs(ReadingState& s) {
   const Tokens& t = s.tokens;
   for (const RoleRule& rule : s.index.value_words.roles) {
     const model::InputSpec* first = only_input(s, rule.first);
-    const model::InputSpec* second = only_input(s, rule.second);
+    // The second role's phrase may be a part of the first's ("headway" of
+    // "minimum headway"): the second is then the one other input it names.
+    const model::InputSpec* second = first == nullptr ? nullptr : only_input(s, rule.second, first);
     if (first == nullptr || second == nullptr || first == second || !s.dimensional(*first)) continue;
     if (s.bound.contains(first->symbol) || s.bound.contains(second->symbol)) continue;
     const units::Dims& dims = s.kind_of(*first)->dim;
@@ -236,10 +284,20 @@ void read_role_pairs(ReadingState& s) {
     }
     Role r0 = role_of(s, at[0], as[0].tokens, rule, nouns, at);
     Role r1 = role_of(s, at[1], as[1].tokens, rule, nouns, at);
+    // One value written twice is one quantity ("needs a 9 s gap ... gaps
+    // of 9 s or longer"), whose role the numbers phase reads.
+    if (t[at[0]].value * as[0].unit.scale == t[at[1]].value * as[1].unit.scale) continue;
     // Of two vehicles, the one the words do not name is the other one
     // ("the leader brakes at 8 m/s^2, while the other can only manage 6").
-    if (!rule.difference && r0 == kNone && (r1 == kFirst || r1 == kSecond)) r0 = r1 == kFirst ? kSecond : kFirst;
-    if (!rule.difference && r1 == kNone && (r0 == kFirst || r0 == kSecond)) r1 = r0 == kFirst ? kSecond : kFirst;
+    // Of roles of no vehicle (a least headway and the headway asked about),
+    // only the first, once said, makes the other value the second's.
+    const bool vehicles = !rule.first_verbs.empty() || !rule.second_verbs.empty();
+    auto other = [&](Role r) -> Role {
+      if (r == kFirst) return kSecond;
+      return r == kSecond && vehicles ? kFirst : kNone;
+    };
+    if (!rule.difference && r0 == kNone) r0 = other(r1);
+    if (!rule.difference && r1 == kNone) r1 = other(r0);
     // A difference is read from two speeds only when one of them is said to
     // be the passed vehicle's; otherwise the words name the difference.
     if (rule.difference && r0 != kSecond && r1 != kSecond) continue;

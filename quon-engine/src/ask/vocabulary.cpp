@@ -15,7 +15,7 @@ struct Entry {
   std::vector<std::vector<std::string>> of;  // phrases, as plain words
   std::vector<std::string> of_lower;         // the same, as written in lower case
   std::vector<std::string> kinds;
-  WordSet words, symbols, down, up;
+  WordSet words, symbols, down, up, sides;
 };
 
 void add_words(WordSet& set, const std::vector<std::string>& phrases) {
@@ -40,6 +40,7 @@ Entry read_entry(const json::Value& q) {
   add_words(e.words, texts(q.find("words")));
   add_sign_words(e.down, texts(q.find("down")));
   add_sign_words(e.up, texts(q.find("up")));
+  add_sign_words(e.sides, texts(q.find("sides")));
   for (const std::string& s : texts(q.find("symbols"))) {
     std::string lower = py::to_lower(s);
     e.words.insert(normalize_word(lower));
@@ -71,6 +72,7 @@ QuantityWords quantity_words(const std::vector<Entry>& entries, const std::strin
     q.symbols.insert(e.symbols.begin(), e.symbols.end());
     q.down.insert(e.down.begin(), e.down.end());
     q.up.insert(e.up.begin(), e.up.end());
+    q.sides.insert(e.sides.begin(), e.sides.end());
   }
   return q;
 }

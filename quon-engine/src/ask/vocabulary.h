@@ -31,6 +31,9 @@ struct QuantityWords {
   WordSet symbols;  // symbols as people write them, in lower case
   WordSet down;     // words that give a value the minus sign ("downhill")
   WordSet up;       // words that keep it plus ("uphill"), said as plainly
+  // Words, short ones too, that put a result on one side of a bound ("under
+  // 2 s" of a share of headways below it).
+  WordSet sides;
 };
 
 struct CapabilityWords {
