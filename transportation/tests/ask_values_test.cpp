@@ -88,11 +88,20 @@ TEST(AskValues, GradesTakeTheSignTheirWordsGive) {
       // "slows down" signs no grade
       {"What distance does a car need to slow down from 90 km/h to 50 km/h on a 2 % grade with friction 0.35?",
        "speed_reduction_distance", R"({"v1":"90 km/h","v2":"50 km/h","f":0.35,"G":0.02})"},
+      // the grade's verb earlier in the value's clause gives the sign
+      {"Amber needed for a 45 mph approach; the street slopes down towards the stop line at 3 %, 1 s reaction, "
+       "10 ft/s^2 deceleration",
+       "yellow_change_interval", R"({"v":"45 mph","t_r":"1 s","a":"10 ft/s^2","G":-0.03})"},
+      {"Yellow change interval: 60 km/h, the approach climbs up to the junction at 4 percent, reaction 1 s, "
+       "braking 3 m/s^2",
+       "yellow_change_interval", R"({"v":"60 km/h","t_r":"1 s","a":"3 m/s^2","G":0.04})"},
   };
   for (const Case& c : cases) expect_solved(c);
   // A downhill said beside no number leaves the sign unread; words on both
   // sides that disagree too.
   expect_asked("Skid speed for 30 m of skid marks with friction 0.7; the road runs downhill, grade 3 %");
+  // "away" turns the way the verb says round: the writer says which
+  expect_asked("Yellow interval, 30 mph, 1 s reaction, 10 ft/s^2 braking; the road slopes down away from the lights at 2 %");
   expect_asked("Skid speed for 30 m of skid marks with friction 0.7, climbing a 3 % downgrade");
 }
 

@@ -19,6 +19,7 @@ constexpr size_t kGapWords = 2;       // "level … road": at most two words bet
 constexpr size_t kWordsBefore = 6;    // how far back the words of a server's time are looked for
 constexpr size_t kWordsAfter = 3;     // and how far after its unit
 constexpr size_t kSignReach = 4;      // tokens walked from a grade's number to the word that signs it
+constexpr size_t kClauseReach = 10;   // and back through its clause to a grade's verb
 
 // Words that may stand between a grade's number and the word that signs it
 // ("down a 3 % grade", "falling at 2 %").
@@ -325,10 +326,39 @@ void read_reciprocal_rates(ReadingState& s) {
   }
 }
 
+// The sign a grade's verb gives earlier in the number's own clause ("the
+// road slopes down towards the lights at 2 %"): a sign word that is a word
+// of the grade or follows one. "Away" turns the way round, and leaves it to
+// the writer.
+SignWords clause_sign(const ReadingState& s, size_t number, const QuantityWords& q) {
+  const Tokens& t = s.tokens;
+  for (size_t k = number, n = 0; k-- > 0 && n < kClauseReach; ++n) {
+    const QuestionToken& w = t[k];
+    if (w.kind == TokenKind::Number) break;
+    if (w.kind == TokenKind::Symbol && (w.text == "," || w.text == ";" || w.text == "." || w.text == ":" ||
+                                        w.text == "?" || w.text == "!")) {
+      break;
+    }
+    if (w.kind != TokenKind::Word) continue;
+    const std::vector<std::string> pieces = pieces_of(w);
+    const Sign sign = sign_of(q, pieces);
+    if (sign == Sign::none) continue;
+    if (!names_grade(q, pieces) && !(k > 0 && t[k - 1].kind == TokenKind::Word && names_grade(q, pieces_of(t[k - 1])))) {
+      continue;
+    }
+    for (size_t i = k + 1; i < number; ++i) {
+      if (t[i].lower == "away") return {Sign::both, w.text};
+    }
+    return {sign, w.text};
+  }
+  return {};
+}
+
 SignWords sign_beside(const ReadingState& s, size_t number, size_t unit_tokens, const QuantityWords& grade) {
   const SignWords before = number == 0 ? SignWords{} : walk_for_sign(s, number - 1, false, grade);
   const SignWords after = walk_for_sign(s, number + unit_tokens + 1, true, grade);
   if (before.sign != Sign::none && after.sign != Sign::none && before.sign != after.sign) return {Sign::both, before.word};
+  if (before.sign == Sign::none && after.sign == Sign::none) return clause_sign(s, number, grade);
   return before.sign != Sign::none ? before : after;
 }
 
