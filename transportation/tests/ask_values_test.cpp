@@ -333,6 +333,8 @@ TEST(AskValues, NumbersOfTheSettingAreLeftOut) {
        "braking_distance", R"({"v":"50 mph","a":"5 m/s^2"})"},
       {"Near milepost 118.4 on SR 9, a truck at 65 mph braked at 4.5 m/s^2. Find the braking distance.",
        "braking_distance", R"({"v":"65 mph","a":"4.5 m/s^2"})"},
+      {"Braking check for the Mill Rd 4 junction: a car at 60 km/h braking at 5 m/s^2, how far while braking?",
+       "braking_distance", R"({"v":"60 km/h","a":"5 m/s^2"})"},
   };
   for (const Case& c : cases) expect_solved(c);
   // A duration written in hours is a value, not a time of day.
