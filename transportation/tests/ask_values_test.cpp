@@ -302,6 +302,11 @@ TEST(AskValues, TwoValuesOfOneKindArePlacedByTheirRoles) {
   // are the writer's to place.
   expect_asked("Flow 900 veh/h; no headway is shorter than 1.2 s. What share of headways exceed 3 s?");
   expect_asked("Flow 900 veh/h, headways 1.2 s and 3 s, shifted exponential: probability of a longer headway?");
+  // A length the words give to an obstruction is its offset, never the
+  // sight distance of a capability that computes that offset.
+  expect_solved({"A fence runs 5 m in from the centre of the inside lane of a 250 m radius curve. How far ahead can drivers see?",
+                 "sight_distance_from_offset", R"({"R":"250 m","M":"5 m"})"});
+  expect_asked("On a 320 m radius bend the hedge is 7.5 m from the inside lane's middle: what length of road is visible?");
   // One value said to be the follower's is the follower's; the leader's is
   // asked for.
   const json::Value one = ask::ask("Safe following gap at 100 km/h: the follower reacts in 1 s and can brake at 6 m/s^2");

@@ -1206,6 +1206,20 @@ void read_numbers(ReadingState& s) {
     for (const WeightedWord& w : words[r]) {
       if (w.weight > 1.0f && char_count(w.word) >= 3) named.push_back(w);
     }
+    // So does a distinctive word of the field's for a result and for no
+    // input, before it ("the wall is 6 m in from the lane" of a capability
+    // that gives the offset to the wall).
+    for (const WeightedWord& w : words[r]) {
+      if (w.weight > 1.0f || char_count(w.word) < 3) continue;
+      const auto weight = s.index.word_weights.find(w.word);
+      if (weight == s.index.word_weights.end() || weight->second < s.w0) continue;
+      const bool of_input = std::any_of(labels.begin(), labels.end(), [&](const WordSet& l) { return l.contains(w.word); });
+      const bool of_output = std::any_of(s.procedure.outputs.begin(), s.procedure.outputs.end(), [&](const model::OutputSpec& o) {
+        const QuantityWords* q = s.words_of(o);
+        return q != nullptr && q->words.contains(w.word);
+      });
+      if (!of_input && of_output) named.push_back(w);
+    }
     for (size_t o = 0; o < output_labels.size(); ++o) {
       if (of_kind(r, s.procedure.outputs[o].kind) && label_score(named, output_labels[o], s.index.word_weights) > 0.0f) {
         return true;
