@@ -8,7 +8,9 @@
 // lists the input the reader may not settle.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
+#include <utility>
 
 #include "json/json.h"
 #include "lib/entries.h"
@@ -95,8 +97,28 @@ TEST(AskValues, GradesTakeTheSignTheirWordsGive) {
       {"Yellow change interval: 60 km/h, the approach climbs up to the junction at 4 percent, reaction 1 s, "
        "braking 3 m/s^2",
        "yellow_change_interval", R"({"v":"60 km/h","t_r":"1 s","a":"3 m/s^2","G":0.04})"},
+      // any word of the way in the value's clause, before or after it
+      {"Skid speed for 30 m of skid marks, friction 0.7; the street goes down with 2 % toward the crossing", "skid_speed",
+       R"({"d":"30 m","f":0.7,"G":-0.02})"},
+      {"Skid speed for 30 m of skid marks, friction 0.7, where the lane drops 3 % towards the bridge", "skid_speed",
+       R"({"d":"30 m","f":0.7,"G":-0.03})"},
+      {"Skid speed for 30 m of skid marks, friction 0.7, on a 4 % descent", "skid_speed", R"({"d":"30 m","f":0.7,"G":-0.04})"},
+      {"Skid speed for 30 m of skid marks, friction 0.7, on a downgrade of 5 percent", "skid_speed",
+       R"({"d":"30 m","f":0.7,"G":-0.05})"},
+      {"Skid speed for 30 m of skid marks, friction 0.7, on a 3 % slope running downhill to the river", "skid_speed",
+       R"({"d":"30 m","f":0.7,"G":-0.03})"},
+      {"Skid speed for 30 m of skid marks, friction 0.7; the road descends at 2.5 % past the school", "skid_speed",
+       R"({"d":"30 m","f":0.7,"G":-0.025})"},
+      {"Skid speed for 30 m of skid marks, friction 0.7; the ramp heads up at 2 % to the deck", "skid_speed",
+       R"({"d":"30 m","f":0.7,"G":0.02})"},
+      // a particle after a verb of the driver's is the verb's
+      {"Skid speed for 30 m of skid marks, friction 0.7; the driver slowed down on a 2 % grade", "skid_speed",
+       R"({"d":"30 m","f":0.7,"G":0.02})"},
   };
   for (const Case& c : cases) expect_solved(c);
+  // Words of both ways in the value's clause leave the sign to the writer.
+  expect_asked("Skid speed for 30 m of skid marks, friction 0.7, on a 3 % slope that climbs and then descends");
+  expect_asked("Skid speed for 30 m of skid marks, friction 0.7; the lane goes down with 2 % and climbs after the bend");
   // A downhill said beside no number leaves the sign unread; words on both
   // sides that disagree too.
   expect_asked("Skid speed for 30 m of skid marks with friction 0.7; the road runs downhill, grade 3 %");
@@ -218,6 +240,14 @@ TEST(AskValues, ListsAreReadInTheirUnits) {
                         "Logit elasticities: utilities -0.4, -1.0, -0.7; fares \u00a32.75, \u00a31.50, \u00a32.25; beta -0.3"}) {
     expect_solved({q, "logit_elasticities", R"({"V":[-0.4,-1.0,-0.7],"x":[2.75,1.5,2.25],"beta":-0.3})"});
   }
+  // A unit in square brackets before the list is the list's unit.
+  expect_solved({"Spot speed percentiles, radar speeds [mph] 40, 45, 38, 52, 47", "spot_speed_percentiles",
+                 R"({"speeds":[64.37376,72.42048,61.155072,83.685888,75.639168]})"});
+  // A heading unit of another unit than the input's that no list took is a
+  // doubt, never the input's own unit silently.
+  expect_asked("Greenshields fit, density (veh/mi) / speed (mph): 20/55, 35/45, 50/35");
+  expect_asked("Spot speeds (mph) taken at the site were 40, 45, 38, 52");
+  expect_asked("Greenshields fit: speed [mph] against density [veh/mi]: 55/20, 45/35, 35/50");
   // A unit the reader cannot read leaves the list to the writer.
   expect_asked("Spot speed percentiles for speeds 52, 61, 48, 70 furlongs");
   expect_asked("85th percentile of radar speeds (furlongs): 52, 61, 48, 70");
@@ -229,6 +259,22 @@ TEST(AskValues, NumbersThatReadTwoWaysAreNotGuessed) {
   expect_asked("M/M/1 queue with 400,600 veh/h arriving and a service rate of 700 veh/h");
   const json::Value a = ask::ask("M/M/1 queue with 400,600 veh/h arriving and a service rate of 700 veh/h");
   EXPECT_NE(member(a, "message").find("'400,600' reads as one number or as 2"), std::string::npos) << json::write(a);
+  // A decimal comma is refused, and the optional inputs' defaults never
+  // stand in for the value it held.
+  for (const auto& [q, text] : std::initializer_list<std::pair<const char*, const char*>>{
+           {"Resistance force of a 1500 kg car at 90 km/h, rolling coefficient 0,012, drag coefficient 0.3, frontal area 2.2 m2",
+            "'0,012' is not read as a number"},
+           {"Skid speed for 30 m of skid marks with friction 0.7 on a grade of 2,0 %", "'2,0' is not read as a number"},
+           {"Stopping sight distance at 100 km/h, reaction 2.5 s, deceleration 3.4 m/s^2, grade 0,04",
+            "'0,04' is not read as a number"},
+       }) {
+    const json::Value b = ask::ask(q);
+    EXPECT_EQ(member(b, "outcome"), "NEEDS_INPUT") << q;
+    EXPECT_NE(member(b, "message").find(text), std::string::npos) << json::write(b);
+  }
+  // Any stated value left unplaced keeps a defaulted input from solving.
+  expect_asked("Resistance force of a 1500 kg car at 90 km/h, drag coefficient 0.3, frontal area 2.2 m2, tyre pressure 2.4 bar");
+  expect_asked("Skid speed for 30 m of skid marks with friction 0.7, tyre pressure 2.4 bar");
   const Case cases[] = {
       // thousands stay thousands
       {"Lateral load transfer of a 1,500 kg car at 0.5 g lateral acceleration with a CG height of 0.55 m and a track width of 1.5 m",

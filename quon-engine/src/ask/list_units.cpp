@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "ask/words.h"
+#include "model/record.h"
 #include "units/written.h"
 
 namespace ask {
@@ -30,6 +31,13 @@ std::optional<StatedUnit> read_text(const std::string& text) {
 }
 
 }  // namespace
+
+std::optional<StatedUnit> bracket_unit(const QuestionToken& t) {
+  if (t.kind != TokenKind::Group || t.text.size() <= 2 || !t.text.starts_with("[") || !t.text.ends_with("]")) return std::nullopt;
+  std::string text = t.text.substr(1, t.text.size() - 2);
+  if (text.starts_with("in ")) text.erase(0, 3);
+  return read_text(text);
+}
 
 UnitRun unit_run(const ReadingState& s, size_t p) {
   const Tokens& t = s.tokens;
@@ -85,6 +93,14 @@ UnitBefore unit_before_list(const ReadingState& s, size_t p) {
     if (k == 0) return out;
     --k;
   }
+  if (t[k].kind == TokenKind::Group) {
+    // "counts [veh/h] 410, 380, ...": the unit in square brackets.
+    out.unit = bracket_unit(t[k]);
+    if (out.unit) {
+      for (size_t i = k; i <= k + (colon ? 1 : 0); ++i) out.tokens.push_back(i);
+    }
+    return out;
+  }
   if (t[k].text == ")") {
     // "spot speeds (mph): 38, 42, ...", "(in km/h) 84, 93, ..."
     size_t open = k;
@@ -124,6 +140,40 @@ std::optional<std::string> unread_unit_after(const ReadingState& s, size_t last)
     return std::nullopt;
   }
   return t[k].text;
+}
+
+// A unit written in brackets that no value took ("(mph)", "[veh/h]"),
+// from token `k`: the unit, or nothing.
+std::optional<StatedUnit> unused_bracket_unit(const ReadingState& s, size_t k) {
+  const Tokens& t = s.tokens;
+  if (s.used[k] || s.in_unit[k]) return std::nullopt;
+  if (t[k].kind == TokenKind::Group) return bracket_unit(t[k]);
+  if (t[k].text != "(") return std::nullopt;
+  size_t close = k + 1;
+  while (close < t.size() && close - k <= kUnitBefore && t[close].text != ")") {
+    if (s.used[close] || s.in_unit[close] || t[close].kind == TokenKind::Number) return std::nullopt;
+    ++close;
+  }
+  if (close >= t.size() || t[close].text != ")" || close == k + 1) return std::nullopt;
+  size_t from = k + 1;
+  if (t[from].lower == "in" && from + 1 < close) ++from;
+  return read_text(joined(t, from, close));
+}
+
+void doubt_unused_heading_units(ReadingState& s) {
+  for (const model::InputSpec& in : s.procedure.inputs) {
+    if (!is_list_input(in) || !s.bound.contains(in.symbol)) continue;
+    const std::optional<units::Unit> own = meaning_unit(in.meaning);
+    if (!own || is_dimensionless(*own)) continue;
+    for (size_t k = 0; k < s.tokens.size(); ++k) {
+      const std::optional<StatedUnit> u = unused_bracket_unit(s, k);
+      // The input's own unit written in the heading changes nothing.
+      if (u && u->unit.dim == own->dim && std::abs(u->unit.scale / own->scale - 1.0) > 1e-9) {
+        s.note("the unit '" + u->written + "' written before the values is not read with a list: write it after the list's numbers");
+        return;
+      }
+    }
+  }
 }
 
 void read_list_units(ReadingState& s) {

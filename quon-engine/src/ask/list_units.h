@@ -27,6 +27,10 @@ struct UnitRun {
 };
 UnitRun unit_run(const ReadingState& s, size_t p);
 
+// The unit a token in square brackets names ("[veh/h]", "[in mph]"), or
+// nothing: such a token is no list.
+std::optional<StatedUnit> bracket_unit(const QuestionToken& t);
+
 // The unit written right before the list that starts at `p`, with the
 // positions of its tokens; nothing when none is written there.
 struct UnitBefore {
@@ -44,5 +48,10 @@ std::optional<std::string> unread_unit_after(const ReadingState& s, size_t last)
 // Gives each list of the reading the unit written before it when none is
 // written after it, and notes a list whose unit cannot be read.
 void read_list_units(ReadingState& s);
+
+// Notes a unit written in brackets that no value took while a list of its
+// kind, in another unit, was read in its input's own unit ("Density (veh/mi) / speed (mph):
+// 15/60, 30/50, ..."): the list may be in the bracket's unit.
+void doubt_unused_heading_units(ReadingState& s);
 
 }  // namespace ask

@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "ask/index.h"
+#include "ask/list_units.h"
 #include "ask/negation.h"
 #include "ask/phrase.h"
 #include "ask/reading_derived.h"
@@ -552,6 +553,7 @@ Reading read_candidate(const ReaderIndex& index, const model::Model& model, cons
   read_wholes(s);
   read_numbers(s);
   read_reciprocal_rates(s);
+  doubt_unused_heading_units(s);
   read_target_phase(s);
   read_negations(s);
   collect_inputs(s);

@@ -326,39 +326,75 @@ void read_reciprocal_rates(ReadingState& s) {
   }
 }
 
-// The sign a grade's verb gives earlier in the number's own clause ("the
-// road slopes down towards the lights at 2 %"): a sign word that is a word
-// of the grade or follows one. "Away" turns the way round, and leaves it to
-// the writer.
-SignWords clause_sign(const ReadingState& s, size_t number, const QuantityWords& q) {
-  const Tokens& t = s.tokens;
-  for (size_t k = number, n = 0; k-- > 0 && n < kClauseReach; ++n) {
-    const QuestionToken& w = t[k];
-    if (w.kind == TokenKind::Number) break;
-    if (w.kind == TokenKind::Symbol && (w.text == "," || w.text == ";" || w.text == "." || w.text == ":" ||
-                                        w.text == "?" || w.text == "!")) {
-      break;
-    }
-    if (w.kind != TokenKind::Word) continue;
-    const std::vector<std::string> pieces = pieces_of(w);
-    const Sign sign = sign_of(q, pieces);
-    if (sign == Sign::none) continue;
-    if (!names_grade(q, pieces) && !(k > 0 && t[k - 1].kind == TokenKind::Word && names_grade(q, pieces_of(t[k - 1])))) {
-      continue;
-    }
-    for (size_t i = k + 1; i < number; ++i) {
-      if (t[i].lower == "away") return {Sign::both, w.text};
-    }
-    return {sign, w.text};
+// Verbs of a road's way that a bare "down" or "up" after them signs ("the
+// road goes down with 2 %", "heads up at 3 %"); after any other verb the
+// particle is the verb's own ("slows down").
+bool way_verb(const std::string& w) {
+  static constexpr std::string_view kWays[] = {"go",   "goes",  "going",   "went",  "run",  "runs",  "running",
+                                               "head", "heads", "heading", "lead",  "leads", "leading", "tilt",
+                                               "tilts", "tilting", "trend", "trends", "continue", "continues"};
+  return std::find(std::begin(kWays), std::end(kWays), w) != std::end(kWays);
+}
+
+bool clause_end(const QuestionToken& w) {
+  return w.kind == TokenKind::Number ||
+         (w.kind == TokenKind::Symbol && (w.text == "," || w.text == ";" || w.text == "." || w.text == ":" ||
+                                          w.text == "?" || w.text == "!"));
+}
+
+// A word of the number's clause that signs a grade: a verb or noun of the
+// way itself ("falls", "drops", "a descent", "downhill"), or "down" or
+// "up" after a word of the grade or a verb of the road's way.
+Sign clause_word_sign(const Tokens& t, size_t k, const QuantityWords& q) {
+  if (t[k].kind != TokenKind::Word) return Sign::none;
+  const std::vector<std::string> pieces = pieces_of(t[k]);
+  const Sign sign = sign_of(q, pieces);
+  if (sign == Sign::none) return sign;
+  const bool particle = t[k].lower == "down" || t[k].lower == "up";
+  if (!particle) return sign;
+  if (k > 0 && t[k - 1].kind == TokenKind::Word &&
+      (names_grade(q, pieces_of(t[k - 1])) || way_verb(t[k - 1].lower))) {
+    return sign;
   }
-  return {};
+  return Sign::none;
+}
+
+// The sign the words of the number's own clause give, before it ("the road
+// slopes down towards the lights at 2 %", "goes down with 2 %") or after
+// its unit ("a 3 % grade going downhill"). Words of both ways, or "away"
+// between the verb and the number, leave it to the writer.
+SignWords clause_sign(const ReadingState& s, size_t number, size_t unit_tokens, const QuantityWords& q) {
+  const Tokens& t = s.tokens;
+  SignWords out;
+  auto take = [&](size_t k) {
+    const Sign sign = clause_word_sign(t, k, q);
+    if (sign == Sign::none) return;
+    if (out.sign == Sign::none) {
+      out = {sign, t[k].text};
+    } else if (out.sign != sign) {
+      out.sign = Sign::both;
+    }
+  };
+  for (size_t k = number, n = 0; k-- > 0 && n < kClauseReach && !clause_end(t[k]); ++n) {
+    const Sign before = out.sign;
+    take(k);
+    if (before == Sign::none && out.sign != Sign::none) {
+      for (size_t i = k + 1; i < number; ++i) {
+        if (t[i].lower == "away") return {Sign::both, t[k].text};
+      }
+    }
+  }
+  for (size_t k = number + unit_tokens + 1, n = 0; k < t.size() && n < kClauseReach && !clause_end(t[k]); ++k, ++n) {
+    take(k);
+  }
+  return out;
 }
 
 SignWords sign_beside(const ReadingState& s, size_t number, size_t unit_tokens, const QuantityWords& grade) {
   const SignWords before = number == 0 ? SignWords{} : walk_for_sign(s, number - 1, false, grade);
   const SignWords after = walk_for_sign(s, number + unit_tokens + 1, true, grade);
   if (before.sign != Sign::none && after.sign != Sign::none && before.sign != after.sign) return {Sign::both, before.word};
-  if (before.sign == Sign::none && after.sign == Sign::none) return clause_sign(s, number, grade);
+  if (before.sign == Sign::none && after.sign == Sign::none) return clause_sign(s, number, unit_tokens, grade);
   return before.sign != Sign::none ? before : after;
 }
 

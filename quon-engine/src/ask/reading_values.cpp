@@ -208,7 +208,8 @@ std::string two_ways(const std::string& text) {
     ++groups;
     last = i;
   }
-  const bool thousands_shape = groups > 0 && text.size() - last - 1 == 3 && text.find(',') <= 3;
+  const size_t lead = text.find_first_of("0123456789");
+  const bool thousands_shape = groups > 0 && text.size() - last - 1 == 3 && text.find(',') <= 3 && lead != std::string::npos && text[lead] != '0';
   if (thousands_shape) {
     return "'" + text + "' reads as one number or as " + std::to_string(groups + 1) +
            ": write it without the comma, or with a space after each comma";
@@ -797,6 +798,7 @@ void read_list_values(ReadingState& s) {
                                             [](const model::InputSpec& in) { return in.type == "matrix"; });
   for (size_t p = 0; p < t.size(); ++p) {
     if (s.used[p]) continue;
+    if (t[p].kind == TokenKind::Group && bracket_unit(t[p])) continue;
     if (t[p].kind == TokenKind::Group) {
       if (t[p].text.starts_with("(") && pairs > 1) s.note("points written as pairs are read only by a documented form");
       ++s.reading.stated;

@@ -193,13 +193,14 @@ size_t garbled_end(const Chars& s, size_t k) {
 // digits and groups of exactly three ("12,500"), or a lead of three and
 // groups "000" ("120,000"); any other comma between
 // digits, a decimal comma or a list without spaces, cannot be read for
-// sure. Returns the end of the run (k when no comma follows), and sets
+// sure; nor can a lead that starts with "0". Returns the end of the run (k when no comma follows), and sets
 // `thousands` when the run is a thousands number.
 size_t comma_run_end(const Chars& s, size_t from, size_t k, bool& thousands) {
   const size_t n = s.size();
   thousands = false;
   if (!(k + 1 < n && s[k] == U',' && is_digit(s[k + 1]))) return k;
-  bool grouped = k - from >= 1 && k - from <= 3;
+  // A lead "0" groups nothing ("0,006" is a decimal comma or two values).
+  bool grouped = k - from >= 1 && k - from <= 3 && s[from] != U'0';
   bool round = true;  // every group "000"
   size_t j = k;
   while (j + 1 < n && s[j] == U',' && is_digit(s[j + 1])) {
