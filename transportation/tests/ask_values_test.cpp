@@ -561,3 +561,42 @@ TEST(AskValues, RatesAreReadAsTheTradeWritesThem) {
 }
 
 }  // namespace
+
+// A value whose own words name a result of the capability ("optimum
+// density", "critical density", "optimum speed"), before or after it, is
+// none of its inputs, even where it shares a word and a unit with one ("jam
+// density"): it is left unplaced with a note, never taken for that input.
+TEST(AskValues, AValueNamedAsAResultIsNoInput) {
+  const struct {
+    const char* question;
+    const char* key;
+    const char* inputs;  // the values read; the named result is not among them
+  } left[] = {
+      {"Greenshields relation, free speed 65 mph and optimum density 45 veh/mi: what capacity?", "greenshields_capacity",
+       R"({"vf":"65 mph"})"},
+      {"For a Greenshields stream with a critical density of 38 veh/km and a free-flow speed of 95 km/h, find the capacity.",
+       "greenshields_capacity", R"({"vf":"95 km/h"})"},
+      {"Greenshields: 42 veh/km optimum density, 88 km/h free speed. Maximum flow?", "greenshields_capacity",
+       R"({"vf":"88 km/h"})"},
+      {"Greenshields road: jam density 130 veh/km, optimum speed = 48 km/h. What is its capacity?", "greenshields_capacity",
+       R"({"kj":"130 1/km"})"},
+  };
+  for (const auto& c : left) {
+    const json::Value a = ask::ask(c.question);
+    const json::Value want = json::parse(c.inputs, nullptr).value();
+    std::string why;
+    EXPECT_EQ(member(a, "capability"), std::string("transport_") + c.key) << c.question;
+    const json::Value* inputs = a.find("inputs");
+    EXPECT_TRUE(inputs != nullptr && read_values::same_inputs(*inputs, want, &why)) << c.question << "\n  " << why;
+    EXPECT_EQ(member(a, "outcome"), "NEEDS_INPUT") << c.question;
+    EXPECT_NE(member(a, "message").find("name a result"), std::string::npos) << c.question << "\n  " << member(a, "message");
+  }
+  // The inputs' own words still place their values, in either order.
+  const Case solved[] = {
+      {"Greenshields relation, free speed 65 mph and jam density 160 veh/mi: what capacity?", "greenshields_capacity",
+       R"({"vf":"65 mph","kj":"160 1/mi"})"},
+      {"Greenshields: 125 veh/km jam density, 88 km/h free speed. Maximum flow?", "greenshields_capacity",
+       R"({"vf":"88 km/h","kj":"125 1/km"})"},
+  };
+  for (const Case& c : solved) expect_solved(c);
+}

@@ -1183,6 +1183,50 @@ void read_numbers(ReadingState& s) {
     }
     return false;
   };
+  // A distinctive word of a result's and of no input's, right beside the
+  // number ("optimum density 50 veh/mi", "a critical density of 40", "50
+  // veh/mi optimum density" of a capability that computes the optimum
+  // density from the jam density), names that result even where a word it
+  // shares with an input ("density") stands closer: the value is none of
+  // the inputs, and which one the writer meant is theirs to say.
+  auto result_only = [&](const std::string& word, size_t r) {
+    if (char_count(word) < 3) return false;
+    const auto weight = s.index.word_weights.find(word);
+    if (weight == s.index.word_weights.end() || weight->second < s.w0) return false;
+    if (std::any_of(labels.begin(), labels.end(), [&](const WordSet& l) { return l.contains(word); })) return false;
+    for (size_t o = 0; o < output_labels.size(); ++o) {
+      if (of_kind(r, s.procedure.outputs[o].kind) && output_labels[o].contains(word)) return true;
+    }
+    return false;
+  };
+  // Only the words that name the number itself: the two words right before
+  // it (back over "=", ":", "of", "is"), or the word right after its unit.
+  // "probability for 10 servers" or "coordinates at 40 m" name the result
+  // asked for at that value, and "3 arrivals" is named by its own input.
+  auto distinct_result_word = [&](size_t r, size_t c) {
+    size_t k = numbers[r];
+    while (k > 0 && (t[k - 1].text == "=" || t[k - 1].lower == "of" || t[k - 1].lower == "is")) --k;
+    auto names = [&](const QuestionToken& w) {
+      if (w.kind != TokenKind::Word || is_phrase_opener(w.lower)) return false;
+      const std::vector<std::string> pieces = question_words(Tokens{w});
+      return std::any_of(pieces.begin(), pieces.end(), [&](const std::string& p) { return result_only(normalize_word(p), r); });
+    };
+    const size_t after = numbers[r] + skips[r] + 1;
+    if (after < t.size() && names(t[after])) return true;
+    if (counted_by(r, labels[c])) return false;
+    // A heading ("Impact speed: 80 km/h") names the capability, not the value.
+    for (size_t n = 0; k > 0 && n < 2 && t[k - 1].kind == TokenKind::Word; --k, ++n) {
+      if (names(t[k - 1])) return true;
+    }
+    return false;
+  };
+  for (const auto& [r, c] : std::vector<std::pair<size_t, size_t>>(a.pairs)) {
+    if (!distinct_result_word(r, c)) continue;
+    s.note("the words beside " + t[numbers[r]].text + " name a result, not the " +
+           quantity_name(inputs[c]->meaning, inputs[c]->symbol) + "; it was left for you to place");
+    std::erase(a.pairs, std::pair<size_t, size_t>(r, c));
+    a.columns_left.insert(std::lower_bound(a.columns_left.begin(), a.columns_left.end(), c), c);
+  }
   for (const auto& [r, c] : a.pairs) {
     if (named_by(numbers[r], labels[c]) || counted_by(r, labels[c])) continue;
     const float own = label_score(words[r], labels[c], s.index.word_weights);
