@@ -312,42 +312,26 @@ void keep_formula_readings(std::vector<Reading>& readings, const model::Model& m
   });
 }
 
-ReaderAnswer ask(const model::Model& model, std::string_view question) {
-  if (char_count(question) > kMaxQuestionChars) {
-    return failure("INVALID_INPUT", "The question is longer than " + std::to_string(kMaxQuestionChars) + " characters.");
-  }
-  Tokens tokens = tokenize(question);
-  if (tokens.size() >= kMaxTokens) return failure("INVALID_INPUT", "The question is too long to read.");
-  if (tokens.empty()) return failure("UNRECOGNIZED_FORMAT", "Type a question, e.g. one of the documented examples.");
+namespace {
 
-  const std::shared_ptr<const ReaderIndex> shared = reader_index(model);
-  const ReaderIndex& index = *shared;
-  correct_slips(tokens, index);
-  read_counts_in_words(tokens, index);
-  const auto [from, to] = core_span(tokens);
-  const TokenSpan core(tokens.data() + from, to - from);
-  if (std::optional<ReaderAnswer> a = form_answer(model, index, tokens, core)) return std::move(*a);
-
-  const Tokens core_tokens(core.begin(), core.end());
-  const std::vector<Ranked> ranked = index.ranker.rank(core_tokens);
-  std::vector<ScoredEntry> formulas;
-  if (!model.relations.empty()) {
-    std::unordered_set<std::string> seen;
-    ContentWords words(core_tokens, seen, kMaxQueryTerms);
-    std::vector<QueryTerm> terms;
-    while (std::optional<std::pair<std::string, float>> w = words.next()) terms.push_back({{std::move(w->first), 1.0f}});
-    formulas = score_entries(index, terms);
-  }
-  if (ranked.empty() && formulas.empty()) {
-    return failure("UNRECOGNIZED_FORMAT",
-                   "No capability of this model matches these words. Search the capabilities or use one of the "
-                   "documented examples.");
-  }
-
-  // A model with relations reads the question against them first; the
-  // notes on its wording hold for every reading.
+// The readings a question gets: against the model's relations first, then
+// against each capability ranked near the best, then against each model
+// the question names, so that a named model is read even when its words
+// rank it low.
+struct Candidates {
   std::vector<Reading> readings;
   std::vector<std::string> terms_notes;
+  NamedIn named;
+};
+
+Candidates read_candidates(const model::Model& model, const ReaderIndex& index, const Tokens& tokens,
+                           const Tokens& core_tokens, const std::vector<Ranked>& ranked,
+                           const std::vector<ScoredEntry>& formulas) {
+  Candidates out;
+  std::vector<Reading>& readings = out.readings;
+  std::vector<std::string>& terms_notes = out.terms_notes;
+  // A model with relations reads the question against them first; the
+  // notes on its wording hold for every reading.
   std::vector<std::string> wording_notes;
   if (!model.relations.empty()) {
     std::tie(readings, terms_notes) = read_terms(model, index, tokens, formulas);
@@ -381,7 +365,8 @@ ReaderAnswer ask(const model::Model& model, std::string_view question) {
   if (weak == readings.size() - first_candidate) readings.resize(first_candidate);
   // A model the question names is read even when its words are few ("M/M/1,
   // 300 and 400 veh/h"), and every other reading is doubted.
-  const NamedIn named = named_models(index.cues, question_text(tokens));
+  out.named = named_models(index.cues, question_text(tokens));
+  const NamedIn& named = out.named;
   if (named.keys.size() <= kMaxNamedReadings) {
     for (const std::string& k : named.keys) {
       if (std::any_of(readings.begin(), readings.end(), [&](const Reading& r) { return r.key == k; })) continue;
@@ -394,6 +379,13 @@ ReaderAnswer ask(const model::Model& model, std::string_view question) {
       readings.push_back(std::move(r));
     }
   }
+  return out;
+}
+
+// The readings in the order they are judged in, each with the doubts the
+// whole question raises: the decision takes the first that holds.
+void order_readings(std::vector<Reading>& readings, const model::Model& model, const ReaderIndex& index,
+                    const Tokens& tokens, const NamedIn& named) {
   take_primary(readings, model, index, tokens);
   if (readings.size() >= 2) sort_readings(readings);
   apply_cues(readings, index.cues, named, senses_said(index.cues, tokens));
@@ -414,7 +406,14 @@ ReaderAnswer ask(const model::Model& model, std::string_view question) {
   if (const char* debug = std::getenv("QUON_ASK_DEBUG"); debug != nullptr && std::string_view(debug) == "1") {
     for (size_t i = 0; i < readings.size() && i < kDebugReadings; ++i) std::fputs(debug_line(readings[i]).c_str(), stderr);
   }
+}
 
+// The answer the readings give: a refusal naming the nearest capabilities
+// when none reads the question, what is missing when none is complete,
+// the choice when rivals read it as well, and the solved reading otherwise.
+ReaderAnswer decide(const model::Model& model, const ReaderIndex& index, const Tokens& tokens,
+                    const std::vector<Reading>& readings, const std::vector<Ranked>& ranked,
+                    const std::vector<std::string>& terms_notes) {
   if (readings.empty()) {
     std::string why;
     for (const std::string& n : terms_notes) why += (why.empty() ? " (" : "; ") + n;
@@ -490,6 +489,45 @@ ReaderAnswer ask(const model::Model& model, std::string_view question) {
   make_ambiguous(out, "This could be " + capability_name(model, top.key).first + " or " +
                           capability_name(model, c0.key).first + ": choose one.");
   return out;
+}
+
+}  // namespace
+
+ReaderAnswer ask(const model::Model& model, std::string_view question) {
+  if (char_count(question) > kMaxQuestionChars) {
+    return failure("INVALID_INPUT", "The question is longer than " + std::to_string(kMaxQuestionChars) + " characters.");
+  }
+  Tokens tokens = tokenize(question);
+  if (tokens.size() >= kMaxTokens) return failure("INVALID_INPUT", "The question is too long to read.");
+  if (tokens.empty()) return failure("UNRECOGNIZED_FORMAT", "Type a question, e.g. one of the documented examples.");
+
+  const std::shared_ptr<const ReaderIndex> shared = reader_index(model);
+  const ReaderIndex& index = *shared;
+  correct_slips(tokens, index);
+  read_counts_in_words(tokens, index);
+  const auto [from, to] = core_span(tokens);
+  const TokenSpan core(tokens.data() + from, to - from);
+  if (std::optional<ReaderAnswer> a = form_answer(model, index, tokens, core)) return std::move(*a);
+
+  const Tokens core_tokens(core.begin(), core.end());
+  const std::vector<Ranked> ranked = index.ranker.rank(core_tokens);
+  std::vector<ScoredEntry> formulas;
+  if (!model.relations.empty()) {
+    std::unordered_set<std::string> seen;
+    ContentWords words(core_tokens, seen, kMaxQueryTerms);
+    std::vector<QueryTerm> terms;
+    while (std::optional<std::pair<std::string, float>> w = words.next()) terms.push_back({{std::move(w->first), 1.0f}});
+    formulas = score_entries(index, terms);
+  }
+  if (ranked.empty() && formulas.empty()) {
+    return failure("UNRECOGNIZED_FORMAT",
+                   "No capability of this model matches these words. Search the capabilities or use one of the "
+                   "documented examples.");
+  }
+
+  Candidates candidates = read_candidates(model, index, tokens, core_tokens, ranked, formulas);
+  order_readings(candidates.readings, model, index, tokens, candidates.named);
+  return decide(model, index, tokens, candidates.readings, ranked, candidates.terms_notes);
 }
 
 }  // namespace ask

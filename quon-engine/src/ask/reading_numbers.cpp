@@ -1,0 +1,1041 @@
+// Free numbers of a question placed on the capability's numeric inputs:
+// each number's unit and the words around it are read, scored against the
+// words of every open input, and placed in rounds, the surest first; what
+// no round can place stays unplaced with a note, never guessed.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+#include "ask/index.h"
+#include "ask/reading_derived.h"
+#include "ask/reading_state.h"
+#include "ask/shapes_prose.h"
+#include "ask/tokens.h"
+#include "ask/words.h"
+#include "model/record.h"
+#include "num/text.h"
+#include "text/unicode.h"
+
+namespace ask {
+namespace {
+
+constexpr float kNumberMargin = 1.5f;
+// What a word counted in a rate weighs as its name: as much as the word
+// right after a value.
+constexpr float kCountedWeight = 1.5f;
+// How far a number without a unit may lie from a value of its kind written
+// with one and still be taken in that unit.
+constexpr double kCarriedSpread = 10.0;
+// How many words may stand between a value and one written with it ("1,000
+// veh/h with a density of 20 veh/km").
+constexpr size_t kCompanionWords = 4;
+// What a grade's sign word right beside a number weighs as its name: as
+// much as a word of the grade's own right after it.
+constexpr float kSignNames = 1.5f;
+
+// Words that open the phrase of a value: "on a 300 ft radius", "at 80
+// km/h", "with a 2 s reaction time".
+bool is_phrase_opener(std::string_view w) {
+  static constexpr std::string_view kOpeners[] = {"on", "at", "for", "with", "in", "over", "from", "to", "by", "into", "along", "after", "behind"};
+  return std::find(std::begin(kOpeners), std::end(kOpeners), w) != std::end(kOpeners);
+}
+
+// The tokens from `k` that join two values of one quantity written as a
+// range or a change, after the first value at `first` (and its unit):
+// "to", "down to", "up to", "-", "->", "=>", "→", "and" after "between",
+// "from" after "to" ("to 40 from 110"). 0 when none does; a range never
+// reads "down" or "up" as a grade's sign.
+size_t range_link(const Tokens& t, size_t first, size_t k) {
+  auto at = [&](size_t i, std::string_view text) { return i < t.size() && t[i].lower == text; };
+  size_t n = 0;
+  if (at(k, "to")) {
+    n = 1;
+  } else if ((at(k, "down") || at(k, "up")) && at(k + 1, "to")) {
+    n = 2;
+  } else if ((at(k, "-") || at(k, "=")) && at(k + 1, ">")) {
+    n = 2;
+  } else if (at(k, "-") || at(k, "\u2192")) {
+    n = 1;
+  } else if (at(k, "and") && first > 0 && t[first - 1].lower == "between") {
+    n = 1;
+  } else if (at(k, "from") && first > 0 && t[first - 1].lower == "to") {
+    n = 1;
+  }
+  return n != 0 && k + n < t.size() && t[k + n].kind == TokenKind::Number ? n : 0;
+}
+
+// Words that tell a change back to where it was.
+// `w` in normal form.
+bool is_back_word(std::string_view w) {
+  static const WordSet kBack = [] {
+    WordSet out;
+    for (const std::string_view b : {"restore", "recover", "reopen", "back", "return"}) out.insert(normalize_word(b));
+    return out;
+  }();
+  return kBack.contains(std::string(w));
+}
+
+bool is_whole(double x) { return x - std::trunc(x) == 0.0; }
+
+// The words around a value, with the pieces of a symbol written with a
+// subscript ("beta_time" gives "beta" and "time") beside it.
+void add_subscript_pieces(std::vector<WeightedWord>& words) {
+  const size_t n = words.size();
+  for (size_t i = 0; i < n; ++i) {
+    const std::string w = words[i].word;
+    if (w.find('_') == std::string::npos) continue;
+    for (size_t from = 0; from <= w.size();) {
+      const size_t to = std::min(w.find('_', from), w.size());
+      if (to > from) words.push_back({normalize_word(std::string_view(w).substr(from, to - from)), words[i].weight});
+      from = to + 1;
+    }
+  }
+}
+
+// Why digits with commas between them are no number the reader is sure of:
+// "100,120" may be one hundred thousand and more or two values of three
+// digits, "3,4" a decimal comma or two values.
+std::string two_ways(const std::string& text) {
+  if (text.find(",,") != std::string::npos || text.find(",.") != std::string::npos ||
+      text.find(".,") != std::string::npos || std::count(text.begin(), text.end(), '.') > std::count(text.begin(), text.end(), ',') + 1) {
+    return "'" + text + "' is no number: write the value again";
+  }
+  size_t groups = 0, last = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != ',') continue;
+    ++groups;
+    last = i;
+  }
+  const size_t lead = text.find_first_of("0123456789");
+  const bool thousands_shape = groups > 0 && text.size() - last - 1 == 3 && text.find(',') <= 3 && lead != std::string::npos && text[lead] != '0';
+  if (thousands_shape) {
+    return "'" + text + "' reads as one number or as " + std::to_string(groups + 1) +
+           ": write it without the comma, or with a space after each comma";
+  }
+  return "'" + text + "' is not read as a number: write it with a decimal point, or a space after each comma";
+}
+
+int64_t saturated(double x) {
+  if (std::isnan(x)) return 0;
+  if (x >= 9223372036854775807.0) return std::numeric_limits<int64_t>::max();
+  if (x <= -9223372036854775808.0) return std::numeric_limits<int64_t>::min();
+  return static_cast<int64_t>(x);
+}
+
+// Whether the words at `k` compare with something: "faster than", "more
+// than", "slower than".
+bool says_comparison(const Tokens& t, size_t k) {
+  static constexpr std::string_view kMore[] = {"faster", "slower", "quicker", "more", "less", "higher", "lower", "above", "below"};
+  return k + 1 < t.size() && t[k + 1].lower == "than" &&
+         std::find(std::begin(kMore), std::end(kMore), t[k].lower) != std::end(kMore);
+}
+
+// Whether the inputs are one quantity counted in order: their symbols are
+// one stem with a number after it ("q1", "q2"; "v_1", "v_2"), or two, one
+// the other with a subscript ("mu" and "mu_r", the normal and the reduced
+// capacity).
+bool ordinal_symbols(const std::vector<const model::InputSpec*>& inputs, const std::vector<size_t>& group) {
+  if (group.size() == 2) {
+    const std::string& x = inputs[group[0]]->symbol;
+    const std::string& y = inputs[group[1]]->symbol;
+    if (y.starts_with(x + "_") || x.starts_with(y + "_")) return true;
+  }
+  std::optional<std::string> stem;
+  for (const size_t c : group) {
+    const std::string& symbol = inputs[c]->symbol;
+    size_t end = symbol.size();
+    while (end > 0 && symbol[end - 1] >= '0' && symbol[end - 1] <= '9') --end;
+    if (end == symbol.size()) return false;
+    const std::string own = symbol.substr(0, end);
+    if (stem && *stem != own) return false;
+    stem = own;
+  }
+  return true;
+}
+
+// "1,200 veh/h at 15 veh/km": a value written right after another with
+// "at", "@", "with" or "and" between them is of the same state as the first
+// (the flow and density of one traffic state, q1 with k1). The first of the
+// two carries the words of its role; the second follows it.
+void keep_written_pairs_together(const ReadingState& s, Assignment& a, const std::vector<size_t>& numbers,
+                                 const std::vector<const model::InputSpec*>& inputs) {
+  const Tokens& t = s.tokens;
+  auto state_of = [&](size_t c) -> std::pair<std::string, char> {
+    const std::string& sym = inputs[c]->symbol;
+    if (sym.size() < 2 || sym.back() < '1' || sym.back() > '9') return {"", 0};
+    return {sym.substr(0, sym.size() - 1), sym.back()};
+  };
+  auto column_of = [&](const std::string& symbol) -> std::optional<size_t> {
+    for (size_t c = 0; c < inputs.size(); ++c) {
+      if (inputs[c]->symbol == symbol) return c;
+    }
+    return std::nullopt;
+  };
+  // In the order written: a value that closes a pair opens none ("1800
+  // veh/h at 30 veh/km and 1000 veh/h at 110 veh/km").
+  std::vector<size_t> order(a.pairs.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::sort(order.begin(), order.end(), [&](size_t x, size_t y) { return numbers[a.pairs[x].first] < numbers[a.pairs[y].first]; });
+  std::vector<size_t> closing;
+  for (const size_t i : order) {
+    const size_t r1 = a.pairs[i].first;
+    const size_t c1 = a.pairs[i].second;
+    if (std::find(closing.begin(), closing.end(), r1) != closing.end()) continue;
+    const auto [base1, d1] = state_of(c1);
+    if (d1 == 0) continue;
+    size_t k = numbers[r1] + 1;
+    while (k < t.size() && s.in_unit[k]) ++k;
+    if (k + 1 >= t.size()) continue;
+    const std::string& joint = t[k].lower;
+    if (joint != "at" && joint != "@" && joint != "with" && joint != "and") continue;
+    for (auto& [r2, c2] : a.pairs) {
+      if (numbers[r2] != k + 1) continue;
+      closing.push_back(r2);
+      const auto [base2, d2] = state_of(c2);
+      if (d2 == 0 || d2 == d1 || base2 == base1) break;
+      const std::optional<size_t> want = column_of(base2 + d1);
+      if (!want) break;
+      // The input the second value belongs to is held by another value of
+      // the pair's kind: they change places.
+      for (auto& [r3, c3] : a.pairs) {
+        if (c3 == *want) c3 = c2;
+      }
+      std::replace(a.columns_left.begin(), a.columns_left.end(), *want, c2);
+      c2 = *want;
+      break;
+    }
+  }
+}
+
+// One value written twice ("needs at least a 6 s gap ... what share of
+// headways are 6 s or longer") that the placing gave to two inputs of one
+// kind may be one quantity restated. Each input keeps it only when some
+// number's words name that input above the other one, or, for a required
+// input, at least as well: an optional input never takes a restated value
+// its words do not name ("a 6 s gap" is no minimum headway), while "a
+// minimum headway of 4 s ... headways over 4 s" keeps both. An input the
+// words do not justify loses the restated number; when neither is
+// justified, both numbers stay unplaced with a note.
+void one_value_written_twice(ReadingState& s, Assignment& a, const ScoreMatrix& named, const std::vector<size_t>& numbers,
+                             const std::vector<std::optional<StatedUnit>>& units,
+                             const std::vector<const model::InputSpec*>& inputs) {
+  const Tokens& t = s.tokens;
+  auto si = [&](size_t r) { return t[numbers[r]].value * (units[r] ? units[r]->unit.scale : 1.0); };
+  for (size_t i = 0; i < a.pairs.size(); ++i) {
+    for (size_t j = i + 1; j < a.pairs.size(); ++j) {
+      // Plain names, not a structured binding: the lambdas below use them.
+      const size_t r1 = a.pairs[i].first, c1 = a.pairs[i].second;
+      const size_t r2 = a.pairs[j].first, c2 = a.pairs[j].second;
+      if (inputs[c1]->kind != inputs[c2]->kind || !numbers_agree(si(r1), si(r2), 1e-9)) continue;
+      auto justified = [&](size_t c, size_t other) {
+        for (const size_t r : {r1, r2}) {
+          if (named[r][c] > named[r][other]) return true;
+          if (inputs[c]->required && named[r][c] > 0.0f && named[r][c] >= named[r][other]) return true;
+        }
+        return false;
+      };
+      const bool keep1 = justified(c1, c2), keep2 = justified(c2, c1);
+      if (keep1 && keep2) continue;
+      if (!keep1 && !keep2) {
+        s.note("the question writes " + t[numbers[r1]].text + " twice, and its words do not say whether it is " +
+               inputs[c1]->symbol + " or " + inputs[c2]->symbol);
+        a.rows_left.push_back(r1);
+        a.rows_left.push_back(r2);
+        a.pairs.erase(a.pairs.begin() + static_cast<std::ptrdiff_t>(j));
+        a.pairs.erase(a.pairs.begin() + static_cast<std::ptrdiff_t>(i));
+        return;
+      }
+      // The restated number is no value of its own.
+      const size_t drop = keep1 ? j : i;
+      s.used[numbers[a.pairs[drop].first]] = true;
+      a.pairs.erase(a.pairs.begin() + static_cast<std::ptrdiff_t>(drop));
+      return;
+    }
+  }
+}
+
+// A number written without a unit where the question writes the unit once
+// for its values of one kind ("demand 3,000 veh/h, normal capacity
+// 3,600"): it takes that unit when its words name an input of that kind,
+// far above any pure-number input it could be, and every other number of
+// that kind in the question is written in that one unit. A number that
+// counts the noun after it ("3 lanes") takes no unit. Returns which numbers
+// took one.
+std::vector<bool> carry_units(const ReadingState& s, const std::vector<size_t>& numbers,
+                              std::vector<std::optional<StatedUnit>>& units,
+                              const std::vector<std::vector<WeightedWord>>& words,
+                              const std::vector<const model::InputSpec*>& inputs, const std::vector<WordSet>& labels) {
+  const Tokens& t = s.tokens;
+  std::vector<bool> out(numbers.size(), false);
+  const std::vector<std::optional<StatedUnit>> written = units;
+  for (size_t r = 0; r < numbers.size(); ++r) {
+    if (written[r]) continue;
+    const size_t next = numbers[r] + 1;
+    if (next < t.size() && t[next].kind == TokenKind::Word && char_count(t[next].lower) >= 2 && !is_stop_word(t[next].lower)) continue;
+    // Nor does a number of a formula ("V^2/15(e + f)").
+    auto punctuation = [&](size_t k) {
+      return k >= t.size() || t[k].kind != TokenKind::Symbol || std::string_view(",;:.?!").find(t[k].text) != std::string_view::npos;
+    };
+    if ((numbers[r] > 0 && !punctuation(numbers[r] - 1)) || !punctuation(next)) continue;
+    float best = 0.0f, pure = 0.0f;
+    std::optional<StatedUnit> unit;
+    for (size_t c = 0; c < inputs.size(); ++c) {
+      const float score = label_score(words[r], labels[c], s.index.word_weights);
+      if (!s.dimensional(*inputs[c])) {
+        pure = std::max(pure, score);
+        continue;
+      }
+      if (score <= best) continue;
+      // The one unit the question writes for this kind.
+      const units::Dims& dims = s.kind_of(*inputs[c])->dim;
+      std::optional<StatedUnit> one;
+      bool several = false, near = false;
+      for (size_t r2 = 0; r2 < numbers.size(); ++r2) {
+        const std::optional<StatedUnit> as = written[r2] ? unit_as(*written[r2], dims) : std::nullopt;
+        if (!as) continue;
+        if (one && (one->text != as->text || one->factor != as->factor)) several = true;
+        one = as;
+        // Of the size of one written in it: "track 1500" beside "0.55 m"
+        // is in another unit the writer left out.
+        const double ratio = std::fabs(t[numbers[r]].value / t[numbers[r2]].value);
+        near = near || (ratio >= 1.0 / kCarriedSpread && ratio <= kCarriedSpread);
+      }
+      best = score;
+      unit = several || !near ? std::nullopt : one;
+    }
+    if (!unit || best < kNumberMargin * pure) continue;
+    unit->tokens = 0;
+    units[r] = unit;
+    out[r] = true;
+  }
+  return out;
+}
+
+// What the phases of placing free numbers share. Row r is the r-th free
+// number in the order written, column c the c-th open numeric input.
+struct FreeNumbers {
+  std::vector<size_t> numbers;  // the token of each number
+  std::vector<const model::InputSpec*> inputs;
+  std::vector<std::optional<StatedUnit>> units;
+  std::vector<size_t> skips;  // how many tokens each number's unit takes
+  std::vector<std::vector<WeightedWord>> words;
+  std::vector<WordSet> labels;
+  std::vector<WordSet> output_labels;
+  std::vector<bool> carried;  // numbers that took the unit the question writes for their kind
+  units::Dims per_s2{};
+  bool takes_acceleration = false;
+  // How well each number's words name each input; a range's rows are
+  // cleared once the ranges are found.
+  ScoreMatrix m;
+  // The same before the ranges' rows are cleared.
+  ScoreMatrix named_by_words;
+};
+
+// The numbers no earlier phase took and the numeric inputs still open: a
+// number is placed only once, and only on an input nothing else gave.
+FreeNumbers free_numbers(ReadingState& s) {
+  const Tokens& t = s.tokens;
+  FreeNumbers n;
+  std::vector<size_t>& numbers = n.numbers;
+  // The count that opens "60 1/h" belongs to the unit, not to the values.
+  const std::vector<bool>& in_unit = s.in_unit;
+  for (size_t p = 0; p < t.size(); ++p) {
+    if (t[p].kind == TokenKind::Number && !in_unit[p] && !s.used[p] && !(p > 0 && t[p - 1].text == "^")) {
+      if (std::isnan(t[p].value)) {
+        // "3,4": a decimal comma or a list without spaces; which is meant
+        // is the writer's to say.
+        s.note(two_ways(t[p].text));
+        s.leave_unplaced(p);
+        continue;
+      }
+      numbers.push_back(p);
+    }
+  }
+  for (const model::InputSpec& in : s.procedure.inputs) {
+    if (is_numeric_input(in) && !s.bound.contains(in.symbol)) n.inputs.push_back(&in);
+  }
+  return n;
+}
+
+// "from 100 to 50 km/h", "between 20 and 100 veh/km": the first number
+// is written in the second's unit.
+// "from 110 km/h to 70": the second in the first's.
+std::optional<StatedUnit> shared_unit(const Tokens& t, size_t p) {
+  std::optional<StatedUnit> u;
+  if (const size_t link = range_link(t, p, p + 1); link != 0) u = read_unit_after(t, p + 1 + link);
+  for (size_t q = p, n = 0; !u && q-- > 0 && n < kMaxUnitTokens + 3; ++n) {
+    if (t[q].kind != TokenKind::Number) continue;
+    const std::optional<StatedUnit> before = read_unit_after(t, q);
+    const size_t end = q + (before ? before->tokens : 0) + 1;
+    // A hyphen after a unit ("60 mph - 2 lanes") joins no range.
+    if (before && end < p && range_link(t, q, end) == p - end && !(p - end == 1 && t[end].text == "-")) u = before;
+    break;
+  }
+  if (u) u->tokens = 0;
+  return u;
+}
+
+// The words around a number. Words between an earlier value and this one
+// ("2.3 ft centre of gravity height on a 300 ft radius") are the earlier
+// value's up to the last word that opens a phrase ("on"), and this one's
+// after it.
+// Words before a colon that words follow ("Lane closure bottleneck:
+// demand 2800 vph") head the question, not the value; right before the
+// value ("impact speed: 55 mph") they name it.
+std::vector<WeightedWord> words_around(const ReadingState& s, size_t p, size_t skip) {
+  const Tokens& t = s.tokens;
+  size_t opens = 0;
+  for (size_t k = p, seen = 0; k-- > 0 && seen < 8; ++seen) {
+    if (t[k].kind == TokenKind::Number || s.in_unit[k]) {
+      if (opens != 0) return nearby_words(Tokens(t.begin() + static_cast<std::ptrdiff_t>(opens), t.end()), p - opens, skip);
+      break;
+    }
+    if (t[k].text == ":" && k + 1 < p) {
+      return nearby_words(Tokens(t.begin() + static_cast<std::ptrdiff_t>(k + 1), t.end()), p - k - 1, skip);
+    }
+    if (t[k].kind != TokenKind::Word) break;
+    if (opens == 0 && is_phrase_opener(t[k].lower)) opens = k;
+  }
+  return nearby_words(t, p, skip);
+}
+
+// What the question says of each number, its unit and the words around it,
+// read once before any input is scored against them.
+void read_units_and_words(const ReadingState& s, FreeNumbers& n) {
+  const Tokens& t = s.tokens;
+  for (const size_t p : n.numbers) {
+    std::optional<StatedUnit> u = read_unit_after(t, p);
+    n.units.push_back(u ? std::move(u) : shared_unit(t, p));
+    n.skips.push_back(n.units.back() ? n.units.back()->tokens : 0);
+    n.words.push_back(words_around(s, p, n.skips.back()));
+    add_subscript_pieces(n.words.back());
+    // "25 served per hour", "18 arrivals per hour": what is counted names
+    // the rate as the word after a unit would.
+    if (n.units.back() && n.skips.back() >= 3 && t[p + 2].lower == "per" && t[p + 1].kind == TokenKind::Word &&
+        !units::read_written(t[p + 1].text).ok()) {
+      n.words.back().push_back({normalize_word(without_apostrophes(t[p + 1].lower)), kCountedWeight});
+    }
+  }
+}
+
+// The unit of number r as a quantity of `kind`, when it is one.
+// "0.5 g" is a number of gravities where the capability takes an
+// acceleration, and grams only where it does not.
+std::optional<StatedUnit> unit_of_kind(const ReadingState& s, const FreeNumbers& n, size_t r, const std::string& kind) {
+  const auto k = s.model.kinds.find(kind);
+  if (!n.units[r] || k == s.model.kinds.end()) return std::nullopt;
+  if (n.takes_acceleration && n.units[r]->written == "g" && k->second.dim != n.per_s2) return std::nullopt;
+  return unit_as(*n.units[r], k->second.dim);
+}
+
+// Whether number r could be a quantity of `kind`.
+bool of_kind(const ReadingState& s, const FreeNumbers& n, size_t r, const std::string& kind) {
+  const std::optional<StatedUnit>& u = n.units[r];
+  const auto k = s.model.kinds.find(kind);
+  const bool dimensional = k != s.model.kinds.end() && k->second.dim != units::Dims{};
+  return dimensional ? unit_of_kind(s, n, r, kind).has_value() : (!u || is_dimensionless(u->unit));
+}
+
+// A plain number whose meaning names its unit ("free-flow travel time in
+// min") takes a number written in a unit of that kind, in its own unit.
+std::optional<double> meaning_factor(const ReadingState& s, const FreeNumbers& n, size_t r, const model::InputSpec& in) {
+  if (s.dimensional(in) || !n.units[r] || is_dimensionless(n.units[r]->unit)) return std::nullopt;
+  const std::optional<units::Unit> own = meaning_unit(in.meaning);
+  if (!own || own->dim != n.units[r]->unit.dim) return std::nullopt;
+  return n.units[r]->unit.scale / own->scale;
+}
+
+// Whether number r could be the value of `in`, by its unit and, for a
+// whole-number input, by being whole.
+bool fits(const ReadingState& s, const FreeNumbers& n, size_t r, const model::InputSpec& in) {
+  bool ok = of_kind(s, n, r, in.kind) || meaning_factor(s, n, r, in).has_value();
+  if (ok && in.type == "integer") ok = is_whole(s.tokens[n.numbers[r]].value) && !(n.units[r] && parts_per_one(*n.units[r]));
+  return ok;
+}
+
+// Each number's score for each input it could be: the words around it
+// name an input, and a number is placed by what names it, never by where
+// it stands alone.
+void score_by_words(const ReadingState& s, FreeNumbers& n) {
+  const Tokens& t = s.tokens;
+  const std::vector<size_t>& numbers = n.numbers;
+  const std::vector<const model::InputSpec*>& inputs = n.inputs;
+  n.per_s2 = units::parse_unit("m/s^2").value().dim;
+  n.takes_acceleration = std::any_of(s.procedure.inputs.begin(), s.procedure.inputs.end(), [&](const model::InputSpec& in) {
+    const model::Kind* k = s.kind_of(in);
+    return k != nullptr && k->dim == n.per_s2;
+  });
+  for (const model::InputSpec* in : inputs) n.labels.push_back(s.input_words(*in));
+  for (const model::OutputSpec& o : s.procedure.outputs) n.output_labels.push_back(s.output_words(o));
+
+  n.carried = carry_units(s, numbers, n.units, n.words, inputs, n.labels);
+  ScoreMatrix& m = n.m;
+  m.assign(numbers.size(), std::vector<float>(inputs.size(), 0.0f));
+  for (size_t r = 0; r < numbers.size(); ++r) {
+    for (size_t c = 0; c < inputs.size(); ++c) {
+      if (fits(s, n, r, *inputs[c])) m[r][c] = label_score(n.words[r], n.labels[c], s.index.word_weights);
+      // A word that signs a grade right beside the number names it ("runs
+      // downhill at 3 %"), whatever phrase the words before it open.
+      const QuantityWords* q = s.words_of(*inputs[c]);
+      // "16 km/h faster than the lorry" is a difference of two values.
+      if (m[r][c] == 0.0f && fits(s, n, r, *inputs[c]) && inputs[c]->meaning.find("difference") != std::string::npos &&
+          says_comparison(t, numbers[r] + n.skips[r] + 1)) {
+        m[r][c] = kSignNames;
+      }
+      // Only a number written as a percentage: "100 down to 60 km/h" and
+      // "from 60 up to 100" are speeds.
+      const bool percent = n.units[r] && n.units[r]->text == "%";
+      if (m[r][c] == 0.0f && percent && q != nullptr && !q->down.empty() && fits(s, n, r, *inputs[c])) {
+        const Sign sign = sign_beside(s, numbers[r], n.skips[r], *q).sign;
+        if (sign == Sign::up || sign == Sign::down) m[r][c] = kSignNames;
+      }
+    }
+  }
+}
+
+// A range ("from 4000 to 2000 veh/h", "100 to 50 km/h", "between 20 and
+// 100 veh/km") states two values of one quantity, the one before and the
+// one after, and its words describe the pair rather than either number:
+// "cuts capacity from 4000 to 2000" names the reduced capacity beside the
+// first number, which is the normal one. Once the other numbers are
+// placed, the pair fills two open inputs of its kind in the order the
+// model declares them (the value before first: initial then final speed,
+// normal then reduced capacity), when only two such inputs are open or
+// its words name exactly two; otherwise both numbers stay unplaced, never
+// swapped.
+struct Ranges {
+  std::vector<size_t> first;  // the first row of each
+  std::vector<size_t> reversed;  // "to 40 from 110 km/h": the value after is written first
+};
+
+Ranges find_ranges(const ReadingState& s, const FreeNumbers& n) {
+  const Tokens& t = s.tokens;
+  const std::vector<size_t>& numbers = n.numbers;
+  Ranges out;
+  for (size_t r = 0; r + 1 < numbers.size(); ++r) {
+    const size_t k = numbers[r] + n.skips[r] + 1;
+    const size_t link = range_link(t, numbers[r], k);
+    if (link == 0 || k + link != numbers[r + 1]) continue;
+    const bool back = numbers[r] > 0 && t[numbers[r] - 1].lower == "to" && t[k].lower == "from";
+    if (back) out.reversed.push_back(r);
+    size_t both = 0;
+    for (const model::InputSpec* in : n.inputs) both += fits(s, n, r, *in) && fits(s, n, r + 1, *in);
+    if (both < 2) continue;
+    out.first.push_back(r++);
+  }
+  return out;
+}
+
+struct PlacedRanges {
+  std::vector<std::pair<size_t, size_t>> pairs;
+  std::vector<size_t> held;  // rows of ranges whose words do not tell which inputs they fill
+};
+
+// Placed after the words' own checks: the words around a range describe
+// the pair, not either number.
+PlacedRanges place_ranges(const ReadingState& s, const FreeNumbers& n, const Ranges& ranges, Assignment& a) {
+  const std::vector<const model::InputSpec*>& inputs = n.inputs;
+  const ScoreMatrix& named_by_words = n.named_by_words;
+  PlacedRanges out;
+  for (const size_t r : ranges.first) {
+    std::vector<std::pair<float, size_t>> open;  // (score, column), best first
+    for (const size_t c : a.columns_left) {
+      if (fits(s, n, r, *inputs[c]) && fits(s, n, r + 1, *inputs[c])) open.emplace_back(named_by_words[r][c] + named_by_words[r + 1][c], c);
+    }
+    std::stable_sort(open.begin(), open.end(), [](const auto& x, const auto& y) { return x.first > y.first; });
+    const size_t named = static_cast<size_t>(std::count_if(open.begin(), open.end(), [](const auto& x) { return x.first > 0.0f; }));
+    bool two = open.size() == 2 || (named >= 2 && open[1].first >= kNumberMargin * open[2].first);
+    // Only two values of one quantity, before and after: a grade and a
+    // mass factor are no change of one thing.
+    two = two && ordinal_symbols(inputs, {open[0].second, open[1].second});
+    // A change back ("capacity restored from 2000 to 4000 veh/h") runs
+    // from the value after to the value before: which is which the words
+    // leave to the writer.
+    const bool back = std::any_of(n.words[r].begin(), n.words[r].end(), [](const WeightedWord& w) { return is_back_word(w.word); });
+    std::erase(a.rows_left, r);
+    std::erase(a.rows_left, r + 1);
+    if (!two || back) {
+      out.held.insert(out.held.end(), {r, r + 1});
+      continue;
+    }
+    const size_t first = std::min(open[0].second, open[1].second), second = std::max(open[0].second, open[1].second);
+    const bool swap = std::find(ranges.reversed.begin(), ranges.reversed.end(), r) != ranges.reversed.end();
+    out.pairs.emplace_back(swap ? r + 1 : r, first);
+    out.pairs.emplace_back(swap ? r : r + 1, second);
+    std::erase(a.columns_left, first);
+    std::erase(a.columns_left, second);
+  }
+  return out;
+}
+
+// Further rounds on what is left: a number whose rival input a surer
+// number took ("a 100 s cycle with 12 s lost time") goes to the input its
+// words name; where they name a required input best, the required one
+// rather than an optional one ("a 300 m radius" of a spiral's curve, not
+// the distance along the spiral).
+void place_in_further_rounds(const FreeNumbers& n, Assignment& a) {
+  const ScoreMatrix& m = n.m;
+  const std::vector<const model::InputSpec*>& inputs = n.inputs;
+  while (!a.rows_left.empty() && !a.columns_left.empty()) {
+    ScoreMatrix rest(a.rows_left.size(), std::vector<float>(a.columns_left.size(), 0.0f));
+    for (size_t i = 0; i < a.rows_left.size(); ++i) {
+      for (size_t j = 0; j < a.columns_left.size(); ++j) rest[i][j] = m[a.rows_left[i]][a.columns_left[j]];
+      const float best = *std::max_element(rest[i].begin(), rest[i].end());
+      size_t required = 0;
+      for (size_t j = 0; j < a.columns_left.size(); ++j) required += rest[i][j] == best && inputs[a.columns_left[j]]->required;
+      for (size_t j = 0; best > 0.0f && required == 1 && j < a.columns_left.size(); ++j) {
+        if (!inputs[a.columns_left[j]]->required) rest[i][j] = 0.0f;
+      }
+    }
+    Assignment b = assign_best(rest, kNumberMargin);
+    if (b.pairs.empty()) {
+      // A number whose words name one input only, or far above any other,
+      // takes it when no other number does so for that input: "a passing
+      // vehicle at 90 km/h" may be its speed or the speed difference,
+      // "speed difference 15 km/h" is the difference.
+      std::vector<std::optional<size_t>> only(rest.size());
+      for (size_t i = 0; i < rest.size(); ++i) {
+        float best = 0.0f, second = 0.0f;
+        for (size_t j = 0; j < rest[i].size(); ++j) {
+          if (rest[i][j] > best) {
+            second = best;
+            best = rest[i][j];
+            only[i] = j;
+          } else {
+            second = std::max(second, rest[i][j]);
+          }
+        }
+        if (best <= kNumberMargin * second) only[i].reset();
+      }
+      for (size_t i = 0; i < rest.size(); ++i) {
+        if (!only[i]) continue;
+        const bool alone = std::count(only.begin(), only.end(), only[i]) == 1;
+        if (alone) b.pairs.emplace_back(i, *only[i]);
+      }
+      // Numbers that each name best an input that names them best ("front
+      // cornering stiffness 80000 N/rad and rear cornering stiffness 90000
+      // N/rad") take those inputs, however close the words come.
+      for (size_t i = 0; b.pairs.empty() && i < rest.size(); ++i) {
+        const auto top = std::max_element(rest[i].begin(), rest[i].end());
+        const size_t j = static_cast<size_t>(top - rest[i].begin());
+        if (*top <= 0.0f || std::count(rest[i].begin(), rest[i].end(), *top) != 1) continue;
+        bool mutual = true;
+        for (size_t k = 0; k < rest.size(); ++k) mutual = mutual && (k == i || rest[k][j] < *top);
+        if (mutual) b.pairs.emplace_back(i, j);
+      }
+      if (b.pairs.empty()) break;
+    }
+    std::vector<size_t> rows, columns;
+    for (const auto& [i, j] : b.pairs) {
+      a.pairs.emplace_back(a.rows_left[i], a.columns_left[j]);
+      rows.push_back(a.rows_left[i]);
+      columns.push_back(a.columns_left[j]);
+    }
+    for (const size_t r : rows) std::erase(a.rows_left, r);
+    for (const size_t c : columns) std::erase(a.columns_left, c);
+  }
+}
+
+// Elimination: the one number nothing names goes to the one required
+// input left when that input is a pure number without a name of its own.
+void place_the_one_left(const ReadingState& s, const FreeNumbers& n, Assignment& a) {
+  if (a.rows_left.size() != 1) return;
+  const ScoreMatrix& m = n.m;
+  size_t required = 0, column = 0;
+  for (const size_t c : a.columns_left) {
+    if (n.inputs[c]->required) {
+      ++required;
+      column = c;
+    }
+  }
+  const size_t r = a.rows_left[0];
+  if (required != 1) return;
+  const model::InputSpec& in = *n.inputs[column];
+  const QuestionToken& num = s.tokens[n.numbers[r]];
+  const bool silent = std::all_of(m[r].begin(), m[r].end(), [](float x) { return x == 0.0f; });
+  const bool pure = !s.dimensional(in) && (!n.units[r] || is_dimensionless(n.units[r]->unit)) &&
+                    (in.type != "integer" || is_whole(num.value));
+  bool unnamed = true;
+  for (const std::string& w : text_words(in.meaning)) {
+    if (!is_list_noun(w) && char_count(w) >= 2) unnamed = false;
+  }
+  bool no_result = true;
+  for (const WordSet& o : n.output_labels) {
+    if (label_score(n.words[r], o, s.index.word_weights) != 0.0f) no_result = false;
+  }
+  if (silent && pure && unnamed && no_result) {
+    a.pairs.emplace_back(r, column);
+    a.rows_left.clear();
+  }
+}
+
+// A number written right after a word of its input ("speed = 100",
+// "speed 100") is named by it, whatever result the words further back
+// describe.
+bool named_by(const Tokens& t, size_t p, const WordSet& label) {
+  size_t k = p;
+  while (k > 0 && (t[k - 1].text == "=" || t[k - 1].text == ":")) --k;
+  if (k == 0 || t[k - 1].kind != TokenKind::Word) return false;
+  for (const std::string& w : question_words(Tokens{t[k - 1]})) {
+    if (label.contains(normalize_word(w))) return true;
+  }
+  return false;
+}
+
+// So is a number written right before its word ("3 arrivals", "12 s lost
+// time"), or before the noun its words qualify ("a 250 m crest vertical
+// curve").
+bool counted_by(const Tokens& t, const FreeNumbers& n, size_t r, const WordSet& label) {
+  for (size_t k = n.numbers[r] + n.skips[r] + 1, seen = 0; k < t.size() && seen < 3; ++k, ++seen) {
+    if (t[k].kind != TokenKind::Word) return false;
+    for (const std::string& w : question_words(Tokens{t[k]})) {
+      if (label.contains(normalize_word(w))) return true;
+    }
+    if (is_phrase_opener(t[k].lower)) return false;
+  }
+  return false;
+}
+
+// A distinctive word of a result's and of no input's, right beside the
+// number ("optimum density 50 veh/mi", "a critical density of 40", "50
+// veh/mi optimum density" of a capability that computes the optimum
+// density from the jam density), names that result even where a word it
+// shares with an input ("density") stands closer: the value is none of
+// the inputs, and which one the writer meant is theirs to say.
+bool result_only(const ReadingState& s, const FreeNumbers& n, const std::string& word, size_t r) {
+  if (char_count(word) < 3) return false;
+  const auto weight = s.index.word_weights.find(word);
+  if (weight == s.index.word_weights.end() || weight->second < s.w0) return false;
+  if (std::any_of(n.labels.begin(), n.labels.end(), [&](const WordSet& l) { return l.contains(word); })) return false;
+  for (size_t o = 0; o < n.output_labels.size(); ++o) {
+    if (of_kind(s, n, r, s.procedure.outputs[o].kind) && n.output_labels[o].contains(word)) return true;
+  }
+  return false;
+}
+
+// Only the words that name the number itself: the two words right before
+// it (back over "=", ":", "of", "is"), or the word right after its unit.
+// "probability for 10 servers" or "coordinates at 40 m" name the result
+// asked for at that value, and "3 arrivals" is named by its own input.
+bool distinct_result_word(const ReadingState& s, const FreeNumbers& n, size_t r, size_t c) {
+  const Tokens& t = s.tokens;
+  size_t k = n.numbers[r];
+  while (k > 0 && (t[k - 1].text == "=" || t[k - 1].lower == "of" || t[k - 1].lower == "is")) --k;
+  auto names = [&](const QuestionToken& w) {
+    if (w.kind != TokenKind::Word || is_phrase_opener(w.lower)) return false;
+    const std::vector<std::string> pieces = question_words(Tokens{w});
+    return std::any_of(pieces.begin(), pieces.end(), [&](const std::string& p) { return result_only(s, n, normalize_word(p), r); });
+  };
+  const size_t after = n.numbers[r] + n.skips[r] + 1;
+  if (after < t.size() && names(t[after])) return true;
+  if (counted_by(t, n, r, n.labels[c])) return false;
+  // A heading ("Impact speed: 80 km/h") names the capability, not the value.
+  for (size_t seen = 0; k > 0 && seen < 2 && t[k - 1].kind == TokenKind::Word; --k, ++seen) {
+    if (names(t[k - 1])) return true;
+  }
+  return false;
+}
+
+void leave_values_named_as_results(ReadingState& s, const FreeNumbers& n, Assignment& a) {
+  const Tokens& t = s.tokens;
+  for (const auto& pair : std::vector<std::pair<size_t, size_t>>(a.pairs)) {
+    const size_t r = pair.first;
+    const size_t c = pair.second;
+    if (!distinct_result_word(s, n, r, c)) continue;
+    s.note("the words beside " + t[n.numbers[r]].text + " name a result, not the " +
+           quantity_name(n.inputs[c]->meaning, n.inputs[c]->symbol) + "; it was left for you to place");
+    std::erase(a.pairs, pair);
+    a.columns_left.insert(std::lower_bound(a.columns_left.begin(), a.columns_left.end(), c), c);
+  }
+}
+
+// A placed number whose words describe a result better than its input
+// leaves a doubt on the reading: the question may give that result, not
+// ask for it.
+void note_words_of_results(ReadingState& s, const FreeNumbers& n, const Assignment& a) {
+  const Tokens& t = s.tokens;
+  for (const auto& [r, c] : a.pairs) {
+    if (named_by(t, n.numbers[r], n.labels[c]) || counted_by(t, n, r, n.labels[c])) continue;
+    const float own = label_score(n.words[r], n.labels[c], s.index.word_weights);
+    for (size_t o = 0; o < n.output_labels.size(); ++o) {
+      // Words describe a result only when the number could be that result:
+      // "braking distance at 100 km/h" gives a speed, not a distance.
+      if (!of_kind(s, n, r, s.procedure.outputs[o].kind)) continue;
+      if (label_score(n.words[r], n.output_labels[o], s.index.word_weights) > own) {
+        s.note("the words before " + t[n.numbers[r]].text + " describe a result, not the " +
+               quantity_name(n.inputs[c]->meaning, n.inputs[c]->symbol));
+        break;
+      }
+    }
+  }
+}
+
+// A number whose words name a result it could be ("a 2 s headway" beside
+// a headway the capability computes) states no input.
+bool names_result(const ReadingState& s, const FreeNumbers& n, size_t r) {
+  // The word right after the number and its unit names what it is.
+  std::vector<WeightedWord> named;
+  for (const WeightedWord& w : n.words[r]) {
+    if (w.weight > 1.0f && char_count(w.word) >= 3) named.push_back(w);
+  }
+  // So does a distinctive word of the field's for a result and for no
+  // input, before it ("the wall is 6 m in from the lane" of a capability
+  // that gives the offset to the wall).
+  for (const WeightedWord& w : n.words[r]) {
+    if (w.weight > 1.0f || char_count(w.word) < 3) continue;
+    const auto weight = s.index.word_weights.find(w.word);
+    if (weight == s.index.word_weights.end() || weight->second < s.w0) continue;
+    const bool of_input = std::any_of(n.labels.begin(), n.labels.end(), [&](const WordSet& l) { return l.contains(w.word); });
+    const bool of_output = std::any_of(s.procedure.outputs.begin(), s.procedure.outputs.end(), [&](const model::OutputSpec& o) {
+      const QuantityWords* q = s.words_of(o);
+      return q != nullptr && q->words.contains(w.word);
+    });
+    if (!of_input && of_output) named.push_back(w);
+  }
+  for (size_t o = 0; o < n.output_labels.size(); ++o) {
+    if (of_kind(s, n, r, s.procedure.outputs[o].kind) && label_score(named, n.output_labels[o], s.index.word_weights) > 0.0f) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// A number whose unit only one open required input can take goes to it
+// when no word around it names anything and no other open number has
+// that unit: "braking distance at 100 km/h" states the speed.
+void place_by_unit_alone(const ReadingState& s, const FreeNumbers& n, Assignment& a) {
+  const ScoreMatrix& m = n.m;
+  const std::vector<const model::InputSpec*>& inputs = n.inputs;
+  const std::vector<size_t> rows_left = a.rows_left;
+  for (const size_t r : rows_left) {
+    if (!n.units[r] || is_dimensionless(n.units[r]->unit)) continue;
+    if (!std::all_of(m[r].begin(), m[r].end(), [](float x) { return x == 0.0f; })) continue;
+    if (names_result(s, n, r)) continue;
+    // The required inputs first; an optional one only when no required
+    // input takes that unit ("what radius for 100 km/h" of a formula that
+    // takes the speed or the radius).
+    std::vector<size_t> open, optional;
+    for (const size_t c : a.columns_left) {
+      if (s.dimensional(*inputs[c]) && fits(s, n, r, *inputs[c])) (inputs[c]->required ? open : optional).push_back(c);
+    }
+    if (open.empty()) open = optional;
+    if (open.size() != 1) continue;
+    const size_t c = open[0];
+    const bool rival = std::any_of(a.rows_left.begin(), a.rows_left.end(),
+                                   [&](size_t r2) { return r2 != r && fits(s, n, r2, *inputs[c]); });
+    if (rival) continue;
+    a.pairs.emplace_back(r, c);
+    std::erase(a.rows_left, r);
+    std::erase(a.columns_left, c);
+  }
+}
+
+bool is_grade(const ReadingState& s, const model::InputSpec& in) {
+  const QuantityWords* q = s.words_of(in);
+  return q != nullptr && !q->down.empty();
+}
+
+// A percentage written with its sign ("-4 % into +2.5 %") is a grade:
+// it goes to the one open grade input when no word names anything else
+// for it and no other number left could be that grade.
+void place_signed_grades(const ReadingState& s, const FreeNumbers& n, Assignment& a) {
+  const ScoreMatrix& m = n.m;
+  const std::vector<const model::InputSpec*>& inputs = n.inputs;
+  for (const size_t r : std::vector<size_t>(a.rows_left)) {
+    const std::string& text = s.tokens[n.numbers[r]].text;
+    if (!n.units[r] || n.units[r]->text != "%" || !(text.starts_with("+") || text.starts_with("-"))) continue;
+    if (!std::all_of(m[r].begin(), m[r].end(), [](float x) { return x == 0.0f; })) continue;
+    std::vector<size_t> open;
+    for (const size_t c : a.columns_left) {
+      if (inputs[c]->required && is_grade(s, *inputs[c]) && fits(s, n, r, *inputs[c])) open.push_back(c);
+    }
+    if (open.size() != 1) continue;
+    const bool rival = std::any_of(a.rows_left.begin(), a.rows_left.end(),
+                                   [&](size_t r2) { return r2 != r && fits(s, n, r2, *inputs[open[0]]); });
+    if (rival) continue;
+    a.pairs.emplace_back(r, open[0]);
+    std::erase(a.rows_left, r);
+    std::erase(a.columns_left, open[0]);
+  }
+}
+
+std::string subscript(const std::string& symbol) {
+  const size_t bar = symbol.rfind('_');
+  return bar == std::string::npos ? std::string() : symbol.substr(bar + 1);
+}
+
+// "arrivals 1,200 veh/h at 25 veh/km, discharge 1,800 veh/h at 60
+// veh/km": a value written right after another one, a few words of its
+// own between ("at", "and", "with a density of"), is of the same thing, so it takes the input of the same subscript
+// (k_a beside q_a). Places all of `rows` or none.
+bool place_by_companion(const ReadingState& s, const FreeNumbers& n, Assignment& a, const std::vector<size_t>& rows,
+                        const std::vector<size_t>& group) {
+  const Tokens& t = s.tokens;
+  const std::vector<size_t>& numbers = n.numbers;
+  const std::vector<const model::InputSpec*>& inputs = n.inputs;
+  std::vector<std::pair<size_t, size_t>> found;
+  for (const size_t r : rows) {
+    // Back over a few words of its own ("with a density of") to the
+    // value before it.
+    const size_t p = numbers[r];
+    size_t k = p, words_between = 0;
+    while (k > 0 && words_between <= kCompanionWords && !s.in_unit[k - 1] &&
+           (t[k - 1].kind == TokenKind::Word || t[k - 1].text == "," || t[k - 1].text == "@")) {
+      words_between += t[k - 1].kind == TokenKind::Word;
+      --k;
+    }
+    if (k == p || words_between > kCompanionWords) return false;
+    std::optional<size_t> column;
+    for (const auto& [r2, c2] : a.pairs) {
+      if (numbers[r2] + n.skips[r2] + 1 != k || subscript(inputs[c2]->symbol).empty()) continue;
+      for (const size_t c : group) {
+        if (subscript(inputs[c]->symbol) == subscript(inputs[c2]->symbol)) column = c;
+      }
+    }
+    if (!column || std::any_of(found.begin(), found.end(), [&](const auto& f) { return f.second == *column; })) return false;
+    found.emplace_back(r, *column);
+  }
+  for (const auto& [r, c] : found) {
+    a.pairs.emplace_back(r, c);
+    std::erase(a.rows_left, r);
+    std::erase(a.columns_left, c);
+  }
+  return true;
+}
+
+// Numbers of one kind that the words do not tell apart ("from 100 to 50
+// km/h", "between a +3% grade and a -2% grade", "at 20 and at 100
+// veh/km") go to the open required inputs of that kind in the order both
+// are written, when there are as many numbers as inputs.
+void place_alike_in_order(ReadingState& s, const FreeNumbers& n, Assignment& a) {
+  const ScoreMatrix& m = n.m;
+  const std::vector<const model::InputSpec*>& inputs = n.inputs;
+  std::vector<bool> grouped(inputs.size(), false);
+  for (const size_t c0 : std::vector<size_t>(a.columns_left)) {
+    if (grouped[c0] || !inputs[c0]->required) continue;
+    std::vector<size_t> group;
+    for (const size_t c : a.columns_left) {
+      if (inputs[c]->required && inputs[c]->kind == inputs[c0]->kind && inputs[c]->type == inputs[c0]->type) {
+        group.push_back(c);
+        grouped[c] = true;
+      }
+    }
+    std::vector<size_t> rows;
+    for (const size_t r : a.rows_left) {
+      if (fits(s, n, r, *inputs[c0])) rows.push_back(r);
+    }
+    if (group.size() < 2 || rows.size() != group.size()) continue;
+    const bool alike = std::all_of(rows.begin(), rows.end(), [&](size_t r) {
+      for (const size_t c : a.columns_left) {
+        const bool in_group = std::find(group.begin(), group.end(), c) != group.end();
+        if (in_group ? m[r][c] != m[r][group[0]] : m[r][c] != 0.0f) return false;
+      }
+      return true;
+    });
+    if (!alike) continue;
+    // Only inputs that are one quantity counted in order (q1 and q2, g1
+    // and g2) take numbers by the order they are written in; an arrival
+    // and a service rate are two roles the words must give.
+    if (!ordinal_symbols(inputs, group) && place_by_companion(s, n, a, rows, group)) continue;
+    if (!ordinal_symbols(inputs, group)) {
+      std::string listed;
+      for (const size_t r : rows) listed += (listed.empty() ? "" : " and ") + s.tokens[n.numbers[r]].text;
+      std::string names;
+      for (const size_t c : group) names += (names.empty() ? "" : " and ") + inputs[c]->symbol;
+      s.note("the words do not say which of " + listed + " is which of " + names);
+      continue;
+    }
+    std::sort(rows.begin(), rows.end());
+    for (size_t i = 0; i < rows.size(); ++i) {
+      a.pairs.emplace_back(rows[i], group[i]);
+      std::erase(a.rows_left, rows[i]);
+      std::erase(a.columns_left, group[i]);
+    }
+  }
+}
+
+// "a 3 % downgrade", "down a 3 % grade", "the road falls 2 %": the grade
+// falls in the direction of travel. A sign written with the number
+// stands; words beside it that say both ways, or a downhill said beside
+// no number, leave the sign to the writer.
+void sign_grade(ReadingState& s, const FreeNumbers& n, const model::InputSpec& in, size_t r, const QuantityWords& q) {
+  const Tokens& t = s.tokens;
+  const std::vector<size_t>& numbers = n.numbers;
+  engine::EngineValue& v = s.bound.at(in.symbol);
+  const QuestionToken& num = t[numbers[r]];
+  const bool signed_number = num.text.starts_with("+") || num.text.starts_with("-") ||
+                             (numbers[r] > 0 && (t[numbers[r] - 1].text == "+" || t[numbers[r] - 1].text == "-"));
+  const double* x = std::get_if<double>(&v);
+  if (signed_number || x == nullptr) return;
+  const SignWords sign = sign_beside(s, numbers[r], n.skips[r], q);
+  if (sign.sign == Sign::both) {
+    s.note("the words beside " + num.text + " say both that the grade rises and that it falls");
+  } else if (sign.sign == Sign::down) {
+    if (*x > 0.0) v = engine::EngineValue(-*x);
+    s.reading.said.emplace_back(in.symbol, "falling, as '" + sign.word + "' says");
+  } else if (sign.sign == Sign::none && *x > 0.0) {
+    if (const std::optional<std::string> w = unplaced_down_word(s, q)) {
+      s.note("the question says '" + *w + "' but not of which value, so the sign of " + in.symbol + " is not read");
+    }
+  }
+}
+
+// Every placed number bound to its input in the input's own terms: in its
+// unit, as a share, as a whole number, with the sign its words give a grade.
+void bind_placed(ReadingState& s, const FreeNumbers& n, const Assignment& a) {
+  const Tokens& t = s.tokens;
+  for (const auto& [r, c] : a.pairs) {
+    const model::InputSpec& in = *n.inputs[c];
+    const QuestionToken& num = t[n.numbers[r]];
+    if (const std::optional<StatedUnit> u = s.dimensional(in) ? unit_of_kind(s, n, r, in.kind) : std::nullopt) {
+      s.bind(in.symbol, engine::EngineValue(quantity_text(num, *u)));
+      if (n.carried[r]) s.reading.said.emplace_back(in.symbol, num.text + " in " + u->written + ", the unit of the question's other values of its kind");
+    } else if (const std::optional<double> factor = meaning_factor(s, n, r, in)) {
+      s.bind(in.symbol, engine::EngineValue(num::round_sig(num.value * *factor, 12)));
+    } else if (const std::optional<double> parts = n.units[r] ? parts_per_one(*n.units[r]) : std::nullopt) {
+      // A share of one, or of a hundred where the input is in percent.
+      const bool in_percent = py::to_lower(in.meaning).find("percent") != std::string::npos;
+      s.bind(in.symbol, engine::EngineValue(in_percent ? num.value * 100.0 / *parts : num.value / *parts));
+    } else if (in.type == "integer") {
+      s.bind(in.symbol, engine::EngineValue(saturated(num.value)));
+    } else {
+      s.bind(in.symbol, engine::EngineValue(num.value));
+    }
+    if (const QuantityWords* q = s.words_of(in); q != nullptr && !q->down.empty()) sign_grade(s, n, in, r, *q);
+  }
+}
+
+}  // namespace
+
+// Free numbers are placed in rounds, the surest first, so that a number
+// its words name well is never taken by a weaker reading of another.
+void read_numbers(ReadingState& s) {
+  FreeNumbers n = free_numbers(s);
+  s.reading.stated += n.numbers.size();
+  if (n.numbers.empty()) return;
+  read_units_and_words(s, n);
+  score_by_words(s, n);
+  const Ranges ranges = find_ranges(s, n);
+  n.named_by_words = n.m;
+  for (const size_t r : ranges.first) {
+    for (const size_t row : {r, r + 1}) std::fill(n.m[row].begin(), n.m[row].end(), 0.0f);
+  }
+  Assignment a = assign_best(n.m, kNumberMargin);
+  const PlacedRanges placed_ranges = place_ranges(s, n, ranges, a);
+  place_in_further_rounds(n, a);
+  place_the_one_left(s, n, a);
+  leave_values_named_as_results(s, n, a);
+  note_words_of_results(s, n, a);
+  place_by_unit_alone(s, n, a);
+  place_signed_grades(s, n, a);
+  place_alike_in_order(s, n, a);
+  a.pairs.insert(a.pairs.end(), placed_ranges.pairs.begin(), placed_ranges.pairs.end());
+  keep_written_pairs_together(s, a, n.numbers, n.inputs);
+  one_value_written_twice(s, a, n.named_by_words, n.numbers, n.units, n.inputs);
+  bind_placed(s, n, a);
+  for (const size_t r : a.rows_left) s.leave_unplaced(n.numbers[r]);
+  for (const size_t r : placed_ranges.held) s.leave_unplaced(n.numbers[r]);
+}
+
+}  // namespace ask
