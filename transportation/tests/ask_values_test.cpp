@@ -600,3 +600,28 @@ TEST(AskValues, AValueNamedAsAResultIsNoInput) {
   };
   for (const Case& c : solved) expect_solved(c);
 }
+
+// A count of servers stated in figures or words, before its noun or after a
+// word or two of what kind, is the number of servers, never left to the
+// one-server default; a road's lane count is no count of servers, and the
+// reader then asks rather than take it or solve with one server.
+TEST(AskValues, AStatedCountOfServersIsNeverADefault) {
+  const Case solved[] = {
+      {"Two passport officers on duty; first come first served, passengers arrive at 0, 30, 45, 80 s and each takes 60 "
+       "s. Mean wait?",
+       "fifo_queue_simulation", R"({"arrivals":[0,30,45,80],"service":[60],"c":2})"},
+      {"FIFO: arrivals at 0, 20, 25, 50 s, service times 40, 40, 30, 30 s, with three inspectors working. Average wait?",
+       "fifo_queue_simulation", R"({"arrivals":[0,20,25,50],"service":[40,40,30,30],"c":3})"},
+      {"Toll plaza with 4 booths open: 1,300 veh/h arrive and each booth clears 400 veh/h. What is the probability of waiting?",
+       "mmc_queue", R"({"lam":"1300 1/h","mu":"400 1/h","c":4})"},
+  };
+  for (const Case& c : solved) expect_solved(c);
+  // A lane count of the road the queue is on.
+  for (const char* q : {"FIFO queue by a 6-lane highway: arrivals at 0, 15, 20, 40 s, service times 25, 25, 25, 25 s. Mean wait?",
+                        "M/M/c toll plaza on a four-lane motorway: 900 veh/h arrive, each booth serves 350 veh/h. Mean wait?"}) {
+    const json::Value a = ask::ask(q);
+    const json::Value* inputs = a.find("inputs");
+    EXPECT_TRUE(inputs == nullptr || inputs->find("c") == nullptr) << q << "\n  " << json::write(a);
+    EXPECT_EQ(member(a, "outcome"), "NEEDS_INPUT") << q << "\n  " << json::write(a);
+  }
+}

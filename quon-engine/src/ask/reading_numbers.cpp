@@ -454,6 +454,17 @@ bool fits(const ReadingState& s, const FreeNumbers& n, size_t r, const model::In
   return ok;
 }
 
+// "A 6-lane highway", "a three-lane road": the count of a road's lanes,
+// which is no count of servers, though a toll lane is one.
+bool counts_road_lanes(const ReadingState& s, const FreeNumbers& n, size_t r) {
+  const Tokens& t = s.tokens;
+  size_t k = n.numbers[r] + n.skips[r] + 1;
+  if (k < t.size() && t[k].text == "-") ++k;
+  if (k >= t.size() || normalize_word(t[k].lower) != "lane") return false;
+  if (++k < t.size() && t[k].text == "-") ++k;
+  return k < t.size() && s.index.field_words.context.carriageways.contains(normalize_word(t[k].lower));
+}
+
 // Each number's score for each input it could be: the words around it
 // name an input, and a number is placed by what names it, never by where
 // it stands alone.
@@ -474,6 +485,7 @@ void score_by_words(const ReadingState& s, FreeNumbers& n) {
   m.assign(numbers.size(), std::vector<float>(inputs.size(), 0.0f));
   for (size_t r = 0; r < numbers.size(); ++r) {
     for (size_t c = 0; c < inputs.size(); ++c) {
+      if (inputs[c]->meaning.find("server") != std::string::npos && counts_road_lanes(s, n, r)) continue;
       if (fits(s, n, r, *inputs[c])) m[r][c] = label_score(n.words[r], n.labels[c], s.index.word_weights);
       // A word that signs a grade right beside the number names it ("runs
       // downhill at 3 %"), whatever phrase the words before it open.

@@ -156,6 +156,7 @@ Vocabulary build_vocabulary(const model::Model& model) {
       lower(v.context.abbreviated, "abbreviated");
       lower(v.context.roads, "roads");
       lower(v.context.years, "years");
+      lower(v.context.carriageways, "carriageways");
     }
   }
   const json::Value* table = vocabulary_table(model);
