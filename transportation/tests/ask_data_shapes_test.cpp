@@ -101,6 +101,14 @@ const Solved kSolved[] = {
      "logit_elasticities", R"({"V":[-0.3,-1.1,-0.9],"x":[5.2,1.6,2.4],"beta":-0.28})"},
     {"Logit elasticities: utilities -0.6, -1.4, -1.0; times 18 / 45 / 30 min; beta_time -0.05",
      "logit_elasticities", R"({"V":[-0.6,-1.4,-1.0],"x":[18,45,30],"beta":-0.05})"},
+    // the same with the strokes glued: three numbers or more are a list,
+    // never a date nor a fraction, and no item of it is dropped
+    {"FIFO queue, ticket 7/2: trucks arrive at 0, 15, 20, 41 s and service takes 14/9/22/11 s each; mean wait?",
+     "fifo_queue_simulation", R"({"arrivals":[0,15,20,41],"service":[14,9,22,11]})"},
+    {"FIFO queue on 03/11/2025: arrivals at 0/12/30/33 s, service times 20/16/25/19 s", "fifo_queue_simulation",
+     R"({"arrivals":[0,12,30,33],"service":[20,16,25,19]})"},
+    {"Space mean speed of 47/55/62/51/58 km/h", "time_and_space_mean_speed", R"({"speeds":[47,55,62,51,58]})"},
+    {"Time mean speed of 31/44/38 m/s", "time_and_space_mean_speed", R"({"speeds":[111.6,158.4,136.8]})"},
     {"Logit elasticities: utilities car -0.5, bus -1.2, tram -0.9; costs 4 pounds, 1.5 pounds and 2 pounds; cost "
      "coefficient -0.3",
      "logit_elasticities", R"({"V":[-0.5,-1.2,-0.9],"x":[4,1.5,2],"beta":-0.3})"},

@@ -72,8 +72,10 @@ class Reader {
       }
       return true;
     }
+    // Exactly three numbers and no unit: "20/25/18/30 s" is a list.
     if (whole_digits(d, 1, 4) && glued(p + 1, "/") && p + 4 < t_.size() && whole_digits(t_[p + 2], 1, 2) &&
-        glued(p + 3, "/") && whole_digits(t_[p + 4], 2, 4) && !t_[p + 2].spaced && !t_[p + 4].spaced) {
+        glued(p + 3, "/") && whole_digits(t_[p + 4], 2, 4) && !t_[p + 2].spaced && !t_[p + 4].spaced &&
+        !(p > 0 && glued(p - 1, "/")) && !glued(p + 5, "/") && !unit_after(p + 4)) {
       return mark(p, p + 4);
     }
     const bool year = whole_digits(d, 4, 4) && d.value >= 1900 && d.value <= 2099;

@@ -521,15 +521,18 @@ std::optional<DataList> spaced_list(Cursor& c, size_t k) {
   return list;
 }
 
-// "25 / 40 / 32 min": single numbers parted by a spaced "/".
+// "25 / 40 / 32 min" or "25/40/32 min": single numbers parted by "/",
+// all spaced or all glued. Two glued numbers ("55/20") are a pair, read
+// as such elsewhere; three or more are a list, never a fraction.
 std::optional<DataList> slash_list(Cursor& c, size_t k) {
   if (!c.free_number(k) || (k > 0 && (c.is(k - 1, "/") || c.is(k - 1, ";")))) return std::nullopt;
   DataList list;
   list.first = k;
   size_t at = k;
+  const bool spaced = c.is(k + 1, "/") && c.t[k + 1].spaced;
   while (c.free_number(at)) {
     list.items.push_back(DataNumber{at, c.t[at].value, std::nullopt, at + 1});
-    if (!(c.is(at + 1, "/") && c.t[at + 1].spaced && c.has(at + 2) && c.t[at + 2].spaced)) break;
+    if (!(c.is(at + 1, "/") && c.t[at + 1].spaced == spaced && c.has(at + 2) && c.t[at + 2].spaced == spaced)) break;
     at += 2;
   }
   if (list.items.size() < kLeastSpaced || c.free_number(at + 1)) return std::nullopt;
