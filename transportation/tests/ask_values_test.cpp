@@ -324,6 +324,10 @@ TEST(AskValues, TwoValuesOfOneKindArePlacedByTheirRoles) {
        "t2 10 s, clearance 60 m",
        "passing_sight_distance",
        R"({"v":"100 km/h","m_diff":"15 km/h","a":"2.3 km/h/s","t1":"4 s","t2":"10 s","d3":"60 m"})"},
+      // words after "vs" name the value after it, not the one before
+      {"M/M/1 ferry ramp: 45 veh/h vs service 52 veh/h. Mean wait?", "mm1_queue", R"({"lam":"45 1/h","mu":"52 1/h"})"},
+      {"M/M/1 at the weighbridge, 20 veh/h versus a service rate of 26 veh/h. Mean wait?", "mm1_queue",
+       R"({"lam":"20 1/h","mu":"26 1/h"})"},
       // the value after written first
       {"Distance to slow to 40 from 110 km/h with friction 0.35", "speed_reduction_distance",
        R"({"v1":"110 km/h","v2":"40 km/h","f":0.35})"},

@@ -61,7 +61,10 @@ bool is_context_stop(const QuestionToken& t) { return is_clause_end(t) || (t.kin
 enum class Step { Stop, Skip, Word };
 Step walk_step(const QuestionToken& t) {
   if (t.kind != TokenKind::Word && t.kind != TokenKind::Symbol) return Step::Stop;
-  if (is_context_stop(t) || t.lower == "and") return Step::Stop;
+  // "30 veh/h vs service 40 veh/h": a contrast opens the next value's words.
+  if (is_context_stop(t) || t.lower == "and" || t.lower == "vs" || t.lower == "versus" || t.lower == "whereas") {
+    return Step::Stop;
+  }
   return t.kind == TokenKind::Symbol ? Step::Skip : Step::Word;
 }
 
