@@ -5,6 +5,7 @@
 #include <imgui_freetype.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <span>
 #include <string_view>
@@ -12,8 +13,7 @@
 #include <vector>
 
 #include "app/embedded_fonts.h"
-#include "lib/model_data.h"
-#include "lib/model_info.h"
+#include "app/text_glyphs.h"
 
 namespace app {
 
@@ -129,7 +129,7 @@ constexpr const char* kFamilyTags[kFontFamilyCount] = {"proportional", "monospac
 // every other character of the model's catalogue and package texts. Each
 // glyph costs atlas space in every baked font, so whole Unicode blocks are
 // taken only where the texts draw freely from them.
-const ImWchar kBaseRanges[] = {
+constexpr ImWchar kBaseRanges[] = {
     0x0020, 0x017F,  // Basic Latin, Latin-1, Latin Extended-A
     0x0391, 0x03C9,  // Greek letters
     0x03D1, 0x03D1, 0x03D5, 0x03D5, 0x03F5, 0x03F5,  // theta, phi and epsilon symbols
@@ -152,65 +152,50 @@ const ImWchar kBaseRanges[] = {
     0,
 };
 
-// Adds the characters of a JSON text: its UTF-8 and its \uXXXX escapes.
-void add_json_text(ImFontGlyphRangesBuilder& builder, std::string_view text) {
-  builder.AddText(text.data(), text.data() + text.size());
-  for (size_t i = 0; i + 5 < text.size(); ++i) {
-    if (text[i] != '\\') continue;
-    if (text[i + 1] != 'u') {
-      ++i;  // an escaped character: skip it, it may be a backslash
-      continue;
-    }
-    unsigned v = 0;
-    bool hex = true;
-    for (size_t k = i + 2; k < i + 6 && hex; ++k) {
-      char h = text[k];
-      v <<= 4;
-      if (h >= '0' && h <= '9') {
-        v |= static_cast<unsigned>(h - '0');
-      } else if (h >= 'a' && h <= 'f') {
-        v |= static_cast<unsigned>(h - 'a' + 10);
-      } else if (h >= 'A' && h <= 'F') {
-        v |= static_cast<unsigned>(h - 'A' + 10);
-      } else {
-        hex = false;
-      }
-    }
-    if (hex && (v < 0xD800 || v > 0xDFFF)) builder.AddChar(static_cast<ImWchar>(v));
-  }
-}
-
 // Every font keeps two lookup tables indexed by code point up to its highest
 // glyph, so characters past the symbol blocks (U+3000 and up, which DejaVu
 // lacks anyway) are left out: a missing glyph shows as '?'.
-constexpr ImWchar kHighestGlyph = 0x2FFF;
+constexpr char32_t kHighestGlyph = 0x2FFF;
 
-// Built once: the texts are compiled into the program and never change.
-const std::vector<ImWchar>& glyph_range_table() {
-  static const std::vector<ImWchar>* table = [] {
-    ImFontGlyphRangesBuilder builder;
-    builder.AddRanges(kBaseRanges);
-    const std::string_view catalogue = model::BUILTIN.catalogue();
-    const std::string_view package(model::builtin_package_json(), model::builtin_package_size());
-    add_json_text(builder, catalogue);
-    add_json_text(builder, package);
-    // Read here at start, they are not read again until a search or a page
-    // needs the model: their pages go back to the program file until then.
-    release_read_only_pages(catalogue.data(), catalogue.size());
-    release_read_only_pages(package.data(), package.size());
-    ImVector<ImWchar> ranges;
-    builder.BuildRanges(&ranges);
-    auto* out = new std::vector<ImWchar>();  // kept for the process
-    for (int i = 0; i + 1 < ranges.Size && ranges[i] != 0; i += 2) {
-      if (ranges[i] > kHighestGlyph) break;
-      out->push_back(ranges[i]);
-      out->push_back(std::min(ranges[i + 1], kHighestGlyph));
-    }
-    out->push_back(0);
-    return out;
-  }();
-  return *table;
+// The glyphs to bake, the base ranges and the texts' characters (gathered
+// when the program is built: the texts are compiled in and never change),
+// as a set of code points up to the highest glyph.
+struct GlyphSet {
+  bool has[kHighestGlyph + 1] = {};
+};
+
+template <class Char>
+constexpr void add_ranges(GlyphSet& set, const Char* r) {
+  for (; r[0] != 0; r += 2) {
+    for (char32_t cp = r[0]; cp <= r[1] && cp <= kHighestGlyph; ++cp) set.has[cp] = true;
+  }
 }
+
+consteval GlyphSet glyph_set() {
+  GlyphSet set;
+  add_ranges(set, kBaseRanges);
+  add_ranges(set, kTextGlyphRanges);
+  return set;
+}
+
+consteval size_t glyph_run_count() {
+  const GlyphSet set = glyph_set();
+  size_t runs = 0;
+  for (char32_t cp = 1; cp <= kHighestGlyph; ++cp) runs += set.has[cp] && !set.has[cp - 1];
+  return runs;
+}
+
+// The table the toolkit reads: pairs of first and last code point, ending in 0.
+constexpr auto kGlyphRangeTable = [] {
+  const GlyphSet set = glyph_set();
+  std::array<ImWchar, 2 * glyph_run_count() + 1> table{};
+  size_t n = 0;
+  for (char32_t cp = 1; cp <= kHighestGlyph; ++cp) {
+    if (set.has[cp] && !set.has[cp - 1]) table[n++] = static_cast<ImWchar>(cp);
+    if (set.has[cp] && (cp == kHighestGlyph || !set.has[cp + 1])) table[n++] = static_cast<ImWchar>(cp);
+  }
+  return table;
+}();
 
 int family_index(FontFamily f) { return static_cast<int>(f); }
 
@@ -281,7 +266,7 @@ void add_family(ImFontAtlas& atlas, FontFamily family, float size) {
     cfg.SizePixels = size;
     cfg.OversampleH = 1;
     cfg.OversampleV = 1;
-    cfg.GlyphRanges = glyph_range_table().data();
+    cfg.GlyphRanges = kGlyphRangeTable.data();
     cfg.MergeMode = !first;
     cfg.FontBuilderFlags = ImGuiFreeTypeBuilderFlags_LightHinting;
     std::snprintf(cfg.Name, sizeof cfg.Name, "ostrel %s %.2f", kFamilyTags[family_index(family)], size);
@@ -329,7 +314,7 @@ std::span<const float> baked_sizes(FontFamily family) {
   return {};
 }
 
-const unsigned short* glyph_ranges() { return glyph_range_table().data(); }
+const unsigned short* glyph_ranges() { return kGlyphRangeTable.data(); }
 
 TextStyleSpec text_style(TextStyle style) {
   switch (style) {
