@@ -3,12 +3,10 @@
 // runtime's characters (the codec itself is text/utf8.h).
 #include "text/unicode.h"
 
-#include <unicode/ucasemap.h>
-#include <unicode/uchar.h>
-
 #include <cstdint>
 #include <optional>
 
+#include "text/icu.h"
 #include "text/utf8.h"
 
 namespace py {
@@ -36,28 +34,28 @@ bool ascii_lower(char32_t c) { return c >= 'a' && c <= 'z'; }
 
 bool is_alphabetic(char32_t c) {
   if (c < 0x80) return ascii_upper(c) || ascii_lower(c);
-  return in_icu_range(c) && u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_ALPHABETIC);
+  return in_icu_range(c) && text::icu().has_binary_property(static_cast<UChar32>(c), UCHAR_ALPHABETIC);
 }
 
 bool is_numeric(char32_t c) {
   if (c < 0x80) return c >= '0' && c <= '9';
   return in_icu_range(c) &&
-         u_getIntPropertyValue(static_cast<UChar32>(c), UCHAR_NUMERIC_TYPE) != U_NT_NONE;
+         text::icu().get_int_property_value(static_cast<UChar32>(c), UCHAR_NUMERIC_TYPE) != U_NT_NONE;
 }
 
 bool is_uppercase(char32_t c) {
   if (c < 0x80) return ascii_upper(c);
-  return in_icu_range(c) && u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_UPPERCASE);
+  return in_icu_range(c) && text::icu().has_binary_property(static_cast<UChar32>(c), UCHAR_UPPERCASE);
 }
 
 bool is_lowercase(char32_t c) {
   if (c < 0x80) return ascii_lower(c);
-  return in_icu_range(c) && u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_LOWERCASE);
+  return in_icu_range(c) && text::icu().has_binary_property(static_cast<UChar32>(c), UCHAR_LOWERCASE);
 }
 
 bool is_format(char32_t c) {
   if (c < 0x80) return false;
-  return in_icu_range(c) && u_charType(static_cast<UChar32>(c)) == U_FORMAT_CHAR;
+  return in_icu_range(c) && text::icu().char_type(static_cast<UChar32>(c)) == U_FORMAT_CHAR;
 }
 
 std::string without_format(std::string_view s) {
@@ -127,9 +125,9 @@ namespace {
 const UCaseMap* root_case_map() {
   static const UCaseMap* const map = [] {
     UErrorCode err = U_ZERO_ERROR;
-    UCaseMap* m = ucasemap_open("", 0, &err);
+    UCaseMap* m = text::icu().casemap_open("", 0, &err);
     if (U_FAILURE(err)) {
-      if (m != nullptr) ucasemap_close(m);
+      if (m != nullptr) text::icu().casemap_close(m);
       return static_cast<UCaseMap*>(nullptr);
     }
     return m;
@@ -162,8 +160,8 @@ void map_piece(const UCaseMap* cm, std::string_view piece, bool upper, std::stri
   }
   auto run = [&](char* dest, int32_t cap, UErrorCode& err) {
     const auto len = static_cast<int32_t>(piece.size());
-    return upper ? ucasemap_utf8ToUpper(cm, dest, cap, piece.data(), len, &err)
-                 : ucasemap_utf8ToLower(cm, dest, cap, piece.data(), len, &err);
+    return upper ? text::icu().casemap_utf8_to_upper(cm, dest, cap, piece.data(), len, &err)
+                 : text::icu().casemap_utf8_to_lower(cm, dest, cap, piece.data(), len, &err);
   };
   const size_t base = out.size();
   int32_t cap = static_cast<int32_t>(piece.size() * 3 + 16);

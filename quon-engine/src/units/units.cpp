@@ -18,8 +18,6 @@
 #include "units/units.h"
 #include "units/written.h"
 
-#include <unicode/uchar.h>
-
 #include <cassert>
 #include <cfloat>
 #include <cmath>
@@ -29,6 +27,7 @@
 #include <span>
 #include <vector>
 
+#include "text/icu.h"
 #include "text/unicode.h"
 #include "text/utf8.h"
 
@@ -188,7 +187,7 @@ bool is_symbol_char(char32_t c) {
          c == 0x03A9 || c == 0x03BC;
 }
 
-bool is_letter_or_digit(char32_t c) { return c <= 0x10FFFF && u_isalnum(static_cast<UChar32>(c)); }
+bool is_letter_or_digit(char32_t c) { return c <= 0x10FFFF && text::icu().is_alnum(static_cast<UChar32>(c)); }
 
 // The code point at s[i], advancing i past it; an invalid sequence reads as
 // kBadByte and advances one byte.
