@@ -3,7 +3,7 @@
 // - build_fonts: the font thread's work, the fonts the home page draws (built
 //   before the first frame) or every family (after it, from the user's first
 //   action), baked into a new atlas (the glyphs' table of code points is
-//   built once per process, before);
+//   made when the program is built);
 // - parse_models_index: the built-in models index read into its records
 //   (the product title needs it before the window opens);
 // - create_app: the app creator in a toolkit context whose fonts are built;
@@ -26,7 +26,6 @@ void no_repaint() {}
 
 void build_fonts(benchmark::State& state) {
   const auto set = static_cast<app::FontSet>(state.range(0));
-  (void)app::glyph_ranges();
   for (auto _ : state) {
     ImFontAtlas atlas;
     app::build_fonts(atlas, set);
