@@ -272,6 +272,19 @@ TEST(AskValues, NumbersThatReadTwoWaysAreNotGuessed) {
     EXPECT_EQ(member(b, "outcome"), "NEEDS_INPUT") << q;
     EXPECT_NE(member(b, "message").find(text), std::string::npos) << json::write(b);
   }
+  // In a question that writes no decimal point, a comma that cannot group
+  // thousands is a decimal comma, and a thin or no-break space between
+  // digits groups them.
+  const Case european[] = {
+      {"Braking distance from 90 km/h at a deceleration of 5,5 m/s^2", "braking_distance",
+       R"({"v":"90 km/h","a":"5.5 m/s^2"})"},
+      {"Skid speed: skid marks 27,25 m long, drag factor 0,68", "skid_speed", R"({"d":"27.25 m","f":0.68})"},
+      {"Lateral load transfer of a 1\u2009350 kg car at 0,4 g, centre of gravity 0,52 m high, track 1,48 m",
+       "lateral_load_transfer", R"({"m":"1350 kg","a_y":"3.92266 m/s^2","h":"0.52 m","t_w":"1.48 m"})"},
+      {"M/M/1 queue: 1\u00a0200 veh/day arriving, service rate 60 veh/h", "mm1_queue",
+       R"({"lam":"1200 1/day","mu":"60 1/h"})"},
+  };
+  for (const Case& c : european) expect_solved(c);
   // Any stated value left unplaced keeps a defaulted input from solving.
   expect_asked("Resistance force of a 1500 kg car at 90 km/h, drag coefficient 0.3, frontal area 2.2 m2, tyre pressure 2.4 bar");
   expect_asked("Skid speed for 30 m of skid marks with friction 0.7, tyre pressure 2.4 bar");

@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include "num/text.h"
 #include "text/unicode.h"
@@ -47,7 +48,6 @@ Chars normalise(std::string_view text) {
     }
     if (c < 0x20 && c != U'\t' && c != U'\n' && c != U'\r') continue;
     switch (c) {
-      case 0x00A0: out.push_back(U' '); break;
       case 0x00B7: case 0x00D7: case 0x22C5: out.push_back(U'*'); break;
       case 0x2013: case 0x2014: case 0x2212: out.push_back(U'-'); break;
       case 0x2018: case 0x2019: out.push_back(U'\''); break;
@@ -58,6 +58,20 @@ Chars normalise(std::string_view text) {
         if (!py::is_format(c)) out.push_back(c);
     }
   }
+  // "1 450 kg" with a thin or a no-break space: the space groups digits, as
+  // a comma does in "1,450 kg"; anywhere else it is a space.
+  auto digit = [&](size_t i) { return i < out.size() && out[i] >= U'0' && out[i] <= U'9'; };
+  size_t kept = 0;
+  for (size_t i = 0; i < out.size(); ++i) {
+    const char32_t c = out[i];
+    if (c == 0x00A0 || c == 0x2009 || c == 0x202F) {
+      if (kept > 0 && digit(kept - 1) && digit(i + 1) && digit(i + 2) && digit(i + 3) && !digit(i + 4)) continue;
+      out[kept++] = U' ';
+      continue;
+    }
+    out[kept++] = c;
+  }
+  out.resize(kept);
   return out;
 }
 
@@ -217,6 +231,31 @@ size_t comma_run_end(const Chars& s, size_t from, size_t k, bool& thousands) {
   return j;
 }
 
+// Whether the question writes a number with a decimal point ("0.35"):
+// then its commas group thousands or part values, never a decimal.
+bool writes_decimal_points(const Chars& s) {
+  for (size_t i = 1; i + 1 < s.size(); ++i) {
+    if (s[i] == U'.' && is_digit(s[i - 1]) && is_digit(s[i + 1])) return true;
+  }
+  return false;
+}
+
+// "6,5 m/s^2", "0,35", "12,75 km": one comma whose digits after it cannot
+// be a group of thousands (not three of them, or a lead "0") is a decimal
+// comma, in a question that writes no decimal point. The number with a
+// point, or nothing.
+std::optional<std::string> decimal_comma(const Chars& s, size_t from, size_t run) {
+  size_t comma = from;
+  while (comma < run && is_digit(s[comma])) ++comma;
+  if (comma == from || comma >= run || s[comma] != U',') return std::nullopt;
+  for (size_t i = comma + 1; i < run; ++i) {
+    if (!is_digit(s[i])) return std::nullopt;
+  }
+  const size_t after = run - comma - 1;
+  if (after == 0 || (after == 3 && !(comma - from == 1 && s[from] == U'0'))) return std::nullopt;
+  return utf8(s, from, comma) + "." + utf8(s, comma + 1, run);
+}
+
 // "85th", "1st", "2nd", "3rd": an ordinal is a word, not a value.
 size_t ordinal_end(const Chars& s, size_t j) {
   auto lower = [&](size_t i) { return i < s.size() ? static_cast<char32_t>(s[i] | 0x20) : U'\0'; };
@@ -283,6 +322,7 @@ QuestionToken make(std::string text, TokenKind kind, bool spaced) {
 Tokens tokenize(std::string_view input) {
   const Chars s = normalise(input);
   const size_t n = s.size();
+  const bool point_decimals = writes_decimal_points(s);
   Tokens out;
   size_t k = 0;
   while (k < n && out.size() < kMaxTokens) {
@@ -342,6 +382,15 @@ Tokens tokenize(std::string_view input) {
         out.push_back(std::move(t));
         k = rest;
         continue;
+      }
+      if (run != end && !point_decimals) {
+        if (const std::optional<std::string> decimal = decimal_comma(s, digits_from, run)) {
+          QuestionToken t = make(utf8(s, k, digits_from) + *decimal, TokenKind::Number, spaced);
+          t.value = num::read_decimal(t.text).value_or(kNaN);
+          out.push_back(std::move(t));
+          k = run;
+          continue;
+        }
       }
       if (run != end) {
         // Not a value anyone can be sure of: a Number without one.

@@ -65,7 +65,11 @@ TEST(Tokenize, TokenKindsAndTexts) {
       {"1,000", "N:1000"},
       {"1,400 kg 12,500.5 -2,400", "N:1400 W:kg N:12500.5 N:-2400"},
       {"1,234,567", "N:1234567"},
-      {"3,4 m 50,60,70 1234,567 1,2345 1,400,50", "N:3,4 W:m N:50,60,70 N:1234,567 N:1,2345 N:1,400,50"},
+      {"3,4 m 50,60,70 1234,567 1,2345 1,400,50 0.5", "N:3,4 W:m N:50,60,70 N:1234,567 N:1,2345 N:1,400,50 N:0.5"},
+      // with no decimal point anywhere, a comma no group of thousands can
+      // hold is a decimal comma; a thin or no-break space groups digits
+      {"3,4 m 50,60,70 1234,567 1,2345 1,400,50 0,006", "N:3.4 W:m N:50,60,70 N:1234,567 N:1.2345 N:1,400,50 N:0.006"},
+      {"1\u2009450 kg 2\u202f300\u202f000 1\u00a0200 12\u00a034 x\u2009y", "N:1450 W:kg N:2300000 N:1200 N:12 N:34 W:x W:y"},
       // Three digits before the comma read as well as two values of three
       // digits, unless the groups are "000".
       {"100,120 400,600 120,000 12,500 999,000,001", "N:100,120 N:400,600 N:120000 N:12500 N:999,000,001"},

@@ -124,7 +124,8 @@ TEST(StatedValues, NumbersAndUnitsRead) {
       {"a 1,400 kg car", &mass, "1400 kg"},
       {"12,500 veh/day", nullptr, "12500 1/day"},
       {"2,400 vph", nullptr, "2400 1/h"},
-      {"3,4 m/s^2", nullptr, "unread"},
+      {"3,4 m/s^2", nullptr, "3.4 m/s^2"},  // a decimal comma, with no decimal point written
+      {"3,4 m/s^2 at 0.5 g", nullptr, "unread"},
       {"speeds 50,60,70 km/h", nullptr, "unread"},
       {".30", nullptr, ".30"},
       {"0.5g decel", &accel, "4.903325 m/s^2"},
