@@ -6,6 +6,8 @@
 //   made when the program is built);
 // - parse_models_index: the built-in models index read into its records
 //   (the product title needs it before the window opens);
+// - window_icon: the icon's pixels for the window options (decoded when the
+//   program is built, copied at start);
 // - create_app: the app creator in a toolkit context whose fonts are built;
 // - home_frame: the first frame of a new app, the home page laid out with
 //   its draw lists (the GPU not), in a toolkit context that has drawn before.
@@ -15,6 +17,7 @@
 #include <memory>
 
 #include "app/app.h"
+#include "app/icon.h"
 #include "app/theme.h"
 #include "app_test_harness.h"
 #include "data/builtin_data.h"
@@ -46,6 +49,11 @@ void parse_models_index(benchmark::State& state) {
   state.counters["bytes"] = static_cast<double>(text.size());
 }
 BENCHMARK(parse_models_index)->Unit(benchmark::kMicrosecond);
+
+void window_icon(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(app::program_icon());
+}
+BENCHMARK(window_icon)->Unit(benchmark::kMicrosecond);
 
 void create_app(benchmark::State& state) {
   apptest::Gui gui;

@@ -1,5 +1,8 @@
-// The program's window icon: a PNG embedded at build time (generated from
-// desktop/data/icon.png) and its decoding into straight-alpha RGBA pixels.
+// The program's window icon: desktop/data/icon.png, embedded at build time,
+// and its pixels, decoded from it at build time too, so that the start
+// decodes no image (and loads no PNG library) before its first frame. The
+// PNG and its decoder (png_decode.cpp) are a library of their own, which the
+// program does not link: the build's icon tool and the tests do.
 #pragma once
 
 #include <cstdint>
@@ -16,7 +19,9 @@ std::span<const uint8_t> program_icon_png();
 // Any PNG decoded into 8-bit RGBA rows, or nothing when it does not decode.
 std::optional<IconImage> decode_png_rgba(std::span<const uint8_t> png);
 
-// The embedded icon decoded, or nothing.
+// The embedded icon's pixels, straight-alpha RGBA, as decoded by
+// decode_png_rgba when the program was built (a PNG that does not decode
+// stops the build).
 std::optional<IconImage> program_icon();
 
 }  // namespace app

@@ -1,6 +1,8 @@
-// Decoding the window icon with libpng's simplified reader, which converts
-// every PNG colour type and bit depth to 8-bit RGBA and reports a damaged
-// image as a failure instead of jumping out of the caller.
+// Decoding a PNG with libpng's simplified reader, which converts every PNG
+// colour type and bit depth to 8-bit RGBA and reports a damaged image as a
+// failure instead of jumping out of the caller. The program itself decodes
+// nothing at start: its icon is decoded by this code when it is built
+// (desktop/tools/icon_pixels.cpp).
 #include "app/icon.h"
 
 #include <png.h>
@@ -33,7 +35,5 @@ std::optional<IconImage> decode_png_rgba(std::span<const uint8_t> png) {
   }
   return icon;
 }
-
-std::optional<IconImage> program_icon() { return decode_png_rgba(program_icon_png()); }
 
 }  // namespace app
