@@ -227,7 +227,7 @@ bool names_another_result(const model::Procedure& p, const ReaderIndex& index, c
 void take_primary(std::vector<Reading>& readings, const model::Model& model, const ReaderIndex& index,
                   const Tokens& tokens) {
   std::vector<std::string> asked;
-  for (const std::string& h : asked_phrase(tokens)) {
+  for (const std::string& h : asked_phrase(tokens, &index.field_words)) {
     for (std::string& w : hyphen_pieces_normal(h)) {
       if (char_count(w) >= 2 && !is_stop_word(w) && !index.field_words.is_neutral(w)) asked.push_back(std::move(w));
     }

@@ -28,16 +28,6 @@ constexpr std::array<std::string_view, 50> kCheckOpeners = {
     "we",     "i",     "you",  "they",    "it",     "here",  "this",    "that",  "these",   "those",
     "imagine", "assess", "tell", "say",   "on",     "at",    "after",   "when",  "two",     "three"};
 
-// Words that open a condition the question sets, not what it asks for: a
-// denial, or the usual values taken ("standard eye and object heights").
-constexpr std::array<std::string_view, 13> kConditionOpeners = {
-    "no",       "not",      "without", "ignoring", "ignore",  "neglect", "neglecting",
-    "excluding", "standard", "std",     "typical",  "default", "usual"};
-
-// ... and that close one ("with the reaction time ignored").
-constexpr std::array<std::string_view, 5> kDenialsAfter = {"ignored", "neglected", "omitted", "excluded",
-                                                           "disregarded"};
-
 template <size_t N>
 bool in(const std::array<std::string_view, N>& list, std::string_view w) {
   return std::find(list.begin(), list.end(), w) != list.end();
@@ -53,6 +43,14 @@ bool is_dash(const QuestionToken& t) {
   return t.kind == TokenKind::Symbol && t.spaced && (t.text == "-" || t.text == "\u2013" || t.text == "\u2014");
 }
 bool is_dash(const Tokens& t, size_t i) { return is_dash(t[i]) && (i + 1 == t.size() || t[i + 1].spaced); }
+
+// A word that denies what follows it ("no reaction time") or takes the
+// usual values ("standard heights").
+bool opens_condition(const Vocabulary& field, const QuestionToken& t) {
+  if (t.kind != TokenKind::Word) return false;
+  const std::string w = normalize_word(without_apostrophes(t.lower));
+  return field.negation.contains(w) || field.defaults.contains(w);
+}
 
 bool is_context_stop(const QuestionToken& t) { return is_clause_end(t) || (t.kind == TokenKind::Symbol && t.text == ","); }
 
@@ -105,9 +103,9 @@ const WordSet* side_words(const CapabilityWords* vocabulary, size_t o) {
   return vocabulary != nullptr && o < vocabulary->outputs.size() ? &vocabulary->outputs[o].sides : nullptr;
 }
 
-std::optional<std::string> clause_target(const model::Procedure& p, const Tokens& tokens,
-                                         const CapabilityWords* vocabulary) {
-  const auto [a, e] = ask_clause(tokens);
+std::optional<std::string> clause_target(const model::Procedure& p, const Tokens& tokens, const Vocabulary* field) {
+  const CapabilityWords* vocabulary = field != nullptr ? field->of(p.key) : nullptr;
+  const auto [a, e] = ask_clause(tokens, field);
   // A common word the field gives one result ("under", "above" of a share
   // of headways) names it all the same.
   auto named_by_field = [&](const std::string& w) {
@@ -268,7 +266,7 @@ static bool is_arrow(const Tokens& tokens, size_t i) {
 // Total delay?", "crest curve L = 600 ft: available sight distance?") or
 // follows an arrow or a dash ("... 2,400 veh/h - both speeds"). The
 // segment's start and its end, or nothing.
-static std::optional<std::pair<size_t, size_t>> asked_segment(const Tokens& tokens) {
+static std::optional<std::pair<size_t, size_t>> asked_segment(const Tokens& tokens, const Vocabulary* field) {
   size_t q = tokens.size();
   while (q > 0 && tokens[q - 1].kind == TokenKind::Symbol && tokens[q - 1].text != "?") --q;
   const bool asked = q > 0 && tokens[q - 1].text == "?";
@@ -303,13 +301,14 @@ static std::optional<std::pair<size_t, size_t>> asked_segment(const Tokens& toke
     if (start == 0 || !words || valued || (!asked && !marked)) return std::nullopt;
     // "Distance to stop, no reaction time?": a segment that denies, or
     // takes the usual values, states a condition; the one before it asks.
-    const bool condition = in(kConditionOpeners, tokens[start].lower) || in(kDenialsAfter, tokens[end - 1].lower);
+    const bool condition = field != nullptr && (opens_condition(*field, tokens[start]) ||
+                                                field->negation_after.contains(tokens[end - 1].lower));
     if (!condition || is_clause_end(tokens[start - 1])) return std::make_pair(start, end);
     end = start - 1;
   }
 }
 
-std::pair<size_t, size_t> ask_clause(const Tokens& tokens) {
+std::pair<size_t, size_t> ask_clause(const Tokens& tokens, const Vocabulary* field) {
   size_t ask = 0;
   bool found = false;
   for (size_t i = tokens.size(); i-- > 0;) {
@@ -320,7 +319,7 @@ std::pair<size_t, size_t> ask_clause(const Tokens& tokens) {
     }
   }
   if (!found) {
-    if (const auto segment = asked_segment(tokens)) return *segment;
+    if (const auto segment = asked_segment(tokens, field)) return *segment;
   }
   size_t end = tokens.size();
   for (size_t i = ask + 1; i < tokens.size(); ++i) {
@@ -332,8 +331,8 @@ std::pair<size_t, size_t> ask_clause(const Tokens& tokens) {
   return {ask, end};
 }
 
-std::vector<std::string> asked_phrase(const Tokens& tokens) {
-  const auto [a, e] = ask_clause(tokens);
+std::vector<std::string> asked_phrase(const Tokens& tokens, const Vocabulary* field) {
+  const auto [a, e] = ask_clause(tokens, field);
   if (a < tokens.size() && tokens[a].kind == TokenKind::Word && is_ask_word(tokens[a].lower)) {
     return read_phrase(tokens, a + 1, e).head;
   }
@@ -355,7 +354,7 @@ TargetReading read_target_reading(const model::Procedure& p, const Tokens& token
   // nouns name no result, but between results that the other words name
   // alike, the one whose meaning says them is meant ("mean number waiting").
   std::vector<std::string> said;
-  for (const std::string& h : asked_phrase(tokens)) {
+  for (const std::string& h : asked_phrase(tokens, field)) {
     std::vector<std::string> forms{normalize_word(h)};
     if (h.find('-') != std::string::npos) {
       for (const std::string_view piece : hyphen_pieces(h)) forms.push_back(normalize_word(piece));
@@ -369,7 +368,7 @@ TargetReading read_target_reading(const model::Procedure& p, const Tokens& token
   // The words after "in", "of" or "for" tell results of one name apart as
   // well ("mean time in the system" from the mean waiting time).
   {
-    const auto [a, e] = ask_clause(tokens);
+    const auto [a, e] = ask_clause(tokens, field);
     const size_t skip = a < tokens.size() && tokens[a].kind == TokenKind::Word && is_ask_word(tokens[a].lower) ? 1 : 0;
     if (!said.empty()) {
       for (const std::string& q : read_phrase(tokens, a + skip, e).qualifier) {
@@ -389,7 +388,7 @@ TargetReading read_target_reading(const model::Procedure& p, const Tokens& token
       }
     }
   }
-  if (!key) return {clause_target(p, tokens, vocabulary)};
+  if (!key) return {clause_target(p, tokens, field)};
   const std::string& k = *key;
 
   std::vector<WordSet> output_words;
@@ -484,7 +483,7 @@ TargetReading read_target_reading(const model::Procedure& p, const Tokens& token
   // the field gives only one of them in the rest of the asking clause
   // ("what share of headways are under 2 s" asks for the share below).
   if (tied > 1 && vocabulary != nullptr) {
-    const auto [a, e] = ask_clause(tokens);
+    const auto [a, e] = ask_clause(tokens, field);
     std::optional<size_t> only;
     bool several = false;
     for (const auto& [o, n] : scores) {

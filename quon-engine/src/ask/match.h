@@ -71,11 +71,14 @@ std::vector<std::string> phrase_words(std::string_view phrase);
 
 // The position of the last asking word (0 when none) and the end of its
 // clause (the first ".", "?", "!" or ";" after it, else the token count).
-std::pair<size_t, size_t> ask_clause(const Tokens& tokens);
+// Without an asking word, a last segment that the field's words of denial
+// or of usual values open (`field`, optional) states a condition and asks
+// nothing.
+std::pair<size_t, size_t> ask_clause(const Tokens& tokens, const Vocabulary* field = nullptr);
 
 // The head words of the phrase that names what the question asks for;
 // none when the question opens with a check ("is the road dry?").
-std::vector<std::string> asked_phrase(const Tokens& tokens);
+std::vector<std::string> asked_phrase(const Tokens& tokens, const Vocabulary* field = nullptr);
 
 // The symbol of the output of `procedure` that the question asks for, or
 // nothing when the question does not single one out.

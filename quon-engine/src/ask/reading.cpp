@@ -69,7 +69,7 @@ void read_target_phase(ReadingState& s) {
   said.insert(s.index.field_words.neutral.begin(), s.index.field_words.neutral.end());
   // A question that asks for results in the plural ("the two densities")
   // asks for every result of that name; the one read stands for them.
-  const std::vector<std::string> asked = asked_phrase(s.tokens);
+  const std::vector<std::string> asked = asked_phrase(s.tokens, &s.index.field_words);
   const bool plural = !asked.empty() && !head.empty() && normalize_word(asked.back()) == normalize_word(head.back()) &&
                       is_plural(asked.back());
   if (plural) return;
@@ -171,7 +171,7 @@ void sibling_phase(ReadingState& s) {
     return out;
   };
   WordSet asked;
-  for (const std::string& h : asked_phrase(s.tokens)) add_asked_word(asked, h);
+  for (const std::string& h : asked_phrase(s.tokens, &s.index.field_words)) add_asked_word(asked, h);
   const model::OutputSpec* target = s.reading.target ? p.find_output(*s.reading.target) : nullptr;
   WordSet target_words;
   if (target != nullptr) {
@@ -252,10 +252,10 @@ bool asks_an_input(const ReadingState& s, const std::vector<std::string>& head) 
 void asked_phases(ReadingState& s) {
   const model::Procedure& p = s.procedure;
   const Tokens& t = s.tokens;
-  const auto [a, e] = ask_clause(t);
+  const auto [a, e] = ask_clause(t, &s.index.field_words);
   const size_t skip = a < t.size() && t[a].kind == TokenKind::Word && is_ask_word(t[a].lower) ? 1 : 0;
   Phrase asked;
-  if (!asked_phrase(t).empty()) asked = read_phrase(t, a + skip, e);
+  if (!asked_phrase(t, &s.index.field_words).empty()) asked = read_phrase(t, a + skip, e);
   if (asked.head.empty()) s.note("the question does not say which quantity it asks for");
 
   const model::OutputSpec* target = s.reading.target ? p.find_output(*s.reading.target) : nullptr;

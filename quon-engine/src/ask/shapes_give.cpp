@@ -924,7 +924,7 @@ bool shape_asks_primary(ReadingState& s) {
     return it != s.index.word_weights.end() && it->second >= s.w0;
   };
   size_t content = 0, mine = 0, theirs = 0;
-  for (const std::string& h : asked_phrase(s.tokens)) {
+  for (const std::string& h : asked_phrase(s.tokens, &s.index.field_words)) {
     for (const std::string& w : hyphen_pieces_normal(h)) {
       if (!counts(w)) continue;
       ++content;
