@@ -510,11 +510,13 @@ def check_words(path, words):
     """The words every capability shares: the written forms of words and the
     word each is a form of, the words kept as written, the words of asking,
     the words that deny, turn a question around or state a limit, and the
-    words that say an input's usual value is meant."""
-    optional = {"negation", "negation_after", "turns", "limits", "defaults", "context"}
+    words that say an input's usual value is meant, and the words a unit
+    after a number needs: the nouns a count in a rate is written in, and the
+    words that make a number's "in" a preposition rather than the inch."""
+    optional = {"negation", "negation_after", "turns", "limits", "defaults", "context", "counted", "after_in"}
     if not {"forms", "kept", "asking"} <= set(words) <= {"forms", "kept", "asking"} | optional:
         fail(path, "words holds forms, kept and asking, and may hold negation, negation_after, turns, limits, "
-                   "defaults and context")
+                   "defaults, context, counted and after_in")
     context = words.get("context", {})
     if not (isinstance(context, dict) and set(context) <= {"months", "halves", "hours", "ids", "abbreviated", "roads", "years", "carriageways"}
             and all(isinstance(v, list) and all(isinstance(x, str) and x for x in v) for v in context.values())):
@@ -528,6 +530,10 @@ def check_words(path, words):
             continue
         if not (isinstance(words[member], list) and all(isinstance(x, str) and x for x in words[member])):
             fail(path, f"words {member} must be a list of texts")
+    for member in ("counted", "after_in"):
+        # Each is compared with one word of the question as written.
+        if not all(x == x.lower() and x.isalpha() for x in words.get(member, [])):
+            fail(path, f"words {member} must be a list of single lower-case words")
 
 
 def check_vocabulary(path, vocabulary):

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <unordered_set>
 
+#include "ask/words.h"
 #include "num/text.h"
 #include "text/unicode.h"
 
@@ -35,22 +36,19 @@ constexpr int kQuantityDigits = 12;
 
 // Whether the "in" at `i` after a number is the preposition: what follows
 // it goes on as a phrase ("30 s in the queue", "2 in 5 drivers", "3 in
-// service"). Only an "in" that ends the value ("27 in, track 63 in") or
-// stands before a plain noun ("a 74 in track") is the inch.
+// service", the last by the field's words). Only an "in" that ends the
+// value ("27 in, track 63 in") or stands before a plain noun ("a 74 in
+// track") is the inch.
 bool opens_phrase_after_in(const Tokens& tokens, size_t i) {
   static const std::unordered_set<std::string_view> kPhrase = {
-      "the",   "a",       "an",       "each",   "every",    "this",     "that",      "these",    "those",
-      "its",   "their",   "his",      "her",    "my",       "our",      "your",      "all",      "both",
-      "any",   "some",    "one",      "two",    "three",    "four",     "five",      "six",      "seven",
-      "eight", "nine",    "ten",      "which",  "whose",    "what",     "order",     "total",    "front",
-      "queue", "line",    "service",  "use",    "advance",  "addition", "parallel",  "series",   "traffic",
-      "turn",  "place",   "practice", "tandem", "sequence", "transit",  "operation", "motion",   "between",
-      "peak",  "case",    "general",  "rush",   "its"};
+      "the",  "a",    "an",  "each", "every", "this", "that", "these", "those", "its",   "their", "his",
+      "her",  "my",   "our", "your", "all",   "both", "any",  "some",  "one",   "two",   "three", "four",
+      "five", "six",  "seven", "eight", "nine", "ten", "which", "whose", "what", "between"};
   if (i + 1 >= tokens.size()) return false;
   const QuestionToken& next = tokens[i + 1];
   if (next.kind == TokenKind::Number || next.kind == TokenKind::Group) return true;
   if (next.kind != TokenKind::Word) return next.text == "(" || next.text == "$" || next.text == "£";
-  return kPhrase.contains(next.lower);
+  return kPhrase.contains(next.lower) || goes_on_after_in(next.lower);
 }
 
 std::optional<StatedUnit> stated(std::string text, size_t step, double factor, std::string written) {
@@ -133,17 +131,6 @@ std::optional<StatedUnit> per_unit(const Tokens& tokens, size_t per, const State
   return stated(text, over.tokens + 2 + (squared ? 1 : 0), factor, std::move(written));
 }
 
-// What the trade counts in a flow, a density or a queue ("18 arrivals per
-// hour", "25 served per hour"); seats, trips or passengers per hour are
-// no rate of this model's.
-bool counted_noun(std::string_view w) {
-  static const std::unordered_set<std::string_view> kCounted = {
-      "vehicles", "vehicle", "veh",       "cars",       "car",       "trucks",    "lorries", "buses",
-      "trains",   "arrivals", "departures", "customers", "users",    "people",    "persons", "pedestrians",
-      "served",   "processed", "ships",    "aircraft",  "movements", "autos",   "cyclists"};
-  return kCounted.contains(w);
-}
-
 // A count over a time or a length, nothing else: "arrivals per hour" and
 // "cars per km", never "trips per household".
 bool counted_in(const units::Unit& u) {
@@ -171,7 +158,7 @@ std::optional<StatedUnit> read_unit_after(const Tokens& tokens, size_t index) {
       if (std::optional<StatedUnit> rate = per_unit(tokens, i, *best)) best = std::move(rate);
       break;
     }
-    if (step == 2 && t.spaced && t.lower == "per" && !best && counted_noun(tokens[i - 1].lower)) {
+    if (step == 2 && t.spaced && t.lower == "per" && !best && is_counted_noun(tokens[i - 1].lower)) {
       // "18 arrivals per hour", "40 vehicles per km": things counted in a
       // time or a length are a rate or a density.
       const StatedUnit count{"1", 1, units::parse_unit("1").value(), 1.0, tokens[i - 1].text};

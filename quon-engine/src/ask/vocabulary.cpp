@@ -90,7 +90,8 @@ const json::Value* member(const json::Value* object, const std::string& name) {
 
 // The written forms the stemmer cannot fold ("accel", "overtaken") and the
 // words it would fold into a word of another meaning ("spacing" is no
-// parking space), put in force before any word of the model is read.
+// parking space), put in force before any word of the model is read, with
+// the words a unit after a number needs.
 void use_word_forms(const json::Value* words) {
   if (words == nullptr || !words->is_object()) return;
   std::vector<std::pair<std::string, std::string>> forms;
@@ -102,6 +103,7 @@ void use_word_forms(const json::Value* words) {
   std::vector<std::string> kept;
   for (const std::string& w : texts(words->find("kept"))) kept.push_back(py::to_lower(w));
   if (!forms.empty() || !kept.empty()) add_word_forms(forms, kept);
+  add_unit_phrase_words(texts(words->find("counted")), texts(words->find("after_in")));
 }
 
 }  // namespace

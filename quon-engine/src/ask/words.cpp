@@ -105,6 +105,8 @@ namespace {
 struct FormTable {
   std::unordered_map<std::string, std::string> forms;
   std::unordered_set<std::string> kept;
+  std::unordered_set<std::string> counted;   // lower case, as written
+  std::unordered_set<std::string> after_in;  // lower case, as written
 };
 
 std::mutex forms_mutex;
@@ -142,16 +144,44 @@ std::string fold(std::string_view w, const FormTable* table) {
 // The set of the normal forms of a list's words, made once.
 }  // namespace
 
-void add_word_forms(const std::vector<std::pair<std::string, std::string>>& forms, const std::vector<std::string>& kept) {
+// Publishes a copy of the table in force with `edit` made to it, when the
+// edit changes it.
+template <class Edit>
+void publish(Edit edit) {
   const std::lock_guard lock(forms_mutex);
   const FormTable* now = current_forms.load(std::memory_order_acquire);
   auto next = std::make_unique<FormTable>(now != nullptr ? *now : FormTable{});
-  bool changed = false;
-  for (const auto& [from, to] : forms) changed = next->forms.insert_or_assign(from, to).second || changed;
-  for (const std::string& w : kept) changed = next->kept.insert(w).second || changed;
-  if (!changed) return;
+  if (!edit(*next)) return;
   current_forms.store(next.get(), std::memory_order_release);
   published().push_back(std::move(next));
+}
+
+bool add_all(std::unordered_set<std::string>& to, const std::vector<std::string>& words) {
+  bool changed = false;
+  for (const std::string& w : words) changed = to.insert(py::to_lower(w)).second || changed;
+  return changed;
+}
+
+void add_word_forms(const std::vector<std::pair<std::string, std::string>>& forms, const std::vector<std::string>& kept) {
+  publish([&](FormTable& next) {
+    bool changed = false;
+    for (const auto& [from, to] : forms) changed = next.forms.insert_or_assign(from, to).second || changed;
+    return add_all(next.kept, kept) || changed;
+  });
+}
+
+void add_unit_phrase_words(const std::vector<std::string>& counted, const std::vector<std::string>& after_in) {
+  publish([&](FormTable& next) { return add_all(next.counted, counted) | add_all(next.after_in, after_in); });
+}
+
+bool is_counted_noun(std::string_view lower) {
+  const FormTable* table = current_forms.load(std::memory_order_acquire);
+  return table != nullptr && table->counted.contains(std::string(lower));
+}
+
+bool goes_on_after_in(std::string_view lower) {
+  const FormTable* table = current_forms.load(std::memory_order_acquire);
+  return table != nullptr && table->after_in.contains(std::string(lower));
 }
 
 std::string normalize_word(std::string_view w) {

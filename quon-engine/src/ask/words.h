@@ -53,6 +53,14 @@ bool is_plural(std::string_view word);
 // far stay in force, for every thread.
 void add_word_forms(const std::vector<std::pair<std::string, std::string>>& forms, const std::vector<std::string>& kept);
 
+// The words of the trade that a unit after a number needs, in force like
+// the word forms: the nouns a count in a rate or a density is written in
+// ("18 arrivals per hour"), and the words that go on a phrase after a
+// number's "in" ("3 in service"), which is then no inch. Lower case.
+void add_unit_phrase_words(const std::vector<std::string>& counted, const std::vector<std::string>& after_in);
+bool is_counted_noun(std::string_view lower);
+bool goes_on_after_in(std::string_view lower);
+
 // The normalised content words of a text, in order, duplicates kept;
 // hyphenated words also give their pieces.
 std::vector<std::string> text_words(std::string_view text);

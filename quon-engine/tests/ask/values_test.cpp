@@ -7,6 +7,7 @@
 #include <string>
 
 #include "ask/values.h"
+#include "ask/words.h"
 #include "json/json.h"
 #include "units/units.h"
 
@@ -24,6 +25,9 @@ std::string unit_after(const std::string& text) {
 }
 
 TEST(StatedValues, UnitAfterNumber) {
+  // The trade's words a model's reader data gives: counted nouns and the
+  // words that go on a phrase after "in".
+  ask::add_unit_phrase_words({"arrivals", "cars"}, {"service"});
   const std::pair<const char*, const char*> cases[] = {
       {"41 km/h,", "km/h/3"},
       {"1.2 m/s^2.", "m/s^2/5"},
