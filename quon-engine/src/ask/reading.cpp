@@ -121,7 +121,6 @@ void read_target_phase(ReadingState& s) {
         }
       }
     }
-    s.note("the result is the '" + written_form(*piece, head) + "' one, which the question does not say");
   }
 }
 
@@ -209,44 +208,6 @@ void sibling_phase(ReadingState& s) {
   }
 }
 
-// The asked phrase's last content word ("capacity" of "capacity of a
-// lane"), or nothing.
-std::optional<std::string> asked_noun(const ReadingState& s, const std::vector<std::string>& head) {
-  std::optional<std::string> noun;
-  for (const std::string& h : head) {
-    for (std::string& w : hyphen_pieces_normal(h)) {
-      if (content(w) && !s.neutral(w) && char_count(w) >= 3) noun = std::move(w);
-    }
-  }
-  return noun;
-}
-
-// The question asks for a quantity this capability takes rather than
-// gives, and names none of its results: the asked noun is a word of an
-// input and of no result ("capacity of a lane" of a queue behind a capacity
-// drop).
-bool asks_an_input(const ReadingState& s, const std::vector<std::string>& head) {
-  const model::Procedure& p = s.procedure;
-  if (s.reading.target) return false;
-  const std::optional<std::string> noun = asked_noun(s, head);
-  if (!noun) return false;
-  const std::string& k = *noun;
-  if (std::none_of(p.inputs.begin(), p.inputs.end(), [&](const model::InputSpec& in) { return s.input_words(in).contains(k); })) {
-    return false;
-  }
-  if (std::any_of(p.outputs.begin(), p.outputs.end(), [&](const model::OutputSpec& o) { return s.output_words(o).contains(k); })) {
-    return false;
-  }
-  // A question without an asking word may open with a name the capability
-  // is known by ("queue from arrival counts").
-  auto ends_in = [&](std::string_view text) {
-    const std::vector<std::string> w = text_words(text);
-    return !w.empty() && w.back() == k;
-  };
-  if (std::any_of(p.keywords.begin(), p.keywords.end(), ends_in)) return false;
-  return s.vocabulary == nullptr || std::none_of(s.vocabulary->name_texts.begin(), s.vocabulary->name_texts.end(), ends_in);
-}
-
 // Phases 10 to 13: the asked phrase, the own score, the asked words and the
 // qualifier words.
 void asked_phases(ReadingState& s) {
@@ -256,7 +217,6 @@ void asked_phases(ReadingState& s) {
   const size_t skip = a < t.size() && t[a].kind == TokenKind::Word && is_ask_word(t[a].lower) ? 1 : 0;
   Phrase asked;
   if (!asked_phrase(t, &s.index.field_words).empty()) asked = read_phrase(t, a + skip, e);
-  if (asked.head.empty()) s.note("the question does not say which quantity it asks for");
 
   const model::OutputSpec* target = s.reading.target ? p.find_output(*s.reading.target) : nullptr;
   // A result that is also an input, computed when it is not given ("design
@@ -281,20 +241,6 @@ void asked_phases(ReadingState& s) {
     size_t n = 0;
     for (const std::string& w : a_words) n += b.contains(w);
     s.reading.own_score = static_cast<float>(n) + (*s.reading.target == p.primary ? 1.5f : 0.0f);
-    // Asked words that name the capability ("steady-state cornering") say
-    // nothing of its inputs, though an input may share them.
-    for (const model::InputSpec& in : p.inputs) {
-      if (s.target_by_name) break;
-      // An input the question gives a value is not what it asks for.
-      if (s.bound.contains(in.symbol)) continue;
-      const WordSet labels = input_label_words(in);
-      size_t shared = 0;
-      for (const std::string& w : a_words) shared += labels.contains(w) && !s.neutral(w);
-      if (shared > n) {
-        s.note("the asked quantity is the input " + quantity_name(in.meaning, in.symbol));
-        break;
-      }
-    }
   }
 
   WordSet c;
@@ -324,7 +270,7 @@ void asked_phases(ReadingState& s) {
       ours = ours || results.contains(w);
     }
   }
-  s.reading.foreign = named && ((!ours && !s.reading.target) || asks_an_input(s, asked.head));
+  s.reading.foreign = named && !ours && !s.reading.target;
 }
 
 // A stated value whose unit is of no dimension that an input of the
@@ -396,11 +342,6 @@ void fit_phase(ReadingState& s) {
     s.reading.foreign = true;
     return;
   }
-  // Or none of its values found an input, and the question does not call
-  // it by a name. (A value named before a colon counts once as named and
-  // once as a number; no input holding a value says it plainly.)
-  const bool none_placed = s.reading.stated > 0 && (placed == 0 || s.bound.empty()) && !s.by_shape;
-  if (none_placed && !called_by_a_name(s)) s.reading.foreign = true;
 }
 
 }  // namespace

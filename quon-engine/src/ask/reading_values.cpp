@@ -571,53 +571,7 @@ void read_list_values(ReadingState& s) {
   give_lists(s);
 }
 
-// A word of the question's clause that holds `word` says its usual value
-// is meant ("standard eye and object heights", "std eye/object hts").
-static bool said_as_usual(const ReadingState& s, const std::string& word) {
-  const WordSet& usual = s.index.field_words.defaults;
-  if (usual.empty()) return false;
-  for (size_t i = 0; i < s.tokens.size(); ++i) {
-    if (s.tokens[i].kind != TokenKind::Word || normalize_word(s.tokens[i].lower) != word) continue;
-    for (size_t j = i; j-- > 0;) {
-      const QuestionToken& t = s.tokens[j];
-      if (t.kind == TokenKind::Symbol && (t.text == "," || t.text == "." || t.text == ";" || t.text == "?")) break;
-      if (t.kind == TokenKind::Number) break;
-      if (t.kind == TokenKind::Word && usual.contains(normalize_word(t.lower))) return true;
-    }
-  }
-  return false;
-}
-
 void collect_inputs(ReadingState& s) {
-  // An optional input's meaning may carry its unit ("air density (kg/m^3)"):
-  // a unit the question writes after a number does not mention that input,
-  // and neither do the words that name the capability ("headway
-  // probability" beside a minimum headway).
-  std::optional<WordSet> said;
-  auto mentioned = [&](const std::string& word) {
-    if (!said) {
-      WordSet own;  // the words the capability is called by name no input
-      for (std::string& w : text_words(s.procedure.name)) own.insert(std::move(w));
-      for (const std::string& k : s.procedure.keywords) {
-        for (std::string& w : text_words(k)) own.insert(std::move(w));
-      }
-      // Nor do the words of a list read ("per zone" of the zones' rows).
-      for (const model::InputSpec& in : s.procedure.inputs) {
-        if (!is_list_input(in) || !s.bound.contains(in.symbol)) continue;
-        for (std::string& w : text_words(in.meaning)) own.insert(std::move(w));
-      }
-      said.emplace();
-      for (size_t p = 0; p < s.tokens.size(); ++p) {
-        // The symbol of a named value ("L_s = 80 m") is that input's, too.
-        if (s.in_unit[p] || s.used[p] || s.tokens[p].kind != TokenKind::Word) continue;
-        for (const std::string& w : question_words(Tokens{s.tokens[p]})) {
-          std::string n = normalize_word(w);
-          if (!own.contains(n)) said->insert(std::move(n));
-        }
-      }
-    }
-    return said->contains(word);
-  };
   for (const model::InputSpec& in : s.procedure.inputs) {
     if (const auto it = s.bound.find(in.symbol); it != s.bound.end()) {
       // The reading takes the value over: the phases after this one ask
@@ -625,23 +579,7 @@ void collect_inputs(ReadingState& s) {
       s.reading.inputs.emplace_back(in.symbol, std::move(it->second));
       continue;
     }
-    if (in.required) {
-      s.reading.needs.push_back(in.symbol);
-      continue;
-    }
-    // An optional input that is the result asked for ("design speed" of
-    // a formula that gives the radius or the speed) is not missed.
-    if (in.type == "choice" || in.symbol == s.reading.target) continue;
-    for (const std::string& w : text_words(in.meaning)) {
-      if (is_list_noun(w) || !s.question_words.contains(w) || !mentioned(w)) continue;
-      // "Standard eye and object heights": the usual values are meant.
-      if (said_as_usual(s, w)) continue;
-      const auto weight = s.index.word_weights.find(w);
-      if (weight != s.index.word_weights.end() && weight->second >= s.w0) {
-        s.note("the question mentions '" + w + "' of the optional input " + in.symbol + ", which is not read");
-        break;
-      }
-    }
+    if (in.required) s.reading.needs.push_back(in.symbol);
   }
 }
 

@@ -883,31 +883,6 @@ WordSet called_by(const ReadingState& s, const model::Procedure& p) {
   return out;
 }
 
-// The types of the list inputs a capability needs, in declared order.
-std::vector<std::string> list_shape(const model::Procedure& p) {
-  std::vector<std::string> out;
-  for (const model::InputSpec& in : p.inputs) {
-    if (in.required && is_list_input(in)) out.push_back(in.type);
-  }
-  return out;
-}
-
-// Another capability that takes the same data and that no word of the
-// question tells from this one.
-const model::Procedure* untold_sibling(const ReadingState& s, const WordSet& said) {
-  const std::vector<std::string> mine = list_shape(s.procedure);
-  const WordSet ours = called_by(s, s.procedure);
-  for (const model::Procedure& q : s.model.procedures) {
-    if (q.key == s.procedure.key || list_shape(q) != mine) continue;
-    const WordSet theirs = called_by(s, q);
-    const bool told = std::any_of(said.begin(), said.end(), [&](const std::string& w) {
-      return ours.contains(w) != theirs.contains(w);
-    });
-    if (!told) return &q;
-  }
-  return nullptr;
-}
-
 }  // namespace
 
 bool shape_asks_primary(ReadingState& s) {
@@ -947,9 +922,6 @@ bool shape_asks_primary(ReadingState& s) {
   // The asked words are none the model knows ("capcity"): the question's
   // other words must call this capability ("underwood", "quickest route").
   if (!(content == 0 || mine > 0 || (theirs == 0 && calls))) return false;
-  if (const model::Procedure* other = untold_sibling(s, said)) {
-    s.note("the data fits " + p.name + " and " + other->name + " alike: say which is asked");
-  }
   return true;
 }
 

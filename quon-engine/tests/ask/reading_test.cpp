@@ -197,9 +197,6 @@ TEST(ReadCandidate, ResultsUnitsAndSiblings) {
       {"p_skid", "Speed from skid marks with skid-mark length d = 30 m and friction f = 0.6.", "d=30 m;f=0.6;", {}, 0,
        "v"},
       {"p_skid", "What is the skid speed for 30 m skid-mark length and friction 0.6?", "d=30 m;f=0.6;", {}, 0, "v"},
-      // "braking" tells the braking distance from the reaction distance.
-      {"p_stop", "What is the distance? Speed 20 m/s, reaction time 1 s.", "v=20 m/s;t=1 s;",
-       {"the result is the 'braking' one, which the question does not say"}, 0, "d"},
       {"p_stop", "What is the braking distance? Speed 20 m/s, reaction time 1 s.", "v=20 m/s;t=1 s;", {}, 0,
        "d"},
       // The "m" of a unit does not mention the margin (m); "distances" asks
