@@ -344,16 +344,22 @@ std::optional<std::string> read_target(const model::Procedure& p, const Tokens& 
   return read_target_reading(p, tokens, field).symbol;
 }
 
-TargetReading read_target_reading(const model::Procedure& p, const Tokens& tokens, const Vocabulary* field) {
-  const CapabilityWords* vocabulary = field != nullptr ? field->of(p.key) : nullptr;
+namespace {
+
+// The asked words that may name a result (`asked`: no stop word, list
+// noun or neutral word) and every asked word but the stop words (`said`:
+// between results that the other words name alike, the one whose meaning
+// says them is meant, "mean number waiting"), with the words after "in",
+// "of" or "for" ("mean time in the system" from the mean waiting time).
+struct AskedWords {
+  std::vector<std::string> asked, said;
+};
+
+AskedWords read_asked_words(const Tokens& tokens, const Vocabulary* field) {
   // Words of the request or the setting ("distance needed", "radius
   // allowed") name no result.
   auto neutral = [&](const std::string& w) { return field != nullptr && field->is_neutral(w); };
-  std::vector<std::string> asked;
-  // Every asked word but the stop words: the words of asking and the list
-  // nouns name no result, but between results that the other words name
-  // alike, the one whose meaning says them is meant ("mean number waiting").
-  std::vector<std::string> said;
+  std::vector<std::string> asked, said;
   for (const std::string& h : asked_phrase(tokens, field)) {
     std::vector<std::string> forms{normalize_word(h)};
     if (h.find('-') != std::string::npos) {
@@ -365,8 +371,6 @@ TargetReading read_target_reading(const model::Procedure& p, const Tokens& token
       if (content(w) && !neutral(w)) asked.push_back(std::move(w));
     }
   }
-  // The words after "in", "of" or "for" tell results of one name apart as
-  // well ("mean time in the system" from the mean waiting time).
   {
     const auto [a, e] = ask_clause(tokens, field);
     const size_t skip = a < tokens.size() && tokens[a].kind == TokenKind::Word && is_ask_word(tokens[a].lower) ? 1 : 0;
@@ -377,22 +381,32 @@ TargetReading read_target_reading(const model::Procedure& p, const Tokens& token
       }
     }
   }
-  std::optional<std::string> key;
-  if (asked.size() == 1) {
-    key = asked[0];
-  } else {
-    for (auto it = asked.rbegin(); it != asked.rend(); ++it) {
-      if (char_count(*it) >= 2) {
-        key = *it;
-        break;
-      }
-    }
-  }
-  if (!key) return {clause_target(p, tokens, field)};
-  const std::string& k = *key;
+  return {std::move(asked), std::move(said)};
+}
 
-  std::vector<WordSet> output_words;
-  std::vector<bool> names;
+// The asked word that names the result: the only one, else the last of two
+// characters or more.
+std::optional<std::string> asked_key(const std::vector<std::string>& asked) {
+  if (asked.size() == 1) return asked[0];
+  for (auto it = asked.rbegin(); it != asked.rend(); ++it) {
+    if (char_count(*it) >= 2) return *it;
+  }
+  return std::nullopt;
+}
+
+// Each result's words (its meaning, its symbol and its pieces, the field's
+// words for it), and the results the key word `k` names by the head of
+// their meaning, a symbol piece or a field's word; every result when it
+// names none.
+struct OutputNames {
+  std::vector<WordSet> words;
+  std::vector<bool> named;
+};
+
+OutputNames output_names(const model::Procedure& p, const CapabilityWords* vocabulary, const std::string& k) {
+  OutputNames out;
+  std::vector<WordSet>& output_words = out.words;
+  std::vector<bool>& names = out.named;
   for (const model::OutputSpec& o : p.outputs) {
     WordSet words;
     for (std::string& w : text_words(o.meaning)) words.insert(std::move(w));
@@ -411,9 +425,20 @@ TargetReading read_target_reading(const model::Procedure& p, const Tokens& token
   }
   if (std::none_of(names.begin(), names.end(), [](bool b) { return b; })) names.assign(names.size(), true);
 
+  return out;
+}
+
+// The results the key names, each with the count of asked words that name
+// it; of a tie, only the results the other asked words name best stay in
+// the running.
+std::vector<std::pair<size_t, size_t>> scored_outputs(const model::Procedure& p, const OutputNames& names,
+                                                      const AskedWords& words, const std::string& k) {
+  const std::vector<std::string>& asked = words.asked;
+  const std::vector<std::string>& said = words.said;
+  const std::vector<WordSet>& output_words = names.words;
   std::vector<std::pair<size_t, size_t>> scores;  // (output, score)
   for (size_t o = 0; o < p.outputs.size(); ++o) {
-    if (!names[o] || !output_words[o].contains(k)) continue;
+    if (!names.named[o] || !output_words[o].contains(k)) continue;
     size_t n = 0;
     for (const std::string& w : asked) n += output_words[o].contains(w);
     scores.emplace_back(o, n);
@@ -434,31 +459,84 @@ TargetReading read_target_reading(const model::Procedure& p, const Tokens& token
       if (scores[i].second == top && with_said[i] < most) scores[i].second = 0;
     }
   }
-  // The question names the capability: by its name, or by one of the
-  // keywords it is also known by ("clothoid coordinates").
-  auto by_name = [&]() -> TargetReading {
-    // A name names the capability when the asked words end in its head
-    // word, or when every one of two or more asked words is one of its
-    // words ("fit Greenshields" of "Fit the Greenshields model").
-    auto names_it = [&](std::string_view text) {
-      const Tokens name = tokenize(text);
-      const std::vector<std::string> head = read_phrase(name, 0, name.size()).head;
-      if (!head.empty() && normalize_word(head.back()) == k) return true;
-      const std::vector<std::string> words = text_words(text);
-      return asked.size() >= 2 && std::all_of(asked.begin(), asked.end(), [&](const std::string& w) {
-        return std::find(words.begin(), words.end(), w) != words.end();
-      });
-    };
-    const std::vector<std::string>* called = vocabulary != nullptr ? &vocabulary->name_texts : nullptr;
-    if (p.outputs.empty() || (!names_it(p.name) && std::none_of(p.keywords.begin(), p.keywords.end(), names_it) &&
-                              (called == nullptr || std::none_of(called->begin(), called->end(), names_it)))) {
-      return {};
-    }
-    if (p.find_output(p.primary)) return {p.primary, true};
-    if (p.outputs.size() == 1) return {p.outputs[0].symbol, true};
-    return {};
+  return scores;
+}
+
+// The question names the capability: by its name, or by one of the
+// keywords it is also known by ("clothoid coordinates").
+TargetReading target_by_name(const model::Procedure& p, const CapabilityWords* vocabulary,
+                             const std::vector<std::string>& asked, const std::string& k) {
+  // A name names the capability when the asked words end in its head
+  // word, or when every one of two or more asked words is one of its
+  // words ("fit Greenshields" of "Fit the Greenshields model").
+  auto names_it = [&](std::string_view text) {
+    const Tokens name = tokenize(text);
+    const std::vector<std::string> head = read_phrase(name, 0, name.size()).head;
+    if (!head.empty() && normalize_word(head.back()) == k) return true;
+    const std::vector<std::string> words = text_words(text);
+    return asked.size() >= 2 && std::all_of(asked.begin(), asked.end(), [&](const std::string& w) {
+      return std::find(words.begin(), words.end(), w) != words.end();
+    });
   };
-  if (scores.empty()) return by_name();
+  const std::vector<std::string>* called = vocabulary != nullptr ? &vocabulary->name_texts : nullptr;
+  if (p.outputs.empty() || (!names_it(p.name) && std::none_of(p.keywords.begin(), p.keywords.end(), names_it) &&
+                            (called == nullptr || std::none_of(called->begin(), called->end(), names_it)))) {
+    return {};
+  }
+  if (p.find_output(p.primary)) return {p.primary, true};
+  if (p.outputs.size() == 1) return {p.outputs[0].symbol, true};
+  return {};
+}
+
+// Results that the asked words name alike are told apart by the words
+// the field gives only one of them in the rest of the asking clause
+// ("what share of headways are under 2 s" asks for the share below).
+std::optional<size_t> told_by_field(const Tokens& tokens, const Vocabulary* field, const CapabilityWords* vocabulary,
+                                    const std::vector<std::pair<size_t, size_t>>& scores, size_t best,
+                                    const std::vector<WordSet>& output_words, const std::string& k) {
+  auto neutral = [&](const std::string& w) { return field != nullptr && field->is_neutral(w); };
+  const auto [a, e] = ask_clause(tokens, field);
+  std::optional<size_t> only;
+  bool several = false;
+  for (const auto& [o, n] : scores) {
+    if (n != best) continue;
+    const WordSet* own = field_words(vocabulary, o);
+    const WordSet* sides = side_words(vocabulary, o);
+    if (own == nullptr) continue;
+    bool named = false;
+    for (size_t i = a; i < e && i < tokens.size() && !named; ++i) {
+      if (tokens[i].kind != TokenKind::Word) continue;
+      const std::string w = normalize_word(without_apostrophes(tokens[i].lower));
+      if (neutral(w) || k == w) continue;
+      if (!own->contains(w) && !sides->contains(w)) continue;
+      // A word that names every tied result tells none of them apart.
+      bool shared = false;
+      for (const auto& [o2, n2] : scores) {
+        if (n2 != best || o2 == o) continue;
+        const WordSet* other = side_words(vocabulary, o2);
+        shared = shared || (other != nullptr && other->contains(w)) || output_words[o2].contains(w);
+      }
+      named = !shared;
+    }
+    if (!named) continue;
+    several = several || only.has_value();
+    only = o;
+  }
+  if (only && !several) return only;
+  return std::nullopt;
+}
+
+}  // namespace
+
+TargetReading read_target_reading(const model::Procedure& p, const Tokens& tokens, const Vocabulary* field) {
+  const CapabilityWords* vocabulary = field != nullptr ? field->of(p.key) : nullptr;
+  const AskedWords words = read_asked_words(tokens, field);
+  const std::optional<std::string> key = asked_key(words.asked);
+  if (!key) return {clause_target(p, tokens, field)};
+  const std::string& k = *key;
+  const OutputNames names = output_names(p, vocabulary, k);
+  const std::vector<std::pair<size_t, size_t>> scores = scored_outputs(p, names, words, k);
+  if (scores.empty()) return target_by_name(p, vocabulary, words.asked, k);
   size_t best = 0;
   for (const auto& s : scores) best = std::max(best, s.second);
   // A tie that holds the primary result is the primary result; a tie of
@@ -479,42 +557,16 @@ TargetReading read_target_reading(const model::Procedure& p, const Tokens& token
     if (!one) one = without_unit(p.outputs[o].meaning);
     alike = alike && *one == without_unit(p.outputs[o].meaning);
   }
-  // Results that the asked words name alike are told apart by the words
-  // the field gives only one of them in the rest of the asking clause
-  // ("what share of headways are under 2 s" asks for the share below).
   if (tied > 1 && vocabulary != nullptr) {
-    const auto [a, e] = ask_clause(tokens, field);
-    std::optional<size_t> only;
-    bool several = false;
-    for (const auto& [o, n] : scores) {
-      if (n != best) continue;
-      const WordSet* own = field_words(vocabulary, o);
-      const WordSet* sides = side_words(vocabulary, o);
-      if (own == nullptr) continue;
-      bool named = false;
-      for (size_t i = a; i < e && i < tokens.size() && !named; ++i) {
-        if (tokens[i].kind != TokenKind::Word) continue;
-        const std::string w = normalize_word(without_apostrophes(tokens[i].lower));
-        if (neutral(w) || k == w) continue;
-        if (!own->contains(w) && !sides->contains(w)) continue;
-        // A word that names every tied result tells none of them apart.
-        bool shared = false;
-        for (const auto& [o2, n2] : scores) {
-          if (n2 != best || o2 == o) continue;
-          const WordSet* other = side_words(vocabulary, o2);
-          shared = shared || (other != nullptr && other->contains(w)) || output_words[o2].contains(w);
-        }
-        named = !shared;
-      }
-      if (!named) continue;
-      several = several || only.has_value();
-      only = o;
+    if (const std::optional<size_t> only = told_by_field(tokens, field, vocabulary, scores, best, names.words, k)) {
+      return {p.outputs[*only].symbol};
     }
-    if (only && !several) return {p.outputs[*only].symbol};
   }
   // Results that the field's words name alike ("cornering" of a lateral
   // acceleration and of a turn radius) leave the capability's name to say.
-  if (tied > 1 && found != p.primary && !alike) return vocabulary != nullptr ? by_name() : TargetReading{};
+  if (tied > 1 && found != p.primary && !alike) {
+    return vocabulary != nullptr ? target_by_name(p, vocabulary, words.asked, k) : TargetReading{};
+  }
   return {found};
 }
 
