@@ -171,7 +171,10 @@ void add_word_forms(const std::vector<std::pair<std::string, std::string>>& form
 }
 
 void add_unit_phrase_words(const std::vector<std::string>& counted, const std::vector<std::string>& after_in) {
-  publish([&](FormTable& next) { return add_all(next.counted, counted) | add_all(next.after_in, after_in); });
+  publish([&](FormTable& next) {
+    const bool more_counted = add_all(next.counted, counted);
+    return add_all(next.after_in, after_in) || more_counted;
+  });
 }
 
 bool is_counted_noun(std::string_view lower) {
