@@ -512,11 +512,13 @@ def check_words(path, words):
     the words that deny, turn a question around or state a limit, and the
     words that say an input's usual value is meant, and the words a unit
     after a number needs: the nouns a count in a rate is written in, and the
-    words that make a number's "in" a preposition rather than the inch."""
-    optional = {"negation", "negation_after", "turns", "limits", "defaults", "context", "counted", "after_in"}
+    words that make a number's "in" a preposition rather than the inch; and
+    numbers written in words."""
+    optional = {"negation", "negation_after", "turns", "limits", "defaults", "context", "counted", "after_in", "numbers"}
     if not {"forms", "kept", "asking"} <= set(words) <= {"forms", "kept", "asking"} | optional:
         fail(path, "words holds forms, kept and asking, and may hold negation, negation_after, turns, limits, "
-                   "defaults, context, counted and after_in")
+                   "defaults, context, counted, after_in and numbers")
+    check_numbers(path, words.get("numbers", {}))
     context = words.get("context", {})
     if not (isinstance(context, dict) and set(context) <= {"months", "halves", "hours", "ids", "abbreviated", "roads", "years", "carriageways"}
             and all(isinstance(v, list) and all(isinstance(x, str) and x for x in v) for v in context.values())):
@@ -534,6 +536,29 @@ def check_words(path, words):
         # Each is compared with one word of the question as written.
         if not all(x == x.lower() and x.isalpha() for x in words.get(member, [])):
             fail(path, f"words {member} must be a list of single lower-case words")
+
+
+def check_numbers(path, numbers):
+    """Numbers written in words: the words of each value by their place
+    (ones, tens, scales), the parts a whole is cut into by their
+    denominators, and the words that join a number's words, stand for one
+    before a part or a scale, or lead from a part to its unit ("of"); the
+    ordinals that read as a unit's word ("a second car") keep it a word."""
+    tables, lists = ("ones", "tens", "scales", "parts"), ("joins", "articles", "of", "ordinals")
+    if not (isinstance(numbers, dict) and set(numbers) <= set(tables) | set(lists)):
+        fail(path, f"words numbers may hold {', '.join(tables + lists)}")
+    for name in tables:
+        table = numbers.get(name, {})
+        if not (isinstance(table, dict) and all(
+                isinstance(k, str) and k and k == k.lower() and isinstance(v, int) and not isinstance(v, bool)
+                and v >= 0 for k, v in table.items())):
+            fail(path, f"words numbers {name} must map lower-case words to whole numbers")
+    if any(v < 2 for v in numbers.get("parts", {}).values()) or any(v < 10 for v in numbers.get("scales", {}).values()):
+        fail(path, "words numbers parts are denominators of 2 or more, and scales are 10 or more")
+    for name in lists:
+        if not (isinstance(numbers.get(name, []), list) and all(isinstance(x, str) and x and x == x.lower()
+                                                                for x in numbers.get(name, []))):
+            fail(path, f"words numbers {name} must be a list of lower-case texts")
 
 
 def check_vocabulary(path, vocabulary):

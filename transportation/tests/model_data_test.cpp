@@ -597,6 +597,8 @@ TEST_F(ModelDataGenerator, RefusesFaultyData) {
       {"reader.json", "\"level … {ground}\"", "\"level … {grounds}\"", "which its rule lacks"},
       {"reader.json", "\"value\": 0, \"says\": [\"unbanked\"", "\"value\": true, \"says\": [\"unbanked\"",
        "must be a number or a quantity text"},
+      {"reader.json", "\"hundred\": 100", "\"hundred\": \"100\"", "must map lower-case words to whole numbers"},
+      {"reader.json", "\"half\": 2", "\"half\": 1", "denominators of 2 or more"},
       {"model.json", "\"topic\": \"queueing\"", "\"topic\": \"queues\"", "where the model lists"},
       {"model.json", "\"topic\": \"mode choice\"", "\"topic\": \"zz mode choice\"", "alphabetical"},
       // Defaults: exactly the optional inputs have one, of their input's type.

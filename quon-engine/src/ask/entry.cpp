@@ -13,6 +13,7 @@
 #include "ask/cues.h"
 #include "ask/forms.h"
 #include "ask/negation.h"
+#include "ask/number_words.h"
 #include "ask/index.h"
 #include "ask/match.h"
 #include "ask/reading.h"
@@ -505,6 +506,7 @@ ReaderAnswer ask(const model::Model& model, std::string_view question) {
   const ReaderIndex& index = *shared;
   correct_slips(tokens, index);
   read_counts_in_words(tokens, index);
+  read_values_in_words(tokens, index.number_words);
   const auto [from, to] = core_span(tokens);
   const TokenSpan core(tokens.data() + from, to - from);
   if (std::optional<ReaderAnswer> a = form_answer(model, index, tokens, core)) return std::move(*a);

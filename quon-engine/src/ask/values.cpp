@@ -123,12 +123,17 @@ std::optional<StatedUnit> per_unit(const Tokens& tokens, size_t per, const State
   if (i >= tokens.size() || tokens[i].kind != TokenKind::Word) return std::nullopt;
   const units::WrittenResult below = units::read_written(tokens[i].text);
   if (!below.ok() || is_dimensionless(below.value().unit)) return std::nullopt;
-  const bool squared = i + 1 < tokens.size() && tokens[i + 1].lower == "squared";
+  // "per second squared", or the time said twice: "per second per second".
+  const bool twice = i + 2 < tokens.size() && tokens[i + 1].lower == "per" && tokens[i + 2].kind == TokenKind::Word &&
+                     units::read_written(tokens[i + 2].text).ok() &&
+                     units::read_written(tokens[i + 2].text).value().text == below.value().text;
+  const bool squared = twice || (i + 1 < tokens.size() && tokens[i + 1].lower == "squared");
   auto part = [](const std::string& u) { return u.find_first_of("/*") == std::string::npos ? u : "(" + u + ")"; };
   const std::string text = part(over.text) + "/" + part(below.value().text) + (squared ? "^2" : "");
   const double factor = over.factor / (squared ? below.value().factor * below.value().factor : below.value().factor);
-  std::string written = over.written + " per " + tokens[i].text + (squared ? " squared" : "");
-  return stated(text, over.tokens + 2 + (squared ? 1 : 0), factor, std::move(written));
+  std::string written = over.written + " per " + tokens[i].text +
+                        (twice ? " per " + tokens[i + 2].text : squared ? " squared" : "");
+  return stated(text, over.tokens + 2 + (twice ? 2 : squared ? 1 : 0), factor, std::move(written));
 }
 
 // A count over a time or a length, nothing else: "arrivals per hour" and

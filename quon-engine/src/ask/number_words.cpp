@@ -1,0 +1,302 @@
+// Numbers in words before a unit, mixed fractions of digits, and rates said
+// with an article: each is rewritten in place, so every later phase reads
+// them as it reads "45 mi/h".
+#include "ask/number_words.h"
+
+#include <cmath>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "ask/values.h"
+#include "ask/words.h"
+#include "json/json.h"
+#include "model/record.h"
+#include "num/text.h"
+#include "units/written.h"
+
+namespace ask {
+namespace {
+
+// A number in words beyond this is no value anyone writes in words.
+constexpr double kMaxWords = 1e7;
+// A mixed fraction's denominator at most this ("1 1/2", "3 3/4", "2 5/16").
+constexpr double kMaxDenominator = 64;
+// The tokens after a number that a unit may span, and one more.
+constexpr size_t kUnitLookahead = kMaxUnitTokens + 1;
+
+void read_table(std::unordered_map<std::string, double>& out, const json::Value* table) {
+  if (table == nullptr || !table->is_object()) return;
+  for (const json::Member& m : table->members()) {
+    if (const std::optional<double> v = finite_number(m.second)) out.emplace(m.first, *v);
+  }
+}
+
+void read_list(WordSet& out, const json::Value* list) {
+  if (list == nullptr || !list->is_array()) return;
+  for (const json::Value& w : list->items()) {
+    if (w.is_string()) out.insert(w.text());
+  }
+}
+
+bool is_word(const Tokens& t, size_t i) { return i < t.size() && t[i].kind == TokenKind::Word; }
+bool word_in(const Tokens& t, size_t i, const WordSet& set) { return is_word(t, i) && set.contains(t[i].lower); }
+
+template <typename Map>
+const double* found(const Map& map, std::string_view w) {
+  const auto it = map.find(std::string(w));
+  return it == map.end() ? nullptr : &it->second;
+}
+
+// A number said in words: its value, the token past it, and whether it is
+// a part of a whole alone ("half", "a third", "three quarters"), which may
+// lead to its unit by "of" and an article ("half a g", "a third of a g").
+struct Said {
+  double value = 0;
+  size_t end = 0;
+  bool part = false;
+};
+
+class Reader {
+ public:
+  Reader(const Tokens& t, const NumberWords& w) : t_(t), w_(w) {}
+
+  std::optional<Said> at(size_t i) const {
+    std::optional<Said> whole = cardinal(i);
+    if (!whole) return part(i);
+    // "three quarters", "two thirds", "one half".
+    if (is_word(t_, whole->end)) {
+      if (const double* d = found(w_.parts, t_[whole->end].lower)) {
+        return Said{whole->value / *d, whole->end + 1, true};
+      }
+    }
+    // "two and a half", "one and three quarters".
+    if (word_in(t_, whole->end, w_.joins)) {
+      if (const std::optional<Said> p = part(whole->end + 1)) return Said{whole->value + p->value, p->end, false};
+    }
+    return whole;
+  }
+
+ private:
+  // "a half", "a quarter", or a bare "half" before "of" or an article
+  // ("half a minute"); a bare "third" is the ordinal ("the third hour").
+  std::optional<Said> part(size_t i) const {
+    const bool article = word_in(t_, i, w_.articles);
+    const size_t p = article ? i + 1 : i;
+    if (!is_word(t_, p)) return std::nullopt;
+    const double* d = found(w_.parts, t_[p].lower);
+    if (d == nullptr) {
+      // "three quarters" reads as a whole and a part.
+      const std::optional<Said> whole = cardinal(i);
+      if (!whole || !is_word(t_, whole->end)) return std::nullopt;
+      const double* q = found(w_.parts, t_[whole->end].lower);
+      if (q == nullptr) return std::nullopt;
+      return Said{whole->value / *q, whole->end + 1, true};
+    }
+    if (!article && !word_in(t_, p + 1, w_.of) && !word_in(t_, p + 1, w_.articles)) return std::nullopt;
+    return Said{1.0 / *d, p + 1, true};
+  }
+
+  // "forty-five", "one hundred and ten", "twelve hundred", "a thousand".
+  std::optional<Said> cardinal(size_t i) const {
+    double total = 0, group = 0;
+    bool any = false, small = false;  // a word of ones or tens read in this group
+    bool tens = false;                // and it was a tens word alone ("forty")
+    size_t k = i;
+    if (word_in(t_, k, w_.articles) && is_word(t_, k + 1) && found(w_.scales, t_[k + 1].lower)) {
+      group = 1;
+      any = true;
+      ++k;
+    }
+    size_t end = k;
+    for (; is_word(t_, k); ++k) {
+      const std::string& w = t_[k].lower;
+      if (any && w_.joins.contains(w) && !small && group > 0 && is_word(t_, k + 1) &&
+          (found(w_.ones, t_[k + 1].lower) || found(w_.tens, t_[k + 1].lower) || pieces_small(t_[k + 1].lower))) {
+        continue;  // "one hundred and ten"
+      }
+      if (const double* s = found(w_.scales, w)) {
+        if (group == 0) break;
+        if (*s < 1000) {
+          group *= *s;
+        } else {
+          total += group * *s;
+          group = 0;
+        }
+        small = tens = false;
+        end = k + 1;
+        continue;
+      }
+      std::optional<double> v = small_number(w);
+      // "forty five" as "forty-five"; "five four" is two numbers.
+      if (!v || (small && !(tens && *v < 10 && *v > 0))) break;
+      tens = !small && found(w_.tens, w) != nullptr;
+      group += *v;
+      small = any = true;
+      end = k + 1;
+    }
+    if (!any || end == i) return std::nullopt;
+    const double value = total + group;
+    if (value > kMaxWords) return std::nullopt;
+    return Said{value, end, false};
+  }
+
+  bool pieces_small(const std::string& w) const { return small_number(w).has_value(); }
+
+  // A number below a hundred in one word, hyphenated or not: "seven",
+  // "forty", "forty-five"; "half-full" and "one-way" are none.
+  std::optional<double> small_number(const std::string& w) const {
+    if (const double* o = found(w_.ones, w)) return *o;
+    if (const double* t = found(w_.tens, w)) return *t;
+    const std::vector<std::string_view> pieces = hyphen_pieces(w);
+    if (pieces.size() != 2) return std::nullopt;
+    const double* t = found(w_.tens, pieces[0]);
+    const double* o = found(w_.ones, pieces[1]);
+    if (t == nullptr || o == nullptr || *o >= 10 || *o == 0) return std::nullopt;
+    return *t + *o;
+  }
+
+  const Tokens& t_;
+  const NumberWords& w_;
+};
+
+std::string number_text(double v) {
+  if (v == std::floor(v) && std::fabs(v) < 1e15) return std::to_string(static_cast<long long>(v));
+  return num::float_repr(v);
+}
+
+QuestionToken number_token(double v, bool spaced) {
+  std::string text = number_text(v);
+  std::string lower = text;
+  return QuestionToken{std::move(lower), std::move(text), v, spaced, TokenKind::Number};
+}
+
+// Whether a unit follows a number that would stand right before `from`.
+bool unit_follows(const Tokens& t, size_t from) {
+  Tokens probe{number_token(1, true)};
+  for (size_t k = from; k < t.size() && k < from + kUnitLookahead; ++k) probe.push_back(t[k]);
+  return read_unit_after(probe, 0).has_value();
+}
+
+void replace(Tokens& t, size_t from, size_t to, double value) {
+  const bool spaced = t[from].spaced;
+  t.erase(t.begin() + static_cast<std::ptrdiff_t>(from) + 1, t.begin() + static_cast<std::ptrdiff_t>(to));
+  t[from] = number_token(value, spaced);
+}
+
+// "1 1/2 s", "3 3/4 mi", "1/2 mile": a whole and a part of digits (or the
+// part alone) before a unit is one number. The strokes of a list or a date
+// ("14/9/22", "job 24/117") are never one.
+void read_fractions(Tokens& t) {
+  auto whole = [&](size_t i) {
+    return i < t.size() && t[i].kind == TokenKind::Number && std::isfinite(t[i].value) && t[i].value >= 0 &&
+           t[i].value == std::floor(t[i].value) && t[i].text.find_first_not_of("0123456789") == std::string::npos;
+  };
+  auto glued = [&](size_t i, std::string_view s) { return i < t.size() && !t[i].spaced && t[i].text == s; };
+  for (size_t i = 0; i + 2 < t.size(); ++i) {
+    if (!whole(i) || !glued(i + 1, "/") || !whole(i + 2) || t[i + 2].spaced) continue;
+    if ((i > 0 && glued(i, "/")) || glued(i + 3, "/") || (i > 0 && !t[i].spaced)) continue;
+    const double a = t[i].value, b = t[i + 2].value;
+    if (a <= 0 || a >= b || b > kMaxDenominator || !unit_follows(t, i + 3)) continue;
+    size_t from = i;
+    double value = a / b;
+    if (i > 0 && whole(i - 1) && (i < 2 || !glued(i - 1, "/"))) {
+      from = i - 1;
+      value += t[i - 1].value;
+    }
+    replace(t, from, i + 3, value);
+    i = from;
+  }
+}
+
+const units::Dims& time_dims() {
+  static const units::Dims dims = units::parse_unit("s").value().dim;
+  return dims;
+}
+
+const units::Dims& per_time_dims() {
+  static const units::Dims dims = units::parse_unit("1/s").value().dim;
+  return dims;
+}
+
+bool time_unit(const QuestionToken& t) {
+  if (t.kind != TokenKind::Word) return false;
+  const units::WrittenResult r = units::read_written(t.text);
+  return r.ok() && r.value().unit.dim == time_dims();
+}
+
+// "miles an hour", "feet a second", "vehicles an hour": an article between
+// a word and a unit of time is "per". "A second" before a noun is the
+// ordinal ("20 mph a second car").
+void read_rates(Tokens& t, const NumberWords& w) {
+  for (size_t i = 1; i + 1 < t.size(); ++i) {
+    if (!word_in(t, i, w.articles) || !is_word(t, i - 1) || !time_unit(t[i + 1])) continue;
+    // Only after what a number's unit may open with: a unit ("miles") or
+    // what is counted ("vehicles"), as the unit reader reads them.
+    Tokens probe{number_token(1, true), t[i - 1]};
+    if (w.ordinals.contains(t[i + 1].lower) && is_word(t, i + 2) && !is_stop_word(t[i + 2].lower)) {
+      // "20 mph a second car": a rate already, before the ordinal of a
+      // noun. A length is no speed without it ("20 metres a second brakes").
+      const std::optional<StatedUnit> before = read_unit_after(probe, 0);
+      if (!before || before->unit.dim[units::Time] != units::Exponent()) continue;
+    }
+    for (size_t k = i; k < t.size() && k < i + kUnitLookahead; ++k) probe.push_back(t[k]);
+    // The word alone must be a unit where it stands ("3 in an hour" is no
+    // inch), or what is counted in a count per time.
+    const std::optional<StatedUnit> alone = read_unit_after(probe, 0);
+    probe[2].lower = "per";
+    const std::optional<StatedUnit> rate = read_unit_after(probe, 0);
+    if (!rate || rate->tokens < 3) continue;
+    if (alone ? alone->tokens == 1 : same_dims(rate->unit.dim, per_time_dims())) t[i].lower = "per";
+  }
+}
+
+}  // namespace
+
+NumberWords build_number_words(const model::Model& model) {
+  NumberWords out;
+  const json::Value* words = model.terms.is_object() ? model.terms.find("words") : nullptr;
+  const json::Value* n = words != nullptr && words->is_object() ? words->find("numbers") : nullptr;
+  if (n == nullptr || !n->is_object()) return out;
+  read_table(out.ones, n->find("ones"));
+  read_table(out.tens, n->find("tens"));
+  read_table(out.scales, n->find("scales"));
+  read_table(out.parts, n->find("parts"));
+  read_list(out.joins, n->find("joins"));
+  read_list(out.articles, n->find("articles"));
+  read_list(out.of, n->find("of"));
+  read_list(out.ordinals, n->find("ordinals"));
+  return out;
+}
+
+void read_values_in_words(Tokens& tokens, const NumberWords& words) {
+  read_fractions(tokens);
+  if (words.empty()) return;
+  // Rates first: "one hundred cars an hour" has its unit once "an" is "per".
+  read_rates(tokens, words);
+  const Reader reader(tokens, words);
+  std::vector<std::pair<size_t, Said>> found_at;
+  for (size_t i = 0; i < tokens.size(); ++i) {
+    if (tokens[i].kind != TokenKind::Word) continue;
+    const std::optional<Said> s = reader.at(i);
+    if (!s) continue;
+    size_t end = s->end;
+    // "half a g", "a third of a g", "three quarters of a mile".
+    if (s->part) {
+      if (word_in(tokens, end, words.of)) ++end;
+      if (word_in(tokens, end, words.articles)) ++end;
+    }
+    if (unit_follows(tokens, end)) {
+      found_at.emplace_back(i, Said{s->value, end, s->part});
+    } else if (end != s->end && unit_follows(tokens, s->end)) {
+      found_at.emplace_back(i, *s);
+    } else {
+      continue;
+    }
+    i = found_at.back().second.end - 1;
+  }
+  // From the last, so that earlier positions stay where they were.
+  for (auto it = found_at.rbegin(); it != found_at.rend(); ++it) replace(tokens, it->first, it->second.end, it->second.value);
+}
+
+}  // namespace ask

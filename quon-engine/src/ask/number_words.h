@@ -1,0 +1,46 @@
+// Values written in words, as people write them: "forty-five miles an
+// hour", "two and a half seconds", "half a g", "a third of a g", "a quarter
+// mile", "1 1/2 seconds". Such words become one Number token before anything
+// else reads the question, but only where a unit follows them: a number
+// word alone ("the one behind", "one of the trucks") stays a word. The words
+// themselves are the model's reader data.
+#pragma once
+
+#include <string>
+#include <unordered_map>
+
+#include "ask/match.h"
+#include "ask/tokens.h"
+
+namespace model {
+struct Model;
+}
+
+namespace ask {
+
+struct NumberWords {
+  std::unordered_map<std::string, double> ones;    // "one" 1 ... "nineteen" 19
+  std::unordered_map<std::string, double> tens;    // "twenty" 20 ... "ninety" 90
+  std::unordered_map<std::string, double> scales;  // "hundred" 100, "thousand" 1000
+  std::unordered_map<std::string, double> parts;   // "half" 2, "thirds" 3: denominators
+  WordSet joins;     // "and", inside a number ("one hundred and ten", "two and a half")
+  WordSet articles;  // "a", "an": one before a part or a scale, and "per" before a time ("an hour")
+  WordSet of;        // "of", from a part to its unit ("a third of a g")
+  // Words that are ordinals as well as units ("second"): after an article
+  // and before a noun they stay words ("a second car").
+  WordSet ordinals;
+
+  bool empty() const { return ones.empty() && parts.empty(); }
+};
+
+// Reads the "numbers" table of the model's reader words; none gives an
+// empty table, and numbers in words are then not read.
+NumberWords build_number_words(const model::Model& model);
+
+// Rewrites the values written in words that a unit follows into Number
+// tokens (the unit's tokens stay as they are), a mixed fraction of digits
+// ("1 1/2 s") into one Number, and an article between a unit and a unit of
+// time ("miles an hour", "cars a minute") into "per", kept as written.
+void read_values_in_words(Tokens& tokens, const NumberWords& words);
+
+}  // namespace ask

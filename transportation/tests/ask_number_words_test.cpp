@@ -1,0 +1,173 @@
+// Values written in words, end to end and token by token: numbers said in
+// words before a unit ("forty-five miles an hour", "half a g"), mixed
+// fractions of digits ("1 1/2 s"), rates said with an article ("72
+// kilometres an hour", "cars a minute") and twice over ("per second per
+// second"); and the words that must stay words because no unit follows
+// them ("one of the trucks", "the second car", "a half-full car park").
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "ask/number_words.h"
+#include "ask/tokens.h"
+#include "json/json.h"
+#include "lib/builtin_model.h"
+#include "lib/entries.h"
+#include "model-test-support/read_values.h"
+
+namespace {
+
+std::string member(const json::Value& v, const char* name) {
+  const json::Value* m = v.find(name);
+  return m == nullptr ? "<absent>" : (m->is_string() ? m->text() : json::write(*m));
+}
+
+struct Case {
+  const char* question;
+  const char* key;     // without the "transport_" prefix
+  const char* inputs;  // every value read, as JSON
+};
+
+void expect_solved(const Case& c) {
+  const json::Value a = ask::ask(c.question);
+  const json::Value want = json::parse(c.inputs, nullptr).value();
+  std::string why;
+  EXPECT_EQ(member(a, "capability"), std::string("transport_") + c.key) << c.question;
+  const json::Value* inputs = a.find("inputs");
+  EXPECT_TRUE(inputs != nullptr && read_values::same_inputs(*inputs, want, &why)) << c.question << "\n  " << why;
+  EXPECT_EQ(member(a, "outcome"), "SOLVED") << c.question << "\n  " << member(a, "message");
+}
+
+const ask::NumberWords& words() {
+  static const ask::NumberWords w = ask::build_number_words(model::builtin_model());
+  return w;
+}
+
+// The numbers of a text after the words are read: each Number's value.
+std::vector<double> numbers_of(const char* text) {
+  ask::Tokens t = ask::tokenize(text);
+  ask::read_values_in_words(t, words());
+  std::vector<double> out;
+  for (const ask::QuestionToken& k : t) {
+    if (k.kind == ask::TokenKind::Number) out.push_back(k.value);
+  }
+  return out;
+}
+
+TEST(AskNumberWords, UnitsSaidInWordsReadAsTheirSymbols) {
+  const Case cases[] = {
+      {"How far does a car need to brake from 45 miles an hour at 3.4 m/s^2?", "braking_distance",
+       R"({"v":"45 mi/h","a":"3.4 m/s^2"})"},
+      {"Braking distance at 72 kilometres an hour, decelerating at 3 m/s^2", "braking_distance",
+       R"({"v":"72 km/h","a":"3 m/s^2"})"},
+      {"A van doing 20 metres a second brakes at 4 m/s^2: what is its braking distance?", "braking_distance",
+       R"({"v":"20 m/s","a":"4 m/s^2"})"},
+      {"braking distance from 50 mph with a deceleration of 11 feet per second squared", "braking_distance",
+       R"({"v":"50 mph","a":"11 ft/s^2"})"},
+      {"braking distance from 90 km/h, slowing at 3.5 metres per second per second", "braking_distance",
+       R"({"v":"90 km/h","a":"3.5 m/s^2"})"},
+      {"M/M/1 queue where 18 vehicles an hour arrive and 30 cars an hour can be served", "mm1_queue",
+       R"({"lam":"18 1/h","mu":"30 1/h"})"},
+      {"Single booth M/M/1: 4 cars a minute arrive, it serves 6 cars a minute", "mm1_queue",
+       R"({"lam":"4 1/min","mu":"6 1/min"})"},
+  };
+  for (const Case& c : cases) expect_solved(c);
+}
+
+TEST(AskNumberWords, NumbersSaidInWordsBeforeAUnit) {
+  const Case cases[] = {
+      {"Braking distance at forty-five miles an hour with deceleration 3.4 m/s^2", "braking_distance",
+       R"({"v":"45 mi/h","a":"3.4 m/s^2"})"},
+      {"Braking distance at sixty mph, deceleration 3 m/s^2", "braking_distance", R"({"v":"60 mph","a":"3 m/s^2"})"},
+      {"Braking distance from one hundred and ten kilometres per hour at 3.4 m/s^2", "braking_distance",
+       R"({"v":"110 km/h","a":"3.4 m/s^2"})"},
+      {"Braking distance from seventy two km/h at 3 m/s^2", "braking_distance", R"({"v":"72 km/h","a":"3 m/s^2"})"},
+      {"Braking distance from 100 km/h when the car can pull half a g", "braking_distance",
+       R"({"v":"100 km/h","a":"4.903325 m/s^2"})"},
+      {"Braking distance from 80 km/h at three quarters of a g", "braking_distance",
+       R"({"v":"80 km/h","a":"7.3549875 m/s^2"})"},
+      {"Stopping sight distance at 60 mph, reaction two and a half seconds, friction 0.35", "stopping_sight_distance",
+       R"({"v":"60 mph","t_r":"2.5 s","f":0.35})"},
+      {"Stopping sight distance at 60 mph, reaction 1 1/2 s, friction 0.35", "stopping_sight_distance",
+       R"({"v":"60 mph","t_r":"1.5 s","f":0.35})"},
+      {"Stopping sight distance at 50 mph, reaction 1.5 secs, friction 0.35", "stopping_sight_distance",
+       R"({"v":"50 mph","t_r":"1.5 s","f":0.35})"},
+  };
+  for (const Case& c : cases) expect_solved(c);
+}
+
+TEST(AskNumberWords, WordsBecomeTheNumbersTheySay) {
+  struct Said {
+    const char* text;
+    std::vector<double> numbers;
+  };
+  const Said cases[] = {
+      {"forty-five miles an hour", {45}},
+      {"forty five mph", {45}},
+      {"twelve hundred vehicles per hour", {1200}},
+      {"two thousand five hundred metres", {2500}},
+      {"a hundred metres", {100}},
+      {"one hundred and ten km/h", {110}},
+      {"two and a half seconds", {2.5}},
+      {"one and three quarters miles", {1.75}},
+      {"a quarter mile", {0.25}},
+      {"half a minute", {0.5}},
+      {"half an hour", {0.5}},
+      {"a third of a g", {1.0 / 3.0}},
+      {"two thirds of a mile", {2.0 / 3.0}},
+      {"one half second", {0.5}},
+      {"3 3/4 mi", {3.75}},
+      {"1/2 mile", {0.5}},
+      {"zero percent", {0}},
+      {"5 ft 3/4 in", {5, 0.75}},
+  };
+  for (const Said& c : cases) {
+    const std::vector<double> got = numbers_of(c.text);
+    ASSERT_EQ(got.size(), c.numbers.size()) << c.text;
+    for (size_t i = 0; i < got.size(); ++i) EXPECT_NEAR(got[i], c.numbers[i], 1e-12) << c.text;
+  }
+}
+
+TEST(AskNumberWords, WordsWithoutAUnitStayWords) {
+  const char* cases[] = {
+      "one of the trucks brakes hard",
+      "the one behind follows closely",
+      "one lane is closed",
+      "the second car stops",
+      "a second car follows at some distance",
+      "a half-full car park",
+      "a one-way street",
+      "first and second ordinals",
+      "the third hour of the count",
+      "half of the cars turn left",
+      "two officers check the lorries",
+      "between two and three lanes",
+      "job 24/117 on 14/9/22",
+  };
+  for (const char* text : cases) {
+    ask::Tokens t = ask::tokenize(text);
+    const ask::Tokens before = t;
+    ask::read_values_in_words(t, words());
+    ASSERT_EQ(t.size(), before.size()) << text;
+    for (size_t i = 0; i < t.size(); ++i) {
+      EXPECT_EQ(t[i].kind, before[i].kind) << text << " at " << t[i].text;
+      EXPECT_EQ(t[i].text, before[i].text) << text;
+    }
+  }
+  // The article of "a second car" stays an article; of "20 m a second" it is "per".
+  ask::Tokens ordinal = ask::tokenize("at 20 mph a second car follows");
+  ask::read_values_in_words(ordinal, words());
+  EXPECT_EQ(ordinal[3].lower, "a");
+  // Nor is "in" an inch before "an hour".
+  ask::Tokens phrase = ask::tokenize("3 in an hour");
+  ask::read_values_in_words(phrase, words());
+  EXPECT_EQ(phrase[2].lower, "an");
+  ask::Tokens rate = ask::tokenize("at 20 metres a second");
+  ask::read_values_in_words(rate, words());
+  EXPECT_EQ(rate[3].lower, "per");
+  EXPECT_EQ(rate[3].text, "a");
+}
+
+}  // namespace
