@@ -200,7 +200,8 @@ void read_fractions(Tokens& t) {
     if (a <= 0 || a >= b || b > kMaxDenominator || !unit_follows(t, i + 3)) continue;
     size_t from = i;
     double value = a / b;
-    if (i > 0 && whole(i - 1) && (i < 2 || !glued(i - 1, "/"))) {
+    // The whole before it, unless a stroke before the whole makes it a list.
+    if (i > 0 && whole(i - 1) && !(i >= 2 && t[i - 2].text == "/" && !t[i - 1].spaced)) {
       from = i - 1;
       value += t[i - 1].value;
     }
