@@ -455,7 +455,7 @@ def check_values(path, values):
     """Values the words of a question give: per rule the quantity it is for
     (a phrase of its meaning), the value, and the phrases that say it; the
     words that tell two values of one kind apart by their roles (the
-    leader's and the follower's); and
+    leader's and the follower's; a speed before and after a change); and
     the words beside a time that make it the time one server takes, whose
     reciprocal is the service rate, and those that make it the same for
     every one (a constant time is no mean of a random service); and the
@@ -468,17 +468,18 @@ def check_values(path, values):
         fail(path, "values holds said, roles and reciprocal, and may hold wholes")
     for rule in values["roles"]:
         if not isinstance(rule, dict) or not {"of", "first", "second"} <= set(rule) <= {
-                "of", "first", "second", "first_verbs", "second_verbs", "difference", "differs"}:
-            fail(path, f"values roles {rule!r} holds of, first and second, and may hold their verbs, difference and differs")
+                "of", "first", "second", "first_verbs", "second_verbs", "difference", "differs", "change"}:
+            fail(path, f"values roles {rule!r} holds of, first and second, and may hold their verbs, difference, differs and change")
         if not (isinstance(rule["of"], list) and len(rule["of"]) == 2):
             fail(path, f"values roles {rule['of']!r} names two quantities")
         for phrases in rule["of"]:
             texts(phrases, "of")
         for member, v in rule.items():
-            if member not in ("of", "difference"):
+            if member not in ("of", "difference", "change"):
                 texts(v, f"{member} of {rule['of']!r}")
-        if not isinstance(rule.get("difference", False), bool):
-            fail(path, f"difference of {rule['of']!r} must be true or false")
+        for flag in ("difference", "change"):
+            if not isinstance(rule.get(flag, False), bool):
+                fail(path, f"{flag} of {rule['of']!r} must be true or false")
     for rule in values["said"]:
         if not isinstance(rule, dict) or not {"of", "value", "says"} <= set(rule):
             fail(path, f"values rule {rule!r} holds of, value and says")

@@ -98,6 +98,47 @@ TEST(AskRoles, PairsWrittenInOneBreath) {
       {"Understeer gradient for m = 1450 kg, L = 2.7 m, l_f = 1.2 m, front/rear cornering stiffness 95 kN/rad and "
        "88 kN/rad respectively",
        "understeer_gradient", R"({"m":"1450 kg","L":"2.7 m","l_f":"1.2 m","C_f":"95 kN/rad","C_r":"88 kN/rad"})", "SOLVED"},
+      // an article before the second role
+      {"understeer gradient: 1400 kg, wheelbase 2.5 m, l_f 1.05 m; the rear and the front axles have cornering "
+       "stiffnesses of 84 kN/rad and 71 kN/rad",
+       "understeer_gradient", R"({"m":"1400 kg","L":"2.5 m","l_f":"1.05 m","C_f":"71 kN/rad","C_r":"84 kN/rad"})", "SOLVED"},
+      // two vehicles' roles named together, the unit written once
+      {"minimum safe following gap behind a lorry at 85 km/h, reaction 1.1 s, follower and leader decelerations 4.2 and "
+       "6.8 m/s^2 resp. What gap is needed?",
+       "safe_following_gap", R"({"v":"85 km/h","t_r":"1.1 s","a_l":"6.8 m/s^2","a_f":"4.2 m/s^2"})", "SOLVED"},
+      // grades into and out of a curve, named the other way round
+      {"crest curve length: the leaving and the entering grades are -1.5% and +2.5%, sight distance 170 m",
+       "crest_curve_length", R"({"g1":0.025,"g2":-0.015,"S":"170 m"})", "SOLVED"},
+  };
+  for (const Case& c : cases) expect_read(c);
+}
+
+// The words right beside a speed say whether it is where a change starts or
+// where it ends, wherever the two stand in the sentence; a reader that
+// swapped them would refuse the question with a message about the user's
+// numbers.
+TEST(AskRoles, SpeedsBeforeAndAfterAChange) {
+  const Case cases[] = {
+      {"What distance does a van need to accelerate to 95 km/h starting at 35 km/h at 1.6 m/s^2?",
+       "acceleration_distance", R"({"v1":"35 km/h","v2":"95 km/h","a":"1.6 m/s^2"})", "SOLVED"},
+      {"acceleration distance for a car that must get up to 105 km/h; it starts at 55 km/h and accelerates at 1.1 "
+       "m/s^2",
+       "acceleration_distance", R"({"v1":"55 km/h","v2":"105 km/h","a":"1.1 m/s^2"})", "SOLVED"},
+      {"To reach 60 mph, from 25 mph, accelerating at 4 ft/s^2: what distance does it take?", "acceleration_distance",
+       R"({"v1":"25 mph","v2":"60 mph","a":"4 ft/s^2"})", "SOLVED"},
+      {"what stretch does a bus need to slow to 30 km/h with an initial speed of 85 km/h, friction 0.35?",
+       "speed_reduction_distance", R"({"v1":"85 km/h","v2":"30 km/h","f":0.35})", "SOLVED"},
+      {"coast-down time to 50 km/h starting at 90 km/h: 1350 kg, drag coefficient 0.31, frontal area 2.1 m^2",
+       "coast_down", R"({"m":"1350 kg","v1":"90 km/h","v2":"50 km/h","C_D":0.31,"A":"2.1 m^2"})", "SOLVED"},
+      {"time under constant power to reach 110 km/h from 40 km/h: m = 1250 kg, P = 90 kW, Cd = 0.3, A = 2.2 m^2",
+       "acceleration_under_power", R"({"m":"1250 kg","P":"90 kW","v1":"40 km/h","v2":"110 km/h","C_D":0.3,"A":"2.2 m^2"})",
+       "SOLVED"},
+      // roles named together before the pair: the first value is the first role
+      {"acceleration distance with initial and final speeds of 30 and 80 km/h at 1.4 m/s^2", "acceleration_distance",
+       R"({"v1":"30 km/h","v2":"80 km/h","a":"1.4 m/s^2"})", "SOLVED"},
+      // a range keeps its order, however far off an earlier "to" stands
+      {"what distance is needed to accelerate a car 45 km/h to 90 km/h at 1.5 m/s^2?", "acceleration_distance",
+       R"({"v1":"45 km/h","v2":"90 km/h","a":"1.5 m/s^2"})", "SOLVED"},
   };
   for (const Case& c : cases) expect_read(c);
 }

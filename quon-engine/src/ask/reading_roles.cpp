@@ -5,6 +5,7 @@
 // roles, or not at all.
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 #include <unordered_map>
 
 #include "ask/reading_derived.h"
@@ -162,6 +163,75 @@ bool joins_pair(const QuestionToken& t) {
 }
 
 
+// Two values written as a range or a change of one quantity ("40 km/h to
+// 100 km/h", "90 - 60 km/h"): the words between them join them, and the
+// numbers phase reads the pair in its order.
+bool written_as_range(const Tokens& t, size_t first_end, size_t second) {
+  if (first_end >= second) return false;
+  for (size_t k = first_end; k < second; ++k) {
+    const std::string& w = t[k].lower;
+    if (w != "to" && w != "down" && w != "up" && w != "-" && w != ">" && w != "=" && w != "\u2192") return false;
+  }
+  return true;
+}
+
+// The role the words right beside a value give it in a change of one
+// quantity: "from 40 km/h", "starting at 40 km/h", "to 100 km/h", "an
+// initial speed of 40 km/h", "100 km/h finally". Only the words next to the
+// value count: "to" and "from" say too much further off ("to accelerate a
+// car at 40 km/h").
+Role change_role(const ReadingState& s, size_t p, size_t unit_tokens, const RoleRule& rule) {
+  const Tokens& t = s.tokens;
+  auto said = [&](const QuestionToken& w) -> Role {
+    if (w.kind != TokenKind::Word) return kNone;
+    const std::string x = lower_word(w);
+    const bool first = rule.first_words.contains(x), second = rule.second_words.contains(x);
+    return first != second ? (first ? kFirst : kSecond) : kNone;
+  };
+  static const WordSet kBeside = [] {
+    WordSet out;
+    for (const char* w : {"a", "an", "the", "of", "at", "up", "down", "back", "speed", "speeds", "velocity", "value", "its", "is", "was", "be", "again", "about", "approximately", "roughly", "only", "just"}) {
+      out.insert(w);
+    }
+    return out;
+  }();
+  for (size_t k = p, n = 0; k-- > 0 && n < 5; ++n) {
+    if (const Role r = said(t[k]); r != kNone) return r;
+    if (t[k].kind != TokenKind::Word || !kBeside.contains(lower_word(t[k]))) break;
+  }
+  const size_t after = p + unit_tokens + 1;
+  if (after < t.size()) {
+    const std::string x = lower_word(t[after]);
+    if (x != "to" && x != "from" && x != "until" && x != "till") return said(t[after]);
+  }
+  return kNone;
+}
+
+// Roles named together before a pair written in one breath, in the pair's
+// order ("leader and follower decelerations of 7 and 5 m/s^2", "initial and
+// final speeds of 40 and 100 km/h"): the first value is the first role
+// named. Both kNone when the pair is not so written.
+std::pair<Role, Role> roles_in_one_breath(const ReadingState& s, const RoleRule& rule, size_t p0, size_t end0, size_t p1) {
+  const Tokens& t = s.tokens;
+  auto said = [&](const QuestionToken& w) -> Role {
+    if (w.kind != TokenKind::Word) return kNone;
+    const std::string x = lower_word(w);
+    const bool first = rule.first_words.contains(x), second = rule.second_words.contains(x);
+    return first != second ? (first ? kFirst : kSecond) : kNone;
+  };
+  if (end0 + 1 != p1 || !joins_pair(t[end0])) return {kNone, kNone};
+  for (size_t i = p0, n = 0; i-- > 2 && n < kRoleReachBack; ++n) {
+    if (ends_clause(t[i]) || t[i].kind == TokenKind::Number) break;
+    // "rear and the front": an article may stand before the second role.
+    const size_t b = i;
+    const size_t j = article(t[b - 1]) ? b - 2 : b - 1;
+    if (j < 1 || !joins_pair(t[j])) continue;
+    const Role ra = said(t[j - 1]), rb = said(t[b]);
+    if (ra != kNone && rb != kNone && ra != rb) return {ra, rb};
+  }
+  return {kNone, kNone};
+}
+
 // The one open input of dimensions `dims` whose words hold `word` (normal
 // form) and not `other`, or nothing.
 const model::InputSpec* only_named(const ReadingState& s, const units::Dims& dims, const std::string& word,
@@ -204,7 +274,9 @@ void read_written_pairs(ReadingState& s) {
     for (size_t i = k1, n = 0; i-- > 2 && n < 12; ++n) {
       if (ends_clause(t[i]) && !(t[i].text == "," && i + 1 < k1)) break;
       if (t[i].kind == TokenKind::Number) break;
-      const QuestionToken &a = t[i - 2], &j = t[i - 1], &b = t[i];
+      // "rear and the front": an article may stand before the second role.
+      const size_t ja = article(t[i - 1]) && i >= 3 ? i - 2 : i - 1;
+      const QuestionToken &a = t[ja - 1], &j = t[ja], &b = t[i];
       if (a.kind != TokenKind::Word || b.kind != TokenKind::Word || !(j.lower == "and" || j.text == "/" || j.text == "&")) continue;
       const std::string wa = normalize_word(lower_word(a)), wb = normalize_word(lower_word(b));
       first = only_named(s, dims, wa, wb);
@@ -236,31 +308,55 @@ void read_role_pairs(ReadingState& s) {
     // The second role's phrase may be a part of the first's ("headway" of
     // "minimum headway"): the second is then the one other input it names.
     const model::InputSpec* second = first == nullptr ? nullptr : only_input(s, rule.second, first);
-    if (first == nullptr || second == nullptr || first == second || !s.dimensional(*first)) continue;
+    if (first == nullptr || second == nullptr || first == second || s.kind_of(*first) == nullptr) continue;
+    // A change of a pure number (the grades into and out of a curve) is read
+    // only from values written in percent.
+    const bool percent = !s.dimensional(*first);
+    if (percent && !rule.change) continue;
     if (s.bound.contains(first->symbol) || s.bound.contains(second->symbol)) continue;
     const units::Dims& dims = s.kind_of(*first)->dim;
+    auto unit_of = [&](size_t p) -> std::optional<StatedUnit> {
+      if (p >= t.size() || t[p].kind != TokenKind::Number || s.used[p] || s.in_unit[p] || !std::isfinite(t[p].value)) {
+        return std::nullopt;
+      }
+      const std::optional<StatedUnit> u = read_unit_after(t, p);
+      std::optional<StatedUnit> a = u ? unit_as(*u, dims) : std::nullopt;
+      if (a && percent && u->text != "%") a.reset();
+      return a;
+    };
     std::vector<size_t> at;
     std::vector<StatedUnit> as;
     for (size_t p = 0; p < t.size(); ++p) {
       if (t[p].kind != TokenKind::Number || s.used[p] || s.in_unit[p] || !std::isfinite(t[p].value)) continue;
-      const std::optional<StatedUnit> u = read_unit_after(t, p);
-      const std::optional<StatedUnit> a = u ? unit_as(*u, dims) : std::nullopt;
-      if (!a) continue;
-      at.push_back(p);
-      as.push_back(*a);
+      if (const std::optional<StatedUnit> a = unit_of(p)) {
+        at.push_back(p);
+        as.push_back(*a);
+      } else if (!read_unit_after(t, p) && p + 2 < t.size() && joins_pair(t[p + 1])) {
+        // "7 and 5 m/s^2": the unit written once, after the second value.
+        if (std::optional<StatedUnit> once = unit_of(p + 2)) {
+          once->tokens = 0;
+          at.push_back(p);
+          as.push_back(*once);
+        }
+      }
     }
+    // The value of row i as its input reads it: a grade as a fraction.
+    auto value_of = [&](size_t i) {
+      if (percent) return engine::EngineValue(t[at[i]].value / 100.0);
+      return engine::EngineValue(quantity_text(t[at[i]], as[i]));
+    };
     const std::unordered_map<std::string, Role> nouns = noun_roles(s, rule);
     auto take = [&](size_t i) {
       s.used[at[i]] = true;
       for (size_t k = 1; k <= as[i].tokens && at[i] + k < t.size(); ++k) s.used[at[i] + k] = true;
       ++s.reading.stated;
     };
-    if (at.size() == 1 && !rule.difference) {
+    if (at.size() == 1 && !rule.difference && !rule.change) {
       // One value, said to be one of the two ("the follower can brake at 6
       // m/s^2"): it is that one's, and the other is missing.
       const Role r = role_of(s, at[0], as[0].tokens, rule, nouns, at);
       if (r != kFirst && r != kSecond) continue;
-      s.bind((r == kFirst ? first : second)->symbol, engine::EngineValue(quantity_text(t[at[0]], as[0])));
+      s.bind((r == kFirst ? first : second)->symbol, value_of(0));
       take(0);
       continue;
     }
@@ -276,14 +372,24 @@ void read_role_pairs(ReadingState& s) {
         const size_t d = differs(0) ? 0 : 1;
         take(0);
         take(1);
-        s.bind(first->symbol, engine::EngineValue(quantity_text(t[at[1 - d]], as[1 - d])));
-        s.bind(second->symbol, engine::EngineValue(quantity_text(t[at[d]], as[d])));
+        s.bind(first->symbol, value_of(1 - d));
+        s.bind(second->symbol, value_of(d));
         continue;
       }
       if (differs(0) && differs(1)) continue;
     }
-    Role r0 = role_of(s, at[0], as[0].tokens, rule, nouns, at);
-    Role r1 = role_of(s, at[1], as[1].tokens, rule, nouns, at);
+    if (rule.change && written_as_range(t, at[0] + as[0].tokens + 1, at[1])) continue;
+    Role r0 = kNone, r1 = kNone;
+    std::tie(r0, r1) = roles_in_one_breath(s, rule, at[0], at[0] + as[0].tokens + 1, at[1]);
+    if (r0 == kNone && rule.change) {
+      r0 = change_role(s, at[0], as[0].tokens, rule);
+      r1 = change_role(s, at[1], as[1].tokens, rule);
+      // Words that name neither leave the pair to the numbers phase.
+      if (r0 == kNone && r1 == kNone) continue;
+    } else if (r0 == kNone) {
+      r0 = role_of(s, at[0], as[0].tokens, rule, nouns, at);
+      r1 = role_of(s, at[1], as[1].tokens, rule, nouns, at);
+    }
     // One value written twice is one quantity ("needs a 9 s gap ... gaps
     // of 9 s or longer"), whose role the numbers phase reads.
     if (t[at[0]].value * as[0].unit.scale == t[at[1]].value * as[1].unit.scale) continue;
@@ -294,7 +400,7 @@ void read_role_pairs(ReadingState& s) {
     const bool vehicles = !rule.first_verbs.empty() || !rule.second_verbs.empty();
     auto other = [&](Role r) -> Role {
       if (r == kFirst) return kSecond;
-      return r == kSecond && vehicles ? kFirst : kNone;
+      return r == kSecond && (vehicles || rule.change) ? kFirst : kNone;
     };
     if (!rule.difference && r0 == kNone) r0 = other(r1);
     if (!rule.difference && r1 == kNone) r1 = other(r0);
@@ -316,13 +422,13 @@ void read_role_pairs(ReadingState& s) {
                                                                         : " and which " + second->symbol));
       continue;
     }
-    s.bind(first->symbol, engine::EngineValue(quantity_text(t[at[f]], as[f])));
+    s.bind(first->symbol, value_of(f));
     if (rule.difference) {
       const double in_unit = diff / as[f].unit.scale * as[f].factor;
       s.bind(second->symbol, engine::EngineValue(num::float_repr(num::round_sig(in_unit, kQuantityDigits)) + " " + as[f].text));
       s.reading.said.emplace_back(second->symbol, vf + " less " + vg + ", the passed vehicle's speed");
     } else {
-      s.bind(second->symbol, engine::EngineValue(quantity_text(t[at[g]], as[g])));
+      s.bind(second->symbol, value_of(g));
     }
   }
 }

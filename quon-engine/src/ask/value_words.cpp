@@ -96,6 +96,8 @@ ValueWords build_value_words(const model::Model& model) {
       for (const std::string& w : texts(rule.find("second_verbs"))) r.second_verbs.push_back(token_words(w));
       const json::Value* d = rule.find("difference");
       r.difference = d != nullptr && d->is_bool() && d->as_bool();
+      const json::Value* c = rule.find("change");
+      r.change = c != nullptr && c->is_bool() && c->as_bool();
       for (const std::string& w : texts(rule.find("differs"))) r.differs.insert(w);
       out.roles.push_back(std::move(r));
     }

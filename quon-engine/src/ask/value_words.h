@@ -71,6 +71,11 @@ struct RoleRule {
   // Words right after a value that make it the difference itself ("10 mph
   // slower"), not the second vehicle's speed.
   WordSet differs;
+  // The two inputs are one quantity before and after a change (the initial
+  // and the final speed): of two values, the one the words do not name is
+  // the other role's; a value alone takes no role from these words, which
+  // ("to", "from") say too much elsewhere.
+  bool change = false;
 };
 
 // A whole that is the sum of inputs of one kind ("cycle" of an effective
