@@ -153,6 +153,18 @@ TEST(AskRoles, ListsByTheWordsThatNameThem) {
        R"({"capacity":[30,30,30,30],"arrivals":[35,38,22,15]})", "SOLVED"},
       {"interval queue: arrivals 35, 38, 22 and 15 veh, capacity 30, 30, 30 and 30 veh", "interval_queue",
        R"({"capacity":[30,30,30,30],"arrivals":[35,38,22,15]})", "SOLVED"},
+      // two networks in brackets: the trips and the links by their words, in either order
+      {"all-or-nothing assignment: the O-D trips [1-3 450, 2-3 80] go onto the links [1-2 5, 2-3 6, 1-3 14]. Link flows?",
+       "all_or_nothing_assignment", R"({"network":"1-2 5, 2-3 6, 1-3 14","od":"1-3 450, 2-3 80"})", "SOLVED"},
+      {"all-or-nothing assignment. link travel times: [A-B 3, B-C 3, A-C 9]; trips: [A-C 120, A-B 40]. Flows on each link?",
+       "all_or_nothing_assignment", R"({"network":"A-B 3, B-C 3, A-C 9","od":"A-C 120, A-B 40"})", "SOLVED"},
+      // no words to tell them apart: neither is placed
+      {"all-or-nothing assignment of [1-2 100, 2-3 200] on [1-2 6, 2-3 7, 1-3 15]: link flows?",
+       "all_or_nothing_assignment", R"({})", "NEEDS_INPUT"},
+      // lists told apart by a small word of their inputs ("before", "after")
+      {"logsum user benefit: utilities after the change [-0.9, -0.4, -1.1], before [-1.3, -0.7, -1.1], cost coefficient "
+       "-0.04",
+       "logsum_user_benefit", R"({"V0":[-1.3,-0.7,-1.1],"V1":[-0.9,-0.4,-1.1],"beta_cost":-0.04})", "SOLVED"},
   };
   for (const Case& c : cases) expect_read(c);
 }

@@ -244,12 +244,11 @@ std::vector<std::vector<size_t>> matrix_rows(const ReadingState& s, size_t p) {
 // reads. Then "from A to C" (or "between A and C"), two places of that
 // network, give the open text inputs (where from, where to) in their
 // declared order.
-bool give_network(ReadingState& s, size_t p) {
+bool give_network(ReadingState& s, size_t p, const model::InputSpec* links = nullptr) {
   const std::string& text = s.tokens[p].text;
   if (!text.starts_with("[") || !text.ends_with("]")) return false;
-  const model::InputSpec* links = nullptr;
   for (const model::InputSpec& in : s.procedure.inputs) {
-    if (in.type == "edges" && !s.bound.contains(in.symbol)) {
+    if (links == nullptr && in.type == "edges" && !s.bound.contains(in.symbol)) {
       links = &in;
       break;
     }
@@ -319,6 +318,80 @@ std::vector<WeightedWord> words_after_list(const ReadingState& s, size_t r) {
                       skip);
 }
 
+// Two networks written in brackets or more ("the trips [1-2 100, ...] on
+// the links [1-2 6, ...]") go to the inputs of links the words around each
+// name, never by their order: where the words do not tell them apart, none
+// is placed. Returns whether it took them.
+bool give_networks_by_words(ReadingState& s) {
+  const Tokens& t = s.tokens;
+  std::vector<size_t> groups;
+  for (size_t p = 0; p < t.size(); ++p) {
+    if (s.used[p] || t[p].kind != TokenKind::Group || bracket_unit(t[p]) || !t[p].text.starts_with("[") ||
+        !t[p].text.ends_with("]") || parse_group(t[p].text)) {
+      continue;
+    }
+    groups.push_back(p);
+  }
+  std::vector<const model::InputSpec*> open;
+  for (const model::InputSpec& in : s.procedure.inputs) {
+    if (in.type == "edges" && !s.bound.contains(in.symbol)) open.push_back(&in);
+  }
+  if (groups.size() < 2 || open.size() < 2) return false;
+  ScoreMatrix m(groups.size(), std::vector<float>(open.size(), 0.0f));
+  for (size_t r = 0; r < groups.size(); ++r) {
+    const size_t p = groups[r];
+    const std::vector<WeightedWord> before = list_words(s, p);
+    // The words right after it, up to the phrase of the next value: "[...]
+    // trips onto a network".
+    size_t stop = p + 1;
+    auto opens_phrase = [](const std::string& w) {
+      return w == "on" || w == "onto" || w == "to" || w == "into" || w == "over" || w == "for" || w == "with" || w == "in" ||
+             w == "of" || w == "at" || w == "by" || w == "from" || w == "and";
+    };
+    while (stop < t.size() && t[stop].kind == TokenKind::Word && !opens_phrase(t[stop].lower)) ++stop;
+    const std::vector<WeightedWord> after =
+        nearby_words(Tokens(t.begin() + static_cast<std::ptrdiff_t>(p), t.begin() + static_cast<std::ptrdiff_t>(stop)), 0, 0);
+    for (size_t c = 0; c < open.size(); ++c) {
+      const WordSet& label = s.input_words(*open[c]);
+      m[r][c] = label_score(before, label, s.index.word_weights) + label_score(after, label, s.index.word_weights);
+    }
+  }
+  const Assignment a = assign_best(m, kListMargin);
+  for (const size_t p : groups) {
+    ++s.reading.stated;
+    s.used[p] = true;
+  }
+  if (a.pairs.size() != groups.size()) {
+    s.note("which list of links is which is not clear from the words around them");
+    for (const size_t p : groups) s.leave_unplaced(p);
+    return true;
+  }
+  for (const auto& [r, c] : a.pairs) give_network(s, groups[r], open[c]);
+  return true;
+}
+
+// Whether a word of the input's meaning that no other open input's meaning
+// holds ("before", "after") stands among the few words right before the
+// value at `p`, in its clause.
+bool own_small_word_before(const ReadingState& s, size_t p, const model::InputSpec& in,
+                           const std::vector<const model::InputSpec*>& open) {
+  const Tokens& t = s.tokens;
+  const Tokens mine = tokenize(in.meaning);
+  for (size_t k = p, n = 0; k-- > 0 && n < 6; ++n) {
+    if (t[k].kind != TokenKind::Word) break;
+    const std::string& w = t[k].lower;
+    const bool own = std::any_of(mine.begin(), mine.end(), [&](const QuestionToken& x) { return x.lower == w; });
+    if (!own) continue;
+    const bool shared = std::any_of(open.begin(), open.end(), [&](const model::InputSpec* o) {
+      if (o == &in) return false;
+      const Tokens theirs = tokenize(o->meaning);
+      return std::any_of(theirs.begin(), theirs.end(), [&](const QuestionToken& x) { return x.lower == w; });
+    });
+    if (!shared) return true;
+  }
+  return false;
+}
+
 void give_lists(ReadingState& s) {
   // Lists read from the data's shapes come first; order is by position.
   std::vector<size_t> order(s.lists.size());
@@ -353,6 +426,16 @@ void give_lists(ReadingState& s) {
         const std::vector<WeightedWord> after = words_after_list(s, r);
         for (size_t c = 0; c < open.size(); ++c) {
           if (list_factor(s, r, *open[c])) m[r][c] += label_score(after, labels[c], s.index.word_weights);
+        }
+      }
+      // Inputs whose words differ only by a small word ("utilities before
+      // the change", "... after the change") are told by that word written
+      // just before the list.
+      const auto best = std::max_element(m[r].begin(), m[r].end());
+      if (best != m[r].end() && std::count(m[r].begin(), m[r].end(), *best) > 1) {
+        const float tied = *best;
+        for (size_t c = 0; c < open.size(); ++c) {
+          if (m[r][c] == tied && own_small_word_before(s, s.lists[r].first, *open[c], open)) m[r][c] = tied * 2.0f + 0.5f;
         }
       }
     }
@@ -505,6 +588,7 @@ void read_list_values(ReadingState& s) {
   const bool has_list_input = std::any_of(s.procedure.inputs.begin(), s.procedure.inputs.end(), is_list_input);
   const bool has_matrix_input = std::any_of(s.procedure.inputs.begin(), s.procedure.inputs.end(),
                                             [](const model::InputSpec& in) { return in.type == "matrix"; });
+  give_networks_by_words(s);
   for (size_t p = 0; p < t.size(); ++p) {
     if (s.used[p]) continue;
     if (t[p].kind == TokenKind::Group && bracket_unit(t[p])) continue;
