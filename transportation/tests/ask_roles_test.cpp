@@ -51,6 +51,9 @@ TEST(AskRoles, TotalsWrittenPerItem) {
       // a total written as a total stays as written
       {"Webster optimum cycle, total lost time 14 s, y 0.3 0.25 0.2", "webster_optimum_cycle",
        R"({"L":"14 s","y":[0.3,0.25,0.2]})", "SOLVED"},
+      // a value per item headed by its words and a colon
+      {"Optimum cycle? Lost time per phase: 3 s. Critical flow ratios: 0.21, 0.19, 0.24.", "webster_optimum_cycle",
+       R"({"L":"9 s","y":[0.21,0.19,0.24]})", "SOLVED"},
       // counts that disagree with the ratios: asked, never multiplied
       {"optimum cycle for five phases at 4 s lost per phase, y 0.1, 0.2, 0.15, 0.12", "webster_optimum_cycle",
        R"({"y":[0.1,0.2,0.15,0.12]})", "NEEDS_INPUT"},
@@ -79,6 +82,11 @@ TEST(AskRoles, ValuesDerivedFromTwoOthers) {
        "SOLVED"},
       {"PSD with the passer at 100 km/h and the overtaken lorry 15 km/h slower, a = 0.65 m/s^2, t1 = 4 s, t2 = 10.5 s, d3 = 75 m",
        "passing_sight_distance", R"({"v":"100 km/h","m_diff":"15 km/h","a":"0.65 m/s^2","t1":"4 s","t2":"10.5 s","d3":"75 m"})",
+       "SOLVED"},
+      // the passed vehicle's speed and a difference said faster: their sum is the passing speed
+      {"PSD: overtaken lorry 40 mph, overtaking car 12 mph faster, acceleration 1.4 mph/s, t1 3.5 s, t2 9.5 s, "
+       "clearance 190 ft",
+       "passing_sight_distance", R"({"v":"52 mph","m_diff":"12 mph","a":"1.4 mph/s","t1":"3.5 s","t2":"9.5 s","d3":"190 ft"})",
        "SOLVED"},
       // two speeds, the slower one named: the difference of the two
       {"PSD: passing vehicle 90 km/h, passed vehicle 75 km/h, a 0.6 m/s^2, t1 3.5 s, t2 9 s, d3 60 m", "passing_sight_distance",
@@ -177,6 +185,18 @@ TEST(AskRoles, CountsAreNeverLeftToADefault) {
       {"Two customs inspectors work a queue of trucks arriving at 0, 20, 30 and 50 s; every inspection takes 45 s. "
        "Simulate first come first served and give the mean wait.",
        "fifo_queue_simulation", R"({"c":2,"arrivals":[0,20,30,50],"service":[45]})", "SOLVED"},
+      // a pair, both, each of: counts in words the default must not hide
+      {"first come first served with a pair of clerks: arrival times [0, 3, 5, 9] s, service times [6, 6, 6, 6] s. "
+       "Mean wait?",
+       "fifo_queue_simulation", R"({"c":2,"arrivals":[0,3,5,9],"service":[6,6,6,6]})", "SOLVED"},
+      {"FCFS replay: arrival times [0, 3, 5, 9] s and service times [6, 6, 6, 6] s with both kiosks open. Mean wait?",
+       "fifo_queue_simulation", R"({"c":2,"arrivals":[0,3,5,9],"service":[6,6,6,6]})", "SOLVED"},
+      // a count of servers the capability has no input for is never dropped
+      {"constant service of 45 veh/h at each of two gates, 35 veh/h arriving: average wait in the queue?", "md1_queue",
+       R"({"lam":"35 1/h","mu":"45 1/h"})", "NEEDS_INPUT"},
+      // one server said beside a count of several: asked
+      {"the plaza has 3 toll booths but only one is open; 280 veh/h arrive and a booth serves 380 veh/h. Mean queue length?",
+       "mmc_queue", R"({"lam":"280 1/h","mu":"380 1/h","c":3})", "NEEDS_INPUT"},
   };
   for (const Case& c : cases) expect_read(c);
 }
@@ -190,6 +210,16 @@ TEST(AskRoles, TextThatIsNoNumberReachesNoInput) {
       {"\x1b[1mhorizontal sight offset\x1b[0m for a 300 m radius and 120 m sight distance", "horizontal_sight_offset",
        R"({"R":"300 m","S":"120 m"})", "SOLVED"},
       {"horizontal sight offset for a 300 m radius \x1b[0m", "horizontal_sight_offset", R"({"R":"300 m"})", "NEEDS_INPUT"},
+      // a colour code whose escape was lost or written out
+      {"sight distance available on a curve: radius 350 m, offset to the obstruction [0m", "sight_distance_from_offset",
+       R"({"R":"350 m"})", "NEEDS_INPUT"},
+      {"horizontal sight offset: radius 300 m ^[[1;32m, sight distance 120 m\\e[0m", "horizontal_sight_offset",
+       R"({"R":"300 m","S":"120 m"})", "SOLVED"},
+      // digits split by a space or an apostrophe, and fractions, are no value
+      {"sight distance available on a curve: radius 1 250 m, offset to the obstruction 9 m", "sight_distance_from_offset",
+       R"({"M":"9 m"})", "NEEDS_INPUT"},
+      {"braking distance at 1'000 km/h, deceleration 4 m/s^2", "braking_distance", R"({"a":"4 m/s^2"})", "NEEDS_INPUT"},
+      {"braking distance at 90 km/h, deceleration 7/2 m/s^2", "braking_distance", R"({"v":"90 km/h"})", "NEEDS_INPUT"},
       // numbers as people write them still read
       {"braking distance at 100.5 km/h, 3.5 m/s^2.", "braking_distance", R"({"v":"100.5 km/h","a":"3.5 m/s^2"})", "SOLVED"},
       {"braking distance of a car at 1,250.5 ft/s... decelerating at 20 ft/s^2", "braking_distance",

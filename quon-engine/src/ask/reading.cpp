@@ -494,6 +494,7 @@ Reading read_candidate(const ReaderIndex& index, const model::Model& model, cons
   read_wholes(s);
   read_numbers(s);
   read_reciprocal_rates(s);
+  doubt_one_server(s);
   doubt_unused_heading_units(s);
   read_target_phase(s);
   read_negations(s);

@@ -412,3 +412,47 @@ std::optional<std::string> unplaced_down_word(const ReadingState& s, const Quant
 }
 
 }  // namespace ask
+
+namespace ask {
+
+void doubt_one_server(ReadingState& s) {
+  const model::InputSpec* count = nullptr;
+  for (const model::InputSpec& in : s.procedure.inputs) {
+    if (in.type == "integer" && in.meaning.find("servers") != std::string::npos) count = &in;
+  }
+  const auto bound = count == nullptr ? s.bound.end() : s.bound.find(count->symbol);
+  if (bound == s.bound.end()) return;
+  double n = 0.0;
+  if (const auto* i = std::get_if<int64_t>(&bound->second)) n = static_cast<double>(*i);
+  if (const auto* d = std::get_if<double>(&bound->second)) n = *d;
+  if (n == 1.0 || n == 0.0) return;
+  const Tokens& t = s.tokens;
+  const WordSet& servers = s.index.field_words.servers;
+  auto server_noun = [&](size_t k) { return k < t.size() && t[k].kind == TokenKind::Word && servers.contains(normalize_word(t[k].lower)); };
+  for (size_t k = 0; k < t.size(); ++k) {
+    const std::string& w = t[k].lower;
+    bool one = false;
+    if (w == "only" && k + 1 < t.size() && (t[k + 1].lower == "one" || t[k + 1].lower == "1")) {
+      one = true;
+    } else if (w.starts_with("single-") || w.starts_with("one-")) {
+      one = w.ends_with("server") || servers.contains(normalize_word(w.substr(w.find('-') + 1)));
+    } else if (t[k].kind == TokenKind::Word && w.size() > 2 && w.ends_with("/1") && w.find('/') < w.size() - 2) {
+      one = true;  // "M/M/1"
+    } else if (w == "one" || w == "single" || (t[k].kind == TokenKind::Number && t[k].value == 1.0)) {
+      // "one booth", "a single toll booth", "1 open booth"; never "one of
+      // three lanes".
+      for (size_t j = k + 1; j < t.size() && j <= k + 3 && t[j].kind == TokenKind::Word && t[j].lower != "of"; ++j) {
+        if (server_noun(j) || t[j].lower == "server") {
+          one = true;
+          break;
+        }
+      }
+    }
+    if (!one) continue;
+    s.note("the question speaks of one server and of " + std::to_string(static_cast<long long>(n)) +
+           ": say how many serve at once");
+    return;
+  }
+}
+
+}  // namespace ask

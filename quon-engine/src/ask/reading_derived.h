@@ -62,6 +62,11 @@ void read_wholes(ReadingState& s);
 // placed.
 void read_reciprocal_rates(ReadingState& s);
 
+// A count of servers placed (two or more) where the question also speaks of
+// one server ("a single booth", "only one is open", "M/M/1"): which holds
+// is the writer's to say, with a note.
+void doubt_one_server(ReadingState& s);
+
 // A list input that takes one value for all ("service times in s, one per
 // arrival or one for all") and whose own words are the question's, in the
 // reading of the data's shapes (shapes_give.cpp).

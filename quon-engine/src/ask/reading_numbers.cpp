@@ -97,6 +97,11 @@ void add_subscript_pieces(std::vector<WeightedWord>& words) {
 // "100,120" may be one hundred thousand and more or two values of three
 // digits, "3,4" a decimal comma or two values.
 std::string two_ways(const std::string& text) {
+  if (text.find(' ') != std::string::npos) {
+    return "'" + text + "' is no number: write it without the space, or as two values with a comma between them";
+  }
+  if (text.find('\'') != std::string::npos) return "'" + text + "' is no number: write it without the apostrophe";
+  if (text.find('/') != std::string::npos) return "'" + text + "' is a fraction: write it as a decimal number";
   if (text.find(",,") != std::string::npos || text.find(",.") != std::string::npos ||
       text.find(".,") != std::string::npos || std::count(text.begin(), text.end(), '.') > std::count(text.begin(), text.end(), ',') + 1) {
     return "'" + text + "' is no number: write the value again";

@@ -369,11 +369,25 @@ void read_role_pairs(ReadingState& s) {
         return k < t.size() && t[k].kind == TokenKind::Word && rule.differs.contains(lower_word(t[k]));
       };
       if (differs(0) != differs(1)) {
-        const size_t d = differs(0) ? 0 : 1;
+        const size_t d = differs(0) ? 0 : 1, o = 1 - d;
+        // "overtaken vehicle 45 mph, overtaking vehicle 10 mph faster": the
+        // other value is the passed vehicle's, and the passing speed their
+        // sum.
+        const std::string said = lower_word(t[at[d] + as[d].tokens + 1]);
+        const bool faster = said == "faster" || said == "quicker";
+        const bool passed = faster && role_of(s, at[o], as[o].tokens, rule, nouns, at) == kSecond;
         take(0);
         take(1);
-        s.bind(first->symbol, value_of(1 - d));
         s.bind(second->symbol, value_of(d));
+        if (!passed) {
+          s.bind(first->symbol, value_of(o));
+          continue;
+        }
+        const double sum = t[at[o]].value * as[o].unit.scale + t[at[d]].value * as[d].unit.scale;
+        const double in_unit = sum / as[o].unit.scale * as[o].factor;
+        s.bind(first->symbol, engine::EngineValue(num::float_repr(num::round_sig(in_unit, kQuantityDigits)) + " " + as[o].text));
+        s.reading.said.emplace_back(first->symbol, t[at[o]].text + " " + as[o].written + " plus " + t[at[d]].text + " " +
+                                                       as[d].written + ", the passing vehicle's speed");
         continue;
       }
       if (differs(0) && differs(1)) continue;

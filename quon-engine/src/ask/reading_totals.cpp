@@ -62,7 +62,8 @@ bool is_item(const Tokens& t, size_t k, const std::string& item) {
 bool said_per_item(const Tokens& t, size_t p, size_t unit_tokens, const std::string& item) {
   auto per_word = [](const QuestionToken& w) { return w.lower == "per" || w.lower == "each" || w.lower == "every"; };
   for (size_t k = p, n = 0; k-- > 0 && n < kReachBack; ++n) {
-    if (clause_end(t[k]) || t[k].kind == TokenKind::Number) break;
+    // "lost time per phase: 3.5 s": a colon right before the value heads it.
+    if ((clause_end(t[k]) && !(t[k].text == ":" && k + 1 == p)) || t[k].kind == TokenKind::Number) break;
     if (per_word(t[k]) && is_item(t, k + 1, item)) return true;
   }
   for (size_t k = p + unit_tokens + 1, n = 0; k < t.size() && n < kReachOn; ++k, ++n) {

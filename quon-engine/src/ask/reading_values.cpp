@@ -435,7 +435,9 @@ void give_lists(ReadingState& s) {
       if (best != m[r].end() && std::count(m[r].begin(), m[r].end(), *best) > 1) {
         const float tied = *best;
         for (size_t c = 0; c < open.size(); ++c) {
-          if (m[r][c] == tied && own_small_word_before(s, s.lists[r].first, *open[c], open)) m[r][c] = tied * 2.0f + 0.5f;
+          if (m[r][c] == tied && list_factor(s, r, *open[c]) && own_small_word_before(s, s.lists[r].first, *open[c], open)) {
+            m[r][c] = tied * 2.0f + 0.5f;
+          }
         }
       }
     }

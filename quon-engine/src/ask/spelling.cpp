@@ -125,7 +125,8 @@ void read_counts_in_words(Tokens& tokens, const ReaderIndex& index) {
     // The noun may follow a word or two that say what kind ("two customs
     // officers", "three toll booths").
     bool counts_servers = false;
-    for (size_t j = i + 1; j < tokens.size() && j <= i + 3; ++j) {
+    const size_t noun_from = t.lower == "pair" && tokens[i + 1].lower == "of" ? i + 2 : i + 1;
+    for (size_t j = noun_from; j < tokens.size() && j <= noun_from + 2; ++j) {
       if (tokens[j].kind != TokenKind::Word) break;
       if (servers.contains(normalize_word(tokens[j].lower))) {
         counts_servers = true;
@@ -134,9 +135,14 @@ void read_counts_in_words(Tokens& tokens, const ReaderIndex& index) {
       if (is_stop_word(tokens[j].lower)) break;
     }
     if (!counts_servers) continue;
-    // "One of three lanes" counts the road's lanes, not servers.
-    if (i > 0 && tokens[i - 1].lower == "of") continue;
-    const std::optional<int> n = count_in_words(t.lower);
+    // "One of three lanes" counts the road's lanes, not servers; "each of
+    // two gates" counts the gates.
+    if (i > 0 && tokens[i - 1].lower == "of" && (i < 2 || (tokens[i - 2].lower != "each" && tokens[i - 2].lower != "all"))) {
+      continue;
+    }
+    std::optional<int> n = count_in_words(t.lower);
+    // "a pair of tellers", "both kiosks": two.
+    if (!n && ((t.lower == "pair" && tokens[i + 1].lower == "of") || t.lower == "both")) n = 2;
     if (!n) continue;
     t.kind = TokenKind::Number;
     t.value = *n;

@@ -76,6 +76,40 @@ Chars normalise(std::string_view text) {
 }
 
 bool is_digit(char32_t c) { return c >= U'0' && c <= U'9'; }
+
+// A terminal's colour or cursor code pasted as text, its escape written out
+// or lost ("^[[0m", "\e[1;32m", "\x1b[0m", "\033[K", a bare "[0m"): it shows
+// nothing meant, and no digit of it is a value. A bare one is taken only
+// where no "]" closes it as a list.
+void drop_written_codes(Chars& s) {
+  static const std::u32string_view kEscapes[] = {U"\\u001b", U"\\u001B", U"\\x1b", U"\\x1B", U"\\033", U"\\e", U"\\E", U"^["};
+  Chars out;
+  out.reserve(s.size());
+  const size_t n = s.size();
+  for (size_t k = 0; k < n; ++k) {
+    if (s[k] == U'[') {
+      size_t j = k + 1;
+      while (j < n && (is_digit(s[j]) || s[j] == U';')) ++j;
+      const bool code = j > k + 1 && j < n && (s[j] == U'm' || s[j] == U'K' || s[j] == U'J');
+      size_t lead = 0;
+      for (const std::u32string_view e : kEscapes) {
+        if (out.size() >= e.size() && std::u32string_view(out).substr(out.size() - e.size()) == e) {
+          lead = e.size();
+          break;
+        }
+      }
+      bool closed = false;
+      for (size_t q = j; q < n && s[q] != U'['; ++q) closed = closed || s[q] == U']';
+      if (code && (lead > 0 || !closed)) {
+        out.resize(out.size() - lead);
+        k = j;
+        continue;
+      }
+    }
+    out.push_back(s[k]);
+  }
+  s = std::move(out);
+}
 bool is_ascii_letter(char32_t c) { return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z'); }
 // Letters beyond ASCII count from U+00AA on (so the degree sign is none).
 bool is_wide_alpha(char32_t c) { return c >= 0xAA && py::is_alphabetic(c); }
@@ -256,6 +290,43 @@ std::optional<std::string> decimal_comma(const Chars& s, size_t from, size_t run
   return utf8(s, from, comma) + "." + utf8(s, comma + 1, run);
 }
 
+// Digits that read as no one number for sure, after the whole number at
+// [from, end): a group after a space ("1 200", "4 00"), after an
+// apostrophe ("1'000"), or a fraction ("3/4"). Returns the end of the run,
+// or 0 when the number stands alone. Spaced numbers of a list ("52 61 48",
+// "100 105 110") are left as they are.
+size_t split_number_end(const Chars& s, size_t from, size_t end) {
+  const size_t n = s.size();
+  auto digits_to = [&](size_t j) {
+    while (j < n && is_digit(s[j])) ++j;
+    return j;
+  };
+  if (end >= n || end + 1 >= n || !is_digit(s[end + 1]) || end - from > 3) return 0;
+  const size_t g = digits_to(end + 1);
+  const size_t group = g - (end + 1);
+  if (s[end] == U'\'' && group == 3 && !(g < n && is_letter(s[g]))) {
+    size_t j = g;
+    while (j + 3 < n && s[j] == U'\'' && digits_to(j + 1) == j + 4) j += 4;
+    return j;
+  }
+  if (s[end] == U'/') {
+    // Not the exponent or the divisor of a unit ("s^2/3"), nor a count
+    // over a unit ("1/h").
+    if ((from > 0 && (s[from - 1] == U'^' || s[from - 1] == U'/')) || (g < n && (is_letter(s[g]) || s[g] == U'/'))) return 0;
+    // Pairs of data ("90/12, 70/25") are no fraction: one is taken only
+    // before its unit, outside a list.
+    size_t before = from;
+    while (before > 0 && py::is_space(s[before - 1])) --before;
+    const bool listed = before > 0 && s[before - 1] == U',';
+    return !listed && g + 1 < n && py::is_space(s[g]) && is_letter(s[g + 1]) ? g : 0;
+  }
+  if (s[end] != U' ' || s[from] == U'0' || !(group == 3 || s[end + 1] == U'0')) return 0;
+  if (g < n && (s[g] == U'.' || s[g] == U',' || s[g] == U'\'')) return 0;
+  if (g + 1 < n && py::is_space(s[g]) && is_digit(s[g + 1])) return 0;
+  if (from >= 2 && py::is_space(s[from - 1]) && (is_digit(s[from - 2]) || s[from - 2] == U',')) return 0;
+  return g;
+}
+
 // "85th", "1st", "2nd", "3rd": an ordinal is a word, not a value.
 size_t ordinal_end(const Chars& s, size_t j) {
   auto lower = [&](size_t i) { return i < s.size() ? static_cast<char32_t>(s[i] | 0x20) : U'\0'; };
@@ -320,7 +391,8 @@ QuestionToken make(std::string text, TokenKind kind, bool spaced) {
 }  // namespace
 
 Tokens tokenize(std::string_view input) {
-  const Chars s = normalise(input);
+  Chars s = normalise(input);
+  drop_written_codes(s);
   const size_t n = s.size();
   const bool point_decimals = writes_decimal_points(s);
   Tokens out;
@@ -396,6 +468,12 @@ Tokens tokenize(std::string_view input) {
         // Not a value anyone can be sure of: a Number without one.
         out.push_back(make(utf8(s, k, run), TokenKind::Number, spaced));
         k = run;
+        continue;
+      }
+      if (const size_t split = plain_integer && !signed_number ? split_number_end(s, digits_from, end) : 0) {
+        // Not a value anyone can be sure of: a Number without one.
+        out.push_back(make(utf8(s, k, split), TokenKind::Number, spaced));
+        k = split;
         continue;
       }
       QuestionToken t = make(utf8(s, k, end), TokenKind::Number, spaced);
