@@ -220,7 +220,9 @@ TEST(AskRoles, TextThatIsNoNumberReachesNoInput) {
        R"({"M":"9 m"})", "NEEDS_INPUT"},
       {"braking distance at 1'000 km/h, deceleration 4 m/s^2", "braking_distance", R"({"a":"4 m/s^2"})", "NEEDS_INPUT"},
       {"braking distance at 90 km/h, deceleration 7/2 m/s^2", "braking_distance", R"({"v":"90 km/h"})", "NEEDS_INPUT"},
-      // numbers as people write them still read
+      // numbers as people write them still read, a link's count after its places too
+      {"all-or-nothing assignment: links 1-2 4 min, 2-3 5 min, 1-3 11 min; trips 1-3 600, 2-3 250 veh. Link flows?",
+       "all_or_nothing_assignment", R"({"network":"1-2 4, 2-3 5, 1-3 11","od":"1-3 600, 2-3 250"})", "SOLVED"},
       {"braking distance at 100.5 km/h, 3.5 m/s^2.", "braking_distance", R"({"v":"100.5 km/h","a":"3.5 m/s^2"})", "SOLVED"},
       {"braking distance of a car at 1,250.5 ft/s... decelerating at 20 ft/s^2", "braking_distance",
        R"({"v":"1250.5 ft/s","a":"20 ft/s^2"})", "SOLVED"},

@@ -302,6 +302,8 @@ size_t split_number_end(const Chars& s, size_t from, size_t end) {
     return j;
   };
   if (end >= n || end + 1 >= n || !is_digit(s[end + 1]) || end - from > 3) return 0;
+  // Only a number that stands on its own: not the end of a link ("1-4 800").
+  if (from > 0 && !py::is_space(s[from - 1]) && s[from - 1] != U'=' && s[from - 1] != U':' && s[from - 1] != U'(') return 0;
   const size_t g = digits_to(end + 1);
   const size_t group = g - (end + 1);
   if (s[end] == U'\'' && group == 3 && !(g < n && is_letter(s[g]))) {
