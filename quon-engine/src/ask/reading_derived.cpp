@@ -438,9 +438,9 @@ void doubt_one_server(ReadingState& s) {
       one = w.ends_with("server") || servers.contains(normalize_word(w.substr(w.find('-') + 1)));
     } else if (t[k].kind == TokenKind::Word && w.size() > 2 && w.ends_with("/1") && w.find('/') < w.size() - 2) {
       one = true;  // "M/M/1"
-    } else if (w == "one" || w == "single" || (t[k].kind == TokenKind::Number && t[k].value == 1.0)) {
-      // "one booth", "a single toll booth", "1 open booth"; never "one of
-      // three lanes".
+    } else if (w == "single") {
+      // "a single toll booth"; "one bay can serve 2 veh/h" speaks of each
+      // server, not of how many there are.
       for (size_t j = k + 1; j < t.size() && j <= k + 3 && t[j].kind == TokenKind::Word && t[j].lower != "of"; ++j) {
         if (server_noun(j) || t[j].lower == "server") {
           one = true;
