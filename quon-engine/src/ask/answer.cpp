@@ -2,6 +2,7 @@
 #include "ask/answer.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "ask/forms.h"
 #include "ask/index.h"
@@ -30,6 +31,36 @@ json::Value strings(const std::vector<std::string>& items) {
   json::Value out = json::Value::array();
   for (const std::string& s : items) out.push(json::Value::string(s));
   return out;
+}
+
+// The result the question asks for heads the answer, whichever result the
+// capability gives first; the other results stay among its values.
+void headline_asked(engine::Solution& s, const model::Model& model, const Reading& reading) {
+  if (s.outcome != engine::Outcome::Solved || !reading.target || s.solved_for == reading.target) return;
+  const model::Procedure* p = model.find_procedure(reading.key);
+  const model::OutputSpec* o = p != nullptr ? p->find_output(*reading.target) : nullptr;
+  if (o == nullptr) return;
+  const auto row = std::find_if(s.values.begin(), s.values.end(),
+                                [&](const engine::ValueRow& r) { return r.symbol == o->symbol; });
+  if (row == s.values.end()) return;
+  std::optional<double> value;
+  if (row->value.is_number()) value = row->value.to_double();
+  if (value && !std::isfinite(*value)) value.reset();
+  s.value = value;
+  s.unit = std::string(engine::kind_unit(engine::kind_of(model, *o)));
+  s.solved_for = o->symbol;
+  s.target = o->symbol;
+  s.phrase = engine::ShownText::of_model(o->meaning);
+}
+
+// The results a capability gives, by their meanings, for an answer whose
+// question named none of them apart.
+std::string results_given(const model::Model& model, std::string_view key) {
+  const model::Procedure* p = model.find_procedure(key);
+  if (p == nullptr || p->outputs.size() < 2) return "";
+  std::vector<std::string> meanings;
+  for (const model::OutputSpec& o : p->outputs) meanings.push_back(o.meaning);
+  return " The question names none of its results apart; it gives: " + joined(meanings, "; ") + ".";
 }
 
 json::Value response_object(const engine::Solution& solution) {
@@ -177,10 +208,12 @@ ReaderAnswer solved_answer(const model::Model& model, const Reading& reading, st
   }
   std::optional<std::string_view> solve_target;
   if (formula && reading.target) solve_target = *reading.target;
-  const engine::Solution solution = engine::solve(model, reading.key, reading.inputs, solve_target);
+  engine::Solution solution = engine::solve(model, reading.key, reading.inputs, solve_target);
+  headline_asked(solution, model, reading);
   const bool solved = solution.outcome == engine::Outcome::Solved;
   out.add("outcome", json::Value::string(std::string(engine::outcome_code(solution.outcome))));
-  out.add("message", json::Value::string(solved ? name + "." : solution.message));
+  out.add("message", json::Value::string(solved ? name + "." + (reading.target_default ? results_given(model, reading.key) : "")
+                                                : solution.message));
   out.add("answer", response_object(solution));
   return out;
 }

@@ -253,8 +253,11 @@ void take_primary(std::vector<Reading>& readings, const model::Model& model, con
     // Nor when its words name another result of this capability, which the
     // reading could not settle ("time in system" beside the waiting time):
     // the primary would answer another question.
-    if (!r.target && names_another_result(*p, index, asked)) continue;
-    if (!r.target) r.target = p->primary;
+    if (!r.target && (r.asks_sibling_result || names_another_result(*p, index, asked))) continue;
+    if (!r.target) {
+      r.target = p->primary;
+      r.target_default = true;
+    }
     r.doubt.clear();
   }
 }

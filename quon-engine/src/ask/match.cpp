@@ -446,6 +446,37 @@ std::vector<std::pair<size_t, size_t>> scored_outputs(const model::Procedure& p,
   if (scores.size() > 1) {
     size_t top = 0;
     for (const auto& sc : scores) top = std::max(top, sc.second);
+    // The result whose own phrase the asking clause writes, words in a
+    // row, goes before the others ("average wait" of a mean wait, "wait in
+    // the queue" of a mean waiting time beside the number waiting).
+    if (vocabulary != nullptr) {
+      const auto [a, e] = ask_clause(tokens);
+      std::vector<std::string> run;
+      for (size_t i = a; i < e && i < tokens.size(); ++i) {
+        if (tokens[i].kind != TokenKind::Word) continue;
+        for (std::string& w : text_words(without_apostrophes(tokens[i].lower))) run.push_back(std::move(w));
+      }
+      std::vector<size_t> phrased(scores.size(), 0);
+      size_t longest = 0, with_longest = 0;
+      for (size_t i = 0; i < scores.size(); ++i) {
+        if (scores[i].second != top || scores[i].first >= vocabulary->outputs.size()) continue;
+        for (const std::vector<std::string>& ph : vocabulary->outputs[scores[i].first].phrases) {
+          if (std::search(run.begin(), run.end(), ph.begin(), ph.end()) != run.end()) {
+            phrased[i] = std::max(phrased[i], ph.size());
+          }
+        }
+        if (phrased[i] > longest) {
+          longest = phrased[i];
+          with_longest = 0;
+        }
+        with_longest += phrased[i] == longest && longest > 0;
+      }
+      if (with_longest == 1) {
+        for (size_t i = 0; i < scores.size(); ++i) {
+          if (scores[i].second == top && phrased[i] < longest) scores[i].second = 0;
+        }
+      }
+    }
     std::vector<size_t> with_said(scores.size(), 0);
     size_t most = 0;
     for (size_t i = 0; i < scores.size(); ++i) {

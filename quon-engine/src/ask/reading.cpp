@@ -178,6 +178,29 @@ void sibling_phase(ReadingState& s) {
     if (const QuantityWords* q = s.words_of(*target)) target_words.insert(q->words.begin(), q->words.end());
   }
   const WordSet mine = called(p);
+  const WordSet my_results = result_words(p);
+  // The words of the asking clause, but those a denial governs ("with no
+  // waiting room"): a result a sibling gives and this capability does not,
+  // asked for there, is no result of this one.
+  // Only a clause that asks ("what is ...", "find ..."), up to its first
+  // number, and no word of what the capability takes ("grade" of a curve
+  // between two grades): the rest of it states the givens.
+  WordSet taken;
+  for (const model::InputSpec& in : p.inputs) {
+    insert_all(taken, text_words(in.meaning));
+    if (const QuantityWords* q = s.words_of(in)) taken.insert(q->words.begin(), q->words.end());
+  }
+  std::vector<std::string> clause;
+  if (const auto [a, e] = ask_clause(s.tokens);
+      a < s.tokens.size() && s.tokens[a].kind == TokenKind::Word && is_ask_word(s.tokens[a].lower)) {
+    for (size_t i = a + 1; i < e && i < s.tokens.size(); ++i) {
+      if (s.tokens[i].kind == TokenKind::Number) break;
+      if (s.tokens[i].kind != TokenKind::Word) continue;
+      if (i > 0 && s.index.field_words.negation.contains(normalize_word(s.tokens[i - 1].lower))) continue;
+      std::string w = normalize_word(without_apostrophes(s.tokens[i].lower));
+      if (content(w) && !s.neutral(w) && char_count(w) > 2 && !taken.contains(w)) clause.push_back(std::move(w));
+    }
+  }
   size_t examined = 0;
   for (const std::string& k : keys) {
     if (k == p.key) continue;
@@ -185,15 +208,28 @@ void sibling_phase(ReadingState& s) {
     const model::Procedure* other = s.model.find_procedure(k);
     if (other == nullptr) continue;
     const WordSet theirs = called(*other);
+    const WordSet their_results = result_words(*other);
+    for (const std::string& w : clause) {
+      if (!their_results.contains(w) || my_results.contains(w)) continue;
+      s.reading.asks_sibling_result = true;
+      if (!mine.contains(w)) {
+        s.note("the question asks for '" + w + "', a result that " + other->name + " gives and this capability does not");
+        return;
+      }
+    }
     std::vector<std::string> d;
     for (const std::string& w : mine) {
       if (!theirs.contains(w)) d.push_back(w);
     }
     if (d.empty()) continue;
     if (std::any_of(d.begin(), d.end(), [&](const std::string& w) { return s.question_words.contains(w); })) continue;
-    const WordSet their_results = result_words(*other);
     if (std::any_of(asked.begin(), asked.end(), [&](const std::string& w) {
           return !s.neutral(w) && target_words.contains(w) && !their_results.contains(w);
+        })) {
+      continue;
+    }
+    if (std::any_of(clause.begin(), clause.end(), [&](const std::string& w) {
+          return target_words.contains(w) && !their_results.contains(w) && !theirs.contains(w);
         })) {
       continue;
     }

@@ -35,6 +35,13 @@ struct Reading {
   std::vector<std::string> needs;  // required inputs without a value
   std::vector<std::string> doubt;  // notes, in the order raised
   std::optional<std::string> target;
+  // The target is the capability's own first result because the question's
+  // words named none of its results apart.
+  bool target_default = false;
+  // The asking clause names a result that a capability with the same
+  // inputs gives and this one does not: its first result is then no
+  // answer to the question.
+  bool asks_sibling_result = false;
   size_t unread = 0;  // stated values given to no input
   size_t stated = 0;  // stated values the question writes (named, lists and numbers)
   // Values that the question's words give or sign rather than a number

@@ -16,11 +16,19 @@ struct Entry {
   std::vector<std::string> of_lower;         // the same, as written in lower case
   std::vector<std::string> kinds;
   WordSet words, symbols, down, up, sides;
+  std::vector<std::vector<std::string>> phrases;
 };
 
 void add_words(WordSet& set, const std::vector<std::string>& phrases) {
   for (const std::string& p : phrases) {
     for (std::string& w : text_words(p)) set.insert(std::move(w));
+  }
+}
+
+void add_phrases(std::vector<std::vector<std::string>>& to, const std::vector<std::string>& phrases) {
+  for (const std::string& p : phrases) {
+    std::vector<std::string> words = text_words(p);
+    if (words.size() >= 2 && p.find('-') == std::string::npos) to.push_back(std::move(words));
   }
 }
 
@@ -38,6 +46,7 @@ Entry read_entry(const json::Value& q) {
   }
   e.kinds = texts(q.find("kinds"));
   add_words(e.words, texts(q.find("words")));
+  add_phrases(e.phrases, texts(q.find("words")));
   add_sign_words(e.down, texts(q.find("down")));
   add_sign_words(e.up, texts(q.find("up")));
   add_sign_words(e.sides, texts(q.find("sides")));
@@ -73,6 +82,7 @@ QuantityWords quantity_words(const std::vector<Entry>& entries, const std::strin
     q.down.insert(e.down.begin(), e.down.end());
     q.up.insert(e.up.begin(), e.up.end());
     q.sides.insert(e.sides.begin(), e.sides.end());
+    q.phrases.insert(q.phrases.end(), e.phrases.begin(), e.phrases.end());
   }
   return q;
 }
@@ -194,6 +204,7 @@ Vocabulary build_vocabulary(const model::Model& model) {
     for (const model::OutputSpec& o : p.outputs) {
       QuantityWords q = quantity_words(entries, o.meaning, o.symbol, o.kind);
       add_words(q.words, texts(member(own_outputs, o.symbol)));
+      add_phrases(q.phrases, texts(member(own_outputs, o.symbol)));
       c.outputs.push_back(std::move(q));
     }
     c.name_texts = texts(own != nullptr && own->is_object() ? own->find("names") : own);

@@ -34,6 +34,10 @@ struct QuantityWords {
   // Words, short ones too, that put a result on one side of a bound ("under
   // 2 s" of a share of headways below it).
   WordSet sides;
+  // The phrases of two words or more, each as its content words in normal
+  // form ("average wait"): written in a row, they name the quantity more
+  // closely than any of their words alone.
+  std::vector<std::vector<std::string>> phrases;
 };
 
 struct CapabilityWords {
