@@ -11,6 +11,7 @@
 #include "ask_answer_text.h"
 #include "json/json.h"
 #include "lib/entries.h"
+#include "model-test-support/read_values.h"
 
 namespace {
 
@@ -95,6 +96,63 @@ TEST(AskResults, ASiblingsResultIsNeverAnsweredWithOwnFirstResult) {
     const json::Value a = ask::ask(q);
     EXPECT_FALSE(member(a, "outcome") == "SOLVED" && member(a, "capability") == "transport_erlang_b_blocking")
         << q << "\n  " << json::write(a);
+  }
+}
+
+// A unit read by what it measures: a value in g is a deceleration, never a
+// mass; a drag area is no frontal area and is left with a note saying why;
+// a braking force is no tractive effort; the flow that arrives is no
+// reduced capacity, whatever order the three flows come in.
+struct Read {
+  const char* question;
+  const char* key;      // without the "transport_" prefix
+  const char* inputs;   // every value read, as JSON
+  const char* outcome;  // "SOLVED", or "NEEDS_INPUT" when the reader must ask
+  const char* note;     // a piece of the message, or ""
+};
+
+TEST(AskResults, UnitsAreReadByWhatTheyMeasure) {
+  const Read cases[] = {
+      {"How long is the braking distance of a van at 70 km/h that decelerates at 0.55 g?", "braking_distance",
+       R"({"v": "70 km/h", "a": "5.3936575 m/s^2"})", "SOLVED", ""},
+      {"From 110 km/h, a car brakes at 0.8 g on dry asphalt. How far does it travel before stopping?",
+       "braking_distance", R"({"v": "110 km/h", "a": "7.84532 m/s^2"})", "SOLVED", ""},
+      {"A cyclist rides at 40 km/h with CdA 0.32 m² and air density 1.2 kg/m³. What is the aerodynamic drag force?",
+       "vehicle_resistance", R"({"v": "40 km/h", "rho": "1.2 kg/m^3"})", "NEEDS_INPUT",
+       "0.32 is a drag area, the drag coefficient times the frontal area"},
+      {"What is the top speed of a 1200 kg car with 90 kW, a drag area of 0.62 m^2 and rolling coefficient 0.011?",
+       "top_speed", R"({"m": "1200 kg", "P": "90 kW", "f_r": 0.011})", "NEEDS_INPUT",
+       "0.62 is a drag area, the drag coefficient times the frontal area"},
+      {"A 1400 kg car with CdA = 0.7 m^2, f_r 0.013 cruises at 100 km/h; what power does it need?",
+       "vehicle_resistance", R"({"m": "1400 kg", "v": "100 km/h", "f_r": 0.013})", "NEEDS_INPUT",
+       "0.7 is a drag area"},
+      {"What is the top speed of a 1200 kg car with 90 kW, Cd 0.31, frontal area 2.1 m^2 and rolling coefficient "
+       "0.011?",
+       "top_speed", R"({"m": "1200 kg", "P": "90 kW", "C_D": 0.31, "A": "2.1 m^2", "f_r": 0.011})", "SOLVED", ""},
+      {"A 450 t train at 140 km/h brakes with a brake effort of 350 kN, Davis A 6 kN, B 120 N·s/m, C 6 N·s²/m². "
+       "What is the stopping distance?",
+       "train_braking_distance",
+       R"({"m": "450 t", "v1": "140 km/h", "F_b": "350 kN", "A": "6 kN", "B": "120 N*s/m", "C": "6 N*s^2/m^2"})",
+       "SOLVED", ""},
+      {"A lane closure lasting 40 min cuts the capacity from 3800 veh/h to 1600 veh/h while 3100 veh/h arrive. What "
+       "is the longest queue?",
+       "bottleneck_queue", R"({"lam": "3100 1/h", "mu": "3800 1/h", "mu_r": "1600 1/h", "t_r": "40 min"})",
+       "SOLVED", ""},
+      {"Arrivals of 2600 veh/h reach a crash site where capacity falls to 1400 veh/h for 25 min from a usual "
+       "3500 veh/h. Find the maximum queue.",
+       "bottleneck_queue", R"({"lam": "2600 1/h", "mu": "3500 1/h", "mu_r": "1400 1/h", "t_r": "25 min"})",
+       "SOLVED", ""},
+  };
+  for (const Read& c : cases) {
+    const json::Value a = ask::ask(c.question);
+    const json::Value want = json::parse(c.inputs, nullptr).value();
+    std::string why;
+    EXPECT_EQ(member(a, "capability"), std::string("transport_") + c.key) << c.question;
+    const json::Value* inputs = a.find("inputs");
+    EXPECT_TRUE(inputs != nullptr && read_values::same_inputs(*inputs, want, &why))
+        << c.question << "\n  " << why << "\n  " << json::write(a);
+    EXPECT_EQ(member(a, "outcome"), c.outcome) << c.question << "\n  " << member(a, "message");
+    EXPECT_NE(member(a, "message").find(c.note), std::string::npos) << c.question << "\n  " << member(a, "message");
   }
 }
 

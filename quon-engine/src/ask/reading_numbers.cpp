@@ -754,6 +754,31 @@ bool distinct_result_word(const ReadingState& s, const FreeNumbers& n, size_t r,
   return false;
 }
 
+// A drag area written as such ("CdA 0.65 m²", "a drag area of 0.7 m^2") is
+// the drag coefficient times the frontal area: no frontal area, and a
+// capability that takes the two apart cannot take it.
+bool named_drag_area(const Tokens& t, size_t number) {
+  size_t k = number;
+  while (k > 0 && (t[k - 1].text == "=" || t[k - 1].text == ":" || t[k - 1].lower == "of" || t[k - 1].lower == "is")) --k;
+  if (k == 0 || t[k - 1].kind != TokenKind::Word) return false;
+  const std::string& w = t[k - 1].lower;
+  if (w == "cda" || w == "cd·a" || w == "cd*a" || w == "c_da" || w == "c_d·a") return true;
+  return w == "area" && k >= 2 && t[k - 2].lower == "drag";
+}
+
+// Whatever round placed it: an area input takes no drag area.
+void leave_drag_areas(ReadingState& s, const FreeNumbers& n, Assignment& a) {
+  const Tokens& t = s.tokens;
+  for (const auto& pair : std::vector<std::pair<size_t, size_t>>(a.pairs)) {
+    const auto [r, c] = pair;
+    if (n.inputs[c]->kind != "area" || !named_drag_area(t, n.numbers[r])) continue;
+    s.note(t[n.numbers[r]].text + " is a drag area, the drag coefficient times the frontal area, not the " +
+           quantity_name(n.inputs[c]->meaning, n.inputs[c]->symbol) + "; it was left for you to place");
+    std::erase(a.pairs, pair);
+    a.rows_left.insert(std::lower_bound(a.rows_left.begin(), a.rows_left.end(), r), r);
+  }
+}
+
 void leave_values_named_as_results(ReadingState& s, const FreeNumbers& n, Assignment& a) {
   const Tokens& t = s.tokens;
   for (const auto& pair : std::vector<std::pair<size_t, size_t>>(a.pairs)) {
@@ -1050,6 +1075,7 @@ void read_numbers(ReadingState& s) {
   a.pairs.insert(a.pairs.end(), placed_ranges.pairs.begin(), placed_ranges.pairs.end());
   keep_written_pairs_together(s, a, n.numbers, n.inputs);
   one_value_written_twice(s, a, n.named_by_words, n.numbers, n.units, n.inputs);
+  leave_drag_areas(s, n, a);
   bind_placed(s, n, a);
   for (const size_t r : a.rows_left) s.leave_unplaced(n.numbers[r]);
   for (const size_t r : placed_ranges.held) s.leave_unplaced(n.numbers[r]);
