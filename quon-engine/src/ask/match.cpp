@@ -431,7 +431,8 @@ OutputNames output_names(const model::Procedure& p, const CapabilityWords* vocab
 // The results the key names, each with the count of asked words that name
 // it; of a tie, only the results the other asked words name best stay in
 // the running.
-std::vector<std::pair<size_t, size_t>> scored_outputs(const model::Procedure& p, const OutputNames& names,
+std::vector<std::pair<size_t, size_t>> scored_outputs(const model::Procedure& p, const CapabilityWords* vocabulary,
+                                                      const Tokens& tokens, const OutputNames& names,
                                                       const AskedWords& words, const std::string& k) {
   const std::vector<std::string>& asked = words.asked;
   const std::vector<std::string>& said = words.said;
@@ -566,7 +567,7 @@ TargetReading read_target_reading(const model::Procedure& p, const Tokens& token
   if (!key) return {clause_target(p, tokens, field)};
   const std::string& k = *key;
   const OutputNames names = output_names(p, vocabulary, k);
-  const std::vector<std::pair<size_t, size_t>> scores = scored_outputs(p, names, words, k);
+  const std::vector<std::pair<size_t, size_t>> scores = scored_outputs(p, vocabulary, tokens, names, words, k);
   if (scores.empty()) return target_by_name(p, vocabulary, words.asked, k);
   size_t best = 0;
   for (const auto& s : scores) best = std::max(best, s.second);
