@@ -240,7 +240,7 @@ Assignment assign_best(const ScoreMatrix& m, float factor) {
   return out;
 }
 
-std::vector<std::string> phrase_words(std::string_view phrase) {
+static std::vector<std::string> read_phrase_words(std::string_view phrase) {
   std::string text = py::to_lower(phrase);
   std::replace(text.begin(), text.end(), '-', ' ');
   std::replace(text.begin(), text.end(), '_', ' ');
@@ -249,6 +249,10 @@ std::vector<std::string> phrase_words(std::string_view phrase) {
     if (t.kind == TokenKind::Word) out.push_back(without_apostrophes(t.lower));
   }
   return out;
+}
+
+std::vector<std::string> phrase_words(std::string_view phrase) {
+  return remembered_words(phrase, WordList::Phrase, &read_phrase_words);
 }
 
 // An arrow between the data and the request ("... kj 185 veh/km -> max

@@ -64,10 +64,9 @@ bool run_in(const std::vector<std::string>& words, const std::vector<std::string
 
 // An entry is a quantity's when a phrase of it stands in the quantity's
 // meaning, or is its symbol, and its kind is one the entry names.
-bool applies(const Entry& e, const std::string& meaning, const std::string& symbol, const std::string& kind) {
+// `m` is the words of the quantity's meaning, `lower` its symbol in lower case.
+bool applies(const Entry& e, const std::vector<std::string>& m, const std::string& lower, const std::string& kind) {
   if (!e.kinds.empty() && std::find(e.kinds.begin(), e.kinds.end(), kind) == e.kinds.end()) return false;
-  const std::vector<std::string> m = phrase_words(meaning);
-  const std::string lower = py::to_lower(symbol);
   return std::any_of(e.of.begin(), e.of.end(), [&](const std::vector<std::string>& run) { return run_in(m, run); }) ||
          std::find(e.of_lower.begin(), e.of_lower.end(), lower) != e.of_lower.end();
 }
@@ -75,8 +74,10 @@ bool applies(const Entry& e, const std::string& meaning, const std::string& symb
 QuantityWords quantity_words(const std::vector<Entry>& entries, const std::string& meaning, const std::string& symbol,
                              const std::string& kind) {
   QuantityWords q;
+  const std::vector<std::string> m = phrase_words(meaning);
+  const std::string lower = py::to_lower(symbol);
   for (const Entry& e : entries) {
-    if (!applies(e, meaning, symbol, kind)) continue;
+    if (!applies(e, m, lower, kind)) continue;
     q.words.insert(e.words.begin(), e.words.end());
     q.symbols.insert(e.symbols.begin(), e.symbols.end());
     q.down.insert(e.down.begin(), e.down.end());

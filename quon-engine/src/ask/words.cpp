@@ -40,6 +40,13 @@ constexpr std::array<Greek, 12> kGreek = {{{"α", "alpha"}, {"β", "beta"}, {"δ
                                            {"μ", "mu"}, {"µ", "mu"}, {"π", "pi"}, {"ρ", "rho"},
                                            {"σ", "sigma"}, {"ω", "omega"}}};
 
+// A heterogeneous lookup, so that a word or text found costs no copy.
+struct ViewHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+using ListedWords = std::unordered_set<std::string, ViewHash, std::equal_to<>>;
+
 template <size_t N>
 std::array<std::string_view, N> sorted(std::array<std::string_view, N> words) {
   std::sort(words.begin(), words.end());
@@ -49,8 +56,8 @@ std::array<std::string_view, N> sorted(std::array<std::string_view, N> words) {
 // "following" announces a list only as written; its normal form is the
 // car-following word of a gap or a distance.
 template <size_t N>
-std::unordered_set<std::string> normal_forms(const std::array<std::string_view, N>& words) {
-  std::unordered_set<std::string> out;
+ListedWords normal_forms(const std::array<std::string_view, N>& words) {
+  ListedWords out;
   for (const std::string_view w : words) {
     if (w != "following") out.insert(text::english_stem(w));
   }
@@ -78,14 +85,14 @@ std::vector<std::string_view> hyphen_pieces(std::string_view s) {
 
 bool is_stop_word(std::string_view word) {
   static const auto words = sorted(kStopWords);
-  static const std::unordered_set<std::string> normal = normal_forms(kStopWords);
-  return std::binary_search(words.begin(), words.end(), word) || normal.contains(std::string(word));
+  static const ListedWords normal = normal_forms(kStopWords);
+  return std::binary_search(words.begin(), words.end(), word) || normal.contains(word);
 }
 
 bool is_list_noun(std::string_view word) {
   static const auto words = sorted(kListNouns);
-  static const std::unordered_set<std::string> normal = normal_forms(kListNouns);
-  return std::binary_search(words.begin(), words.end(), word) || normal.contains(std::string(word));
+  static const ListedWords normal = normal_forms(kListNouns);
+  return std::binary_search(words.begin(), words.end(), word) || normal.contains(word);
 }
 
 std::string without_apostrophes(std::string_view s) {
@@ -124,7 +131,7 @@ std::atomic<const FormTable*> current_forms{nullptr};
 constexpr size_t kMaxRemembered = 8192;
 struct Remembered {
   const FormTable* table = nullptr;
-  std::unordered_map<std::string, std::string> forms;
+  std::unordered_map<std::string, std::string, ViewHash, std::equal_to<>> forms;
 };
 
 std::string fold(std::string_view w, const FormTable* table) {
@@ -199,8 +206,7 @@ std::string normalize_word(std::string_view w) {
     remembered.forms.clear();
     remembered.table = table;
   }
-  const std::string key(w);
-  if (const auto it = remembered.forms.find(key); it != remembered.forms.end()) return it->second;
+  if (const auto it = remembered.forms.find(w); it != remembered.forms.end()) return it->second;
   std::string out;
   if (w.find('-') == std::string_view::npos) {
     out = fold(w, table);
@@ -216,7 +222,7 @@ std::string normalize_word(std::string_view w) {
       from = to + 1;
     }
   }
-  remembered.forms.emplace(key, out);
+  remembered.forms.emplace(std::string(w), out);
   return out;
 }
 
@@ -245,7 +251,19 @@ bool is_plural(std::string_view w) {
   return normalize_word(w.substr(0, w.size() - 1)) == norm;
 }
 
-std::vector<std::string> text_words(std::string_view text) {
+namespace {
+
+// Each thread remembers the word lists of the texts it has read, most of
+// them the model's own (names, meanings, keywords), which every candidate
+// of every question reads again: a text is cut and stemmed once per thread
+// and form table.
+using RememberedWordLists = std::unordered_map<std::string, std::vector<std::string>, ViewHash, std::equal_to<>>;
+struct RememberedLists {
+  const FormTable* table = nullptr;
+  RememberedWordLists lists[2];  // by WordList
+};
+
+std::vector<std::string> read_text_words(std::string_view text) {
   std::vector<std::string> out;
   for (const QuestionToken& t : tokenize(text)) {
     if (t.kind != TokenKind::Word) continue;
@@ -261,6 +279,30 @@ std::vector<std::string> text_words(std::string_view text) {
     }
   }
   return out;
+}
+
+}  // namespace
+
+std::vector<std::string> remembered_words(std::string_view text, WordList list,
+                                          std::vector<std::string> (*read)(std::string_view)) {
+  const FormTable* table = current_forms.load(std::memory_order_acquire);
+  thread_local RememberedLists remembered;
+  if (remembered.table != table) {
+    for (RememberedWordLists& l : remembered.lists) l.clear();
+    remembered.table = table;
+  }
+  RememberedWordLists& lists = remembered.lists[static_cast<size_t>(list)];
+  if (const auto it = lists.find(text); it != lists.end()) return it->second;
+  std::vector<std::string> words = read(text);
+  // Texts of questions pass here too: the memory is bounded, and starts
+  // over when full.
+  if (lists.size() >= kMaxRemembered) lists.clear();
+  lists.emplace(std::string(text), words);
+  return words;
+}
+
+std::vector<std::string> text_words(std::string_view text) {
+  return remembered_words(text, WordList::Text, &read_text_words);
 }
 
 std::vector<std::string> question_words(const Tokens& tokens) {

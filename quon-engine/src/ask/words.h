@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -64,6 +65,13 @@ bool goes_on_after_in(std::string_view lower);
 // The normalised content words of a text, in order, duplicates kept;
 // hyphenated words also give their pieces.
 std::vector<std::string> text_words(std::string_view text);
+
+// The word list that `read` makes of `text`, remembered by the calling
+// thread for the form table in force: the lists of text_words and of
+// phrase_words, which a question reads again for every candidate.
+enum class WordList : uint8_t { Text, Phrase };
+std::vector<std::string> remembered_words(std::string_view text, WordList list,
+                                          std::vector<std::string> (*read)(std::string_view));
 
 // The plain words of a token list: each word's lower case cut at "-",
 // apostrophes removed, stop words kept, no normal form.

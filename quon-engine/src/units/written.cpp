@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 #include <utility>
 
 #include "text/unicode.h"
@@ -239,13 +240,26 @@ const Dims& acceleration_dims() {
 }
 
 const WrittenUnit* find_written(std::string_view text) {
+  // The table's rows by their text, made once: the first row of a text, as
+  // written and (of three characters or more) in lower case. The row found
+  // is the one a scan of the table in its order would find first.
+  struct Rows {
+    std::unordered_map<std::string_view, size_t> exact, folded;
+    Rows() {
+      for (size_t i = 0; i < std::size(kWrittenUnits); ++i) {
+        const std::string_view w = kWrittenUnits[i].written;
+        if (w == kGravities) continue;
+        exact.emplace(w, i);
+        if (w.size() >= 3) folded.emplace(w, i);
+      }
+    }
+  };
+  static const Rows rows;
   const std::string starred = with_star(text);
-  const std::string lower = ascii_lower(starred);
-  for (const WrittenUnit& w : kWrittenUnits) {
-    if (w.written == kGravities) continue;
-    if (starred == w.written || (w.written.size() >= 3 && lower == w.written)) return &w;
-  }
-  return nullptr;
+  size_t first = std::size(kWrittenUnits);
+  if (const auto it = rows.exact.find(starred); it != rows.exact.end()) first = it->second;
+  if (const auto it = rows.folded.find(ascii_lower(starred)); it != rows.folded.end()) first = std::min(first, it->second);
+  return first < std::size(kWrittenUnits) ? &kWrittenUnits[first] : nullptr;
 }
 
 bool written_prefix(std::string_view text) {
