@@ -17,12 +17,14 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cstdint>
 #include <chrono>
 #include <future>
 #include <memory>
 #include <mutex>
 #include <system_error>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "app/drawn_text.h"
@@ -122,10 +124,33 @@ struct InputEvent {
 
 std::vector<InputEvent> g_held_input;  // UI thread
 bool g_pressed_this_frame = false;     // UI thread
+uint64_t g_delivered = 0;              // UI thread: input events given to the toolkit
+// The keys and buttons let go of in this frame, as (kind, key or button,
+// scancode): the toolkit sees one state of each a frame, so a press that
+// follows its own key's release in one frame would never show it down again
+// (BackSpace pressed twice in quick succession erasing one character).
+std::vector<std::tuple<InputEvent::Kind, int, int>> g_released_this_frame;  // UI thread
 
 bool is_press(const InputEvent& e) {
   return (e.kind == InputEvent::Kind::Key && e.c == GLFW_PRESS) ||
          (e.kind == InputEvent::Kind::Button && e.b == GLFW_PRESS);
+}
+
+bool is_release(const InputEvent& e) {
+  return (e.kind == InputEvent::Kind::Key && e.c == GLFW_RELEASE) ||
+         (e.kind == InputEvent::Kind::Button && e.b == GLFW_RELEASE);
+}
+
+std::tuple<InputEvent::Kind, int, int> key_of(const InputEvent& e) {
+  return {e.kind, e.a, e.kind == InputEvent::Kind::Key ? e.b : 0};
+}
+
+// Whether an event must wait for the next frame: anything after a press of
+// this frame, and a press of what was let go of in it.
+bool waits_for_next_frame(const InputEvent& e) {
+  if (g_pressed_this_frame) return true;
+  return is_press(e) && std::find(g_released_this_frame.begin(), g_released_this_frame.end(), key_of(e)) !=
+                            g_released_this_frame.end();
 }
 
 void deliver(GLFWwindow* w, const InputEvent& e) {
@@ -136,21 +161,25 @@ void deliver(GLFWwindow* w, const InputEvent& e) {
     case InputEvent::Kind::Scroll: ImGui_ImplGlfw_ScrollCallback(w, e.dx, e.dy); break;
   }
   if (is_press(e)) g_pressed_this_frame = true;
+  if (is_release(e)) g_released_this_frame.push_back(key_of(e));
+  ++g_delivered;
 }
 
 void take_input(GLFWwindow* w, InputEvent e) {
-  if (g_pressed_this_frame || !g_held_input.empty()) {
+  if (!g_held_input.empty() || waits_for_next_frame(e)) {
     g_held_input.push_back(e);
   } else {
     deliver(w, e);
   }
 }
 
-// Before a frame's events: the held input up to and with its first press.
+// Before a frame's events: the held input up to and with its first press,
+// and short of a press of a key or button let go of before it.
 void release_held_input(GLFWwindow* w) {
   g_pressed_this_frame = false;
+  g_released_this_frame.clear();
   size_t k = 0;
-  while (k < g_held_input.size() && !g_pressed_this_frame) deliver(w, g_held_input[k++]);
+  while (k < g_held_input.size() && !waits_for_next_frame(g_held_input[k])) deliver(w, g_held_input[k++]);
   g_held_input.erase(g_held_input.begin(), g_held_input.begin() + static_cast<std::ptrdiff_t>(k));
 }
 
@@ -355,8 +384,13 @@ std::optional<std::string> run_window(WindowOptions options, const AppCreator& c
   int frames_left = kFramesAfterEvent;
   bool atlas_released = false;
   while (!error && !glfwWindowShouldClose(window)) {
+    const uint64_t delivered_before = g_delivered;
     release_held_input(window);
     if (!g_held_input.empty()) frames_left = std::max(frames_left, 1);  // no sleep while input waits
+    // Input held from the last frame counts as input of this one: a release
+    // that came with its press is taken now, and a loop that slept here
+    // would leave the button down and the click undone until the next event.
+    if (g_delivered != delivered_before) frames_left = std::max(frames_left, kFramesAfterEvent);
     if (frames_left <= 0) {
       if (g_repaint_at >= 0.0) {
         glfwWaitEventsTimeout(std::max(g_repaint_at - glfwGetTime(), 0.0));
@@ -366,6 +400,9 @@ std::optional<std::string> run_window(WindowOptions options, const AppCreator& c
       frames_left = kFramesAfterEvent;
     } else {
       glfwPollEvents();
+      // Input taken in a frame's poll gets the frames any wake-up gets, not
+      // only what is left of the last one's.
+      if (g_delivered != delivered_before) frames_left = std::max(frames_left, kFramesAfterEvent);
     }
     g_repaint_at = -1.0;
 
