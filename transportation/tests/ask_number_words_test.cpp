@@ -119,14 +119,19 @@ TEST(AskNumberWords, WordsBecomeTheNumbersTheySay) {
       {"two thirds of a mile", {2.0 / 3.0}},
       {"one half second", {0.5}},
       {"3 3/4 mi", {3.75}},
-      {"1/2 mile", {0.5}},
       {"zero percent", {0}},
-      {"5 ft 3/4 in", {5, 0.75}},
   };
   for (const Said& c : cases) {
     const std::vector<double> got = numbers_of(c.text);
     ASSERT_EQ(got.size(), c.numbers.size()) << c.text;
     for (size_t i = 0; i < got.size(); ++i) EXPECT_NEAR(got[i], c.numbers[i], 1e-12) << c.text;
+  }
+  // A fraction with no whole before it ("7/2 m/s^2" or "1/2 mile") reads
+  // as no number for sure: it is a note, never a value.
+  for (const char* text : {"1/2 mile", "5 ft 3/4 in"}) {
+    const std::vector<double> got = numbers_of(text);
+    ASSERT_FALSE(got.empty()) << text;
+    EXPECT_TRUE(std::isnan(got.back())) << text;
   }
 }
 

@@ -312,6 +312,8 @@ size_t split_number_end(const Chars& s, size_t from, size_t end) {
     return j;
   }
   if (s[end] == U'/') {
+    // The fraction of a mixed number ("1 1/2 s") is read with its whole.
+    if (from >= 2 && py::is_space(s[from - 1]) && is_digit(s[from - 2])) return 0;
     // Not the exponent or the divisor of a unit ("s^2/3"), nor a count
     // over a unit ("1/h").
     if ((from > 0 && (s[from - 1] == U'^' || s[from - 1] == U'/')) || (g < n && (is_letter(s[g]) || s[g] == U'/'))) return 0;
