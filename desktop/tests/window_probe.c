@@ -423,16 +423,18 @@ static void key_event(Display* display, Window window, int type, unsigned keycod
 
 /* One press and release of the key that gives `sym`, with Shift when the
  * key gives it only shifted. 0 when no key gives it. */
-static int press_keysym(Display* display, Window window, KeySym sym) {
+static int press_keysym_held(Display* display, Window window, KeySym sym, unsigned held) {
   KeyCode code = XKeysymToKeycode(display, sym);
   if (!code) return 0;
-  unsigned state = XkbKeycodeToKeysym(display, code, 0, 0) == sym ? 0 : ShiftMask;
+  unsigned state = (XkbKeycodeToKeysym(display, code, 0, 0) == sym ? 0 : ShiftMask) | held;
   key_event(display, window, KeyPress, code, state);
   sleep_ms(30);
   key_event(display, window, KeyRelease, code, state);
   sleep_ms(30);
   return 1;
 }
+
+static int press_keysym(Display* display, Window window, KeySym sym) { return press_keysym_held(display, window, sym, 0); }
 
 /* ASCII text, one key at a time (Latin-1 keysyms equal the characters). */
 static int type_text(Display* display, Window window, const char* text) {
@@ -795,7 +797,10 @@ int main(int argc, char** argv) {
       KeySym sym = XStringToKeysym(steps[k].path + (ctrl ? 5 : 0));
       KeyCode control = XKeysymToKeycode(display, XK_Control_L);
       if (window && ctrl) key_event(display, window, KeyPress, control, 0);
-      int pressed = window && sym != NoSymbol && press_keysym(display, window, sym);
+      /* The key's own events carry Control in their state, as a real
+       * keyboard's do: without it the toolkit takes the key for a typed
+       * character as well. */
+      int pressed = window && sym != NoSymbol && press_keysym_held(display, window, sym, ctrl ? ControlMask : 0);
       if (window && ctrl) key_event(display, window, KeyRelease, control, ControlMask);
       if (window && !pressed) {
         fprintf(stderr, "window_probe: no key %s\n", steps[k].path);
