@@ -108,18 +108,21 @@ std::unordered_map<std::string, Role> noun_roles(const ReadingState& s, const Ro
   return out;
 }
 
+// The role a word of the rule says: a word of one role and not of the other.
+Role role_said(const QuestionToken& w, const RoleRule& rule) {
+  if (w.kind != TokenKind::Word) return kNone;
+  const std::string x = lower_word(w);
+  const bool first = rule.first_words.contains(x), second = rule.second_words.contains(x);
+  return first != second ? (first ? kFirst : kSecond) : kNone;
+}
+
 // The role of the value at `p`: the first word of a role, or noun of one,
 // walking back through its clause (past values of other kinds), then on
 // after its unit.
 Role role_of(const ReadingState& s, size_t p, size_t unit_tokens, const RoleRule& rule,
              const std::unordered_map<std::string, Role>& nouns, const std::vector<size_t>& pair) {
   const Tokens& t = s.tokens;
-  auto said_role = [&](const QuestionToken& w) -> Role {
-    if (w.kind != TokenKind::Word) return kNone;
-    const std::string x = lower_word(w);
-    const bool first = rule.first_words.contains(x), second = rule.second_words.contains(x);
-    return first != second ? (first ? kFirst : kSecond) : kNone;
-  };
+  auto said_role = [&](const QuestionToken& w) { return role_said(w, rule); };
   auto word_role = [&](size_t k) -> Role {
     const QuestionToken& w = t[k];
     if (const Role r = said_role(w); r != kNone) return r;
@@ -182,12 +185,7 @@ bool written_as_range(const Tokens& t, size_t first_end, size_t second) {
 // car at 40 km/h").
 Role change_role(const ReadingState& s, size_t p, size_t unit_tokens, const RoleRule& rule) {
   const Tokens& t = s.tokens;
-  auto said = [&](const QuestionToken& w) -> Role {
-    if (w.kind != TokenKind::Word) return kNone;
-    const std::string x = lower_word(w);
-    const bool first = rule.first_words.contains(x), second = rule.second_words.contains(x);
-    return first != second ? (first ? kFirst : kSecond) : kNone;
-  };
+  auto said = [&](const QuestionToken& w) { return role_said(w, rule); };
   static const WordSet kBeside = [] {
     WordSet out;
     for (const char* w : {"a", "an", "the", "of", "at", "up", "down", "back", "speed", "speeds", "velocity", "value", "its", "is", "was", "be", "again", "about", "approximately", "roughly", "only", "just"}) {
@@ -213,12 +211,7 @@ Role change_role(const ReadingState& s, size_t p, size_t unit_tokens, const Role
 // named. Both kNone when the pair is not so written.
 std::pair<Role, Role> roles_in_one_breath(const ReadingState& s, const RoleRule& rule, size_t p0, size_t end0, size_t p1) {
   const Tokens& t = s.tokens;
-  auto said = [&](const QuestionToken& w) -> Role {
-    if (w.kind != TokenKind::Word) return kNone;
-    const std::string x = lower_word(w);
-    const bool first = rule.first_words.contains(x), second = rule.second_words.contains(x);
-    return first != second ? (first ? kFirst : kSecond) : kNone;
-  };
+  auto said = [&](const QuestionToken& w) { return role_said(w, rule); };
   if (end0 + 1 != p1 || !joins_pair(t[end0])) return {kNone, kNone};
   for (size_t i = p0, n = 0; i-- > 2 && n < kRoleReachBack; ++n) {
     if (ends_clause(t[i]) || t[i].kind == TokenKind::Number) break;
