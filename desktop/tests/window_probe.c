@@ -403,7 +403,6 @@ static void click(Display* display, Window window, int x, int y, double ms, doub
   button_event(display, window, ButtonPress, x, y, Button1);
   sleep_ms(150);
   button_event(display, window, ButtonRelease, x, y, Button1);
-  sleep_ms(500);
 }
 
 static void key_event(Display* display, Window window, int type, unsigned keycode, unsigned state) {
@@ -440,15 +439,18 @@ static int press_keysym(Display* display, Window window, KeySym sym) { return pr
 static int type_text(Display* display, Window window, const char* text) {
   int ok = 1;
   for (const char* c = text; *c; ++c) ok = press_keysym(display, window, (KeySym)(unsigned char)*c) && ok;
-  sleep_ms(300);
   return ok;
 }
 
-/* Scroll-wheel notches downwards with the pointer at a point. */
-static void wheel(Display* display, Window window, int x, int y, int notches) {
+/* Scroll-wheel notches downwards with the pointer at a point, once a frame
+ * has been drawn with the pointer there (up to `ms`; at once when the
+ * program does not report its frames), so that the notches go to what is
+ * under it. */
+static void wheel(Display* display, Window window, int x, int y, int notches, double ms) {
   XWarpPointer(display, None, DefaultRootWindow(display), 0, 0, 0, 0, x, y);
   XSync(display, False);
-  sleep_ms(200);
+  const double start = now_ms();
+  while (g_report_fd >= 0 && !frame_pointer_at(x, y) && now_ms() - start < ms) sleep_ms(20);
   /* A negative count scrolls upwards. */
   const unsigned int button = notches < 0 ? Button4 : Button5;
   for (int k = 0; k < abs(notches); ++k) {
@@ -456,7 +458,6 @@ static void wheel(Display* display, Window window, int x, int y, int notches) {
     button_event(display, window, ButtonRelease, x, y, button);
     sleep_ms(60);
   }
-  sleep_ms(500);
 }
 
 /* The first point of the rectangle near the colour, searched until it
@@ -780,7 +781,7 @@ int main(int argc, char** argv) {
       }
     } else if (steps[k].kind == STEP_WHEEL) {
       printf("wheel=%d,%d,%d\n", p->x, p->y, steps[k].x1);
-      if (window) wheel(display, window, p->x, p->y, steps[k].x1);
+      if (window) wheel(display, window, p->x, p->y, steps[k].x1, hover_ms);
     } else if (steps[k].kind == STEP_CLICK) {
       printf("click=%d,%d\n", p->x, p->y);
       if (window) click(display, window, p->x, p->y, timeout_ms, hover_ms);
@@ -806,7 +807,6 @@ int main(int argc, char** argv) {
         fprintf(stderr, "window_probe: no key %s\n", steps[k].path);
         ok = 0;
       }
-      sleep_ms(300);
     } else if (steps[k].kind == STEP_TEXT || steps[k].kind == STEP_NO_TEXT) {
       const int want = steps[k].kind == STEP_TEXT;
       double start = now_ms();

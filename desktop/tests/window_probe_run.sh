@@ -10,7 +10,7 @@
 # SCREEN is the Xvfb screen's size, WIDTHxHEIGHT; the window opens at its
 # top left.
 
-if ! command -v xvfb-run >/dev/null 2>&1 || ! command -v Xvfb >/dev/null 2>&1; then
+if ! command -v Xvfb >/dev/null 2>&1; then
   echo "skipped: Xvfb is not installed"
   exit 77
 fi
@@ -30,12 +30,22 @@ probe_run() {
   # frame drawn with the pointer there: a text box shows no hover colour to
   # wait for, and a wait for one would only end at its time limit.
   [ "$recorded" -eq 1 ] || args+=(--runs "${log%.txt}.runs")
-  local work
+  local work display rc=0
   work="$(mktemp -d)"
-  env -u XDG_CACHE_HOME -u XDG_CONFIG_HOME -u XDG_DATA_HOME HOME="$work" \
-  xvfb-run -a -s "-screen 0 ${screen}x24" \
-    "$probe" --cwd "$work" --timeout 120 "${args[@]}" -- "$program" "$@" >"$log" 2>&1
-  local rc=$?
+  # A server of its own: Xvfb takes the first display number free and
+  # writes it to its output once it listens, so window tests run side by
+  # side without two servers claiming one number.
+  coproc XVFB { exec Xvfb -displayfd 1 -nolisten tcp -screen 0 "${screen}x24" 2>/dev/null; }
+  local xvfb_pid=$XVFB_PID
+  if read -r display <&"${XVFB[0]}" && [ -n "$display" ]; then
+    env -u XDG_CACHE_HOME -u XDG_CONFIG_HOME -u XDG_DATA_HOME HOME="$work" DISPLAY=":$display" \
+      "$probe" --cwd "$work" --timeout 120 "${args[@]}" -- "$program" "$@" >"$log" 2>&1 || rc=$?
+  else
+    echo "Xvfb did not start" >"$log"
+    rc=1
+  fi
+  kill "$xvfb_pid" 2>/dev/null
+  wait "$xvfb_pid" 2>/dev/null
   cat "$log"
   if [ $rc -ne 0 ]; then
     echo "FAIL: $what (probe exit $rc)"

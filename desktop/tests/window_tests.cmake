@@ -10,31 +10,31 @@ if(X11_FOUND)
                    $<TARGET_FILE:ostrel-transportation> $<TARGET_FILE:window_probe>
                    ${CMAKE_CURRENT_BINARY_DIR}/window-test)
   # The window tests wait for frames and colours, each wait up to two
-  # minutes: a busy machine makes them slow, not wrong, and they run beside
-  # the other tests. One at a time (the lock "xvfb"), so that no two servers
-  # look for a free display number at once; the longest first (COST), so
-  # that they do not run on alone at the end.
-  set_tests_properties(desktop.window_themes PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 3000 RESOURCE_LOCK xvfb COST 300)
+  # minutes: a busy machine makes them slow, not wrong. Each run has an Xvfb
+  # server of its own (window_probe_run.sh), so they run beside each other
+  # and the other tests; the longest first (COST), so that they do not run
+  # on alone at the end.
+  set_tests_properties(desktop.window_themes PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 3000 COST 300)
   # The braking page shows its typeset formula in both themes.
   add_test(NAME desktop.window_formula
            COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/formula_window_test.sh
                    $<TARGET_FILE:ostrel-transportation> $<TARGET_FILE:window_probe>
                    ${CMAKE_CURRENT_BINARY_DIR}/window-test)
-  set_tests_properties(desktop.window_formula PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 1200 RESOURCE_LOCK xvfb COST 100)
+  set_tests_properties(desktop.window_formula PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 1200 COST 100)
   # A value typed with its own unit, and an empty required box, on the
   # stopping-sight-distance page in both themes.
   add_test(NAME desktop.window_inputs
            COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/input_window_test.sh
                    $<TARGET_FILE:ostrel-transportation> $<TARGET_FILE:window_probe>
                    ${CMAKE_CURRENT_BINARY_DIR}/window-test)
-  set_tests_properties(desktop.window_inputs PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 1200 RESOURCE_LOCK xvfb COST 200)
+  set_tests_properties(desktop.window_inputs PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 1200 COST 200)
   # A figure shown at less than half its raster's size keeps the underscore
   # of its summary line.
   add_test(NAME desktop.window_figure_text
            COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/figure_window_test.sh
                    $<TARGET_FILE:ostrel-transportation> $<TARGET_FILE:window_probe>
                    ${CMAKE_CURRENT_BINARY_DIR}/window-test)
-  set_tests_properties(desktop.window_figure_text PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 1200 RESOURCE_LOCK xvfb COST 100)
+  set_tests_properties(desktop.window_figure_text PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 1200 COST 100)
   # What the window shows at 1320 x 860 and 1920 x 1080 in both themes, read
   # back from the frames the program reports and from the screen's pixels.
   add_executable(drawn_text_check ${CMAKE_CURRENT_LIST_DIR}/drawn_text_check.cpp)
@@ -43,7 +43,7 @@ if(X11_FOUND)
            COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/window_layout_test.sh
                    $<TARGET_FILE:ostrel-transportation> $<TARGET_FILE:window_probe>
                    $<TARGET_FILE:drawn_text_check> ${CMAKE_CURRENT_BINARY_DIR}/window-layout)
-  set_tests_properties(desktop.window_layout PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 3000 RESOURCE_LOCK xvfb COST 400)
+  set_tests_properties(desktop.window_layout PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 3000 COST 400)
   # A question asked: the asked result leads and is in view, the card echoes
   # the question read, no box keeps the keyboard, an unplaced value's inputs
   # stay empty with the note.
@@ -51,5 +51,5 @@ if(X11_FOUND)
            COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/question_window_test.sh
                    $<TARGET_FILE:ostrel-transportation> $<TARGET_FILE:window_probe>
                    $<TARGET_FILE:drawn_text_check> ${CMAKE_CURRENT_BINARY_DIR}/window-question)
-  set_tests_properties(desktop.window_question PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 1800 RESOURCE_LOCK xvfb COST 200)
+  set_tests_properties(desktop.window_question PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 1800 COST 200)
 endif()
