@@ -94,6 +94,8 @@ TEST(AskNumberWords, NumbersSaidInWordsBeforeAUnit) {
        R"({"v":"60 mph","t_r":"1.5 s","f":0.35})"},
       {"Stopping sight distance at 50 mph, reaction 1.5 secs, friction 0.35", "stopping_sight_distance",
        R"({"v":"50 mph","t_r":"1.5 s","f":0.35})"},
+      {"Stopping sight distance at 70 km/h if the driver takes a second and a half to react, friction 0.4",
+       "stopping_sight_distance", R"({"v":"70 km/h","t_r":"1.5 s","f":0.4})"},
   };
   for (const Case& c : cases) expect_solved(c);
 }
@@ -120,6 +122,10 @@ TEST(AskNumberWords, WordsBecomeTheNumbersTheySay) {
       {"one half second", {0.5}},
       {"3 3/4 mi", {3.75}},
       {"zero percent", {0}},
+      // one of a unit and a part more, said around the unit
+      {"a second and a half", {1.5}},
+      {"an hour and a quarter", {1.25}},
+      {"a mile and a half", {1.5}},
   };
   for (const Said& c : cases) {
     const std::vector<double> got = numbers_of(c.text);

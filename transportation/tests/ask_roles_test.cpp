@@ -201,6 +201,44 @@ TEST(AskRoles, CountsAreNeverLeftToADefault) {
   for (const Case& c : cases) expect_read(c);
 }
 
+TEST(AskRoles, RolesSaidByTheWordsBetweenTwoValues) {
+  const Case cases[] = {
+      // a verb after the earlier value's name says what the next one is
+      {"Side friction needed at 90 km/h on a 300 m radius curve banked at 0.06?", "side_friction_demand",
+       R"({"v":"90 km/h","R":"300 m","e":0.06})", "SOLVED"},
+      {"A 400 ft radius curve superelevated at 8 %: what side friction is demanded at 45 mph?", "side_friction_demand",
+       R"({"v":"45 mph","R":"400 ft","e":0.08})", "SOLVED"},
+      {"Superelevation needed for 100 km/h on a 500 m radius with side friction limited to 0.12?", "superelevation_required",
+       R"({"v":"100 km/h","R":"500 m","f":0.12})", "SOLVED"},
+      {"What superelevation does a 250 m radius need at 80 km/h if the side friction is held to 0.14?",
+       "superelevation_required", R"({"v":"80 km/h","R":"250 m","f":0.14})", "SOLVED"},
+      {"Trains 80 m long accelerate at 1.0 m/s2 and brake at 1.1 m/s2; line speed 70 km/h, dwell 30 s, safety margin 40 m. "
+       "Minimum station headway?",
+       "rail_station_headway", R"({"v":"70 km/h","a":"1.0 m/s^2","b":"1.1 m/s^2","L_t":"80 m","t_d":"30 s","s_m":"40 m"})",
+       "SOLVED"},
+      // after "and" a new clause: its words are the next value's
+      {"Light rail: cars 30 m long, line speed 50 km/h and they pull away at 1.3 m/s2 and brake at 1.2 m/s2, dwell 20 s, "
+       "margin 25 m. Station headway?",
+       "rail_station_headway", R"({"v":"50 km/h","a":"1.3 m/s^2","b":"1.2 m/s^2","L_t":"30 m","t_d":"20 s","s_m":"25 m"})",
+       "SOLVED"},
+      // a name of several words stays the earlier value's
+      {"A 2.3 ft centre of gravity height on a 300 ft radius: rollover speed for a 6 ft track?", "rollover_threshold",
+       R"({"t_w":"6 ft","h":"2.3 ft","R":"300 ft"})", "SOLVED"},
+      // the free-flow time said as the road without traffic
+      {"Commute times over six days: 22, 25, 30, 24, 41 and 27 min; on an empty road the trip takes 18 min. Buffer index "
+       "and planning time index?",
+       "travel_time_reliability", R"({"times":[22,25,30,24,41,27],"t_free":18})", "SOLVED"},
+      {"Run times this month were 40, 44, 39, 52, 47 and 61 minutes, and late at night with the road clear it is a 35 "
+       "minute run. Buffer index?",
+       "travel_time_reliability", R"({"times":[40,44,39,52,47,61],"t_free":35})", "SOLVED"},
+      // speeds of a story with no unit anywhere are asked for, never guessed
+      {"Coasting in neutral from 60 to 40, how far does a 1500 kg car go with drag coefficient 0.3, frontal area 2.2 m2, "
+       "rolling resistance 0.01?",
+       "coast_down", R"({"m":"1500 kg","C_D":0.3,"A":"2.2 m^2","f_r":0.01})", "NEEDS_INPUT"},
+  };
+  for (const Case& c : cases) expect_read(c);
+}
+
 TEST(AskRoles, TextThatIsNoNumberReachesNoInput) {
   const Case cases[] = {
       {"braking distance from 1,,,,000 km/h at 4 m/s^2", "braking_distance", R"({"a":"4 m/s^2"})", "NEEDS_INPUT"},

@@ -77,7 +77,6 @@ class Reader {
     return whole;
   }
 
- private:
   // "a half", "a quarter", or a bare "half" before "of" or an article
   // ("half a minute"); a bare "third" is the ordinal ("the third hour").
   std::optional<Said> part(size_t i) const {
@@ -97,6 +96,7 @@ class Reader {
     return Said{1.0 / *d, p + 1, true};
   }
 
+ private:
   // "forty-five", "one hundred and ten", "twelve hundred", "a thousand".
   std::optional<Said> cardinal(size_t i) const {
     double total = 0, group = 0;
@@ -252,6 +252,23 @@ void read_rates(Tokens& t, const NumberWords& w) {
   }
 }
 
+// "a second and a half", "a mile and a quarter": one of a unit and a part
+// more, said around the unit's own word, is that many of the unit.
+void read_one_and_a_part(Tokens& t, const NumberWords& w) {
+  const Reader reader(t, w);
+  for (size_t i = t.size(); i-- > 0;) {
+    if (!word_in(t, i, w.articles) || !is_word(t, i + 1) || !word_in(t, i + 2, w.joins)) continue;
+    const Tokens probe{number_token(1, true), t[i + 1]};
+    const std::optional<StatedUnit> unit = read_unit_after(probe, 0);
+    if (!unit || unit->tokens != 1) continue;
+    const std::optional<Said> part = reader.part(i + 3);
+    if (!part || !part->part) continue;
+    const QuestionToken unit_word = t[i + 1];
+    replace(t, i, part->end, 1.0 + part->value);
+    t.insert(t.begin() + static_cast<std::ptrdiff_t>(i) + 1, unit_word);
+  }
+}
+
 }  // namespace
 
 NumberWords build_number_words(const model::Model& model) {
@@ -273,6 +290,7 @@ NumberWords build_number_words(const model::Model& model) {
 void read_values_in_words(Tokens& tokens, const NumberWords& words) {
   read_fractions(tokens);
   if (words.empty()) return;
+  read_one_and_a_part(tokens, words);
   // Rates first: "one hundred cars an hour" has its unit once "an" is "per".
   read_rates(tokens, words);
   const Reader reader(tokens, words);

@@ -388,13 +388,48 @@ std::optional<StatedUnit> shared_unit(const Tokens& t, size_t p) {
 // Words before a colon that words follow ("Lane closure bottleneck:
 // demand 2800 vph") head the question, not the value; right before the
 // value ("impact speed: 55 mph") they name it.
+// Words that join a new clause: what follows them is no longer the
+// earlier value's ("1.2 m/s² and brake at 1.3 m/s²").
+bool opens_clause(std::string_view w) { return w == "and" || w == "while" || w == "whereas" || w == "but"; }
+
+// Whether `word` names an input of the capability that a value written
+// in `unit` could be.
+bool names_input_for(const ReadingState& s, const std::string& word, const std::optional<StatedUnit>& unit) {
+  return std::any_of(s.procedure.inputs.begin(), s.procedure.inputs.end(), [&](const model::InputSpec& in) {
+    if (!s.input_words(in).contains(word)) return false;
+    const model::Kind* k = s.kind_of(in);
+    if (k == nullptr || k->dim == units::Dims{}) return !unit || is_dimensionless(unit->unit);
+    return unit && unit_as(*unit, k->dim).has_value();
+  });
+}
+
 std::vector<WeightedWord> words_around(const ReadingState& s, size_t p, size_t skip) {
   const Tokens& t = s.tokens;
   size_t opens = 0;
   for (size_t k = p, seen = 0; k-- > 0 && seen < 8; ++seen) {
     if (t[k].kind == TokenKind::Number || s.in_unit[k]) {
-      if (opens != 0) return nearby_words(Tokens(t.begin() + static_cast<std::ptrdiff_t>(opens), t.end()), p - opens, skip);
-      break;
+      if (opens == 0) break;
+      auto at = [&](size_t i) { return t.begin() + static_cast<std::ptrdiff_t>(i); };
+      // A new clause between the two values whose opener opens this
+      // value's own phrase: the words after the joint are this value's.
+      const bool own_phrase = std::all_of(at(opens + 1), at(p), [](const QuestionToken& w) { return is_stop_word(w.lower); });
+      if (own_phrase && std::any_of(at(k + 1), at(opens), [](const QuestionToken& w) { return opens_clause(w.lower); })) break;
+      std::vector<WeightedWord> out = nearby_words(Tokens(at(opens), t.end()), p - opens, skip);
+      // The first word after the earlier value names it ("a 60 m radius");
+      // a word after that name that names an input this value could be
+      // and the earlier one could not says what this value is ("banked at
+      // 0.03", "vehicles accelerate at 1.2 m/s²", "with side friction
+      // limited to 0.12").
+      size_t earlier = k;
+      while (earlier > 0 && t[earlier].kind != TokenKind::Number) --earlier;
+      const std::optional<StatedUnit> mine = read_unit_after(t, p), theirs = read_unit_after(t, earlier);
+      for (size_t j = k + 2; j < opens; ++j) {
+        std::string w = normalize_word(without_apostrophes(t[j].lower));
+        if (!is_stop_word(w) && names_input_for(s, w, mine) && !names_input_for(s, w, theirs)) {
+          out.push_back({std::move(w), j + 1 == opens ? 1.0f : 0.8f});
+        }
+      }
+      return out;
     }
     if (t[k].text == ":" && k + 1 < p) {
       return nearby_words(Tokens(t.begin() + static_cast<std::ptrdiff_t>(k + 1), t.end()), p - k - 1, skip);
