@@ -231,6 +231,17 @@ TEST(AskRoles, RolesSaidByTheWordsBetweenTwoValues) {
       {"Run times this month were 40, 44, 39, 52, 47 and 61 minutes, and late at night with the road clear it is a 35 "
        "minute run. Buffer index?",
        "travel_time_reliability", R"({"times":[40,44,39,52,47,61],"t_free":35})", "SOLVED"},
+      // a coefficient written per unit of its attribute, in the attribute's own unit
+      {"Logit with utilities 0.3 for car and -0.4 for bus; the time coefficient is -0.04 per minute and the trips take 30 "
+       "min by car and 45 min by bus. Direct and cross elasticities with respect to time?",
+       "logit_elasticities", R"({"V":[0.3,-0.4],"x":[30,45],"beta":-0.04})", "SOLVED"},
+      // ... and in another unit than the attribute's: asked, never scaled by a guess
+      {"Logit with utilities 0.3 for car and -0.4 for bus; the time coefficient is -0.04 per minute and the trips take 0.5 "
+       "h by car and 0.75 h by bus. Direct and cross elasticities with respect to time?",
+       "logit_elasticities", R"({"V":[0.3,-0.4],"x":[0.5,0.75]})", "NEEDS_INPUT"},
+      {"Logit with utilities 0.3 for car and -0.4 for bus; the time coefficient is -2.4 per hour and the trips take 30 "
+       "min by car and 45 min by bus. Direct and cross elasticities with respect to time?",
+       "logit_elasticities", R"({"V":[0.3,-0.4],"x":[30,45]})", "NEEDS_INPUT"},
       // speeds of a story with no unit anywhere are asked for, never guessed
       {"Coasting in neutral from 60 to 40, how far does a 1500 kg car go with drag coefficient 0.3, frontal area 2.2 m2, "
        "rolling resistance 0.01?",

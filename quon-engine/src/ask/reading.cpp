@@ -318,12 +318,9 @@ bool homeless(const ReadingState& s, size_t position) {
   if (s.tokens[position].kind != TokenKind::Number) return false;
   const std::optional<StatedUnit> unit = read_unit_after(s.tokens, position);
   if (!unit || unit->unit.dim == units::Dims{}) return false;
-  units::Dims inverse{};
-  for (int d = 0; d < units::kDimCount; ++d) {
-    const std::optional<units::Exponent> x = units::sub(units::Exponent{}, unit->unit.dim[d]);
-    if (!x) return false;
-    inverse[d] = *x;
-  }
+  const std::optional<units::Dims> inverse_dims = inverse_of(unit->unit.dim);
+  if (!inverse_dims) return false;
+  const units::Dims& inverse = *inverse_dims;
   return std::none_of(s.procedure.inputs.begin(), s.procedure.inputs.end(), [&](const model::InputSpec& in) {
     const model::Kind* k = s.kind_of(in);
     if (k != nullptr && (unit_as(*unit, k->dim).has_value() || (s.dimensional(in) && units::same_dims(inverse, k->dim)))) {
@@ -381,6 +378,16 @@ void fit_phase(ReadingState& s) {
 }
 
 }  // namespace
+
+std::optional<units::Dims> inverse_of(const units::Dims& dims) {
+  units::Dims out{};
+  for (int d = 0; d < units::kDimCount; ++d) {
+    const std::optional<units::Exponent> x = units::sub(units::Exponent{}, dims[d]);
+    if (!x) return std::nullopt;
+    out[d] = *x;
+  }
+  return out;
+}
 
 bool called_by_a_name(const ReadingState& s) {
   auto said = [&](std::string_view name) {

@@ -486,10 +486,31 @@ std::optional<double> meaning_factor(const ReadingState& s, const FreeNumbers& n
   return n.units[r]->unit.scale / own->scale;
 }
 
+// A coefficient is written per unit of what it multiplies ("-0.04 per
+// minute" of a utility's time coefficient): the number is the coefficient
+// when every value of that kind is written in that one unit ("30 min", not
+// "0.5 h"), so that the unit cancels.
+bool per_attribute(const ReadingState& s, const FreeNumbers& n, size_t r, const model::InputSpec& in) {
+  if (s.dimensional(in) || !n.units[r] || in.meaning.find("coefficient") == std::string::npos) return false;
+  const units::Unit& per = n.units[r]->unit;
+  const std::optional<units::Dims> inverse = inverse_of(per.dim);
+  if (!inverse || per.dim == units::Dims{} ||
+      std::any_of(per.dim.begin(), per.dim.end(), [](const units::Exponent& x) { return x.num() > 0; })) {
+    return false;
+  }
+  const Tokens& t = s.tokens;
+  for (size_t p = 0; p < t.size(); ++p) {
+    if (t[p].kind != TokenKind::Number) continue;
+    const std::optional<StatedUnit> u = read_unit_after(t, p);
+    if (u && u->unit.dim == *inverse && std::fabs(u->unit.scale * per.scale - 1.0) > 1e-9) return false;
+  }
+  return true;
+}
+
 // Whether number r could be the value of `in`, by its unit and, for a
 // whole-number input, by being whole.
 bool fits(const ReadingState& s, const FreeNumbers& n, size_t r, const model::InputSpec& in) {
-  bool ok = of_kind(s, n, r, in.kind) || meaning_factor(s, n, r, in).has_value();
+  bool ok = of_kind(s, n, r, in.kind) || meaning_factor(s, n, r, in).has_value() || per_attribute(s, n, r, in);
   if (ok && in.type == "integer") ok = is_whole(s.tokens[n.numbers[r]].value) && !(n.units[r] && parts_per_one(*n.units[r]));
   return ok;
 }

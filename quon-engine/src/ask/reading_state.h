@@ -70,6 +70,8 @@ struct ReadingState {
 };
 
 bool is_numeric_input(const model::InputSpec& input);
+// The dimensions of the reciprocal of a unit ("per minute" of a minute).
+std::optional<units::Dims> inverse_of(const units::Dims& dims);
 bool is_list_input(const model::InputSpec& input);
 // The unit a plain input's meaning gives its numbers ("spot speeds in
 // km/h"), if any.
