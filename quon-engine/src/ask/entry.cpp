@@ -183,6 +183,15 @@ bool calls_capability(const model::Model& model, const ReaderIndex& index, const
   });
 }
 
+// The question writes the capability's key in words ("stopping sight
+// distance" of transport_stopping_sight_distance).
+bool writes_key_name(std::string_view key, const std::vector<std::string>& said) {
+  std::string words(key.starts_with("transport_") ? key.substr(10) : key);
+  std::replace(words.begin(), words.end(), '_', ' ');
+  const std::vector<std::string> run = content_run(phrase_words(words));
+  return !run.empty() && std::search(said.begin(), said.end(), run.begin(), run.end()) != said.end();
+}
+
 // The sibling phase's note that the question lacks the word telling this
 // capability from another.
 constexpr std::string_view kSiblingNote = "which tells this capability from";
@@ -360,7 +369,11 @@ Candidates read_candidates(const model::Model& model, const ReaderIndex& index, 
     if (r.foreign) continue;
     const size_t placed = r.stated > r.unread ? r.stated - r.unread : 0;
     const bool fits_little = r.needs.size() + r.unread >= std::max<size_t>(placed, 1);
-    weak += !r.called && ranked[i].score < kLowRank && (fits_little || (!r.target && ranked[i].score < kLowRank / 2));
+    // A reading that places none of the values the question states is weak
+    // at twice the rank of one that fits some.
+    const bool places_none = placed == 0 && r.stated > 0;
+    weak += !r.called && ranked[i].score < (places_none ? 2 * kLowRank : kLowRank) &&
+            (fits_little || (!r.target && ranked[i].score < kLowRank / 2));
     r.score = kRankScale * ranked[i].score + r.own_score;
     r.chosen_by = index.ranker.why(core_tokens, ranked[i].procedure, kWhyWords);
     r.doubt.insert(r.doubt.end(), wording_notes.begin(), wording_notes.end());
@@ -482,10 +495,16 @@ ReaderAnswer decide(const model::Model& model, const ReaderIndex& index, const T
   }
   const Reading& top = readings[0];
   // A better-ranked reading that takes an input the question says there is
-  // none of ("no perception-reaction time") is no rival of a complete one.
+  // none of ("no perception-reaction time") is no rival of a complete one,
+  // unless the question writes its very name ("stopping sight distance ...
+  // neglecting reaction time"): then it is answered with its doubt, and the
+  // complete reading is the alternative.
   const bool top_denied = std::any_of(top.doubt.begin(), top.doubt.end(), [](const std::string& n) {
     return n.starts_with("the question says there is no ");
   });
+  if (top_denied && top.key != c0.key && writes_key_name(top.key, said)) {
+    return solved_answer(model, top, "reader", alternatives(model, {c0.key}));
+  }
   if (top.key == c0.key || c0.score * kCompletePreference > top.score || top_denied) {
     return solved_answer(model, c0, "reader", json::Value::array());
   }

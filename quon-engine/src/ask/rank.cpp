@@ -23,6 +23,12 @@ constexpr float kCalledWeight = 2.0f;
 constexpr float kQuantityWeight = 1.0f;
 constexpr float kQuestionWeight = 1.0f;
 constexpr float kMethodWeight = 0.5f;
+// The corpus questions of a capability that must share a feature the
+// capability's own texts lack before it counts for the capability.
+constexpr uint32_t kCorpusQuestions = 2;
+// Each corpus question weighs less than a sample question of the model:
+// there are many of them, in words the capability need not be known by.
+constexpr float kCorpusWeight = 0.5f;
 
 struct Stem {
   std::string stem;
@@ -112,12 +118,29 @@ Ranker::Ranker(const model::Model& model, const Vocabulary& field) {
   const json::Value* corpus = model.terms.is_object() ? model.terms.find("corpus") : nullptr;
   const json::Value* questions = corpus != nullptr && corpus->is_object() ? corpus->find("questions") : nullptr;
   if (questions != nullptr && questions->is_array()) {
+    // Per capability, each feature of its corpus questions with the number
+    // of questions that have it. One writer's story ("my grandson", "who
+    // wrote") is no evidence of a capability; what several engineers write
+    // of it, or its own texts say too, is.
+    std::vector<std::unordered_map<std::string, std::pair<float, uint32_t>>> said(docs.size());
     for (const json::Value& q : questions->items()) {
       const json::Value* text = q.is_object() ? q.find("text") : nullptr;
       const json::Value* key = q.is_object() ? q.find("key") : nullptr;
       if (text == nullptr || key == nullptr || !text->is_string() || !key->is_string()) continue;
       const auto at = position.find(key->text());
-      if (at != position.end()) add_text(docs[at->second], text->text(), kQuestionWeight);
+      if (at == position.end()) continue;
+      Counts one;
+      add_text(one, text->text(), kCorpusWeight);
+      for (const auto& [feature, count] : one) {
+        auto& [total, questions_with] = said[at->second][feature];
+        total += count;
+        ++questions_with;
+      }
+    }
+    for (size_t i = 0; i < docs.size(); ++i) {
+      for (const auto& [feature, seen] : said[i]) {
+        if (seen.second >= kCorpusQuestions || docs[i].contains(feature)) docs[i][feature] += seen.first;
+      }
     }
   }
   std::vector<uint32_t> df;
