@@ -468,8 +468,10 @@ def check_values(path, values):
         fail(path, "values holds said, roles and reciprocal, and may hold wholes")
     for rule in values["roles"]:
         if not isinstance(rule, dict) or not {"of", "first", "second"} <= set(rule) <= {
-                "of", "first", "second", "first_verbs", "second_verbs", "difference", "differs", "change"}:
-            fail(path, f"values roles {rule!r} holds of, first and second, and may hold their verbs, difference, differs and change")
+                "of", "first", "second", "first_verbs", "second_verbs", "difference", "differs", "names_difference",
+                "change"}:
+            fail(path, f"values roles {rule!r} holds of, first and second, and may hold their verbs, difference, "
+                       "differs, names_difference and change")
         if not (isinstance(rule["of"], list) and len(rule["of"]) == 2):
             fail(path, f"values roles {rule['of']!r} names two quantities")
         for phrases in rule["of"]:
@@ -544,8 +546,10 @@ def check_numbers(path, numbers):
     (ones, tens, scales), the parts a whole is cut into by their
     denominators, and the words that join a number's words, stand for one
     before a part or a scale, or lead from a part to its unit ("of"); the
-    ordinals that read as a unit's word ("a second car") keep it a word."""
-    tables, lists = ("ones", "tens", "scales", "parts"), ("joins", "articles", "of", "ordinals")
+    ordinals that read as a unit's word ("a second car") keep it a word; the
+    words of a decimal point and of a zero after it, and of a sign."""
+    tables = ("ones", "tens", "scales", "parts")
+    lists = ("joins", "articles", "of", "ordinals", "points", "zeros", "signs")
     if not (isinstance(numbers, dict) and set(numbers) <= set(tables) | set(lists)):
         fail(path, f"words numbers may hold {', '.join(tables + lists)}")
     for name in tables:

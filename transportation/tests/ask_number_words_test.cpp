@@ -96,6 +96,14 @@ TEST(AskNumberWords, NumbersSaidInWordsBeforeAUnit) {
        R"({"v":"50 mph","t_r":"1.5 s","f":0.35})"},
       {"Stopping sight distance at 70 km/h if the driver takes a second and a half to react, friction 0.4",
        "stopping_sight_distance", R"({"v":"70 km/h","t_r":"1.5 s","f":0.4})"},
+      // spoken, as a phone writes it down
+      {"um braking distance for a van doing sixty five miles an hour that can pull point six five g", "braking_distance",
+       R"({"v":"65 mi/h","a":"6.37432 m/s^2"})"},
+      {"side friction demand at fifty miles an hour on a radius of six twenty feet with superelevation six percent",
+       "side_friction_demand", R"({"v":"50 mi/h","R":"620 ft","e":0.06})"},
+      {"length of crest curve from plus two percent to minus three point five percent, sight distance five hundred "
+       "feet, eye height three point five feet, object two feet",
+       "crest_curve_length", R"({"g1":0.02,"g2":-0.035,"S":"500 ft","h1":"3.5 ft","h2":"2 ft"})"},
   };
   for (const Case& c : cases) expect_solved(c);
 }
@@ -126,6 +134,22 @@ TEST(AskNumberWords, WordsBecomeTheNumbersTheySay) {
       {"a second and a half", {1.5}},
       {"an hour and a quarter", {1.25}},
       {"a mile and a half", {1.5}},
+      // a decimal said digit by digit after its point
+      {"eleven point two feet per second squared", {11.2}},
+      {"point four g", {0.4}},
+      {"zero point three five metres", {0.35}},
+      {"one point oh five seconds", {1.05}},
+      // a sign said as a word, of words or of digits
+      {"minus two and a half percent", {-2.5}},
+      {"negative 3 percent", {-3}},
+      {"90 minus 40 seconds", {90, 40}},
+      // hundreds said as two numbers, and a list said without commas
+      {"four fifty feet", {450}},
+      {"twelve thirty metres", {1230}},
+      {"twenty thirty five fifty and seventy veh/mi", {20, 35, 50, 70}},
+      {"sixty, fifty five, forty mph", {60, 55, 40}},
+      // hundreds or a list, no one can tell: none is read, the last not alone
+      {"two forty three thirty feet", {}},
   };
   for (const Said& c : cases) {
     const std::vector<double> got = numbers_of(c.text);

@@ -88,6 +88,15 @@ TEST(AskRoles, ValuesDerivedFromTwoOthers) {
        "clearance 190 ft",
        "passing_sight_distance", R"({"v":"52 mph","m_diff":"12 mph","a":"1.4 mph/s","t1":"3.5 s","t2":"9.5 s","d3":"190 ft"})",
        "SOLVED"},
+      // a value its words call the difference, beside the passed vehicle's name, is the difference
+      {"PSD check. Overtaking car at 95 km/h; difference in speed with the bus being overtaken 20 km/h; a 0.62 m/s^2, "
+       "t1 4 s, t2 10 s, d3 70 m",
+       "passing_sight_distance", R"({"v":"95 km/h","m_diff":"20 km/h","a":"0.62 m/s^2","t1":"4 s","t2":"10 s","d3":"70 m"})",
+       "SOLVED"},
+      {"passing sight distance\n- passer 60 mph\n- speed differential to the passed truck 12 mph\n- accel 1.4 mph/s\n"
+       "- t1 3.6 s\n- t2 9.8 s\n- clearance 200 ft",
+       "passing_sight_distance", R"({"v":"60 mph","m_diff":"12 mph","a":"1.4 mph/s","t1":"3.6 s","t2":"9.8 s","d3":"200 ft"})",
+       "SOLVED"},
       // two speeds, the slower one named: the difference of the two
       {"PSD: passing vehicle 90 km/h, passed vehicle 75 km/h, a 0.6 m/s^2, t1 3.5 s, t2 9 s, d3 60 m", "passing_sight_distance",
        R"({"v":"90 km/h","m_diff":"15 km/h","a":"0.6 m/s^2","t1":"3.5 s","t2":"9 s","d3":"60 m"})", "SOLVED"},

@@ -4,7 +4,9 @@
 #include "ask/number_words.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -48,6 +50,8 @@ const double* found(const Map& map, std::string_view w) {
   return it == map.end() ? nullptr : &it->second;
 }
 
+std::string number_text(double v);
+
 // A number said in words: its value, the token past it, and whether it is
 // a part of a whole alone ("half", "a third", "three quarters"), which may
 // lead to its unit by "of" and an article ("half a g", "a third of a g").
@@ -63,6 +67,7 @@ class Reader {
 
   std::optional<Said> at(size_t i) const {
     std::optional<Said> whole = cardinal(i);
+    if (word_in(t_, whole ? whole->end : i, w_.points)) return decimal(whole, whole ? whole->end : i);
     if (!whole) return part(i);
     // "three quarters", "two thirds", "one half".
     if (is_word(t_, whole->end)) {
@@ -75,6 +80,27 @@ class Reader {
       if (const std::optional<Said> p = part(whole->end + 1)) return Said{whole->value + p->value, p->end, false};
     }
     return whole;
+  }
+
+  // "eleven point two", "point four", "zero point oh six": the digits after
+  // the point are said one word each. A point with no digit after it leaves
+  // the whole as it was.
+  std::optional<Said> decimal(const std::optional<Said>& whole, size_t point) const {
+    std::string digits;
+    size_t k = point + 1;
+    for (; is_word(t_, k); ++k) {
+      const double* d = found(w_.ones, t_[k].lower);
+      if (d != nullptr && *d < 10) {
+        digits += static_cast<char>('0' + static_cast<int>(*d));
+      } else if (w_.zeros.contains(t_[k].lower)) {
+        digits += '0';
+      } else {
+        break;
+      }
+    }
+    if (digits.empty() || (whole && whole->value != std::floor(whole->value))) return whole;
+    const std::string text = (whole ? number_text(whole->value) : std::string("0")) + "." + digits;
+    return Said{std::strtod(text.c_str(), nullptr), k, false};
   }
 
   // "a half", "a quarter", or a bare "half" before "of" or an article
@@ -269,6 +295,81 @@ void read_one_and_a_part(Tokens& t, const NumberWords& w) {
   }
 }
 
+// The tokens from `from` to `to` rewritten as `tokens`.
+struct Rewrite {
+  size_t from = 0;
+  size_t to = 0;
+  Tokens tokens;
+};
+
+bool is_comma(const Tokens& t, size_t i) { return i < t.size() && t[i].kind == TokenKind::Symbol && t[i].text == ","; }
+
+// Numbers said one after another before a unit. A speaker says hundreds as
+// two numbers: "four fifty feet" is 450 feet, "twelve thirty metres" 1230
+// metres. Any other run ("twenty thirty five fifty and seventy veh/mi") is a
+// list, each number with a comma after it as written lists have, so that no
+// number of it is lost and the last read alone.
+std::optional<Rewrite> read_run(const Tokens& t, const NumberWords& w, const Reader& reader, size_t from,
+                                const Said& first) {
+  if (first.part) return std::nullopt;
+  std::vector<Said> run{first};
+  std::vector<bool> parted;  // a comma or "and" before each number after the first
+  size_t k = first.end;
+  for (;;) {
+    size_t next = k;
+    const bool comma = is_comma(t, next);
+    if (comma) ++next;
+    const bool join = word_in(t, next, w.joins);
+    if (join) ++next;
+    if (!is_word(t, next)) break;
+    const std::optional<Said> s = reader.at(next);
+    if (!s || s->part) break;
+    run.push_back(*s);
+    parted.push_back(comma || join);
+    k = s->end;
+  }
+  if (run.size() < 2 || !unit_follows(t, k)) return std::nullopt;
+  const bool spaced = t[from].spaced;
+  const auto whole_in = [](double v, double lo, double hi) { return v == std::floor(v) && v >= lo && v <= hi; };
+  if (run.size() == 2 && !parted[0] && whole_in(run[0].value, 1, 19) && whole_in(run[1].value, 20, 99)) {
+    return Rewrite{from, k, {number_token(run[0].value * 100 + run[1].value, spaced)}};
+  }
+  Rewrite out{from, k, {}};
+  for (size_t n = 0; n + 1 < run.size(); ++n) {
+    // "two forty three thirty": hundreds or a list, which no one can tell;
+    // the run stays words, and its last number is not read alone either.
+    if (!parted[n] && whole_in(run[n].value, 0, 19)) {
+      out.tokens.assign(t.begin() + static_cast<std::ptrdiff_t>(from), t.begin() + static_cast<std::ptrdiff_t>(k));
+      return out;
+    }
+  }
+  for (size_t n = 0; n < run.size(); ++n) {
+    out.tokens.push_back(number_token(run[n].value, n == 0 ? spaced : true));
+    if (n + 1 == run.size()) break;
+    // The comma and the "and" between two numbers stay; a comma goes where
+    // neither was said.
+    if (!parted[n]) out.tokens.push_back(QuestionToken{",", ",", std::nan(""), false, TokenKind::Symbol});
+    for (size_t g = run[n].end; is_comma(t, g) || word_in(t, g, w.joins); ++g) out.tokens.push_back(t[g]);
+  }
+  return out;
+}
+
+// "minus 2.5 percent", "negative three percent": a sign said as a word
+// before a number, never between two numbers ("90 minus 40").
+void read_signs(Tokens& t, const NumberWords& w) {
+  for (size_t i = 0; i + 1 < t.size(); ++i) {
+    if (!word_in(t, i, w.signs) || t[i + 1].kind != TokenKind::Number) continue;
+    QuestionToken& n = t[i + 1];
+    if (!std::isfinite(n.value) || n.value < 0 || n.text.starts_with('+') || n.text.starts_with('-')) continue;
+    if (i > 0 && t[i - 1].kind == TokenKind::Number) continue;
+    n.value = -n.value;
+    n.text = "-" + n.text;
+    n.lower = "-" + n.lower;
+    n.spaced = t[i].spaced;
+    t.erase(t.begin() + static_cast<std::ptrdiff_t>(i));
+  }
+}
+
 }  // namespace
 
 NumberWords build_number_words(const model::Model& model) {
@@ -284,6 +385,9 @@ NumberWords build_number_words(const model::Model& model) {
   read_list(out.articles, n->find("articles"));
   read_list(out.of, n->find("of"));
   read_list(out.ordinals, n->find("ordinals"));
+  read_list(out.points, n->find("points"));
+  read_list(out.zeros, n->find("zeros"));
+  read_list(out.signs, n->find("signs"));
   return out;
 }
 
@@ -294,28 +398,36 @@ void read_values_in_words(Tokens& tokens, const NumberWords& words) {
   // Rates first: "one hundred cars an hour" has its unit once "an" is "per".
   read_rates(tokens, words);
   const Reader reader(tokens, words);
-  std::vector<std::pair<size_t, Said>> found_at;
+  std::vector<Rewrite> rewrites;
   for (size_t i = 0; i < tokens.size(); ++i) {
     if (tokens[i].kind != TokenKind::Word) continue;
     const std::optional<Said> s = reader.at(i);
     if (!s) continue;
+    if (std::optional<Rewrite> run = read_run(tokens, words, reader, i, *s)) {
+      rewrites.push_back(std::move(*run));
+      i = rewrites.back().to - 1;
+      continue;
+    }
     size_t end = s->end;
     // "half a g", "a third of a g", "three quarters of a mile".
     if (s->part) {
       if (word_in(tokens, end, words.of)) ++end;
       if (word_in(tokens, end, words.articles)) ++end;
     }
-    if (unit_follows(tokens, end)) {
-      found_at.emplace_back(i, Said{s->value, end, s->part});
-    } else if (end != s->end && unit_follows(tokens, s->end)) {
-      found_at.emplace_back(i, *s);
-    } else {
-      continue;
+    if (!unit_follows(tokens, end)) {
+      if (end == s->end || !unit_follows(tokens, s->end)) continue;
+      end = s->end;
     }
-    i = found_at.back().second.end - 1;
+    rewrites.push_back(Rewrite{i, end, {number_token(s->value, tokens[i].spaced)}});
+    i = end - 1;
   }
   // From the last, so that earlier positions stay where they were.
-  for (auto it = found_at.rbegin(); it != found_at.rend(); ++it) replace(tokens, it->first, it->second.end, it->second.value);
+  for (auto it = rewrites.rbegin(); it != rewrites.rend(); ++it) {
+    tokens.erase(tokens.begin() + static_cast<std::ptrdiff_t>(it->from),
+                 tokens.begin() + static_cast<std::ptrdiff_t>(it->to));
+    tokens.insert(tokens.begin() + static_cast<std::ptrdiff_t>(it->from), it->tokens.begin(), it->tokens.end());
+  }
+  read_signs(tokens, words);
 }
 
 }  // namespace ask

@@ -29,6 +29,9 @@ struct NumberWords {
   // Words that are ordinals as well as units ("second"): after an article
   // and before a noun they stay words ("a second car").
   WordSet ordinals;
+  WordSet points;  // "point", before the digits of a decimal said in words ("eleven point two")
+  WordSet zeros;   // "oh", a zero among those digits ("point oh five")
+  WordSet signs;   // "minus", "negative": the number after it is below zero
 
   bool empty() const { return ones.empty() && parts.empty(); }
 };

@@ -119,6 +119,17 @@ Role role_said(const QuestionToken& w, const RoleRule& rule) {
 // The role of the value at `p`: the first word of a role, or noun of one,
 // walking back through its clause (past values of other kinds), then on
 // after its unit.
+// The words of the value at `p`, back to its clause's start or the other
+// value of the pair, name it the difference itself.
+bool said_difference(const ReadingState& s, size_t p, const RoleRule& rule, const std::vector<size_t>& pair) {
+  const Tokens& t = s.tokens;
+  for (size_t k = p, n = 0; k-- > 0 && n < kRoleReachBack; ++n) {
+    if (ends_clause(t[k]) || (k != p && std::find(pair.begin(), pair.end(), k) != pair.end())) return false;
+    if (t[k].kind == TokenKind::Word && rule.names_difference.contains(lower_word(t[k]))) return true;
+  }
+  return false;
+}
+
 Role role_of(const ReadingState& s, size_t p, size_t unit_tokens, const RoleRule& rule,
              const std::unordered_map<std::string, Role>& nouns, const std::vector<size_t>& pair) {
   const Tokens& t = s.tokens;
@@ -354,6 +365,21 @@ void read_role_pairs(ReadingState& s) {
       continue;
     }
     if (at.size() != 2) continue;
+    // A value its words call the difference is one, whichever vehicle they
+    // also name ("speed difference to the overtaken car 15 km/h"); the other
+    // is the passing speed unless its words say it is the passed one's.
+    if (rule.difference) {
+      const bool d0 = said_difference(s, at[0], rule, at), d1 = said_difference(s, at[1], rule, at);
+      if (d0 || d1) {
+        const size_t d = d0 ? 0 : 1, o = 1 - d;
+        if (d0 == d1 || role_of(s, at[o], as[o].tokens, rule, nouns, at) == kSecond) continue;
+        take(0);
+        take(1);
+        s.bind(second->symbol, value_of(d));
+        s.bind(first->symbol, value_of(o));
+        continue;
+      }
+    }
     // "50 mph, the other 10 mph slower": the value so followed is the
     // difference itself, the other the first role's.
     if (rule.difference) {

@@ -72,6 +72,16 @@ Chars normalise(std::string_view text) {
     out[kept++] = c;
   }
   out.resize(kept);
+  // A bullet that opens a line ("- speed 80 km/h", "* t1 4 s", "• ...")
+  // parts its item from the last as a semicolon would; a dash is then never
+  // read as joining the two ("3.6 s - t2").
+  for (size_t i = 0; i < out.size(); ++i) {
+    if (i > 0 && out[i - 1] != U'\n') continue;
+    size_t j = i;
+    while (j < out.size() && (out[j] == U' ' || out[j] == U'\t')) ++j;
+    const bool bullet = j < out.size() && (out[j] == U'-' || out[j] == U'*' || out[j] == 0x2022 || out[j] == 0x25AA);
+    if (bullet && j + 1 < out.size() && (out[j + 1] == U' ' || out[j + 1] == U'\t')) out[j] = U';';
+  }
   return out;
 }
 

@@ -99,6 +99,7 @@ ValueWords build_value_words(const model::Model& model) {
       const json::Value* c = rule.find("change");
       r.change = c != nullptr && c->is_bool() && c->as_bool();
       for (const std::string& w : texts(rule.find("differs"))) r.differs.insert(w);
+      for (const std::string& w : texts(rule.find("names_difference"))) r.names_difference.insert(w);
       out.roles.push_back(std::move(r));
     }
   }

@@ -71,6 +71,9 @@ struct RoleRule {
   // Words right after a value that make it the difference itself ("10 mph
   // slower"), not the second vehicle's speed.
   WordSet differs;
+  // Words before a value that name it the difference itself ("speed
+  // difference to the overtaken car 15 km/h"), whatever vehicle they name.
+  WordSet names_difference;
   // The two inputs are one quantity before and after a change (the initial
   // and the final speed): of two values, the one the words do not name is
   // the other role's; a value alone takes no role from these words, which
