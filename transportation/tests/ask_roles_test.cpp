@@ -251,6 +251,11 @@ TEST(AskRoles, RolesSaidByTheWordsBetweenTwoValues) {
       {"Logit with utilities 0.3 for car and -0.4 for bus; the time coefficient is -2.4 per hour and the trips take 30 "
        "min by car and 45 min by bus. Direct and cross elasticities with respect to time?",
        "logit_elasticities", R"({"V":[0.3,-0.4],"x":[30,45]})", "NEEDS_INPUT"},
+      // arrivals said by what the server sees or receives
+      {"A single pay booth sees 80 veh/h and can serve 100 veh/h, random arrivals and service. Utilization and mean queue?",
+       "mm1_queue", R"({"lam":"80 1/h","mu":"100 1/h"})", "SOLVED"},
+      {"An M/M/1 counter receives 30 customers per hour and serves 45 per hour. Mean time in the system?", "mm1_queue",
+       R"({"lam":"30 1/h","mu":"45 1/h"})", "SOLVED"},
       // speeds of a story with no unit anywhere are asked for, never guessed
       {"Coasting in neutral from 60 to 40, how far does a 1500 kg car go with drag coefficient 0.3, frontal area 2.2 m2, "
        "rolling resistance 0.01?",
