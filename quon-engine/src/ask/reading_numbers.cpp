@@ -466,6 +466,14 @@ std::optional<StatedUnit> unit_of_kind(const ReadingState& s, const FreeNumbers&
   const auto k = s.model.kinds.find(kind);
   if (!n.units[r] || k == s.model.kinds.end()) return std::nullopt;
   if (n.takes_acceleration && n.units[r]->written == "g" && k->second.dim != n.per_s2) return std::nullopt;
+  // A pound is a force only for a capability that takes one: the results of
+  // one that takes a mass ("the load on the outer wheels") never make a
+  // car's "3,500 lb" a force.
+  const bool taken = std::any_of(s.procedure.inputs.begin(), s.procedure.inputs.end(), [&](const model::InputSpec& in) {
+    const model::Kind* of = s.kind_of(in);
+    return of != nullptr && of->dim == k->second.dim;
+  });
+  if (!taken && n.units[r]->written != "g" && n.units[r]->unit.dim != k->second.dim) return std::nullopt;
   return unit_as(*n.units[r], k->second.dim);
 }
 

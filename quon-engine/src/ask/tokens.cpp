@@ -12,6 +12,7 @@
 #include "num/text.h"
 #include "text/unicode.h"
 #include "text/utf8.h"
+#include "units/written.h"
 
 namespace ask {
 namespace {
@@ -397,6 +398,21 @@ std::string lower_case(const std::string& text) {
   return out;
 }
 
+// A value, its unit and a noun made one word by hyphens ("a 300-foot-radius
+// ramp", "a 66-inch-wide track"): the unit ends the word at its hyphen, so
+// that the noun stays a word of the question. A word that is a unit
+// whole ("slug-ft") stays one.
+size_t unit_of_hyphened_value_end(const Chars& s, size_t k, size_t end, const Tokens& before) {
+  if (before.size() < 2 || before.back().text != "-" || before.back().spaced ||
+      before[before.size() - 2].kind != TokenKind::Number || (k > 0 && py::is_space(s[k - 1]))) {
+    return end;
+  }
+  size_t hyphen = k;
+  while (hyphen < end && s[hyphen] != U'-') ++hyphen;
+  if (hyphen == end || units::read_written(utf8(s, k, end)).ok()) return end;
+  return units::read_written(utf8(s, k, hyphen)).ok() ? hyphen : end;
+}
+
 QuestionToken make(std::string text, TokenKind kind, bool spaced) {
   std::string lower = lower_case(text);
   return QuestionToken{std::move(lower), std::move(text), kNaN, spaced, kind};
@@ -498,7 +514,8 @@ Tokens tokenize(std::string_view input) {
     }
     if (is_ascii_letter(c) || c == U'_' || is_wide_alpha(c)) {
       const size_t notation = queue_notation_end(s, k);
-      const size_t end = notation != 0 ? notation : word_end(s, k);
+      size_t end = notation != 0 ? notation : word_end(s, k);
+      if (notation == 0) end = unit_of_hyphened_value_end(s, k, end, out);
       out.push_back(make(utf8(s, k, end), TokenKind::Word, spaced));
       k = end;
       continue;

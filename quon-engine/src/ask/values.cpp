@@ -38,7 +38,7 @@ constexpr int kQuantityDigits = 12;
 // it goes on as a phrase ("30 s in the queue", "2 in 5 drivers", "3 in
 // service", the last by the field's words). Only an "in" that ends the
 // value ("27 in, track 63 in") or stands before a plain noun ("a 74 in
-// track") is the inch.
+// track") or an aside in brackets is the inch.
 bool opens_phrase_after_in(const Tokens& tokens, size_t i) {
   static const std::unordered_set<std::string_view> kPhrase = {
       "the",  "a",    "an",  "each", "every", "this", "that", "these", "those", "its",   "their", "his",
@@ -47,8 +47,26 @@ bool opens_phrase_after_in(const Tokens& tokens, size_t i) {
   if (i + 1 >= tokens.size()) return false;
   const QuestionToken& next = tokens[i + 1];
   if (next.kind == TokenKind::Number || next.kind == TokenKind::Group) return true;
-  if (next.kind != TokenKind::Word) return next.text == "(" || next.text == "$" || next.text == "£";
+  // An aside in brackets follows a unit ("track 72 in (old sheet)"), not a
+  // preposition.
+  if (next.kind != TokenKind::Word) return next.text == "$" || next.text == "£";
   return kPhrase.contains(next.lower) || goes_on_after_in(next.lower);
+}
+
+// Whether the question writes a weight or a force in pounds after a number
+// and no metric mass, force or length after any: a question in US units,
+// where a "ton" is a short ton.
+bool writes_pounds_only(const Tokens& tokens) {
+  static const std::unordered_set<std::string_view> kMetric = {
+      "kg", "t", "tonne", "tonnes", "kn", "n", "km", "m", "mm", "cm", "metre", "metres", "meter", "meters",
+      "kilometre", "kilometres", "kilometer", "kilometers", "kph", "kmh"};
+  bool pounds = false;
+  for (size_t i = 1; i < tokens.size(); ++i) {
+    if (tokens[i].kind != TokenKind::Word || tokens[i - 1].kind != TokenKind::Number) continue;
+    if (kMetric.contains(tokens[i].lower)) return false;
+    pounds = pounds || units::is_pound_word(tokens[i].lower);
+  }
+  return pounds;
 }
 
 std::optional<StatedUnit> stated(std::string text, size_t step, double factor, std::string written) {
@@ -193,6 +211,11 @@ std::optional<StatedUnit> read_unit_after(const Tokens& tokens, size_t index) {
     if (t.kind == TokenKind::Number && step == 1 && !count) break;
     text += t.text;
     if (count) continue;
+    if (units::is_ton(text)) {
+      if (!writes_pounds_only(tokens)) break;
+      best = stated(std::string(units::kShortTon.reads_as), step, units::kShortTon.factor, text);
+      continue;
+    }
     if (const UnitWord* w = units::find_written(text)) {
       if (text == "in" && opens_phrase_after_in(tokens, i)) break;
       if (auto u = stated(std::string(w->reads_as), step, w->factor, text)) best = std::move(u);
@@ -222,6 +245,13 @@ std::optional<StatedUnit> unit_as(const StatedUnit& unit, const units::Dims& dim
   if (unit.written == units::kGravities) {
     std::optional<StatedUnit> g = stated("m/s^2", unit.tokens, units::kStandardGravity, unit.written);
     if (g && g->unit.dim == dims) return g;
+    return std::nullopt;
+  }
+  // A pound in a unit is a force where the quantity has no room for a mass
+  // ("250 lb/deg" for a cornering stiffness): the unit as written, read
+  // again for the quantity, as the compute entry reads it.
+  if (units::WrittenResult r = units::read_written(unit.written, &dims); r.ok() && r.value().unit.dim == dims) {
+    return StatedUnit{std::move(r.value().text), unit.tokens, r.value().unit, r.value().factor, unit.written};
   }
   return std::nullopt;
 }

@@ -343,8 +343,9 @@ bool sane_scale(double s) { return std::isfinite(s) && s >= DBL_MIN; }
 
 class Reader {
  public:
-  Reader(std::string_view original, const std::u32string& text, const std::vector<Token>& tokens)
-      : original_(original), text_(text), tokens_(tokens) {}
+  Reader(std::string_view original, const std::u32string& text, const std::vector<Token>& tokens,
+         const MoreSymbols* more)
+      : original_(original), text_(text), tokens_(tokens), more_(more) {}
 
   UnitResult read() {
     Unit u;
@@ -435,6 +436,12 @@ class Reader {
         }
       }
     }
+    if (more_ != nullptr) {
+      if (const std::optional<Unit> u = more_->find(text)) {
+        out = *u;
+        return true;
+      }
+    }
     return fail("unknown unit: " + text);
   }
 
@@ -461,6 +468,7 @@ class Reader {
   std::string_view original_;
   const std::u32string& text_;
   const std::vector<Token>& tokens_;
+  const MoreSymbols* more_;
   size_t pos_ = 0;
   std::string error_;
 };
@@ -529,7 +537,7 @@ std::optional<Exponent> parse_exponent(std::string_view text) {
 
 namespace {
 
-UnitResult read_unit(std::string_view text) {
+UnitResult read_unit(std::string_view text, const MoreSymbols* more) {
   // Typographic forms become the plain ones: ² ³ · ⋅ − .
   std::u32string norm;
   norm.reserve(text.size());
@@ -563,7 +571,7 @@ UnitResult read_unit(std::string_view text) {
 
   std::vector<Token> tokens;
   if (!cut(t, tokens)) return "not a unit: " + std::string(text);
-  return Reader(text, t, tokens).read();
+  return Reader(text, t, tokens, more).read();
 }
 
 // Requests name the same few units again and again (every Compute of a
@@ -574,10 +582,10 @@ UnitResult read_unit(std::string_view text) {
 class RememberedUnits {
  public:
   UnitResult find_or_read(std::string_view text) {
-    if (text.size() > kLongestText) return read_unit(text);
+    if (text.size() > kLongestText) return read_unit(text, nullptr);
     Slot& slot = slots_[std::hash<std::string_view>()(text) % kSlots];
     if (slot.filled && slot.text == text) return slot.unit;
-    UnitResult read = read_unit(text);
+    UnitResult read = read_unit(text, nullptr);
     if (read.ok()) {
       slot.text.assign(text);
       slot.unit = read.value();
@@ -656,5 +664,7 @@ UnitResult parse_unit(std::string_view text) {
   static thread_local RememberedUnits remembered;
   return remembered.find_or_read(text);
 }
+
+UnitResult parse_unit(std::string_view text, const MoreSymbols& more) { return read_unit(text, &more); }
 
 }  // namespace units

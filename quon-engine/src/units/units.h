@@ -81,6 +81,19 @@ using UnitResult = result::Result<Unit, std::string>;
 // on the same thread is answered from memory.
 UnitResult parse_unit(std::string_view text);
 
+// Symbols beyond the reader's own ("lb", "inch"), asked for each symbol of a
+// text that the reader does not know itself.
+class MoreSymbols {
+ public:
+  virtual std::optional<Unit> find(std::string_view symbol) const = 0;
+
+ protected:
+  ~MoreSymbols() = default;
+};
+
+// parse_unit, with the symbols of `more` besides; never answered from memory.
+UnitResult parse_unit(std::string_view text, const MoreSymbols& more);
+
 // An integer, a fraction of two integers or a decimal, as an exact Exponent;
 // nothing when the text is none of these or does not fit 64-bit integers.
 std::optional<Exponent> parse_exponent(std::string_view text);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <unordered_map>
 #include <utility>
 
@@ -17,6 +18,8 @@ constexpr double kPound = 0.45359237;  // kg
 constexpr double kKnot = 1.852;        // km/h: one nautical mile an hour
 constexpr double kInch = 1.0 / 12.0;   // ft
 constexpr double kPoundForce = 4.4482216152605;  // N: a pound of mass under standard gravity
+constexpr double kLongTon = 2240 * kPound / 1000;   // t
+constexpr double kSlug = kPoundForce / 0.3048;    // kg: the mass a pound-force moves at 1 ft/s^2
 
 // Vehicles counted in a rate, a density or a total are a count: "veh/h" is
 // "1/h", a rate per lane is the lane's rate, and "veh·h" (vehicle-hours) is
@@ -70,6 +73,15 @@ constexpr WrittenUnit kWrittenUnits[] = {
     {"miles/hour", "mi/h", 1.0}, {"feet/second", "ft/s", 1.0}, {"ft/sec/sec", "ft/s^2", 1.0},
     {"lbf", "N", kPoundForce}, {"kip", "kN", kPoundForce}, {"kips", "kN", kPoundForce},
     {"lbs", "kg", kPound},     {"vehicles/h", "1/h", 1.0}, {"vehicles per hour", "1/h", 1.0},
+    {"pound", "kg", kPound},   {"pounds", "kg", kPound},   {"slug", "kg", kSlug},
+    {"slugs", "kg", kSlug},    {"horsepower", "hp", 1.0},  {"sq ft", "ft^2", 1.0},
+    {"square feet", "ft^2", 1.0}, {"square foot", "ft^2", 1.0}, {"sq in", "ft^2", kInch * kInch},
+    {"square inches", "ft^2", kInch * kInch}, {"sq m", "m^2", 1.0}, {"square metres", "m^2", 1.0},
+    {"square meters", "m^2", 1.0},
+    {"cycles per second", "Hz", 1.0}, {"cycle per second", "Hz", 1.0}, {"cycles/s", "Hz", 1.0},
+    {"cycles/sec", "Hz", 1.0}, {"short ton", "t", kShortTon.factor}, {"short tons", "t", kShortTon.factor},
+    {"long ton", "t", kLongTon}, {"long tons", "t", kLongTon}, {"metric ton", "t", 1.0},
+    {"metric tons", "t", 1.0},
     {"veh per hour", "1/h", 1.0}, {"cars per hour", "1/h", 1.0}, {"vehicles per minute", "1/min", 1.0},
     {kGravities, "m/s^2", kStandardGravity},
 };
@@ -230,9 +242,178 @@ WrittenRead from_row(const WrittenUnit& row) {
   return out;
 }
 
+// The words a pound is written with. A pound is a mass, but where the
+// quantity's kind has no room for a mass (a force, a spring rate, a
+// cornering stiffness, a torque) the pound-force an engineer means by it.
+bool is_pound(std::string_view word) {
+  const std::string lower = ascii_lower(word);
+  return lower == "lb" || lower == "lbs" || lower == "pound" || lower == "pounds";
+}
+
+bool one_of(std::string_view word, std::initializer_list<std::string_view> words) {
+  const std::string lower = ascii_lower(word);
+  return std::find(words.begin(), words.end(), lower) != words.end();
+}
+
+const WrittenUnit& pound_force_row() {
+  static const WrittenUnit& row = *find_written("lbf");
+  return row;
+}
+
+// A row of one word ("lb", "inch", "hours", "kip") read as one symbol
+// inside a compound unit.
+const WrittenUnit* word_row(std::string_view word, bool pound_force) {
+  if (pound_force && is_pound(word)) return &pound_force_row();
+  const WrittenUnit* row = find_written(word);
+  if (row == nullptr || !std::all_of(row->written.begin(), row->written.end(), is_ascii_letter)) return nullptr;
+  return row;
+}
+
+class WordSymbols final : public MoreSymbols {
+ public:
+  explicit WordSymbols(bool pound_force) : pound_force_(pound_force) {}
+  std::optional<Unit> find(std::string_view symbol) const override {
+    const WrittenUnit* row = word_row(symbol, pound_force_);
+    if (row == nullptr) return std::nullopt;
+    return from_row(*row).unit;
+  }
+
+ private:
+  bool pound_force_;
+};
+
+// A unit written with the words of the table inside it ("lbf/deg",
+// "slug-ft²", "lb per mph squared", "sq ft"), in the unit reader's grammar twice:
+// with the words as they are written, and with each spelled as the reader
+// reads it ("N/deg", "kg*ft^2").
+struct Compound {
+  std::string written;
+  std::string read;
+  bool pound = false;
+};
+
+// Nothing when a word of the text is no unit or the text needs none of
+// this (the unit reader reads it as it is).
+std::optional<Compound> as_compound(std::string_view text, bool pound_force) {
+  Compound out;
+  bool changed = false;
+  bool operand = false;  // the last thing written ends a factor: a product may follow
+  bool gap = false;         // white space or a hyphen since then
+  bool after_word = false;  // the last thing written is a symbol: a digit is its power
+  std::string power;        // of "sq", "cubic": for the next symbol
+  auto append = [&](std::string_view both) {
+    out.written += both;
+    out.read += both;
+  };
+  for (size_t i = 0; i < text.size();) {
+    const size_t symbol = run_length(text, i, true);
+    if (symbol == 0) {
+      const size_t at = i;
+      const bool word_before = after_word;
+      after_word = false;
+      const std::optional<char32_t> c = text::decode_utf8(text, i);
+      if (c && py::is_space(*c)) {
+        gap = true;
+      } else if (c && *c == U'-' && operand && i < text.size() && run_length(text, i, true) > 0) {
+        gap = true;
+      } else if (c && (*c == 0x00B7 || *c == 0x22C5 || *c == 0x00D7)) {
+        append("*");
+        operand = gap = false;
+        changed = true;
+      } else {
+        const std::string_view piece = text.substr(at, i - at);
+        // A power written right after its symbol: "ft2", "s2".
+        if (word_before && !gap && piece[0] >= '0' && piece[0] <= '9') {
+          append("^");
+          changed = true;
+        }
+        append(piece);
+        operand = piece == ")" || piece == "\u00b2" || piece == "\u00b3" || (piece[0] >= '0' && piece[0] <= '9');
+        gap = false;
+      }
+      continue;
+    }
+    const std::string_view word = text.substr(i, symbol);
+    i += symbol;
+    const std::string lower = ascii_lower(word);
+    after_word = false;
+    if (lower == "per") {
+      append(operand ? "/" : "1/");
+      operand = gap = false;
+      changed = true;
+      continue;
+    }
+    if (lower == "squared" || lower == "cubed") {
+      if (!operand) return std::nullopt;
+      append(lower == "squared" ? "^2" : "^3");
+      gap = false;
+      changed = true;
+      continue;
+    }
+    if (lower == "sq" || lower == "square" || lower == "cu" || lower == "cubic") {
+      power = lower == "sq" || lower == "square" ? "^2" : "^3";
+      continue;
+    }
+    if (operand) {
+      if (!gap) return std::nullopt;
+      append("*");
+      changed = true;
+    }
+    if (parse_unit(word).ok()) {
+      append(word);
+    } else if (const WrittenUnit* row = word_row(word, pound_force)) {
+      out.written += word;
+      const bool whole = row->reads_as.find_first_of("/*^") == std::string_view::npos;
+      out.read += whole ? std::string(row->reads_as) : "(" + std::string(row->reads_as) + ")";
+      out.pound = out.pound || is_pound(word);
+      changed = true;
+    } else {
+      return std::nullopt;
+    }
+    after_word = power.empty();
+    if (!power.empty()) {
+      append(power);
+      power.clear();
+      changed = true;
+    }
+    operand = true;
+    gap = false;
+  }
+  if (!changed || !power.empty()) return std::nullopt;
+  return out;
+}
+
+// A compound read with its pounds as masses, or with `pound_force` as
+// forces.
+std::optional<WrittenRead> compound_read(std::string_view text, bool pound_force) {
+  const std::optional<Compound> c = as_compound(text, pound_force);
+  if (!c) return std::nullopt;
+  const UnitResult written = parse_unit(c->written, WordSymbols(pound_force));
+  const UnitResult read = parse_unit(c->read);
+  if (!written.ok() || !read.ok() || written.value().offset != 0.0) return std::nullopt;
+  return WrittenRead{written.value(), c->read, written.value().scale / read.value().scale, false};
+}
+
+// The compound reading for a quantity of `dims`: its pounds are forces
+// only where the reading with masses is of other dimensions and the one
+// with forces is of `dims`.
+std::optional<WrittenRead> read_compound(std::string_view text, const Dims* dims) {
+  std::optional<WrittenRead> as_mass = compound_read(text, false);
+  if (!as_mass || dims == nullptr || same_dims(as_mass->unit.dim, *dims)) return as_mass;
+  std::optional<WrittenRead> as_force = compound_read(text, true);
+  if (as_force && same_dims(as_force->unit.dim, *dims)) return as_force;
+  return as_mass;
+}
+
 }  // namespace
 
 std::span<const WrittenUnit> written_units() { return kWrittenUnits; }
+
+bool is_ton(std::string_view word) { return one_of(word, {"ton", "tons"}); }
+
+bool is_pound_word(std::string_view word) {
+  return is_pound(word) || one_of(word, {"lbf", "kip", "kips", "slug", "slugs"});
+}
 
 const Dims& acceleration_dims() {
   static const Dims dims = parse_unit("m/s^2").value().dim;
@@ -276,18 +457,28 @@ WrittenResult read_written(std::string_view text, const Dims* dims) {
   // Most units are given as the reader writes them, in a unit of the
   // quantity; no row reads such a text otherwise (a test holds the table
   // to that).
+  const WrittenUnit* row = find_written(t);
   if (dims != nullptr) {
     if (const UnitResult r = parse_unit(t); r.ok() && same_dims(r.value().dim, *dims)) {
       return WrittenRead{r.value(), std::string(t), 1.0, false};
     }
+    if (row != nullptr) {
+      if (WrittenRead read = from_row(*row); same_dims(read.unit.dim, *dims)) return read;
+    }
+    // The words of the table inside a unit, and a pound where only a
+    // pound-force fits the quantity ("lb/in" for a spring rate).
+    if (std::optional<WrittenRead> compound = read_compound(t, dims); compound && same_dims(compound->unit.dim, *dims)) {
+      return std::move(*compound);
+    }
   }
-  if (const WrittenUnit* row = find_written(t)) return from_row(*row);
+  if (row != nullptr) return from_row(*row);
   UnitResult as_written = parse_unit(t);
   if (as_written.ok()) return WrittenRead{as_written.value(), std::string(t), 1.0, false};
   const std::string spaced = spaces_as_products(t);
   if (spaced != t) {
     if (UnitResult r = parse_unit(spaced); r.ok()) return WrittenRead{r.value(), spaced, 1.0, false};
   }
+  if (std::optional<WrittenRead> compound = read_compound(t, nullptr)) return std::move(*compound);
   if (std::optional<WrittenResult> folded = read_in_other_case(spaced, dims)) return std::move(*folded);
   return WrittenError{as_written.take_error(), {}};
 }

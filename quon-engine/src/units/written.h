@@ -4,7 +4,10 @@
 // "kph", "knots", "sec", "ft/s2", "per hour"), a vehicle counted in a rate,
 // a density or a total ("veh/h" is 1/h, "veh·h" is h), letter case where it
 // cannot change a meaning ("MPH", "KM/H", "Km/h"; never "MM", which is mm
-// or Mm), and "g" as standard gravities where an acceleration is meant.
+// or Mm), "g" as standard gravities where an acceleration is meant, the
+// words of its table inside units ("lbf/deg", "slug-ft²", "pounds per
+// inch", "lb per mph squared", "sq ft"), and a pound as the pound-force
+// where the quantity has no room for a mass.
 #pragma once
 
 #include <optional>
@@ -31,6 +34,17 @@ inline constexpr double kStandardGravity = 9.80665;  // m/s^2
 // The row of standard gravities: a mass unit to the reader, an acceleration
 // only where the quantity is one.
 inline constexpr std::string_view kGravities = "g";
+
+// "ton": a short ton (2000 lb) to a US engineer, a long ton (2240 lb) on an
+// old British sheet and a tonne to most others. No unit text reads it; the
+// question reader takes it for a short ton only where the question writes
+// its other weights and forces in pounds and nothing metric.
+inline constexpr WrittenUnit kShortTon{"ton", "t", 0.90718474};
+bool is_ton(std::string_view word);
+
+// Words of the US customary units of weight and force ("lb", "pounds",
+// "lbf", "kip", "slug"), in any letter case.
+bool is_pound_word(std::string_view word);
 
 // Every row of the table.
 std::span<const WrittenUnit> written_units();
@@ -72,8 +86,11 @@ using WrittenResult = result::Result<WrittenRead, WrittenError>;
 // written with a space ("N m", "rad s^2/m") as one, then another letter
 // case when the text reads in no case as written and in exactly one way
 // otherwise (of those of `dims` when given); "g" or "G" for an
-// acceleration is standard gravities. A unit of other dimensions than
-// `dims` is still given; the caller words that refusal.
+// acceleration is standard gravities. The words of the table are read
+// inside a unit too, joined by a hyphen, a space or "per", with "squared",
+// "sq" and "cubic" for powers; a pound is a pound-force where the reading
+// with a mass is not of `dims` and the one with a force is. A unit of other
+// dimensions than `dims` is still given; the caller words that refusal.
 WrittenResult read_written(std::string_view text, const Dims* dims = nullptr);
 
 // The dimensions of an acceleration, where "g" is standard gravities.

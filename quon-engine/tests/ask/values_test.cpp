@@ -74,6 +74,19 @@ TEST(StatedValues, UnitAfterNumber) {
       {"5 in service", "-"},
       {"40 s in the queue", "s/1"},
       {"12 inches", "ft/1"},
+      {"track 72 in (brochure figure)", "ft/1"},
+      // A unit joined by hyphens to its number and to the noun after it.
+      {"a 300-foot-radius ramp", "ft/2"},
+      {"a 66-inch-wide track", "ft/2"},
+      {"a 12-slug-ft2 wheel", "kg*ft^2/2"},  // a unit whole stays one word
+      // US customary units inside units, spelled out and spoken.
+      {"250 lb/deg", "kg/deg/3"},
+      {"5 lb per inch", "kg/ft/3"},
+      {"1,800 slug-ft\u00b2 of yaw inertia", "kg*ft\u00b2/1"},
+      {"300 horsepower", "hp/1"},
+      {"26 sq ft", "ft^2/2"},
+      {"2 cycles per second", "Hz/3"},
+      {"2.5 mph/sec", "mph/s/3"},
       // speeds and rates as the trade writes them
       {"66 fps", "ft/s/1"},
       {"about 35 cars/hr", "1/h/3"},
@@ -119,7 +132,10 @@ TEST(StatedValues, EveryWrittenUnit) {
 // compute entry reads it, or "unread"; `as` names the dimensions of the
 // input it would go to (a mass, an acceleration, or none).
 TEST(StatedValues, NumbersAndUnitsRead) {
-  const units::Dims accel = units::parse_unit("m/s^2").value().dim, mass = units::parse_unit("kg").value().dim;
+  const units::Dims accel = units::parse_unit("m/s^2").value().dim, mass = units::parse_unit("kg").value().dim,
+                    force = units::parse_unit("N").value().dim, spring = units::parse_unit("N/m").value().dim,
+                    cornering = units::parse_unit("N/rad").value().dim, inertia = units::parse_unit("kg*m^2").value().dim,
+                    davis_c = units::parse_unit("N*s^2/m^2").value().dim;
   struct Case {
     const char* text;
     const units::Dims* as;
@@ -170,6 +186,20 @@ TEST(StatedValues, NumbersAndUnitsRead) {
       {"100 km/hr", nullptr, "100 km/h"},
       {"60 mi/h", nullptr, "60 mi/h"},
       {"3,500 lb", &mass, "1587.573295 kg"},
+      // A pound where only a force-based unit fits: the pound-force.
+      {"a 450 lb rolling resistance", &force, "2001.69972687 N"},
+      {"3,500 pounds", &force, "15568.7756534 N"},
+      {"a 150 lb/in spring", &spring, "8006.79890747 N/ft"},
+      {"150 pounds per inch", &spring, "8006.79890747 N/ft"},
+      {"cornering stiffness 280 lb per degree", &cornering, "1245.50205227 N/deg"},
+      {"260 lbf/deg", &cornering, "1156.53761997 N/deg"},
+      {"1,800 slug-ft\u00b2", &inertia, "26269.025287 kg*ft\u00b2"},
+      {"C = 20 lb per mph squared", &davis_c, "88.9644323052 N/mph^2"},
+      {"3,500 lb", &spring, "3500"},
+      // A ton is a short ton only in a question in pounds and nothing metric.
+      {"a 4,000-ton train with 60,000 lbf of brake force", &mass, "3628.73896 t"},
+      {"a 4,000 ton train with 60,000 lb of brake force at 50 km/h", &mass, "4000"},
+      {"a 4,000 ton train", &mass, "4000"},
       {"2500 kg m^2", nullptr, "2500 kg*m^2"},
       {"a 1500 kg m", nullptr, "1500 kg"},
       {"a 1500 kg car", nullptr, "1500 kg"},

@@ -960,6 +960,14 @@ TEST(ReadInput, UnitsAsUsersWriteThem) {
   kind("length", "m");
   kind("vehicle_flow", "1/s");
   kind("grade", "1");
+  kind("force", "N");
+  kind("spring_constant", "N/m");
+  kind("cornering_stiffness", "N/rad");
+  kind("moment_of_inertia", "kg*m^2");
+  kind("power", "W");
+  kind("davis_c", "N*s^2/m^2");
+  constexpr double lb = 0.45359237, lbf = 4.4482216152605, in = 0.0254, ft = 0.3048, mph = 0.44704;
+  constexpr double deg = 3.14159265358979323846 / 180.0;
   struct Case {
     const char* kind;
     const char* value;
@@ -979,6 +987,25 @@ TEST(ReadInput, UnitsAsUsersWriteThem) {
       {"length", "3 MM", 0, "cannot read v='3 MM': 'MM' is mm or Mm by its letter case; write the one meant"},
       {"mass", "3 G", 0, "cannot read v='3 G': 'G' is not a unit here; for a mass write kg"},
       {"length", "3 s", 0, "v is a length: its unit must be like m, not 's'"},
+      // US customary units inside units, and a pound as a force where only
+      // a force fits, as the question reader reads them.
+      {"force", "450 lb", 450 * lbf, nullptr},
+      {"force", "2 kips", 2000 * lbf, nullptr},
+      {"mass", "3,500 lb", 3500 * lb, nullptr},
+      {"cornering_stiffness", "250 lbf/deg", 250 * lbf / deg, nullptr},
+      {"cornering_stiffness", "250 lb/deg", 250 * lbf / deg, nullptr},
+      {"spring_constant", "150 lb/in", 150 * lbf / in, nullptr},
+      {"spring_constant", "150 pounds per inch", 150 * lbf / in, nullptr},
+      {"moment_of_inertia", "1,800 slug-ft\u00b2", 1800 * lbf * ft, nullptr},
+      {"moment_of_inertia", "1,800 lbf*ft*s^2", 1800 * lbf * ft, nullptr},
+      {"power", "300 horsepower", 300 * 745.6998715822702, nullptr},
+      {"davis_c", "25 lb/mph^2", 25 * lbf / (mph * mph), nullptr},
+      {"mass", "3 lbf", 0, "v is a mass: its unit must be like kg, not 'lbf'"},
+      {"spring_constant", "150 lb/s", 0, "v is a spring constant: its unit must be like N/m, not 'lb/s'"},
+      // A ton is a short ton, a long ton or a tonne by custom: the user says which.
+      {"mass", "6,000 ton", 0, "cannot read v='6,000 ton': 'ton' is not a unit here; for a mass write kg"},
+      {"spring_constant", "150 lb per banana", 0,
+       "cannot read v='150 lb per banana': 'lb per banana' is not a unit here; for a spring constant write N/m"},
   };
   for (const Case& c : cases) {
     InputSpec spec = spec_of("number");
@@ -990,7 +1017,7 @@ TEST(ReadInput, UnitsAsUsersWriteThem) {
       EXPECT_NEAR(std::get<double>(r.value()), c.si, 1e-12 * c.si) << c.value;
     } else {
       ASSERT_FALSE(r.ok()) << c.value;
-      EXPECT_EQ(r.error(), CoerceError::msg(c.message)) << c.value;
+      EXPECT_EQ(r.error(), CoerceError::msg(c.message)) << c.value << ": " << r.error().message;
     }
   }
 }

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "units/units.h"
@@ -150,3 +151,84 @@ TEST(WrittenUnits, WhatDoesNotReadKeepsTheReadersMessage) {
 }
 
 }  // namespace
+
+// US customary units inside a unit, spelled out or spoken, for a quantity of
+// the given dimensions (or any): the reader's spelling and the scale to SI;
+// "-" where the text reads as no unit. A pound is a mass wherever a mass
+// fits, and a pound-force where only a force-based unit does.
+TEST(WrittenUnits, UsCustomaryUnitsInsideUnitsAndPoundsByTheQuantity) {
+  constexpr double lbf = 4.4482216152605, lb = 0.45359237, ft = 0.3048, in = 0.0254, mph = 0.44704;
+  constexpr double deg = 3.14159265358979323846 / 180.0, slug = lbf / ft;
+  const Dims force = dims_of("N"), mass = dims_of("kg"), spring = dims_of("N/m"), cornering = dims_of("N/rad"),
+             inertia = dims_of("kg*m^2"), torque = dims_of("N*m"), davis_b = dims_of("N*s/m"),
+             davis_c = dims_of("N*s^2/m^2"), power = dims_of("W"), accel = dims_of("m/s^2"), area = dims_of("m^2"),
+             frequency = dims_of("Hz"), damping = dims_of("kg/s");
+  struct Case {
+    const char* text;
+    const Dims* dims;
+    const char* read;  // the reader's spelling, or "-"
+    double scale;
+  } cases[] = {
+      // Written units in products and quotients.
+      {"lbf/deg", &cornering, "N/deg", lbf / deg},
+      {"lbf/in", &spring, "N/ft", lbf / in},
+      {"kip/ft", &spring, "kN/ft", 1000 * lbf / ft},
+      {"slug*ft^2", &inertia, "kg*ft^2", slug * ft * ft},
+      {"slug-ft\u00b2", &inertia, "kg*ft\u00b2", slug * ft * ft},
+      {"slug\u00b7ft^2", nullptr, "kg*ft^2", slug * ft * ft},
+      {"lbf*ft*s^2", &inertia, "N*ft*s^2", lbf * ft},
+      {"mph/sec", &accel, "mph/s", mph},
+      {"lbf/mph^2", &davis_c, "N/mph^2", lbf / (mph * mph)},
+      // A pound where only a force fits: the pound-force.
+      {"lb", &force, "N", lbf},
+      {"lbs", &force, "N", lbf},
+      {"pounds", &force, "N", lbf},
+      {"lb/deg", &cornering, "N/deg", lbf / deg},
+      {"lb/in", &spring, "N/ft", lbf / in},
+      {"lb-ft", &torque, "N*ft", lbf * ft},
+      {"ft-lb", &torque, "ft*N", lbf * ft},
+      {"foot-pounds", &torque, "ft*N", lbf * ft},
+      {"lb\u00b7s\u00b2/ft", &mass, "N*s\u00b2/ft", slug},
+      {"lb*s/in", &damping, "N*s/ft", lbf / in},
+      {"lb/mph", &davis_b, "N/mph", lbf / mph},
+      // Where a mass fits, a mass; and without a quantity, a mass.
+      {"lb", &mass, "kg", lb},
+      {"pounds", &mass, "kg", lb},
+      {"lb-ft\u00b2", &inertia, "kg*ft\u00b2", lb * ft * ft},
+      {"lb/in", nullptr, "kg/ft", lb / in},
+      {"lb/in", &mass, "kg/ft", lb / in},  // of other dimensions: the caller refuses it
+      // Spelled out and spoken.
+      {"pounds per inch", &spring, "N/ft", lbf / in},
+      {"lb per degree", &cornering, "N/deg", lbf / deg},
+      {"lb per mph squared", &davis_c, "N/mph^2", lbf / (mph * mph)},
+      {"horsepower", &power, "hp", 745.6998715822702},
+      {"sq ft", &area, "ft^2", ft * ft},
+      {"square feet", &area, "ft^2", ft * ft},
+      {"cubic feet", nullptr, "ft^3", ft * ft * ft},
+      {"cycles per second", &frequency, "Hz", 1.0},
+      {"short tons", &mass, "t", 2000 * lb},
+      {"long ton", &mass, "t", 2240 * lb},
+      // No unit: a word that is none, an operator word alone, and a ton,
+      // which customs read three ways.
+      {"lb per banana", &spring, "-", 0},
+      {"per", nullptr, "-", 0},
+      {"squared lb", nullptr, "-", 0},
+      {"sq", nullptr, "-", 0},
+      {"ton", &mass, "-", 0},
+      {"lb lb-", nullptr, "-", 0},
+  };
+  for (const Case& c : cases) {
+    const units::WrittenResult r = units::read_written(c.text, c.dims);
+    if (std::string_view(c.read) == "-") {
+      EXPECT_FALSE(r.ok()) << c.text << " reads as " << r.value().text;
+      continue;
+    }
+    ASSERT_TRUE(r.ok()) << c.text << ": " << r.error().message;
+    EXPECT_EQ(r.value().text, c.read) << c.text;
+    EXPECT_NEAR(r.value().unit.scale, c.scale, 1e-12 * c.scale) << c.text;
+    // The reader's spelling, times the factor, is the unit as written.
+    const units::Unit spelled = units::parse_unit(r.value().text).value();
+    EXPECT_EQ(spelled.dim, r.value().unit.dim) << c.text;
+    EXPECT_NEAR(spelled.scale * r.value().factor, c.scale, 1e-12 * c.scale) << c.text;
+  }
+}
