@@ -592,10 +592,11 @@ def check_vocabulary(path, vocabulary):
         if isinstance(words, list):
             texts(words, f"names of {key}")
             continue
-        if not isinstance(words, dict) or not {"names"} <= set(words) <= {"names", "inputs", "outputs"}:
-            fail(path, f"vocabulary of {key} is a list of names or an object of names, and may hold inputs and outputs")
+        if not isinstance(words, dict) or not {"names"} <= set(words) <= {"names", "inputs", "outputs", "asked"}:
+            fail(path, f"vocabulary of {key} is a list of names or an object of names, and may hold inputs, outputs "
+                 "and the phrases results are asked by")
         texts(words["names"], f"names of {key}")
-        for side in ("inputs", "outputs"):
+        for side in ("inputs", "outputs", "asked"):
             by_symbol = words.get(side, {})
             if not isinstance(by_symbol, dict):
                 fail(path, f"vocabulary {side} of {key} must map symbols to words")

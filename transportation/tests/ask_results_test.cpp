@@ -82,6 +82,164 @@ TEST(AskResults, QueueReplayHeadsTheAskedResult) {
   for (const Asked& c : cases) expect_headline(c);
 }
 
+// Each capability with several results, topic by topic: the words an
+// engineer asks for one result by make it the headline, whatever word of
+// another result the question also holds ("how long is the queue" is a
+// count, "no more than 3" a count at most).
+struct Headline {
+  const char* key;       // without the "transport_" prefix
+  const char* question;
+  const char* target;
+};
+
+void expect_target(const Headline& c) {
+  const json::Value a = ask::ask(c.question);
+  EXPECT_EQ(member(a, "capability"), std::string("transport_") + c.key) << c.question;
+  EXPECT_EQ(member(a, "target"), c.target) << c.question << "\n  " << member(a, "message");
+  if (member(a, "outcome") == "SOLVED") EXPECT_EQ(headline_of(a), c.target) << c.question;
+}
+
+TEST(AskResults, EveryAskedResultHeadsItsAnswer) {
+  const Headline cases[] = {
+      // Braking and stopping.
+      {"braking_distance", "A car at 80 km/h brakes at 6 m/s^2. How long does it take to stop?", "t"},
+      {"braking_distance", "A car at 25 m/s brakes at 7 m/s^2. What length of road does it use to stop?", "d"},
+      {"impact_speed",
+       "A car at 100 km/h, obstacle 70 m away, reaction time 1.2 s, friction 0.55, level. How fast is it going when "
+       "it strikes the obstacle?",
+       "v_impact"},
+      // Highway geometry.
+      {"simplified_curve_formula",
+       "A curve of radius 250 m has e = 0.08 and f = 0.12. What speed does the simplified formula give?", "v"},
+      {"passing_sight_distance",
+       "Passing at 80 km/h, speed difference 15 km/h, acceleration 2.3 km/h/s, t1 = 4 s, t2 = 10 s, clearance 75 m. "
+       "How far does the passing car travel in the opposing lane?",
+       "d2"},
+      {"passing_sight_distance",
+       "Passing at 80 km/h, speed difference 15 km/h, acceleration 2.3 km/h/s, t1 = 4 s, t2 = 10 s, clearance 75 m. "
+       "How far does the oncoming vehicle travel?",
+       "d4"},
+      {"crest_curve_sight_distance",
+       "A crest curve 300 m long joins grades of +2.5% and -3%. What sight distance does it give?", "S"},
+      // Mode choice.
+      {"logsum_user_benefit",
+       "Utilities go from [-1.0, -1.5] to [-1.0, -1.1] with a cost coefficient of -0.2. What is the new logsum?",
+       "logsum1"},
+      {"logit_mode_shares", "With utilities car -0.5, bus -1.1 and train -0.9, what is the logsum?", "logsum"},
+      // Queueing.
+      {"mm1_queue", "A single toll booth serves 500 veh/h and 400 veh/h arrive. How long is the queue on average?",
+       "Lq"},
+      {"mm1_queue",
+       "A single toll booth serves 500 veh/h and 400 veh/h arrive. What percentage of the time does the booth sit "
+       "idle?",
+       "P0"},
+      {"mm1_queue",
+       "A single toll booth serves 500 veh/h and 400 veh/h arrive. What is the probability that there are no cars "
+       "at the booth?",
+       "P0"},
+      {"mm1_queue", "One toll booth serves 600 veh/h and 450 veh/h arrive. What fraction of the time is the booth busy?",
+       "rho"},
+      {"mm1_queue",
+       "A single toll booth serves 500 veh/h and 400 veh/h arrive. How long does a car wait in line on average?",
+       "Wq"},
+      {"mm1_queue",
+       "A single toll booth serves 500 veh/h and 400 veh/h arrive. What is the average time a car spends at the "
+       "booth, service included?",
+       "W"},
+      {"mm1_queue",
+       "One toll booth serves 600 veh/h and 450 veh/h arrive. How many cars are at the booth, counting the one "
+       "being served?",
+       "L"},
+      {"mmc_queue", "Three toll booths each serve 400 veh/h and 1000 veh/h arrive. How long is the queue on average?",
+       "Lq"},
+      {"md1_queue",
+       "A machine serves each car in exactly 5 min and 9 cars/h arrive. How long does a car wait in the queue?", "Wq"},
+      {"erlang_b_blocking",
+       "A car park has 20 spaces, cars arrive at 30 per hour and stay 40 min on average with no waiting room. How "
+       "many cars per hour are turned away?",
+       "lost_per_h"},
+      {"fifo_queue_simulation",
+       "Buses reach a single stop bay at times [0, 2, 3, 4, 20] min and each needs 5 min. How many buses are "
+       "waiting at most?",
+       "max_queue"},
+      // Railway operations.
+      {"train_running_time",
+       "Stations are 2 km apart, the line speed is 100 km/h, acceleration 1.1 m/s^2 and braking 1.3 m/s^2. What is "
+       "the highest speed the train reaches between them?",
+       "v_peak"},
+      // Route planning.
+      {"fastest_route",
+       "Roads [A-B 10, B-C 12, A-C 30] with speeds [60, 80, 100] km/h. How long does the quickest trip from A to C "
+       "take?",
+       "time"},
+      {"fastest_route",
+       "Roads [A-B 10, B-C 12, A-C 30] with speeds [60, 80, 100] km/h. How many km long is the fastest route from A "
+       "to C?",
+       "distance"},
+      // Traffic flow.
+      {"greenshields_speed_at_flow",
+       "Greenshields stream, free speed 100 km/h, jam density 150 veh/km, flow 2800 veh/h. How fast do cars move in "
+       "the congested state?",
+       "v_2"},
+      {"greenshields_capacity",
+       "Greenshields, free speed 100 km/h, jam density 120 veh/km: what speed gives the maximum flow?", "v_m"},
+      {"poisson_arrivals", "600 veh/h arrive. What is the probability of no more than 3 arrivals in 30 s?", "P_le"},
+      {"poisson_arrivals", "600 veh/h arrive. What is the probability of 3 or more arrivals in 30 s?", "P_ge"},
+      {"poisson_arrivals",
+       "Flow 360 veh/h. What is the probability that more than 2 cars arrive in a 20 s interval?", "P_ge"},
+      {"bottleneck_queue",
+       "An incident cuts capacity from 4000 veh/h to 2000 veh/h for 30 min while 3200 veh/h arrive. How long does "
+       "the queue get at its worst?",
+       "Q_max"},
+      {"bottleneck_queue",
+       "A crash cuts capacity from 3600 veh/h to 1800 veh/h for 20 min while 2800 veh/h arrive. When does the queue "
+       "dissipate?",
+       "T"},
+      {"interval_queue",
+       "Arrivals per 15 min are [500, 600, 700, 400] and capacity is 550 per interval. What is the largest queue?",
+       "Q_max"},
+      {"shockwave_speed",
+       "Upstream flow 1500 veh/h at 25 veh/km meets downstream flow 1000 veh/h at 100 veh/km. In which direction "
+       "does the shockwave move?",
+       "direction"},
+      {"greenshields_shockwave",
+       "Greenshields with free speed 90 km/h and jam density 160 veh/km; upstream density 30 veh/km, downstream 120 "
+       "veh/km. How fast does the shock move?",
+       "u"},
+      // Traffic signals.
+      {"signal_queue_uniform_delay",
+       "Arrivals 600 veh/h, saturation flow 1800 veh/h, red 40 s, green 30 s. How long does a driver wait on "
+       "average?",
+       "d_uniform"},
+      {"signal_queue_shockwave",
+       "At a signal, arrivals 1200 veh/h at 20 veh/km, jam density 150 veh/km, discharge 1800 veh/h at 60 veh/km, "
+       "red 45 s. When is the queue at its longest?",
+       "t_max"},
+      {"signal_queue_shockwave",
+       "At a signal, arrivals 1200 veh/h at 20 veh/km, jam density 150 veh/km, discharge 1800 veh/h at 60 veh/km, "
+       "red 45 s. How fast does the back of the queue move upstream?",
+       "w_queue"},
+      {"signal_queue_shockwave",
+       "Arrivals 1000 veh/h at 18 veh/km, jam density 140 veh/km, discharge 1700 veh/h at 55 veh/km, red 40 s. How "
+       "long is the queue at its longest, in metres?",
+       "L_max"},
+      // Vehicle dynamics and performance.
+      {"lateral_load_transfer",
+       "A 1500 kg car corners at 0.6 g with its centre of gravity 0.55 m high and a track of 1.5 m. How much load "
+       "moves to the outer wheels?",
+       "dW"},
+      {"overtaking_manoeuvre",
+       "A car behind a truck at 70 km/h accelerates at 1.2 m/s^2 and must gain 40 m. How fast is it going when the "
+       "overtaking is complete?",
+       "v_f"},
+      {"vehicle_resistance",
+       "A 1400 kg car at 100 km/h with Cd 0.3 and frontal area 2.2 m^2. How much power is needed to overcome the "
+       "resistance?",
+       "P"},
+  };
+  for (const Headline& c : cases) expect_target(c);
+}
+
 // A result that a capability with the same inputs gives and this one does
 // not, asked for, leaves this capability unsolved: a blocking probability
 // is no answer to how long or how many wait.

@@ -28,6 +28,11 @@ constexpr std::array<std::string_view, 50> kCheckOpeners = {
     "we",     "i",     "you",  "they",    "it",     "here",  "this",    "that",  "these",   "those",
     "imagine", "assess", "tell", "say",   "on",     "at",    "after",   "when",  "two",     "three"};
 
+// Words that open a request's own clause after what it asks for ("what
+// radius does it give").
+constexpr std::array<std::string_view, 9> kAuxiliaries = {"does", "do", "did", "will", "would",
+                                                          "can", "could", "should", "may"};
+
 template <size_t N>
 bool in(const std::array<std::string_view, N>& list, std::string_view w) {
   return std::find(list.begin(), list.end(), w) != list.end();
@@ -316,7 +321,10 @@ std::pair<size_t, size_t> ask_clause(const Tokens& tokens, const Vocabulary* fie
   size_t ask = 0;
   bool found = false;
   for (size_t i = tokens.size(); i-- > 0;) {
-    if (tokens[i].kind == TokenKind::Word && is_ask_word(tokens[i].lower)) {
+    // "What sight distance does it give?": an asking word that ends its
+    // clause is the verb of the request, not its start.
+    const bool ends = i + 1 == tokens.size() || is_clause_end(tokens[i + 1]);
+    if (tokens[i].kind == TokenKind::Word && is_ask_word(tokens[i].lower) && !ends) {
       ask = i;
       found = true;
       break;
@@ -330,6 +338,22 @@ std::pair<size_t, size_t> ask_clause(const Tokens& tokens, const Vocabulary* fie
     if (is_clause_end(tokens[i])) {
       end = i;
       break;
+    }
+  }
+  // "What shares does the model predict?": the request ends where its own
+  // verb's subject begins, a few words before that verb ("how fast do cars
+  // move in the congested state" ends in a noun).
+  if (end > ask + 1 && tokens[end - 1].kind == TokenKind::Word && is_ask_word(tokens[end - 1].lower)) {
+    for (size_t i = end - 1; i-- > ask + 1 && i + 5 >= end;) {
+      if (tokens[i].kind != TokenKind::Word) break;
+      if (in(kAuxiliaries, tokens[i].lower)) {
+        end = i;
+        break;
+      }
+      if (is_stop_word(tokens[i].lower) && tokens[i].lower != "the" && tokens[i].lower != "a" &&
+          tokens[i].lower != "an" && tokens[i].lower != "it" && tokens[i].lower != "this" && tokens[i].lower != "they") {
+        break;
+      }
     }
   }
   return {ask, end};
@@ -562,12 +586,123 @@ std::optional<size_t> told_by_field(const Tokens& tokens, const Vocabulary* fiel
   return std::nullopt;
 }
 
+// Two results are one result given in two units when the words of one
+// meaning, its units left out, begin the other's: "power (kW)" and "power to
+// overcome the resistance (W)", "duration of the queue (min)" and
+// "duration of the queue from the start of the reduction (s)".
+bool one_result(std::string_view a, std::string_view b) {
+  auto words = [](std::string_view meaning) {
+    if (const size_t unit = meaning.find(" ("); unit != std::string_view::npos) meaning = meaning.substr(0, unit);
+    return phrase_words(meaning);
+  };
+  const std::vector<std::string> x = words(a), y = words(b);
+  if (x.empty() || y.empty()) return false;
+  const size_t n = std::min(x.size(), y.size());
+  return std::equal(x.begin(), x.begin() + static_cast<std::ptrdiff_t>(n), y.begin());
+}
+
+// A meaning without the unit written after it ("braking distance (m)").
+std::string_view without_unit(std::string_view meaning) {
+  if (meaning.ends_with(")") && meaning.rfind(" (") != std::string_view::npos) {
+    meaning = meaning.substr(0, meaning.rfind(" ("));
+  }
+  return meaning;
+}
+
+// The result whose own phrase the asking clause writes first, its words in
+// a row: "how long is the queue" asks for the queue before any word of it
+// names a time, "the braking part of the stopping sight distance" for the
+// braking distance. Of phrases that start together the longest counts; a
+// result given in several units is the first of them. None when two
+// results' phrases stand at the same place.
+std::optional<size_t> first_phrased(const model::Procedure& p, const CapabilityWords* vocabulary,
+                                    const Tokens& tokens, const Vocabulary* field) {
+  if (vocabulary == nullptr || p.outputs.size() < 2) return std::nullopt;
+  const auto [a, e] = ask_clause(tokens, field);
+  // The clause's content words and its words as written, each with the
+  // token it comes from, so that phrases of both kinds are placed alike.
+  std::vector<std::string> run, written;
+  std::vector<size_t> run_at, written_at;
+  for (size_t i = a; i < e && i < tokens.size(); ++i) {
+    if (tokens[i].kind != TokenKind::Word) continue;
+    for (std::string& w : text_words(without_apostrophes(tokens[i].lower))) {
+      run.push_back(std::move(w));
+      run_at.push_back(i);
+    }
+    for (const std::string_view piece : hyphen_pieces(tokens[i].lower)) {
+      written.push_back(without_apostrophes(piece));
+      written_at.push_back(i);
+    }
+  }
+  // A phrase with a value after it ("for a design speed of 70 km/h") states
+  // that value; it asks for nothing.
+  auto stated = [&](size_t last) {
+    // "at least 3", "no more than 2" bound a count the result is of.
+    static constexpr std::array<std::string_view, 8> kBounds = {"than", "least", "most", "exactly",
+                                                                "to",   "under", "over", "precisely"};
+    if (in(kBounds, tokens[last].lower)) return false;
+    for (size_t i = last + 1; i < tokens.size() && i < last + 4; ++i) {
+      const QuestionToken& t = tokens[i];
+      if (t.kind == TokenKind::Number || t.kind == TokenKind::Group) return true;
+      const bool between = t.kind == TokenKind::Symbol ? (t.text == "=" || t.text == ":")
+                                                       : (t.lower == "of" || t.lower == "is" || t.lower == "was");
+      if (!between) return false;
+    }
+    return false;
+  };
+  size_t start = tokens.size(), span = 0;
+  std::optional<size_t> found;
+  bool tied = false;
+  auto consider = [&](size_t o, const std::vector<std::string>& ph, const std::vector<std::string>& words,
+                      const std::vector<size_t>& at) {
+    if (ph.size() < 2) return;
+    auto it = std::search(words.begin(), words.end(), ph.begin(), ph.end());
+    while (it != words.end() && stated(at[static_cast<size_t>(it - words.begin()) + ph.size() - 1])) {
+      it = std::search(it + 1, words.end(), ph.begin(), ph.end());
+    }
+    if (it == words.end()) return;
+    const size_t k = static_cast<size_t>(it - words.begin());
+    const size_t s = at[k], n = at[k + ph.size() - 1] - s + 1;
+    if (s > start || (s == start && n < span)) return;
+    if (s == start && n == span && found) {
+      if (*found == o) return;
+      // One result in two units is that result, the first of them.
+      tied = tied || !one_result(p.outputs[*found].meaning, p.outputs[o].meaning);
+      if (p.outputs[o].symbol == p.primary) found = o;
+      return;
+    }
+    start = s;
+    span = n;
+    found = o;
+    tied = false;
+  };
+  for (size_t o = 0; o < p.outputs.size() && o < vocabulary->outputs.size(); ++o) {
+    const QuantityWords& q = vocabulary->outputs[o];
+    consider(o, text_words(without_unit(p.outputs[o].meaning)), run, run_at);
+    // Read now, as the question's words are, with the forms in use.
+    for (const std::string& ph : q.asked) {
+      // A phrase that opens or ends in a short word ("no more than", "when
+      // is the queue at its longest") is read only as written.
+      const std::vector<std::string> written_words = phrase_words(ph);
+      if (!written_words.empty() && !is_stop_word(written_words.front()) && !is_stop_word(written_words.back())) {
+        consider(o, text_words(ph), run, run_at);
+      }
+      consider(o, written_words, written, written_at);
+    }
+  }
+  if (tied) return std::nullopt;
+  return found;
+}
+
 }  // namespace
 
 TargetReading read_target_reading(const model::Procedure& p, const Tokens& tokens, const Vocabulary* field) {
   const CapabilityWords* vocabulary = field != nullptr ? field->of(p.key) : nullptr;
   const AskedWords words = read_asked_words(tokens, field);
   const std::optional<std::string> key = asked_key(words.asked);
+  if (const std::optional<size_t> o = first_phrased(p, vocabulary, tokens, field)) {
+    return {p.outputs[*o].symbol, false, true};
+  }
   if (!key) return {clause_target(p, tokens, field)};
   const std::string& k = *key;
   const OutputNames names = output_names(p, vocabulary, k);
@@ -578,10 +713,6 @@ TargetReading read_target_reading(const model::Procedure& p, const Tokens& token
   // A tie that holds the primary result is the primary result; a tie of
   // one result given in several units ("speed (m/s)", "speed (km/h)") is
   // that result, the first of them: one result asked for.
-  auto without_unit = [](std::string_view meaning) {
-    if (meaning.ends_with(")")) meaning = meaning.substr(0, meaning.rfind(" ("));
-    return meaning;
-  };
   std::optional<std::string> found;
   std::optional<std::string_view> one;
   size_t tied = 0;
@@ -591,7 +722,7 @@ TargetReading read_target_reading(const model::Procedure& p, const Tokens& token
     ++tied;
     if (!found || p.outputs[o].symbol == p.primary) found = p.outputs[o].symbol;
     if (!one) one = without_unit(p.outputs[o].meaning);
-    alike = alike && *one == without_unit(p.outputs[o].meaning);
+    alike = alike && (*one == without_unit(p.outputs[o].meaning) || one_result(*one, p.outputs[o].meaning));
   }
   if (tied > 1 && vocabulary != nullptr) {
     if (const std::optional<size_t> only = told_by_field(tokens, field, vocabulary, scores, best, names.words, k)) {

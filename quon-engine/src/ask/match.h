@@ -94,6 +94,9 @@ std::optional<std::string> read_target(const model::Procedure& procedure, const 
 struct TargetReading {
   std::optional<std::string> symbol;
   bool by_name = false;
+  // Read from a phrase the question writes for that result: no word of the
+  // result's meaning need be said besides.
+  bool phrased = false;
 };
 TargetReading read_target_reading(const model::Procedure& procedure, const Tokens& tokens,
                                   const Vocabulary* field = nullptr);

@@ -54,7 +54,7 @@ void read_target_phase(ReadingState& s) {
   // A question that names the capability asks for its primary result in
   // the capability's own words; and the words of the capability's name
   // qualify every result it gives ("minimum" of a minimum curve length).
-  if (target.by_name) return;
+  if (target.by_name || target.phrased) return;
   const model::OutputSpec* o = p.find_output(*s.reading.target);
   if (o == nullptr) return;
   auto head_of = [](std::string_view meaning) {

@@ -195,6 +195,7 @@ Vocabulary build_vocabulary(const model::Model& model) {
     const json::Value* own = names != nullptr && names->is_object() ? names->find(p.key) : nullptr;
     const json::Value* own_inputs = own != nullptr && own->is_object() ? own->find("inputs") : nullptr;
     const json::Value* own_outputs = own != nullptr && own->is_object() ? own->find("outputs") : nullptr;
+    const json::Value* own_asked = own != nullptr && own->is_object() ? own->find("asked") : nullptr;
     for (const model::InputSpec& in : p.inputs) {
       QuantityWords q = quantity_words(entries, in.meaning, in.symbol, in.kind);
       add_words(q.words, texts(member(own_inputs, in.symbol)));
@@ -206,6 +207,9 @@ Vocabulary build_vocabulary(const model::Model& model) {
       QuantityWords q = quantity_words(entries, o.meaning, o.symbol, o.kind);
       add_words(q.words, texts(member(own_outputs, o.symbol)));
       add_phrases(q.phrases, texts(member(own_outputs, o.symbol)));
+      for (const json::Value* part : {member(own_outputs, o.symbol), member(own_asked, o.symbol)}) {
+        for (std::string& ph : texts(part)) q.asked.push_back(std::move(ph));
+      }
       c.outputs.push_back(std::move(q));
     }
     c.name_texts = texts(own != nullptr && own->is_object() ? own->find("names") : own);
@@ -264,13 +268,14 @@ std::vector<std::string> vocabulary_problems(const model::Model& model) {
       continue;
     }
     for (const json::Member& part : m.second.members()) {
-      const bool inputs = part.first == "inputs", outputs = part.first == "outputs";
+      const bool inputs = part.first == "inputs", outputs = part.first == "outputs" || part.first == "asked";
       if (part.first == "names") {
         texts_only(&part.second, "the names of " + m.first);
         continue;
       }
       if ((!inputs && !outputs) || !part.second.is_object()) {
-        out.push_back("'" + part.first + "' of " + m.first + " should be \"names\", or \"inputs\" or \"outputs\" by symbol");
+        out.push_back("'" + part.first + "' of " + m.first +
+                      " should be \"names\", or \"inputs\", \"outputs\" or \"asked\" by symbol");
         continue;
       }
       for (const json::Member& q : part.second.members()) {

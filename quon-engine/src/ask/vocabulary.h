@@ -38,6 +38,11 @@ struct QuantityWords {
   // form ("average wait"): written in a row, they name the quantity more
   // closely than any of their words alone.
   std::vector<std::vector<std::string>> phrases;
+  // Of a result, as written, the phrases that the capability's own words
+  // give it (not the field's words for its kind of quantity) and those an
+  // engineer asks for it by ("how long is the queue"), which name it only
+  // whole: their words alone name nothing.
+  std::vector<std::string> asked;
 };
 
 struct CapabilityWords {

@@ -88,7 +88,7 @@ TEST(Vocabulary, ProblemsNameWhatToChange) {
       "the names of q_many holds an item that is not a word: write it as text",
       "q_many has no input 'mu': use one of its symbols",
       "the words of Wq of q_many should be a list of words",
-      "'results' of q_many should be \"names\", or \"inputs\" or \"outputs\" by symbol",
+      "'results' of q_many should be \"names\", or \"inputs\", \"outputs\" or \"asked\" by symbol",
       "the words of q_one should be a list of names or an object of names, inputs and outputs"};
   EXPECT_EQ(problems, want);
   // The reader passes over what names nothing and keeps the rest.
