@@ -35,6 +35,9 @@ constexpr float kRankScale = 40.0f;
 // Below this cosine a capability's rank is no evidence alone that the
 // question is of this field.
 constexpr float kLowRank = 0.3f;
+// At or above this cosine the first-ranked capability that the question
+// calls by a name is read even when its values fit it poorly.
+constexpr float kCalledRank = 0.2f;
 constexpr float kCompletePreference = 1.5f;
 constexpr size_t kDebugReadings = 8;
 constexpr size_t kMaxAlternatives = 4;
@@ -365,8 +368,14 @@ Candidates read_candidates(const model::Model& model, const ReaderIndex& index, 
     Reading r = read_candidate(index, model, p, tokens);
     // A capability that does not give the result the question names, or
     // that the question is mostly not about, does not read it: such a
-    // question is outside the model, not a reading.
-    if (r.foreign) continue;
+    // question is outside the model, not a reading. But stated values that
+    // fit a capability poorly are no evidence against it when it ranks
+    // first, clearly, and the question calls it by one of its names: it is
+    // read, and the poor fit is a doubt of it.
+    if (!r.foreign.empty()) {
+      if (i > 0 || !r.called || ranked[i].score < kCalledRank || !r.poor_fit) continue;
+      r.doubt.push_back(r.foreign);
+    }
     const size_t placed = r.stated > r.unread ? r.stated - r.unread : 0;
     const bool fits_little = r.needs.size() + r.unread >= std::max<size_t>(placed, 1);
     // A reading that places none of the values the question states is weak
@@ -390,7 +399,7 @@ Candidates read_candidates(const model::Model& model, const ReaderIndex& index, 
       const model::Procedure* p = model.find_procedure(k);
       if (p == nullptr) continue;
       Reading r = read_candidate(index, model, *p, tokens);
-      if (r.foreign) continue;
+      if (!r.foreign.empty()) continue;
       r.score = threshold + r.own_score;
       r.doubt.insert(r.doubt.end(), wording_notes.begin(), wording_notes.end());
       readings.push_back(std::move(r));
@@ -505,7 +514,8 @@ ReaderAnswer decide(const model::Model& model, const ReaderIndex& index, const T
   if (top_denied && top.key != c0.key && writes_key_name(top.key, said)) {
     return solved_answer(model, top, "reader", alternatives(model, {c0.key}));
   }
-  if (top.key == c0.key || c0.score * kCompletePreference > top.score || top_denied) {
+  // Nor is a reading kept only for its rank, whose values fit it poorly.
+  if (top.key == c0.key || c0.score * kCompletePreference > top.score || top_denied || !top.foreign.empty()) {
     return solved_answer(model, c0, "reader", json::Value::array());
   }
   ReaderAnswer out = solved_answer(model, top, "reader", alternatives(model, {c0.key}));

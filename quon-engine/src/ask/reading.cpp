@@ -297,16 +297,19 @@ void asked_phases(ReadingState& s) {
     insert_all(results, text_words(o.meaning));
     if (const QuantityWords* q = s.words_of(o)) results.insert(q->words.begin(), q->words.end());
   }
-  bool named = false, ours = false;
+  std::string named;
+  bool ours = false;
   for (const std::string& h : asked.head) {
     for (const std::string& w : hyphen_pieces_normal(h)) {
       // A word the model does not know names nothing ("pulls up").
       if (!content(w) || s.neutral(w) || char_count(w) < 3 || !s.index.word_weights.contains(w)) continue;
-      named = true;
+      if (named.empty()) named = w;
       ours = ours || results.contains(w);
     }
   }
-  s.reading.foreign = named && !ours && !s.reading.target;
+  if (!named.empty() && !ours && !s.reading.target) {
+    s.reading.foreign = "the question asks for '" + named + "', which is no result of this capability";
+  }
 }
 
 // A stated value whose unit is of no dimension that an input of the
@@ -368,13 +371,11 @@ void fit_phase(ReadingState& s) {
   const size_t placed = s.reading.stated > s.reading.unread ? s.reading.stated - s.reading.unread : 0;
   const bool little_placed = without_home > 0 && without_home >= placed && !s.by_shape;
   if (little_placed && !called_by_a_name(s)) {
-    s.reading.foreign = true;
-    return;
+    s.reading.foreign = "as many stated values are of kinds this capability does not take as found an input";
+  } else if (2 * strays > s.reading.stated) {
+    s.reading.foreign = "most stated values find no input of this capability";
   }
-  if (2 * strays > s.reading.stated) {
-    s.reading.foreign = true;
-    return;
-  }
+  s.reading.poor_fit = !s.reading.foreign.empty();
 }
 
 }  // namespace
@@ -544,7 +545,7 @@ Reading read_candidate(const ReaderIndex& index, const model::Model& model, cons
   collect_inputs(s);
   sibling_phase(s);
   asked_phases(s);
-  if (!s.reading.foreign) fit_phase(s);
+  if (s.reading.foreign.empty()) fit_phase(s);
   s.reading.called = s.by_shape || called_by_a_name(s);
   return std::move(s.reading);
 }

@@ -48,10 +48,12 @@ struct Reading {
   // alone ("from rest", "a 3 % downgrade"), each with how it was read:
   // (input symbol, note).
   std::vector<std::pair<std::string, std::string>> said;
-  // The reading is no reading of the question: the result the question
-  // names is none this capability gives, or the question is mostly not
-  // about it (read_candidate says when).
-  bool foreign = false;
+  // Why the reading is no reading of the question, empty when it is one:
+  // the result the question names is none this capability gives, or the
+  // question is mostly not about it (read_candidate says when).
+  std::string foreign;
+  // It is foreign for its stated values, which mostly find no input here.
+  bool poor_fit = false;
   // The question denies something the capability takes ("no reaction
   // time"): such a reading goes after the others.
   bool denied = false;

@@ -1,0 +1,62 @@
+// Questions told as a story around their facts: case, unit and bay numbers
+// that are no input of anything, beside a capability the question calls by
+// its name. The capability it ranks first is read, with the values that fit
+// it, and the story's numbers make it a question to check, never a refusal.
+// Other fields told the same way stay unread.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "json/json.h"
+#include "lib/entries.h"
+#include "model-test-support/read_values.h"
+
+namespace {
+
+std::string member(const json::Value& v, const char* name) {
+  const json::Value* m = v.find(name);
+  return m == nullptr ? "<absent>" : (m->is_string() ? m->text() : json::write(*m));
+}
+
+TEST(AskStory, NamedCapabilityIsReadAmongNumbersOfTheSetting) {
+  struct Case {
+    const char* question;
+    const char* key;
+    const char* inputs;
+  };
+  const Case cases[] = {
+      {"File 3318, unit 42, bay 7, 3 witnesses, 2 cars: skid marks of 25 m on dry asphalt, friction 0.7. Estimate "
+       "the skid speed.",
+       "transport_skid_speed", R"({"d":"25 m","f":0.7})"},
+      {"Memo 12 for crew 4, van 9, gate 3 and dock 6: the Greenshields capacity for free-flow speed 90 km/h and jam "
+       "density 120 veh/km?",
+       "transport_greenshields_capacity", R"({"vf":"90 km/h","kj":"120 1/km"})"},
+  };
+  for (const Case& c : cases) {
+    const json::Value a = ask::ask(c.question);
+    EXPECT_EQ(member(a, "capability"), c.key) << c.question;
+    // Numbers the reader could not place keep the answer open.
+    EXPECT_NE(member(a, "outcome"), "SOLVED") << c.question;
+    json::ParseError err;
+    const std::optional<json::Value> want = json::parse(c.inputs, &err);
+    ASSERT_TRUE(want.has_value());
+    const json::Value* inputs = a.find("inputs");
+    std::string why;
+    EXPECT_TRUE(inputs != nullptr && read_values::same_inputs(*inputs, *want, &why)) << c.question << "\n  " << why;
+  }
+}
+
+TEST(AskStory, OtherFieldsToldAsAStoryStayUnread) {
+  const char* const questions[] = {
+      "Memo 12 for crew 4, van 9: voltage drop on the 240 V feeder carrying 40 A over 100 m of cable?",
+      "Job 77, site 3: the deck beam spans 12 m under 15 kN/m with E = 200 GPa. Midspan deflection?",
+      "Ticket 5120: the loan of 2 million at 4 % over 25 years for the depot, yearly repayment?",
+  };
+  for (const char* q : questions) {
+    const json::Value a = ask::ask(q);
+    EXPECT_EQ(member(a, "outcome"), "OUT_OF_SCOPE") << q;
+    EXPECT_EQ(member(a, "capability"), "null") << q;
+  }
+}
+
+}  // namespace
