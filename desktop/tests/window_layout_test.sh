@@ -19,8 +19,10 @@
 #   from what is behind it by 4.5:1, measured on the screen's pixels;
 # - no title or caption names a unit twice;
 # - the network figure's node names stand out from their discs (4.5:1).
-# Every step waits for what it looks for. Screenshots go to OUT_DIR.
-#   window_layout_test.sh PROGRAM PROBE CHECKER OUT_DIR
+# Every step waits for what it looks for. Screenshots go to OUT_DIR. With a
+# THEME and a WIDTH, only that theme at that size: the four run as tests of
+# their own, side by side.
+#   window_layout_test.sh PROGRAM PROBE CHECKER OUT_DIR [THEME WIDTH]
 # Exit 77 (skipped) without Xvfb.
 set -uo pipefail
 
@@ -28,6 +30,8 @@ program="$(realpath "$1")"
 probe="$(realpath "$2")"
 checker="$(realpath "$3")"
 out="$4"
+only_theme="${5:-}"
+only_width="${6:-}"
 here="$(dirname "$(realpath "$0")")"
 mkdir -p "$out"
 rm -f "$out"/*.runs
@@ -47,8 +51,10 @@ themes=("dark 17161d" "light eeecf3")
 sizes=("1320 860" "1920 1080")
 for t in "${themes[@]}"; do
   read -r theme panel <<<"$t"
+  [ -z "$only_theme" ] || [ "$theme" = "$only_theme" ] || continue
   for s in "${sizes[@]}"; do
     read -r w h <<<"$s"
+    [ -z "$only_width" ] || [ "$w" = "$only_width" ] || continue
     cx=$((w * 6 / 10))
     cy=$((h * 6 / 10))
     tag="$theme-$w"

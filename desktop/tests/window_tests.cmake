@@ -39,11 +39,18 @@ if(X11_FOUND)
   # back from the frames the program reports and from the screen's pixels.
   add_executable(drawn_text_check ${CMAKE_CURRENT_LIST_DIR}/drawn_text_check.cpp)
   target_link_libraries(drawn_text_check PRIVATE desktop)
-  add_test(NAME desktop.window_layout
-           COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/window_layout_test.sh
-                   $<TARGET_FILE:ostrel-transportation> $<TARGET_FILE:window_probe>
-                   $<TARGET_FILE:drawn_text_check> ${CMAKE_CURRENT_BINARY_DIR}/window-layout)
-  set_tests_properties(desktop.window_layout PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 3000 COST 400)
+  # One test for each theme and size, so that they run side by side rather
+  # than one after another at the end of the run.
+  foreach(theme dark light)
+    foreach(width 1320 1920)
+      add_test(NAME desktop.window_layout.${theme}-${width}
+               COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/window_layout_test.sh
+                       $<TARGET_FILE:ostrel-transportation> $<TARGET_FILE:window_probe>
+                       $<TARGET_FILE:drawn_text_check> ${CMAKE_CURRENT_BINARY_DIR}/window-layout/${theme}-${width}
+                       ${theme} ${width})
+      set_tests_properties(desktop.window_layout.${theme}-${width} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 1200 COST 400)
+    endforeach()
+  endforeach()
   # A question asked: the asked result leads and is in view, the card echoes
   # the question read, no box keeps the keyboard, an unplaced value's inputs
   # stay empty with the note.
