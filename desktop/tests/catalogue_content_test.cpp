@@ -213,7 +213,9 @@ TEST(CatalogueContent, EveryShownDescriptionAndLabelSpeaksToTheForm) {
       EXPECT_TRUE(speaks_to_the_form(shown)) << shown;
       // A flow or a density is typed per hour or per kilometre, not in the
       // unit box's per second or per metre.
-      if (field.si_unit == "1/s" || field.si_unit == "1/m") EXPECT_NE(shown.find("(type e.g. "), std::string::npos) << shown;
+      if (field.si_unit == "1/s" || field.si_unit == "1/m") {
+        EXPECT_NE(shown.find("(type e.g. "), std::string::npos) << shown;
+      }
     }
     const data::CapData* cap = data::find_cap(c, p.key);
     ASSERT_NE(cap, nullptr);

@@ -60,7 +60,9 @@ TEST(AskCues, ASiblingOfTheNamedModelIsNeverSolved) {
   const char* keys[] = {"transport_mm1_queue", "transport_md1_queue"};
   for (size_t i = 0; i < std::size(questions); ++i) {
     const json::Value a = ask::ask(questions[i]);
-    if (member(a, "outcome") == "SOLVED") EXPECT_EQ(member(a, "capability"), keys[i]) << questions[i];
+    if (member(a, "outcome") == "SOLVED") {
+      EXPECT_EQ(member(a, "capability"), keys[i]) << questions[i];
+    }
     EXPECT_EQ(member(a, "capability"), keys[i]) << questions[i] << "\n" << json::write(a);
   }
 }

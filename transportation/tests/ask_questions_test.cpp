@@ -77,7 +77,9 @@ void check(const Case& c, Tally& t) {
   t.solved += solved;
   if (!solved) t.short_of += "\n  " + std::string(c.question) + " -> " + member(a, "capability") + " " +
                              member(a, "inputs") + " " + member(a, "message");
-  if (c.solved) EXPECT_TRUE(solved) << c.question << ": " << json::write(a);
+  if (c.solved) {
+    EXPECT_TRUE(solved) << c.question << ": " << json::write(a);
+  }
 }
 
 // Two questions per topic in US customary units, written as engineers

@@ -96,7 +96,9 @@ void expect_target(const Headline& c) {
   const json::Value a = ask::ask(c.question);
   EXPECT_EQ(member(a, "capability"), std::string("transport_") + c.key) << c.question;
   EXPECT_EQ(member(a, "target"), c.target) << c.question << "\n  " << member(a, "message");
-  if (member(a, "outcome") == "SOLVED") EXPECT_EQ(headline_of(a), c.target) << c.question;
+  if (member(a, "outcome") == "SOLVED") {
+    EXPECT_EQ(headline_of(a), c.target) << c.question;
+  }
 }
 
 TEST(AskResults, EveryAskedResultHeadsItsAnswer) {

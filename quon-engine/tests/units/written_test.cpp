@@ -38,7 +38,9 @@ TEST(WrittenUnits, EveryRowReadsAsTheUnitItNames) {
       const units::WrittenResult r = units::read_written(text, &named.dim);
       ASSERT_TRUE(r.ok()) << text << ": " << r.error().message;
       // A row the reader reads itself ("km/hr") may keep its spelling.
-      if (!units::parse_unit(w.written).ok()) EXPECT_EQ(r.value().text, w.reads_as);
+      if (!units::parse_unit(w.written).ok()) {
+        EXPECT_EQ(r.value().text, w.reads_as);
+      }
       EXPECT_EQ(r.value().factor, w.factor);
       EXPECT_FALSE(r.value().gravities);
       EXPECT_EQ(r.value().unit.dim, named.dim);
