@@ -97,6 +97,14 @@ TEST(AskRoles, ValuesDerivedFromTwoOthers) {
        "- t1 3.6 s\n- t2 9.8 s\n- clearance 200 ft",
        "passing_sight_distance", R"({"v":"60 mph","m_diff":"12 mph","a":"1.4 mph/s","t1":"3.6 s","t2":"9.8 s","d3":"200 ft"})",
        "SOLVED"},
+      // the difference abbreviated, in a bulleted list: still the difference, never a speed to subtract
+      {"Find PSD\n- passing veh 88 km/h\n- spd diff to the slower veh 14 km/h\n- accel 2.3 km/h/s\n- t1 = 4.1 s, t2 = 10 s\n"
+       "- clearance 65 m",
+       "passing_sight_distance", R"({"v":"88 km/h","m_diff":"14 km/h","a":"2.3 km/h/s","t1":"4.1 s","t2":"10 s","d3":"65 m"})",
+       "SOLVED"},
+      {"passing sight distance, passer 62 mph, speed delta to the truck 11 mph, a 1.5 mph/s, t1 3.9 s, t2 9.9 s, clearance 210 ft",
+       "passing_sight_distance", R"({"v":"62 mph","m_diff":"11 mph","a":"1.5 mph/s","t1":"3.9 s","t2":"9.9 s","d3":"210 ft"})",
+       "SOLVED"},
       // two speeds, the slower one named: the difference of the two
       {"PSD: passing vehicle 90 km/h, passed vehicle 75 km/h, a 0.6 m/s^2, t1 3.5 s, t2 9 s, d3 60 m", "passing_sight_distance",
        R"({"v":"90 km/h","m_diff":"15 km/h","a":"0.6 m/s^2","t1":"3.5 s","t2":"9 s","d3":"60 m"})", "SOLVED"},
