@@ -109,6 +109,16 @@ TEST(AskCues, AServiceDescribedIsReadAsItsQueue) {
        "transport_mm1_queue", "transport_md1_queue"},
       {"One server, random arrivals 180 veh/h, each car takes 15 s on average (exponential). Mean time in system?",
        "transport_mm1_queue", "transport_md1_queue"},
+      // a rate given per server is a queue of several servers, even when their number is not said
+      {"Customs post: 650 trucks/h arrive at random and each officer clears 150 trucks/h. Probability of waiting?",
+       "transport_mmc_queue", "transport_mm1_queue"},
+      {"Ferry ticket windows, random arrivals 400 cars/h, 90 cars/h per window, exponential service. Mean queue time?",
+       "transport_mmc_queue", "transport_mm1_queue"},
+      {"Toll plaza: 1500 veh/h arriving; each booth serves 420 veh/h at random; 5 booths open. Average wait in line?",
+       "transport_mmc_queue", "transport_mm1_queue"},
+      // one server said outright stays one server
+      {"Only one kiosk open: 50 people/h arrive at random and it serves 60 people/h. Mean number waiting?",
+       "transport_mm1_queue", "transport_mmc_queue"},
   };
   for (const Service& c : cases) {
     const json::Value a = ask::ask(c.question);
