@@ -617,6 +617,9 @@ TEST(AskValues, AValueNamedAsAResultIsNoInput) {
        R"({"vf":"88 km/h"})"},
       {"Greenshields road: jam density 130 veh/km, optimum speed = 48 km/h. What is its capacity?", "greenshields_capacity",
        R"({"kj":"130 1/km"})"},
+      // the result's name after the value and "of"
+      {"Greenshields stream at 90 km/h free speed, with 40 veh/km of optimum density. What capacity?",
+       "greenshields_capacity", R"({"vf":"90 km/h"})"},
   };
   for (const auto& c : left) {
     const json::Value a = ask::ask(c.question);

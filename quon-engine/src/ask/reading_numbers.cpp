@@ -808,7 +808,9 @@ bool distinct_result_word(const ReadingState& s, const FreeNumbers& n, size_t r,
     const std::vector<std::string> pieces = question_words(Tokens{w});
     return std::any_of(pieces.begin(), pieces.end(), [&](const std::string& p) { return result_only(s, n, normalize_word(p), r); });
   };
-  const size_t after = n.numbers[r] + n.skips[r] + 1;
+  size_t after = n.numbers[r] + n.skips[r] + 1;
+  // "120 m of sight distance": the words after "of" name the value.
+  if (after + 1 < t.size() && t[after].lower == "of") ++after;
   if (after < t.size() && names(t[after])) return true;
   if (counted_by(t, n, r, n.labels[c])) return false;
   // A heading ("Impact speed: 80 km/h") names the capability, not the value.
