@@ -4,6 +4,9 @@
 //   before the first frame) or every family (after it, from the user's first
 //   action), baked into a new atlas (the glyphs' table of code points is
 //   made when the program is built);
+// - restore_home_page_atlas: what the window does in the place of the home
+//   page's build_fonts: the atlas baked when the program is built, taken
+//   into a new atlas (its glyphs' lookup tables made, its pixels copied);
 // - parse_models_index: the built-in models index read into its records
 //   (the product title needs it before the window opens);
 // - window_icon: the icon's pixels for the window options (decoded when the
@@ -17,6 +20,7 @@
 #include <memory>
 
 #include "app/app.h"
+#include "app/baked_atlas.h"
 #include "app/icon.h"
 #include "app/theme.h"
 #include "app_test_harness.h"
@@ -42,6 +46,19 @@ BENCHMARK(build_fonts)
     ->Arg(static_cast<int>(app::FontSet::HomePage))
     ->Arg(static_cast<int>(app::FontSet::All))
     ->Unit(benchmark::kMillisecond);
+
+void restore_home_page_atlas(benchmark::State& state) {
+  for (auto _ : state) {
+    ImFontAtlas atlas;
+    if (!app::restore_home_page_atlas(atlas, app::baked_home_page_atlas())) {
+      state.SkipWithError("the baked atlas does not restore");
+      break;
+    }
+    benchmark::DoNotOptimize(atlas.TexPixelsAlpha8);
+  }
+  state.counters["bytes"] = static_cast<double>(app::baked_home_page_atlas().size());
+}
+BENCHMARK(restore_home_page_atlas)->Unit(benchmark::kMicrosecond);
 
 void parse_models_index(benchmark::State& state) {
   const std::string_view text(data::builtin_index_json(), data::builtin_index_size());

@@ -327,9 +327,7 @@ TextStyleSpec text_style(TextStyle style) {
   return {14.5f, FontFamily::Proportional};
 }
 
-namespace {
-
-void add_fonts(ImFontAtlas& atlas, FontSet set) {
+void add_font_sources(ImFontAtlas& atlas, FontSet set) {
   atlas.Clear();
   atlas.FontBuilderIO = ImGuiFreeType::GetBuilderForFreeType();
   atlas.FontBuilderFlags = ImGuiFreeTypeBuilderFlags_LightHinting;
@@ -354,6 +352,8 @@ void add_fonts(ImFontAtlas& atlas, FontSet set) {
   }
 }
 
+namespace {
+
 // An atlas that build_fonts filled: built, with this program's fonts.
 bool holds_built_fonts(const ImFontAtlas& atlas) {
   return atlas.IsBuilt() && atlas.Fonts.Size > 0 && atlas.Fonts[0]->ConfigData != nullptr &&
@@ -363,7 +363,7 @@ bool holds_built_fonts(const ImFontAtlas& atlas) {
 }  // namespace
 
 void build_fonts(ImFontAtlas& atlas, FontSet set) {
-  add_fonts(atlas, set);
+  add_font_sources(atlas, set);
   unsigned char* pixels = nullptr;
   int width = 0, height = 0;
   // The window keeps the coverage as an alpha texture (gl_draw.h): no RGBA
@@ -374,7 +374,7 @@ void build_fonts(ImFontAtlas& atlas, FontSet set) {
 void install_fonts() {
   ImGuiIO& io = ImGui::GetIO();
   ImFontAtlas& atlas = *io.Fonts;
-  if (!holds_built_fonts(atlas)) add_fonts(atlas, FontSet::All);
+  if (!holds_built_fonts(atlas)) add_font_sources(atlas, FontSet::All);
   io.FontDefault = atlas.Fonts.Size > 0 ? atlas.Fonts[0] : nullptr;
   g_table = FontTable{};
 }

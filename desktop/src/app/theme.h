@@ -115,10 +115,15 @@ void install_fonts();
 enum class FontSet { HomePage, All };
 
 // Adds the fonts of that set to an atlas that no context uses yet and builds
-// its pixels: the longest part of the start, done on a thread of its own
-// while the window opens. The home page's fonts are 7 of the 25 and take
-// about a third of the whole set's time.
+// its pixels: for the home page when the program is built (app/baked_atlas.h),
+// for any other first page on a thread of its own while the window opens.
+// The home page's fonts are 7 of the 25 and take about a third of the whole
+// set's time.
 void build_fonts(ImFontAtlas& atlas, FontSet set = FontSet::All);
+
+// The first half of build_fonts: clears the atlas and adds the faces of that
+// set at their sizes, with nothing rasterized yet.
+void add_font_sources(ImFontAtlas& atlas, FontSet set);
 
 // Whether, since the last call, a font was asked for that the atlas in use
 // does not bake though the whole set does (a page beyond the home page drawn

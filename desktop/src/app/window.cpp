@@ -27,6 +27,7 @@
 #include <tuple>
 #include <vector>
 
+#include "app/baked_atlas.h"
 #include "app/drawn_text.h"
 #include "app/embedded_fonts.h"
 #include "app/frame.h"
@@ -208,22 +209,25 @@ void install_input_callbacks(GLFWwindow* window) {
 // free pages go back to the system.
 void release_font_pixels(ImFontAtlas& atlas) {
   atlas.ClearTexData();
+  release_baked_atlas_pages();
   release_embedded_face_pages();
   malloc_trim(0);
 }
 
-// The window's fonts: those of the first page, built on a thread while the
-// window opens, and when that page is the home page the whole set, built on
-// another thread from the user's first action on, as the reader's and the
-// figures' warm-ups are: a window that only shows its home page never builds
-// them. The whole set takes the home page's place between two frames when it
-// is ready, or at once, waited for (or built then), when a frame asks for a
-// font the home page's atlas lacks: that frame is drawn again and never
-// shown.
+// The window's fonts: those of the first page, the home page's taken from
+// the atlas baked when the program was built, any other page's built on a
+// thread while the window opens; and when the first page is the home page
+// the whole set, built on another thread from the user's first action on, as
+// the reader's and the figures' warm-ups are: a window that only shows its
+// home page never builds them. The whole set takes the home page's place
+// between two frames when it is ready, or at once, waited for (or built
+// then), when a frame asks for a font the home page's atlas lacks: that
+// frame is drawn again and never shown.
 class WindowFonts {
  public:
   explicit WindowFonts(bool home_page_first)
       : first_set_(home_page_first ? FontSet::HomePage : FontSet::All), in_use_(std::make_unique<ImFontAtlas>()) {
+    if (home_page_first && restore_home_page_atlas(*in_use_, baked_home_page_atlas())) return;
     try {
       first_ = std::async(std::launch::async, [atlas = in_use_.get(), set = first_set_] { build_fonts(*atlas, set); });
     } catch (const std::system_error&) {
@@ -330,8 +334,8 @@ std::optional<std::string> run_window(WindowOptions options, const AppCreator& c
   setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
   setenv("__GL_SHADER_DISK_CACHE", "0", 0);
 
-  // The fonts are the longest part of the start: they are built on a thread
-  // of their own while the window opens.
+  // The first page's fonts: the home page's as baked, any other page's built
+  // on a thread of their own while the window opens.
   WindowFonts fonts(options.opens_on_home_page);
 
   g_glfw_error.clear();
