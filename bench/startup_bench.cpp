@@ -1,9 +1,10 @@
 // The steps of the program's start that run before its first frame, apart
 // from the window system and the GPU:
-// - build_fonts: the font thread's work, the fonts the home page draws (built
-//   before the first frame) or every family (after it, from the user's first
-//   action), baked into a new atlas (the glyphs' table of code points is
-//   made when the program is built);
+// - build_fonts: the font thread's work, the fonts the home page draws (now
+//   done when the program is built, and before the first frame of any other
+//   first page) or every family (after the first frame, from the user's
+//   first action), baked into a new atlas (the glyphs' table of code points
+//   is made when the program is built);
 // - restore_home_page_atlas: what the window does in the place of the home
 //   page's build_fonts: the atlas baked when the program is built, taken
 //   into a new atlas (its glyphs' lookup tables made, its pixels copied);
