@@ -5,8 +5,9 @@
 // remembers it), solve (inputs, units, the procedure and the
 // wording), the procedure through the dispatcher alone, the response text
 // and the request key of the last solution; each with its heap allocations
-// per run. Then requests of one long list, up to 8 million numbers, with the
-// bytes asked of the heap per run.
+// per run. Then requests of one long list, up to 8 million numbers, as a
+// JSON list, as a text and as a matrix's rows, and of many members, with
+// the bytes asked of the heap per run.
 #include <benchmark/benchmark.h>
 
 #include <optional>
@@ -148,6 +149,58 @@ BENCHMARK(BM_ComputeLongListUnknownKey)
     ->Range(1000, 1000000)
     ->Arg(8000000)
     ->Unit(benchmark::kMillisecond);
+
+// The same numbers typed in as one text ("1,1,..."), as a client may send
+// a list, and the numbers of a matrix typed in rows: past the entries a
+// capability uses the text is only counted, so the time per item falls and
+// the bytes asked of the heap stop growing.
+std::string text_list_request(size_t items) {
+  std::string r = R"({"key":"transport_time_and_space_mean_speed","inputs":{"speeds":")";
+  r.reserve(r.size() + 2 * items + 8);
+  for (size_t i = 0; i < items; ++i) r += i ? ",1" : "1";
+  return r + "\"}}";
+}
+
+std::string text_matrix_request(size_t items) {
+  std::string r = R"({"key":"transport_furness_balancing","inputs":{"base":")";
+  r.reserve(r.size() + 2 * items + 32);
+  for (size_t i = 0; i < items; ++i) r += i == 0 ? "1" : i % 100 == 0 ? ";1" : " 1";
+  return r + R"(","O":"1","D":"1"}})";
+}
+
+template <class Make>
+void typed_list(benchmark::State& state, Make make) {
+  model::force_builtin_model();
+  const size_t items = static_cast<size_t>(state.range(0));
+  const std::string request = make(items);
+  const size_t bytes = g_allocated_bytes.load();
+  timed(state, [&] { benchmark::DoNotOptimize(engine::compute_json(request)); });
+  count_bytes(state, bytes);
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * items));
+  state.counters["request_bytes"] = static_cast<double>(request.size());
+}
+
+void BM_ComputeLongTextList(benchmark::State& state) { typed_list(state, text_list_request); }
+BENCHMARK(BM_ComputeLongTextList)->RangeMultiplier(10)->Range(1000, 1000000)->Arg(8000000)->Unit(benchmark::kMillisecond);
+
+void BM_ComputeLongTextMatrix(benchmark::State& state) { typed_list(state, text_matrix_request); }
+BENCHMARK(BM_ComputeLongTextMatrix)->RangeMultiplier(10)->Range(1000, 1000000)->Arg(8000000)->Unit(benchmark::kMillisecond);
+
+// A request of many members beside its key, each a short text: past the
+// bound of values none is kept, and the key is read.
+void BM_ComputeManyMembers(benchmark::State& state) {
+  model::force_builtin_model();
+  const size_t members = static_cast<size_t>(state.range(0));
+  std::string request = R"({"key":"transport_no_such_capability")";
+  for (size_t i = 0; i < members; ++i) request += ",\"m" + std::to_string(i) + "\":\"x\"";
+  request += "}";
+  const size_t bytes = g_allocated_bytes.load();
+  timed(state, [&] { benchmark::DoNotOptimize(engine::compute_json(request)); });
+  count_bytes(state, bytes);
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * members));
+  state.counters["request_bytes"] = static_cast<double>(request.size());
+}
+BENCHMARK(BM_ComputeManyMembers)->RangeMultiplier(10)->Range(1000, 1000000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -54,7 +54,7 @@ constexpr const char* kShortUsage =
     "       quon-cli ask -          (one question per line of standard input)\n"
     "       quon-cli expr TEXT      (the expression TEXT reads as, or the reader's message with exit code 1)\n"
     "       quon-cli expr -         (one text per line of standard input; exit code 1 when any was refused)\n"
-    "       quon-cli --help\n";
+    "       quon-cli --help [VERB]  (or VERB --help: that verb's usage)\n";
 
 constexpr const char* kUsageDetails =
     "\n"
@@ -316,13 +316,25 @@ int run(int argc, char** argv, bool fixed) {
 
 }  // namespace
 
-// "--help" alone, or followed by a verb: the verbs' usage, or that verb's
-// lines of it, and the details; nothing when argv asks for no help.
+bool is_help(const char* arg) { return std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0; }
+
+// "--help" alone, or followed by a verb, or a verb followed by "--help"
+// alone (argv[0] is the first argument after the options): the verbs'
+// usage, or that verb's lines of it, and the details; nothing when the
+// arguments ask for no help.
 std::optional<int> help(int argc, char** argv) {
-  if (argc < 2 || (std::strcmp(argv[1], "--help") != 0 && std::strcmp(argv[1], "-h") != 0)) return std::nullopt;
-  if (argc > 3) return usage_error("--help takes at most one verb; the verbs are " + std::string(kVerbs));
-  if (argc == 3) {
-    const std::string_view verb = argv[2];
+  if (argc == 2 && is_help(argv[1])) {
+    for (const Verb& v : kVerbTable) {
+      if (argv[0] == v.name) {
+        char* swapped[] = {argv[1], argv[0]};
+        return help(2, swapped);
+      }
+    }
+  }
+  if (argc < 1 || !is_help(argv[0])) return std::nullopt;
+  if (argc > 2) return usage_error("--help takes at most one verb; the verbs are " + std::string(kVerbs));
+  if (argc == 2) {
+    const std::string_view verb = argv[1];
     const Verb* known = nullptr;
     for (const Verb& v : kVerbTable) known = verb == v.name ? &v : known;
     if (known == nullptr) return usage_error("unknown verb " + quoted(verb) + " after --help; the verbs are " + kVerbs);
@@ -344,11 +356,11 @@ std::optional<int> help(int argc, char** argv) {
 int main(int argc, char** argv) {
   int first = 1;
   bool fixed = false;
-  if (std::optional<int> helped = help(argc, argv)) return *helped;
   if (first < argc && std::strcmp(argv[first], "--fixed-clock") == 0) {
     fixed = true;
     ++first;
   }
+  if (std::optional<int> helped = help(argc - first, argv + first)) return *helped;
   if (std::optional<std::string> wrong = misuse(argc - first, argv + first, fixed)) return usage_error(*wrong);
   errno = 0;
   g_stdin_closed = ::fcntl(STDIN_FILENO, F_GETFD) < 0 && errno == EBADF;

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "core/budget.h"
+#include "engine/coerce.h"
 #include "engine/compute.h"
 #include "engine/last_solution.h"
 #include "engine/solve.h"
@@ -355,6 +356,50 @@ TEST(ComputeJson, RequestsBeyondTheBoundOfValues) {
   const std::string r = compute_json(R"({"key":"transport_time_and_space_mean_speed","inputs":{"speeds":[)" + fits + "]}}");
   EXPECT_NE(member_text(r, "message"), too_large) << r.substr(0, 300);
   EXPECT_NE(member_text(r, "outcome"), "\"UNRECOGNIZED_FORMAT\"") << r.substr(0, 300);
+}
+
+// A list of more entries than any capability uses is refused after they
+// are counted, before one is read, however it is written: a JSON list, a
+// text of numbers or of edges, a matrix in rows; many members after the
+// bound keep nothing but the key.
+TEST(ComputeJson, ListsBeyondWhatACapabilityUses) {
+  const size_t n = coerce::kMostListEntries + 1;
+  std::string numbers = "1";
+  for (size_t i = 1; i < n; ++i) numbers += ",1";
+  std::string roads = "A-B 1";
+  for (size_t i = 1; i < n; ++i) roads += "; A-B 1";
+  std::string rows;
+  for (size_t i = 0; i * 20 <= coerce::kMostMatrixNumbers; ++i) rows += (i ? "; " : "") + std::string("1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1");
+  std::string members = R"({"key":"nope")";
+  for (size_t i = 0; i < engine::kMostRequestValues; ++i) members += ",\"m" + std::to_string(i) + "\":\"x\"";
+  const std::string most = std::to_string(coerce::kMostListEntries);
+  struct Case {
+    std::string request;
+    std::string message;
+  } cases[] = {
+      {R"({"key":"transport_time_and_space_mean_speed","inputs":{"speeds":")" + numbers + R"("}})",
+       "\"speeds: allows at most " + most + " entries, got " + std::to_string(n) + "\""},
+      {R"({"key":"transport_time_and_space_mean_speed","inputs":{"speeds":[)" + numbers + "]}}",
+       "\"speeds: allows at most " + most + " entries, got " + std::to_string(n) + "\""},
+      {R"({"key":"transport_fastest_route","inputs":{"roads":")" + roads +
+           R"(","speeds":"50","origin":"A","destination":"B"}})",
+       "\"roads: allows at most " + most + " entries, got " + std::to_string(n) + "\""},
+      {R"({"key":"transport_furness_balancing","inputs":{"base":")" + rows + R"(","O":"1","D":"1"}})",
+       "\"base: allows at most " + std::to_string(coerce::kMostMatrixNumbers) + " numbers in all, got " +
+           std::to_string(coerce::kMostMatrixNumbers + 20) + "\""},
+      {members + "}", R"("unknown capability 'nope'")"},
+  };
+  for (const Case& c : cases) {
+    const std::string r = compute_json(c.request);
+    EXPECT_EQ(member_text(r, "outcome"), "\"INVALID_INPUT\"") << c.request.substr(0, 80);
+    EXPECT_EQ(member_text(r, "message"), c.message) << c.request.substr(0, 80);
+  }
+  // At the bound the list is read.
+  std::string fits = "50";
+  for (size_t i = 1; i < coerce::kMostListEntries; ++i) fits += ",50";
+  const std::string r =
+      compute_json(R"({"key":"transport_time_and_space_mean_speed","inputs":{"speeds":")" + fits + R"("}})");
+  EXPECT_EQ(member_text(r, "outcome"), "\"SOLVED\"") << r.substr(0, 300);
 }
 
 // Damaged requests: whatever the bytes, the answer is one JSON object with

@@ -39,14 +39,21 @@ TEST(QuonCliEdges, HelpNamesEveryVerbAndTheTestClock) {
       EXPECT_NE(r.out.find(part), std::string::npos) << flag << " " << part;
     }
   }
-  // With a verb, that verb's lines and what holds for every verb.
+  // With a verb, that verb's lines and what holds for every verb; asked
+  // after the test clock's option, or after the verb as its only argument,
+  // the same.
   for (const char* verb : {"ask", "search", "compute"}) {
-    CliRun r = run_cli(std::string("--help ") + verb);
-    EXPECT_EQ(r.status, 0) << verb;
-    EXPECT_NE(r.out.find(std::string("quon-cli ") + verb + " "), std::string::npos) << verb << "\n" << r.out;
-    EXPECT_EQ(r.out.find("quon-cli expr"), std::string::npos) << verb << "\n" << r.out;
-    EXPECT_NE(r.out.find("16 MiB"), std::string::npos) << verb;
+    const std::string v = verb;
+    for (const std::string& args : {"--help " + v, "--fixed-clock --help " + v, v + " --help", v + " -h",
+                                    "--fixed-clock " + v + " --help"}) {
+      CliRun r = run_cli(args);
+      EXPECT_EQ(r.status, 0) << args << "\n" << r.err;
+      EXPECT_NE(r.out.find("quon-cli " + v + " "), std::string::npos) << args << "\n" << r.out;
+      EXPECT_EQ(r.out.find("quon-cli expr"), std::string::npos) << args << "\n" << r.out;
+      EXPECT_NE(r.out.find("16 MiB"), std::string::npos) << args;
+    }
   }
+  EXPECT_EQ(run_cli("--fixed-clock --help").out, run_cli("--help").out);
   // Misused, the usage goes to standard error.
   CliRun wrong = run_cli("--fixed-clock");
   EXPECT_EQ(wrong.status, 2);

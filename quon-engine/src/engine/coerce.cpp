@@ -4,6 +4,7 @@
 // the solver does (engine::input_text), and never end with a full stop.
 #include "engine/coerce.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -203,6 +204,32 @@ std::optional<CoerceError> check_length(const InputSpec& spec, uint64_t count) {
                                  std::to_string(count));
   }
   return std::nullopt;
+}
+
+// A list of more entries than any capability uses, refused as one of more
+// than its max_length.
+std::optional<CoerceError> beyond_reading(const InputSpec& spec, uint64_t count) {
+  if (count <= kMostListEntries) return std::nullopt;
+  InputSpec bounded = spec;
+  bounded.min_length.reset();
+  bounded.max_length = std::min<uint64_t>(spec.max_length.value_or(kMostListEntries), kMostListEntries);
+  return check_length(bounded, count);
+}
+
+// The entries of an edge-list text, counted as read_edge_text parts them:
+// the pieces between commas and semicolons that hold more than white space.
+size_t edge_text_entries(std::string_view text) {
+  size_t n = 0;
+  bool filled = false;
+  for (const char c : text) {
+    if (c == ';' || c == ',') {
+      n += filled;
+      filled = false;
+    } else if (!py::is_space(static_cast<unsigned char>(c))) {
+      filled = true;
+    }
+  }
+  return n + filled;
 }
 
 Result<std::vector<double>> read_numbers(const Values& items, std::string_view symbol) {
@@ -407,11 +434,13 @@ Result<InputValue> coerce_boolean(const InputSpec& spec, const EngineValue& valu
 Result<InputValue> coerce_vector(const InputSpec& spec, const EngineValue& value) {
   Values items;
   if (const std::string* s = std::get_if<std::string>(&value)) {
+    if (std::optional<CoerceError> e = beyond_reading(spec, vector_text_entries(*s))) return *e;
     items = texts_of(split_vector_text(*s));
   } else {
     Result<Values> list = as_list(value);
     if (!list.ok()) return list.error();
     items = std::move(list.value());
+    if (std::optional<CoerceError> e = beyond_reading(spec, items.size())) return *e;
   }
   Result<std::vector<double>> numbers = read_numbers(items, spec.symbol);
   if (!numbers.ok()) return numbers.error();
@@ -420,15 +449,29 @@ Result<InputValue> coerce_vector(const InputSpec& spec, const EngineValue& value
 }
 
 Result<InputValue> coerce_matrix(const InputSpec& spec, const EngineValue& value) {
+  // A matrix of more numbers than any capability uses; the message counts
+  // them, as a list's counts its entries.
+  auto too_many = [&spec](size_t count) -> std::optional<CoerceError> {
+    if (count <= kMostMatrixNumbers) return std::nullopt;
+    return fail(spec.symbol, "allows at most " + std::to_string(kMostMatrixNumbers) + " numbers in all, got " +
+                                 std::to_string(count));
+  };
   std::vector<Values> rows;
   if (const std::string* s = std::get_if<std::string>(&value)) {
-    for (const std::string& row : matrix_row_texts(*s)) rows.push_back(texts_of(split_vector_text(row)));
+    const std::vector<std::string> texts = matrix_row_texts(*s);
+    size_t count = 0;
+    for (const std::string& row : texts) count += vector_text_entries(row);
+    if (std::optional<CoerceError> e = too_many(count)) return *e;
+    for (const std::string& row : texts) rows.push_back(texts_of(split_vector_text(row)));
   } else {
     Result<Values> list = as_list(value);
     if (!list.ok()) return list.error();
+    size_t count = 0;
     for (const EngineValue& item : list.value()) {
       Result<Values> row = as_sequence(item);
       if (!row.ok()) return row.error();
+      count += row.value().size();
+      if (std::optional<CoerceError> e = too_many(count)) return *e;
       rows.push_back(std::move(row.value()));
     }
   }
@@ -448,12 +491,14 @@ Result<InputValue> coerce_matrix(const InputSpec& spec, const EngineValue& value
 Result<InputValue> coerce_edges(const InputSpec& spec, const EngineValue& value) {
   std::vector<Values> items;
   if (const std::string* s = std::get_if<std::string>(&value)) {
+    if (std::optional<CoerceError> e = beyond_reading(spec, edge_text_entries(*s))) return *e;
     Result<std::vector<Values>> read = read_edge_text(*s, spec.symbol);
     if (!read.ok()) return read.error();
     items = std::move(read.value());
   } else {
     Result<Values> list = as_list(value);
     if (!list.ok()) return list.error();
+    if (std::optional<CoerceError> e = beyond_reading(spec, list.value().size())) return *e;
     for (const EngineValue& item : list.value()) {
       Result<Values> entries = as_sequence(item);
       if (!entries.ok()) return entries.error();
@@ -668,24 +713,40 @@ Result<Values> as_sequence(const EngineValue& value) {
   return out;
 }
 
-std::vector<std::string> split_vector_text(std::string_view text) {
+namespace {
+
+// Calls `each` on every entry of a vector text, in order.
+template <class Each>
+void each_vector_entry(std::string_view text, Each each) {
   std::string_view t = trim(text);
   if (py::utf8_length(t) > 1 && t.front() == '[' && t.back() == ']') t = t.substr(1, t.size() - 2);
-  std::vector<std::string> out;
   std::string piece;
   for (size_t i = 0; i < t.size();) {
     size_t start = i;
     char32_t c = py::utf8_decode(t, i);
     if (i <= start) i = start + 1;
     if (c == U',' || c == U';' || py::is_space(c)) {
-      if (!piece.empty()) out.push_back(std::move(piece));
+      if (!piece.empty()) each(std::move(piece));
       piece.clear();
     } else {
       piece.append(t.substr(start, i - start));
     }
   }
-  if (!piece.empty()) out.push_back(std::move(piece));
+  if (!piece.empty()) each(std::move(piece));
+}
+
+}  // namespace
+
+std::vector<std::string> split_vector_text(std::string_view text) {
+  std::vector<std::string> out;
+  each_vector_entry(text, [&out](std::string&& piece) { out.push_back(std::move(piece)); });
   return out;
+}
+
+size_t vector_text_entries(std::string_view text) {
+  size_t n = 0;
+  each_vector_entry(text, [&n](std::string&&) { ++n; });
+  return n;
 }
 
 std::vector<std::string> matrix_row_texts(std::string_view text) {

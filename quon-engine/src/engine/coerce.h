@@ -83,6 +83,17 @@ Result<double> read_number_input(const model::Model& model, const model::InputSp
 // number; a number type, or one not known, is a Message.
 Result<model::InputValue> coerce_input(const model::InputSpec& spec, const engine::EngineValue& value);
 
+// The most entries a list input is read with: the numbers of a vector, the
+// edges of an edge list; and the most numbers of a matrix in all. No
+// capability uses near so many (a network has at most 1,000 places, a
+// speed study a few thousand spot speeds, a zone matrix 60 zones a side),
+// and a longer list, typed in as a text above all, would take seconds and
+// gigabytes to read and solve. A list of more is refused, as one of more
+// than its own max_length is, after a count of its entries that builds
+// nothing.
+inline constexpr size_t kMostListEntries = 10000;
+inline constexpr size_t kMostMatrixNumbers = 100000;
+
 // --- the readers read_input is made of ---------------------------------------------
 
 // A number read from an input value, with the unit text that came with it:
@@ -127,6 +138,8 @@ Result<Values> as_sequence(const engine::EngineValue& value);
 
 // The entry texts of a vector text: '[1, 2; 3  4]' gives 1, 2, 3, 4.
 std::vector<std::string> split_vector_text(std::string_view text);
+// How many entries split_vector_text gives of a text, without making them.
+size_t vector_text_entries(std::string_view text);
 // The row texts of a matrix text: '[[1,2],[3,4]]' and '1,2; 3,4' both give
 // two rows; each row is then split as a vector text.
 std::vector<std::string> matrix_row_texts(std::string_view text);

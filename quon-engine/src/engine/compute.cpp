@@ -330,7 +330,9 @@ std::string compute_json(const model::Model& model, std::string_view request_tex
   if (!parts) {
     json::ParseError err;
     bool cut = false;
-    request = json::parse_bounded(request_text, &err, kMostRequestValues, cut);
+    // Past the bound only the key is kept: it is all a refusal reads.
+    static constexpr std::string_view kKey[] = {"key"};
+    request = json::parse_bounded(request_text, &err, kMostRequestValues, cut, kKey);
     if (!request) return unrecognized("not a JSON request: " + err.to_string());
     if (!request->is_object()) return unrecognized(not_an_object(*request));
     if (std::optional<std::string> repeated = repeated_member(*request)) return unrecognized(std::move(*repeated));

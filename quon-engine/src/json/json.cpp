@@ -197,7 +197,8 @@ int hex_value(char c) {
 // place rather than built and moved.
 class Reader {
  public:
-  explicit Reader(std::string_view text, size_t max_values = SIZE_MAX) : s_(text), left_(max_values) {}
+  explicit Reader(std::string_view text, size_t max_values = SIZE_MAX, std::span<const std::string_view> kept = {})
+      : s_(text), left_(max_values), kept_(kept) {}
 
   // Whether values were left unbuilt past the bound.
   bool cut() const { return skipping_; }
@@ -241,6 +242,9 @@ class Reader {
   // checked, with the same messages, into `scratch_` where a text must be
   // decoded to be checked.
   size_t left_;
+  // The names of the outermost object's members whose texts are kept past
+  // the bound.
+  std::span<const std::string_view> kept_;
   bool skipping_ = false;
   std::string scratch_;
 
@@ -550,9 +554,11 @@ class Reader {
       }
       ++pos_;
       skip_ws();
-      // The outermost object's texts are kept past the bound: what a caller
-      // checks first (a request's "key") stays there to check.
-      const bool kept = skipping_ && depth == 0 && !at_end() && peek() == '"';
+      // The outermost object's texts of the names asked for are kept past
+      // the bound: what a caller checks first (a request's "key") stays
+      // there to check, and nothing else, however many members follow.
+      const bool kept = skipping_ && depth == 0 && !at_end() && peek() == '"' &&
+                        std::find(kept_.begin(), kept_.end(), key) != kept_.end();
       const bool built = !skipping_ && left_ > 0;
       Value val;
       if (kept) {
@@ -614,8 +620,9 @@ std::optional<Value> parse(std::string_view text, ParseError* err) {
   return Reader(text).run(err);
 }
 
-std::optional<Value> parse_bounded(std::string_view text, ParseError* err, size_t max_values, bool& cut) {
-  Reader reader(text, max_values);
+std::optional<Value> parse_bounded(std::string_view text, ParseError* err, size_t max_values, bool& cut,
+                                   std::span<const std::string_view> kept) {
+  Reader reader(text, max_values, kept);
   std::optional<Value> v = reader.run(err);
   cut = reader.cut();
   return v;

@@ -105,11 +105,12 @@ TEST(JsonCorpus, ABoundedReadingChecksAsTheFullOne) {
 
 TEST(JsonReader, BoundedReadingBuildsTheFirstValuesAndTheOutermostTexts) {
   bool cut = false;
-  std::optional<json::Value> v =
-      json::parse_bounded(R"({"a":[1,2,3,4],"k":"x","b":{"c":[5]},"t":"y","n":7})", nullptr, 4, cut);
+  constexpr std::string_view kKept[] = {"k", "t"};
+  std::optional<json::Value> v = json::parse_bounded(
+      R"({"a":[1,2,3,4],"k":"x","b":{"c":[5]},"t":"y","u":"z","n":7})", nullptr, 4, cut, kKept);
   ASSERT_TRUE(v.has_value());
   EXPECT_TRUE(cut);
-  // The object, "a", its 1 and 2; then only the outermost texts.
+  // The object, "a", its 1 and 2; then only the outermost texts asked for.
   EXPECT_EQ(json::write(*v), R"({"a":[1,2],"k":"x","t":"y"})");
   v = json::parse_bounded(R"({"a":[1,2]})", nullptr, 4, cut);
   EXPECT_FALSE(cut);
