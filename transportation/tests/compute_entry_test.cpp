@@ -378,15 +378,15 @@ TEST(ComputeJson, ListsBeyondWhatACapabilityUses) {
     std::string message;
   } cases[] = {
       {R"({"key":"transport_time_and_space_mean_speed","inputs":{"speeds":")" + numbers + R"("}})",
-       "\"speeds: allows at most " + most + " entries, got " + std::to_string(n) + "\""},
+       "\"speeds: allows at most " + most + " entries, got " + std::to_string(n) + ".\""},
       {R"({"key":"transport_time_and_space_mean_speed","inputs":{"speeds":[)" + numbers + "]}}",
-       "\"speeds: allows at most " + most + " entries, got " + std::to_string(n) + "\""},
+       "\"speeds: allows at most " + most + " entries, got " + std::to_string(n) + ".\""},
       {R"({"key":"transport_fastest_route","inputs":{"roads":")" + roads +
            R"(","speeds":"50","origin":"A","destination":"B"}})",
-       "\"roads: allows at most " + most + " entries, got " + std::to_string(n) + "\""},
+       "\"roads: allows at most " + most + " entries, got " + std::to_string(n) + ".\""},
       {R"({"key":"transport_furness_balancing","inputs":{"base":")" + rows + R"(","O":"1","D":"1"}})",
        "\"base: allows at most " + std::to_string(coerce::kMostMatrixNumbers) + " numbers in all, got " +
-           std::to_string(coerce::kMostMatrixNumbers + 20) + "\""},
+           std::to_string(coerce::kMostMatrixNumbers + 20) + ".\""},
       {members + "}", R"("unknown capability 'nope'")"},
   };
   for (const Case& c : cases) {
