@@ -150,6 +150,20 @@ TEST(AskNumberWords, WordsBecomeTheNumbersTheySay) {
       {"sixty, fifty five, forty mph", {60, 55, 40}},
       // hundreds or a list, no one can tell: none is read, the last not alone
       {"two forty three thirty feet", {}},
+      // a decimal said with its point is a number with no unit after it
+      {"side friction of point one three", {0.13}},
+      {"drag factor point seven, level road", {0.7}},
+      {"coefficient one point four seven here", {1.47}},
+      {"ratios point two eight point two two and point one five", {0.28, 0.22, 0.15}},
+      {"values point three, point four, point five", {0.3, 0.4, 0.5}},
+      // hundreds said as two numbers in a list parted by commas
+      {"three twenty, four ten, four fifty feet", {320, 410, 450}},
+      {"spacing of two twenty per mile", {220}},
+      {"eighteen hundred vehicles per hour", {1800}},
+      // a count with its rate said with an article
+      {"ninety an hour", {90}},
+      {"eighty vehicles a mile", {80}},
+      {"sixty five cars a minute", {65}},
   };
   for (const Said& c : cases) {
     const std::vector<double> got = numbers_of(c.text);
@@ -180,6 +194,9 @@ TEST(AskNumberWords, WordsWithoutAUnitStayWords) {
       "two officers check the lorries",
       "between two and three lanes",
       "job 24/117 on 14/9/22",
+      "the point is that one lane closes",
+      "at this point two trucks wait",
+      "a point of view",
   };
   for (const char* text : cases) {
     ask::Tokens t = ask::tokenize(text);

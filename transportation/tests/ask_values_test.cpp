@@ -283,8 +283,21 @@ TEST(AskValues, NumbersThatReadTwoWaysAreNotGuessed) {
        "lateral_load_transfer", R"({"m":"1350 kg","a_y":"3.92266 m/s^2","h":"0.52 m","t_w":"1.48 m"})"},
       {"M/M/1 queue: 1\u00a0200 veh/day arriving, service rate 60 veh/h", "mm1_queue",
        R"({"lam":"1200 1/day","mu":"60 1/h"})"},
+      // plain spaces group thousands too where a unit follows the groups
+      {"sight distance available on a curve: radius 1 250 m, offset to the obstruction 9 m", "sight_distance_from_offset",
+       R"({"R":"1250 m","M":"9 m"})"},
+      {"Lateral load transfer: mass 1 600 kg; lateral acceleration 0.4 g, CG 0.55 m high, track 1.5 m",
+       "lateral_load_transfer", R"({"m":"1600 kg","a_y":"3.92266 m/s^2","h":"0.55 m","t_w":"1.5 m"})"},
+      {"M/M/1 queue: 12 000 veh/day arriving, one server handling 600 vehicles per hour", "mm1_queue",
+       R"({"lam":"12000 1/day","mu":"600 1/h"})"},
   };
   for (const Case& c : european) expect_solved(c);
+  // Spaced digits with no unit after them, or a lead of three digits, read
+  // as one number or a list: the reader asks.
+  expect_asked("Lateral load transfer of a car of 1 600, lateral acceleration 0.4 g, CG 0.55 m, track 1.5 m");
+  const json::Value spaced = ask::ask("sight distance available on a curve: radius 350 600 m, offset to the obstruction 9 m");
+  EXPECT_NE(member(spaced, "outcome"), "SOLVED");
+  EXPECT_NE(member(spaced, "message").find("'350 600' is no number"), std::string::npos) << json::write(spaced);
   // Any stated value left unplaced keeps a defaulted input from solving.
   expect_asked("Resistance force of a 1500 kg car at 90 km/h, drag coefficient 0.3, frontal area 2.2 m2, tyre pressure 2.4 bar");
   expect_asked("Skid speed for 30 m of skid marks with friction 0.7, tyre pressure 2.4 bar");
@@ -403,6 +416,18 @@ TEST(AskValues, NumbersOfTheSettingAreLeftOut) {
        "braking_distance", R"({"v":"65 mph","a":"4.5 m/s^2"})"},
       {"Braking check for the Mill Rd 4 junction: a car at 60 km/h braking at 5 m/s^2, how far while braking?",
        "braking_distance", R"({"v":"60 km/h","a":"5 m/s^2"})"},
+      // codes and dates glued by hyphens, after a reference word or alone
+      {"Work order WO 31-2291: a tanker at 70 km/h braking at 4 m/s^2, braking distance?", "braking_distance",
+       R"({"v":"70 km/h","a":"4 m/s^2"})"},
+      {"File no. 88-QZ-1042, logged 2024-05-17: a car doing 50 mph braked at 5 m/s^2. How far while braking?",
+       "braking_distance", R"({"v":"50 mph","a":"5 m/s^2"})"},
+      {"Project 0337-12-905 asks for the braking distance of a bus at 60 km/h decelerating at 3 m/s^2",
+       "braking_distance", R"({"v":"60 km/h","a":"3 m/s^2"})"},
+      // a year before a noun, a vehicle's fleet number, a clock range
+      {"The 2021 fleet audit: unit 5519 runs at 80 km/h and brakes at 6 m/s^2 between 10:20-10:50. Braking distance?",
+       "braking_distance", R"({"v":"80 km/h","a":"6 m/s^2"})"},
+      {"Our old (2008 model, loaded) van at 45 mph braking at 4 m/s^2: braking distance?", "braking_distance",
+       R"({"v":"45 mph","a":"4 m/s^2"})"},
   };
   for (const Case& c : cases) expect_solved(c);
   // A duration written in hours is a value, not a time of day.

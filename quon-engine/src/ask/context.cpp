@@ -6,6 +6,7 @@
 #include <string>
 
 #include "ask/values.h"
+#include "ask/words.h"
 
 namespace ask {
 namespace {
@@ -25,7 +26,7 @@ class Reader {
   std::vector<bool> run() {
     for (size_t p = 0; p < t_.size(); ++p) {
       if (t_[p].kind != TokenKind::Number || out_[p]) continue;
-      if (clock(p) || date(p) || reference(p)) continue;
+      if (reference(p) || code(p) || clock(p) || date(p)) continue;
     }
     return std::move(out_);
   }
@@ -78,10 +79,34 @@ class Reader {
         !(p > 0 && glued(p - 1, "/")) && !glued(p + 5, "/") && !unit_after(p + 4)) {
       return mark(p, p + 4);
     }
-    const bool year = whole_digits(d, 4, 4) && d.value >= 1900 && d.value <= 2099;
+    const bool year = whole_digits(d, 4, 4) && d.value >= 1900 && d.value <= 2099 && !unit_after(p);
     const bool ends = p + 1 >= t_.size() || t_[p + 1].kind == TokenKind::Symbol;
     if (year && ends && p > 0 && (word(p - 1, w_.years) || word(p - 1, w_.months))) return mark(p, p);
+    // "the 2019 survey", "(2004 pickup, loaded)", "in 2045 traffic": a
+    // year before a noun, where no number stands beside it as in a list;
+    // "the 2000 vehicles" is a count.
+    const bool opens = p == 0 || word(p - 1, w_.years) || t_[p - 1].text == "(";
+    const bool noun = p + 1 < t_.size() && t_[p + 1].kind == TokenKind::Word && !is_counted_noun(t_[p + 1].lower);
+    const bool listed = (p > 0 && (t_[p - 1].kind == TokenKind::Number || t_[p - 1].text == ",")) ||
+                        (p + 2 < t_.size() && t_[p + 2].kind == TokenKind::Number);
+    if (year && opens && noun && !listed) return mark(p, p);
     return false;
+  }
+
+  // Numbers glued by hyphens into a code or a date: "2023-11-30",
+  // "0412-07-118", "24-0871"; three groups or more, or two where one opens
+  // with a zero, which no range of values does ("80-120 km/h" is one).
+  bool code(size_t p) {
+    if (!whole_digits(t_[p], 1, 8) || (p > 0 && glued(p - 1, "-") && !t_[p].spaced)) return false;
+    size_t end = p, groups = 1;
+    bool zero = t_[p].text.size() > 1 && t_[p].text[0] == '0';
+    while (glued(end + 1, "-") && end + 2 < t_.size() && !t_[end + 2].spaced && whole_digits(t_[end + 2], 1, 8)) {
+      end += 2;
+      ++groups;
+      zero = zero || (t_[end].text.size() > 1 && t_[end].text[0] == '0');
+    }
+    if (groups < 2 || (groups == 2 && !zero) || unit_after(end)) return false;
+    return mark(p, end);
   }
 
   // "job 24/117", "fleet no. 87", "#214", "CC-2291", "I-71", "SR 3",
@@ -97,8 +122,10 @@ class Reader {
     const bool coded = p >= 2 && !t_[p].spaced && glued(p - 1, "-") && t_[p - 2].kind == TokenKind::Word &&
                        is_capitals(t_[p - 2].text);
     if (!named && !coded) return false;
+    // The pieces glued to it: "24/117", "24-0871", "61-AX-7730".
     size_t end = p;
-    while (glued(end + 1, "/") && end + 2 < t_.size() && !t_[end + 2].spaced && t_[end + 2].kind == TokenKind::Number) {
+    while ((glued(end + 1, "/") || glued(end + 1, "-")) && end + 2 < t_.size() && !t_[end + 2].spaced &&
+           (t_[end + 2].kind == TokenKind::Number || (t_[end + 2].kind == TokenKind::Word && is_capitals(t_[end + 2].text)))) {
       end += 2;
     }
     return mark(p, end);

@@ -3,6 +3,7 @@
 // them as it reads "45 mi/h".
 #include "ask/number_words.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <optional>
@@ -59,6 +60,7 @@ struct Said {
   double value = 0;
   size_t end = 0;
   bool part = false;
+  bool decimal = false;  // said with its point ("point three")
 };
 
 class Reader {
@@ -100,7 +102,7 @@ class Reader {
     }
     if (digits.empty() || (whole && whole->value != std::floor(whole->value))) return whole;
     const std::string text = (whole ? number_text(whole->value) : std::string("0")) + "." + digits;
-    return Said{std::strtod(text.c_str(), nullptr), k, false};
+    return Said{std::strtod(text.c_str(), nullptr), k, false, true};
   }
 
   // "a half", "a quarter", or a bare "half" before "of" or an article
@@ -246,18 +248,31 @@ const units::Dims& per_time_dims() {
   return dims;
 }
 
-bool time_unit(const QuestionToken& t) {
+const units::Dims& length_dims() {
+  static const units::Dims dims = units::parse_unit("m").value().dim;
+  return dims;
+}
+
+const units::Dims& per_length_dims() {
+  static const units::Dims dims = units::parse_unit("1/m").value().dim;
+  return dims;
+}
+
+bool unit_of(const QuestionToken& t, const units::Dims& dims) {
   if (t.kind != TokenKind::Word) return false;
   const units::WrittenResult r = units::read_written(t.text);
-  return r.ok() && r.value().unit.dim == time_dims();
+  return r.ok() && r.value().unit.dim == dims;
 }
 
 // "miles an hour", "feet a second", "vehicles an hour": an article between
-// a word and a unit of time is "per". "A second" before a noun is the
-// ordinal ("20 mph a second car").
+// a word and a unit of time is "per"; so it is between what is counted and
+// a length ("vehicles a mile"). "A second" before a noun is the ordinal
+// ("20 mph a second car").
 void read_rates(Tokens& t, const NumberWords& w) {
   for (size_t i = 1; i + 1 < t.size(); ++i) {
-    if (!word_in(t, i, w.articles) || !is_word(t, i - 1) || !time_unit(t[i + 1])) continue;
+    if (!word_in(t, i, w.articles) || !is_word(t, i - 1)) continue;
+    const bool time = unit_of(t[i + 1], time_dims());
+    if (!time && !unit_of(t[i + 1], length_dims())) continue;
     // Only after what a number's unit may open with: a unit ("miles") or
     // what is counted ("vehicles"), as the unit reader reads them.
     Tokens probe{number_token(1, true), t[i - 1]};
@@ -274,7 +289,8 @@ void read_rates(Tokens& t, const NumberWords& w) {
     probe[2].lower = "per";
     const std::optional<StatedUnit> rate = read_unit_after(probe, 0);
     if (!rate || rate->tokens < 3) continue;
-    if (alone ? alone->tokens == 1 : same_dims(rate->unit.dim, per_time_dims())) t[i].lower = "per";
+    const bool counted = same_dims(rate->unit.dim, time ? per_time_dims() : per_length_dims());
+    if (alone ? time && alone->tokens == 1 : counted) t[i].lower = "per";
   }
 }
 
@@ -304,6 +320,39 @@ struct Rewrite {
 
 bool is_comma(const Tokens& t, size_t i) { return i < t.size() && t[i].kind == TokenKind::Symbol && t[i].text == ","; }
 
+// "three twenty, four ten, four fifty feet": a list parted by commas or
+// "and" whose items are each one number or hundreds said as two (a whole
+// below twenty, then ten to ninety-nine) holds the hundreds; nothing when
+// any item is three numbers or more, or none is two.
+std::optional<Rewrite> read_hundreds_list(const Tokens& t, const std::vector<Said>& run,
+                                          const std::vector<bool>& parted, size_t from, size_t to) {
+  const auto whole_in = [](double v, double lo, double hi) { return v == std::floor(v) && v >= lo && v <= hi; };
+  std::vector<double> items;
+  bool pairs = false, parts = false;
+  for (size_t n = 0; n < run.size();) {
+    const bool pair = n + 1 < run.size() && !parted[n];
+    if (!pair) {
+      items.push_back(run[n].value);
+      parts = parts || n + 1 < run.size();
+      n += 1;
+      continue;
+    }
+    if (!whole_in(run[n].value, 1, 19) || !whole_in(run[n + 1].value, 10, 99)) return std::nullopt;
+    if (n + 2 < run.size() && !parted[n + 1]) return std::nullopt;
+    items.push_back(run[n].value * 100 + run[n + 1].value);
+    pairs = true;
+    parts = parts || n + 2 < run.size();
+    n += 2;
+  }
+  if (!pairs || !parts) return std::nullopt;
+  Rewrite out{from, to, {}};
+  for (size_t n = 0; n < items.size(); ++n) {
+    out.tokens.push_back(number_token(items[n], n == 0 ? t[from].spaced : true));
+    if (n + 1 < items.size()) out.tokens.push_back(QuestionToken{",", ",", std::nan(""), false, TokenKind::Symbol});
+  }
+  return out;
+}
+
 // Numbers said one after another before a unit. A speaker says hundreds as
 // two numbers: "four fifty feet" is 450 feet, "twelve thirty metres" 1230
 // metres. Any other run ("twenty thirty five fifty and seventy veh/mi") is a
@@ -328,12 +377,16 @@ std::optional<Rewrite> read_run(const Tokens& t, const NumberWords& w, const Rea
     parted.push_back(comma || join);
     k = s->end;
   }
-  if (run.size() < 2 || !unit_follows(t, k)) return std::nullopt;
+  // Decimals said with their points are a list without a unit too
+  // ("point two eight, point two two and point one five").
+  const bool decimals = std::all_of(run.begin(), run.end(), [](const Said& s) { return s.decimal; });
+  if (run.size() < 2 || !(decimals || unit_follows(t, k))) return std::nullopt;
   const bool spaced = t[from].spaced;
   const auto whole_in = [](double v, double lo, double hi) { return v == std::floor(v) && v >= lo && v <= hi; };
   if (run.size() == 2 && !parted[0] && whole_in(run[0].value, 1, 19) && whole_in(run[1].value, 20, 99)) {
     return Rewrite{from, k, {number_token(run[0].value * 100 + run[1].value, spaced)}};
   }
+  if (std::optional<Rewrite> hundreds = read_hundreds_list(t, run, parted, from, k)) return hundreds;
   Rewrite out{from, k, {}};
   for (size_t n = 0; n + 1 < run.size(); ++n) {
     // "two forty three thirty": hundreds or a list, which no one can tell;
@@ -388,6 +441,7 @@ NumberWords build_number_words(const model::Model& model) {
   read_list(out.points, n->find("points"));
   read_list(out.zeros, n->find("zeros"));
   read_list(out.signs, n->find("signs"));
+  read_list(out.determiners, n->find("determiners"));
   return out;
 }
 
@@ -401,6 +455,7 @@ void read_values_in_words(Tokens& tokens, const NumberWords& words) {
   std::vector<Rewrite> rewrites;
   for (size_t i = 0; i < tokens.size(); ++i) {
     if (tokens[i].kind != TokenKind::Word) continue;
+    if (word_in(tokens, i, words.points) && i > 0 && word_in(tokens, i - 1, words.determiners)) continue;
     const std::optional<Said> s = reader.at(i);
     if (!s) continue;
     if (std::optional<Rewrite> run = read_run(tokens, words, reader, i, *s)) {
@@ -413,6 +468,13 @@ void read_values_in_words(Tokens& tokens, const NumberWords& words) {
     if (s->part) {
       if (word_in(tokens, end, words.of)) ++end;
       if (word_in(tokens, end, words.articles)) ++end;
+    }
+    if (s->decimal && !unit_follows(tokens, end)) {
+      // "friction point three two": a decimal said with its point is a
+      // number wherever it stands, as "0.32" is; no word is read as it.
+      rewrites.push_back(Rewrite{i, s->end, {number_token(s->value, tokens[i].spaced)}});
+      i = s->end - 1;
+      continue;
     }
     if (!unit_follows(tokens, end)) {
       if (end == s->end || !unit_follows(tokens, s->end)) continue;

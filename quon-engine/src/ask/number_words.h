@@ -32,6 +32,9 @@ struct NumberWords {
   WordSet points;  // "point", before the digits of a decimal said in words ("eleven point two")
   WordSet zeros;   // "oh", a zero among those digits ("point oh five")
   WordSet signs;   // "minus", "negative": the number after it is below zero
+  // "the", "this": before "point" they make it a noun ("at this point two
+  // trucks wait"), never a decimal's point.
+  WordSet determiners;
 
   bool empty() const { return ones.empty() && parts.empty(); }
 };

@@ -342,6 +342,41 @@ size_t split_number_end(const Chars& s, size_t from, size_t end) {
   return g;
 }
 
+// Whether a unit is written from k on, after white space: the text up to
+// the next space, without the sentence's marks after it ("kg;", "veh/h,").
+bool unit_written_at(const Chars& s, size_t k) {
+  const size_t n = s.size();
+  while (k < n && (s[k] == U' ' || s[k] == U'\t')) ++k;
+  size_t end = k;
+  while (end < n && !py::is_space(s[end])) ++end;
+  while (end > k && in(s[end - 1], U".,;:)!?")) --end;
+  return end > k && units::read_written(utf8(s, k, end)).ok();
+}
+
+// "1 600 kg", "12 500 veh/day", "120 000 N/rad": digits grouped by plain
+// spaces, as many write thousands, read as one number where nothing else
+// fits: a lead of one or two digits (three only before groups "000"),
+// groups of exactly three digits, a unit right after, and no number
+// before it that would make the digits a list ("52 61 480 km/h"). The end
+// of the number, or 0.
+size_t spaced_thousands_end(const Chars& s, size_t from, size_t end) {
+  const size_t n = s.size();
+  const size_t lead = end - from;
+  if (lead == 0 || lead > 3 || s[from] == U'0' || end >= n || s[end] != U' ') return 0;
+  if (from >= 2 && py::is_space(s[from - 1]) && (is_digit(s[from - 2]) || s[from - 2] == U',')) return 0;
+  if (from > 0 && !py::is_space(s[from - 1]) && !in(s[from - 1], U"=:(~")) return 0;
+  size_t j = end;
+  bool round = true;
+  while (j + 3 < n && s[j] == U' ' && is_digit(s[j + 1]) && is_digit(s[j + 2]) && is_digit(s[j + 3]) &&
+         (j + 4 >= n || !is_digit(s[j + 4]))) {
+    round = round && s[j + 1] == U'0' && s[j + 2] == U'0' && s[j + 3] == U'0';
+    j += 4;
+  }
+  if (j == end || (lead == 3 && !round)) return 0;
+  if (j < n && !py::is_space(s[j])) return 0;
+  return unit_written_at(s, j) ? j : 0;
+}
+
 // "85th", "1st", "2nd", "3rd": an ordinal is a word, not a value.
 size_t ordinal_end(const Chars& s, size_t j) {
   auto lower = [&](size_t i) { return i < s.size() ? static_cast<char32_t>(s[i] | 0x20) : U'\0'; };
@@ -498,6 +533,15 @@ Tokens tokenize(std::string_view input) {
         // Not a value anyone can be sure of: a Number without one.
         out.push_back(make(utf8(s, k, run), TokenKind::Number, spaced));
         k = run;
+        continue;
+      }
+      if (const size_t grouped = plain_integer && !signed_number ? spaced_thousands_end(s, digits_from, end) : 0) {
+        std::string digits = utf8(s, k, grouped);
+        std::erase(digits, U' ');
+        QuestionToken t = make(std::move(digits), TokenKind::Number, spaced);
+        t.value = num::read_decimal(t.text).value_or(kNaN);
+        out.push_back(std::move(t));
+        k = grouped;
         continue;
       }
       if (const size_t split = plain_integer && !signed_number ? split_number_end(s, digits_from, end) : 0) {

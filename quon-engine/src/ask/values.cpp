@@ -154,6 +154,47 @@ std::optional<StatedUnit> per_unit(const Tokens& tokens, size_t per, const State
   return stated(text, over.tokens + 2 + (twice ? 2 : squared ? 1 : 0), factor, std::move(written));
 }
 
+// A unit said as words ("newton", "seconds") with "squared" after it or not:
+// its text with the power, its factor, and the tokens it spans; nothing
+// when the word at `i` is no unit.
+struct SpokenUnit {
+  std::string text;
+  double factor = 1.0;
+  size_t tokens = 0;
+};
+std::optional<SpokenUnit> spoken_unit(const Tokens& tokens, size_t i) {
+  if (i >= tokens.size() || tokens[i].kind != TokenKind::Word) return std::nullopt;
+  const units::WrittenResult r = units::read_written(tokens[i].text);
+  if (!r.ok() || is_dimensionless(r.value().unit) || r.value().text.find('/') != std::string::npos) return std::nullopt;
+  const bool squared = i + 1 < tokens.size() && tokens[i + 1].lower == "squared";
+  const std::string& u = r.value().text;
+  const std::string part = u.find_first_of("*^") == std::string::npos ? u : "(" + u + ")";
+  return SpokenUnit{part + (squared ? "^2" : ""), squared ? r.value().factor * r.value().factor : r.value().factor,
+                    squared ? size_t{2} : size_t{1}};
+}
+
+// Two units or more said one after another from `first` and their
+// product, with the rate "per" a unit after them makes: "newton seconds
+// per metre", "newton seconds squared per metre squared". Nothing unless
+// a "per" ends the product: "5 m s" alone is no unit anyone says.
+std::optional<StatedUnit> spoken_product(const Tokens& tokens, size_t first) {
+  std::string text, written;
+  double factor = 1.0;
+  size_t at = first, count = 0;
+  while (const std::optional<SpokenUnit> u = spoken_unit(tokens, at)) {
+    if (count > 0 && !tokens[at].spaced) break;
+    text += (count > 0 ? "*" : "") + u->text;
+    factor *= u->factor;
+    for (size_t k = at; k < at + u->tokens; ++k) written += (k > first ? " " : "") + tokens[k].text;
+    at += u->tokens;
+    ++count;
+  }
+  if (count < 2 || at >= tokens.size() || tokens[at].lower != "per" || !tokens[at].spaced) return std::nullopt;
+  const std::optional<StatedUnit> over = stated(text, at - first, factor, written);
+  if (!over) return std::nullopt;
+  return per_unit(tokens, at, *over);
+}
+
 // A count over a time or a length, nothing else: "arrivals per hour" and
 // "cars per km", never "trips per household".
 bool counted_in(const units::Unit& u) {
@@ -180,6 +221,14 @@ std::optional<StatedUnit> read_unit_after(const Tokens& tokens, size_t index) {
       // "80 km per hour", "10 feet per second squared": a rate in words.
       if (std::optional<StatedUnit> rate = per_unit(tokens, i, *best)) best = std::move(rate);
       break;
+    }
+    if (step == 2 && t.spaced && t.kind == TokenKind::Word && best && best->tokens == 1) {
+      // "newton seconds per metre", "kN s squared per m squared": units
+      // said one after another are their product.
+      if (std::optional<StatedUnit> product = spoken_product(tokens, index + 1)) {
+        best = std::move(product);
+        break;
+      }
     }
     if (step == 2 && t.spaced && t.lower == "per" && !best && is_counted_noun(tokens[i - 1].lower)) {
       // "18 arrivals per hour", "40 vehicles per km": things counted in a
@@ -226,6 +275,15 @@ std::optional<StatedUnit> read_unit_after(const Tokens& tokens, size_t index) {
     if (units::WrittenResult r = units::read_written(text); r.ok()) {
       best = StatedUnit{std::move(r.value().text), step, r.value().unit, r.value().factor, text};
     }
+  }
+  // "miles per hour per second", "veh/h per lane": a rate over a unit
+  // again; what is no unit after "per" ("per lane") is left to the words.
+  while (best) {
+    const size_t per = index + best->tokens + 1;
+    if (per >= tokens.size() || tokens[per].lower != "per" || !tokens[per].spaced) break;
+    std::optional<StatedUnit> rate = per_unit(tokens, per, *best);
+    if (!rate) break;
+    best = std::move(rate);
   }
   // "3.4 m/s^2^2": a power after a whole unit is part of no unit. The value
   // goes on as written, to be refused as the compute entry refuses it,

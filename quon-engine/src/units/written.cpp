@@ -83,6 +83,13 @@ constexpr WrittenUnit kWrittenUnits[] = {
     {"long ton", "t", kLongTon}, {"long tons", "t", kLongTon}, {"metric ton", "t", 1.0},
     {"metric tons", "t", 1.0},
     {"veh per hour", "1/h", 1.0}, {"cars per hour", "1/h", 1.0}, {"vehicles per minute", "1/min", 1.0},
+    {"kilo", "kg", 1.0},       {"kilos", "kg", 1.0},       {"kilogram", "kg", 1.0},
+    {"kilograms", "kg", 1.0},  {"kilogramme", "kg", 1.0},  {"kilogrammes", "kg", 1.0},
+    {"newton", "N", 1.0},      {"newtons", "N", 1.0},      {"kilonewton", "kN", 1.0},
+    {"kilonewtons", "kN", 1.0}, {"kilowatt", "kW", 1.0},   {"kilowatts", "kW", 1.0},
+    {"per mile", "1/mi", 1.0}, {"per km", "1/km", 1.0},    {"per kilometre", "1/km", 1.0},
+    {"per kilometer", "1/km", 1.0}, {"a mile", "1/mi", 1.0}, {"a kilometre", "1/km", 1.0},
+    {"a kilometer", "1/km", 1.0},
     {kGravities, "m/s^2", kStandardGravity},
 };
 

@@ -73,6 +73,16 @@ TEST(Tokenize, TokenKindsAndTexts) {
       // Three digits before the comma read as well as two values of three
       // digits, unless the groups are "000".
       {"100,120 400,600 120,000 12,500 999,000,001", "N:100,120 N:400,600 N:120000 N:12500 N:999,000,001"},
+      // Thousands grouped by plain spaces are one number where a unit
+      // follows and no list reading fits: groups of exactly three digits,
+      // a lead of three only before "000", no number before them.
+      {"m = 1 600 kg; P = 85 kW", "W:m S:= N:1600 W:kg S:; W:P S:= N:85 W:kW"},
+      {"12 500 veh/day", "N:12500 W:veh S:/ W:day"},
+      {"120 000 N/rad 1 250 000 lb", "N:120000 W:N S:/ W:rad N:1250000 W:lb"},
+      {"100 120 km/h", "N:100 120 W:km S:/ W:h"},
+      {"1 600 then", "N:1 600 W:then"},
+      {"speeds 52 61 480 km/h", "W:speeds N:52 N:61 N:480 W:km S:/ W:h"},
+      {"1 6000 kg 1 60 kg 01 600 kg", "N:1 N:6000 W:kg N:1 N:60 W:kg N:01 N:600 W:kg"},
       {"1, 400 1,a 0.5,600 [1,400] (1,400)", "N:1 S:, N:400 N:1 S:, W:a N:0.5 S:, N:600 G:[1,400] G:(1, 400)"},
       {"85th 1st 2nd 3RD 4th5 85 th", "W:85th W:1st W:2nd W:3RD N:4 W:th5 N:85 W:th"},
       {".30 0.5g", "N:.30 N:0.5 W:g"},

@@ -97,6 +97,25 @@ TEST(StatedValues, UnitAfterNumber) {
       {"40 cars per km", "1/km/3"},
       {"3 trips per day", "-"},  // trips are no flow of the model's
       {"2 lanes per direction", "-"},
+      // Units said in words, compound and spoken.
+      {"3 miles per hour per second", "(mi/h)/s/5"},
+      {"3 mph per second", "mph/s/3"},
+      {"1500 newton seconds per meter", "(N*s)/m/4"},
+      {"1500 newton-seconds per metre", "(N*s)/m/3"},
+      {"2.5 kN\u00b7s/m", "kN*s/m/5"},
+      {"2.5 kN-s/m", "kN*s/m/3"},
+      {"0.4 newton seconds squared per meter squared", "(N*s^2)/m^2/6"},
+      {"30 kilonewtons per meter", "kN/m/3"},
+      {"30 kN per metre", "kN/m/3"},
+      {"80 cars per mile per lane", "1/mi/3"},
+      {"80 per mile per lane", "1/mi/2"},
+      {"5 m s", "m/1"},
+      {"1400 kilos", "kg/1"},
+      {"12 metric tons", "t/2"},
+      {"2 kilonewton seconds per metre", "(kN*s)/m/4"},
+      {"90 an hour", "1/h/2"},
+      {"90 cars per hour per lane", "1/h/3"},
+      {"220 per mile", "1/mi/2"},
   };
   for (const auto& [text, want] : cases) EXPECT_EQ(unit_after(text), want) << text;
   const ask::Tokens t = ask::tokenize("36 km/h");
