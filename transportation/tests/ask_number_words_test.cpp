@@ -160,6 +160,11 @@ TEST(AskNumberWords, WordsBecomeTheNumbersTheySay) {
       {"three twenty, four ten, four fifty feet", {320, 410, 450}},
       {"spacing of two twenty per mile", {220}},
       {"eighteen hundred vehicles per hour", {1800}},
+      // twenty and more is a number with no unit after it too; a list of
+      // hundreds is read without one
+      {"saturation flow eighteen hundred, free flow sixty", {1800, 60}},
+      {"counts were three twenty, four ten and three hundred", {320, 410, 300}},
+      {"utilities minus point four, minus one point two", {-0.4, -1.2}},
       // a count with its rate said with an article
       {"ninety an hour", {90}},
       {"eighty vehicles a mile", {80}},
@@ -196,6 +201,8 @@ TEST(AskNumberWords, WordsWithoutAUnitStayWords) {
       "job 24/117 on 14/9/22",
       "the point is that one lane closes",
       "at this point two trucks wait",
+      "ten times this month, one of them twice",
+      "half of them, a third of the rest",
       "a point of view",
   };
   for (const char* text : cases) {

@@ -63,6 +63,12 @@ struct Said {
   bool decimal = false;  // said with its point ("point three")
 };
 
+// Words that say a number wherever they stand, as digits do: a decimal
+// with its point ("point three"), or twenty and more ("eighteen hundred",
+// "sixty", "forty five"). "One", "ten" or "second" alone may be no number
+// at all ("the one behind"): those are read only before a unit.
+bool stands_alone(const Said& s) { return s.decimal || (!s.part && s.value >= 20); }
+
 class Reader {
  public:
   Reader(const Tokens& t, const NumberWords& w) : t_(t), w_(w) {}
@@ -377,10 +383,12 @@ std::optional<Rewrite> read_run(const Tokens& t, const NumberWords& w, const Rea
     parted.push_back(comma || join);
     k = s->end;
   }
-  // Decimals said with their points are a list without a unit too
-  // ("point two eight, point two two and point one five").
-  const bool decimals = std::all_of(run.begin(), run.end(), [](const Said& s) { return s.decimal; });
-  if (run.size() < 2 || !(decimals || unit_follows(t, k))) return std::nullopt;
+  // Numbers that stand alone, or hundreds in a list, need no unit after
+  // them ("point two eight, point two two and point one five", "three
+  // twenty, four ten, four fifty").
+  const bool alone = std::all_of(run.begin(), run.end(), [](const Said& s) { return stands_alone(s); });
+  const bool hundreds = read_hundreds_list(t, run, parted, from, k).has_value();
+  if (run.size() < 2 || !(alone || hundreds || unit_follows(t, k))) return std::nullopt;
   const bool spaced = t[from].spaced;
   const auto whole_in = [](double v, double lo, double hi) { return v == std::floor(v) && v >= lo && v <= hi; };
   if (run.size() == 2 && !parted[0] && whole_in(run[0].value, 1, 19) && whole_in(run[1].value, 20, 99)) {
@@ -469,9 +477,9 @@ void read_values_in_words(Tokens& tokens, const NumberWords& words) {
       if (word_in(tokens, end, words.of)) ++end;
       if (word_in(tokens, end, words.articles)) ++end;
     }
-    if (s->decimal && !unit_follows(tokens, end)) {
-      // "friction point three two": a decimal said with its point is a
-      // number wherever it stands, as "0.32" is; no word is read as it.
+    if (stands_alone(*s) && !unit_follows(tokens, end)) {
+      // "friction point three two", "saturation flow eighteen hundred":
+      // read as "0.32" and "1800" are.
       rewrites.push_back(Rewrite{i, s->end, {number_token(s->value, tokens[i].spaced)}});
       i = s->end - 1;
       continue;
