@@ -248,6 +248,9 @@ TEST(AskValues, ListsAreReadInTheirUnits) {
   expect_asked("Greenshields fit, density (veh/mi) / speed (mph): 20/55, 35/45, 50/35");
   expect_asked("Spot speeds (mph) taken at the site were 40, 45, 38, 52");
   expect_asked("Greenshields fit: speed [mph] against density [veh/mi]: 55/20, 45/35, 35/50");
+  // So is a unit said after "in", apart from the list, of its kind.
+  expect_asked("Underwood fit of densities 20, 40, 60 and 80 veh/km at speeds 58, 45, 36 and 28, all speeds in mph");
+  expect_asked("Spot speed percentiles of 40, 45, 38, 52 and 47, measured in mph");
   // A unit the reader cannot read leaves the list to the writer.
   expect_asked("Spot speed percentiles for speeds 52, 61, 48, 70 furlongs");
   expect_asked("85th percentile of radar speeds (furlongs): 52, 61, 48, 70");

@@ -142,12 +142,18 @@ std::optional<std::string> unread_unit_after(const ReadingState& s, size_t last)
   return t[k].text;
 }
 
-// A unit written in brackets that no value took ("(mph)", "[veh/h]"),
-// from token `k`: the unit, or nothing.
+// A unit written in brackets, or after "in" ("speeds in mph"), that no
+// value took ("(mph)", "[veh/h]"), from token `k`: the unit, or nothing.
 std::optional<StatedUnit> unused_bracket_unit(const ReadingState& s, size_t k) {
   const Tokens& t = s.tokens;
   if (s.used[k] || s.in_unit[k]) return std::nullopt;
   if (t[k].kind == TokenKind::Group) return bracket_unit(t[k]);
+  if (t[k].lower == "in" && k + 1 < t.size() && t[k + 1].kind == TokenKind::Word && !s.used[k + 1] && !s.in_unit[k + 1]) {
+    // "speeds in mph" said apart from the list: a unit of its own, glued.
+    size_t end = k + 2;
+    while (end < t.size() && end - k <= kUnitBefore && !t[end].spaced) ++end;
+    return read_text(joined(t, k + 1, end));
+  }
   if (t[k].text != "(") return std::nullopt;
   size_t close = k + 1;
   while (close < t.size() && close - k <= kUnitBefore && t[close].text != ")") {
@@ -169,7 +175,7 @@ void doubt_unused_heading_units(ReadingState& s) {
       const std::optional<StatedUnit> u = unused_bracket_unit(s, k);
       // The input's own unit written in the heading changes nothing.
       if (u && u->unit.dim == own->dim && std::abs(u->unit.scale / own->scale - 1.0) > 1e-9) {
-        s.note("the unit '" + u->written + "' written before the values is not read with a list: write it after the list's numbers");
+        s.note("the unit '" + u->written + "' written apart from the values is not read with a list: write it after the list's numbers");
         return;
       }
     }

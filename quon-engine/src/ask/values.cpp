@@ -146,8 +146,11 @@ std::optional<StatedUnit> per_unit(const Tokens& tokens, size_t per, const State
                      units::read_written(tokens[i + 2].text).ok() &&
                      units::read_written(tokens[i + 2].text).value().text == below.value().text;
   const bool squared = twice || (i + 1 < tokens.size() && tokens[i + 1].lower == "squared");
-  auto part = [](const std::string& u) { return u.find_first_of("/*") == std::string::npos ? u : "(" + u + ")"; };
-  const std::string text = part(over.text) + "/" + part(below.value().text) + (squared ? "^2" : "");
+  // Units read from the left: only a compound unit below the line needs
+  // its brackets ("mi/h/s" is a mile per hour per second).
+  const std::string& under = below.value().text;
+  const bool bracket = under.find_first_of("/*") != std::string::npos || (squared && under.find('^') != std::string::npos);
+  const std::string text = over.text + "/" + (bracket ? "(" + under + ")" : under) + (squared ? "^2" : "");
   const double factor = over.factor / (squared ? below.value().factor * below.value().factor : below.value().factor);
   std::string written = over.written + " per " + tokens[i].text +
                         (twice ? " per " + tokens[i + 2].text : squared ? " squared" : "");
@@ -168,7 +171,7 @@ std::optional<SpokenUnit> spoken_unit(const Tokens& tokens, size_t i) {
   if (!r.ok() || is_dimensionless(r.value().unit) || r.value().text.find('/') != std::string::npos) return std::nullopt;
   const bool squared = i + 1 < tokens.size() && tokens[i + 1].lower == "squared";
   const std::string& u = r.value().text;
-  const std::string part = u.find_first_of("*^") == std::string::npos ? u : "(" + u + ")";
+  const std::string part = squared && u.find_first_of("*^") != std::string::npos ? "(" + u + ")" : u;
   return SpokenUnit{part + (squared ? "^2" : ""), squared ? r.value().factor * r.value().factor : r.value().factor,
                     squared ? size_t{2} : size_t{1}};
 }
