@@ -362,9 +362,12 @@ Candidates read_candidates(const model::Model& model, const ReaderIndex& index, 
   size_t weak = 0;
   const size_t first_candidate = readings.size();
   const float threshold = ranked.empty() ? 0.0f : kRankScale * kCandidateShare * ranked[0].score;
+  // A capability the question calls by one of its names is read however
+  // far the words of its story rank it below the first.
+  const std::vector<std::string> said = content_run(question_words(tokens));
   for (size_t i = 0; i < ranked.size() && i < kMaxCandidates; ++i) {
-    if (kRankScale * ranked[i].score < threshold) break;
     const model::Procedure& p = model.procedures[ranked[i].procedure];
+    if (kRankScale * ranked[i].score < threshold && !calls_capability(model, index, p.key, said)) continue;
     Reading r = read_candidate(index, model, p, tokens);
     // A capability that does not give the result the question names, or
     // that the question is mostly not about, does not read it: such a

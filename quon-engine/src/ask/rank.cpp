@@ -23,12 +23,6 @@ constexpr float kCalledWeight = 2.0f;
 constexpr float kQuantityWeight = 1.0f;
 constexpr float kQuestionWeight = 1.0f;
 constexpr float kMethodWeight = 0.5f;
-// The corpus questions of a capability that must share a feature the
-// capability's own texts lack before it counts for the capability.
-constexpr uint32_t kCorpusQuestions = 2;
-// Each corpus question weighs less than a sample question of the model:
-// there are many of them, in words the capability need not be known by.
-constexpr float kCorpusWeight = 0.5f;
 
 struct Stem {
   std::string stem;
@@ -106,66 +100,141 @@ Counts capability_counts(const model::Procedure& p, const CapabilityWords* field
 
 }  // namespace
 
-Ranker::Ranker(const model::Model& model, const Vocabulary& field) {
-  procedures_ = model.procedures.size();
-  std::vector<Counts> docs;
+namespace {
+
+// The weight of a feature's count in a vector.
+float term_weight(float count, const RankSettings& settings) {
+  return settings.sublinear ? 1.0f + std::log(count) : count;
+}
+
+bool is_pair(const std::string& feature) { return feature.find(' ') != std::string::npos; }
+
+// Per capability, the features of its corpus questions, one map per
+// question, keeping only what several engineers write of it or its own
+// texts say too: one writer's story ("my grandson", "who wrote") is no
+// evidence of a capability.
+std::vector<std::vector<Counts>> corpus_counts(const model::Model& model, const std::vector<Counts>& own,
+                                               const RankSettings& settings) {
+  std::vector<std::vector<Counts>> out(own.size());
   std::unordered_map<std::string, size_t> position;
-  for (size_t i = 0; i < model.procedures.size(); ++i) {
-    const model::Procedure& p = model.procedures[i];
-    position.emplace(p.key, i);
-    docs.push_back(capability_counts(p, field.of(p.key)));
-  }
+  for (size_t i = 0; i < model.procedures.size(); ++i) position.emplace(model.procedures[i].key, i);
   const json::Value* corpus = model.terms.is_object() ? model.terms.find("corpus") : nullptr;
   const json::Value* questions = corpus != nullptr && corpus->is_object() ? corpus->find("questions") : nullptr;
-  if (questions != nullptr && questions->is_array()) {
-    // Per capability, each feature of its corpus questions with the number
-    // of questions that have it. One writer's story ("my grandson", "who
-    // wrote") is no evidence of a capability; what several engineers write
-    // of it, or its own texts say too, is.
-    std::vector<std::unordered_map<std::string, std::pair<float, uint32_t>>> said(docs.size());
-    for (const json::Value& q : questions->items()) {
-      const json::Value* text = q.is_object() ? q.find("text") : nullptr;
-      const json::Value* key = q.is_object() ? q.find("key") : nullptr;
-      if (text == nullptr || key == nullptr || !text->is_string() || !key->is_string()) continue;
-      const auto at = position.find(key->text());
-      if (at == position.end()) continue;
-      Counts one;
-      add_text(one, text->text(), kCorpusWeight);
-      for (const auto& [feature, count] : one) {
-        auto& [total, questions_with] = said[at->second][feature];
-        total += count;
-        ++questions_with;
-      }
+  if (questions == nullptr || !questions->is_array()) return out;
+  for (const json::Value& q : questions->items()) {
+    const json::Value* text = q.is_object() ? q.find("text") : nullptr;
+    const json::Value* key = q.is_object() ? q.find("key") : nullptr;
+    if (text == nullptr || key == nullptr || !text->is_string() || !key->is_string()) continue;
+    const auto at = position.find(key->text());
+    if (at == position.end()) continue;
+    Counts one;
+    add_text(one, text->text(), settings.corpus_weight);
+    out[at->second].push_back(std::move(one));
+  }
+  for (size_t i = 0; i < out.size(); ++i) {
+    std::unordered_map<std::string, uint32_t> questions_with;
+    for (const Counts& one : out[i]) {
+      for (const auto& entry : one) ++questions_with[entry.first];
     }
-    for (size_t i = 0; i < docs.size(); ++i) {
-      for (const auto& [feature, seen] : said[i]) {
-        if (seen.second >= kCorpusQuestions || docs[i].contains(feature)) docs[i][feature] += seen.first;
-      }
+    for (Counts& one : out[i]) {
+      std::erase_if(one, [&](const auto& entry) {
+        return questions_with[entry.first] < settings.corpus_questions && !own[i].contains(entry.first);
+      });
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+Ranker::Ranker(const model::Model& model, const Vocabulary& field, const RankSettings& settings)
+    : settings_(settings) {
+  procedures_ = model.procedures.size();
+  std::vector<Counts> own;
+  for (const model::Procedure& p : model.procedures) own.push_back(capability_counts(p, field.of(p.key)));
+  const std::vector<std::vector<Counts>> said = corpus_counts(model, own, settings);
+  // The pooled text of each capability: its own texts and its corpus.
+  std::vector<Counts> docs = own;
+  for (size_t i = 0; i < docs.size(); ++i) {
+    for (const Counts& one : said[i]) {
+      for (const auto& [feature, count] : one) docs[i][feature] += count;
     }
   }
   std::vector<uint32_t> df;
-  for (const Counts& d : docs) {
-    for (const auto& [feature, count] : d) {
+  for (size_t i = 0; i < docs.size(); ++i) {
+    for (const auto& [feature, count] : docs[i]) {
       const auto [it, fresh] = ids_.emplace(feature, static_cast<uint32_t>(df.size()));
-      if (fresh) df.push_back(0);
+      if (fresh) {
+        df.push_back(0);
+        own_.push_back(false);
+      }
       ++df[it->second];
+      if (own[i].contains(feature)) own_[it->second] = true;
     }
   }
   const float n = static_cast<float>(std::max<size_t>(docs.size(), 1));
-  for (const uint32_t d : df) idf_.push_back(std::log(n / static_cast<float>(d)));
+  idf_.resize(df.size());
+  for (const auto& [feature, id] : ids_) {
+    const float d = static_cast<float>(df[id]);
+    float idf = settings.bm25 ? std::log(1.0f + (n - d + 0.5f) / (d + 0.5f)) : std::log(n / d);
+    if (is_pair(feature)) idf *= settings.pair_weight;
+    idf_[id] = idf;
+  }
   postings_.resize(df.size());
-  for (uint32_t i = 0; i < docs.size(); ++i) {
-    std::vector<std::pair<uint32_t, float>> vec;
+  if (settings.bm25) {
+    std::vector<float> length(docs.size(), 0.0f);
+    float total = 0.0f;
+    for (size_t i = 0; i < docs.size(); ++i) {
+      for (const auto& entry : docs[i]) length[i] += entry.second;
+      total += length[i];
+    }
+    const float mean = total / n;
+    constexpr float k1 = 1.2f, b = 0.75f;
+    for (uint32_t i = 0; i < docs.size(); ++i) {
+      for (const auto& [feature, count] : docs[i]) {
+        const float tf = count;
+        const float s = tf / (tf + k1 * (1.0f - b + b * length[i] / mean));
+        postings_[ids_.at(feature)].emplace_back(i, s);
+      }
+    }
+    return;
+  }
+  // A vector of counts, weighted and of length 1.
+  auto vector_of = [&](const Counts& counts) {
+    std::unordered_map<uint32_t, float> vec;
     float norm = 0.0f;
-    for (const auto& [feature, count] : docs[i]) {
+    for (const auto& [feature, count] : counts) {
       const uint32_t id = ids_.at(feature);
-      const float w = (1.0f + std::log(count)) * idf_[id];
+      const float w = term_weight(count, settings) * idf_[id];
       if (w <= 0.0f) continue;
-      vec.emplace_back(id, w);
+      vec.emplace(id, w);
       norm += w * w;
     }
     norm = std::sqrt(norm);
-    for (const auto& [id, w] : vec) postings_[id].emplace_back(i, w / norm);
+    for (auto& entry : vec) entry.second /= norm;
+    return vec;
+  };
+  for (uint32_t i = 0; i < docs.size(); ++i) {
+    std::unordered_map<uint32_t, float> vec;
+    if (settings.centroid && !said[i].empty()) {
+      vec = vector_of(own[i]);
+      for (auto& entry : vec) entry.second *= 1.0f - settings.corpus_share;
+      std::unordered_map<uint32_t, float> mean;
+      for (const Counts& one : said[i]) {
+        for (const auto& [id, w] : vector_of(one)) mean[id] += w;
+      }
+      float norm = 0.0f;
+      for (const auto& entry : mean) norm += entry.second * entry.second;
+      norm = std::sqrt(norm);
+      for (const auto& [id, w] : mean) vec[id] += settings.corpus_share * w / norm;
+      norm = 0.0f;
+      for (const auto& entry : vec) norm += entry.second * entry.second;
+      norm = std::sqrt(norm);
+      for (auto& entry : vec) entry.second /= norm;
+    } else {
+      vec = vector_of(docs[i]);
+    }
+    for (const auto& [id, w] : vec) postings_[id].emplace_back(i, w);
   }
 }
 
@@ -173,18 +242,22 @@ std::vector<Ranked> Ranker::rank(const Tokens& tokens) const {
   std::vector<float> score(procedures_, 0.0f);
   std::vector<std::string> written;
   each_feature(tokens, [&](const std::string& feature, const std::string&) { written.push_back(feature); });
-  // The query's weights, each distinct known feature once.
+  // The query's weights, each distinct known feature once. A question none
+  // of whose words the capabilities' own texts know ("who wrote ...") is
+  // not of this model, whatever words of a corpus story it shares.
   std::unordered_map<uint32_t, float> q;
   float norm = 0.0f;
+  bool own = false;
   for (const std::string& f : written) {
     const auto it = ids_.find(f);
     if (it == ids_.end() || idf_[it->second] <= 0.0f || q.contains(it->second)) continue;
     q.emplace(it->second, idf_[it->second]);
-    norm += idf_[it->second] * idf_[it->second];
+    norm += settings_.bm25 ? idf_[it->second] : idf_[it->second] * idf_[it->second];
+    own = own || own_[it->second];
   }
   std::vector<Ranked> out;
-  if (norm <= 0.0f) return out;
-  norm = std::sqrt(norm);
+  if (norm <= 0.0f || !own) return out;
+  if (!settings_.bm25) norm = std::sqrt(norm);
   for (const auto& [id, w] : q) {
     for (const auto& [doc, dw] : postings_[id]) score[doc] += w / norm * dw;
   }

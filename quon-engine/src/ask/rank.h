@@ -21,6 +21,18 @@ namespace ask {
 
 struct Vocabulary;
 
+// How the ranking weighs its texts; the defaults are what measured best on
+// questions of voices held out of the corpus (tools/rank_eval.cpp).
+struct RankSettings {
+  bool bm25 = false;         // BM25 instead of the cosine of TF-IDF vectors
+  bool sublinear = true;     // 1 + log tf rather than tf
+  bool centroid = false;     // corpus questions pooled as the mean of their vectors, not one text
+  float corpus_weight = 0.5f;      // one corpus question against one sample question (1)
+  float corpus_share = 0.5f;       // the centroid's share of a capability's vector
+  uint32_t corpus_questions = 2;   // questions that must share a feature the own texts lack
+  float pair_weight = 1.0f;        // a stem pair against a single stem
+};
+
 struct Ranked {
   uint32_t procedure = 0;  // position in the model's procedures
   float score = 0.0f;      // cosine similarity, 0 to 1
@@ -29,7 +41,7 @@ struct Ranked {
 class Ranker {
  public:
   Ranker() = default;
-  Ranker(const model::Model& model, const Vocabulary& field);
+  Ranker(const model::Model& model, const Vocabulary& field, const RankSettings& settings = {});
 
   // Every capability the question shares a known feature with, best first
   // (ties by position).
@@ -41,6 +53,12 @@ class Ranker {
  private:
   std::unordered_map<std::string, uint32_t> ids_;
   std::vector<float> idf_;
+  // Per feature: whether the capabilities' own texts have it, not only the
+  // corpus.
+  std::vector<bool> own_;
+  RankSettings settings_;
+  // BM25 only: each capability's length against the mean.
+  std::vector<float> length_ratio_;
   // Per feature: (procedure, normalised weight), by procedure.
   std::vector<std::vector<std::pair<uint32_t, float>>> postings_;
   size_t procedures_ = 0;
