@@ -8,8 +8,9 @@
 // wrong capabilities, and how the other-field questions fare: their top
 // score and whether the reader leaves them unread.
 //
-// usage: rank-eval [--full] [settings] SET.json...
-//        rank-eval --explain TEXT [settings]
+// usage: rank-eval [--full] [--failures] [settings] SET.json...
+//        rank-eval --explain TEXT [settings]   (the first eight and their words)
+//        rank-eval --ask TEXT                  (the reader's answer)
 // settings: --bm25 --raw-tf --centroid --corpus-weight X --corpus-share X
 //           --corpus-questions N --pair-weight X
 #include <algorithm>
@@ -110,6 +111,10 @@ struct Tally {
   }
 };
 
+// Prints each in-scope question the reader does not read as its capability,
+// with the ranking's first three, when set.
+bool show_failures = false;
+
 Tally measure(const model::Model& m, const ask::RankSettings& settings, const std::vector<const Question*>& questions) {
   // The reader's own index, its ranking built with the settings measured.
   const std::shared_ptr<const ask::ReaderIndex> shared = ask::reader_index(m);
@@ -139,6 +144,18 @@ Tally measure(const model::Model& m, const ask::RankSettings& settings, const st
       ++t.top3;
     }
     t.read += got == q->key;
+    if (show_failures && (got != q->key || (q->complete && !solved))) {
+      std::string firsts;
+      for (size_t i = 0; i < ranked.size() && i < 3; ++i) {
+        char buf[96];
+        std::snprintf(buf, sizeof buf, " %s %.3f", m.procedures[ranked[i].procedure].key.c_str() + 10,
+                      static_cast<double>(ranked[i].score));
+        firsts += buf;
+      }
+      std::printf("-- %s want %s got %s %s |%s\n   %s\n", q->voice.c_str(), q->key.c_str() + 10,
+                  got.empty() ? "-" : got.c_str() + 10, outcome != nullptr ? outcome->text().c_str() : "",
+                  firsts.c_str(), q->text.substr(0, 300).c_str());
+    }
     t.complete += q->complete;
     t.solved += q->complete && solved && got == q->key;
     t.wrong += solved && got != q->key;
@@ -162,7 +179,7 @@ void print_row(const std::string& name, const Tally& t) {
 int main(int argc, char** argv) {
   ask::RankSettings settings;
   bool full = false;
-  std::string explain;
+  std::string explain, asked;
   std::vector<std::string> sets;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
@@ -174,7 +191,9 @@ int main(int argc, char** argv) {
       return argv[++i];
     };
     if (a == "--full") full = true;
+    else if (a == "--failures") show_failures = true;
     else if (a == "--explain") explain = next();
+    else if (a == "--ask") asked = next();
     else if (a == "--bm25") settings.bm25 = true;
     else if (a == "--raw-tf") settings.sublinear = false;
     else if (a == "--centroid") settings.centroid = true;
@@ -185,6 +204,10 @@ int main(int argc, char** argv) {
     else sets.push_back(a);
   }
   const model::Model& base = model::builtin_model();
+  if (!asked.empty()) {
+    std::printf("%s\n", json::write(ask::ask(base, asked)).c_str());
+    return 0;
+  }
   if (!explain.empty()) {
     const std::shared_ptr<const ask::ReaderIndex> index = ask::reader_index(base);
     const ask::Ranker ranker(base, index->field_words, settings);

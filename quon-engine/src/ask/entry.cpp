@@ -31,7 +31,7 @@ constexpr size_t kMaxQueryTerms = 60;
 constexpr size_t kMaxCandidates = 8;
 constexpr float kCandidateShare = 0.3f;
 // The ranking's cosine on the scale of a reading's own score.
-constexpr float kRankScale = 40.0f;
+constexpr float kRankScale = 50.0f;
 // Below this cosine a capability's rank is no evidence alone that the
 // question is of this field.
 constexpr float kLowRank = 0.3f;
