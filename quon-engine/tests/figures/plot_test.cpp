@@ -128,7 +128,9 @@ TEST(Legend, ASpaceBeforeEverySwatch) {
       EXPECT_LE(end + 10, next + 0.1) << texts[k].second;  // positions are written to 0.1
       EXPECT_GE(swatches[k], 96) << texts[k].second;
     }
-    if (labels.size() < 4) EXPECT_EQ(texts.back().second, labels.front()) << "cut although the row fits";
+    if (labels.size() < 4) {
+      EXPECT_EQ(texts.back().second, labels.front()) << "cut although the row fits";
+    }
   }
 }
 

@@ -70,8 +70,11 @@ TEST(SymOperators, ExpressionArithmetic) {
            {py::mul, L({}), Px({0, 1}), "Type(\"cannot use list as an expression\")"},
        }) {
     PyResult<Value> got = r.op(r.a, r.b);
-    if (r.want) EXPECT_EQ(shown(got), r.want) << py::repr(r.a) << " with " << py::repr(r.b);
-    else EXPECT_TRUE(got.ok() && got.value().is(py::Tag::Poly));
+    if (r.want) {
+      EXPECT_EQ(shown(got), r.want) << py::repr(r.a) << " with " << py::repr(r.b);
+    } else {
+      EXPECT_TRUE(got.ok() && got.value().is(py::Tag::Poly));
+    }
   }
   EXPECT_FALSE(pysym::binary_op(I(1), F(2.0), "+"));
 }

@@ -68,8 +68,11 @@ TEST(SymPolyFromExpr, CoefficientsAndFailures) {
     sym::PolyFromExpr got = Poly::from_expr(r.e, gen_x());
     EXPECT_EQ(got.outcome, r.outcome) << r.what;
     if (!r.coeffs) continue;
-    if (r.outcome == Outcome::Ok) EXPECT_EQ(coeffs_text(got.poly), r.coeffs) << r.what;
-    else EXPECT_EQ(exprs_text(got.expr_coeffs), r.coeffs) << r.what;
+    if (r.outcome == Outcome::Ok) {
+      EXPECT_EQ(coeffs_text(got.poly), r.coeffs) << r.what;
+    } else {
+      EXPECT_EQ(exprs_text(got.expr_coeffs), r.coeffs) << r.what;
+    }
   }
   sym::PolyFromExpr big = Poly::from_expr(pw(x(), n(512)), gen_x());
   EXPECT_EQ(big.poly.size(), 513u);
