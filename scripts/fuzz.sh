@@ -100,14 +100,14 @@ run_one() {
     -print_final_stats=1
   )
   [ -f "fuzz/$n.dict" ] && flags+=(-dict="fuzz/$n.dict")
-  local rc=0
+  local rc=0 started=$SECONDS
   "$FUZZ_BUILD_DIR/fuzz/${n}_fuzz" "${flags[@]}" "${extra[@]}" "$corpus" >"$scratch/$n.log" 2>&1 || rc=$?
   local runs cov
   runs="$(sed -n 's/^stat::number_of_executed_units: *//p' "$scratch/$n.log" | tail -n 1)"
   cov="$(sed -n 's/^#[0-9].* cov: \([0-9]*\) .*/\1/p' "$scratch/$n.log" | tail -n 1)"
   rmdir "$findings" 2>/dev/null || true
   if [ "$rc" -eq 0 ]; then
-    echo "fuzz $n: ${seconds} s, ${runs:-?} inputs, cov ${cov:-?}, no finding"
+    echo "fuzz $n: $((SECONDS - started)) s, ${runs:-?} inputs, cov ${cov:-?}, no finding"
     return 0
   fi
   {

@@ -2,19 +2,38 @@
 # Sets up the machine, builds everything and runs every test: the normal
 # build's tests and the self-test, then the engine's and the model's tests
 # under AddressSanitizer and UndefinedBehaviorSanitizer, then a short run of
-# every fuzz target (FUZZ_SECONDS each, default 20; 0 leaves them out).
+# every fuzz target: its whole seed corpus, then new inputs until FUZZ_RUNS
+# inputs in all (default 5000) or FUZZ_SECONDS (default 20; 0 leaves the fuzz
+# runs out), whichever comes first.
 # Any failure, sanitizer report or fuzz finding makes it exit non-zero.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 FUZZ_SECONDS="${FUZZ_SECONDS:-20}"
+FUZZ_RUNS="${FUZZ_RUNS:-5000}"
 if ! [[ "$FUZZ_SECONDS" =~ ^[0-9]+$ ]]; then
   echo "test: FUZZ_SECONDS must be a whole number of seconds (got '$FUZZ_SECONDS')" >&2
   exit 2
 fi
+if ! [[ "$FUZZ_RUNS" =~ ^[1-9][0-9]*$ ]]; then
+  echo "test: FUZZ_RUNS must be a whole number of inputs, at least 1 (got '$FUZZ_RUNS')" >&2
+  exit 2
+fi
+# Each step's time, and the processor time its processes used: on a shared
+# machine the first grows with the others' load, the second hardly.
+cpu_seconds() {
+  local stat
+  stat="$(</proc/$$/stat)"
+  set -- ${stat##*) }
+  echo $(((${14} + ${15}) / $(getconf CLK_TCK)))
+}
 step_start=$SECONDS
+step_cpu="$(cpu_seconds)"
 step_done() {
-  echo "== test: $1 took $((SECONDS - step_start)) s"
+  local cpu
+  cpu="$(cpu_seconds)"
+  echo "== test: $1 took $((SECONDS - step_start)) s (processor time $((cpu - step_cpu)) s)"
   step_start=$SECONDS
+  step_cpu="$cpu"
 }
 
 bash scripts/setup.sh
@@ -41,6 +60,9 @@ bash scripts/test_sanitize.sh
 step_done "sanitizer tests"
 
 if [ "$FUZZ_SECONDS" -gt 0 ]; then
-  bash scripts/fuzz.sh all "$FUZZ_SECONDS"
+  # A fast target is done with its runs in a few seconds, a slow one
+  # stops at FUZZ_SECONDS; libFuzzer runs every seed of the corpus first in
+  # both cases.
+  bash scripts/fuzz.sh all "$FUZZ_SECONDS" -runs="$FUZZ_RUNS"
   step_done "fuzz runs"
 fi
