@@ -5,8 +5,6 @@
 // line, and every SVG of every built capability's worked example checked
 // as XML (xmllint) and rendered (librsvg) to an image that is not empty.
 #include <gtest/gtest.h>
-#include <cairo.h>
-#include <librsvg/rsvg.h>
 
 #include <algorithm>
 #include <cmath>
@@ -252,53 +250,10 @@ TEST(FiguresJson, NetworkAndDemandExamplesDrawTheirKinds) {
 // ---------------------------------------------------------------------------
 // Every built capability's worked example: well-formed, renderable SVG
 
-// Renders at 520 x 340; the number of pixels that are not transparent, or
-// -1 when librsvg refuses the document.
-long rendered_pixels(const std::string& svg, std::string* why) {
-  GError* err = nullptr;
-  RsvgHandle* handle = rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(svg.data()), svg.size(), &err);
-  if (handle == nullptr) {
-    *why = err != nullptr ? err->message : "no handle";
-    if (err != nullptr) g_error_free(err);
-    return -1;
-  }
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 520, 340);
-  cairo_t* cr = cairo_create(surface);
-  const RsvgRectangle viewport{0, 0, 520, 340};
-  long painted = -1;
-  if (rsvg_handle_render_document(handle, cr, &viewport, &err)) {
-    cairo_surface_flush(surface);
-    const unsigned char* data = cairo_image_surface_get_data(surface);
-    const int stride = cairo_image_surface_get_stride(surface);
-    painted = 0;
-    for (int y = 0; y < 340; ++y) {
-      for (int x = 0; x < 520; ++x) painted += data[y * stride + 4 * x + 3] != 0;
-    }
-  } else {
-    *why = err != nullptr ? err->message : "render failed";
-    if (err != nullptr) g_error_free(err);
-  }
-  cairo_destroy(cr);
-  cairo_surface_destroy(surface);
-  g_object_unref(handle);
-  return painted;
-}
-
 // The pixel at (x, y) as 0xAARRGGBB (premultiplied, as cairo keeps it).
 uint32_t pixel_at(const std::string& svg, int x, int y) {
-  RsvgHandle* handle = rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(svg.data()), svg.size(), nullptr);
-  if (handle == nullptr) return 0;
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 520, 340);
-  cairo_t* cr = cairo_create(surface);
-  const RsvgRectangle viewport{0, 0, 520, 340};
-  rsvg_handle_render_document(handle, cr, &viewport, nullptr);
-  cairo_surface_flush(surface);
-  const uint32_t p = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(surface) +
-                                                       y * cairo_image_surface_get_stride(surface))[x];
-  cairo_destroy(cr);
-  cairo_surface_destroy(surface);
-  g_object_unref(handle);
-  return p;
+  const std::vector<uint32_t> pixels = figures_test::drawn_pixels(svg);
+  return pixels.empty() ? 0 : pixels[static_cast<size_t>(y) * 520 + x];
 }
 
 // The stylesheet reaches the drawing: class rules, colours with alpha and
@@ -368,7 +323,7 @@ TEST(FiguresJson, EveryWorkedExampleDrawsWellFormedRenderableSvg) {
   std::vector<std::string> documents;
   for (const auto& [request, svg] : figures_of) {
     std::string why;
-    EXPECT_GT(rendered_pixels(svg, &why), 1000) << request << " " << why;
+    EXPECT_GT(figures_test::painted_pixels(svg, &why), 1000) << request << " " << why;
     documents.push_back(svg);
   }
   std::string said;
@@ -403,7 +358,7 @@ TEST(FiguresJson, LargeNetworkAndMatrixStayDrawable) {
   for (const Shown& f : list) {
     EXPECT_EQ(f.title.find("The network of"), std::string::npos);
     std::string why;
-    EXPECT_GT(rendered_pixels(f.svg, &why), 1000) << why;
+    EXPECT_GT(figures_test::painted_pixels(f.svg, &why), 1000) << why;
   }
   std::vector<std::vector<double>> rows(40, std::vector<double>(40));
   for (int i = 0; i < 40; ++i) {
@@ -415,7 +370,7 @@ TEST(FiguresJson, LargeNetworkAndMatrixStayDrawable) {
   figures::wrap_svg("", "m", drawn, figures::FigureBody{"M", figures::draw_heat_grid(rows, labels, labels, "x"), "C"});
   ASSERT_EQ(drawn.size(), 1u);
   std::string why;
-  EXPECT_GT(rendered_pixels(drawn[0].svg, &why), 50000) << why;
+  EXPECT_GT(figures_test::painted_pixels(drawn[0].svg, &why), 50000) << why;
 }
 
 // The classifying capabilities draw their two-input grids, the lists their
