@@ -19,6 +19,8 @@ import sys
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 CONDITION_OPEN = re.compile(r'^\s*#\s*if')
 CONDITION_CLOSE = re.compile(r'^\s*#\s*endif')
+# The same test as quon_test_program's in CMakeLists.txt.
+OPENS_NAMESPACE = re.compile(r'^namespace [A-Za-z_][A-Za-z_0-9:]* *\{', re.M)
 
 
 def top_level_includes(path):
@@ -54,6 +56,13 @@ def main():
         sys.stderr.write("usage: test_batch.py OUTPUT SOURCE...\n")
         return 2
     output, sources = sys.argv[1], sys.argv[2:]
+    for source in sources:
+        with open(source, encoding="utf-8") as f:
+            if OPENS_NAMESPACE.search(f.read()):
+                sys.stderr.write(
+                    f"{source}: opens a named namespace at its top level, so it cannot share a batch; "
+                    "configure again (cmake) to compile it alone\n")
+                return 1
     head = []
     for source in sources:
         for line in top_level_includes(source):
