@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <unordered_map>
 
 #include "ask/vocabulary.h"
 #include "ask/phrase.h"
@@ -653,9 +654,26 @@ std::optional<size_t> first_phrased(const model::Procedure& p, const CapabilityW
   size_t start = tokens.size(), span = 0;
   std::optional<size_t> found;
   bool tied = false;
+  // A single word names a result only when it is the word of no other
+  // result of the capability ("utilisation", not "waiting" of a count and of
+  // a time): so the first of two results asked ("utilisation and average
+  // queue") heads the answer even when it is said in one word.
+  std::unordered_map<std::string, size_t> single;
+  for (size_t o = 0; o < p.outputs.size() && o < vocabulary->outputs.size(); ++o) {
+    for (const std::string& ph : vocabulary->outputs[o].asked) {
+      const std::vector<std::string> w = text_words(ph);
+      if (w.size() != 1 || w[0].size() < 4 || (field != nullptr && field->is_neutral(w[0]))) continue;
+      const auto [it, fresh] = single.emplace(w[0], o);
+      if (!fresh && it->second != o) it->second = p.outputs.size();
+    }
+  }
   auto consider = [&](size_t o, const std::vector<std::string>& ph, const std::vector<std::string>& words,
                       const std::vector<size_t>& at) {
-    if (ph.size() < 2) return;
+    if (ph.empty()) return;
+    if (ph.size() == 1) {
+      const auto it = single.find(ph[0]);
+      if (it == single.end() || it->second != o) return;
+    }
     auto it = std::search(words.begin(), words.end(), ph.begin(), ph.end());
     while (it != words.end() && stated(at[static_cast<size_t>(it - words.begin()) + ph.size() - 1])) {
       it = std::search(it + 1, words.end(), ph.begin(), ph.end());

@@ -539,6 +539,7 @@ Reading read_candidate(const ReaderIndex& index, const model::Model& model, cons
   read_numbers(s);
   read_reciprocal_rates(s);
   doubt_one_server(s);
+  doubt_split_numbers(s);
   doubt_unused_heading_units(s);
   read_target_phase(s);
   read_negations(s);

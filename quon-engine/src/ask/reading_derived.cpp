@@ -455,4 +455,32 @@ void doubt_one_server(ReadingState& s) {
   }
 }
 
+void doubt_split_numbers(ReadingState& s) {
+  const Tokens& t = s.tokens;
+  auto bare_pair = [&](size_t a) {
+    return a + 1 < t.size() && t[a].kind == TokenKind::Number && t[a + 1].kind == TokenKind::Number && t[a + 1].spaced &&
+           !(a + 1 < s.in_unit.size() && s.in_unit[a + 1]);
+  };
+  for (const size_t u : std::vector<size_t>(s.unplaced)) {
+    // The number left over is the first of the pair or the second.
+    const size_t a = bare_pair(u) ? u : (u > 0 && bare_pair(u - 1) ? u - 1 : t.size());
+    if (a >= t.size()) continue;
+    const std::optional<StatedUnit> unit = read_unit_after(t, a + 1);
+    if (!unit) continue;
+    const std::string first = quantity_text(t[a], *unit), second = quantity_text(t[a + 1], *unit);
+    for (const model::InputSpec& in : s.procedure.inputs) {
+      const auto b = s.bound.find(in.symbol);
+      if (b == s.bound.end() || is_list_input(in)) continue;
+      const auto* v = std::get_if<std::string>(&b->second);
+      if (v == nullptr || (*v != first && *v != second)) continue;
+      s.bound.erase(b);
+      s.leave_unplaced(a == u ? a + 1 : a);
+      s.note("'" + t[a].text + " " + t[a + 1].text + " " + unit->written +
+             "' is no number the reader is sure of: write it without the space, or as two values with a comma "
+             "between them");
+      break;
+    }
+  }
+}
+
 }  // namespace ask

@@ -67,6 +67,13 @@ void read_reciprocal_rates(ReadingState& s);
 // is the writer's to say, with a note.
 void doubt_one_server(ReadingState& s);
 
+// A number left unplaced right before a value with its unit, a space and no
+// comma between ("3 4 m/s^2"), makes that value no value the reader is sure
+// of: whether it is one number with a stray space, a slip, or two values is
+// the writer's to say. The value given to a single input is taken back, with
+// a note. Runs after the numbers are placed.
+void doubt_split_numbers(ReadingState& s);
+
 // A list input that takes one value for all ("service times in s, one per
 // arrival or one for all") and whose own words are the question's, in the
 // reading of the data's shapes (shapes_give.cpp).

@@ -90,6 +90,8 @@ void correct_slips(Tokens& tokens, const ReaderIndex& index) {
   for (QuestionToken& t : tokens) {
     if (t.kind != TokenKind::Word || t.lower.size() < kLeast || !plain_letters(t.lower)) continue;
     if (known(index, normalize_word(t.lower))) continue;
+    // A word the model writes itself is that word ("spends" is no slip from "speeds").
+    if (std::binary_search(index.written.begin(), index.written.end(), t.lower)) continue;
     const std::string* first = nullptr;
     std::string normal;
     bool one = true;
