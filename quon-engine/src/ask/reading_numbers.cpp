@@ -403,6 +403,26 @@ bool names_input_for(const ReadingState& s, const std::string& word, const std::
   });
 }
 
+// The words before the colon at `colon` open their sentence and are a name
+// of the capability ("Incident: 3000 veh/h arrive"): a heading, which names
+// no value after it, even right before one.
+bool heads_with_a_name(const ReadingState& s, size_t colon) {
+  if (s.vocabulary == nullptr) return false;
+  const Tokens& t = s.tokens;
+  size_t named = 0;
+  for (size_t k = colon; k-- > 0;) {
+    if (t[k].kind != TokenKind::Word) {
+      if (t[k].text == "." || t[k].text == "?" || t[k].text == "!" || t[k].text == ";") break;
+      return false;
+    }
+    const std::string w = normalize_word(without_apostrophes(t[k].lower));
+    if (is_stop_word(w)) continue;
+    if (!s.vocabulary->names.contains(w)) return false;
+    ++named;
+  }
+  return named > 0;
+}
+
 std::vector<WeightedWord> words_around(const ReadingState& s, size_t p, size_t skip) {
   const Tokens& t = s.tokens;
   size_t opens = 0;
@@ -431,7 +451,7 @@ std::vector<WeightedWord> words_around(const ReadingState& s, size_t p, size_t s
       }
       return out;
     }
-    if (t[k].text == ":" && k + 1 < p) {
+    if (t[k].text == ":" && (k + 1 < p || heads_with_a_name(s, k))) {
       return nearby_words(Tokens(t.begin() + static_cast<std::ptrdiff_t>(k + 1), t.end()), p - k - 1, skip);
     }
     if (t[k].kind != TokenKind::Word) break;
