@@ -54,6 +54,45 @@ TEST(AskResults, ManyServerQueueHeadsTheAskedResult) {
   for (const Asked& c : cases) expect_headline(c);
 }
 
+TEST(AskResults, QueueResultsAskedInEveryWording) {
+  const Asked cases[] = {
+      // a count of those waiting is the queue, whatever waits
+      {"M/M/1 pay window: 24 veh/h arrive and it serves 30 veh/h. Average number of vehicles waiting?", "mm1_queue",
+       "Lq"},
+      {"M/M/1 kiosk: 15 per hour arrive and it serves 20 per hour. How many customers are waiting, on average?",
+       "mm1_queue", "Lq"},
+      {"M/M/1 toll booth: 250 veh/h arrive and it serves 300 veh/h. What is the average queue?", "mm1_queue", "Lq"},
+      // the chance of having to wait at one server is its utilisation
+      {"M/M/1 weighbridge: lorries arrive at 14 per hour and it weighs 20 per hour. What is the chance a lorry has to "
+       "wait?",
+       "mm1_queue", "rho"},
+      {"M/M/1: arrival rate 40 veh/h, service rate 60 veh/h. Probability that an arrival must wait?", "mm1_queue", "rho"},
+      {"M/M/1 ticket clerk: 30 per hour arrive and he serves 45 per hour. How busy is he?", "mm1_queue", "rho"},
+      // "spends" is said of the time, never a speed
+      {"M/M/1 queue, 18 veh/h arriving and 24 veh/h served: what is the average time a vehicle spends in the system?",
+       "mm1_queue", "W"},
+      {"M/M/1 queue, 18 veh/h arriving and 24 veh/h served: how long does a vehicle spend waiting in the queue?",
+       "mm1_queue", "Wq"},
+      // two results asked, the first said in one word, heads the answer
+      {"M/M/1 queue, 18 veh/h arriving and 24 veh/h served: utilization and average queue?", "mm1_queue", "rho"},
+      {"M/M/1 queue, 18 veh/h arriving and 24 veh/h served. Find the utilisation and the mean time in the system.",
+       "mm1_queue", "rho"},
+      {"M/M/1 queue, 18 veh/h arriving and 24 veh/h served. Find the mean time in the system and the utilisation.",
+       "mm1_queue", "W"},
+      // several servers: a mean wait is a time, a wait that must be is a chance
+      {"Four inspectors each clear 12 trucks an hour; 40 trucks an hour arrive. Mean wait?", "mmc_queue", "Wq"},
+      {"M/M/c with 2 servers: 36 veh/h arrive, each serves 24 veh/h. Probability a vehicle must wait?", "mmc_queue",
+       "P_wait"},
+      {"M/M/c with 2 servers: 36 veh/h arrive, each serves 24 veh/h. Average number of vehicles waiting?", "mmc_queue",
+       "Lq"},
+      // a constant service
+      {"An automatic barrier with a constant service of 500 veh/h and 380 veh/h arriving at random: mean time spent "
+       "waiting?",
+       "md1_queue", "Wq"},
+  };
+  for (const Asked& c : cases) expect_headline(c);
+}
+
 TEST(AskResults, CapacityModelsHeadTheAskedResult) {
   const Asked cases[] = {
       {"Under Greenshields, a freeway lane has a free-flow speed of 110 km/h and a jam density of 140 veh/km. What "
@@ -294,6 +333,11 @@ TEST(AskResults, UnitsAreReadByWhatTheyMeasure) {
        "train_braking_distance",
        R"({"m": "450 t", "v1": "140 km/h", "F_b": "350 kN", "A": "6 kN", "B": "120 N*s/m", "C": "6 N*s^2/m^2"})",
        "SOLVED", ""},
+      // a deceleration or drag factor in g where only a friction factor is taken
+      {"Skid marks 38 m long; test skids on the same road averaged 0.71 g. How fast was the car going?", "skid_speed",
+       R"({"d": "38 m", "f": 0.71})", "SOLVED", ""},
+      {"A drag sled read 0.64 g; the skid was 95 ft. Initial speed from the skid marks?", "skid_speed",
+       R"({"d": "95 ft", "f": 0.64})", "SOLVED", ""},
       {"A lane closure lasting 40 min cuts the capacity from 3800 veh/h to 1600 veh/h while 3100 veh/h arrive. What "
        "is the longest queue?",
        "bottleneck_queue", R"({"lam": "3100 1/h", "mu": "3800 1/h", "mu_r": "1600 1/h", "t_r": "40 min"})",

@@ -272,6 +272,22 @@ TEST(AskRoles, RolesSaidByTheWordsBetweenTwoValues) {
   for (const Case& c : cases) expect_read(c);
 }
 
+TEST(AskRoles, AReducedCapacitySaidAsWhatGetsThrough) {
+  const Case cases[] = {
+      {"A crash shuts a lane for 25 min: 2900 veh/h arrive, the road takes 3700 veh/h normally and with one lane open "
+       "about 1700 veh/h get through. Longest queue?",
+       "bottleneck_queue", R"({"lam":"2900 1/h","mu":"3700 1/h","mu_r":"1700 1/h","t_r":"25 min"})", "SOLVED"},
+      {"A lane closure lasts 35 min; 2600 veh/h arrive and 3500 veh/h is the usual capacity; with a lane open only "
+       "1400 through. Maximum queue?",
+       "bottleneck_queue", R"({"lam":"2600 1/h","mu":"3500 1/h","mu_r":"1400 1/h","t_r":"35 min"})", "SOLVED"},
+      // a heading that names the capability names none of the values after it
+      {"Incident: 3100 veh/h arrive, capacity 3600 veh/h normally and 1500 veh/h during the closure, which lasts 30 "
+       "min. What is the longest queue?",
+       "bottleneck_queue", R"({"lam":"3100 1/h","mu":"3600 1/h","mu_r":"1500 1/h","t_r":"30 min"})", "SOLVED"},
+  };
+  for (const Case& c : cases) expect_read(c);
+}
+
 TEST(AskRoles, TextThatIsNoNumberReachesNoInput) {
   const Case cases[] = {
       {"braking distance from 1,,,,000 km/h at 4 m/s^2", "braking_distance", R"({"a":"4 m/s^2"})", "NEEDS_INPUT"},
@@ -292,6 +308,11 @@ TEST(AskRoles, TextThatIsNoNumberReachesNoInput) {
        R"({"M":"9 m"})", "NEEDS_INPUT"},
       {"braking distance at 1'000 km/h, deceleration 4 m/s^2", "braking_distance", R"({"a":"4 m/s^2"})", "NEEDS_INPUT"},
       {"braking distance at 90 km/h, deceleration 7/2 m/s^2", "braking_distance", R"({"v":"90 km/h"})", "NEEDS_INPUT"},
+      // a number split by a stray space fills no input: which was meant is asked
+      {"braking distance from 80 km/h with a deceleration of 3 5 m/s^2", "braking_distance", R"({"v":"80 km/h"})",
+       "NEEDS_INPUT"},
+      {"braking distance of a car at 25 m/s that decelerates at 6 2 m/s^2", "braking_distance", R"({"v":"25 m/s"})",
+       "NEEDS_INPUT"},
       // numbers as people write them still read, a link's count after its places too
       {"all-or-nothing assignment: links 1-2 4 min, 2-3 5 min, 1-3 11 min; trips 1-3 600, 2-3 250 veh. Link flows?",
        "all_or_nothing_assignment", R"({"network":"1-2 4, 2-3 5, 1-3 11","od":"1-3 600, 2-3 250"})", "SOLVED"},

@@ -658,11 +658,15 @@ std::optional<size_t> first_phrased(const model::Procedure& p, const CapabilityW
   // result of the capability ("utilisation", not "waiting" of a count and of
   // a time): so the first of two results asked ("utilisation and average
   // queue") heads the answer even when it is said in one word.
+  // A word of the capability's names names the capability ("Greenshields
+  // fit"), none of its results.
   std::unordered_map<std::string, size_t> single;
+  const std::vector<std::string> named = text_words(p.name);
   for (size_t o = 0; o < p.outputs.size() && o < vocabulary->outputs.size(); ++o) {
     for (const std::string& ph : vocabulary->outputs[o].asked) {
       const std::vector<std::string> w = text_words(ph);
       if (w.size() != 1 || w[0].size() < 4 || (field != nullptr && field->is_neutral(w[0]))) continue;
+      if (vocabulary->names.contains(w[0]) || std::find(named.begin(), named.end(), w[0]) != named.end()) continue;
       const auto [it, fresh] = single.emplace(w[0], o);
       if (!fresh && it->second != o) it->second = p.outputs.size();
     }

@@ -566,6 +566,17 @@ void score_by_words(const ReadingState& s, FreeNumbers& n) {
     const model::Kind* k = s.kind_of(in);
     return k != nullptr && k->dim == n.per_s2;
   });
+  // Where no acceleration and no mass is taken but a friction factor is, a
+  // deceleration said in g ("test skids averaged 0.72 g") is the friction or
+  // drag factor it measures, never a mass in grams.
+  const auto takes = [&](auto&& of) { return std::any_of(s.procedure.inputs.begin(), s.procedure.inputs.end(), of); };
+  const units::Dims mass = units::parse_unit("kg").value().dim;
+  if (!n.takes_acceleration && takes([](const model::InputSpec& in) { return in.kind == "friction_coefficient"; }) &&
+      !takes([&](const model::InputSpec& in) { const model::Kind* k = s.kind_of(in); return k != nullptr && k->dim == mass; })) {
+    for (std::optional<StatedUnit>& u : n.units) {
+      if (u && u->written == units::kGravities) u.reset();
+    }
+  }
   for (const model::InputSpec* in : inputs) n.labels.push_back(s.input_words(*in));
   for (const model::OutputSpec& o : s.procedure.outputs) n.output_labels.push_back(s.output_words(o));
 
