@@ -79,6 +79,11 @@ TERMS_MEMBERS = ("context", "implied", "kind_tags", "refine", "role_default_tags
 # The question reader's cues: the models engineers name, the words of each
 # direction of motion, the words for each choice's options.
 TERMS_CUES = ("models", "contrasts", "choices")
+# How facts pasted as key=value lines and tables are read: the unit
+# abbreviations of key names and the headers of their columns.
+TERMS_LAYOUT = "layout"
+LAYOUT_MAPS = ("units", "per_units")
+LAYOUT_LISTS = ("index", "context", "names", "values", "units_column")
 
 CHUNK_BYTES = 4000
 
@@ -425,8 +430,10 @@ def check_reader(path, reader):
         if not (isinstance(label, list) and len(label) == 2 and all(isinstance(x, str) for x in label)):
             fail(path, f"label {phrase!r} must be a [kind, role] pair of texts")
     terms = reader["terms"]
-    if not isinstance(terms, dict) or not set(TERMS_MEMBERS) <= set(terms) <= set(TERMS_MEMBERS) | set(TERMS_CUES):
-        fail(path, f"terms holds {', '.join(TERMS_MEMBERS)} and may hold {', '.join(TERMS_CUES)}")
+    if not isinstance(terms, dict) or not set(TERMS_MEMBERS) <= set(terms) <= set(TERMS_MEMBERS) | set(TERMS_CUES) | {TERMS_LAYOUT}:
+        fail(path, f"terms holds {', '.join(TERMS_MEMBERS)} and may hold {', '.join(TERMS_CUES)}, {TERMS_LAYOUT}")
+    if TERMS_LAYOUT in terms:
+        check_layout(path, terms[TERMS_LAYOUT])
     for m in TERMS_MEMBERS:
         want = dict if m in ("kind_tags", "shapes", "values", "vocabulary", "words") else list
         if not isinstance(terms[m], want):
@@ -507,6 +514,19 @@ def check_values(path, values):
             fail(path, f"values wholes {rule['whole']!r} names two parts or more")
         for phrases in rule["parts"]:
             texts(phrases, f"parts of {rule['whole']!r}")
+
+
+def check_layout(path, layout):
+    if not isinstance(layout, dict) or not set(layout) <= set(LAYOUT_MAPS) | set(LAYOUT_LISTS):
+        fail(path, f"layout may hold {', '.join(LAYOUT_MAPS + LAYOUT_LISTS)}")
+    for name in LAYOUT_MAPS:
+        table = layout.get(name, {})
+        if not (isinstance(table, dict) and all(isinstance(k, str) and k and isinstance(v, str) and v for k, v in table.items())):
+            fail(path, f"layout {name} must map abbreviations to units, both texts")
+    for name in LAYOUT_LISTS:
+        words = layout.get(name, [])
+        if not (isinstance(words, list) and all(isinstance(w, str) and w for w in words)):
+            fail(path, f"layout {name} must be a list of texts")
 
 
 def check_words(path, words):

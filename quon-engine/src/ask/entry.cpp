@@ -533,18 +533,24 @@ ReaderAnswer ask(const model::Model& model, std::string_view question) {
   if (char_count(question) > kMaxQuestionChars) {
     return failure("INVALID_INPUT", "The question is longer than " + std::to_string(kMaxQuestionChars) + " characters.");
   }
-  Tokens tokens = tokenize(question);
+  const std::shared_ptr<const ReaderIndex> shared = reader_index(model);
+  const ReaderIndex& index = *shared;
+  const Layout layout = read_layout(question, index.layout);
+  if (const char* debug = std::getenv("QUON_ASK_DEBUG"); debug != nullptr && std::string_view(debug) == "1") {
+    if (layout.text != question) std::fputs(("layout: " + layout.text + "\n").c_str(), stderr);
+  }
+  Tokens tokens = tokenize(layout.text);
   if (tokens.size() >= kMaxTokens) return failure("INVALID_INPUT", "The question is too long to read.");
   if (tokens.empty()) return failure("UNRECOGNIZED_FORMAT", "Type a question, e.g. one of the documented examples.");
 
-  const std::shared_ptr<const ReaderIndex> shared = reader_index(model);
-  const ReaderIndex& index = *shared;
   correct_slips(tokens, index);
   read_counts_in_words(tokens, index);
   read_values_in_words(tokens, index.number_words);
   const auto [from, to] = core_span(tokens);
   const TokenSpan core(tokens.data() + from, to - from);
-  if (std::optional<ReaderAnswer> a = form_answer(model, index, tokens, core)) return std::move(*a);
+  if (layout.doubts.empty()) {
+    if (std::optional<ReaderAnswer> a = form_answer(model, index, tokens, core)) return std::move(*a);
+  }
 
   const Tokens core_tokens(core.begin(), core.end());
   const std::vector<Ranked> ranked = index.ranker.rank(core_tokens);
@@ -563,6 +569,8 @@ ReaderAnswer ask(const model::Model& model, std::string_view question) {
   }
 
   Candidates candidates = read_candidates(model, index, tokens, core_tokens, ranked, formulas);
+  // A pasted table whose column could be read two ways is never solved.
+  for (Reading& r : candidates.readings) r.doubt.insert(r.doubt.end(), layout.doubts.begin(), layout.doubts.end());
   order_readings(candidates.readings, model, index, tokens, candidates.named);
   return decide(model, index, tokens, candidates.readings, ranked, candidates.terms_notes);
 }

@@ -20,6 +20,7 @@
 #include "ask/cues.h"
 #include "ask/vocabulary.h"
 #include "ask/forms.h"
+#include "ask/layout.h"
 #include "ask/rank.h"
 #include "ask/number_words.h"
 #include "ask/value_words.h"
@@ -79,6 +80,7 @@ struct ReaderIndex {
   Cues cues;               // named models, directions of motion, stated options
   ValueWords value_words;  // values the words of a question give, from the reader data
   NumberWords number_words;  // numbers written in words, from the reader data
+  LayoutWords layout;        // unit abbreviations and headers of pasted tables, from the reader data
   Ranker ranker;           // the capabilities ranked for a question, learned from text
   std::unordered_map<std::string, QuantityLabels> quantity_labels;  // by procedure key
   // The distinctive words of each procedure's name (see distinctive_words), by key.

@@ -1,0 +1,761 @@
+// Reading facts pasted in machine or form shape. The question is read line
+// by line: a header row with rows of cells under it is a table, lines of
+// the same key=value pairs are the rows of a table, and any other line has
+// its key=value, "key": value and "key: value" pairs written as the prose
+// reader's "name = value unit". Everything else of a line stays as written.
+#include "ask/layout.h"
+
+#include <algorithm>
+#include <cctype>
+#include <optional>
+
+#include "json/json.h"
+#include "model/record.h"
+
+namespace ask {
+namespace {
+
+std::string lower(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+bool is_alpha(char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; }
+bool is_digit(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }
+bool is_space(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+bool is_key_char(char c) { return is_alpha(c) || is_digit(c) || c == '_' || c == '.'; }
+
+std::string_view trim(std::string_view s) {
+  while (!s.empty() && (is_space(s.front()) || s.front() == '\n')) s.remove_prefix(1);
+  while (!s.empty() && (is_space(s.back()) || s.back() == '\n')) s.remove_suffix(1);
+  return s;
+}
+
+// A plain decimal number as a cell holds it: a sign, digits with at most
+// one point, an exponent, a percent sign. A comma is never part of it.
+bool is_number(std::string_view s) {
+  size_t i = 0;
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+  size_t digits = 0;
+  bool point = false;
+  for (; i < s.size(); ++i) {
+    if (is_digit(s[i])) {
+      ++digits;
+    } else if (s[i] == '.' && !point) {
+      point = true;
+    } else {
+      break;
+    }
+  }
+  if (digits == 0) return false;
+  if (i < s.size() && (s[i] == 'e' || s[i] == 'E') && i + 1 < s.size()) {
+    size_t j = i + 1;
+    if (s[j] == '+' || s[j] == '-') ++j;
+    if (j < s.size() && is_digit(s[j])) {
+      i = j;
+      while (i < s.size() && is_digit(s[i])) ++i;
+    }
+  }
+  if (i < s.size() && s[i] == '%') ++i;
+  return i == s.size();
+}
+
+// An identifier written as a value ("HA-03", "rd-5", "P3", "I-5NB-S3"):
+// it opens with a letter and holds a digit.
+// A code in capitals ("PC", "CBTC", "AM") is one too.
+bool is_identifier(std::string_view s) {
+  if (s.empty() || !is_alpha(s[0])) return false;
+  if (std::all_of(s.begin(), s.end(), [](char c) { return std::isupper(static_cast<unsigned char>(c)) || c == '_'; })) return true;
+  return std::any_of(s.begin(), s.end(), is_digit) &&
+         std::all_of(s.begin(), s.end(), [](char c) { return is_key_char(c) || c == '-' || c == '&' || c == '#' || c == '/'; });
+}
+
+bool is_word_value(std::string_view s) {
+  return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return is_alpha(c) || c == '_'; });
+}
+
+// A date with or without its time ("2026-03-02", "2026-03-02T07:14:03Z").
+size_t timestamp_length(std::string_view s, size_t i) {
+  auto digits = [&](size_t at, size_t n) {
+    if (at + n > s.size()) return false;
+    for (size_t k = at; k < at + n; ++k) {
+      if (!is_digit(s[k])) return false;
+    }
+    return true;
+  };
+  if (!digits(i, 4) || i + 10 > s.size() || s[i + 4] != '-' || !digits(i + 5, 2) || s[i + 7] != '-' || !digits(i + 8, 2)) {
+    return 0;
+  }
+  if (i > 0 && (is_key_char(s[i - 1]) || s[i - 1] == '-')) return 0;
+  size_t j = i + 10;
+  if (j < s.size() && s[j] == 'T') {
+    ++j;
+    while (j < s.size() && (is_digit(s[j]) || s[j] == ':' || s[j] == '.')) ++j;
+    if (j < s.size() && s[j] == 'Z') ++j;
+  }
+  return j;
+}
+
+std::string drop_timestamps(std::string_view line) {
+  std::string out;
+  for (size_t i = 0; i < line.size();) {
+    if (const size_t end = timestamp_length(line, i); end > i) {
+      i = end;
+      continue;
+    }
+    out += line[i++];
+  }
+  return out;
+}
+
+struct Key {
+  std::string role;  // the key without the unit written in it
+  std::string unit;  // the unit the key writes, or empty
+  bool has_unit = false;
+  bool context = false;  // a row number, an ID or a timestamp
+};
+
+std::optional<std::string> unit_of(std::string_view abbrev, const LayoutWords& words) {
+  if (const auto it = words.units.find(std::string(abbrev)); it != words.units.end()) return it->second;
+  return std::nullopt;
+}
+
+// The pieces of a key: parted by '_', '-', spaces, and once where a lower
+// case letter meets the capital of a unit ("gradePct").
+std::vector<std::string> key_pieces(std::string_view key, const LayoutWords& words) {
+  std::vector<std::string> out;
+  std::string cur;
+  for (const char c : key) {
+    if (c == '_' || c == ' ' || c == '-') {
+      if (!cur.empty()) out.push_back(std::move(cur));
+      cur.clear();
+    } else {
+      cur += c;
+    }
+  }
+  if (!cur.empty()) out.push_back(std::move(cur));
+  if (!out.empty()) {
+    const std::string last = out.back();
+    for (size_t p = last.size(); p-- > 2;) {
+      if (std::islower(static_cast<unsigned char>(last[p - 1])) && std::isupper(static_cast<unsigned char>(last[p])) &&
+          unit_of(lower(last.substr(p)), words)) {
+        out.back() = last.substr(0, p);
+        out.push_back(last.substr(p));
+        break;
+      }
+    }
+  }
+  return out;
+}
+
+Key read_key(std::string_view written, const LayoutWords& words) {
+  Key out;
+  std::string_view key = trim(written);
+  while (!key.empty() && (key.back() == ':' || key.back() == '"')) key.remove_suffix(1);
+  while (!key.empty() && key.front() == '"') key.remove_prefix(1);
+  key = trim(key);
+  // "Speed (mph)", "mass [kg]", "Friction coeff. [-]"
+  if (!key.empty() && (key.back() == ')' || key.back() == ']')) {
+    const char open = key.back() == ')' ? '(' : '[';
+    const size_t at = key.rfind(open);
+    const std::string_view inside = at == std::string_view::npos ? "" : trim(key.substr(at + 1, key.size() - at - 2));
+    // A unit is one word ("km/h", "veh/km", "-"); a bracket of words is not one.
+    if (at != std::string_view::npos && at > 0 && inside.find(',') == std::string_view::npos &&
+        inside.find(' ') == std::string_view::npos) {
+      out.has_unit = true;
+      if (inside != "-" && !inside.empty()) out.unit = unit_of(inside, words).value_or(std::string(inside));
+      key = trim(key.substr(0, at));
+    }
+  }
+  const std::vector<std::string> pieces = key_pieces(key, words);
+  // A row number is a whole key ("obs", "#"); an ID or a timestamp may be
+  // a piece of one ("veh_id", "run_id").
+  out.context = words.index_heads.contains(lower(key));
+  for (const std::string& p : pieces) out.context = out.context || words.context_heads.contains(lower(p));
+  size_t role_end = pieces.size();
+  if (!out.has_unit && pieces.size() >= 2) {
+    if (const std::optional<std::string> last = unit_of(pieces.back(), words)) {
+      out.has_unit = true;
+      out.unit = *last;
+      role_end = pieces.size() - 1;
+      if (role_end >= 2 && lower(pieces[role_end - 1]) == "per") {
+        size_t j = role_end - 1;
+        std::vector<std::string> times;
+        while (j >= 2 && unit_of(pieces[j - 1], words)) times.insert(times.begin(), *unit_of(pieces[--j], words));
+        std::string joined;
+        for (const std::string& t : times) joined += (joined.empty() ? "" : "*") + t;
+        const auto per = words.per_units.find(pieces.back());
+        if (joined.empty()) {
+          out.unit = "per " + out.unit;
+        } else if (per != words.per_units.end()) {
+          out.unit = joined + "*" + per->second;
+        } else {
+          out.unit = joined + "/" + out.unit;
+        }
+        role_end = j;
+      }
+    }
+  }
+  // The role as written, or its pieces before the unit's.
+  if (role_end == pieces.size()) {
+    out.role = std::string(key);
+  } else {
+    const char sep = key.find('_') != std::string_view::npos ? '_' : ' ';
+    for (size_t i = 0; i < role_end; ++i) out.role += (i > 0 ? std::string(1, sep) : "") + pieces[i];
+  }
+  return out;
+}
+
+// A unit written after a number in its own token ("105 km/h", "70 kmph").
+bool unit_like(std::string_view t, const LayoutWords& words) {
+  if (t.empty() || t.find('=') != std::string_view::npos || t.back() == ':') return false;
+  if (!(is_alpha(t[0]) || t[0] == '%' || static_cast<unsigned char>(t[0]) >= 0x80)) return false;
+  if (t.find('/') != std::string_view::npos || t.find('^') != std::string_view::npos) return true;
+  if (unit_of(t, words)) return true;
+  return std::any_of(words.units.begin(), words.units.end(), [&](const auto& u) { return u.second == t; });
+}
+
+struct Pair {
+  size_t from = 0, to = 0;  // the span of the line it was read from
+  std::string key, value;
+  bool value_has_unit = false;
+  std::string unit;  // the unit written after the value, apart from it
+};
+
+// The key=value pairs of a line, each with its span.
+std::vector<Pair> line_pairs(std::string_view line, const LayoutWords& words) {
+  std::vector<Pair> out;
+  for (size_t eq = 0; eq < line.size(); ++eq) {
+    if (line[eq] != '=') continue;
+    if ((eq + 1 < line.size() && (line[eq + 1] == '=' || line[eq + 1] == '>')) ||
+        (eq > 0 && (line[eq - 1] == '<' || line[eq - 1] == '>' || line[eq - 1] == '!' || line[eq - 1] == '='))) {
+      continue;
+    }
+    size_t k = eq;
+    while (k > 0 && is_space(line[k - 1])) --k;
+    const size_t key_end = k;
+    while (k > 0 && is_key_char(line[k - 1])) --k;
+    if (k == key_end || !is_alpha(line[k])) continue;
+    if (!out.empty() && k < out.back().to) continue;
+    size_t v = eq + 1;
+    while (v < line.size() && is_space(line[v])) ++v;
+    size_t e = v;
+    if (e < line.size() && line[e] == '[') {
+      const size_t close = line.find(']', e);
+      if (close == std::string_view::npos) continue;
+      e = close + 1;
+    } else {
+      while (e < line.size() && !is_space(line[e]) && line[e] != ';' && line[e] != '|' && line[e] != '}' &&
+             !(line[e] == ',' && (e + 1 >= line.size() || !is_digit(line[e + 1])))) {
+        ++e;
+      }
+    }
+    if (e == v) continue;
+    Pair p{k, e, std::string(line.substr(k, key_end - k)), std::string(line.substr(v, e - v)), false};
+    if (is_number(p.value)) {
+      size_t u = e;
+      while (u < line.size() && line[u] == ' ') ++u;
+      size_t ue = u;
+      while (ue < line.size() && !is_space(line[ue]) && line[ue] != ',' && line[ue] != ';' && line[ue] != '|') ++ue;
+      if (u == e + 1 && unit_like(line.substr(u, ue - u), words)) {
+        p.value_has_unit = true;
+        p.unit = std::string(line.substr(u, ue - u));
+        p.to = ue;
+      }
+    } else if (p.value.front() != '[' && !p.value.empty() && (is_digit(p.value[0]) || p.value[0] == '-' || p.value[0] == '+' || p.value[0] == '.')) {
+      p.value_has_unit = true;  // "62km/h", "+3.5%", "1/3"
+    }
+    out.push_back(std::move(p));
+  }
+  return out;
+}
+
+bool numeric_value(const Pair& p) {
+  return p.value_has_unit || is_number(p.value) || (!p.value.empty() && p.value.front() == '[');
+}
+
+// The statement a pair is written as, or empty when it is context.
+std::string statement(const Pair& p, const LayoutWords& words) {
+  const Key key = read_key(p.key, words);
+  if (key.context || is_identifier(p.value)) return "";
+  if (is_word_value(p.value)) {
+    const std::string v = lower(p.value);
+    std::string out = key.role;
+    std::replace(out.begin(), out.end(), '_', ' ');
+    if (v == "true") return out;
+    std::string value = p.value;
+    std::replace(value.begin(), value.end(), '_', ' ');
+    return out + " " + value;
+  }
+  if (p.value_has_unit || !key.has_unit) return std::string(p.key) + " = " + p.value + (p.unit.empty() ? "" : " " + p.unit);
+  return key.role + " = " + p.value + (key.unit.empty() ? "" : " " + key.unit);
+}
+
+// A pair whose key writes a unit or names context, or whose value is an
+// identifier or a word.
+bool rewrites(const Pair& p, const LayoutWords& words) {
+  const Key key = read_key(p.key, words);
+  return key.context || is_identifier(p.value) || is_word_value(p.value) || (key.has_unit && !p.value_has_unit);
+}
+
+// JSON and YAML flow maps as key=value pairs: {"m_kg":1800,"veh":"t-07"}
+// and {id: drive, V: -0.3} both become "m_kg=1800 veh=t-07".
+std::string flatten_maps(std::string_view line) {
+  if (line.find('{') == std::string_view::npos) return std::string(line);
+  std::string out;
+  int depth = 0;
+  for (size_t i = 0; i < line.size(); ++i) {
+    const char c = line[i];
+    if (c == '{') {
+      ++depth;
+      out += ' ';
+    } else if (c == '}') {
+      depth = std::max(0, depth - 1);
+      out += ' ';
+    } else if (depth > 0 && c == '"') {
+      continue;
+    } else if (depth > 0 && c == ':' && !out.empty() && (is_key_char(out.back()) || out.back() == '"')) {
+      out += '=';
+      while (i + 1 < line.size() && line[i + 1] == ' ') ++i;
+    } else if (depth > 0 && c == ',' && !(i + 1 < line.size() && is_digit(line[i + 1]) && !out.empty() && is_digit(out.back()))) {
+      out += ' ';
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+// A line's pairs written out; the text between them stays.
+std::string write_pairs(std::string_view line, const std::vector<Pair>& pairs, const LayoutWords& words) {
+  if (std::none_of(pairs.begin(), pairs.end(), [&](const Pair& p) { return rewrites(p, words); })) return std::string(line);
+  std::string out;
+  size_t at = 0;
+  for (const Pair& p : pairs) {
+    out.append(line.substr(at, p.from - at));
+    // A pair the prose reader reads as written stays as written.
+    if (!rewrites(p, words)) {
+      out.append(line.substr(p.from, p.to - p.from));
+      at = p.to;
+      continue;
+    }
+    const std::string s = statement(p, words);
+    if (!s.empty()) {
+      if (!out.empty() && !std::isspace(static_cast<unsigned char>(out.back())) && out.back() != ',' && out.back() != ';') {
+        out += ' ';
+      }
+      out += s;
+      out += ',';
+    }
+    at = p.to;
+    while (at < line.size() && (line[at] == ',' || line[at] == ';')) ++at;
+  }
+  out.append(line.substr(at));
+  std::string_view t = trim(out);
+  while (!t.empty() && t.back() == ',') t.remove_suffix(1);
+  return std::string(t);
+}
+
+// "key: value" at the start of a line (YAML, form fields, "Given:" lists),
+// rewritten when its key writes a unit or names context.
+std::optional<std::string> colon_field(std::string_view line, const LayoutWords& words) {
+  const size_t colon = line.find(':');
+  if (colon == std::string_view::npos || colon == 0) return std::nullopt;
+  const std::string_view key = trim(line.substr(0, colon));
+  std::string_view value = trim(line.substr(colon + 1));
+  if (key.empty() || value.empty() || !is_alpha(key[0]) || key.find('=') != std::string_view::npos) return std::nullopt;
+  // A field's name is short: a sentence before a colon is prose.
+  if (std::count(key.begin(), key.end(), ' ') > 3) return std::nullopt;
+  if (const size_t hash = value.find(" #"); hash != std::string_view::npos) value = trim(value.substr(0, hash));
+  const Key k = read_key(key, words);
+  const size_t first_space = value.find(' ');
+  const std::string_view head = value.substr(0, first_space);
+  if (k.context && (is_identifier(head) || is_number(head) || is_word_value(head))) return "";
+  if (is_identifier(value)) return "";
+  if (!k.has_unit || !(is_number(head) || head.front() == '[')) return std::nullopt;
+  std::string out = k.role + " = " + std::string(value);
+  const bool unit_after = first_space != std::string_view::npos && unit_like(trim(value.substr(first_space)), words);
+  if (!unit_after && !k.unit.empty() && (value.size() == head.size() || !unit_like(value.substr(head.size()), words))) {
+    if (value.size() == head.size()) out += " " + k.unit;
+  }
+  return out;
+}
+
+std::vector<std::string> split_cells(std::string_view line, char sep) {
+  std::vector<std::string> out;
+  std::string_view s = trim(line);
+  if (sep == '|') {
+    if (!s.empty() && s.front() == '|') s.remove_prefix(1);
+    if (!s.empty() && s.back() == '|') s.remove_suffix(1);
+  }
+  if (sep == ' ') {
+    size_t i = 0;
+    while (i < s.size()) {
+      while (i < s.size() && is_space(s[i])) ++i;
+      size_t j = i;
+      while (j < s.size() && !is_space(s[j])) ++j;
+      if (j > i) out.emplace_back(s.substr(i, j - i));
+      i = j;
+    }
+    return out;
+  }
+  size_t from = 0;
+  while (true) {
+    const size_t to = s.find(sep, from);
+    out.emplace_back(trim(s.substr(from, to == std::string_view::npos ? std::string_view::npos : to - from)));
+    if (to == std::string_view::npos) break;
+    from = to + 1;
+  }
+  return out;
+}
+
+// A header row's cells parted by runs of two or more spaces ("Obs  Speed
+// (mph)"), or by single spaces when it has no such run.
+std::vector<std::string> split_header(std::string_view line, char sep) {
+  if (sep != ' ') return split_cells(line, sep);
+  const std::string_view s = trim(line);
+  if (s.find("  ") == std::string_view::npos) return split_cells(s, ' ');
+  std::vector<std::string> out;
+  size_t i = 0;
+  while (i < s.size()) {
+    size_t j = s.find("  ", i);
+    if (j == std::string_view::npos) j = s.size();
+    if (j > i) out.emplace_back(trim(s.substr(i, j - i)));
+    i = j;
+    while (i < s.size() && s[i] == ' ') ++i;
+  }
+  return out;
+}
+
+// A header cell names a column: it opens with a letter and holds no value
+// ("speed 40" is a phrase of prose, not a header).
+bool header_cell(std::string_view c) {
+  if (c.empty() || !(is_alpha(c[0]) || c[0] == '#')) return false;
+  for (size_t i = 1; i < c.size(); ++i) {
+    if (is_digit(c[i]) && is_space(c[i - 1])) return false;
+  }
+  return std::none_of(c.begin(), c.end(), [](char ch) { return ch == '=' || ch == ':' || ch == ';'; });
+}
+
+// A data cell is a number, an identifier, a name or a time; a name may be
+// of several words where the cells are parted by something else.
+bool data_cell(std::string_view c, char sep) {
+  if (c.empty()) return false;
+  return std::none_of(c.begin(), c.end(), [&](char ch) { return (sep == ' ' && is_space(ch)) || ch == '=' || ch == ';'; }) &&
+         (c.find(':') == std::string_view::npos || std::all_of(c.begin(), c.end(), [](char ch) { return is_digit(ch) || ch == ':'; }));
+}
+
+bool rule_row(std::string_view line) {
+  const std::string_view s = trim(line);
+  return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c == '|' || c == '-' || c == ':' || c == '+' || is_space(c); });
+}
+
+struct Table {
+  std::vector<std::string> header;
+  std::vector<std::vector<std::string>> rows;
+  size_t end = 0;  // the first line after it
+};
+
+// The table whose header is line i, or nothing.
+std::optional<Table> read_table(const std::vector<std::string>& lines, size_t i) {
+  const std::string_view head = lines[i];
+  char sep = 0;
+  if (head.find('|') != std::string_view::npos) {
+    sep = '|';
+  } else if (head.find('\t') != std::string_view::npos) {
+    sep = '\t';
+  } else if (head.find(',') != std::string_view::npos) {
+    sep = ',';
+  } else {
+    sep = ' ';
+  }
+  Table t;
+  t.header = split_header(head, sep);
+  if (t.header.size() < 2 || !std::all_of(t.header.begin(), t.header.end(), [](const std::string& c) { return header_cell(c); })) {
+    return std::nullopt;
+  }
+  // Words parted by single spaces are a header only when each is a key.
+  const bool aligned = head.find("  ") != std::string_view::npos;
+  if (sep == ' ' && !aligned && !std::all_of(t.header.begin(), t.header.end(), [](const std::string& c) {
+        return std::all_of(c.begin(), c.end(), is_key_char);
+      })) {
+    return std::nullopt;
+  }
+  size_t j = i + 1;
+  if (sep == '|' && j < lines.size() && rule_row(lines[j])) ++j;
+  for (; j < lines.size(); ++j) {
+    const char row_sep = sep == '\t' && lines[j].find('\t') == std::string::npos ? ' ' : sep;
+    std::vector<std::string> cells = split_cells(lines[j], row_sep);
+    if (cells.size() != t.header.size() ||
+        !std::all_of(cells.begin(), cells.end(), [&](const std::string& c) { return data_cell(c, row_sep); })) {
+      break;
+    }
+    if (std::none_of(cells.begin(), cells.end(), [](const std::string& c) { return is_number(c); })) break;
+    t.rows.push_back(std::move(cells));
+  }
+  // Space-aligned prose could pass for one row: a space table needs two.
+  if (t.rows.empty() || (sep == ' ' && t.rows.size() < 2)) return std::nullopt;
+  t.end = j;
+  return t;
+}
+
+bool counts_rows(const std::vector<std::vector<std::string>>& rows, size_t col) {
+  if (rows.size() < 2) return false;
+  for (size_t r = 0; r < rows.size(); ++r) {
+    const std::string& c = rows[r][col];
+    if (c != std::to_string(r) && c != std::to_string(r + 1)) return false;
+    if (r > 0 && (rows[0][col] == "0") != (c == std::to_string(r))) return false;
+  }
+  return true;
+}
+
+// Two columns of place names that share a place: the ends of links.
+bool links_of_a_network(const std::vector<std::vector<std::string>>& rows) {
+  std::unordered_set<std::string> from;
+  for (const auto& r : rows) {
+    if (is_number(r[0]) || is_number(r[1]) || r[0].find(':') != std::string::npos || r[1].find(':') != std::string::npos) {
+      return false;
+    }
+    from.insert(r[0]);
+  }
+  return std::any_of(rows.begin(), rows.end(), [&](const auto& r) { return from.contains(r[1]); });
+}
+
+// A table written as statements: one per number column, a list when it
+// has several rows.
+std::string write_table(const Table& t, const std::vector<std::string>& units, const LayoutWords& words,
+                        std::vector<std::string>& doubts) {
+  std::vector<std::string> heads;
+  for (const std::string& h : t.header) heads.push_back(lower(h));
+  // A parameter table: a name, a value and a unit column.
+  const auto col = [&](const std::unordered_set<std::string>& set) {
+    for (size_t c = 0; c < heads.size(); ++c) {
+      if (set.contains(heads[c])) return c;
+    }
+    return heads.size();
+  };
+  const size_t name = col(words.name_heads), value = col(words.value_heads), unit = col(words.unit_heads);
+  std::string out;
+  if (name < heads.size() && value < heads.size()) {
+    for (const auto& row : t.rows) {
+      out += (out.empty() ? "" : ", ") + row[name] + " = " + row[value];
+      if (unit < heads.size() && row[unit] != "-") out += " " + row[unit];
+    }
+    return out;
+  }
+  std::vector<size_t> columns;
+  std::vector<Key> keys;
+  for (size_t c = 0; c < t.header.size(); ++c) {
+    const bool numbers = std::all_of(t.rows.begin(), t.rows.end(), [&](const auto& r) { return is_number(r[c]); });
+    if (!numbers) continue;
+    Key key = read_key(t.header[c], words);
+    if (key.context) continue;
+    if (counts_rows(t.rows, c) && !key.has_unit) {
+      doubts.push_back("the column '" + t.header[c] + "' counts its rows 1, 2, 3 ...: say whether it is a row number or a value");
+      continue;
+    }
+    columns.push_back(c);
+    keys.push_back(std::move(key));
+  }
+  // A units line under the table gives each number column's unit in order.
+  if (units.size() == columns.size()) {
+    for (size_t i = 0; i < keys.size(); ++i) {
+      if (keys[i].unit.empty() && units[i] != "-") keys[i].unit = units[i];
+    }
+  }
+  // Two columns of names then numbers: the links of a network ("from,to,
+  // len_km"), each written "A-B 4.2 km" as the network reader takes them.
+  size_t first = 0;
+  const bool names = t.rows.size() >= 2 && columns.size() >= 1 && columns[0] == 2 && links_of_a_network(t.rows);
+  if (names) {
+    out = keys[0].role + ": ";
+    for (size_t r = 0; r < t.rows.size(); ++r) {
+      out += (r > 0 ? ", " : "") + t.rows[r][0] + "-" + t.rows[r][1] + " " + t.rows[r][columns[0]] +
+             (keys[0].unit.empty() ? "" : " " + keys[0].unit);
+    }
+    first = 1;
+  }
+  for (size_t i = first; i < columns.size(); ++i) {
+    std::string values;
+    for (const auto& r : t.rows) values += (values.empty() ? "" : ", ") + r[columns[i]];
+    if (t.rows.size() > 1) values = "[" + values + "]";
+    out += (out.empty() ? "" : names ? "; " : ", ") + keys[i].role + " = " + values + (keys[i].unit.empty() ? "" : " " + keys[i].unit);
+  }
+  return out;
+}
+
+std::vector<std::string> split_lines(std::string_view text) {
+  std::vector<std::string> out;
+  size_t from = 0;
+  while (from <= text.size()) {
+    const size_t to = text.find('\n', from);
+    out.emplace_back(text.substr(from, to == std::string_view::npos ? std::string_view::npos : to - from));
+    if (to == std::string_view::npos) break;
+    from = to + 1;
+  }
+  return out;
+}
+
+// Lines made only of the same numeric key=value pairs ("k=14 v=94", "k=27
+// v=83"): the rows of a table whose header is their keys.
+size_t record_rows(const std::vector<std::vector<Pair>>& pairs, const std::vector<std::string>& lines, size_t i,
+                   const LayoutWords& words) {
+  auto keys = [&](size_t l) {
+    std::vector<std::string> out;
+    size_t covered = 0;
+    for (const Pair& p : pairs[l]) {
+      covered += p.to - p.from;
+      if (!numeric_value(p) && !is_identifier(p.value)) return std::vector<std::string>{};
+      if (numeric_value(p) && !read_key(p.key, words).context) out.push_back(p.key);
+    }
+    size_t text = 0;
+    for (const char c : lines[l]) text += !is_space(c) && c != ',' && c != ';';
+    if (out.empty() || covered + 2 < text) return std::vector<std::string>{};
+    return out;
+  };
+  const std::vector<std::string> first = keys(i);
+  if (first.empty()) return i;
+  size_t j = i + 1;
+  while (j < lines.size() && keys(j) == first) ++j;
+  return j - i >= 2 ? j : i;
+}
+
+std::string write_records(const std::vector<std::vector<Pair>>& pairs, size_t from, size_t to, const LayoutWords& words) {
+  std::string out;
+  for (const Pair& p : pairs[from]) {
+    if (!numeric_value(p)) continue;
+    const Key key = read_key(p.key, words);
+    if (key.context) continue;
+    std::string values;
+    bool unit_written = false;
+    for (size_t l = from; l < to; ++l) {
+      for (const Pair& q : pairs[l]) {
+        if (q.key == p.key) {
+          values += (values.empty() ? "" : ", ") + q.value + (q.unit.empty() ? "" : " " + q.unit);
+          unit_written = unit_written || q.value_has_unit;
+        }
+      }
+    }
+    out += (out.empty() ? "" : ", ") + (unit_written ? p.key : key.role) + " = [" + values + "]" +
+           (!unit_written && !key.unit.empty() ? " " + key.unit : "");
+  }
+  return out;
+}
+
+// "mass_kg 1450", "Cd 0.31": a key, then its number alone.
+std::optional<std::string> spaced_pair(std::string_view line, const LayoutWords& words) {
+  const std::vector<std::string> cells = split_cells(line, ' ');
+  if (cells.size() != 2 || !is_number(cells[1]) || !std::all_of(cells[0].begin(), cells[0].end(), is_key_char)) return std::nullopt;
+  if (!is_alpha(cells[0][0])) return std::nullopt;
+  const Key k = read_key(cells[0], words);
+  if (k.context) return "";
+  return k.role + " = " + cells[1] + (k.unit.empty() ? "" : " " + k.unit);
+}
+
+void read_words(const json::Value* table, const char* name, std::unordered_set<std::string>& into) {
+  const json::Value* list = table != nullptr ? table->find(name) : nullptr;
+  if (list == nullptr || !list->is_array()) return;
+  for (const json::Value& w : list->items()) {
+    if (w.is_string()) into.insert(lower(w.text()));
+  }
+}
+
+void read_units(const json::Value* table, const char* name, std::unordered_map<std::string, std::string>& into) {
+  const json::Value* map = table != nullptr ? table->find(name) : nullptr;
+  if (map == nullptr || !map->is_object()) return;
+  for (const auto& [abbrev, unit] : map->members()) {
+    if (!unit.is_string()) continue;
+    into.emplace(abbrev, unit.text());
+    // A unit of two letters or more is read in any case ("KMH", "kw");
+    // a single letter only as written ("m" is not "M").
+    if (abbrev.size() >= 2) into.emplace(lower(abbrev), unit.text());
+  }
+}
+
+}  // namespace
+
+LayoutWords build_layout_words(const model::Model& model) {
+  LayoutWords out;
+  const json::Value* table = model.terms.is_object() ? model.terms.find("layout") : nullptr;
+  if (table != nullptr && !table->is_object()) table = nullptr;
+  read_units(table, "units", out.units);
+  read_units(table, "per_units", out.per_units);
+  read_words(table, "index", out.index_heads);
+  read_words(table, "context", out.context_heads);
+  read_words(table, "names", out.name_heads);
+  read_words(table, "values", out.value_heads);
+  read_words(table, "units_column", out.unit_heads);
+  return out;
+}
+
+Layout read_layout(std::string_view question, const LayoutWords& words) {
+  Layout out;
+  if (words.units.empty()) {
+    out.text = std::string(question);
+    return out;
+  }
+  const std::vector<std::string> original = split_lines(question);
+  std::vector<std::string> lines = original;
+  for (std::string& l : lines) l = flatten_maps(drop_timestamps(l));
+  std::vector<std::vector<Pair>> pairs;
+  for (const std::string& l : lines) pairs.push_back(line_pairs(l, words));
+  std::vector<std::string> written;
+  std::vector<bool> as_written;  // a line kept as the question wrote it
+  bool changed = false;
+  for (size_t i = 0; i < lines.size();) {
+    if (const std::optional<Table> t = read_table(lines, i)) {
+      std::vector<std::string> units;
+      size_t end = t->end;
+      if (end < lines.size()) {
+        const size_t colon = lines[end].find(':');
+        if (colon != std::string::npos && words.unit_heads.contains(lower(trim(std::string_view(lines[end]).substr(0, colon))))) {
+          units = split_cells(std::string_view(lines[end]).substr(colon + 1), ',');
+          ++end;
+        }
+      }
+      written.push_back(write_table(*t, units, words, out.doubts));
+      as_written.push_back(false);
+      i = end;
+      continue;
+    }
+    if (const size_t end = record_rows(pairs, lines, i, words); end > i) {
+      written.push_back(write_records(pairs, i, end, words));
+      as_written.push_back(false);
+      i = end;
+      continue;
+    }
+    if (trim(lines[i]).empty()) {
+      written.push_back("\n");
+    } else if (!pairs[i].empty()) {
+      written.push_back(write_pairs(lines[i], pairs[i], words));
+    } else if (std::optional<std::string> f = colon_field(lines[i], words)) {
+      written.push_back(std::move(*f));
+    } else if (std::optional<std::string> s = spaced_pair(lines[i], words)) {
+      written.push_back(std::move(*s));
+    } else {
+      written.push_back(lines[i]);
+    }
+    as_written.push_back(written.back() == lines[i] || written.back() == "\n");
+    ++i;
+  }
+  changed = written.size() != lines.size();
+  for (size_t i = 0; i < written.size() && !changed; ++i) changed = written[i] != original[i] && written[i] != "\n";
+  if (!changed) {
+    out.text = std::string(question);
+    return out;
+  }
+  // A statement written out ends as a clause does: the prose reader takes
+  // a line break for a space, and the next line's words for this value's.
+  for (size_t i = 0; i < written.size(); ++i) {
+    const std::string& w = written[i];
+    if (w.empty()) continue;
+    if (!out.text.empty()) out.text += '\n';
+    if (w == "\n") continue;
+    out.text += w;
+    if (!as_written[i] && w.back() != ';' && w.back() != '.' && w.back() != ':' && w.back() != '?') out.text += ';';
+  }
+  return out;
+}
+
+}  // namespace ask

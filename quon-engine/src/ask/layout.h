@@ -1,0 +1,49 @@
+// Facts pasted in machine or form shape: key=value lines, JSON and YAML
+// fields, form fields with the unit in brackets, log lines, and tables with
+// a header row (CSV, tab or space aligned, markdown). They are written out
+// as the "name = value unit" statements the question reader reads, before
+// the question is cut into tokens: each value carries the unit and the role
+// words of its key or of its column's header, row numbers, IDs and
+// timestamps are left out as context, and a column of numbers under one
+// header becomes one list.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+namespace model {
+struct Model;
+}
+
+namespace ask {
+
+// The reader data for layouts ("layout" in the model's terms).
+struct LayoutWords {
+  // Unit abbreviations written in key names ("kmh", "vpkm", "pct"), by the
+  // abbreviation as written and in lower case, to the unit the reader reads.
+  std::unordered_map<std::string, std::string> units;
+  // After "per" in a key ("B_N_per_kmh"): what multiplies the unit before it.
+  std::unordered_map<std::string, std::string> per_units;
+  // Key or header words that name a row number, an ID or a timestamp.
+  std::unordered_set<std::string> index_heads;
+  std::unordered_set<std::string> context_heads;
+  // The headers of a parameter table's name, value and unit columns.
+  std::unordered_set<std::string> name_heads;
+  std::unordered_set<std::string> value_heads;
+  std::unordered_set<std::string> unit_heads;
+};
+
+LayoutWords build_layout_words(const model::Model& model);
+
+struct Layout {
+  std::string text;                  // the question with its layouts written out
+  std::vector<std::string> doubts;   // what of a layout could not be told apart
+};
+
+// Never fails: text with no layout comes back as it is.
+Layout read_layout(std::string_view question, const LayoutWords& words);
+
+}  // namespace ask

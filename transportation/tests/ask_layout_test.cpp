@@ -1,0 +1,117 @@
+// Facts pasted in machine or form shape, end to end through the question
+// reader: key=value lines with the unit in the key, JSON and YAML fields,
+// form fields with the unit in brackets, log lines with timestamps and IDs,
+// and tables with a header row (CSV, tab or space aligned, markdown, a
+// parameter/value/unit table). Each layout comes in several shapes, with
+// the capability and values it must give; and the layouts whose reading is
+// in doubt, which must never be solved.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "json/json.h"
+#include "lib/entries.h"
+#include "model-test-support/read_values.h"
+
+namespace {
+
+std::string member(const json::Value& v, const char* name) {
+  const json::Value* m = v.find(name);
+  if (m == nullptr) return "<absent>";
+  return m->is_string() ? m->text() : json::write(*m);
+}
+
+struct Solved {
+  const char* question;
+  const char* key;     // without the "transport_" prefix
+  const char* inputs;  // the values it must give, as JSON
+};
+
+const Solved kSolved[] = {
+    // key=value lines: the unit written at the end of the key, IDs left out
+    {"test_id=77 car=QX-12\nspeed_kmh=95 decel_mps2=3.9\n=> braking distance", "braking_distance",
+     R"({"v":"95 km/h","a":"3.9 m/s^2"})"},
+    {"v_mph=50 a_fps2=11 -> braking distance", "braking_distance", R"({"v":"50 mph","a":"11 ft/s^2"})"},
+    {"R_m=320 e_pct=7 f=0.13 -> max safe speed on the curve", "curve_safe_speed", R"({"R":"320 m","e":0.07,"f":0.13})"},
+    // a log line: timestamp and sensor ID are context
+    {"2025-11-20T16:05:12Z unit=cam-4 R_m=250 e=0.05 v=64km/h -> side friction demand", "side_friction_demand",
+     R"({"R":"250 m","e":0.05,"v":"64 km/h"})"},
+    // JSON fields
+    {R"({"job":"K-881","R_m":520,"S_m":175} -> horizontal sightline offset)", "horizontal_sight_offset",
+     R"({"R":"520 m","S":"175 m"})"},
+    {R"({"arrival_vph": 380, "service_vph": 450, "desk": "D4"} -> M/M/1 queue length and wait)", "mm1_queue",
+     R"({"lam":"380 veh/h","mu":"450 veh/h"})"},
+    // YAML-ish and form fields, the unit in the key or in brackets
+    {"curve:\n  radius_m: 410\n  superelevation_pct: 6\n  side_friction: 0.11\nwanted: max safe speed", "curve_safe_speed",
+     R"({"R":"410 m","e":0.06,"f":0.11})"},
+    {"Given:\nCurve radius (m): 180\nSuperelevation [%]: 5\nSide friction [-]: 0.16\nFind: maximum safe speed",
+     "curve_safe_speed", R"({"R":"180 m","e":0.05,"f":0.16})"},
+    {"mass_kg 1720\nP_kW 96\nv1_kmh 30\nv2_kmh 90\nCd 0.33\nA_m2 2.3\n-> time to accelerate from v1 to v2 at full power", "acceleration_under_power",
+     R"({"m":"1720 kg","P":"96 kW","v1":"30 km/h","v2":"90 km/h","C_D":0.33,"A":"2.3 m^2"})"},
+    // CSV with a header row: the comma parts cells, never a decimal comma
+    {"R_m,S_m\n610,240\n-> horizontal sightline offset", "horizontal_sight_offset", R"({"R":"610 m","S":"240 m"})"},
+    {"site,radius_m,e,f\nK-2,275,0.07,0.15\n-> max safe speed", "curve_safe_speed", R"({"R":"275 m","e":0.07,"f":0.15})"},
+    // a column of numbers under one header is one list; row numbers and
+    // times of day are context
+    {"obs,spd_kmh\n1,61\n2,57\n3,66\n4,72\n5,59\n6,63\n-> time mean and space mean speed", "time_and_space_mean_speed",
+     R"({"speeds":[61,57,66,72,59,63]})"},
+    {"time,veh,speed_kmh\n08:01:10,t1,52\n08:01:40,t2,47\n08:02:05,t3,58\n08:02:31,t4,44\n-> space mean speed",
+     "time_and_space_mean_speed", R"({"speeds":[52,47,58,44]})"},
+    // tab- and space-aligned tables with the unit in the header
+    {"idx\tk_vpkm\tv_kmh\n0\t18\t88\n1\t35\t71\n2\t57\t49\n3\t80\t30\n-> greenshields fit", "greenshields_fit",
+     R"({"densities":[18,35,57,80],"speeds":[88,71,49,30]})"},
+    {"row  Density (veh/km)  Speed (km/h)\n1    20   84\n2    44   62\n3    70   41\n4    95   24\nfit greenberg",
+     "greenberg_fit", R"({"densities":[20,44,70,95],"speeds":[84,62,41,24]})"},
+    // markdown, and a parameter table with a unit column
+    {"| R_m | S_m |\n|---|---|\n| 450 | 130 |\nhorizontal sightline offset?", "horizontal_sight_offset",
+     R"({"R":"450 m","S":"130 m"})"},
+    {"| Parameter | Value | Unit |\n|---|---|---|\n| radius | 230 | m |\n| sight distance | 120 | m |\nsightline offset?",
+     "horizontal_sight_offset", R"({"R":"230 m","S":"120 m"})"},
+    // lines of the same pairs are the rows of one table
+    {"loop=L-4 k=16 v=90\nloop=L-4 k=33 v=74\nloop=L-4 k=52 v=55\nloop=L-4 k=71 v=38\n(k veh/km, v km/h) greenshields fit",
+     "greenshields_fit", R"({"densities":[16,33,52,71],"speeds":[90,74,55,38]})"},
+};
+
+TEST(LayoutQuestions, EachLayoutGivesItsCapabilityAndValues) {
+  for (const Solved& c : kSolved) {
+    json::ParseError err;
+    const std::optional<json::Value> want = json::parse(c.inputs, &err);
+    ASSERT_TRUE(want.has_value()) << c.question;
+    const json::Value a = ask::ask(c.question);
+    std::string why;
+    const json::Value* inputs = a.find("inputs");
+    EXPECT_EQ(member(a, "capability"), std::string("transport_") + c.key) << c.question;
+    EXPECT_EQ(member(a, "outcome"), "SOLVED") << c.question << "\n  " << member(a, "message");
+    EXPECT_TRUE(inputs != nullptr && read_values::same_inputs(*inputs, *want, &why)) << c.question << "\n  " << why;
+  }
+}
+
+// A column that counts its rows 1, 2, 3 ... under a header that is neither
+// a row number's nor a quantity with its unit: it could be either, and the
+// reader asks rather than answer.
+TEST(LayoutQuestions, AColumnReadTwoWaysIsAsked) {
+  const char* const kAsked[] = {
+      "veh speed_kmh\n1 62\n2 71\n3 58\n4 66\n-> 85th percentile speed",
+      "car,v_kmh\n1,54\n2,61\n3,49\n-> space mean speed",
+  };
+  for (const char* q : kAsked) {
+    const json::Value a = ask::ask(q);
+    EXPECT_NE(member(a, "outcome"), "SOLVED") << q;
+    EXPECT_NE(member(a, "message").find("counts its rows"), std::string::npos) << q << "\n  " << member(a, "message");
+  }
+}
+
+// Prose with commas, brackets and colons is no table: decimal commas and
+// lists written in a sentence read as before.
+TEST(LayoutQuestions, ProseIsLeftAsWritten) {
+  const json::Value a = ask::ask("Spot speeds (km/h): 44, 51, 38, 47, 55, 42. Time mean and space mean speed?");
+  EXPECT_EQ(member(a, "capability"), "transport_time_and_space_mean_speed");
+  const json::Value* inputs = a.find("inputs");
+  ASSERT_NE(inputs, nullptr);
+  json::ParseError err;
+  std::string why;
+  EXPECT_TRUE(read_values::same_inputs(*inputs, *json::parse(R"({"speeds":[44,51,38,47,55,42]})", &err), &why))
+      << why;
+}
+
+}  // namespace
