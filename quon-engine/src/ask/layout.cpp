@@ -61,6 +61,14 @@ bool is_number(std::string_view s) {
   return i == s.size();
 }
 
+// "2,5" written with a decimal comma; "1,450" groups thousands.
+bool decimal_comma(std::string_view s) {
+  const size_t comma = s.find(',');
+  if (comma == std::string_view::npos || comma == 0) return false;
+  const std::string_view whole = s.substr(0, comma), part = s.substr(comma + 1);
+  return is_number(whole) && !part.empty() && part.size() != 3 && std::all_of(part.begin(), part.end(), is_digit);
+}
+
 // An identifier written as a value ("HA-03", "rd-5", "P3", "I-5NB-S3"):
 // it opens with a letter and holds a digit.
 // A code in capitals ("PC", "CBTC", "AM") is one too.
@@ -118,6 +126,8 @@ struct Key {
 
 std::optional<std::string> unit_of(std::string_view abbrev, const LayoutWords& words) {
   if (const auto it = words.units.find(std::string(abbrev)); it != words.units.end()) return it->second;
+  if (abbrev.size() < 2) return std::nullopt;
+  if (const auto it = words.units.find(lower(abbrev)); it != words.units.end()) return it->second;
   return std::nullopt;
 }
 
@@ -373,7 +383,7 @@ std::optional<std::string> colon_field(std::string_view line, const LayoutWords&
   const std::string_view head = value.substr(0, first_space);
   if (k.context && (is_identifier(head) || is_number(head) || is_word_value(head))) return "";
   if (is_identifier(value)) return "";
-  if (!k.has_unit || !(is_number(head) || head.front() == '[')) return std::nullopt;
+  if (!k.has_unit || !(is_number(head) || decimal_comma(head) || head.front() == '[')) return std::nullopt;
   std::string out = k.role + " = " + std::string(value);
   const bool unit_after = first_space != std::string_view::npos && unit_like(trim(value.substr(first_space)), words);
   if (!unit_after && !k.unit.empty() && (value.size() == head.size() || !unit_like(value.substr(head.size()), words))) {
