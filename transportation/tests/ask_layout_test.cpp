@@ -40,7 +40,7 @@ const Solved kSolved[] = {
     {R"({"job":"K-881","R_m":520,"S_m":175} -> horizontal sightline offset)", "horizontal_sight_offset",
      R"({"R":"520 m","S":"175 m"})"},
     {R"({"arrival_vph": 380, "service_vph": 450, "desk": "D4"} -> M/M/1 queue length and wait)", "mm1_queue",
-     R"({"lam":"380 veh/h","mu":"450 veh/h"})"},
+     R"({"lam":"380 1/h","mu":"450 1/h"})"},
     // YAML-ish and form fields, the unit in the key or in brackets
     {"curve:\n  radius_m: 410\n  superelevation_pct: 6\n  side_friction: 0.11\nwanted: max safe speed", "curve_safe_speed",
      R"({"R":"410 m","e":0.06,"f":0.11})"},
