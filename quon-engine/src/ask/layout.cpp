@@ -74,7 +74,9 @@ bool decimal_comma(std::string_view s) {
 // A code in capitals ("PC", "CBTC", "AM") is one too.
 bool is_identifier(std::string_view s) {
   if (s.empty() || !is_alpha(s[0])) return false;
-  if (std::all_of(s.begin(), s.end(), [](char c) { return std::isupper(static_cast<unsigned char>(c)) || c == '_'; })) return true;
+  if (s.size() >= 2 && std::all_of(s.begin(), s.end(), [](char c) { return std::isupper(static_cast<unsigned char>(c)) || c == '_'; })) {
+    return true;
+  }
   return std::any_of(s.begin(), s.end(), is_digit) &&
          std::all_of(s.begin(), s.end(), [](char c) { return is_key_char(c) || c == '-' || c == '&' || c == '#' || c == '/'; });
 }
@@ -184,7 +186,10 @@ Key read_key(std::string_view written, const LayoutWords& words) {
   out.context = words.index_heads.contains(lower(key));
   for (const std::string& p : pieces) out.context = out.context || words.context_heads.contains(lower(p));
   size_t role_end = pieces.size();
-  if (!out.has_unit && pieces.size() >= 2) {
+  // "k_s", "m_s", "q_s": a letter with the subscript s is a symbol, not a
+  // quantity in seconds (a time "t_s" is both).
+  const bool subscript = pieces.size() == 2 && pieces[0].size() == 1 && pieces[1] == "s" && pieces[0] != "t";
+  if (!out.has_unit && pieces.size() >= 2 && !subscript) {
     if (const std::optional<std::string> last = unit_of(pieces.back(), words)) {
       out.has_unit = true;
       out.unit = *last;
@@ -220,6 +225,7 @@ Key read_key(std::string_view written, const LayoutWords& words) {
 // A unit written after a number in its own token ("105 km/h", "70 kmph").
 bool unit_like(std::string_view t, const LayoutWords& words) {
   if (t.empty() || t.find('=') != std::string_view::npos || t.back() == ':') return false;
+  if (t.starts_with("1/")) return true;  // "1800 1/h"
   if (!(is_alpha(t[0]) || t[0] == '%' || static_cast<unsigned char>(t[0]) >= 0x80)) return false;
   if (t.find('/') != std::string_view::npos || t.find('^') != std::string_view::npos) return true;
   if (unit_of(t, words)) return true;
@@ -268,6 +274,8 @@ std::vector<Pair> line_pairs(std::string_view line, const LayoutWords& words) {
       while (u < line.size() && line[u] == ' ') ++u;
       size_t ue = u;
       while (ue < line.size() && !is_space(line[ue]) && line[ue] != ',' && line[ue] != ';' && line[ue] != '|') ++ue;
+      // The sentence's stop or bracket after a unit is no part of it ("50 m.").
+      while (ue > u && (line[ue - 1] == '.' || line[ue - 1] == ')' || line[ue - 1] == '?' || line[ue - 1] == '!')) --ue;
       if (u == e + 1 && unit_like(line.substr(u, ue - u), words)) {
         p.value_has_unit = true;
         p.unit = std::string(line.substr(u, ue - u));
@@ -302,11 +310,12 @@ std::string statement(const Pair& p, const LayoutWords& words) {
   return key.role + " = " + p.value + (key.unit.empty() ? "" : " " + key.unit);
 }
 
-// A pair whose key writes a unit or names context, or whose value is an
-// identifier or a word.
+// A pair whose key writes a unit or names context. (An identifier as a
+// value, "origin = N1", may be a place: it is context only in a line of
+// pairs.)
 bool rewrites(const Pair& p, const LayoutWords& words) {
   const Key key = read_key(p.key, words);
-  return key.context || is_identifier(p.value) || is_word_value(p.value) || (key.has_unit && !p.value_has_unit);
+  return key.context || (key.has_unit && !p.value_has_unit);
 }
 
 // JSON and YAML flow maps as key=value pairs: {"m_kg":1800,"veh":"t-07"}
@@ -340,12 +349,17 @@ std::string flatten_maps(std::string_view line) {
 // A line's pairs written out; the text between them stays.
 std::string write_pairs(std::string_view line, const std::vector<Pair>& pairs, const LayoutWords& words) {
   if (std::none_of(pairs.begin(), pairs.end(), [&](const Pair& p) { return rewrites(p, words); })) return std::string(line);
+  // A line made mostly of pairs is written as a list of statements; in a
+  // line of prose, a pair the prose reader reads as written stays so.
+  size_t covered = 0, text = 0;
+  for (const Pair& p : pairs) covered += p.to - p.from;
+  for (const char c : line) text += !is_space(c);
+  const bool listed = 2 * covered >= text;
   std::string out;
   size_t at = 0;
   for (const Pair& p : pairs) {
     out.append(line.substr(at, p.from - at));
-    // A pair the prose reader reads as written stays as written.
-    if (!rewrites(p, words)) {
+    if (!listed && !rewrites(p, words)) {
       out.append(line.substr(p.from, p.to - p.from));
       at = p.to;
       continue;
@@ -755,15 +769,17 @@ Layout read_layout(std::string_view question, const LayoutWords& words) {
     out.text = std::string(question);
     return out;
   }
-  // A statement written out ends as a clause does: the prose reader takes
-  // a line break for a space, and the next line's words for this value's.
+  // A statement written out ends with a comma: the prose reader takes a
+  // line break for a space, and the next line's words for this value's.
   for (size_t i = 0; i < written.size(); ++i) {
     const std::string& w = written[i];
     if (w.empty()) continue;
     if (!out.text.empty()) out.text += '\n';
     if (w == "\n") continue;
     out.text += w;
-    if (!as_written[i] && w.back() != ';' && w.back() != '.' && w.back() != ':' && w.back() != '?') out.text += ';';
+    if (!as_written[i] && w.back() != ',' && w.back() != ';' && w.back() != '.' && w.back() != ':' && w.back() != '?') {
+      out.text += ',';
+    }
   }
   return out;
 }

@@ -30,31 +30,31 @@ TEST(Layout, WritesEachValueWithTheUnitOfItsKeyOrColumn) {
   };
   const Case cases[] = {
       // the unit at the end of a key; IDs, codes and timestamps left out
-      {"run_id=12 class=HGV v_kmph=70 decel_mps2=3.1", "v = 70 km/h, decel = 3.1 m/s^2;"},
-      {"2025-06-01T09:30:00Z cam=k-3 R_m=200 e=0.05", "R = 200 m, e=0.05;"},
-      {"gradePct=-3 speedKmh=50", "grade = -3 %, speed = 50 km/h;"},
+      {"run_id=12 class=HGV v_kmph=70 decel_mps2=3.1", "v = 70 km/h, decel = 3.1 m/s^2,"},
+      {"2025-06-01T09:30:00Z cam=k-3 R_m=200 e=0.05", "R = 200 m, e = 0.05,"},
+      {"gradePct=-3 speedKmh=50", "grade = -3 %, speed = 50 km/h,"},
       // units built from the pieces around "per"
-      {"B_N_per_kmh=45", "B = 45 N*h/km;"},
-      {"k_veh_per_km=30", "k = 30 veh/km;"},
-      {"arrivals_per_min=4", "arrivals = 4 per min;"},
+      {"B_N_per_kmh=45", "B = 45 N*h/km,"},
+      {"k_veh_per_km=30", "k = 30 veh/km,"},
+      {"arrivals_per_min=4", "arrivals = 4 per min,"},
       // a unit written with the value wins over the key's
       {"q_s=1750 vph", "q_s=1750 vph"},
       // JSON, YAML and form fields
-      {R"({"case":"A-7","len_m":31.5,"mu":0.6})", "len = 31.5 m, mu=0.6;"},
-      {"curve:\n  radius_m: 410\n  e: 0.06", "curve:\nradius = 410 m;\n  e: 0.06"},
-      {"t_r [s]: 2,5\nFriction [-]: 0.3", "t_r = 2,5 s;\nFriction = 0.3;"},
-      {"mass_kg 1450\nCd 0.3", "mass = 1450 kg;\nCd = 0.3;"},
+      {R"({"case":"A-7","len_m":31.5,"mu":0.6})", "len = 31.5 m, mu = 0.6,"},
+      {"curve:\n  radius_m: 410\n  e: 0.06", "curve:\nradius = 410 m,\n  e: 0.06"},
+      {"t_r [s]: 2,5\nFriction [-]: 0.3", "t_r = 2,5 s,\nFriction = 0.3,"},
+      {"mass_kg 1450\nCd 0.3", "mass = 1450 kg,\nCd = 0.3,"},
       // CSV: the comma parts cells, a column of rows is one list
-      {"seg,speed_kmh,grade_pct\nS-1,90,-2", "speed = 90 km/h, grade = -2 %;"},
-      {"obs,t_s\n1,4.5\n2,6.0\n3,5.5", "t = [4.5, 6.0, 5.5] s;"},
-      {"idx\tdist_km\n0\t2.5\n1\t3.0", "dist = [2.5, 3.0] km;"},
-      {"row  k  v\n1  20  80\n2  40  60\nunits: veh/km, km/h", "k = [20, 40] veh/km, v = [80, 60] km/h;"},
+      {"seg,speed_kmh,grade_pct\nS-1,90,-2", "speed = 90 km/h, grade = -2 %,"},
+      {"obs,t_s\n1,4.5\n2,6.0\n3,5.5", "t = [4.5, 6.0, 5.5] s,"},
+      {"idx\tdist_km\n0\t2.5\n1\t3.0", "dist = [2.5, 3.0] km,"},
+      {"row  k  v\n1  20  80\n2  40  60\nunits: veh/km, km/h", "k = [20, 40] veh/km, v = [80, 60] km/h,"},
       {"| Parameter | Value | Unit |\n|---|---|---|\n| speed | 60 | km/h |\n| friction | 0.4 | - |",
-       "speed = 60 km/h, friction = 0.4;"},
+       "speed = 60 km/h, friction = 0.4,"},
       // links between places: the ends joined, the first number kept with each
-      {"from,to,len_km\nA,B,2\nB,C,3", "len: A-B 2 km, B-C 3 km;"},
+      {"from,to,len_km\nA,B,2\nB,C,3", "len: A-B 2 km, B-C 3 km,"},
       // lines of the same pairs are one table's rows
-      {"det=D-1 k=10 v=90\ndet=D-1 k=20 v=80", "k = [10, 20], v = [90, 80];"},
+      {"det=D-1 k=10 v=90\ndet=D-1 k=20 v=80", "k = [10, 20], v = [90, 80],"},
   };
   for (const Case& c : cases) {
     const ask::Layout l = ask::read_layout(c.text, words());
@@ -66,6 +66,7 @@ TEST(Layout, WritesEachValueWithTheUnitOfItsKeyOrColumn) {
 TEST(Layout, LeavesProseAsWritten) {
   const char* const kProse[] = {
       "Stopping distance at 80 km/h, f = 0.35, reaction 2.5 s?",
+      "Clothoid with L_s = 90 m into R = 1,150 ft; x, y at s = 60 m?",
       "Spot speeds (km/h): 44, 51, 38. Mean?",
       "Counts: 0,28 / 0,22 / 0,18\n\nWanted: green splits.",
       "Fit trips on (hh, cars, trips): 120 150 610; 200 260 1020",
@@ -83,7 +84,7 @@ TEST(Layout, LeavesProseAsWritten) {
 // no unit could be either: it is left out, and the doubt says so.
 TEST(Layout, AColumnCountingItsRowsIsADoubt) {
   const ask::Layout l = ask::read_layout("veh,speed_kmh\n1,52\n2,61\n3,47", words());
-  EXPECT_EQ(l.text, "speed = [52, 61, 47] km/h;");
+  EXPECT_EQ(l.text, "speed = [52, 61, 47] km/h,");
   ASSERT_EQ(l.doubts.size(), 1u);
   EXPECT_NE(l.doubts[0].find("'veh'"), std::string::npos);
 }
