@@ -402,6 +402,38 @@ TEST(ComputeJson, ListsBeyondWhatACapabilityUses) {
   EXPECT_EQ(member_text(r, "outcome"), "\"SOLVED\"") << r.substr(0, 300);
 }
 
+// A list whose entries carry units is read in the unit its input's meaning
+// names, each entry converted as a single value in its unit would be, a
+// bare number taking the unit written after it; a unit of another kind, or
+// bare numbers after the last unit, are refused by name.
+TEST(ComputeJson, ListsWithAUnitPerEntry) {
+  const std::string speeds = R"({"key":"transport_time_and_space_mean_speed","inputs":{"speeds":)";
+  const std::string times = R"({"key":"transport_travel_time_reliability","inputs":{"t_free":"18","times":)";
+  struct Case {
+    std::string request;
+    std::string same_as;  // the request in plain numbers, or empty for a refusal
+    std::string message;
+  } cases[] = {
+      {speeds + R"(["50 km/h","60 km/h","20 m/s"]}})", speeds + "[50,60,72]}}", ""},
+      {speeds + R"("50 km/h, 60 km/h and 20 m/s"}})", speeds + R"("50, 60, 72"}})", ""},
+      {speeds + R"("[50, 60, 72 km/h]"}})", speeds + R"("50, 60, 72"}})", ""},
+      {times + R"("22 min, 25 min, 0.5 h, 20 min, 21 min"}})", times + R"("22, 25, 30, 20, 21"}})", ""},
+      {speeds + R"("50 km/h, 60 kg"}})", "",
+       "speeds: '60 kg' is not in a unit of km/h's kind; write each entry in km/h or a unit of its kind."},
+      {speeds + R"("50 km/h, 60, 70"}})", "",
+       "speeds: the entries after the last unit have none: write a unit after each number, or one after the last."},
+  };
+  for (const Case& c : cases) {
+    const std::string r = compute_json(c.request);
+    if (!c.same_as.empty()) {
+      EXPECT_EQ(r, compute_json(c.same_as)) << c.request;
+      EXPECT_EQ(member_text(r, "outcome"), "\"SOLVED\"") << r;
+    } else {
+      EXPECT_EQ(member_text(r, "message"), "\"" + c.message + "\"") << c.request;
+    }
+  }
+}
+
 // Damaged requests: whatever the bytes, the answer is one JSON object with
 // an outcome and a message.
 TEST(ComputeJson, DamagedRequestsAlwaysGetAResponse) {

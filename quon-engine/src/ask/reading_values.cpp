@@ -14,6 +14,7 @@
 #include "ask/shapes_prose.h"
 #include "ask/tokens.h"
 #include "ask/words.h"
+#include "engine/coerce.h"
 #include "model/record.h"
 #include "num/text.h"
 #include "text/unicode.h"
@@ -492,23 +493,11 @@ void give_lists(ReadingState& s) {
 }  // namespace
 
 // The unit a list input's meaning gives its numbers ("spot speeds in
-// km/h"), if any.
+// km/h"), if any: the compute entry reads a list's units by it too.
 std::optional<units::Unit> meaning_unit(const std::string& meaning) {
-  for (size_t at = meaning.find(" in "); at != std::string::npos; at = meaning.find(" in ", at + 1)) {
-    const size_t from = at + 4;
-    size_t to = from;
-    while (to < meaning.size() && meaning[to] != ' ' && meaning[to] != ',' && meaning[to] != ')') ++to;
-    const std::string_view text = std::string_view(meaning).substr(from, to - from);
-    units::UnitResult u = units::parse_unit(text);
-    if (u.ok()) return u.value();
-    // "veh/km": a unit as the trade writes it.
-    for (const UnitWord& w : unit_words()) {
-      if (w.written != text || w.factor != 1.0) continue;
-      units::UnitResult r = units::parse_unit(w.reads_as);
-      if (r.ok()) return r.value();
-    }
-  }
-  return std::nullopt;
+  std::optional<coerce::MeaningUnit> u = coerce::meaning_unit(meaning);
+  if (!u) return std::nullopt;
+  return u->unit;
 }
 
 ReadingState::ReadingState(const ReaderIndex& ix, const model::Model& m, const model::Procedure& p, const Tokens& t)

@@ -431,6 +431,78 @@ Result<InputValue> coerce_boolean(const InputSpec& spec, const EngineValue& valu
   return fail(spec.symbol, "expected true or false, got " + shown(value));
 }
 
+// The entries of a list typed with a unit after its numbers: the pieces
+// between commas, semicolons and a last "and", trimmed ("50 km/h, 60 km/h
+// and 20 m/s"), brackets around the whole dropped.
+Values unit_entries(std::string_view text) {
+  std::string_view t = trim(text);
+  if (t.size() > 1 && t.front() == '[' && t.back() == ']') t = trim(t.substr(1, t.size() - 2));
+  Values out;
+  size_t start = 0;
+  auto keep = [&](size_t end) {
+    std::string_view piece = trim(t.substr(start, end - start));
+    if (piece.starts_with("and ")) piece = trim(piece.substr(4));
+    if (!piece.empty()) out.emplace_back(std::string(piece));
+  };
+  for (size_t i = 0; i < t.size(); ++i) {
+    const bool and_word = t.substr(i, 5) == " and " && i > start;
+    if (t[i] == ',' || t[i] == ';' || and_word) {
+      keep(i);
+      start = and_word ? i + 4 : i + 1;
+    }
+  }
+  keep(t.size());
+  return out;
+}
+
+// The numbers of a list whose entries carry units, in the unit `own` of
+// the list input's meaning: each entry converted as a single value in its
+// unit would be ("22 min, 25 min, 0.5 h" in min: 22, 25, 30), and a number
+// written bare taking the unit written after the numbers that follow it
+// ("50, 60, 72 km/h"). Nothing when no entry carries a unit or an entry is
+// no quantity at all: the list is then read as numbers, with that reading's
+// message.
+std::optional<Result<std::vector<double>>> read_with_units(const InputSpec& spec, const MeaningUnit& own,
+                                                           const Values& entries) {
+  struct Entry {
+    double number;
+    std::optional<units::Unit> unit;
+  };
+  std::vector<Entry> read;
+  read.reserve(entries.size());
+  bool any_unit = false;
+  for (const EngineValue& e : entries) {
+    std::optional<Quantity> q = read_quantity(e, "");
+    if (!q) return std::nullopt;
+    if (q->unit.empty()) {
+      read.push_back({q->number, std::nullopt});
+      continue;
+    }
+    units::WrittenResult u = units::read_written(q->unit, &own.unit.dim);
+    if (!u.ok() || !units::same_dims(u.value().unit.dim, own.unit.dim)) {
+      return Result<std::vector<double>>(
+          fail(spec.symbol, shown(e) + " is not in a unit of " + own.text + "'s kind; write each entry in " +
+                                own.text + " or a unit of its kind"));
+    }
+    read.push_back({q->number, u.value().unit});
+    any_unit = true;
+  }
+  if (!any_unit) return std::nullopt;
+  if (!read.back().unit) {
+    return Result<std::vector<double>>(fail(spec.symbol, "the entries after the last unit have none: write a unit "
+                                                         "after each number, or one after the last"));
+  }
+  std::vector<double> out(read.size());
+  std::optional<units::Unit> next;
+  for (size_t i = read.size(); i-- > 0;) {
+    if (read[i].unit) next = read[i].unit;
+    const double x = (read[i].number * next->scale + next->offset - own.unit.offset) / own.unit.scale;
+    if (!std::isfinite(x)) return Result<std::vector<double>>(fail(spec.symbol, shown(entries[i]) + " " + std::string(kTooLarge)));
+    out[i] = x;
+  }
+  return Result<std::vector<double>>(std::move(out));
+}
+
 Result<InputValue> coerce_vector(const InputSpec& spec, const EngineValue& value) {
   Values items;
   if (const std::string* s = std::get_if<std::string>(&value)) {
@@ -443,7 +515,16 @@ Result<InputValue> coerce_vector(const InputSpec& spec, const EngineValue& value
     if (std::optional<CoerceError> e = beyond_reading(spec, items.size())) return *e;
   }
   Result<std::vector<double>> numbers = read_numbers(items, spec.symbol);
-  if (!numbers.ok()) return numbers.error();
+  if (!numbers.ok()) {
+    // Entries with units, read in the unit of the input's meaning.
+    const std::optional<MeaningUnit> own = meaning_unit(spec.meaning);
+    const std::string* s = std::get_if<std::string>(&value);
+    std::optional<Result<std::vector<double>>> with_units;
+    if (own) with_units = read_with_units(spec, *own, s ? unit_entries(*s) : items);
+    if (!with_units) return numbers.error();
+    if (!with_units->ok()) return with_units->error();
+    numbers = std::move(*with_units);
+  }
   if (std::optional<CoerceError> e = check_length(spec, numbers.value().size())) return *e;
   return InputValue(std::move(numbers.value()));
 }
@@ -736,6 +817,24 @@ void each_vector_entry(std::string_view text, Each each) {
 }
 
 }  // namespace
+
+std::optional<MeaningUnit> meaning_unit(std::string_view meaning) {
+  for (size_t at = meaning.find(" in "); at != std::string_view::npos; at = meaning.find(" in ", at + 1)) {
+    const size_t from = at + 4;
+    size_t to = from;
+    while (to < meaning.size() && meaning[to] != ' ' && meaning[to] != ',' && meaning[to] != ')') ++to;
+    const std::string_view text = meaning.substr(from, to - from);
+    units::UnitResult u = units::parse_unit(text);
+    if (u.ok()) return MeaningUnit{std::string(text), u.value()};
+    // "veh/km": a unit as the trade writes it.
+    for (const units::WrittenUnit& w : units::written_units()) {
+      if (w.written != text || w.factor != 1.0) continue;
+      units::UnitResult r = units::parse_unit(w.reads_as);
+      if (r.ok()) return MeaningUnit{std::string(text), r.value()};
+    }
+  }
+  return std::nullopt;
+}
 
 std::vector<std::string> split_vector_text(std::string_view text) {
   std::vector<std::string> out;

@@ -38,6 +38,7 @@
 #include <vector>
 
 #include "engine/value.h"
+#include "units/units.h"
 #include "model/input.h"
 #include "result/result.h"
 
@@ -140,6 +141,14 @@ Result<Values> as_sequence(const engine::EngineValue& value);
 std::vector<std::string> split_vector_text(std::string_view text);
 // How many entries split_vector_text gives of a text, without making them.
 size_t vector_text_entries(std::string_view text);
+
+// The unit a list input's meaning gives its numbers ("spot speeds in
+// km/h": km/h), if any, with its text as the meaning writes it.
+struct MeaningUnit {
+  std::string text;
+  units::Unit unit;
+};
+std::optional<MeaningUnit> meaning_unit(std::string_view meaning);
 // The row texts of a matrix text: '[[1,2],[3,4]]' and '1,2; 3,4' both give
 // two rows; each row is then split as a vector text.
 std::vector<std::string> matrix_row_texts(std::string_view text);
