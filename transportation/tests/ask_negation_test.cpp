@@ -4,7 +4,8 @@
 // whole, a limit ("without skidding") is what the capability computes, and
 // a denial with nothing after it ("If not, ...") changes nothing. A denial
 // of what the reader cannot place, and the words that turn a question
-// around, still leave the answer open.
+// around before a value or a word of the reading, still leave the answer
+// open.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -95,8 +96,8 @@ TEST(AskNegation, WhatTheReaderCannotPlaceStaysANote) {
       // The capability's own result or name, denied.
       {"What is the braking distance, not the time, from 100 km/h at 3.4 m/s^2?", "not"},
       {"I can't find the braking distance from 100 km/h at 3.4 m/s^2", "cant"},
-      // Words that turn the question around.
-      {"Braking distance from 100 km/h at 3.4 m/s^2 except on the bridge deck", "except"},
+      // Words that turn the question around, before a value.
+      {"Braking distance from 100 km/h at 3.4 m/s^2, except 2.5 m/s^2 on the bridge deck", "except"},
   };
   for (const Open& c : cases) {
     const json::Value a = ask::ask(c.question);
@@ -112,6 +113,10 @@ TEST(AskNegation, ADenialOfWhatTheCapabilityDoesNotTakeIsPassedOver) {
       "A car at 100 km/h brakes at 7 m/s^2 on the bypass, even though the driver says he doesn't remember the weather. "
       "Braking distance?",
       "Braking distance from 100 km/h at 3.4 m/s^2; I don't trust the skid marks the police measured.",
+      // Words that turn round what the reading does not take.
+      "Braking distance from 100 km/h at 3.4 m/s^2 except on the bridge deck",
+      "Braking distance from 100 km/h at 3.4 m/s^2, turning anticlockwise",
+      "Braking distance from 100 km/h at 3.4 m/s^2, worked by hand rather than with the spreadsheet",
       "How far does a lorry at 80 km/h need to stop when braking at 4 m/s^2, without holding up the traffic behind?",
   };
   for (const char* q : questions) {

@@ -396,7 +396,7 @@ TEST(Ask, Refusals) {
 }
 
 TEST(Ask, NegationWordsNotReadAreNeverSolved) {
-  for (const char* q : {"Braking distance from 100 km/h at 3.4 m/s^2, turning anticlockwise",
+  for (const char* q : {"Braking distance from 100 km/h, or rather 90 km/h, at 3.4 m/s^2",
                         "What is the braking distance, not the time, from 100 km/h at 3.4 m/s^2?",
                         "I can't find the braking distance from 100 km/h at 3.4 m/s^2"}) {
     const json::Value a = ask::ask(q);

@@ -3,7 +3,6 @@
 #include "ask/entry.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <set>
@@ -12,7 +11,6 @@
 
 #include "ask/cues.h"
 #include "ask/forms.h"
-#include "ask/negation.h"
 #include "ask/number_words.h"
 #include "ask/index.h"
 #include "ask/match.h"
@@ -21,6 +19,7 @@
 #include "ask/spelling.h"
 #include "ask/terms.h"
 #include "ask/words.h"
+#include "ask/reading_state.h"
 #include "model/record.h"
 
 namespace ask {
@@ -38,6 +37,9 @@ constexpr float kLowRank = 0.3f;
 // At or above this cosine the first-ranked capability that the question
 // calls by a name is read even when its values fit it poorly.
 constexpr float kCalledRank = 0.2f;
+// A first-ranked capability this many times the second's rank ranks first
+// clearly: when stated values fit it, it is read.
+constexpr float kClearLead = 2.0f;
 constexpr float kCompletePreference = 1.5f;
 constexpr size_t kDebugReadings = 8;
 constexpr size_t kMaxAlternatives = 4;
@@ -45,14 +47,6 @@ constexpr size_t kWhyWords = 4;
 // A name shared by more capabilities than this ("logit") does not make
 // each of them be read.
 constexpr size_t kMaxNamedReadings = 6;
-
-// Words that turn a question round in a way no reading takes in; the first
-// one written leaves every reading incomplete.
-constexpr std::array<std::string_view, 27> kNegationWords = {
-    "no",      "not",     "nor",      "cant",      "dont",      "isnt",       "wont",   "omit",    "never",
-    "arent",   "except",  "ignore",   "rather",    "cannot",    "doesnt",     "without", "neither", "instead",
-    "neglect", "ignoring", "shouldnt", "omitting", "excluding", "clockwise", "neglecting", "anticlockwise",
-    "counterclockwise"};
 
 struct FormHit {
   const QuestionForm* form;
@@ -113,13 +107,6 @@ std::optional<ReaderAnswer> form_answer(const model::Model& model, const ReaderI
   out.add("alternatives", alternatives(model, keys));
   out.add("reading", json::Value::string("form"));
   return out;
-}
-
-std::optional<std::string> negation_word(const Tokens& tokens) {
-  for (const std::string& w : question_words(tokens)) {
-    if (std::find(kNegationWords.begin(), kNegationWords.end(), w) != kNegationWords.end()) return w;
-  }
-  return std::nullopt;
 }
 
 void debug_quote(std::string& out, std::string_view s) {
@@ -330,6 +317,29 @@ void keep_formula_readings(std::vector<Reading>& readings, const model::Model& m
 
 namespace {
 
+// The question states a value whose unit is of a dimension that no input of
+// any capability takes ("400 kN/m", "2.5 m³/s", "230 V").
+bool states_kind_taken_nowhere(const model::Model& model, const Tokens& tokens) {
+  std::vector<units::Dims> taken;
+  for (const model::Procedure& p : model.procedures) {
+    for (const model::InputSpec& in : p.inputs) {
+      if (const auto k = model.kinds.find(in.kind); k != model.kinds.end()) taken.push_back(k->second.dim);
+      if (const std::optional<units::Unit> own = meaning_unit(in.meaning)) taken.push_back(own->dim);
+    }
+  }
+  for (size_t i = 0; i < tokens.size(); ++i) {
+    if (tokens[i].kind != TokenKind::Number) continue;
+    const std::optional<StatedUnit> u = read_unit_after(tokens, i);
+    if (!u || u->unit.dim == units::Dims{}) continue;
+    const std::optional<units::Dims> inverse = inverse_of(u->unit.dim);
+    const bool home = std::any_of(taken.begin(), taken.end(), [&](const units::Dims& d) {
+      return d != units::Dims{} && (unit_as(*u, d).has_value() || (inverse && units::same_dims(*inverse, d)));
+    });
+    if (!home) return true;
+  }
+  return false;
+}
+
 // The readings a question gets: against the model's relations first, then
 // against each capability ranked near the best, then against each model
 // the question names, so that a named model is read even when its words
@@ -358,7 +368,11 @@ Candidates read_candidates(const model::Model& model, const ReaderIndex& index, 
   // Another field's question shares a few words with some capabilities
   // and fits few of their values: when every reading ranks low and lacks or
   // leaves over as many values as it places, or ranks very low and finds no
-  // result it gives, the question is not read.
+  // result it gives, the question is not read. A capability that ranks
+  // first clearly and fits the stated values is read all the same, unless
+  // the question asks in so many words for a result it does not give or
+  // states a quantity of a kind no capability takes: what it does not
+  // account for is no evidence against it.
   size_t weak = 0;
   const size_t first_candidate = readings.size();
   const float threshold = ranked.empty() ? 0.0f : kRankScale * kCandidateShare * ranked[0].score;
@@ -369,22 +383,23 @@ Candidates read_candidates(const model::Model& model, const ReaderIndex& index, 
     const model::Procedure& p = model.procedures[ranked[i].procedure];
     if (kRankScale * ranked[i].score < threshold && !calls_capability(model, index, p.key, said)) continue;
     Reading r = read_candidate(index, model, p, tokens);
+    const size_t placed = r.placed();
+    const bool leads = i == 0 && placed > 0 && !r.poor_fit && (r.asks_other.empty() || !r.asks_explicitly) &&
+                       (ranked.size() < 2 || ranked[0].score >= kClearLead * ranked[1].score) &&
+                       !states_kind_taken_nowhere(model, tokens);
     // A capability that does not give the result the question names, or
-    // that the question is mostly not about, does not read it: such a
-    // question is outside the model, not a reading. But stated values that
-    // fit a capability poorly are no evidence against it when it ranks
-    // first, clearly, and the question calls it by one of its names: it is
-    // read, and the poor fit is a doubt of it.
-    if (!r.foreign.empty()) {
-      if (i > 0 || !r.called || ranked[i].score < kCalledRank || !r.poor_fit) continue;
-      r.doubt.push_back(r.foreign);
+    // whose stated values mostly find no input, does not read it; but
+    // values that fit poorly are no evidence against the first-ranked
+    // capability that the question calls by a name at a fair rank.
+    if (!leads && (!r.asks_other.empty() || r.poor_fit) &&
+        (i > 0 || !r.called || ranked[i].score < kCalledRank || !r.asks_other.empty())) {
+      continue;
     }
-    const size_t placed = r.stated > r.unread ? r.stated - r.unread : 0;
     const bool fits_little = r.needs.size() + r.unread >= std::max<size_t>(placed, 1);
     // A reading that places none of the values the question states is weak
     // at twice the rank of one that fits some.
     const bool places_none = placed == 0 && r.stated > 0;
-    weak += !r.called && ranked[i].score < (places_none ? 2 * kLowRank : kLowRank) &&
+    weak += !leads && !r.called && ranked[i].score < (places_none ? 2 * kLowRank : kLowRank) &&
             (fits_little || (!r.target && ranked[i].score < kLowRank / 2));
     r.score = kRankScale * ranked[i].score + r.own_score;
     r.chosen_by = index.ranker.why(core_tokens, ranked[i].procedure, kWhyWords);
@@ -402,7 +417,7 @@ Candidates read_candidates(const model::Model& model, const ReaderIndex& index, 
       const model::Procedure* p = model.find_procedure(k);
       if (p == nullptr) continue;
       Reading r = read_candidate(index, model, *p, tokens);
-      if (!r.foreign.empty()) continue;
+      if (r.poor_fit || !r.asks_other.empty()) continue;
       r.score = threshold + r.own_score;
       r.doubt.insert(r.doubt.end(), wording_notes.begin(), wording_notes.end());
       readings.push_back(std::move(r));
@@ -418,12 +433,6 @@ void order_readings(std::vector<Reading>& readings, const model::Model& model, c
   take_primary(readings, model, index, tokens);
   if (readings.size() >= 2) sort_readings(readings);
   apply_cues(readings, index.cues, named, senses_said(index.cues, tokens));
-  // A model whose reader data lists its denying words reads them per
-  // reading; without that list, every one of them leaves the answer open.
-  if (const std::optional<std::string> w = reads_negations(index) ? std::nullopt : negation_word(tokens)) {
-    const std::string note = "the word '" + *w + "' changes the meaning in a way this reader does not read";
-    for (Reading& r : readings) r.doubt.push_back(note);
-  }
   if (!model.relations.empty()) {
     const auto first = std::find_if(readings.begin(), readings.end(), [&](const Reading& r) {
       return r.complete() && capability_name(model, r.key).second == "formula";
@@ -518,7 +527,7 @@ ReaderAnswer decide(const model::Model& model, const ReaderIndex& index, const T
     return solved_answer(model, top, "reader", alternatives(model, {c0.key}));
   }
   // Nor is a reading kept only for its rank, whose values fit it poorly.
-  if (top.key == c0.key || c0.score * kCompletePreference > top.score || top_denied || !top.foreign.empty()) {
+  if (top.key == c0.key || c0.score * kCompletePreference > top.score || top_denied || top.poor_fit) {
     return solved_answer(model, c0, "reader", json::Value::array());
   }
   ReaderAnswer out = solved_answer(model, top, "reader", alternatives(model, {c0.key}));

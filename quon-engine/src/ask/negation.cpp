@@ -117,6 +117,33 @@ std::vector<Word> governed(const Tokens& t, size_t token, bool after) {
   return out;
 }
 
+// Whether a value follows a word that turns the question at `token`
+// within its clause ("rather 90 km/h").
+bool before_value(const Tokens& t, size_t token) {
+  for (size_t i = token + 1; i < t.size() && i <= token + kMaxGoverned + 1; ++i) {
+    if (t[i].kind == TokenKind::Number || t[i].kind == TokenKind::Group) return true;
+    if (ends_governed(t[i])) return false;
+  }
+  return false;
+}
+
+// Whether one of the words names an input, a result or the capability
+// itself: a word of the reading's role.
+bool names_a_role(const ReadingState& s, const std::vector<Word>& words) {
+  const model::Procedure& p = s.procedure;
+  auto role = [&](const std::string& w) {
+    if (s.neutral(w)) return false;
+    for (const model::InputSpec& in : p.inputs) {
+      if (s.input_words(in).contains(w)) return true;
+    }
+    for (const model::OutputSpec& o : p.outputs) {
+      if (s.output_words(o).contains(w)) return true;
+    }
+    return s.vocabulary != nullptr && s.vocabulary->names.contains(w);
+  };
+  return std::any_of(words.begin(), words.end(), [&](const Word& w) { return role(w.normal); });
+}
+
 bool all_in(const std::vector<const Word*>& words, const WordSet& set) {
   return std::all_of(words.begin(), words.end(), [&](const Word* w) { return set.contains(w->normal); });
 }
@@ -182,8 +209,6 @@ Verdict judge(ReadingState& s, const std::vector<Word>& object) {
 
 }  // namespace
 
-bool reads_negations(const ReaderIndex& index) { return !index.field_words.negation.empty(); }
-
 void read_negations(ReadingState& s) {
   const Vocabulary& field = s.index.field_words;
   if (field.negation.empty() && field.negation_after.empty() && field.turns.empty()) return;
@@ -192,8 +217,12 @@ void read_negations(ReadingState& s) {
   const QuestionText text = question_text(t);
   std::optional<std::string> unread;
   for (const Word& word : words) {
+    // A word that turns the question round leaves it open only where it
+    // stands before a value or a word of the reading's role ("rather 90
+    // km/h", "except the braking distance"); "rather than the long
+    // version" turns nothing the reading takes.
     if (field.turns.contains(word.normal)) {
-      if (!unread) unread = word.written;
+      if (!unread && (before_value(t, word.token) || names_a_role(s, governed(t, word.token, false)))) unread = word.written;
       continue;
     }
     const bool after = field.negation_after.contains(word.written);

@@ -5,22 +5,18 @@
 // computes ("without sliding"), or words of the model that the capability
 // does not take ("no reaction time" of a braking distance). One it cannot
 // place leaves the reading in doubt, as do the words that turn a question
-// around ("clockwise", "instead").
+// around ("rather", "instead") where they stand before a value or a word of
+// the reading's role.
 #pragma once
 
 namespace ask {
 
 struct ReadingState;
-struct ReaderIndex;
 
 // Runs after the values and the asked result are read: the words a denial
 // governs are marked as read, so that they count neither for nor against
 // the capability; a denial that goes against the reading, or that is not
 // read, gives a note.
 void read_negations(ReadingState& s);
-
-// Whether the model's reader data lists its denying words; without them,
-// every such word leaves each reading in doubt.
-bool reads_negations(const ReaderIndex& index);
 
 }  // namespace ask

@@ -277,39 +277,30 @@ void asked_phases(ReadingState& s) {
     size_t n = 0;
     for (const std::string& w : a_words) n += b.contains(w);
     s.reading.own_score = static_cast<float>(n) + (*s.reading.target == p.primary ? 1.5f : 0.0f);
+    return;
   }
-
-  WordSet c;
-  insert_all(c, text_words(p.name));
-  insert_all(c, text_words(p.topic));
-  for (const std::string& k : p.keywords) insert_all(c, text_words(k));
-  if (s.vocabulary != nullptr) c.insert(s.vocabulary->names.begin(), s.vocabulary->names.end());
-  if (target != nullptr) {
-    c.insert(target_words.begin(), target_words.end());
-    insert_all(c, symbol_pieces(target->symbol));
-    c.insert(normalize_word(py::to_lower(target->symbol)));
-    if (const QuantityWords* q = s.words_of(*target)) c.insert(q->words.begin(), q->words.end());
-  }
-  // A result named in words none of which are this capability's is a
-  // result it does not give: the reading is no reading of the question.
-  WordSet results = c;
+  // A result named in words the model knows, none of which are this
+  // capability's, is a result it does not give.
+  WordSet results;
+  insert_all(results, text_words(p.name));
+  insert_all(results, text_words(p.topic));
+  for (const std::string& k : p.keywords) insert_all(results, text_words(k));
+  if (s.vocabulary != nullptr) results.insert(s.vocabulary->names.begin(), s.vocabulary->names.end());
   for (const model::OutputSpec& o : p.outputs) {
     insert_all(results, text_words(o.meaning));
     if (const QuantityWords* q = s.words_of(o)) results.insert(q->words.begin(), q->words.end());
   }
   std::string named;
-  bool ours = false;
   for (const std::string& h : asked.head) {
     for (const std::string& w : hyphen_pieces_normal(h)) {
       // A word the model does not know names nothing ("pulls up").
       if (!content(w) || s.neutral(w) || char_count(w) < 3 || !s.index.word_weights.contains(w)) continue;
+      if (results.contains(w)) return;
       if (named.empty()) named = w;
-      ours = ours || results.contains(w);
     }
   }
-  if (!named.empty() && !ours && !s.reading.target) {
-    s.reading.foreign = "the question asks for '" + named + "', which is no result of this capability";
-  }
+  s.reading.asks_other = named;
+  s.reading.asks_explicitly = a > 0 || (a < t.size() && t[a].kind == TokenKind::Word && is_ask_word(t[a].lower));
 }
 
 // A stated value whose unit is of no dimension that an input of the
@@ -334,12 +325,13 @@ bool homeless(const ReadingState& s, size_t position) {
   });
 }
 
-// The question is mostly not about this capability: more than half of the
-// values it states are strays (neither placed nor written right beside a
-// word of one of its inputs: a value the reader could not tell from another
-// one of the same kind is still this capability's); or, unless it calls the
-// capability by a name, as many of its values have no home here as found an
-// input, or none found one.
+// The stated values fit the capability poorly: more than half of them are
+// strays (neither placed nor written right beside a word of one of its
+// inputs: a value the reader could not tell from another one of the same
+// kind is still this capability's); or, unless the question calls the
+// capability by a name, as many of them have no home here as found an
+// input. Strays are unplaced values, so such a reading is never complete;
+// the fit only tells whether the question's values are evidence for it.
 void fit_phase(ReadingState& s) {
   size_t strays = 0, without_home = 0;
   for (const size_t p : s.unplaced) {
@@ -365,17 +357,9 @@ void fit_phase(ReadingState& s) {
     });
     strays += !named;
   }
-  // As many of the values it states have no home in the capability as
-  // found an input, and the question does not call the capability by a
-  // name: only its words overlap.
-  const size_t placed = s.reading.stated > s.reading.unread ? s.reading.stated - s.reading.unread : 0;
-  const bool little_placed = without_home > 0 && without_home >= placed && !s.by_shape;
-  if (little_placed && !called_by_a_name(s)) {
-    s.reading.foreign = "as many stated values are of kinds this capability does not take as found an input";
-  } else if (2 * strays > s.reading.stated) {
-    s.reading.foreign = "most stated values find no input of this capability";
-  }
-  s.reading.poor_fit = !s.reading.foreign.empty();
+  const size_t placed = s.reading.placed();
+  const bool little_placed = without_home > 0 && without_home >= placed && !s.by_shape && !called_by_a_name(s);
+  s.reading.poor_fit = little_placed || 2 * strays > s.reading.stated;
 }
 
 }  // namespace
@@ -546,7 +530,7 @@ Reading read_candidate(const ReaderIndex& index, const model::Model& model, cons
   collect_inputs(s);
   sibling_phase(s);
   asked_phases(s);
-  if (s.reading.foreign.empty()) fit_phase(s);
+  fit_phase(s);
   s.reading.called = s.by_shape || called_by_a_name(s);
   return std::move(s.reading);
 }

@@ -48,12 +48,15 @@ struct Reading {
   // alone ("from rest", "a 3 % downgrade"), each with how it was read:
   // (input symbol, note).
   std::vector<std::pair<std::string, std::string>> said;
-  // Why the reading is no reading of the question, empty when it is one:
-  // the result the question names is none this capability gives, or the
-  // question is mostly not about it (read_candidate says when).
-  std::string foreign;
-  // It is foreign for its stated values, which mostly find no input here.
+  // The stated values fit the capability poorly (see fit_phase): they are
+  // no evidence that the question is of this capability.
   bool poor_fit = false;
+  // A word the model knows by which the question asks for a result that
+  // this capability does not give, when it names none that it does.
+  std::string asks_other;
+  // It asks in so many words ("what is", "find", a clause that ends in "?"),
+  // not in a heading or a statement.
+  bool asks_explicitly = false;
   // The question denies something the capability takes ("no reaction
   // time"): such a reading goes after the others.
   bool denied = false;
@@ -66,6 +69,8 @@ struct Reading {
   float own_score = 0.0f;
 
   bool complete() const { return needs.empty() && doubt.empty() && unread == 0; }
+  // The stated values given to an input.
+  size_t placed() const { return stated > unread ? stated - unread : 0; }
 };
 
 // The 30 words that ask for a combination of quantities ("ratio", "plus" ...),
@@ -96,11 +101,8 @@ bool entry_has_word(const std::vector<IndexEntry>& entries, size_t position, std
 
 // The question (all its tokens) read against one capability of `model`.
 // Never fails: what it cannot read becomes a need, an unplaced value or a
-// note. The reading is `foreign` when the question names, in words the
-// model knows, a result none of which are the capability's, or asks for one
-// of its inputs and names none of its results; or when its stated values
-// mostly find no input here (see fit_phase). Words the model does not know
-// never make a reading foreign.
+// note; how well its stated values fit is `poor_fit`. Words the model does
+// not know never count against a reading.
 Reading read_candidate(const ReaderIndex& index, const model::Model& model, const model::Procedure& procedure,
                        const Tokens& tokens);
 
