@@ -119,13 +119,13 @@ TEST(ModelPackage, ReaderTablesAreWellFormed) {
   for (const json::Member& t : m.terms.members()) {
     names.push_back(t.first);
     if (t.first == "kind_tags" || t.first == "vocabulary" || t.first == "choices" ||
-        t.first == "shapes" || t.first == "values" || t.first == "words" || t.first == "corpus")
+        t.first == "shapes" || t.first == "layout" || t.first == "values" || t.first == "words" || t.first == "corpus")
       EXPECT_TRUE(t.second.is_object()) << t.first;
     else
       EXPECT_TRUE(t.second.is_array()) << t.first;
   }
   EXPECT_EQ(names, (std::vector<std::string>{"context", "implied", "kind_tags", "models", "contrasts", "choices", "refine",
-                                             "role_default_tags", "shapes", "sign", "unsupported", "values",
+                                             "role_default_tags", "shapes", "layout", "sign", "unsupported", "values",
                                              "vocabulary", "words", "corpus"}));
 }
 
