@@ -33,6 +33,11 @@ const Solved kSolved[] = {
      R"({"v":"95 km/h","a":"3.9 m/s^2"})"},
     {"v_mph=50 a_fps2=11 -> braking distance", "braking_distance", R"({"v":"50 mph","a":"11 ft/s^2"})"},
     {"R_m=320 e_pct=7 f=0.13 -> max safe speed on the curve", "curve_safe_speed", R"({"R":"320 m","e":0.07,"f":0.13})"},
+    // pairs in a row whose values carry their units after a space: each key keeps its own value, in any order
+    {"m_sprung=380kg m_unsprung=42kg k_susp=22 kN/m k_tire=200 kN/m -> body and wheel hop frequencies", "quarter_car_frequencies",
+     R"({"m_s":"380 kg","m_u":"42 kg","k_s":"22 kN/m","k_t":"200 kN/m"})"},
+    {"k_susp=25 kN/m k_tire=180 kN/m m_body=400kg m_wheel=45kg -> quarter car frequencies", "quarter_car_frequencies",
+     R"({"m_s":"400 kg","m_u":"45 kg","k_s":"25 kN/m","k_t":"180 kN/m"})"},
     // a log line: timestamp and sensor ID are context
     {"2025-11-20T16:05:12Z unit=cam-4 R_m=250 e=0.05 v=64km/h -> side friction demand", "side_friction_demand",
      R"({"R":"250 m","e":0.05,"v":"64 km/h"})"},

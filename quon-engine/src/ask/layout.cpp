@@ -348,13 +348,23 @@ std::string flatten_maps(std::string_view line) {
 
 // A line's pairs written out; the text between them stays.
 std::string write_pairs(std::string_view line, const std::vector<Pair>& pairs, const LayoutWords& words) {
-  if (std::none_of(pairs.begin(), pairs.end(), [&](const Pair& p) { return rewrites(p, words); })) return std::string(line);
+  // Pairs with nothing but blanks between them are parted even when none
+  // needs rewriting: "k_a=22 kN/m k_b=200 kN/m" as written would give the
+  // second key to the first value.
+  bool run_together = false;
+  for (size_t i = 1; i < pairs.size() && !run_together; ++i) {
+    const std::string_view between = line.substr(pairs[i - 1].to, pairs[i].from - pairs[i - 1].to);
+    run_together = std::all_of(between.begin(), between.end(), is_space);
+  }
+  if (!run_together && std::none_of(pairs.begin(), pairs.end(), [&](const Pair& p) { return rewrites(p, words); })) {
+    return std::string(line);
+  }
   // A line made mostly of pairs is written as a list of statements; in a
   // line of prose, a pair the prose reader reads as written stays so.
   size_t covered = 0, text = 0;
   for (const Pair& p : pairs) covered += p.to - p.from;
   for (const char c : line) text += !is_space(c);
-  const bool listed = 2 * covered >= text;
+  const bool listed = run_together || 2 * covered >= text;
   std::string out;
   size_t at = 0;
   for (const Pair& p : pairs) {
