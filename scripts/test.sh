@@ -19,7 +19,8 @@ if ! [[ "$FUZZ_RUNS" =~ ^[1-9][0-9]*$ ]]; then
   exit 2
 fi
 # Each step's time, and the processor time its processes used: on a shared
-# machine the first grows with the others' load, the second hardly.
+# machine both grow with the others' load, the first far more, so neither
+# stands for the step's time on an idle machine.
 cpu_seconds() {
   local stat
   stat="$(</proc/$$/stat)"
