@@ -379,20 +379,22 @@ Candidates read_candidates(const model::Model& model, const ReaderIndex& index, 
   // A capability the question calls by one of its names is read however
   // far the words of its story rank it below the first.
   const std::vector<std::string> said = content_run(question_words(tokens));
+  const bool other_kind = states_kind_taken_nowhere(model, tokens);
   for (size_t i = 0; i < ranked.size() && i < kMaxCandidates; ++i) {
     const model::Procedure& p = model.procedures[ranked[i].procedure];
     if (kRankScale * ranked[i].score < threshold && !calls_capability(model, index, p.key, said)) continue;
     Reading r = read_candidate(index, model, p, tokens);
     const size_t placed = r.placed();
     const bool leads = i == 0 && placed > 0 && !r.poor_fit && (r.asks_other.empty() || !r.asks_explicitly) &&
-                       (ranked.size() < 2 || ranked[0].score >= kClearLead * ranked[1].score) &&
-                       !states_kind_taken_nowhere(model, tokens);
+                       (ranked.size() < 2 || ranked[0].score >= kClearLead * ranked[1].score) && !other_kind;
     // A capability that does not give the result the question names, or
     // whose stated values mostly find no input, does not read it; but
     // values that fit poorly are no evidence against the first-ranked
-    // capability that the question calls by a name at a fair rank.
+    // capability that the question calls by a name at a fair rank, unless
+    // a stated value is of a kind no capability takes ("12 ohm" beside
+    // "total resistance"): that is evidence of another field.
     if (!leads && (!r.asks_other.empty() || r.poor_fit) &&
-        (i > 0 || !r.called || ranked[i].score < kCalledRank || !r.asks_other.empty())) {
+        (i > 0 || !r.called || ranked[i].score < kCalledRank || !r.asks_other.empty() || other_kind)) {
       continue;
     }
     const bool fits_little = r.needs.size() + r.unread >= std::max<size_t>(placed, 1);
