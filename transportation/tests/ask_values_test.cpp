@@ -431,12 +431,55 @@ TEST(AskValues, NumbersOfTheSettingAreLeftOut) {
        "braking_distance", R"({"v":"80 km/h","a":"6 m/s^2"})"},
       {"Our old (2008 model, loaded) van at 45 mph braking at 4 m/s^2: braking distance?", "braking_distance",
        R"({"v":"45 mph","a":"4 m/s^2"})"},
+      // an hour after "@", or after "at" closed by punctuation
+      {"Logged @ 2140 - sedan at 55 mph, decelerating at 5 m/s^2. How far did it brake?", "braking_distance",
+       R"({"v":"55 mph","a":"5 m/s^2"})"},
+      {"The stop happened at 0930, when the van did 70 km/h and braked at 4 m/s^2: braking distance?", "braking_distance",
+       R"({"v":"70 km/h","a":"4 m/s^2"})"},
+      // national route numbers, stations and distance markers named by a unit
+      {"Heading north on US 41 past km 212, a pickup at 100 km/h braked at 6 m/s^2. Braking distance?",
+       "braking_distance", R"({"v":"100 km/h","a":"6 m/s^2"})"},
+      {"Survey at sta. 34+75 and again at station 36+00: a car at 50 mph braking at 4 m/s^2, how far while braking?",
+       "braking_distance", R"({"v":"50 mph","a":"4 m/s^2"})"},
+      {"A bus near mile 88 was at 60 km/h when it braked at 3.5 m/s^2; what distance did braking take?",
+       "braking_distance", R"({"v":"60 km/h","a":"3.5 m/s^2"})"},
+      // spans of the calendar, in digits or words
+      {"After twenty years on patrol I still ask: a car at 90 km/h braking at 7 m/s^2, braking distance?",
+       "braking_distance", R"({"v":"90 km/h","a":"7 m/s^2"})"},
+      {"Our 12-year-old tractor unit, 6 months since its brake service, at 80 km/h braking at 4 m/s^2: braking distance?",
+       "braking_distance", R"({"v":"80 km/h","a":"4 m/s^2"})"},
   };
   for (const Case& c : cases) expect_solved(c);
   // A duration written in hours is a value, not a time of day.
   const json::Value closure =
       ask::ask("Lane closure for 2 hr: arrivals 2,000 veh/h, capacity 3,600 veh/h, reduced to 1,500 veh/h. Queue duration?");
   EXPECT_NE(member(*closure.find("inputs"), "t_r"), "<absent>") << json::write(closure);
+}
+
+TEST(AskValues, CountsSaidInWordsAreReadWhereTheyAreCounted) {
+  // A count of what comes in a stated time is the count a capability
+  // takes, in words as in digits.
+  const Case counted[] = {
+      {"Flow is 540 veh/h. What is the chance that exactly four cars turn up in 20 s?", "poisson_arrivals",
+       R"({"q":"540 1/h","t":"20 s","n":4})"},
+      {"Probability of seeing a dozen vehicles in 90 seconds on a road carrying 400 veh/h?", "poisson_arrivals",
+       R"({"q":"400 1/h","t":"90 s","n":12})"},
+      {"At 300 vehicles per hour, how likely are two trucks arriving within 45 s?", "poisson_arrivals",
+       R"({"q":"300 1/h","t":"45 s","n":2})"},
+  };
+  for (const Case& c : counted) expect_solved(c);
+  // A count of the setting, where the capability counts nothing, is left
+  // out as the words were.
+  const Case setting[] = {
+      {"Two cars touched bumpers: the first was at 70 km/h and braked at 6 m/s^2. Its braking distance?",
+       "braking_distance", R"({"v":"70 km/h","a":"6 m/s^2"})"},
+      {"Three of the trucks in the depot run at 80 km/h and brake at 4 m/s^2. Braking distance?", "braking_distance",
+       R"({"v":"80 km/h","a":"4 m/s^2"})"},
+  };
+  for (const Case& c : setting) expect_solved(c);
+  // The count in words is no headway: the count capability is the reading.
+  const json::Value count = ask::ask("Chance of five cars in one minute when the flow is 600 veh/h?");
+  EXPECT_EQ(member(count, "capability"), "transport_poisson_arrivals") << json::write(count);
 }
 
 TEST(AskValues, RangesAndChangesGiveTheValueBeforeAndAfter) {

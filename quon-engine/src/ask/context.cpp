@@ -26,7 +26,7 @@ class Reader {
   std::vector<bool> run() {
     for (size_t p = 0; p < t_.size(); ++p) {
       if (t_[p].kind != TokenKind::Number || out_[p]) continue;
-      if (reference(p) || code(p) || clock(p) || date(p)) continue;
+      if (reference(p) || code(p) || clock(p) || date(p) || span(p)) continue;
     }
     return std::move(out_);
   }
@@ -44,7 +44,7 @@ class Reader {
     return true;
   }
 
-  // "2:40 pm", "14:30", "0710 hrs", "at 0615", "9 am".
+  // "2:40 pm", "14:30", "0710 hrs", "at 0615", "9 am", "@ 1715,".
   bool clock(size_t p) {
     const QuestionToken& h = t_[p];
     if (whole_digits(h, 1, 2) && glued(p + 1, ":") && p + 2 < t_.size() && !t_[p + 2].spaced &&
@@ -52,13 +52,30 @@ class Reader {
       return mark(p, p + 2);
     }
     if (whole_digits(h, 4, 4) && std::floor(h.value / 100) < 24 && std::fmod(h.value, 100) < 60 &&
-        (h.text[0] == '0' || word(p + 1, w_.hours))) {
+        (h.text[0] == '0' || word(p + 1, w_.hours) || (at_hour(p) && !unit_after(p)))) {
       return mark(p, p);
     }
     if (whole_digits(h, 1, 2) && h.value >= 1 && h.value <= 12 && word(p + 1, w_.halves)) {
       return mark(p, p);
     }
     return false;
+  }
+
+  // "@ 1715" or "at 1715" closed by punctuation: an hour of the day, where
+  // a value of four digits would carry its unit or a word it counts.
+  bool at_hour(size_t p) const {
+    if (p == 0 || (t_[p - 1].text != "@" && t_[p - 1].lower != "at")) return false;
+    if (t_[p - 1].text == "@") return true;
+    return p + 1 >= t_.size() || (t_[p + 1].kind == TokenKind::Symbol && t_[p + 1].text != "/" && t_[p + 1].text != "-" &&
+                                  t_[p + 1].text != "^" && t_[p + 1].text != "*");
+  }
+
+  // "forty years on the force", "a 12-year-old truck", "6 months ago": a
+  // span of years, months or weeks, which no input of the field takes.
+  bool span(size_t p) {
+    size_t k = p + 1;
+    if (glued(k, "-")) ++k;
+    return word(k, w_.spans) ? mark(p, p) : false;
   }
 
   // "12 June", "June 12, 2024", "12/06/2024", "in 2019".
@@ -122,9 +139,10 @@ class Reader {
     const bool coded = p >= 2 && !t_[p].spaced && glued(p - 1, "-") && t_[p - 2].kind == TokenKind::Word &&
                        is_capitals(t_[p - 2].text);
     if (!named && !coded) return false;
-    // The pieces glued to it: "24/117", "24-0871", "61-AX-7730".
+    // The pieces glued to it: "24/117", "24-0871", "61-AX-7730", a
+    // station's "12+50".
     size_t end = p;
-    while ((glued(end + 1, "/") || glued(end + 1, "-")) && end + 2 < t_.size() && !t_[end + 2].spaced &&
+    while ((glued(end + 1, "/") || glued(end + 1, "-") || glued(end + 1, "+")) && end + 2 < t_.size() && !t_[end + 2].spaced &&
            (t_[end + 2].kind == TokenKind::Number || (t_[end + 2].kind == TokenKind::Word && is_capitals(t_[end + 2].text)))) {
       end += 2;
     }

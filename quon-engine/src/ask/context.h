@@ -19,6 +19,7 @@ struct ContextWords {
   WordSet abbreviated;  // the same, only with a point after them: "no."
   WordSet roads;   // written before a road, route or marker number: "route", "sr"
   WordSet years;   // written before a year: "in", "since"
+  WordSet spans;   // written after a span of the calendar: "years", "months"
   WordSet carriageways;  // counted by their lanes, which serve no queue: "a 6-lane highway"
 };
 

@@ -218,6 +218,20 @@ void replace(Tokens& t, size_t from, size_t to, double value) {
   t[from] = number_token(value, spaced);
 }
 
+// "three cars", "a dozen trucks", "twenty arrivals": a whole number said
+// before what it counts, and not before a rate of it ("two vehicles per
+// minute" reads as a unit does). Such a count is read as the number it
+// says, marked as said in words: a capability that counts nothing of the
+// kind leaves it out as context, as it leaves the words.
+bool says_count(const Tokens& t, const Said& s) {
+  if (s.part || s.decimal || s.value < 1 || s.value != std::floor(s.value)) return false;
+  if (!is_word(t, s.end) || !is_counted_noun(t[s.end].lower)) return false;
+  Tokens probe{number_token(1, true)};
+  for (size_t k = s.end; k < t.size() && k < s.end + kUnitLookahead; ++k) probe.push_back(t[k]);
+  const std::optional<StatedUnit> unit = read_unit_after(probe, 0);
+  return !unit || unit->tokens <= 1;
+}
+
 // "1 1/2 s", "3 3/4 mi", "1/2 mile": a whole and a part of digits (or the
 // part alone) before a unit is one number. The strokes of a list or a date
 // ("14/9/22", "job 24/117") are never one.
@@ -469,6 +483,12 @@ void read_values_in_words(Tokens& tokens, const NumberWords& words) {
     if (std::optional<Rewrite> run = read_run(tokens, words, reader, i, *s)) {
       rewrites.push_back(std::move(*run));
       i = rewrites.back().to - 1;
+      continue;
+    }
+    if (says_count(tokens, *s)) {
+      rewrites.push_back(Rewrite{i, s->end, {number_token(s->value, tokens[i].spaced)}});
+      rewrites.back().tokens.front().said_count = true;
+      i = s->end - 1;
       continue;
     }
     size_t end = s->end;

@@ -490,6 +490,28 @@ void give_lists(ReadingState& s) {
   }
 }
 
+// "five cars in a minute", "three vehicles arrive within 30 s": a count
+// with a span of time after it in the same clause.
+bool counted_in_time(const Tokens& t, size_t count) {
+  static const units::Dims time = units::parse_unit("s").value().dim;
+  constexpr size_t kReach = 7;
+  for (size_t k = count + 2; k < t.size() && k <= count + kReach; ++k) {
+    if (t[k].kind == TokenKind::Symbol && std::string_view(",;.?!:").find(t[k].text) != std::string_view::npos) return false;
+    // "in a minute", "each hour".
+    if (t[k].kind == TokenKind::Word && k > count + 2 && t[k - 1].kind == TokenKind::Word) {
+      const units::WrittenResult w = units::read_written(t[k].text);
+      if (w.ok() && w.value().unit.dim == time && (t[k - 1].lower == "a" || t[k - 1].lower == "an" || t[k - 1].lower == "each" ||
+                                                   t[k - 1].lower == "per" || t[k - 1].lower == "every")) {
+        return true;
+      }
+    }
+    if (t[k].kind != TokenKind::Number) continue;
+    const std::optional<StatedUnit> u = read_unit_after(t, k);
+    return u && u->unit.dim == time;
+  }
+  return false;
+}
+
 }  // namespace
 
 // The unit a list input's meaning gives its numbers ("spot speeds in
@@ -508,6 +530,15 @@ ReadingState::ReadingState(const ReaderIndex& ix, const model::Model& m, const m
       used(context_numbers(t, ix.field_words.context)),
       in_unit(unit_token_flags(t)) {
   reading.key = p.key;
+  // A count said in words is a value where the capability counts something
+  // other than its servers (those are read by their own nouns), or where it
+  // counts what comes in a stated time; elsewhere it is of the setting.
+  const bool counts = std::any_of(p.inputs.begin(), p.inputs.end(), [](const model::InputSpec& in) {
+    return in.type == "integer" && in.meaning.find("servers") == std::string::npos;
+  });
+  for (size_t i = 0; i < t.size() && !counts; ++i) {
+    if (t[i].said_count && !counted_in_time(t, i)) used[i] = true;
+  }
   for (const std::string& w : ask::question_words(t)) question_words.insert(normalize_word(w));
   w0 = std::log(1.0f + static_cast<float>(ix.entries.size()) / 15.0f);
 }

@@ -19,6 +19,9 @@ struct QuestionToken {
   double value;       // a Number's decimal value (NaN when it does not read); NaN otherwise
   bool spaced;        // first of the text, or white space just before it
   TokenKind kind;
+  // A count said in words before what it counts ("three cars"): no value
+  // of a capability that counts nothing.
+  bool said_count = false;
 };
 
 using Tokens = std::vector<QuestionToken>;

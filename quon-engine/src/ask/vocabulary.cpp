@@ -169,6 +169,7 @@ Vocabulary build_vocabulary(const model::Model& model) {
       lower(v.context.abbreviated, "abbreviated");
       lower(v.context.roads, "roads");
       lower(v.context.years, "years");
+      lower(v.context.spans, "spans");
       lower(v.context.carriageways, "carriageways");
     }
   }
