@@ -61,6 +61,20 @@ bool is_number(std::string_view s) {
   return i == s.size();
 }
 
+// "1,800", "12,500.5": a number grouped in thousands, as a cell of a table
+// parted by something else than commas holds it.
+bool is_grouped_number(std::string_view s) {
+  size_t i = (!s.empty() && (s[0] == '+' || s[0] == '-')) ? 1 : 0;
+  size_t lead = 0;
+  while (i < s.size() && is_digit(s[i])) ++i, ++lead;
+  if (lead == 0 || lead > 3 || i >= s.size() || s[i] != ',') return false;
+  while (i < s.size() && s[i] == ',') {
+    if (i + 4 > s.size() || !is_digit(s[i + 1]) || !is_digit(s[i + 2]) || !is_digit(s[i + 3])) return false;
+    i += 4;
+  }
+  return i == s.size() || is_number(std::string("0") + std::string(s.substr(i)));
+}
+
 // "2,5" written with a decimal comma; "1,450" groups thousands.
 bool decimal_comma(std::string_view s) {
   const size_t comma = s.find(',');
@@ -485,14 +499,41 @@ bool rule_row(std::string_view line) {
   return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c == '|' || c == '-' || c == ':' || c == '+' || is_space(c); });
 }
 
+// A table cell's number and the unit written after it ("360 veh/h"), the
+// grouping commas of its thousands dropped; nothing when it holds none.
+struct CellValue {
+  std::string number;
+  std::string unit;
+};
+std::optional<CellValue> cell_value(std::string_view c, char sep, const LayoutWords& words) {
+  auto number = [&](std::string_view n) -> std::optional<std::string> {
+    if (is_number(n)) return std::string(n);
+    if (sep == ',' || !is_grouped_number(n)) return std::nullopt;
+    std::string out;
+    for (const char ch : n) {
+      if (ch != ',') out += ch;
+    }
+    return out;
+  };
+  c = trim(c);
+  if (std::optional<std::string> n = number(c)) return CellValue{std::move(*n), ""};
+  const size_t space = c.find(' ');
+  if (sep == ' ' || space == std::string_view::npos) return std::nullopt;
+  const std::string_view unit = trim(c.substr(space + 1));
+  std::optional<std::string> n = number(c.substr(0, space));
+  if (!n || !unit_like(unit, words)) return std::nullopt;
+  return CellValue{std::move(*n), std::string(unit)};
+}
+
 struct Table {
+  char sep = ' ';
   std::vector<std::string> header;
   std::vector<std::vector<std::string>> rows;
   size_t end = 0;  // the first line after it
 };
 
 // The table whose header is line i, or nothing.
-std::optional<Table> read_table(const std::vector<std::string>& lines, size_t i) {
+std::optional<Table> read_table(const std::vector<std::string>& lines, size_t i, const LayoutWords& words) {
   const std::string_view head = lines[i];
   char sep = 0;
   if (head.find('|') != std::string_view::npos) {
@@ -505,6 +546,7 @@ std::optional<Table> read_table(const std::vector<std::string>& lines, size_t i)
     sep = ' ';
   }
   Table t;
+  t.sep = sep;
   t.header = split_header(head, sep);
   if (t.header.size() < 2 || !std::all_of(t.header.begin(), t.header.end(), [](const std::string& c) { return header_cell(c); })) {
     return std::nullopt;
@@ -519,17 +561,32 @@ std::optional<Table> read_table(const std::vector<std::string>& lines, size_t i)
   size_t j = i + 1;
   if (sep == '|' && j < lines.size() && rule_row(lines[j])) ++j;
   for (; j < lines.size(); ++j) {
+    // Rows parted by tabs are no rows of a header of words parted by spaces.
+    if (sep == ' ' && lines[j].find('\t') != std::string::npos) break;
     const char row_sep = sep == '\t' && lines[j].find('\t') == std::string::npos ? ' ' : sep;
     std::vector<std::string> cells = split_cells(lines[j], row_sep);
+    const bool valued = std::any_of(cells.begin(), cells.end(), [&](const std::string& c) { return cell_value(c, row_sep, words).has_value(); });
+    // A row of names in a table ruled by bars or tabs ("| Checked by |
+    // J. Ode | |") is of the setting; elsewhere it ends the table.
+    if (!valued && cells.size() == t.header.size() && (sep == '|' || sep == '\t') &&
+        lines[j].find(sep) != std::string::npos && !rule_row(lines[j])) {
+      continue;
+    }
     if (cells.size() != t.header.size() ||
         !std::all_of(cells.begin(), cells.end(), [&](const std::string& c) { return data_cell(c, row_sep); })) {
       break;
     }
-    if (std::none_of(cells.begin(), cells.end(), [](const std::string& c) { return is_number(c); })) break;
+    if (!valued) break;
     t.rows.push_back(std::move(cells));
   }
-  // Space-aligned prose could pass for one row: a space table needs two.
-  if (t.rows.empty() || (sep == ' ' && t.rows.size() < 2)) return std::nullopt;
+  // Space-aligned prose could pass for one row: a space table needs two,
+  // or one row of numbers only under a header aligned by runs of spaces
+  // whose names write their units.
+  const bool numbers_row =
+      aligned && t.rows.size() == 1 &&
+      std::all_of(t.rows[0].begin(), t.rows[0].end(), [](const std::string& c) { return is_number(c); }) &&
+      std::any_of(t.header.begin(), t.header.end(), [&](const std::string& h) { return read_key(h, words).has_unit; });
+  if (t.rows.empty() || (sep == ' ' && t.rows.size() < 2 && !numbers_row)) return std::nullopt;
   t.end = j;
   return t;
 }
@@ -573,17 +630,38 @@ std::string write_table(const Table& t, const std::vector<std::string>& units, c
   std::string out;
   if (name < heads.size() && value < heads.size()) {
     for (const auto& row : t.rows) {
-      out += (out.empty() ? "" : ", ") + row[name] + " = " + row[value];
-      if (unit < heads.size() && row[unit] != "-") out += " " + row[unit];
+      const std::optional<CellValue> v = cell_value(row[value], t.sep, words);
+      if (!v) continue;
+      // The unit a name writes ("Radius (m)") when no column gives one.
+      const Key key = read_key(row[name], words);
+      if (key.context) continue;
+      std::string u = v->unit;
+      if (u.empty() && unit < heads.size() && row[unit] != "-") u = row[unit];
+      if (u.empty() && key.has_unit) u = key.unit;
+      out += (out.empty() ? "" : ", ") + (key.has_unit ? key.role : row[name]) + " = " + v->number + (u.empty() ? "" : " " + u);
     }
     return out;
   }
   std::vector<size_t> columns;
   std::vector<Key> keys;
+  // Each column's cells as numbers, with the one unit its cells write.
+  std::vector<std::vector<std::string>> numbers(t.header.size());
   for (size_t c = 0; c < t.header.size(); ++c) {
-    const bool numbers = std::all_of(t.rows.begin(), t.rows.end(), [&](const auto& r) { return is_number(r[c]); });
-    if (!numbers) continue;
+    std::optional<std::string> written;
+    bool one_unit = true;
+    for (const auto& r : t.rows) {
+      const std::optional<CellValue> v = cell_value(r[c], t.sep, words);
+      if (!v) break;
+      if (written && *written != v->unit) one_unit = false;
+      written = v->unit;
+      numbers[c].push_back(v->number);
+    }
+    if (numbers[c].size() != t.rows.size() || !one_unit) continue;
     Key key = read_key(t.header[c], words);
+    if (written && !written->empty()) {
+      key.has_unit = true;
+      key.unit = *written;
+    }
     if (key.context) continue;
     if (counts_rows(t.rows, c) && !key.has_unit) {
       doubts.push_back("the column '" + t.header[c] + "' counts its rows 1, 2, 3 ...: say whether it is a row number or a value");
@@ -612,7 +690,7 @@ std::string write_table(const Table& t, const std::vector<std::string>& units, c
   }
   for (size_t i = first; i < columns.size(); ++i) {
     std::string values;
-    for (const auto& r : t.rows) values += (values.empty() ? "" : ", ") + r[columns[i]];
+    for (const std::string& n : numbers[columns[i]]) values += (values.empty() ? "" : ", ") + n;
     if (t.rows.size() > 1) values = "[" + values + "]";
     out += (out.empty() ? "" : names ? "; " : ", ") + keys[i].role + " = " + values + (keys[i].unit.empty() ? "" : " " + keys[i].unit);
   }
@@ -677,8 +755,28 @@ std::string write_records(const std::vector<std::vector<Pair>>& pairs, size_t fr
   return out;
 }
 
+// "Radius<TAB>180<TAB>m", "mass<TAB>320 t", "Super<TAB>0.08<TAB>-": a name,
+// its number and its unit in cells parted by tabs.
+std::optional<std::string> tabbed_pair(std::string_view line, const LayoutWords& words) {
+  if (line.find('\t') == std::string_view::npos) return std::nullopt;
+  const std::vector<std::string> cells = split_cells(line, '\t');
+  if (cells.size() < 2 || cells.size() > 3 || !header_cell(cells[0])) return std::nullopt;
+  const std::optional<CellValue> v = cell_value(cells[1], '\t', words);
+  if (!v) return std::nullopt;
+  const Key k = read_key(cells[0], words);
+  if (k.context) return "";
+  std::string unit = v->unit;
+  if (cells.size() == 3) {
+    if (!unit.empty() || (cells[2] != "-" && !cells[2].empty() && !unit_like(cells[2], words))) return std::nullopt;
+    if (cells[2] != "-") unit = cells[2];
+  }
+  if (unit.empty() && k.has_unit) unit = k.unit;
+  return (k.has_unit ? k.role : cells[0]) + " = " + v->number + (unit.empty() ? "" : " " + unit);
+}
+
 // "mass_kg 1450", "Cd 0.31": a key, then its number alone.
 std::optional<std::string> spaced_pair(std::string_view line, const LayoutWords& words) {
+  if (std::optional<std::string> tabbed = tabbed_pair(line, words)) return tabbed;
   const std::vector<std::string> cells = split_cells(line, ' ');
   if (cells.size() != 2 || !is_number(cells[1]) || !std::all_of(cells[0].begin(), cells[0].end(), is_key_char)) return std::nullopt;
   if (!is_alpha(cells[0][0])) return std::nullopt;
@@ -738,7 +836,7 @@ Layout read_layout(std::string_view question, const LayoutWords& words) {
   std::vector<bool> as_written;  // a line kept as the question wrote it
   bool changed = false;
   for (size_t i = 0; i < lines.size();) {
-    if (const std::optional<Table> t = read_table(lines, i)) {
+    if (const std::optional<Table> t = read_table(lines, i, words)) {
       std::vector<std::string> units;
       size_t end = t->end;
       if (end < lines.size()) {

@@ -55,6 +55,19 @@ TEST(Layout, WritesEachValueWithTheUnitOfItsKeyOrColumn) {
       {"from,to,len_km\nA,B,2\nB,C,3", "len: A-B 2 km, B-C 3 km,"},
       // lines of the same pairs are one table's rows
       {"det=D-1 k=10 v=90\ndet=D-1 k=20 v=80", "k = [10, 20], v = [90, 80],"},
+      // a name, its number and its unit in cells parted by tabs, under a
+      // title that is no header of theirs
+      {"Bend 7 review\nRadius\t320\tm\nSuperelevation\t0.06\t-\nmass\t1450 kg",
+       "Bend 7 review\nRadius = 320 m,\nSuperelevation = 0.06,\nmass = 1450 kg,"},
+      // a parameter table: thousands grouped, the unit in the name, a row
+      // of names only left out
+      {"| Parameter | Value |\n|---|---|\n| Demand (vph) | 2,400 |\n| Checked by | R. Okafor |\n| Lanes | 2 |",
+       "Demand = 2400 veh/h, Lanes = 2,"},
+      // cells holding a number and its unit, one row
+      {"| flow | gap |\n|---|---|\n| 900 veh/h | 4.5 s |", "flow = 900 veh/h, gap = 4.5 s,"},
+      // one row of numbers under a header aligned by runs of spaces
+      {"In grade [pct]   Out grade [pct]   Length [m]\n+1.5              -2.5              240",
+       "In grade = +1.5 %, Out grade = -2.5 %, Length = 240 m,"},
   };
   for (const Case& c : cases) {
     const ask::Layout l = ask::read_layout(c.text, words());
@@ -71,6 +84,7 @@ TEST(Layout, LeavesProseAsWritten) {
       "Counts: 0,28 / 0,22 / 0,18\n\nWanted: green splits.",
       "Fit trips on (hh, cars, trips): 120 150 610; 200 260 1020",
       "Spot speeds km/h\n62 58 71\n54 75 69",
+      "Two things  were  odd\n3 4 5",
       "",
   };
   for (const char* p : kProse) {
