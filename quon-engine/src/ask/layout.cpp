@@ -121,10 +121,13 @@ size_t timestamp_length(std::string_view s, size_t i) {
   return j;
 }
 
+// A timestamp goes; one that is a key's value leaves a word in its place,
+// so that the key keeps a value of its own and takes none of the next key.
 std::string drop_timestamps(std::string_view line) {
   std::string out;
   for (size_t i = 0; i < line.size();) {
     if (const size_t end = timestamp_length(line, i); end > i) {
+      if (!out.empty() && (out.back() == '=' || out.back() == ':')) out += "na";
       i = end;
       continue;
     }
@@ -216,7 +219,7 @@ Key read_key(std::string_view written, const LayoutWords& words) {
         for (const std::string& t : times) joined += (joined.empty() ? "" : "*") + t;
         const auto per = words.per_units.find(pieces.back());
         if (joined.empty()) {
-          out.unit = "per " + out.unit;
+          out.unit = "1/" + out.unit;
         } else if (per != words.per_units.end()) {
           out.unit = joined + "*" + per->second;
         } else {
@@ -251,6 +254,7 @@ struct Pair {
   std::string key, value;
   bool value_has_unit = false;
   std::string unit;  // the unit written after the value, apart from it
+  bool noted = false;  // the unit is a note's, written elsewhere on or under the line
 };
 
 // The key=value pairs of a line, each with its span.
@@ -329,7 +333,7 @@ std::string statement(const Pair& p, const LayoutWords& words) {
 // pairs.)
 bool rewrites(const Pair& p, const LayoutWords& words) {
   const Key key = read_key(p.key, words);
-  return key.context || (key.has_unit && !p.value_has_unit);
+  return key.context || p.noted || (key.has_unit && !p.value_has_unit);
 }
 
 // JSON and YAML flow maps as key=value pairs: {"m_kg":1800,"veh":"t-07"}
@@ -382,7 +386,8 @@ std::string write_pairs(std::string_view line, const std::vector<Pair>& pairs, c
   std::string out;
   size_t at = 0;
   for (const Pair& p : pairs) {
-    out.append(line.substr(at, p.from - at));
+    const std::string_view between = line.substr(at, p.from - at);
+    out.append(std::all_of(between.begin(), between.end(), is_space) && !between.empty() ? " " : between);
     if (!listed && !rewrites(p, words)) {
       out.append(line.substr(p.from, p.to - p.from));
       at = p.to;
@@ -785,6 +790,54 @@ std::optional<std::string> spaced_pair(std::string_view line, const LayoutWords&
   return k.role + " = " + cells[1] + (k.unit.empty() ? "" : " " + k.unit);
 }
 
+// Pairs whose units a note writes once for them: "acc=1.0 dec=1.2 (both
+// m/s2)" on their line, or a line of units in their order under them
+// ("(SI: kg, m, m/s)", "units: kg, m"). The note is taken out of the text.
+void read_unit_notes(std::vector<std::string>& lines, std::vector<std::vector<Pair>>& pairs, const LayoutWords& words) {
+  auto unitless = [&](const Pair& p) { return numeric_value(p) && !p.value_has_unit && !read_key(p.key, words).has_unit; };
+  auto give = [](Pair& p, std::string_view unit) {
+    p.value_has_unit = true;
+    p.noted = true;
+    p.unit = std::string(unit);
+  };
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (pairs[i].empty()) continue;
+    // "(both m/s2)", "(all in s)", "(each kN)" after the pairs it is of.
+    for (size_t open = lines[i].find('(', pairs[i].front().to); open != std::string::npos; open = lines[i].find('(', open + 1)) {
+      const size_t close = lines[i].find(')', open);
+      if (close == std::string::npos) break;
+      std::string_view inside = trim(std::string_view(lines[i]).substr(open + 1, close - open - 1));
+      const size_t space = inside.find(' ');
+      const std::string first = lower(inside.substr(0, space));
+      size_t count = first == "both" ? 2 : first == "all" || first == "each" ? pairs[i].size() : 0;
+      std::string_view unit = space == std::string_view::npos ? "" : trim(inside.substr(space + 1));
+      if (unit.starts_with("in ")) unit = trim(unit.substr(3));
+      if (count == 0 || !unit_like(unit, words)) continue;
+      for (size_t k = pairs[i].size(); k-- > 0 && count > 0;) {
+        if (pairs[i][k].to > open || !unitless(pairs[i][k])) continue;
+        give(pairs[i][k], unit);
+        --count;
+      }
+      std::fill(lines[i].begin() + static_cast<std::ptrdiff_t>(open), lines[i].begin() + static_cast<std::ptrdiff_t>(close) + 1, ' ');
+    }
+    // A line of units under the pairs, one for each.
+    if (i + 1 >= lines.size() || !pairs[i + 1].empty()) continue;
+    std::string_view next = trim(lines[i + 1]);
+    if (next.starts_with('(') && next.ends_with(')')) next = trim(next.substr(1, next.size() - 2));
+    const size_t colon = next.find(':');
+    if (colon == std::string_view::npos) continue;
+    const std::string head = lower(trim(next.substr(0, colon)));
+    if (!words.unit_heads.contains(head) && head != "si") continue;
+    const std::vector<std::string> units = split_cells(next.substr(colon + 1), ',');
+    if (units.size() != pairs[i].size() || !std::all_of(pairs[i].begin(), pairs[i].end(), numeric_value)) continue;
+    if (!std::all_of(units.begin(), units.end(), [&](const std::string& u) { return u == "-" || unit_like(u, words); })) continue;
+    for (size_t k = 0; k < units.size(); ++k) {
+      if (unitless(pairs[i][k]) && units[k] != "-") give(pairs[i][k], units[k]);
+    }
+    lines[i + 1].clear();
+  }
+}
+
 void read_words(const json::Value* table, const char* name, std::unordered_set<std::string>& into) {
   const json::Value* list = table != nullptr ? table->find(name) : nullptr;
   if (list == nullptr || !list->is_array()) return;
@@ -832,6 +885,7 @@ Layout read_layout(std::string_view question, const LayoutWords& words) {
   for (std::string& l : lines) l = flatten_maps(drop_timestamps(l));
   std::vector<std::vector<Pair>> pairs;
   for (const std::string& l : lines) pairs.push_back(line_pairs(l, words));
+  read_unit_notes(lines, pairs, words);
   std::vector<std::string> written;
   std::vector<bool> as_written;  // a line kept as the question wrote it
   bool changed = false;
@@ -889,6 +943,7 @@ Layout read_layout(std::string_view question, const LayoutWords& words) {
       out.text += ',';
     }
   }
+  while (!out.text.empty() && out.text.back() == '\n') out.text.pop_back();
   return out;
 }
 

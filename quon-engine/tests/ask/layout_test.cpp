@@ -36,7 +36,7 @@ TEST(Layout, WritesEachValueWithTheUnitOfItsKeyOrColumn) {
       // units built from the pieces around "per"
       {"B_N_per_kmh=45", "B = 45 N*h/km,"},
       {"k_veh_per_km=30", "k = 30 veh/km,"},
-      {"arrivals_per_min=4", "arrivals = 4 per min,"},
+      {"arrivals_per_min=4", "arrivals = 4 1/min,"},
       // a unit written with the value wins over the key's
       {"q_s=1750 vph", "q_s=1750 vph"},
       // JSON, YAML and form fields
@@ -63,6 +63,13 @@ TEST(Layout, WritesEachValueWithTheUnitOfItsKeyOrColumn) {
       // of names only left out
       {"| Parameter | Value |\n|---|---|\n| Demand (vph) | 2,400 |\n| Checked by | R. Okafor |\n| Lanes | 2 |",
        "Demand = 2400 veh/h, Lanes = 2,"},
+      // a unit noted once for the pairs before it, or a line of units in
+      // their order under them
+      {"len=31 grade=2.5 (both m) v_kmph=40", "len = 31 m, grade = 2.5 m, v = 40 km/h,"},
+      {"m=900 L=2.1 u=14\n(SI: kg, m, m/s)", "m = 900 kg, L = 2.1 m, u = 14 m/s,"},
+      {"q=1200 k=30\nunits: vph, -", "q = 1200 vph, k = 30,"},
+      // a timestamp as a key's value takes no other key's value
+      {"ts=2025-06-01T09:30:00Z R_m=200", "R = 200 m,"},
       // cells holding a number and its unit, one row
       {"| flow | gap |\n|---|---|\n| 900 veh/h | 4.5 s |", "flow = 900 veh/h, gap = 4.5 s,"},
       // one row of numbers under a header aligned by runs of spaces
