@@ -254,6 +254,18 @@ TEST(AskValues, ListsAreReadInTheirUnits) {
   // A unit the reader cannot read leaves the list to the writer.
   expect_asked("Spot speed percentiles for speeds 52, 61, 48, 70 furlongs");
   expect_asked("85th percentile of radar speeds (furlongs): 52, 61, 48, 70");
+  // A point set beside rows of data in another scale than theirs is asked
+  // about, never predicted from; in the rows' own scale it is read.
+  const char* rows = "[[12, 3], [8, 2], [15, 6], [5, 1], [10, 4]]";
+  const char* trips = "[5000, 3300, 7100, 1900, 4800]";
+  for (const char* heading : {"(households and jobs, in thousands)", "of households and jobs counted in thousands, per zone", ""}) {
+    const std::string q = std::string("Trip generation regression, zonal predictors ") + heading + " " + rows +
+                          ", observed trips " + trips + ", new zone ";
+    expect_asked((q + "[9000, 3000]").c_str());
+    EXPECT_NE(member(ask::ask(q + "[9000, 3000]"), "message").find("same scale"), std::string::npos) << q;
+    expect_solved({(q + "[9, 3]").c_str(), "trip_generation_regression",
+                   R"({"X":[[12,3],[8,2],[15,6],[5,1],[10,4]],"y":[5000,3300,7100,1900,4800],"x_new":[9,3]})"});
+  }
 }
 
 TEST(AskValues, NumbersThatReadTwoWaysAreNotGuessed) {

@@ -1,6 +1,8 @@
 // The units of lists written before, after or with every number.
 #include "ask/list_units.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 
 #include "ask/words.h"
@@ -177,6 +179,118 @@ void doubt_unused_heading_units(ReadingState& s) {
       if (u && u->unit.dim == own->dim && std::abs(u->unit.scale / own->scale - 1.0) > 1e-9) {
         s.note("the unit '" + u->written + "' written apart from the values is not read with a list: write it after the list's numbers");
         return;
+      }
+    }
+  }
+}
+
+namespace {
+
+// The scale a heading declares at token `k`: a scale word in the plural in
+// brackets or after "in" ("(thousands)", "in thousands", "[millions]"), or
+// thousands written "'000" or "000s". Empty when there is none.
+std::string declared_scale(const ReadingState& s, size_t k) {
+  const Tokens& t = s.tokens;
+  const std::unordered_map<std::string, double>& scales = s.index.number_words.scales;
+  auto plural_scale = [&](std::string_view w) {
+    return w.size() > 1 && w.back() == 's' && scales.contains(std::string(w.substr(0, w.size() - 1)));
+  };
+  if (t[k].kind == TokenKind::Group) {
+    std::string inner = t[k].lower.substr(1, t[k].lower.size() - 2);
+    if (inner.starts_with("in ")) inner.erase(0, 3);
+    if (plural_scale(inner) || inner == "'000" || inner == "000s" || inner == "'000s") return inner;
+    return {};
+  }
+  if (t[k].lower == "'000" || t[k].lower == "000s" || t[k].lower == "'000s") return t[k].lower;
+  if (t[k].kind != TokenKind::Word || !plural_scale(t[k].lower) || k == 0) return {};
+  const std::string& before = t[k - 1].lower;
+  const bool in_brackets = before == "(" || before == "[" || (before == "in" && k >= 2 && t[k - 2].lower == "(");
+  const bool after_in = before == "in" && (k + 1 == t.size() || t[k + 1].kind != TokenKind::Word || t[k + 1].lower != "of");
+  return in_brackets || after_in ? t[k].lower : std::string();
+}
+
+}  // namespace
+
+namespace {
+
+// Each row's numbers of a list of rows ("[[12, 3], [8, 2]]"), or nothing
+// when a row is not all numbers.
+std::optional<std::vector<std::vector<double>>> rows_of(const json::Value& v) {
+  if (!v.is_array() || v.items().empty()) return std::nullopt;
+  std::vector<std::vector<double>> rows;
+  for (const json::Value& row : v.items()) {
+    if (!row.is_array() || row.items().empty()) return std::nullopt;
+    std::vector<double> numbers;
+    for (const json::Value& x : row.items()) {
+      const std::optional<double> d = x.is_number() ? x.to_double() : std::nullopt;
+      if (!d) return std::nullopt;
+      numbers.push_back(std::abs(*d));
+    }
+    rows.push_back(std::move(numbers));
+  }
+  return rows;
+}
+
+// The words that head an input's meaning, before its first ":", "(" or
+// " of " ("zonal predictors: one row per zone", "predictors of a zone to
+// forecast"): what the input is a list of.
+std::vector<std::string> head_words(const std::string& meaning) {
+  size_t end = std::min({meaning.find(':'), meaning.find('('), meaning.find(" of ")});
+  std::vector<std::string> out;
+  std::string word;
+  for (size_t i = 0; i <= std::min(end, meaning.size()); ++i) {
+    const char c = i < meaning.size() && i < end ? meaning[i] : ' ';
+    if (c == ' ' || c == ',') {
+      if (word.size() >= 4) out.push_back(word);
+      word.clear();
+    } else {
+      word += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+  }
+  return out;
+}
+
+// A point and rows of the same things: the point's meaning and the rows'
+// are headed by a word in common.
+bool same_things(const model::InputSpec& point, const model::InputSpec& rows) {
+  const std::vector<std::string> a = head_words(point.meaning);
+  const std::vector<std::string> b = head_words(rows.meaning);
+  return std::any_of(a.begin(), a.end(), [&](const std::string& w) { return std::find(b.begin(), b.end(), w) != b.end(); });
+}
+
+}  // namespace
+
+void doubt_declared_scale(ReadingState& s) {
+  std::string scale;
+  for (size_t k = 0; k < s.tokens.size() && scale.empty(); ++k) scale = declared_scale(s, k);
+  // A point set against rows of data ("a new zone [9000, 3000]" beside zones
+  // of [12, 3], ...) whose numbers lie orders of magnitude beyond every row's
+  // is most likely written in another scale than the rows: a prediction from
+  // it would be far outside what was fitted.
+  const double factor = scale.empty() ? 100.0 : 10.0;
+  for (const model::InputSpec& rows_input : s.procedure.inputs) {
+    const auto rows_at = s.bound.find(rows_input.symbol);
+    const json::Value* rv = rows_at == s.bound.end() ? nullptr : std::get_if<json::Value>(&rows_at->second);
+    const std::optional<std::vector<std::vector<double>>> rows = rv ? rows_of(*rv) : std::nullopt;
+    if (!rows) continue;
+    const std::string& row_symbol = rows_input.symbol;
+    for (const model::InputSpec& point_input : s.procedure.inputs) {
+      const auto point_at = s.bound.find(point_input.symbol);
+      if (point_at == s.bound.end() || &point_input == &rows_input || !same_things(point_input, rows_input)) continue;
+      const std::string& point_symbol = point_input.symbol;
+      const json::Value* pv = std::get_if<json::Value>(&point_at->second);
+      if (pv == nullptr || !pv->is_array()) continue;
+      const std::optional<std::vector<std::vector<double>>> point = rows_of(json::Value::array({*pv}));
+      if (!point || (*point)[0].size() != (*rows)[0].size()) continue;
+      for (size_t j = 0; j < (*point)[0].size(); ++j) {
+        double largest = 0.0;
+        for (const std::vector<double>& row : *rows) largest = j < row.size() ? std::max(largest, row[j]) : largest;
+        if (largest > 0.0 && (*point)[0][j] > factor * largest) {
+          s.note(point_symbol + " lies far beyond every row of " + row_symbol +
+                 (scale.empty() ? "" : " while the question counts some numbers in " + scale) +
+                 ": check that both are in the same scale");
+          return;
+        }
       }
     }
   }

@@ -54,4 +54,10 @@ void read_list_units(ReadingState& s);
 // 15/60, 30/50, ..."): the list may be in the bracket's unit.
 void doubt_unused_heading_units(ReadingState& s);
 
+// Notes a point read beside rows of data ("a new zone") whose numbers lie
+// orders of magnitude beyond every row's: the two are most likely in
+// different scales ("population (thousands)" beside "9,000 people"), and
+// which is meant is the writer's to say.
+void doubt_declared_scale(ReadingState& s);
+
 }  // namespace ask
