@@ -25,6 +25,14 @@ void BM_IndexBuild(benchmark::State& state) {
 }
 BENCHMARK(BM_IndexBuild)->Unit(benchmark::kMillisecond);
 
+// The fingerprint that finds a model's index in the cache, taken on every
+// search and question.
+void BM_ModelFingerprint(benchmark::State& state) {
+  const model::Model& m = model::builtin_model();
+  for (auto _ : state) benchmark::DoNotOptimize(ask::model_fingerprint(m));
+}
+BENCHMARK(BM_ModelFingerprint)->Unit(benchmark::kMicrosecond);
+
 const std::vector<std::string> kQueries = {
     "braking",                            // one word
     "braking dist",                       // two, the last still typed

@@ -115,7 +115,9 @@ InputSignature input_signature(const std::vector<model::InputSpec>& inputs, bool
 // --- the index cache -------------------------------------------------------------
 
 // SipHash-1-3 (keys 0) over the model's name, version, form count, relation
-// keys and each procedure's key, name, template and input counts.
+// keys, each procedure's key, name, template and input counts, and a digest
+// of its corpus: the number of questions and each one's key and text by
+// their lengths and first, middle and last eight bytes.
 uint64_t model_fingerprint(const model::Model& model);
 uint64_t siphash13(std::string_view bytes, uint64_t k0 = 0, uint64_t k1 = 0);
 

@@ -118,9 +118,8 @@ std::vector<std::vector<Counts>> corpus_counts(const model::Model& model, const 
   std::vector<std::vector<Counts>> out(own.size());
   std::unordered_map<std::string, size_t> position;
   for (size_t i = 0; i < model.procedures.size(); ++i) position.emplace(model.procedures[i].key, i);
-  const json::Value* corpus = model.terms.is_object() ? model.terms.find("corpus") : nullptr;
-  const json::Value* questions = corpus != nullptr && corpus->is_object() ? corpus->find("questions") : nullptr;
-  if (questions == nullptr || !questions->is_array()) return out;
+  const json::Value* questions = corpus_questions(model);
+  if (questions == nullptr) return out;
   for (const json::Value& q : questions->items()) {
     const json::Value* text = q.is_object() ? q.find("text") : nullptr;
     const json::Value* key = q.is_object() ? q.find("key") : nullptr;
@@ -146,6 +145,12 @@ std::vector<std::vector<Counts>> corpus_counts(const model::Model& model, const 
 }
 
 }  // namespace
+
+const json::Value* corpus_questions(const model::Model& model) {
+  const json::Value* corpus = model.terms.is_object() ? model.terms.find("corpus") : nullptr;
+  const json::Value* questions = corpus != nullptr && corpus->is_object() ? corpus->find("questions") : nullptr;
+  return questions != nullptr && questions->is_array() ? questions : nullptr;
+}
 
 Ranker::Ranker(const model::Model& model, const Vocabulary& field, const RankSettings& settings)
     : settings_(settings) {

@@ -13,6 +13,9 @@
 
 #include "ask/tokens.h"
 
+namespace json {
+class Value;
+}
 namespace model {
 struct Model;
 }
@@ -32,6 +35,10 @@ struct RankSettings {
   uint32_t corpus_questions = 2;   // questions that must share a feature the own texts lack
   float pair_weight = 1.0f;        // a stem pair against a single stem
 };
+
+// The model's corpus of questions, each an object of a text and a
+// capability key; null when the model has none.
+const json::Value* corpus_questions(const model::Model& model);
 
 struct Ranked {
   uint32_t procedure = 0;  // position in the model's procedures

@@ -9,10 +9,12 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "ask/index.h"
 #include "ask/words.h"
+#include "json/json.h"
 #include "model/pack.h"
 
 namespace {
@@ -143,6 +145,51 @@ TEST(ReaderIndexCache, FingerprintCoversNamesKeysAndCounts) {
   EXPECT_FALSE(changed([](model::Model& m) { m.procedures[0].inputs[0].meaning = "other"; }));
   EXPECT_FALSE(changed([](model::Model& m) { m.procedures[0].questions.clear(); }));
   EXPECT_FALSE(changed([](model::Model& m) { m.distribution = "d"; }));
+}
+
+// The corpus the ranking learns from is part of what an index is built
+// from: two models that differ only in it never share an index.
+TEST(ReaderIndexCache, FingerprintCoversTheCorpus) {
+  const std::string corpus = R"json(, "terms": {"corpus": {"questions": [
+      {"text": "how far to speed up from 10 to 20 m/s", "key": "transport_acceleration_distance"},
+      {"text": "the other thing, please", "key": "transport_other"}]}}})json";
+  std::string text = kModel;
+  text.replace(text.rfind('}'), 1, corpus);
+  const model::Model base = load(text);
+  ASSERT_NE(ask::corpus_questions(base), nullptr);
+  const uint64_t fp = ask::model_fingerprint(base);
+  EXPECT_NE(fp, ask::model_fingerprint(load(kModel)));
+  auto questions = [](model::Model& m) -> std::vector<json::Value>& {
+    return m.terms.members()[0].second.members()[0].second.items();
+  };
+  // Sets a member of the question at `i`.
+  auto set = [&](model::Model& m, size_t i, const char* member, std::string text) {
+    for (json::Member& entry : questions(m)[i].members()) {
+      if (entry.first == member) entry.second = json::Value::string(std::move(text));
+    }
+  };
+  auto changed = [&](auto edit) {
+    model::Model m = base;
+    edit(m);
+    return ask::model_fingerprint(m) != fp;
+  };
+  // One letter of a text, its length kept; a key; a question dropped,
+  // repeated or moved; the end of one text made the start of the next.
+  EXPECT_TRUE(changed([&](model::Model& m) { set(m, 0, "text", "how far to speed up from 10 to 30 m/s"); }));
+  EXPECT_TRUE(changed([&](model::Model& m) { set(m, 1, "key", "transport_acceleration_distance"); }));
+  EXPECT_TRUE(changed([&](model::Model& m) { questions(m).pop_back(); }));
+  EXPECT_TRUE(changed([&](model::Model& m) { questions(m).push_back(questions(m)[0]); }));
+  EXPECT_TRUE(changed([&](model::Model& m) { std::swap(questions(m)[0], questions(m)[1]); }));
+  EXPECT_TRUE(changed([&](model::Model& m) {
+    set(m, 0, "text", "how far to speed up from 10 to 20");
+    set(m, 1, "key", " m/stransport_other");
+  }));
+  EXPECT_FALSE(changed([](model::Model& m) { m.terms.add("about", json::Value::string("a note")); }));
+  // Fed in pieces, the hash is that of the whole stream: the fingerprint
+  // of a model is its stream's hash.
+  const model::Model bare = load(R"json({"model": "m", "version": "1", "kinds": {}, "relations": [],
+      "procedures": [], "forms": []})json");
+  EXPECT_EQ(ask::model_fingerprint(bare), ask::siphash13(std::string("m\xFF" "1\xFF") + std::string(8, '\0')));
 }
 
 TEST(ReaderIndexCache, BuiltOnceAndShared) {
