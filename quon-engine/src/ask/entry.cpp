@@ -391,10 +391,13 @@ Candidates read_candidates(const model::Model& model, const ReaderIndex& index, 
     // whose stated values mostly find no input, does not read it; but
     // values that fit poorly are no evidence against the first-ranked
     // capability that the question calls by a name at a fair rank, unless
-    // a stated value is of a kind no capability takes ("12 ohm" beside
-    // "total resistance"): that is evidence of another field.
+    // the rank is low and a stated value is of a kind no capability takes
+    // ("12 ohm" beside "total resistance"): that is evidence of another
+    // field. At a clear rank such a unit is more likely a symbol of a
+    // table read as one ("90\nkj [veh/km]").
     if (!leads && (!r.asks_other.empty() || r.poor_fit) &&
-        (i > 0 || !r.called || ranked[i].score < kCalledRank || !r.asks_other.empty() || other_kind)) {
+        (i > 0 || !r.called || ranked[i].score < kCalledRank || !r.asks_other.empty() ||
+         (other_kind && ranked[i].score < kLowRank))) {
       continue;
     }
     const bool fits_little = r.needs.size() + r.unread >= std::max<size_t>(placed, 1);
