@@ -9,9 +9,9 @@
 #include <string>
 
 #include "ask_answer_text.h"
+#include "ask_expect_read.h"
 #include "json/json.h"
 #include "lib/entries.h"
-#include "model-test-support/read_values.h"
 
 namespace {
 
@@ -85,6 +85,13 @@ TEST(AskResults, QueueResultsAskedInEveryWording) {
        "P_wait"},
       {"M/M/c with 2 servers: 36 veh/h arrive, each serves 24 veh/h. Average number of vehicles waiting?", "mmc_queue",
        "Lq"},
+      // the time in the queue is the wait, never the time in the system nor a count
+      {"M/M/1 car park barrier, 40 cars/h arriving and 50 cars/h served. Mean time in the queue?", "mm1_queue", "Wq"},
+      {"Single pump, M/M/1: 22 cars an hour arrive, 30 an hour are served. Average time in line?", "mm1_queue", "Wq"},
+      {"Constant-time M/D/1 gate: 300 veh/h arrive, 400 veh/h served. What is the average queueing time?", "md1_queue",
+       "Wq"},
+      {"Multi-server queue at a gate: three guards each clear 25 per hour and 60 per hour arrive. Mean time in queue?",
+       "mmc_queue", "Wq"},
       // a constant service
       {"An automatic barrier with a constant service of 500 veh/h and 380 veh/h arriving at random: mean time spent "
        "waiting?",
@@ -347,17 +354,7 @@ TEST(AskResults, UnitsAreReadByWhatTheyMeasure) {
        "bottleneck_queue", R"({"lam": "2600 1/h", "mu": "3500 1/h", "mu_r": "1400 1/h", "t_r": "25 min"})",
        "SOLVED", ""},
   };
-  for (const Read& c : cases) {
-    const json::Value a = ask::ask(c.question);
-    const json::Value want = json::parse(c.inputs, nullptr).value();
-    std::string why;
-    EXPECT_EQ(member(a, "capability"), std::string("transport_") + c.key) << c.question;
-    const json::Value* inputs = a.find("inputs");
-    EXPECT_TRUE(inputs != nullptr && read_values::same_inputs(*inputs, want, &why))
-        << c.question << "\n  " << why << "\n  " << json::write(a);
-    EXPECT_EQ(member(a, "outcome"), c.outcome) << c.question << "\n  " << member(a, "message");
-    EXPECT_NE(member(a, "message").find(c.note), std::string::npos) << c.question << "\n  " << member(a, "message");
-  }
+  for (const Read& c : cases) ask_test::expect_read(c.question, c.key, c.inputs, c.outcome, c.note);
 }
 
 }  // namespace

@@ -10,13 +10,11 @@
 #include <string>
 
 #include "ask_answer_text.h"
+#include "ask_expect_read.h"
 #include "json/json.h"
 #include "lib/entries.h"
-#include "model-test-support/read_values.h"
 
 namespace {
-
-using ask_test::member;
 
 struct Case {
   const char* question;
@@ -25,16 +23,7 @@ struct Case {
   const char* outcome;  // "SOLVED", or "NEEDS_INPUT" when the reader must ask
 };
 
-void expect_read(const Case& c) {
-  const json::Value a = ask::ask(c.question);
-  const json::Value want = json::parse(c.inputs, nullptr).value();
-  std::string why;
-  EXPECT_EQ(member(a, "capability"), std::string("transport_") + c.key) << c.question;
-  const json::Value* inputs = a.find("inputs");
-  EXPECT_TRUE(inputs != nullptr && read_values::same_inputs(*inputs, want, &why))
-      << c.question << "\n  " << why << "\n  " << json::write(a);
-  EXPECT_EQ(member(a, "outcome"), c.outcome) << c.question << "\n  " << member(a, "message");
-}
+void expect_read(const Case& c) { ask_test::expect_read(c.question, c.key, c.inputs, c.outcome); }
 
 TEST(AskRoles, TotalsWrittenPerItem) {
   const Case cases[] = {
@@ -208,6 +197,17 @@ TEST(AskRoles, CountsAreNeverLeftToADefault) {
        "fifo_queue_simulation", R"({"c":2,"arrivals":[0,3,5,9],"service":[6,6,6,6]})", "SOLVED"},
       {"FCFS replay: arrival times [0, 3, 5, 9] s and service times [6, 6, 6, 6] s with both kiosks open. Mean wait?",
        "fifo_queue_simulation", R"({"c":2,"arrivals":[0,3,5,9],"service":[6,6,6,6]})", "SOLVED"},
+      // servers named by the people who serve: the count of them is the count of servers
+      {"Four security guards screen visitors arriving at 70 per hour; one guard clears 20 an hour. Mean time in the "
+       "queue?",
+       "mmc_queue", R"({"lam":"70 1/h","mu":"20 1/h","c":4})", "SOLVED"},
+      {"M/M/c queue: calls arrive at 45 per hour and three operators each answer 18 per hour. How many callers wait "
+       "on average?",
+       "mmc_queue", R"({"lam":"45 1/h","mu":"18 1/h","c":3})", "SOLVED"},
+      // a count of other things is no count of servers: asked, never taken for one
+      {"A 6-lane approach feeds one toll booth: 700 veh/h arrive and the booth serves 800 veh/h at random. Mean "
+       "queue?",
+       "mm1_queue", R"({"lam":"700 1/h","mu":"800 1/h"})", "NEEDS_INPUT"},
       // a count of servers the capability has no input for is never dropped
       {"constant service of 45 veh/h at each of two gates, 35 veh/h arriving: average wait in the queue?", "md1_queue",
        R"({"lam":"35 1/h","mu":"45 1/h"})", "NEEDS_INPUT"},

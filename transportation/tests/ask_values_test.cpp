@@ -564,13 +564,13 @@ TEST(AskValues, UnitsAsTheTradeWritesThem) {
        R"({"m":"1496.854821 kg","L":"8.66666666667 ft","l_f":"3.41666666667 ft","C_f":"1067.57318766 N/deg","C_r":"1201.01983612 N/deg"})"},
       {"Quarter car of a van: 950 lb sprung, 105 lb unsprung, spring rate 170 pounds per inch and tire rate 1,350 lbf/in. Body and wheel-hop frequencies?",
        "quarter_car_frequencies",
-       R"({"m_s":"430.9127515 kg","m_u":"47.62719885 kg","k_s":"9074.37209513 N/ft","k_t":"72061.1901672 N/ft"})"},
+       R"({"m_s":"430.9127515 kg","m_u":"47.62719885 kg","k_s":"29771.5619919 N/m","k_t":"236421.227583 N/m"})"},
       {"Yaw natural frequency of a 3,900 lb wagon at 55 mph: yaw inertia 2,100 slug-ft\u00b2, wheelbase 9.5 ft, CG 4.1 ft behind the front axle, cornering stiffness 270 lb/deg front and 310 lb/deg rear.",
        "yaw_natural_frequency",
-       R"({"m":"1769.010243 kg","Iz":"30647.1961681 kg*ft\u00b2","L":"9.5 ft","l_f":"4.1 ft","C_f":"1201.01983612 N/deg","C_r":"1378.94870073 N/deg","u":"55 mph"})"},
+       R"({"m":"1769.010243 kg","Iz":"2847.2176915 kg*m\u00b2","L":"9.5 ft","l_f":"4.1 ft","C_f":"1201.01983612 N/deg","C_r":"1378.94870073 N/deg","u":"55 mph"})"},
       {"Time for a 5,500-ton unit train to get from rest to 35 mph on level track: 220,000 lbf starting tractive effort, 10,000 horsepower at the rail, Davis A = 11,000 lb, B = 190 lb/mph, C = 8 lb per mph squared.",
        "train_acceleration",
-       R"({"m":"4989.51607 t","v1":"0 m/s","v2":"35 mph","F_max":"978608.755357 N","P":"10000 hp","A":"48930.4377679 N","B":"845.162106899 N/mph","C":"35.5857729221 N/mph^2","G":0})"},
+       R"js({"m":"4989.51607 t","v1":"0 m/s","v2":"35 mph","F_max":"978608.755357 N","P":"10000 hp","A":"48930.4377679 N","B":"525.159385998 N/(km/h)","C":"13.7397437386 N/(km/h)^2","G":0})js"},
   };
   for (const Case& c : us) expect_solved(c);
   // A ton in a question with metric units may be a tonne: the mass is asked for.

@@ -296,8 +296,23 @@ class WordSymbols final : public MoreSymbols {
 struct Compound {
   std::string written;
   std::string read;
+  std::string metric;  // `read` with its feet, inches, miles and mph in metric units
   bool pound = false;
+  bool pound_family = false;  // a pound, pound-force, kip or slug was read as kg, N or kN
 };
+
+// A customary length or speed the unit reader reads, in the metric unit
+// that stands beside a pound read as a kilogram or a newton; the symbol
+// itself when it is neither.
+std::string metric_symbol(std::string_view read) {
+  static constexpr std::pair<std::string_view, std::string_view> kMetric[] = {
+      {"ft", "m"}, {"in", "m"}, {"yd", "m"}, {"mi", "km"}, {"mph", "(km/h)"}, {"mi/h", "(km/h)"},
+      {"ft/s", "(m/s)"}, {"fps", "(m/s)"}, {"ft^2", "m^2"}, {"(ft^2)", "(m^2)"}};
+  for (const auto& [us, si] : kMetric) {
+    if (read == us) return std::string(si);
+  }
+  return std::string(read);
+}
 
 // Nothing when a word of the text is no unit or the text needs none of
 // this (the unit reader reads it as it is).
@@ -311,6 +326,7 @@ std::optional<Compound> as_compound(std::string_view text, bool pound_force) {
   auto append = [&](std::string_view both) {
     out.written += both;
     out.read += both;
+    out.metric += both;
   };
   for (size_t i = 0; i < text.size();) {
     const size_t symbol = run_length(text, i, true);
@@ -367,12 +383,17 @@ std::optional<Compound> as_compound(std::string_view text, bool pound_force) {
       changed = true;
     }
     if (parse_unit(word).ok()) {
-      append(word);
+      out.written += word;
+      out.read += word;
+      out.metric += metric_symbol(word);
     } else if (const WrittenUnit* row = word_row(word, pound_force)) {
       out.written += word;
       const bool whole = row->reads_as.find_first_of("/*^") == std::string_view::npos;
-      out.read += whole ? std::string(row->reads_as) : "(" + std::string(row->reads_as) + ")";
+      const std::string piece = whole ? std::string(row->reads_as) : "(" + std::string(row->reads_as) + ")";
+      out.read += piece;
+      out.metric += metric_symbol(piece);
       out.pound = out.pound || is_pound(word);
+      out.pound_family = out.pound_family || is_pound_word(word);
       changed = true;
     } else {
       return std::nullopt;
@@ -396,9 +417,16 @@ std::optional<WrittenRead> compound_read(std::string_view text, bool pound_force
   const std::optional<Compound> c = as_compound(text, pound_force);
   if (!c) return std::nullopt;
   const UnitResult written = parse_unit(c->written, WordSymbols(pound_force));
-  const UnitResult read = parse_unit(c->read);
+  // A pound read as a kilogram or a newton beside a foot or a mile would
+  // show a value in a unit of neither system ("N/ft" for "lb/in"): such a
+  // unit is shown all in metric units.
+  std::string shown = c->read;
+  if (c->pound_family && c->metric != c->read && parse_unit(c->metric).ok()) shown = c->metric;
+  // A torque is written with the force first.
+  if (shown == "m*N") shown = "N*m";
+  const UnitResult read = parse_unit(shown);
   if (!written.ok() || !read.ok() || written.value().offset != 0.0) return std::nullopt;
-  return WrittenRead{written.value(), c->read, written.value().scale / read.value().scale, false};
+  return WrittenRead{written.value(), std::move(shown), written.value().scale / read.value().scale, false};
 }
 
 // The compound reading for a quantity of `dims`: its pounds are forces

@@ -78,11 +78,11 @@ TEST(StatedValues, UnitAfterNumber) {
       // A unit joined by hyphens to its number and to the noun after it.
       {"a 300-foot-radius ramp", "ft/2"},
       {"a 66-inch-wide track", "ft/2"},
-      {"a 12-slug-ft2 wheel", "kg*ft^2/2"},  // a unit whole stays one word
+      {"a 12-slug-ft2 wheel", "kg*m^2/2"},  // a unit whole stays one word
       // US customary units inside units, spelled out and spoken.
       {"250 lb/deg", "kg/deg/3"},
       {"5 lb per inch", "kg/ft/3"},
-      {"1,800 slug-ft\u00b2 of yaw inertia", "kg*ft\u00b2/1"},
+      {"1,800 slug-ft\u00b2 of yaw inertia", "kg*m\u00b2/1"},
       {"300 horsepower", "hp/1"},
       {"26 sq ft", "ft^2/2"},
       {"2 cycles per second", "Hz/3"},
@@ -208,12 +208,12 @@ TEST(StatedValues, NumbersAndUnitsRead) {
       // A pound where only a force-based unit fits: the pound-force.
       {"a 450 lb rolling resistance", &force, "2001.69972687 N"},
       {"3,500 pounds", &force, "15568.7756534 N"},
-      {"a 150 lb/in spring", &spring, "8006.79890747 N/ft"},
-      {"150 pounds per inch", &spring, "8006.79890747 N/ft"},
+      {"a 150 lb/in spring", &spring, "26269.025287 N/m"},
+      {"150 pounds per inch", &spring, "26269.025287 N/m"},
       {"cornering stiffness 280 lb per degree", &cornering, "1245.50205227 N/deg"},
       {"260 lbf/deg", &cornering, "1156.53761997 N/deg"},
-      {"1,800 slug-ft\u00b2", &inertia, "26269.025287 kg*ft\u00b2"},
-      {"C = 20 lb per mph squared", &davis_c, "88.9644323052 N/mph^2"},
+      {"1,800 slug-ft\u00b2", &inertia, "2440.472307 kg*m\u00b2"},
+      {"C = 20 lb per mph squared", &davis_c, "34.3493593465 N/(km/h)^2"},
       {"3,500 lb", &spring, "3500"},
       // A ton is a short ton only in a question in pounds and nothing metric.
       {"a 4,000-ton train with 60,000 lbf of brake force", &mass, "3628.73896 t"},

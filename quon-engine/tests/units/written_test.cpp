@@ -157,7 +157,9 @@ TEST(WrittenUnits, WhatDoesNotReadKeepsTheReadersMessage) {
 // US customary units inside a unit, spelled out or spoken, for a quantity of
 // the given dimensions (or any): the reader's spelling and the scale to SI;
 // "-" where the text reads as no unit. A pound is a mass wherever a mass
-// fits, and a pound-force where only a force-based unit does.
+// fits, and a pound-force where only a force-based unit does; a pound read
+// as a kilogram or a newton takes its feet, inches and mph into metric units
+// with it, so that no unit of two systems is shown ("lb/in" as N/m).
 TEST(WrittenUnits, UsCustomaryUnitsInsideUnitsAndPoundsByTheQuantity) {
   constexpr double lbf = 4.4482216152605, lb = 0.45359237, ft = 0.3048, in = 0.0254, mph = 0.44704;
   constexpr double deg = 3.14159265358979323846 / 180.0, slug = lbf / ft;
@@ -173,36 +175,36 @@ TEST(WrittenUnits, UsCustomaryUnitsInsideUnitsAndPoundsByTheQuantity) {
   } cases[] = {
       // Written units in products and quotients.
       {"lbf/deg", &cornering, "N/deg", lbf / deg},
-      {"lbf/in", &spring, "N/ft", lbf / in},
-      {"kip/ft", &spring, "kN/ft", 1000 * lbf / ft},
-      {"slug*ft^2", &inertia, "kg*ft^2", slug * ft * ft},
-      {"slug-ft\u00b2", &inertia, "kg*ft\u00b2", slug * ft * ft},
-      {"slug\u00b7ft^2", nullptr, "kg*ft^2", slug * ft * ft},
-      {"lbf*ft*s^2", &inertia, "N*ft*s^2", lbf * ft},
+      {"lbf/in", &spring, "N/m", lbf / in},
+      {"kip/ft", &spring, "kN/m", 1000 * lbf / ft},
+      {"slug*ft^2", &inertia, "kg*m^2", slug * ft * ft},
+      {"slug-ft\u00b2", &inertia, "kg*m\u00b2", slug * ft * ft},
+      {"slug\u00b7ft^2", nullptr, "kg*m^2", slug * ft * ft},
+      {"lbf*ft*s^2", &inertia, "N*m*s^2", lbf * ft},
       {"mph/sec", &accel, "mph/s", mph},
-      {"lbf/mph^2", &davis_c, "N/mph^2", lbf / (mph * mph)},
+      {"lbf/mph^2", &davis_c, "N/(km/h)^2", lbf / (mph * mph)},
       // A pound where only a force fits: the pound-force.
       {"lb", &force, "N", lbf},
       {"lbs", &force, "N", lbf},
       {"pounds", &force, "N", lbf},
       {"lb/deg", &cornering, "N/deg", lbf / deg},
-      {"lb/in", &spring, "N/ft", lbf / in},
-      {"lb-ft", &torque, "N*ft", lbf * ft},
-      {"ft-lb", &torque, "ft*N", lbf * ft},
-      {"foot-pounds", &torque, "ft*N", lbf * ft},
-      {"lb\u00b7s\u00b2/ft", &mass, "N*s\u00b2/ft", slug},
-      {"lb*s/in", &damping, "N*s/ft", lbf / in},
-      {"lb/mph", &davis_b, "N/mph", lbf / mph},
+      {"lb/in", &spring, "N/m", lbf / in},
+      {"lb-ft", &torque, "N*m", lbf * ft},
+      {"ft-lb", &torque, "N*m", lbf * ft},
+      {"foot-pounds", &torque, "N*m", lbf * ft},
+      {"lb\u00b7s\u00b2/ft", &mass, "N*s\u00b2/m", slug},
+      {"lb*s/in", &damping, "N*s/m", lbf / in},
+      {"lb/mph", &davis_b, "N/(km/h)", lbf / mph},
       // Where a mass fits, a mass; and without a quantity, a mass.
       {"lb", &mass, "kg", lb},
       {"pounds", &mass, "kg", lb},
-      {"lb-ft\u00b2", &inertia, "kg*ft\u00b2", lb * ft * ft},
-      {"lb/in", nullptr, "kg/ft", lb / in},
-      {"lb/in", &mass, "kg/ft", lb / in},  // of other dimensions: the caller refuses it
+      {"lb-ft\u00b2", &inertia, "kg*m\u00b2", lb * ft * ft},
+      {"lb/in", nullptr, "kg/m", lb / in},
+      {"lb/in", &mass, "kg/m", lb / in},  // of other dimensions: the caller refuses it
       // Spelled out and spoken.
-      {"pounds per inch", &spring, "N/ft", lbf / in},
+      {"pounds per inch", &spring, "N/m", lbf / in},
       {"lb per degree", &cornering, "N/deg", lbf / deg},
-      {"lb per mph squared", &davis_c, "N/mph^2", lbf / (mph * mph)},
+      {"lb per mph squared", &davis_c, "N/(km/h)^2", lbf / (mph * mph)},
       {"horsepower", &power, "hp", 745.6998715822702},
       {"sq ft", &area, "ft^2", ft * ft},
       {"square feet", &area, "ft^2", ft * ft},
