@@ -92,6 +92,19 @@ TEST(AskResults, QueueResultsAskedInEveryWording) {
        "Wq"},
       {"Multi-server queue at a gate: three guards each clear 25 per hour and 60 per hour arrive. Mean time in queue?",
        "mmc_queue", "Wq"},
+      // a count of any who wait is the queue; how long they wait is the wait
+      {"M/M/c queue: calls arrive at 45 per hour and three operators each answer 18 per hour. Average number of "
+       "callers waiting?",
+       "mmc_queue", "Lq"},
+      {"M/M/1 clinic desk: arrivals 40 per hour, service 50 per hour. How long are patients waiting in the queue?",
+       "mm1_queue", "Wq"},
+      {"M/M/1 clinic desk: arrivals 40 per hour, service 50 per hour. How many patients are waiting?", "mm1_queue",
+       "Lq"},
+      // a headway or gap bounded below or above is the share on that side
+      {"What share of gaps is below 2.5 s when volume is 1000 veh/h?", "headway_probability", "P_lt"},
+      {"At 650 veh/h, how likely is a headway shorter than 2 s?", "headway_probability", "P_lt"},
+      {"At 650 veh/h, what proportion of headways are above 3 s?", "headway_probability", "P_ge"},
+      {"Negative exponential headways at 900 veh/h: chance of a headway over 6 s?", "headway_probability", "P_ge"},
       // a constant service
       {"An automatic barrier with a constant service of 500 veh/h and 380 veh/h arriving at random: mean time spent "
        "waiting?",

@@ -570,7 +570,7 @@ TEST(AskValues, UnitsAsTheTradeWritesThem) {
        R"({"m":"1769.010243 kg","Iz":"2847.2176915 kg*m\u00b2","L":"9.5 ft","l_f":"4.1 ft","C_f":"1201.01983612 N/deg","C_r":"1378.94870073 N/deg","u":"55 mph"})"},
       {"Time for a 5,500-ton unit train to get from rest to 35 mph on level track: 220,000 lbf starting tractive effort, 10,000 horsepower at the rail, Davis A = 11,000 lb, B = 190 lb/mph, C = 8 lb per mph squared.",
        "train_acceleration",
-       R"js({"m":"4989.51607 t","v1":"0 m/s","v2":"35 mph","F_max":"978608.755357 N","P":"10000 hp","A":"48930.4377679 N","B":"525.159385998 N/(km/h)","C":"13.7397437386 N/(km/h)^2","G":0})js"},
+       R"js({"m":"4989.51607 t","v1":"0 m/s","v2":"35 mph","F_max":"978608.755357 N","P":"10000 hp","A":"48930.4377679 N","B":"1890.57378959 N*s/m","C":"178.067078852 N*s^2/m^2","G":0})js"},
   };
   for (const Case& c : us) expect_solved(c);
   // A ton in a question with metric units may be a tonne: the mass is asked for.

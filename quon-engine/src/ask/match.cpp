@@ -638,9 +638,11 @@ std::optional<size_t> first_phrased(const model::Procedure& p, const CapabilityW
   // A phrase with a value after it ("for a design speed of 70 km/h") states
   // that value; it asks for nothing.
   auto stated = [&](size_t last) {
-    // "at least 3", "no more than 2" bound a count the result is of.
-    static constexpr std::array<std::string_view, 8> kBounds = {"than", "least", "most", "exactly",
-                                                                "to",   "under", "over", "precisely"};
+    // "at least 3", "no more than 2", "a gap below 4 s" bound the value the
+    // result is of.
+    static constexpr std::array<std::string_view, 12> kBounds = {"than",  "least", "most",  "exactly",
+                                                                 "to",    "under", "over",  "precisely",
+                                                                 "below", "above", "within", "exceeding"};
     if (in(kBounds, tokens[last].lower)) return false;
     for (size_t i = last + 1; i < tokens.size() && i < last + 4; ++i) {
       const QuestionToken& t = tokens[i];

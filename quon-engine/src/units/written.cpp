@@ -306,7 +306,7 @@ struct Compound {
 // itself when it is neither.
 std::string metric_symbol(std::string_view read) {
   static constexpr std::pair<std::string_view, std::string_view> kMetric[] = {
-      {"ft", "m"}, {"in", "m"}, {"yd", "m"}, {"mi", "km"}, {"mph", "(km/h)"}, {"mi/h", "(km/h)"},
+      {"ft", "m"}, {"in", "m"}, {"yd", "m"}, {"mi", "km"}, {"mph", "(m/s)"}, {"mi/h", "(m/s)"},
       {"ft/s", "(m/s)"}, {"fps", "(m/s)"}, {"ft^2", "m^2"}, {"(ft^2)", "(m^2)"}};
   for (const auto& [us, si] : kMetric) {
     if (read == us) return std::string(si);
@@ -422,8 +422,16 @@ std::optional<WrittenRead> compound_read(std::string_view text, bool pound_force
   // unit is shown all in metric units.
   std::string shown = c->read;
   if (c->pound_family && c->metric != c->read && parse_unit(c->metric).ok()) shown = c->metric;
-  // A torque is written with the force first.
+  // A torque is written with the force first, a force per speed as the
+  // trade writes it in SI ("N*s/m", "N*s^2/m^2").
   if (shown == "m*N") shown = "N*m";
+  for (const auto& [per_speed, si] : {std::pair<std::string_view, std::string_view>{"/(m/s)^2", "*s^2/m^2"},
+                                      {"/(m/s)\u00b2", "*s\u00b2/m\u00b2"}, {"/(m/s)", "*s/m"}}) {
+    if (const size_t at = shown.find(per_speed); at != std::string::npos && at + per_speed.size() == shown.size()) {
+      shown.replace(at, per_speed.size(), si);
+      break;
+    }
+  }
   const UnitResult read = parse_unit(shown);
   if (!written.ok() || !read.ok() || written.value().offset != 0.0) return std::nullopt;
   return WrittenRead{written.value(), std::move(shown), written.value().scale / read.value().scale, false};

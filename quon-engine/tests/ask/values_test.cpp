@@ -213,7 +213,7 @@ TEST(StatedValues, NumbersAndUnitsRead) {
       {"cornering stiffness 280 lb per degree", &cornering, "1245.50205227 N/deg"},
       {"260 lbf/deg", &cornering, "1156.53761997 N/deg"},
       {"1,800 slug-ft\u00b2", &inertia, "2440.472307 kg*m\u00b2"},
-      {"C = 20 lb per mph squared", &davis_c, "34.3493593465 N/(km/h)^2"},
+      {"C = 20 lb per mph squared", &davis_c, "445.167697131 N*s^2/m^2"},
       {"3,500 lb", &spring, "3500"},
       // A ton is a short ton only in a question in pounds and nothing metric.
       {"a 4,000-ton train with 60,000 lbf of brake force", &mass, "3628.73896 t"},

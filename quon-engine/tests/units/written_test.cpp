@@ -182,7 +182,7 @@ TEST(WrittenUnits, UsCustomaryUnitsInsideUnitsAndPoundsByTheQuantity) {
       {"slug\u00b7ft^2", nullptr, "kg*m^2", slug * ft * ft},
       {"lbf*ft*s^2", &inertia, "N*m*s^2", lbf * ft},
       {"mph/sec", &accel, "mph/s", mph},
-      {"lbf/mph^2", &davis_c, "N/(km/h)^2", lbf / (mph * mph)},
+      {"lbf/mph^2", &davis_c, "N*s^2/m^2", lbf / (mph * mph)},
       // A pound where only a force fits: the pound-force.
       {"lb", &force, "N", lbf},
       {"lbs", &force, "N", lbf},
@@ -194,7 +194,7 @@ TEST(WrittenUnits, UsCustomaryUnitsInsideUnitsAndPoundsByTheQuantity) {
       {"foot-pounds", &torque, "N*m", lbf * ft},
       {"lb\u00b7s\u00b2/ft", &mass, "N*s\u00b2/m", slug},
       {"lb*s/in", &damping, "N*s/m", lbf / in},
-      {"lb/mph", &davis_b, "N/(km/h)", lbf / mph},
+      {"lb/mph", &davis_b, "N*s/m", lbf / mph},
       // Where a mass fits, a mass; and without a quantity, a mass.
       {"lb", &mass, "kg", lb},
       {"pounds", &mass, "kg", lb},
@@ -204,7 +204,7 @@ TEST(WrittenUnits, UsCustomaryUnitsInsideUnitsAndPoundsByTheQuantity) {
       // Spelled out and spoken.
       {"pounds per inch", &spring, "N/m", lbf / in},
       {"lb per degree", &cornering, "N/deg", lbf / deg},
-      {"lb per mph squared", &davis_c, "N/(km/h)^2", lbf / (mph * mph)},
+      {"lb per mph squared", &davis_c, "N*s^2/m^2", lbf / (mph * mph)},
       {"horsepower", &power, "hp", 745.6998715822702},
       {"sq ft", &area, "ft^2", ft * ft},
       {"square feet", &area, "ft^2", ft * ft},
