@@ -218,6 +218,26 @@ TEST(AskRoles, CountsAreNeverLeftToADefault) {
   for (const Case& c : cases) expect_read(c);
 }
 
+// A service rate read from the time each service takes is written where it
+// is exact: a queue whose arrivals equal what its servers clear is refused
+// as unstable, never solved with a queue of a trillion from a rounded rate.
+TEST(AskRoles, RatesFromServiceTimesKeepTheirExactValue) {
+  const Case cases[] = {
+      {"An M/M/c exit with 3 attendants: cars leave at 150 per hour and each attendant takes 72 s per car. Average "
+       "queue?",
+       "mmc_queue", R"({"lam":"150 1/h","mu":"50 1/h","c":3})", "INVALID_INPUT"},
+      {"M/M/1 booth: 120 veh/h arrive and each service takes 30 seconds. Mean queue?", "mm1_queue",
+       R"({"lam":"120 1/h","mu":"120 1/h"})", "INVALID_INPUT"},
+      {"M/M/1 weigh station: trucks arrive at 14 per hour and each weighing takes 3 minutes. Utilisation?",
+       "mm1_queue", R"({"lam":"14 1/h","mu":"20 1/h"})", "SOLVED"},
+  };
+  for (const Case& c : cases) expect_read(c);
+  const json::Value a = ask::ask(cases[2].question);
+  const json::Value* answer = a.find("answer");
+  ASSERT_NE(answer, nullptr) << json::write(a);
+  EXPECT_EQ(ask_test::member(*answer, "value"), "0.7") << json::write(a);
+}
+
 TEST(AskRoles, RolesSaidByTheWordsBetweenTwoValues) {
   const Case cases[] = {
       // a verb after the earlier value's name says what the next one is

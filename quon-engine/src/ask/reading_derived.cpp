@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <string_view>
 
 #include "ask/values.h"
 #include "ask/words.h"
@@ -159,6 +160,28 @@ bool reciprocal_dims(const units::Dims& a, const units::Dims& b) {
     if (units::add(a[i], b[i]) != units::Exponent()) return false;
   }
   return a != units::Dims{};
+}
+
+// A rate of `value` per `unit` (the reciprocal of a time as written), as
+// text: in the first of the rates per hour, per minute and per the time's
+// own unit in which it is written exactly in a few digits ("72 s per car"
+// is 50 1/h, not 0.0138888888889 1/s), so that a rate the question makes
+// equal to another (a queue at its capacity) is not made to differ by
+// rounding.
+std::string reciprocal_text(double value, const units::Unit& per, const std::string& unit) {
+  static constexpr int kShortDigits = 9;
+  for (const std::string_view other : {"1/h", "1/min"}) {
+    const units::UnitResult u = units::parse_unit(other);
+    if (!u.ok() || u.value().dim != per.dim) continue;
+    const double in_other = value * per.scale / u.value().scale;
+    const double shortened = num::round_sig(in_other, kShortDigits);
+    if (std::isfinite(in_other) && std::fabs(shortened - in_other) <= 1e-12 * std::fabs(in_other)) {
+      std::string text = num::float_repr(shortened);
+      if (text.ends_with(".0")) text.resize(text.size() - 2);
+      return text + " " + std::string(other);
+    }
+  }
+  return num::float_repr(num::round_sig(value, kQuantityDigits)) + " " + unit;
 }
 
 // Whether the capability is called by one of `words` (its name, keywords
@@ -316,7 +339,7 @@ void read_reciprocal_rates(ReadingState& s) {
     const units::UnitResult per = units::parse_unit(unit);
     if (!per.ok() || per.value().dim != rate) continue;
     const double x = t[p].value * found_unit->factor;
-    s.bind(in->symbol, engine::EngineValue(num::float_repr(num::round_sig(1.0 / x, kQuantityDigits)) + " " + unit));
+    s.bind(in->symbol, engine::EngineValue(reciprocal_text(1.0 / x, per.value(), unit)));
     std::erase(s.unplaced, p);
     --s.reading.unread;
     s.used[p] = true;
