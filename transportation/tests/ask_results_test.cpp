@@ -126,6 +126,25 @@ TEST(AskResults, CapacityModelsHeadTheAskedResult) {
   for (const Asked& c : cases) expect_headline(c);
 }
 
+// A result asked by its own symbol, as written or with a superscript power,
+// heads the answer in the order asked; a symbol with a value after it is a
+// value stated, not a result asked.
+TEST(AskResults, ResultsAskedByTheirSymbols) {
+  const Asked cases[] = {
+      {"Greenshields fit on speeds 78, 61, 39, 22 km/h and densities 18, 44, 72, 93 veh/km. What is R²?",
+       "greenshields_fit", "r2"},
+      {"Greenshields fit on speeds 78, 61, 39, 22 km/h and densities 18, 44, 72, 93 veh/km: the r2 of the line?",
+       "greenshields_fit", "r2"},
+      {"Greenshields fit, speeds 78, 61, 39, 22 km/h vs densities 18, 44, 72, 93 veh/km: give vf and capacity.",
+       "greenshields_fit", "vf"},
+      {"Greenshields fit, speeds 78, 61, 39, 22 km/h vs densities 18, 44, 72, 93 veh/km: what are kj and vf?",
+       "greenshields_fit", "kj"},
+      {"M/M/1 with arrivals 20 per hour and service 25 per hour. Find Wq and Lq.", "mm1_queue", "Wq"},
+      {"M/M/1 with arrivals 20 per hour and service 25 per hour. Find Lq and Wq.", "mm1_queue", "Lq"},
+  };
+  for (const Asked& c : cases) expect_headline(c);
+}
+
 TEST(AskResults, QueueReplayHeadsTheAskedResult) {
   const Asked cases[] = {
       {"Trucks reach one loading dock at times [0, 6, 9, 30] min and each needs 8 min, first come first served. "

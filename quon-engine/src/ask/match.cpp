@@ -673,6 +673,27 @@ std::optional<size_t> first_phrased(const model::Procedure& p, const CapabilityW
       if (!fresh && it->second != o) it->second = p.outputs.size();
     }
   }
+  // A result's own symbol that is no word ("vf", "kj", "r2", "Lq") names it
+  // as written, as a superscript power too ("R²").
+  std::vector<std::vector<std::string>> symbol_spellings(p.outputs.size());
+  for (size_t o = 0; o < p.outputs.size(); ++o) {
+    const std::string& symbol = p.outputs[o].symbol;
+    const bool digit = std::any_of(symbol.begin(), symbol.end(), [](char c) { return c >= '0' && c <= '9'; });
+    const bool upper = std::any_of(symbol.begin(), symbol.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
+    const bool vowel = symbol.find_first_of("aeiouyAEIOUY") != std::string::npos;
+    if (symbol.size() < 2 || symbol.size() > 3 || symbol.find('_') != std::string::npos || !(digit || upper || !vowel)) {
+      continue;
+    }
+    const std::string lower = py::to_lower(symbol);
+    if (is_stop_word(lower)) continue;
+    symbol_spellings[o].push_back(lower);
+    if (lower.back() == '2') symbol_spellings[o].push_back(lower.substr(0, lower.size() - 1) + "\u00b2");
+    if (lower.back() == '3') symbol_spellings[o].push_back(lower.substr(0, lower.size() - 1) + "\u00b3");
+    for (const std::string& w : symbol_spellings[o]) {
+      const auto [it, fresh] = single.emplace(w, o);
+      if (!fresh && it->second != o) it->second = p.outputs.size();
+    }
+  }
   auto consider = [&](size_t o, const std::vector<std::string>& ph, const std::vector<std::string>& words,
                       const std::vector<size_t>& at) {
     if (ph.empty()) return;
@@ -703,6 +724,7 @@ std::optional<size_t> first_phrased(const model::Procedure& p, const CapabilityW
   for (size_t o = 0; o < p.outputs.size() && o < vocabulary->outputs.size(); ++o) {
     const QuantityWords& q = vocabulary->outputs[o];
     consider(o, text_words(without_unit(p.outputs[o].meaning)), run, run_at);
+    for (const std::string& w : symbol_spellings[o]) consider(o, {w}, written, written_at);
     // Read now, as the question's words are, with the forms in use.
     for (const std::string& ph : q.asked) {
       // A phrase that opens or ends in a short word ("no more than", "when
