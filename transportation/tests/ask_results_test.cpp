@@ -93,8 +93,8 @@ TEST(AskResults, QueueResultsAskedInEveryWording) {
       {"Multi-server queue at a gate: three guards each clear 25 per hour and 60 per hour arrive. Mean time in queue?",
        "mmc_queue", "Wq"},
       // a count of any who wait is the queue; how long they wait is the wait
-      {"M/M/c queue: calls arrive at 45 per hour and three operators each answer 18 per hour. Average number of "
-       "callers waiting?",
+      {"M/M/c queue: travellers arrive at 45 per hour and three screeners each clear 18 per hour. Average number of "
+       "travellers waiting?",
        "mmc_queue", "Lq"},
       {"M/M/1 clinic desk: arrivals 40 per hour, service 50 per hour. How long are patients waiting in the queue?",
        "mm1_queue", "Wq"},

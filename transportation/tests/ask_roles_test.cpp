@@ -201,8 +201,8 @@ TEST(AskRoles, CountsAreNeverLeftToADefault) {
       {"Four security guards screen visitors arriving at 70 per hour; one guard clears 20 an hour. Mean time in the "
        "queue?",
        "mmc_queue", R"({"lam":"70 1/h","mu":"20 1/h","c":4})", "SOLVED"},
-      {"M/M/c queue: calls arrive at 45 per hour and three operators each answer 18 per hour. How many callers wait "
-       "on average?",
+      {"M/M/c queue: travellers arrive at 45 per hour and three screeners each clear 18 per hour. How many wait on "
+       "average?",
        "mmc_queue", R"({"lam":"45 1/h","mu":"18 1/h","c":3})", "SOLVED"},
       // a count of other things is no count of servers: asked, never taken for one
       {"A 6-lane approach feeds one toll booth: 700 veh/h arrive and the booth serves 800 veh/h at random. Mean "
