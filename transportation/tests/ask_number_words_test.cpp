@@ -12,6 +12,7 @@
 
 #include "ask/number_words.h"
 #include "ask/tokens.h"
+#include "ask/vocabulary.h"
 #include "json/json.h"
 #include "lib/builtin_model.h"
 #include "lib/entries.h"
@@ -40,8 +41,13 @@ void expect_solved(const Case& c) {
   EXPECT_EQ(member(a, "outcome"), "SOLVED") << c.question << "\n  " << member(a, "message");
 }
 
+// The model's number words, with its word forms (the nouns it counts) in
+// force as a reading has them, whatever ran before in this process.
 const ask::NumberWords& words() {
-  static const ask::NumberWords w = ask::build_number_words(model::builtin_model());
+  static const ask::NumberWords w = [] {
+    ask::build_vocabulary(model::builtin_model());
+    return ask::build_number_words(model::builtin_model());
+  }();
   return w;
 }
 
@@ -200,7 +206,6 @@ TEST(AskNumberWords, WordsWithoutAUnitStayWords) {
       "between two and three lanes",
       "job 24/117 on 14/9/22",
       "the point is that one lane closes",
-      "at this point two trucks wait",
       "ten times this month, one of them twice",
       "half of them, a third of the rest",
       "a point of view",
@@ -215,6 +220,8 @@ TEST(AskNumberWords, WordsWithoutAUnitStayWords) {
       EXPECT_EQ(t[i].text, before[i].text) << text;
     }
   }
+  // Before a noun the model counts, a number said in words is that count.
+  EXPECT_EQ(numbers_of("at this point two trucks wait"), std::vector<double>{2.0});
   // The article of "a second car" stays an article; of "20 m a second" it is "per".
   ask::Tokens ordinal = ask::tokenize("at 20 mph a second car follows");
   ask::read_values_in_words(ordinal, words());
