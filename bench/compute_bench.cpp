@@ -7,7 +7,7 @@
 // and the request key of the last solution; each with its heap allocations
 // per run. Then requests of one long list, up to 8 million numbers, as a
 // JSON list, as a text and as a matrix's rows, and of many members, with
-// the bytes asked of the heap per run.
+// the bytes asked of the heap per run and the most held at once.
 #include <benchmark/benchmark.h>
 
 #include <optional>
@@ -138,10 +138,20 @@ void long_list(benchmark::State& state, std::string_view key) {
   count_bytes(state, bytes);
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * items));
   state.counters["request_bytes"] = static_cast<double>(request.size());
+  // The most the entry holds at once beside the request, for each item and
+  // for each byte of the request.
+  const size_t peak = peak_bytes_of([&] { benchmark::DoNotOptimize(engine::compute_json(request)); });
+  state.counters["peak_per_item"] = static_cast<double>(peak) / static_cast<double>(items);
+  state.counters["peak_per_byte"] = static_cast<double>(peak) / static_cast<double>(request.size());
 }
 
 void BM_ComputeLongList(benchmark::State& state) { long_list(state, "transport_time_and_space_mean_speed"); }
-BENCHMARK(BM_ComputeLongList)->RangeMultiplier(10)->Range(1000, 1000000)->Arg(8000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ComputeLongList)
+    ->RangeMultiplier(10)
+    ->Range(1000, 1000000)
+    ->Arg(200000)
+    ->Arg(8000000)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_ComputeLongListUnknownKey(benchmark::State& state) { long_list(state, "transport_no_such_capability"); }
 BENCHMARK(BM_ComputeLongListUnknownKey)

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <optional>
 #include <tuple>
+#include <type_traits>
 #include <unordered_set>
 #include <utility>
 #include <variant>
@@ -23,24 +24,62 @@
 
 namespace engine {
 
-NamedInputs request_inputs(const json::Value& request) {
+namespace {
+
+// The inputs of a request's tree: copied from a const tree, taken out of
+// one that is not (its lists and objects moved, the rest of the tree left
+// as it is).
+template <class Tree>
+NamedInputs inputs_of(Tree& request) {
   NamedInputs named;
-  const json::Value* inputs = request.is_object() ? request.find("inputs") : nullptr;
+  if (!request.is_object()) return named;
+  // The first member of the name, as find gives it.
+  Tree* inputs = nullptr;
+  for (auto& m : request.members()) {
+    if (m.first == "inputs") {
+      inputs = &m.second;
+      break;
+    }
+  }
   if (inputs == nullptr) return named;
+  auto convert = [](Tree& v) {
+    if constexpr (std::is_const_v<Tree>) {
+      return json_to_value(v);
+    } else {
+      return json_to_value(std::move(v));
+    }
+  };
   if (inputs->is_object()) {
     named.reserve(inputs->members().size());
-    for (const json::Member& m : inputs->members()) named.emplace_back(m.first, json_to_value(m.second));
+    for (auto& m : inputs->members()) named.emplace_back(m.first, convert(m.second));
   } else if (inputs->is_array()) {
     named.reserve(inputs->items().size());
-    static const json::Value kNull;
-    for (const json::Value& item : inputs->items()) {
+    json::Value null;
+    for (auto& item : inputs->items()) {
       const size_t n = item.is_array() ? item.items().size() : 0;
       std::string name = n >= 1 && item.items()[0].is_string() ? item.items()[0].text() : std::string();
-      named.emplace_back(std::move(name), json_to_value(n >= 2 ? item.items()[1] : kNull));
+      named.emplace_back(std::move(name), n >= 2 ? convert(item.items()[1]) : json_to_value(null));
     }
   }
   return named;
 }
+
+template <class Tree>
+RequestParts parts_of(Tree& request) {
+  RequestParts parts;
+  parts.inputs = inputs_of(request);
+  const json::Value* key = request.is_object() ? request.find("key") : nullptr;
+  const json::Value* target = request.is_object() ? request.find("target") : nullptr;
+  if (key != nullptr) parts.key_type = key->type();
+  if (key != nullptr && key->is_string()) parts.key = key->text();
+  if (target != nullptr && target->is_string()) parts.target = target->text();
+  return parts;
+}
+
+}  // namespace
+
+NamedInputs request_inputs(const json::Value& request) { return inputs_of(request); }
+NamedInputs take_request_inputs(json::Value& request) { return inputs_of(request); }
 
 std::optional<std::string> repeated_member(const json::Value& request) {
   if (!request.is_object()) return std::nullopt;
@@ -66,16 +105,8 @@ std::optional<std::string> repeated_member(const json::Value& request) {
   return std::nullopt;
 }
 
-RequestParts request_parts(const json::Value& request) {
-  RequestParts parts;
-  parts.inputs = request_inputs(request);
-  const json::Value* key = request.is_object() ? request.find("key") : nullptr;
-  const json::Value* target = request.is_object() ? request.find("target") : nullptr;
-  if (key != nullptr) parts.key_type = key->type();
-  if (key != nullptr && key->is_string()) parts.key = key->text();
-  if (target != nullptr && target->is_string()) parts.target = target->text();
-  return parts;
-}
+RequestParts request_parts(const json::Value& request) { return parts_of(request); }
+RequestParts take_request_parts(json::Value& request) { return parts_of(request); }
 
 bool same_parts(const RequestParts& a, const RequestParts& b) {
   auto same_value = [](const EngineValue& x, const EngineValue& y) {
@@ -336,7 +367,8 @@ std::string compute_json(const model::Model& model, std::string_view request_tex
     if (!request) return unrecognized("not a JSON request: " + err.to_string());
     if (!request->is_object()) return unrecognized(not_an_object(*request));
     if (std::optional<std::string> repeated = repeated_member(*request)) return unrecognized(std::move(*repeated));
-    parts = request_parts(*request);
+    // Taken, not copied: a long list is then held once, in the inputs.
+    parts = take_request_parts(*request);
     if (cut) too_large = request_too_large(model, *parts);
   }
 

@@ -39,6 +39,10 @@ inline constexpr size_t kMostRequestValues = 200000;
 // [name, value] pairs (an item that is not one gives the empty name and a
 // null value); anything else gives none.
 NamedInputs request_inputs(const json::Value& request);
+// The same, with the inputs' lists and objects taken out of the request
+// rather than copied (a long list is then held once); the rest of the
+// request stays as it was.
+NamedInputs take_request_inputs(json::Value& request);
 
 // What solve takes of a request: the "key" (empty when absent or not a
 // text), the "target" when it is a text, and the inputs. The views point
@@ -51,6 +55,8 @@ struct RequestParts {
   std::optional<json::Type> key_type;
 };
 RequestParts request_parts(const json::Value& request);
+// The same, with the inputs taken as take_request_inputs takes them.
+RequestParts take_request_parts(json::Value& request);
 
 // Whether two readings of a request agree: the same key, target and inputs
 // in the same order, numbers alike to the bit (a NaN included). For the

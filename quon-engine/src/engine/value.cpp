@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <utility>
 
 namespace engine {
 
@@ -17,6 +18,11 @@ EngineValue json_to_value(const json::Value& value) {
     case json::Type::Object: break;
   }
   return value;
+}
+
+EngineValue json_to_value(json::Value&& value) {
+  if (value.is_array() || value.is_object()) return std::move(value);
+  return json_to_value(std::as_const(value));
 }
 
 EngineValue number_value(std::string_view number_text) {

@@ -31,6 +31,8 @@ using NamedInputs = std::vector<std::pair<std::string, EngineValue>>;
 // the double range (1e999) or one not zero that reads as zero (1e-999),
 // which stays a Json number with its text.
 EngineValue json_to_value(const json::Value& value);
+// The same, taking a list or an object rather than copying it.
+EngineValue json_to_value(json::Value&& value);
 // The same for a JSON number given by its text (as the reader checked it).
 EngineValue number_value(std::string_view number_text);
 

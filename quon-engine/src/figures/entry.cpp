@@ -57,14 +57,15 @@ std::string answer(const model::Model& model, std::string_view request_text, con
   std::optional<json::Value> request =
       json::parse_bounded(engine::without_byte_order_mark(request_text), nullptr, engine::kMostRequestValues, cut);
   if (!request || cut || engine::repeated_member(*request)) return "[]";
-  engine::NamedInputs inputs = engine::request_inputs(*request);
+  // The request's key as sent, before its lists are taken into the inputs.
+  std::optional<engine::LastSolution> reused = engine::LAST_SOLUTION.read(request_key(*request));
+  engine::NamedInputs inputs = engine::take_request_inputs(*request);
   // erase, not resize: resize would need a default input, which clang refuses.
   if (inputs.size() > kMaxInputs) inputs.erase(inputs.begin() + kMaxInputs, inputs.end());
   const json::Value* key = request->is_object() ? request->find("key") : nullptr;
   const json::Value* target = request->is_object() ? request->find("target") : nullptr;
   const std::optional<uint64_t> budget = budget_of(request->is_object() ? request->find("budget") : nullptr);
   const std::optional<double> ms = ms_of(request->is_object() ? request->find("ms") : nullptr);
-  std::optional<engine::LastSolution> reused = engine::LAST_SOLUTION.read(request_key(*request));
   std::optional<std::string> target_text;
   if (target != nullptr && target->is_string()) target_text = target->text();
   const std::string key_text = key != nullptr && key->is_string() ? key->text() : std::string();

@@ -30,7 +30,7 @@ Value Value::boolean(bool b) {
 Value Value::number_text(std::string text) {
   Value v;
   v.type_ = Type::Number;
-  v.text_ = std::move(text);
+  v.parts_ = std::move(text);
   return v;
 }
 
@@ -41,7 +41,7 @@ Value Value::number(double d) {
   Value v;
   if (!std::isfinite(d)) return v;
   v.type_ = Type::Number;
-  write_number(d, v.text_);
+  write_number(d, std::get<std::string>(v.parts_));
   return v;
 }
 
@@ -63,26 +63,26 @@ void write_number(double d, std::string& out) {
 Value Value::string(std::string s) {
   Value v;
   v.type_ = Type::String;
-  v.text_ = std::move(s);
+  v.parts_ = std::move(s);
   return v;
 }
 
 Value Value::array(std::vector<Value> items) {
   Value v;
   v.type_ = Type::Array;
-  v.items_ = std::move(items);
+  v.parts_ = std::move(items);
   return v;
 }
 
 Value Value::object(std::vector<Member> members) {
   Value v;
   v.type_ = Type::Object;
-  v.members_ = std::move(members);
+  v.parts_ = std::move(members);
   return v;
 }
 
 const Value* Value::find(std::string_view key) const {
-  for (const Member& m : members_) {
+  for (const Member& m : members()) {
     if (m.first == key) return &m.second;
   }
   return nullptr;
@@ -90,16 +90,16 @@ const Value* Value::find(std::string_view key) const {
 
 std::optional<double> Value::to_double() const {
   if (type_ != Type::Number) return std::nullopt;
-  return number_to_double(text_);
+  return number_to_double(text());
 }
 
 bool Value::is_integer_text() const {
-  return type_ == Type::Number && text_.find_first_of(".eE") == std::string::npos;
+  return type_ == Type::Number && text().find_first_of(".eE") == std::string::npos;
 }
 
 std::optional<int64_t> Value::to_i64() const {
   if (type_ != Type::Number) return std::nullopt;
-  return number_to_i64(text_);
+  return number_to_i64(text());
 }
 
 NumberFault scan_number(std::string_view s, size_t& pos) {
@@ -155,9 +155,9 @@ bool Value::operator==(const Value& o) const {
     case Type::Null: return true;
     case Type::Bool: return bool_ == o.bool_;
     case Type::Number:
-    case Type::String: return text_ == o.text_;
-    case Type::Array: return items_ == o.items_;
-    case Type::Object: return members_ == o.members_;
+    case Type::String: return text() == o.text();
+    case Type::Array: return items() == o.items();
+    case Type::Object: return members() == o.members();
   }
   return false;
 }
@@ -316,7 +316,7 @@ class Reader {
       case '"':
         if (skipping_) return parse_string(scratch_);
         out.type_ = Type::String;
-        return parse_string(out.text_);
+        return parse_string(std::get<std::string>(out.parts_));
       case 't': return parse_literal("true", Type::Bool, true, out);
       case 'f': return parse_literal("false", Type::Bool, false, out);
       case 'n': return parse_literal("null", Type::Null, false, out);
@@ -351,7 +351,7 @@ class Reader {
     }
     if (skipping_) return true;
     out.type_ = Type::Number;
-    out.text_.assign(s_.substr(start, pos_ - start));
+    std::get<std::string>(out.parts_).assign(s_.substr(start, pos_ - start));
     return true;
   }
 
@@ -516,7 +516,7 @@ class Reader {
       if (!more) return false;
       if (!*more) {
         out.type_ = Type::Array;
-        out.items_ = take_from(items_, first);
+        out.parts_ = take_from(items_, first);
         return true;
       }
     }
@@ -563,7 +563,7 @@ class Reader {
       Value val;
       if (kept) {
         val.type_ = Type::String;
-        if (!parse_string(val.text_)) return false;
+        if (!parse_string(std::get<std::string>(val.parts_))) return false;
       } else if (!parse_value(depth + 1, val)) {
         return false;
       }
@@ -572,7 +572,7 @@ class Reader {
       if (!more) return false;
       if (!*more) {
         out.type_ = Type::Object;
-        out.members_ = take_from(members_, first);
+        out.parts_ = take_from(members_, first);
         return true;
       }
     }

@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <variant>
 #include <vector>
 
 namespace json {
@@ -45,17 +46,22 @@ class Value {
   bool is_object() const { return type_ == Type::Object; }
 
   bool as_bool() const { return bool_; }
-  // The number's text as written, or the string's contents.
-  const std::string& text() const { return text_; }
-  const std::vector<Value>& items() const { return items_; }
-  std::vector<Value>& items() { return items_; }
-  const std::vector<Member>& members() const { return members_; }
-  std::vector<Member>& members() { return members_; }
+  // The number's text as written, or the string's contents; empty for any
+  // other value, as the items of a value not a list and the members of one
+  // not an object are.
+  const std::string& text() const;
+  const std::vector<Value>& items() const;
+  const std::vector<Member>& members() const;
+  // The items or members to change. A value that holds something else (a
+  // text, or members where items are asked for) keeps it, and what is
+  // changed through these is then not kept.
+  std::vector<Value>& items() { return held<std::vector<Value>>(); }
+  std::vector<Member>& members() { return held<std::vector<Member>>(); }
 
   // First member with this key, or nullptr.
   const Value* find(std::string_view key) const;
-  void push(Value v) { items_.push_back(std::move(v)); }
-  void add(std::string key, Value v) { members_.emplace_back(std::move(key), std::move(v)); }
+  void push(Value v) { items().push_back(std::move(v)); }
+  void add(std::string key, Value v) { members().emplace_back(std::move(key), std::move(v)); }
 
   // A number read as a double (correctly rounded; overflow gives infinity).
   std::optional<double> to_double() const;
@@ -70,12 +76,48 @@ class Value {
   // The reader (json.cpp's own) fills each value in its place.
   friend class Reader;
 
+  // A value holds one of its text, its items and its members at a time:
+  // one place for the three keeps a value at a little over half the bytes
+  // of three, which a long list pays for each of its items.
+  using Parts = std::variant<std::string, std::vector<Value>, std::vector<Member>>;
+
+  template <class T>
+  T& held();
+
+  [[no_unique_address]] Parts parts_;
   Type type_ = Type::Null;
   bool bool_ = false;
-  std::string text_;
-  std::vector<Value> items_;
-  std::vector<Member> members_;
 };
+
+// What a value that holds none reads as: empty.
+inline const std::string kNoText;
+inline const std::vector<Value> kNoItems;
+inline const std::vector<Member> kNoMembers;
+
+inline const std::string& Value::text() const {
+  const std::string* t = std::get_if<std::string>(&parts_);
+  return t != nullptr ? *t : kNoText;
+}
+inline const std::vector<Value>& Value::items() const {
+  const std::vector<Value>* t = std::get_if<std::vector<Value>>(&parts_);
+  return t != nullptr ? *t : kNoItems;
+}
+inline const std::vector<Member>& Value::members() const {
+  const std::vector<Member>* t = std::get_if<std::vector<Member>>(&parts_);
+  return t != nullptr ? *t : kNoMembers;
+}
+
+template <class T>
+T& Value::held() {
+  if (T* t = std::get_if<T>(&parts_)) return *t;
+  // An empty text is nothing to keep: the place takes the parts asked for.
+  if (const std::string* t = std::get_if<std::string>(&parts_); t != nullptr && t->empty()) return parts_.emplace<T>();
+  // A value that holds something else lends a place of the thread's own,
+  // emptied, so that a change there cannot reach what it holds.
+  thread_local T lent;
+  lent.clear();
+  return lent;
+}
 
 struct ParseError {
   std::string message;  // what is wrong, without the position
