@@ -254,6 +254,11 @@ static int save_png(Display* display, const char* path) {
     return 0;
   }
   png_init_io(png, f);
+  /* Rows unfiltered and quickly compressed: the checks read the screenshots
+   * back in Python, where undoing a filter byte by byte cost seconds for
+   * each, and a better compression only costs the probe's time here. */
+  png_set_filter(png, 0, PNG_FILTER_NONE);
+  png_set_compression_level(png, 1);
   png_set_IHDR(png, info, attrs.width, attrs.height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
