@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Sets up the machine, builds everything and runs every test: the normal
-# build's tests and the self-test, then the engine's and the model's tests
-# under AddressSanitizer and UndefinedBehaviorSanitizer, then a short run of
+# Sets up the machine, builds everything (the normal and the sanitizer
+# build side by side) and runs every test: the normal build's tests and the
+# self-test, then the engine's and the model's tests under AddressSanitizer
+# and UndefinedBehaviorSanitizer, then a short run of
 # every fuzz target: its whole seed corpus, then new inputs until FUZZ_RUNS
 # inputs in all (default 5000) or FUZZ_SECONDS (default 20; 0 leaves the fuzz
 # runs out), whichever comes first.
@@ -38,12 +39,45 @@ step_done() {
 }
 
 bash scripts/setup.sh
+bash scripts/setup.sh fuzz
 step_done "setup"
-bash scripts/build.sh
-step_done "build"
 BUILD_DIR="${BUILD_DIR:-build}"
 JOBS="$(nproc 2>/dev/null || echo 2)"
-ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$JOBS"
+# The normal build and the sanitizer build side by side, each with JOBS
+# jobs: alone, each left a core idle for a third of its time, waiting on
+# the one step the rest needed (a library, the model's package, a link),
+# and the other fills that time.
+export CMAKE_BUILD_PARALLEL_LEVEL="${CMAKE_BUILD_PARALLEL_LEVEL:-$JOBS}"
+sanitize_log="$(mktemp)"
+bash scripts/build_sanitize.sh >"$sanitize_log" 2>&1 &
+sanitize_pid=$!
+build_status=0
+bash scripts/build.sh || build_status=1
+sanitize_status=0
+wait "$sanitize_pid" || sanitize_status=1
+echo "== the sanitizer build's output:"
+cat "$sanitize_log"
+rm -f "$sanitize_log"
+if [ "$build_status" -ne 0 ] || [ "$sanitize_status" -ne 0 ]; then
+  echo "test: a build failed (the normal build's exit: $build_status, the sanitizer build's: $sanitize_status)" >&2
+  exit 1
+fi
+step_done "builds (the normal and the sanitizer build side by side)"
+# The engine's and the model's test programs in shards (scripts/gtest_shards.sh),
+# beside ctest with every other test, a process for each.
+ctest_log="$(mktemp)"
+ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$JOBS" -LE shards >"$ctest_log" 2>&1 &
+ctest_pid=$!
+shards_status=0
+bash scripts/gtest_shards.sh "$BUILD_DIR/quon-engine/quon-engine-tests" \
+  "$BUILD_DIR/transportation/transportation-tests" || shards_status=1
+ctest_status=0
+wait "$ctest_pid" || ctest_status=1
+cat "$ctest_log"
+rm -f "$ctest_log"
+if [ "$shards_status" -ne 0 ] || [ "$ctest_status" -ne 0 ]; then
+  exit 1
+fi
 # The self-test needs no display; it must pass with every capability solved.
 selftest_out="$("$BUILD_DIR/desktop/ostrel-transportation" --selftest)"
 printf '%s\n' "$selftest_out"
@@ -53,10 +87,6 @@ if ! grep -q 'capabilities=77 solved=77 .*=> PASS$' <<<"$selftest_out"; then
 fi
 step_done "tests"
 
-bash scripts/setup.sh fuzz
-step_done "sanitizer setup"
-bash scripts/build_sanitize.sh
-step_done "sanitizer build"
 bash scripts/test_sanitize.sh
 step_done "sanitizer tests"
 

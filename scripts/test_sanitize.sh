@@ -13,40 +13,14 @@ export ASAN_OPTIONS="detect_leaks=1:check_initialization_order=1:strict_init_ord
 export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
 
-# Each test program runs as JOBS shards side by side, a shard one process
-# for its share of the tests. Under the sanitizers a process costs about
-# half a second of processor time to start and to check for leaks at its
-# end, more than most tests take, so a process for each test (as ctest
-# runs them) spent half the run there. LeakSanitizer checks each shard at
-# its end. A shard is bounded in time as a whole: a test that hangs fails
-# the run rather than holding it.
-programs=("$FUZZ_BUILD_DIR/quon-engine/quon-engine-tests" "$FUZZ_BUILD_DIR/transportation/transportation-tests")
-logs="$(mktemp -d)"
-trap 'rm -rf "$logs"' EXIT
-declare -A log_of=()
-for program in "${programs[@]}"; do
-  for ((i = 0; i < JOBS; i++)); do
-    log="$logs/$(basename "$program")-shard-$i.log"
-    (cd "$(dirname "$program")" &&
-      GTEST_TOTAL_SHARDS="$JOBS" GTEST_SHARD_INDEX="$i" timeout 3000 "./$(basename "$program")" --gtest_brief=1) \
-      >"$log" 2>&1 &
-    log_of[$!]="$log"
-  done
-done
+# The test programs in shards (scripts/gtest_shards.sh), not a process for
+# each test: under the sanitizers that process's start and leak check took
+# half the run. LeakSanitizer checks each shard at its end.
 status=0
-for pid in "${!log_of[@]}"; do
-  log="${log_of[$pid]}"
-  name="$(basename "$log" .log)"
-  if wait "$pid"; then
-    echo "sanitizer tests $name: $(grep -E '^\[  PASSED  \]' "$log" | tail -n 1)"
-  else
-    echo "sanitizer tests $name: FAILED; its output:" >&2
-    cat "$log" >&2
-    status=1
-  fi
-done
+bash scripts/gtest_shards.sh "$FUZZ_BUILD_DIR/quon-engine/quon-engine-tests" \
+  "$FUZZ_BUILD_DIR/transportation/transportation-tests" || status=1
 # The folders' tests that are not the programs' own.
 for dir in quon-engine transportation; do
-  ctest --test-dir "$FUZZ_BUILD_DIR/$dir" --output-on-failure -j "$JOBS" -LE gtest --no-tests=ignore || status=1
+  ctest --test-dir "$FUZZ_BUILD_DIR/$dir" --output-on-failure -j "$JOBS" -LE shards --no-tests=ignore || status=1
 done
 exit "$status"
