@@ -247,7 +247,7 @@ const Unsure kUnsure[] = {
      "not in the unit of network"},
     {"All-or-nothing: A-B 4, B-C 3, A-C 9; A-C 600, B-C 200", "name them"},
     {"Links 1-2 5 km, 2-3 7 km, 1-3 15 km; speeds 40, 40, 90 kph", "origin"},
-    {"Queue from arrivals 30, 45, 60, 20 and 40, 40, 40, 40", "tells this capability from"},
+    {"Queue from arrivals 30, 45, 60, 20 and 40, 40, 40, 40", "choose one"},
     // which column holds the trips is said in an order of meaning only
     {"Trip generation: fit trips against households and cars using 130 160 620; 210 270 1010; 85 95 440; 150 240 "
      "870",

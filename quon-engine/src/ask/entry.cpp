@@ -182,17 +182,6 @@ bool writes_key_name(std::string_view key, const std::vector<std::string>& said)
   return !run.empty() && std::search(said.begin(), said.end(), run.begin(), run.end()) != said.end();
 }
 
-// The sibling phase's note that the question lacks the word telling this
-// capability from another.
-constexpr std::string_view kSiblingNote = "which tells this capability from";
-
-bool supported_by(const Cues& cues, const SensesSaid& senses, std::string_view key) {
-  return std::any_of(senses.begin(), senses.end(), [&](const std::pair<size_t, size_t>& cs) {
-    const std::vector<std::string>& keys = cues.contrasts[cs.first].senses[cs.second].keys;
-    return std::find(keys.begin(), keys.end(), key) != keys.end();
-  });
-}
-
 constexpr std::string_view kNoResultNote = "the question does not name a result this capability gives";
 constexpr std::string_view kNoQuantityNote = "the question does not say which quantity it asks for";
 
@@ -261,17 +250,22 @@ void take_primary(std::vector<Reading>& readings, const model::Model& model, con
   }
 }
 
+// Two readings take the same values, in the same order, under whatever
+// symbols.
+bool same_values(const Reading& a, const Reading& b) {
+  if (a.inputs.size() != b.inputs.size()) return false;
+  for (size_t i = 0; i < a.inputs.size(); ++i) {
+    if (!json_equal(engine_value_to_json(a.inputs[i].second), engine_value_to_json(b.inputs[i].second))) return false;
+  }
+  return true;
+}
+
 // A reading against what the question says of its model, its motion or its
 // service is never solved, and goes behind every reading that is not.
 void apply_cues(std::vector<Reading>& readings, const Cues& cues, const NamedIn& named, const SensesSaid& senses) {
   std::vector<bool> against(readings.size(), false);
   for (size_t i = 0; i < readings.size(); ++i) {
     against[i] = readings[i].denied;
-    // A sense the question speaks of ("takes exactly 10 s") tells this
-    // capability from its sibling as its own name's word would.
-    if (supported_by(cues, senses, readings[i].key)) {
-      std::erase_if(readings[i].doubt, [](const std::string& n) { return n.find(kSiblingNote) != std::string::npos; });
-    }
     std::string note = cue_conflict(cues, named, senses, readings[i].key);
     if (note.empty()) continue;
     readings[i].doubt.push_back(std::move(note));
@@ -509,6 +503,15 @@ ReaderAnswer decide(const model::Model& model, const ReaderIndex& index, const T
   RivalSearch rivals(model, c0, std::vector<const Reading*>(complete.begin() + 1, complete.begin() + rivals_end));
   std::vector<std::string> rival_keys;
   while (const Reading* r = rivals.next()) rival_keys.push_back(r->key);
+  // Readings that place the very same values are told apart by the words
+  // alone: unless the rank puts one clearly first, the question is asked
+  // back.
+  for (auto r = complete.begin() + 1; r != complete.begin() + rivals_end; ++r) {
+    if (kClearLead * (*r)->score >= c0.score && same_values(c0, **r) &&
+        std::find(rival_keys.begin(), rival_keys.end(), (*r)->key) == rival_keys.end()) {
+      rival_keys.push_back((*r)->key);
+    }
+  }
   if (!rival_keys.empty()) {
     ReaderAnswer out = solved_answer(model, c0, "reader", alternatives(model, rival_keys));
     // The capabilities by the names the page shows them under.

@@ -97,7 +97,6 @@ float rival(const ScoreMatrix& m, size_t row, size_t col, bool along_row) {
 
 std::string lower_symbol(std::string_view symbol) { return py::to_lower(symbol); }
 
-bool content(const std::string& w) { return !is_stop_word(w) && !is_list_noun(w); }
 
 // The field's words for output `o`, or none.
 const WordSet* field_words(const CapabilityWords* vocabulary, size_t o) {
@@ -124,7 +123,7 @@ std::optional<std::string> clause_target(const model::Procedure& p, const Tokens
   for (size_t i = a; i < e && i < tokens.size(); ++i) {
     if (tokens[i].kind != TokenKind::Word) continue;
     std::string w = normalize_word(without_apostrophes(tokens[i].lower));
-    if (content(w) || (!is_list_noun(w) && named_by_field(w))) clause.insert(std::move(w));
+    if (is_content_word(w) || (!is_list_noun(w) && named_by_field(w))) clause.insert(std::move(w));
   }
   std::vector<std::pair<size_t, size_t>> scored;  // (score, output)
   for (size_t o = 0; o < p.outputs.size(); ++o) {
@@ -397,7 +396,7 @@ AskedWords read_asked_words(const Tokens& tokens, const Vocabulary* field) {
     for (std::string& w : forms) {
       if (is_stop_word(w)) continue;
       said.push_back(w);
-      if (content(w) && !neutral(w)) asked.push_back(std::move(w));
+      if (is_content_word(w) && !neutral(w)) asked.push_back(std::move(w));
     }
   }
   {

@@ -101,7 +101,7 @@ std::vector<Word> governed(const Tokens& t, size_t token, bool after) {
     if (t[i].kind != TokenKind::Word) return true;
     for (const std::string_view piece : hyphen_pieces(t[i].lower)) {
       std::string w = normalize_word(without_apostrophes(piece));
-      if (!is_stop_word(w) && !is_list_noun(w)) out.push_back({std::move(w), i, {}});
+      if (is_content_word(w)) out.push_back({std::move(w), i, {}});
     }
     return true;
   };

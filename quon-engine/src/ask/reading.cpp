@@ -31,12 +31,8 @@ constexpr std::array<std::string_view, 30> kArithmeticWords = {
 
 constexpr size_t kMaxSiblings = 64;
 
-bool content(std::string_view w) { return !is_stop_word(w) && !is_list_noun(w); }
 
 void insert_all(WordSet& set, const std::vector<std::string>& words) { set.insert(words.begin(), words.end()); }
-void insert_back(std::vector<std::string>& to, const std::vector<std::string>& words) {
-  to.insert(to.end(), words.begin(), words.end());
-}
 
 void read_target_phase(ReadingState& s) {
   const model::Procedure& p = s.procedure;
@@ -139,14 +135,16 @@ std::vector<std::string> sibling_keys(const ReadingState& s) {
   return keys;
 }
 
+// A result that a capability taking the same inputs gives and this one
+// does not, asked for in the asking clause, is evidence against this
+// reading. What the question does not say is none: siblings it does not
+// tell apart are weighed by the rank, and a close rank asks back.
 void sibling_phase(ReadingState& s) {
   const model::Procedure& p = s.procedure;
   const std::vector<std::string> keys = sibling_keys(s);
   if (keys.size() <= 1) return;
-  // Siblings are told apart by what the question states: the result it
-  // asks for, then the words each capability is called by (its name, its
-  // keywords and the field's names for it); never by words that only its
-  // formula writes.
+  // The words each capability is called by (its name, its keywords and the
+  // field's names for it); never words that only its formula writes.
   auto called = [&](const model::Procedure& q) {
     WordSet out = distinctive_words(q.name);
     for (const std::string& k : q.keywords) {
@@ -169,22 +167,12 @@ void sibling_phase(ReadingState& s) {
     }
     return out;
   };
-  WordSet asked;
-  for (const std::string& h : asked_phrase(s.tokens, &s.index.field_words)) add_asked_word(asked, h);
-  const model::OutputSpec* target = s.reading.target ? p.find_output(*s.reading.target) : nullptr;
-  WordSet target_words;
-  if (target != nullptr) {
-    target_words = label_words(target->meaning, target->symbol);
-    if (const QuantityWords* q = s.words_of(*target)) target_words.insert(q->words.begin(), q->words.end());
-  }
   const WordSet mine = called(p);
   const WordSet my_results = result_words(p);
   // The words of the asking clause, but those a denial governs ("with no
-  // waiting room"): a result a sibling gives and this capability does not,
-  // asked for there, is no result of this one.
-  // Only a clause that asks ("what is ...", "find ..."), up to its first
-  // number, and no word of what the capability takes ("grade" of a curve
-  // between two grades): the rest of it states the givens.
+  // waiting room"). Only a clause that asks ("what is ...", "find ..."), up
+  // to its first number, and no word of what the capability takes ("grade"
+  // of a curve between two grades): the rest of it states the givens.
   WordSet taken;
   for (const model::InputSpec& in : p.inputs) {
     insert_all(taken, text_words(in.meaning));
@@ -198,16 +186,16 @@ void sibling_phase(ReadingState& s) {
       if (s.tokens[i].kind != TokenKind::Word) continue;
       if (i > 0 && s.index.field_words.negation.contains(normalize_word(s.tokens[i - 1].lower))) continue;
       std::string w = normalize_word(without_apostrophes(s.tokens[i].lower));
-      if (content(w) && !s.neutral(w) && char_count(w) > 2 && !taken.contains(w)) clause.push_back(std::move(w));
+      if (is_content_word(w) && !s.neutral(w) && char_count(w) > 2 && !taken.contains(w)) clause.push_back(std::move(w));
     }
   }
+  if (clause.empty()) return;
   size_t examined = 0;
   for (const std::string& k : keys) {
     if (k == p.key) continue;
     if (examined++ == kMaxSiblings) break;
     const model::Procedure* other = s.model.find_procedure(k);
     if (other == nullptr) continue;
-    const WordSet theirs = called(*other);
     const WordSet their_results = result_words(*other);
     for (const std::string& w : clause) {
       if (!their_results.contains(w) || my_results.contains(w)) continue;
@@ -217,30 +205,6 @@ void sibling_phase(ReadingState& s) {
         return;
       }
     }
-    std::vector<std::string> d;
-    for (const std::string& w : mine) {
-      if (!theirs.contains(w)) d.push_back(w);
-    }
-    if (d.empty()) continue;
-    if (std::any_of(d.begin(), d.end(), [&](const std::string& w) { return s.question_words.contains(w); })) continue;
-    if (std::any_of(asked.begin(), asked.end(), [&](const std::string& w) {
-          return !s.neutral(w) && target_words.contains(w) && !their_results.contains(w);
-        })) {
-      continue;
-    }
-    if (std::any_of(clause.begin(), clause.end(), [&](const std::string& w) {
-          return target_words.contains(w) && !their_results.contains(w) && !theirs.contains(w);
-        })) {
-      continue;
-    }
-    std::sort(d.begin(), d.end());
-    std::vector<std::string> written = phrase_words(p.name);
-    for (const std::string& k : p.keywords) insert_back(written, phrase_words(k));
-    if (s.vocabulary != nullptr) {
-      for (const std::string& n : s.vocabulary->name_texts) insert_back(written, phrase_words(n));
-    }
-    s.note("the question does not say '" + written_form(d[0], written) + "', which tells this capability from " + other->name);
-    return;
   }
 }
 
@@ -294,7 +258,7 @@ void asked_phases(ReadingState& s) {
   for (const std::string& h : asked.head) {
     for (const std::string& w : hyphen_pieces_normal(h)) {
       // A word the model does not know names nothing ("pulls up").
-      if (!content(w) || s.neutral(w) || char_count(w) < 3 || !s.index.word_weights.contains(w)) continue;
+      if (!is_content_word(w) || s.neutral(w) || char_count(w) < 3 || !s.index.word_weights.contains(w)) continue;
       if (results.contains(w)) return;
       if (named.empty()) named = w;
     }
@@ -464,7 +428,7 @@ WordSet distinctive_words(std::string_view text) {
 
 void add_asked_word(WordSet& set, std::string_view word) {
   std::string w = normalize_word(word);
-  if (content(w)) set.insert(std::move(w));
+  if (is_content_word(w)) set.insert(std::move(w));
 }
 
 std::vector<std::string> hyphen_pieces_normal(std::string_view word) {
@@ -481,7 +445,7 @@ std::vector<std::string> hyphen_pieces_normal(std::string_view word) {
 std::optional<std::string> missing_piece(const std::vector<std::string>& words, const WordSet& set) {
   for (const std::string& word : words) {
     for (std::string& piece : hyphen_pieces_normal(word)) {
-      if (char_count(piece) > 2 && content(piece) && !set.contains(piece)) return piece;
+      if (char_count(piece) > 2 && is_content_word(piece) && !set.contains(piece)) return piece;
     }
   }
   return std::nullopt;

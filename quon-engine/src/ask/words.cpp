@@ -95,6 +95,8 @@ bool is_list_noun(std::string_view word) {
   return std::binary_search(words.begin(), words.end(), word) || normal.contains(word);
 }
 
+bool is_content_word(std::string_view word) { return !is_stop_word(word) && !is_list_noun(word); }
+
 std::string without_apostrophes(std::string_view s) {
   std::string out;
   out.reserve(s.size());

@@ -23,6 +23,8 @@ bool is_stop_word(std::string_view word);
 // The 26 words that announce a list or a stated value rather than name a
 // quantity, as written or in normal form.
 bool is_list_noun(std::string_view word);
+// Neither a stop word nor a list noun: a word that can name a quantity.
+bool is_content_word(std::string_view word);
 
 // The one form that every comparison between a word of a question and a
 // word of the model uses: a spelled Greek letter for a one-letter word of

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ask/answer.h"
+#include "ask/entry.h"
 #include "ask/forms.h"
 #include "ask/index.h"
 #include "ask/match.h"
@@ -206,11 +207,10 @@ TEST(ReadCandidate, ResultsUnitsAndSiblings) {
       {"p_queue", "M/M/1 queue with arrival rate 400 1/h and service rate 500 veh/h", "lam=400 1/h;mu=500 1/h;", {},
        0, "rho"},
       // Nothing the question says tells the two single-server queues apart:
-      // the note names a word of the capability's name, never one that only
-      // its formula writes ("lam").
+      // a word it does not say is no doubt of the reading; the rank and
+      // the values choose between them.
       {"p_queue", "Single-server queue with arrival rate 400 1/h and service rate 500 veh/h",
-       "lam=400 1/h;mu=500 1/h;",
-       {"the question does not say 'm/m/1', which tells this capability from Single-server queue (M/D/1)"}, 0, "rho"},
+       "lam=400 1/h;mu=500 1/h;", {}, 0, "rho"},
       // A word the capability does not use refuses nothing here: the model
       // the question names is weighed when readings are ranked.
       {"p_queue_d", "M/M/1 queue with arrival rate 400 1/h and service rate 500 veh/h", "lam=400 1/h;mu=500 1/h;", {},
@@ -227,6 +227,27 @@ TEST(ReadCandidate, ResultsUnitsAndSiblings) {
     EXPECT_EQ(r.doubt, c.doubt) << c.question;
     EXPECT_EQ(r.unread, c.unread) << c.question;
     EXPECT_EQ(r.target, c.target) << c.question;
+  }
+}
+
+// Siblings the words do not tell apart are asked back, not solved as the
+// first-ranked one; a name the question says settles them.
+TEST(Ask, SiblingsTheWordsDoNotTellApart) {
+  const model::Model m = load(kResultsModel);
+  // The small model has no engine procedures: the capability read is what
+  // is checked, not the solution.
+  struct Case {
+    const char* question;
+    bool asked_back;
+    const char* key;
+  } cases[] = {
+      {"Single-server queue with arrival rate 400 1/h and service rate 500 veh/h", true, "p_queue"},
+      {"M/D/1 queue, arrival rate 400 1/h and service rate 500 1/h: the mean queue?", false, "p_queue_d"},
+  };
+  for (const Case& c : cases) {
+    const ask::ReaderAnswer a = ask::ask(m, c.question);
+    EXPECT_EQ(a.find("outcome")->text() == "AMBIGUOUS", c.asked_back) << json::write(a);
+    EXPECT_EQ(a.find("capability")->text(), c.key) << c.question;
   }
 }
 
