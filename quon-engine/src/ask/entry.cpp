@@ -182,6 +182,13 @@ bool writes_key_name(std::string_view key, const std::vector<std::string>& said)
   return !run.empty() && std::search(said.begin(), said.end(), run.begin(), run.end()) != said.end();
 }
 
+bool supported_by(const Cues& cues, const SensesSaid& senses, std::string_view key) {
+  return std::any_of(senses.begin(), senses.end(), [&](const std::pair<size_t, size_t>& cs) {
+    const std::vector<std::string>& keys = cues.contrasts[cs.first].senses[cs.second].keys;
+    return std::find(keys.begin(), keys.end(), key) != keys.end();
+  });
+}
+
 constexpr std::string_view kNoResultNote = "the question does not name a result this capability gives";
 constexpr std::string_view kNoQuantityNote = "the question does not say which quantity it asks for";
 
@@ -266,6 +273,11 @@ void apply_cues(std::vector<Reading>& readings, const Cues& cues, const NamedIn&
   std::vector<bool> against(readings.size(), false);
   for (size_t i = 0; i < readings.size(); ++i) {
     against[i] = readings[i].denied;
+    // A sense the question speaks of ("takes exactly 10 s") tells this
+    // capability from its sibling as its own name's word would.
+    if (supported_by(cues, senses, readings[i].key)) {
+      std::erase_if(readings[i].doubt, [](const std::string& n) { return n.find(kTellsSiblingNote) != std::string::npos; });
+    }
     std::string note = cue_conflict(cues, named, senses, readings[i].key);
     if (note.empty()) continue;
     readings[i].doubt.push_back(std::move(note));
@@ -507,7 +519,8 @@ ReaderAnswer decide(const model::Model& model, const ReaderIndex& index, const T
   // alone: unless the rank puts one clearly first, the question is asked
   // back.
   for (auto r = complete.begin() + 1; r != complete.begin() + rivals_end; ++r) {
-    if (kClearLead * (*r)->score >= c0.score && same_values(c0, **r) &&
+    const bool told = std::find(c0.told_from.begin(), c0.told_from.end(), (*r)->key) != c0.told_from.end();
+    if (!told && kClearLead * (*r)->score >= c0.score && same_values(c0, **r) &&
         std::find(rival_keys.begin(), rival_keys.end(), (*r)->key) == rival_keys.end()) {
       rival_keys.push_back((*r)->key);
     }

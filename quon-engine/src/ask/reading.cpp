@@ -135,8 +135,10 @@ std::vector<std::string> sibling_keys(const ReadingState& s) {
   return keys;
 }
 
-// A result that a capability taking the same inputs gives and this one
-// does not, asked for in the asking clause, is evidence against this
+// Siblings (capabilities that take the same inputs) are told apart by
+// what the question says: a result a sibling gives and this one does not,
+// asked for in the asking clause, or a word a sibling is called by and
+// this one is not, with none of this one's own, is evidence against this
 // reading. What the question does not say is none: siblings it does not
 // tell apart are weighed by the rank, and a close rank asks back.
 void sibling_phase(ReadingState& s) {
@@ -169,6 +171,14 @@ void sibling_phase(ReadingState& s) {
   };
   const WordSet mine = called(p);
   const WordSet my_results = result_words(p);
+  WordSet asked;
+  for (const std::string& h : asked_phrase(s.tokens, &s.index.field_words)) add_asked_word(asked, h);
+  const model::OutputSpec* target = s.reading.target ? p.find_output(*s.reading.target) : nullptr;
+  WordSet target_words;
+  if (target != nullptr) {
+    target_words = label_words(target->meaning, target->symbol);
+    if (const QuantityWords* q = s.words_of(*target)) target_words.insert(q->words.begin(), q->words.end());
+  }
   // The words of the asking clause, but those a denial governs ("with no
   // waiting room"). Only a clause that asks ("what is ...", "find ..."), up
   // to its first number, and no word of what the capability takes ("grade"
@@ -189,7 +199,12 @@ void sibling_phase(ReadingState& s) {
       if (is_content_word(w) && !s.neutral(w) && char_count(w) > 2 && !taken.contains(w)) clause.push_back(std::move(w));
     }
   }
-  if (clause.empty()) return;
+  auto says_one_of = [&](const WordSet& words, const WordSet& but) {
+    for (const std::string& w : words) {
+      if (!but.contains(w) && s.question_words.contains(w)) return std::optional<std::string>(w);
+    }
+    return std::optional<std::string>();
+  };
   size_t examined = 0;
   for (const std::string& k : keys) {
     if (k == p.key) continue;
@@ -205,6 +220,28 @@ void sibling_phase(ReadingState& s) {
         return;
       }
     }
+    const WordSet theirs = called(*other);
+    if (says_one_of(mine, theirs)) {
+      s.reading.told_from.push_back(k);
+      continue;
+    }
+    const std::optional<std::string> their_word = says_one_of(theirs, mine);
+    if (!their_word) continue;
+    // A result asked for that only this capability gives tells it apart
+    // all the same.
+    if (std::any_of(asked.begin(), asked.end(), [&](const std::string& w) {
+          return !s.neutral(w) && target_words.contains(w) && !their_results.contains(w);
+        })) {
+      continue;
+    }
+    if (std::any_of(clause.begin(), clause.end(), [&](const std::string& w) {
+          return target_words.contains(w) && !their_results.contains(w) && !theirs.contains(w);
+        })) {
+      continue;
+    }
+    s.note("the question says '" + written_form(*their_word, question_words(s.tokens)) + "', " +
+           std::string(kTellsSiblingNote) + " " + other->name + " from this capability");
+    return;
   }
 }
 

@@ -42,6 +42,9 @@ struct Reading {
   // inputs gives and this one does not: its first result is then no
   // answer to the question.
   bool asks_sibling_result = false;
+  // The capabilities with the same inputs from which a word the question
+  // says tells this one apart.
+  std::vector<std::string> told_from;
   size_t unread = 0;  // stated values given to no input
   size_t stated = 0;  // stated values the question writes (named, lists and numbers)
   // Values that the question's words give or sign rather than a number
@@ -72,6 +75,11 @@ struct Reading {
   // The stated values given to an input.
   size_t placed() const { return stated > unread ? stated - unread : 0; }
 };
+
+// The note of a reading against which the question says a word that calls
+// a sibling capability holds this: "the question says 'w', which tells
+// <sibling> from this capability".
+inline constexpr std::string_view kTellsSiblingNote = "which tells";
 
 // The 30 words that ask for a combination of quantities ("ratio", "plus" ...),
 // in any form; `word` in normal form.
