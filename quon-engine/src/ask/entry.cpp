@@ -515,12 +515,12 @@ ReaderAnswer decide(const model::Model& model, const ReaderIndex& index, const T
   RivalSearch rivals(model, c0, std::vector<const Reading*>(complete.begin() + 1, complete.begin() + rivals_end));
   std::vector<std::string> rival_keys;
   while (const Reading* r = rivals.next()) rival_keys.push_back(r->key);
-  // Readings that place the very same values are told apart by the words
-  // alone: unless the rank puts one clearly first, the question is asked
-  // back.
+  // Capabilities with the same inputs that read the very same values and
+  // that no word of the question tells apart: unless the rank puts one
+  // clearly first, the question is asked back.
   for (auto r = complete.begin() + 1; r != complete.begin() + rivals_end; ++r) {
-    const bool told = std::find(c0.told_from.begin(), c0.told_from.end(), (*r)->key) != c0.told_from.end();
-    if (!told && kClearLead * (*r)->score >= c0.score && same_values(c0, **r) &&
+    const bool untold = std::find(c0.untold.begin(), c0.untold.end(), (*r)->key) != c0.untold.end();
+    if (untold && kClearLead * (*r)->score >= c0.score && same_values(c0, **r) &&
         std::find(rival_keys.begin(), rival_keys.end(), (*r)->key) == rival_keys.end()) {
       rival_keys.push_back((*r)->key);
     }

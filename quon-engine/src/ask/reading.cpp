@@ -221,22 +221,18 @@ void sibling_phase(ReadingState& s) {
       }
     }
     const WordSet theirs = called(*other);
-    if (says_one_of(mine, theirs)) {
-      s.reading.told_from.push_back(k);
-      continue;
-    }
-    const std::optional<std::string> their_word = says_one_of(theirs, mine);
-    if (!their_word) continue;
-    // A result asked for that only this capability gives tells it apart
-    // all the same.
-    if (std::any_of(asked.begin(), asked.end(), [&](const std::string& w) {
+    // A word of this capability's names that the sibling lacks, or a result
+    // asked for that only this capability gives, tells it apart.
+    const bool told =
+        says_one_of(mine, theirs) || std::any_of(asked.begin(), asked.end(), [&](const std::string& w) {
           return !s.neutral(w) && target_words.contains(w) && !their_results.contains(w);
-        })) {
-      continue;
-    }
-    if (std::any_of(clause.begin(), clause.end(), [&](const std::string& w) {
+        }) || std::any_of(clause.begin(), clause.end(), [&](const std::string& w) {
           return target_words.contains(w) && !their_results.contains(w) && !theirs.contains(w);
-        })) {
+        });
+    if (told) continue;
+    const std::optional<std::string> their_word = says_one_of(theirs, mine);
+    if (!their_word) {
+      s.reading.untold.push_back(k);
       continue;
     }
     s.note("the question says '" + written_form(*their_word, question_words(s.tokens)) + "', " +

@@ -42,9 +42,9 @@ struct Reading {
   // inputs gives and this one does not: its first result is then no
   // answer to the question.
   bool asks_sibling_result = false;
-  // The capabilities with the same inputs from which a word the question
-  // says tells this one apart.
-  std::vector<std::string> told_from;
+  // The capabilities with the same inputs that nothing the question says
+  // tells apart from this one: the rank alone chooses between them.
+  std::vector<std::string> untold;
   size_t unread = 0;  // stated values given to no input
   size_t stated = 0;  // stated values the question writes (named, lists and numbers)
   // Values that the question's words give or sign rather than a number
