@@ -126,6 +126,19 @@ TEST(AskResults, CapacityModelsHeadTheAskedResult) {
   for (const Asked& c : cases) expect_headline(c);
 }
 
+// Asking words the model knows from other capabilities, but that name no
+// result of any other, are no evidence of another question: the result the
+// clause names is this capability's own.
+TEST(AskResults, WordsThatNameNoOtherResultLeaveTheAskedOne) {
+  const Asked cases[] = {
+      {"Radius 95 m, superelevation 3%, buses at 50 km/h. what side friction r they pulling?", "side_friction_demand",
+       "f"},
+      {"radius 210 m, e 6%, trucks at 80 kph - what side friction r they pulling through there?", "side_friction_demand",
+       "f"},
+  };
+  for (const Asked& c : cases) expect_headline(c);
+}
+
 // A result asked by its own symbol, as written or with a superscript power,
 // heads the answer in the order asked; a symbol with a value after it is a
 // value stated, not a result asked.

@@ -220,6 +220,17 @@ bool names_another_result(const model::Procedure& p, const ReaderIndex& index, c
   return false;
 }
 
+// A word that names a result of some capability other than `key`.
+bool names_a_result_elsewhere(const ReaderIndex& index, const std::string& key, const std::string& word) {
+  for (const auto& [other, labels] : index.quantity_labels) {
+    if (other == key) continue;
+    for (const WordSet& o : labels.outputs) {
+      if (o.contains(word)) return true;
+    }
+  }
+  return false;
+}
+
 void take_primary(std::vector<Reading>& readings, const model::Model& model, const ReaderIndex& index,
                   const Tokens& tokens) {
   std::vector<std::string> asked;
@@ -240,9 +251,12 @@ void take_primary(std::vector<Reading>& readings, const model::Model& model, con
     for (size_t i = 0; i < index.entries.size(); ++i) {
       if (index.entries[i].key == r.key) own = i;
     }
+    // Only a word that names another capability's result is evidence that
+    // the question asks for something else; a word the model merely knows
+    // from elsewhere ("largest", "resulting") is not.
     const bool elsewhere = std::any_of(asked.begin(), asked.end(), [&](const std::string& w) {
       const bool known = index.word_weights.contains(w) || index.field_words.calling.contains(w);
-      return known && !entry_has_word(index.entries, own, w);
+      return known && !entry_has_word(index.entries, own, w) && names_a_result_elsewhere(index, r.key, w);
     });
     if (elsewhere) continue;
     // Nor when its words name another result of this capability, which the
