@@ -460,6 +460,11 @@ TEST(AskValues, NumbersOfTheSettingAreLeftOut) {
        "braking_distance", R"({"v":"90 km/h","a":"7 m/s^2"})"},
       {"Our 12-year-old tractor unit, 6 months since its brake service, at 80 km/h braking at 4 m/s^2: braking distance?",
        "braking_distance", R"({"v":"80 km/h","a":"4 m/s^2"})"},
+      // a list that goes on from after a word of the setting starts there
+      {"radar speeds at count station 44, 52, 39, 61 and 48 km/h: time mean and space mean speed?",
+       "time_and_space_mean_speed", R"({"speeds":[44,52,39,61,48]})"},
+      {"Speeds logged on route 51, 46, 58, 49 km/h, what are the time mean and space mean speeds?",
+       "time_and_space_mean_speed", R"({"speeds":[51,46,58,49]})"},
   };
   for (const Case& c : cases) expect_solved(c);
   // A duration written in hours is a value, not a time of day.

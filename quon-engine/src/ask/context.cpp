@@ -139,6 +139,9 @@ class Reader {
     const bool coded = p >= 2 && !t_[p].spaced && glued(p - 1, "-") && t_[p - 2].kind == TokenKind::Word &&
                        is_capitals(t_[p - 2].text);
     if (!named && !coded) return false;
+    // "count station 42, 38, 55 and 47 mph": a number a list goes on from
+    // is the list's first item, whatever word stands before it.
+    if (list_goes_on(p)) return false;
     // The pieces glued to it: "24/117", "24-0871", "61-AX-7730", a
     // station's "12+50".
     size_t end = p;
@@ -147,6 +150,12 @@ class Reader {
       end += 2;
     }
     return mark(p, end);
+  }
+
+  bool list_goes_on(size_t p) const {
+    auto is = [&](size_t i, std::string_view text) { return i < t_.size() && t_[i].text == text; };
+    return is(p + 1, ",") && p + 2 < t_.size() && t_[p + 2].kind == TokenKind::Number &&
+           (is(p + 3, ",") || (p + 3 < t_.size() && t_[p + 3].lower == "and"));
   }
 
   static bool is_capitals(const std::string& text) {
