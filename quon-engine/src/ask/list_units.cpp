@@ -260,7 +260,7 @@ bool same_things(const model::InputSpec& point, const model::InputSpec& rows) {
 
 }  // namespace
 
-void doubt_declared_scale(ReadingState& s) {
+void doubt_point_beyond_rows(ReadingState& s) {
   std::string scale;
   for (size_t k = 0; k < s.tokens.size() && scale.empty(); ++k) scale = declared_scale(s, k);
   // A point set against rows of data ("a new zone [9000, 3000]" beside zones
@@ -282,10 +282,11 @@ void doubt_declared_scale(ReadingState& s) {
       if (pv == nullptr || !pv->is_array()) continue;
       const std::optional<std::vector<std::vector<double>>> point = rows_of(json::Value::array({*pv}));
       if (!point || (*point)[0].size() != (*rows)[0].size()) continue;
-      for (size_t j = 0; j < (*point)[0].size(); ++j) {
+      const std::vector<double>& x = (*point)[0];
+      for (size_t j = 0; j < x.size(); ++j) {
         double largest = 0.0;
         for (const std::vector<double>& row : *rows) largest = j < row.size() ? std::max(largest, row[j]) : largest;
-        if (largest > 0.0 && (*point)[0][j] > factor * largest) {
+        if (largest > 0.0 && x[j] > factor * largest) {
           s.note(point_symbol + " lies far beyond every row of " + row_symbol +
                  (scale.empty() ? "" : " while the question counts some numbers in " + scale) +
                  ": check that both are in the same scale");

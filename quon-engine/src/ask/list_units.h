@@ -58,6 +58,6 @@ void doubt_unused_heading_units(ReadingState& s);
 // orders of magnitude beyond every row's: the two are most likely in
 // different scales ("population (thousands)" beside "9,000 people"), and
 // which is meant is the writer's to say.
-void doubt_declared_scale(ReadingState& s);
+void doubt_point_beyond_rows(ReadingState& s);
 
 }  // namespace ask

@@ -522,7 +522,7 @@ Reading read_candidate(const ReaderIndex& index, const model::Model& model, cons
   doubt_one_server(s);
   doubt_split_numbers(s);
   doubt_unused_heading_units(s);
-  doubt_declared_scale(s);
+  doubt_point_beyond_rows(s);
   read_target_phase(s);
   read_negations(s);
   collect_inputs(s);
