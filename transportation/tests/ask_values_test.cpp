@@ -465,6 +465,12 @@ TEST(AskValues, NumbersOfTheSettingAreLeftOut) {
        "time_and_space_mean_speed", R"({"speeds":[44,52,39,61,48]})"},
       {"Speeds logged on route 51, 46, 58, 49 km/h, what are the time mean and space mean speeds?",
        "time_and_space_mean_speed", R"({"speeds":[51,46,58,49]})"},
+      // numbered items of minutes, slides and reports
+      {"Agenda item 7b: a van at 70 km/h braking at 5 m/s^2, braking distance?", "braking_distance",
+       R"({"v":"70 km/h","a":"5 m/s^2"})"},
+      {"Per slide 14, version 3.2: car -0.4 and carpool -1.2 share an auto nest (lambda 0.6); bus -1.0 and tram "
+       "-0.9 are in a transit nest (lambda 0.4). Nested logit shares?",
+       "nested_logit", R"({"V":[-0.4,-1.2,-1.0,-0.9],"nest":[1,1,2,2],"lam":[0.6,0.4]})"},
   };
   for (const Case& c : cases) expect_solved(c);
   // A duration written in hours is a value, not a time of day.

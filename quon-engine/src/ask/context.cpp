@@ -139,6 +139,11 @@ class Reader {
     const bool coded = p >= 2 && !t_[p].spaced && glued(p - 1, "-") && t_[p - 2].kind == TokenKind::Word &&
                        is_capitals(t_[p - 2].text);
     if (!named && !coded) return false;
+    // "item 3 booths", "unit 2 servers": a number that counts the noun after
+    // it is a count, whatever labels stand before it.
+    if (p + 1 < t_.size() && t_[p + 1].kind == TokenKind::Word && t_[p + 1].spaced && is_counted_noun(t_[p + 1].lower)) {
+      return false;
+    }
     // "count station 42, 38, 55 and 47 mph": a number a list goes on from
     // is the list's first item, whatever word stands before it.
     if (list_goes_on(p)) return false;
