@@ -543,9 +543,9 @@ def check_words(path, words):
                    "defaults, context, counted, after_in and numbers")
     check_numbers(path, words.get("numbers", {}))
     context = words.get("context", {})
-    if not (isinstance(context, dict) and set(context) <= {"months", "halves", "hours", "ids", "abbreviated", "roads", "years", "spans", "carriageways"}
+    if not (isinstance(context, dict) and set(context) <= {"months", "halves", "hours", "ids", "abbreviated", "roads", "years", "spans", "carriageways", "claims"}
             and all(isinstance(v, list) and all(isinstance(x, str) and x for x in v) for v in context.values())):
-        fail(path, "words context maps months, halves, hours, ids, abbreviated, roads, years, spans and carriageways to lists of texts")
+        fail(path, "words context maps months, halves, hours, ids, abbreviated, roads, years, spans, carriageways and claims to lists of texts")
     forms = words["forms"]
     if not (isinstance(forms, dict) and all(isinstance(k, str) and k and isinstance(v, str) and v
                                             for k, v in forms.items())):

@@ -691,6 +691,27 @@ TEST(AskValues, RatesAreReadAsTheTradeWritesThem) {
       << json::write(a);
 }
 
+// A writer checking an answer states the result they have beside the
+// inputs: of a kind only a result of the capability has, after a word that
+// says so, it is no input. Of a kind an input takes, it stays the writer's
+// to place.
+TEST(AskValues, AResultTheWriterHasIsNoInput) {
+  const Case cases[] = {
+      {"Braking distance for 80 km/h at 4.2 m/s^2? I got 58.8 m but the form says otherwise.", "braking_distance",
+       R"({"v":"80 km/h","a":"4.2 m/s^2"})"},
+      {"Our consultant's stopping sight distance came out at 210 m; check it for 100 km/h, PRT 2.5 s, a = 3.4 m/s^2.",
+       "stopping_sight_distance", R"({"v":"100 km/h","t_r":"2.5 s","a":"3.4 m/s^2"})"},
+      {"Yellow interval for a 45 mph approach, 1.0 s reaction, 10 ft/s^2 decel, level. Expected roughly 4.3 s.",
+       "yellow_change_interval", R"({"v":"45 mph","t_r":"1.0 s","a":"10 ft/s^2"})"},
+      // of a kind an input without a value takes: that input's
+      {"Yellow interval for a 40 mph approach, 10 ft/s^2 deceleration, level: I got 1.2 s from the study.",
+       "yellow_change_interval", R"({"v":"40 mph","t_r":"1.2 s","a":"10 ft/s^2"})"},
+      {"Stopping sight distance at 90 km/h and 2.5 s PRT; we got 3.0 m/s^2 from the skid tests.",
+       "stopping_sight_distance", R"({"v":"90 km/h","t_r":"2.5 s","a":"3.0 m/s^2"})"},
+  };
+  for (const Case& c : cases) expect_solved(c);
+}
+
 }  // namespace
 
 // A value whose own words name a result of the capability ("optimum

@@ -21,6 +21,7 @@ struct ContextWords {
   WordSet years;   // written before a year: "in", "since"
   WordSet spans;   // written after a span of the calendar: "years", "months"
   WordSet carriageways;  // counted by their lanes, which serve no queue: "a 6-lane highway"
+  WordSet claims;  // written before a result the writer already has: "got", "calculated"
 };
 
 // For every token, whether it is a number of the setting rather than a

@@ -519,6 +519,7 @@ Reading read_candidate(const ReaderIndex& index, const model::Model& model, cons
   read_wholes(s);
   read_numbers(s);
   read_reciprocal_rates(s);
+  read_claimed_results(s);
   doubt_one_server(s);
   doubt_split_numbers(s);
   doubt_unused_heading_units(s);

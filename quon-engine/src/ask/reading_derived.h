@@ -62,6 +62,12 @@ void read_wholes(ReadingState& s);
 // placed.
 void read_reciprocal_rates(ReadingState& s);
 
+// A number with a unit of one of the capability's results and of none of
+// its inputs still without a value, written after a word by which the writer states a result of
+// their own ("I got 113 m", "came out at 140 m"), is that result, not an
+// unplaced value. Runs after the numbers are placed.
+void read_claimed_results(ReadingState& s);
+
 // A count of servers placed (two or more) where the question also speaks of
 // one server ("a single booth", "only one is open", "M/M/1"): which holds
 // is the writer's to say, with a note.

@@ -171,6 +171,7 @@ Vocabulary build_vocabulary(const model::Model& model) {
       lower(v.context.years, "years");
       lower(v.context.spans, "spans");
       lower(v.context.carriageways, "carriageways");
+      lower(v.context.claims, "claims");
     }
   }
   const json::Value* table = vocabulary_table(model);

@@ -21,7 +21,7 @@ namespace figures {
 namespace {
 
 constexpr size_t kMinLetters = 3;
-constexpr size_t kMaxLetters = 400;
+constexpr size_t kMaxPrefixLetters = 400;
 constexpr uint64_t kMaxPrefixes = 40;
 constexpr size_t kMaxSide = 10;
 
@@ -36,7 +36,7 @@ std::optional<LetterText> letter_text(const std::string& name, const std::string
   for (size_t i = 0; i < text.size();) {
     const char32_t c = py::utf8_decode(text, i);
     if (c != U' ' && !py::is_alphabetic(c)) return std::nullopt;
-    if (++length > kMaxLetters) return std::nullopt;
+    if (++length > kMaxPrefixLetters) return std::nullopt;
   }
   if (length < kMinLetters) return std::nullopt;
   return LetterText{name, text, length};
