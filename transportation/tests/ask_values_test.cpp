@@ -465,6 +465,11 @@ TEST(AskValues, NumbersOfTheSettingAreLeftOut) {
        "time_and_space_mean_speed", R"({"speeds":[44,52,39,61,48]})"},
       {"Speeds logged on route 51, 46, 58, 49 km/h, what are the time mean and space mean speeds?",
        "time_and_space_mean_speed", R"({"speeds":[51,46,58,49]})"},
+      // the numbers of a list of conditions
+      {"Find the stopping sight distance for these conditions: (1) speed 70 km/h (2) perception-reaction 2 s (3) "
+       "deceleration 3.5 m/s^2", "stopping_sight_distance", R"({"v":"70 km/h","t_r":"2 s","a":"3.5 m/s^2"})"},
+      {"Braking distance, given: 1) 55 mph 2) 11 ft/s^2 deceleration", "braking_distance",
+       R"({"v":"55 mph","a":"11 ft/s^2"})"},
       // numbered items of minutes, slides and reports
       {"Agenda item 7b: a van at 70 km/h braking at 5 m/s^2, braking distance?", "braking_distance",
        R"({"v":"70 km/h","a":"5 m/s^2"})"},
@@ -546,6 +551,8 @@ TEST(AskValues, RangesAndChangesGiveTheValueBeforeAndAfter) {
 
 TEST(AskValues, UnitsAsTheTradeWritesThem) {
   const Case cases[] = {
+      {"Braking distance, speed 70 km/hr, deceleration 4.5 meter per second square", "braking_distance",
+       R"({"v":"70 km/h","a":"4.5 m/s^2"})"},
       {"Impact speed: a car at 70 fps, obstacle 160 ft ahead, reaction 1.3 s, f = 0.7 on a level road", "impact_speed",
        R"({"v":"70 ft/s","D":"160 ft","t_r":"1.3 s","f":0.7,"G":0})"},
       // inches, and pounds, where a length ends the value or a noun follows

@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "ask/values.h"
 #include "ask/words.h"
@@ -24,6 +26,7 @@ class Reader {
   Reader(const Tokens& t, const ContextWords& w) : t_(t), w_(w), out_(t.size(), false) {}
 
   std::vector<bool> run() {
+    enumeration();
     for (size_t p = 0; p < t_.size(); ++p) {
       if (t_[p].kind != TokenKind::Number || out_[p]) continue;
       if (reference(p) || code(p) || clock(p) || date(p) || span(p)) continue;
@@ -59,6 +62,28 @@ class Reader {
       return mark(p, p);
     }
     return false;
+  }
+
+  // "(1) design speed 80 km/h (2) reaction 2.5 s", "1) ... 2) ...": the
+  // numbers of a list of conditions, told from values by their brackets
+  // and by counting on from one another.
+  void enumeration() {
+    std::vector<std::pair<size_t, bool>> marks;  // (position, opened with a bracket)
+    for (size_t p = 0; p < t_.size(); ++p) {
+      if (!whole_digits(t_[p], 1, 2) || t_[p].value < 1 || !glued(p + 1, ")")) continue;
+      const bool opened = p > 0 && glued(p, t_[p].text) && t_[p - 1].text == "(";
+      // "of 4) 2)" is no list: a bare label opens its clause.
+      if (!opened && p > 0 && t_[p - 1].kind == TokenKind::Number) continue;
+      marks.emplace_back(p, opened);
+    }
+    for (size_t i = 0; i < marks.size(); ++i) {
+      const auto counts_on = [&](size_t j) {
+        return j < marks.size() && marks[j].second == marks[i].second &&
+               std::fabs(t_[marks[j].first].value - t_[marks[i].first].value) == 1.0 &&
+               (j > i) == (t_[marks[j].first].value > t_[marks[i].first].value);
+      };
+      if (counts_on(i + 1) || (i > 0 && counts_on(i - 1))) mark(marks[i].first, marks[i].first);
+    }
   }
 
   // "@ 1715" or "at 1715" closed by punctuation: an hour of the day, where

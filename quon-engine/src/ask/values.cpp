@@ -145,7 +145,8 @@ std::optional<StatedUnit> per_unit(const Tokens& tokens, size_t per, const State
   const bool twice = i + 2 < tokens.size() && tokens[i + 1].lower == "per" && tokens[i + 2].kind == TokenKind::Word &&
                      units::read_written(tokens[i + 2].text).ok() &&
                      units::read_written(tokens[i + 2].text).value().text == below.value().text;
-  const bool squared = twice || (i + 1 < tokens.size() && tokens[i + 1].lower == "squared");
+  // "per second square" as some write it.
+  const bool squared = twice || (i + 1 < tokens.size() && (tokens[i + 1].lower == "squared" || tokens[i + 1].lower == "square"));
   // Units read from the left: only a compound unit below the line needs
   // its brackets ("mi/h/s" is a mile per hour per second).
   const std::string& under = below.value().text;
@@ -153,7 +154,7 @@ std::optional<StatedUnit> per_unit(const Tokens& tokens, size_t per, const State
   const std::string text = over.text + "/" + (bracket ? "(" + under + ")" : under) + (squared ? "^2" : "");
   const double factor = over.factor / (squared ? below.value().factor * below.value().factor : below.value().factor);
   std::string written = over.written + " per " + tokens[i].text +
-                        (twice ? " per " + tokens[i + 2].text : squared ? " squared" : "");
+                        (twice ? " per " + tokens[i + 2].text : squared ? " " + tokens[i + 1].text : "");
   return stated(text, over.tokens + 2 + (twice ? 2 : squared ? 1 : 0), factor, std::move(written));
 }
 
