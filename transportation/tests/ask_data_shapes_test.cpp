@@ -39,6 +39,21 @@ const Solved kSolved[] = {
      R"({"roads":"Alton-Bury 10, Alton-Crewe 4, Crewe-Bury 5","speeds":[50,80,80],"origin":"Alton","destination":"Bury"})"},
     {"Skim of travel times for the network 1-2 2 mi (30 mph), 2-3 3 mi (45 mph), 1-3 6 mi (60 mph)", "travel_time_skim",
      R"({"roads":"1-2 3.218688, 2-3 4.828032, 1-3 9.656064","speeds":[48.28032,72.42048,96.56064]})"},
+    // the ends of the route named with words around them, by an arrow, in
+    // another case; speeds written "with" or after a comma
+    {"Quickest path from the warehouse (W) to the clinic (C)? Roads: W-M 5 km at 40 km/h, M-C 3 km at 30 km/h, W-C 9 "
+     "km at 70 km/h",
+     "fastest_route", R"({"roads":"W-M 5, M-C 3, W-C 9","speeds":[40,30,70],"origin":"W","destination":"C"})"},
+    {"Fastest route Harbour -> Airfield over Harbour-Ridge 7 km with 80 km/h, Ridge-Airfield 4 km with 60 km/h, "
+     "Harbour-Airfield 12 km with 90 km/h",
+     "fastest_route",
+     R"({"roads":"Harbour-Ridge 7, Ridge-Airfield 4, Harbour-Airfield 12","speeds":[80,60,90],"origin":"Harbour","destination":"Airfield"})"},
+    {"Fastest route from node P to node S: P-Q 4 km with a speed of 50 km/h; Q-S 6 km, 70 km/h; P-S 11 km, 60 km/h",
+     "fastest_route", R"({"roads":"P-Q 4, Q-S 6, P-S 11","speeds":[50,70,60],"origin":"P","destination":"S"})"},
+    {"Fastest way from the harbour to the airfield: Harbour-Ridge 7 km @ 80 km/h, Ridge-Airfield 4 km @ 60, "
+     "Harbour-Airfield 12 km @ 90",
+     "fastest_route",
+     R"({"roads":"Harbour-Ridge 7, Ridge-Airfield 4, Harbour-Airfield 12","speeds":[80,60,90],"origin":"Harbour","destination":"Airfield"})"},
     // networks with the speeds in the same order
     {"Travel time skim for links 1-2 3 km, 2-3 4 km, 1-3 6 km with speeds 50, 40, 80 km/h", "travel_time_skim",
      R"({"roads":"1-2 3, 2-3 4, 1-3 6","speeds":[50,40,80]})"},
@@ -51,6 +66,24 @@ const Solved kSolved[] = {
      R"({"network":"1-2 6, 2-3 4, 1-3 12","od":"1-3 700, 2-3 150"})"},
     {"Load all-or-nothing: links P-Q 5 min, Q-R 5 min, P-R 12 min. Demand is 800 trips from P to R and 300 from Q to R.",
      "all_or_nothing_assignment", R"({"network":"P-Q 5, Q-R 5, P-R 12","od":"P-R 800, Q-R 300"})"},
+    // links and trips joined by an arrow or "to", the value after a sign or
+    // "is", trips with the count's noun after the first value
+    {"All-or-nothing loading on one-way links P->Q 6 min, Q->R 4 min, P->R 11 min; trips P->R 500 and Q->R 250",
+     "all_or_nothing_assignment", R"({"network":"P-Q 6, Q-R 4, P-R 11","od":"P-R 500, Q-R 250"})"},
+    {"AON assignment. Links in min: X>Y 3, Y>Z 5, X>Z 9. Demand: X>Z 700 veh, Y>Z 100 veh", "all_or_nothing_assignment",
+     R"({"network":"X-Y 3, Y-Z 5, X-Z 9","od":"X-Z 700, Y-Z 100"})"},
+    {"AON: one-way links K\u2192L 5, L\u2192M 6, K\u2192M 13 (min); demand K\u2192M 900 veh, L\u2192M 200 veh",
+     "all_or_nothing_assignment", R"({"network":"K-L 5, L-M 6, K-M 13","od":"K-M 900, L-M 200"})"},
+    {"Assign all or nothing: links K to L 5 min, L to M 6 min and K to M 13 min; 900 vehicles go from K to M and 200 "
+     "from L to M",
+     "all_or_nothing_assignment", R"({"network":"K-L 5, L-M 6, K-M 13","od":"K-M 900, L-M 200"})"},
+    {"All-or-nothing assignment, link times in min: 1-2 is 4, 2-3 is 3, 1-3 is 9; demand 1 to 3 = 650 veh, 2 to 3 = "
+     "120 veh",
+     "all_or_nothing_assignment", R"({"network":"1-2 4, 2-3 3, 1-3 9","od":"1-3 650, 2-3 120"})"},
+    {"AON with links A-B 5 min, B-C 2 min, A-C 8 min and trips from A to C 400 veh, from B to C 150 veh",
+     "all_or_nothing_assignment", R"({"network":"A-B 5, B-C 2, A-C 8","od":"A-C 400, B-C 150"})"},
+    {"All-or-nothing: links A-B 3 min, B-C 4 min, A-C 8 min; demand A-C 500 trips, B-C 200, A-B 100",
+     "all_or_nothing_assignment", R"({"network":"A-B 3, B-C 4, A-C 8","od":"A-C 500, B-C 200, A-B 100"})"},
     // points written as pairs
     {"Fit Greenberg: 95 km/h @ 10 veh/km, 80 @ 20, 62 @ 35, 41 @ 60", "greenberg_fit",
      R"({"speeds":[95,80,62,41],"densities":[10,20,35,60]})"},
@@ -247,6 +280,8 @@ const Unsure kUnsure[] = {
      "not in the unit of network"},
     {"All-or-nothing: A-B 4, B-C 3, A-C 9; A-C 600, B-C 200", "name them"},
     {"Links 1-2 5 km, 2-3 7 km, 1-3 15 km; speeds 40, 40, 90 kph", "origin"},
+    {"Fastest route from a depot to a store: A-B 5 km at 40 km/h, B-C 3 km at 30 km/h, A-C 9 km at 70 km/h", "origin"},
+
     {"Queue from arrivals 30, 45, 60, 20 and 40, 40, 40, 40", "choose one"},
     // which column holds the trips is said in an order of meaning only
     {"Trip generation: fit trips against households and cars using 130 160 620; 210 270 1010; 85 95 440; 150 240 "

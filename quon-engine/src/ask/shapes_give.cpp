@@ -189,30 +189,67 @@ void take_network_noun(ReadingState& s, size_t first) {
 }
 
 // Where a route runs from and to: "from A to D", "between A and D", "A to
-// D", two places of the network; given to the two open required text
-// inputs in their declared order.
+// D", "Depot -> Port", and with words between ("from the depot (D) to the
+// hospital (H)", "from node A to node E"): two places of the network, in
+// any case, given to the two open required text inputs in their declared
+// order with the network's spelling.
 void give_ends(ReadingState& s, const LinkList& list) {
   std::vector<const model::InputSpec*> ends;
   for (const model::InputSpec* in : open_inputs(s, "text")) {
     if (in->required) ends.push_back(in);
   }
   if (ends.size() != 2) return;
-  auto place = [&](size_t k) {
-    if (k >= s.tokens.size() || s.used[k]) return false;
-    const std::string& w = s.tokens[k].text;
-    return std::any_of(list.links.begin(), list.links.end(), [&](const Link& l) { return l.from == w || l.to == w; });
-  };
   const Tokens& t = s.tokens;
-  for (size_t k = 0; k + 2 < t.size(); ++k) {
-    const bool from = t[k].lower == "from" && k + 3 < t.size() && t[k + 2].lower == "to" && place(k + 1) && place(k + 3);
-    const bool between = t[k].lower == "between" && k + 3 < t.size() && t[k + 2].lower == "and" && place(k + 1) && place(k + 3);
-    const bool bare = t[k + 1].lower == "to" && place(k) && place(k + 2) && t[k].text != t[k + 2].text;
-    if (!from && !between && !bare) continue;
-    const size_t a = bare ? k : k + 1, b = bare ? k + 2 : k + 3;
-    s.bind(ends[0]->symbol, engine::EngineValue(t[a].text));
-    s.bind(ends[1]->symbol, engine::EngineValue(t[b].text));
+  // The network's spelling of the place at k.
+  auto place = [&](size_t k) -> std::optional<std::string> {
+    if (k >= t.size() || s.used[k] || (t[k].kind != TokenKind::Word && t[k].kind != TokenKind::Number)) return std::nullopt;
+    // A name of a letter or two only as written: "a" is no place "A".
+    for (const Link& l : list.links) {
+      for (const std::string* p : {&l.from, &l.to}) {
+        if (*p == t[k].text || (p->size() > 2 && py::to_lower(*p) == t[k].lower)) return *p;
+      }
+    }
+    return std::nullopt;
+  };
+  // The first place within a few words after k, and its position.
+  constexpr size_t kWordsBefore = 5;
+  auto place_after = [&](size_t k) -> std::optional<std::pair<size_t, std::string>> {
+    for (size_t p = k; p < t.size() && p < k + kWordsBefore; ++p) {
+      if (std::optional<std::string> name = place(p)) return std::make_pair(p, *name);
+      if (t[p].kind != TokenKind::Word && t[p].text != "(" && t[p].text != ")") break;
+      if (t[p].lower == "to" || t[p].lower == "and" || t[p].lower == "from") break;
+    }
+    return std::nullopt;
+  };
+  auto bind = [&](size_t a, const std::string& from, size_t b, const std::string& to) {
+    if (from == to) return false;
+    s.bind(ends[0]->symbol, engine::EngineValue(from));
+    s.bind(ends[1]->symbol, engine::EngineValue(to));
     s.used[a] = s.used[b] = true;
-    return;
+    return true;
+  };
+  for (size_t k = 0; k + 2 < t.size(); ++k) {
+    const bool from = t[k].lower == "from", between = t[k].lower == "between";
+    if (from || between) {
+      const auto a = place_after(k + 1);
+      if (!a) continue;
+      size_t join = a->first + 1;
+      if (join < t.size() && t[join].text == ")") ++join;
+      if (join >= t.size() || t[join].lower != (from ? "to" : "and")) continue;
+      if (const auto b = place_after(join + 1); b && bind(a->first, a->second, b->first, b->second)) return;
+      continue;
+    }
+    const std::optional<std::string> a = place(k);
+    if (!a) continue;
+    size_t b = k + 1;
+    if (t[b].lower == "to" || t[b].text == ">" || t[b].text == "\u2192") {
+      ++b;
+    } else if (t[b].text == "-" && t[b + 1].text == ">") {
+      b += 2;
+    } else {
+      continue;
+    }
+    if (const std::optional<std::string> to = place(b); to && bind(k, *a, b, *to)) return;
   }
 }
 
@@ -237,26 +274,36 @@ void give_links(ReadingState& s, const std::vector<LinkList>& lists) {
   // not trips); the words place the others.
   std::vector<std::pair<size_t, size_t>> pairs;
   std::vector<bool> row_done(lists.size(), false), column_done(open.size(), false);
-  for (bool changed = true; changed;) {
-    changed = false;
-    for (size_t r = 0; r < lists.size(); ++r) {
-      if (row_done[r]) continue;
-      std::vector<size_t> fits;
-      for (size_t c = 0; c < open.size(); ++c) {
-        if (!column_done[c] && fit[r][c]) fits.push_back(c);
+  auto single_fits = [&] {
+    for (bool changed = true; changed;) {
+      changed = false;
+      for (size_t r = 0; r < lists.size(); ++r) {
+        if (row_done[r]) continue;
+        std::vector<size_t> fits;
+        for (size_t c = 0; c < open.size(); ++c) {
+          if (!column_done[c] && fit[r][c]) fits.push_back(c);
+        }
+        if (fits.size() != 1) continue;
+        pairs.emplace_back(r, fits[0]);
+        row_done[r] = column_done[fits[0]] = true;
+        changed = true;
       }
-      if (fits.size() != 1) continue;
-      pairs.emplace_back(r, fits[0]);
-      row_done[r] = column_done[fits[0]] = true;
-      changed = true;
     }
-  }
+  };
+  single_fits();
   for (size_t r = 0; r < lists.size(); ++r) {
     for (size_t c = 0; c < open.size(); ++c) {
       if (row_done[r] || column_done[c]) m[r][c] = 0.0f;
     }
   }
-  for (const auto& [r, c] : assign_best(m, 1.25f).pairs) pairs.emplace_back(r, c);
+  // A list the words place leaves the others fewer inputs to fit ("trips
+  // A-C 600" placed, the links without a word are the network).
+  const size_t words_placed = pairs.size();
+  for (const auto& [r, c] : assign_best(m, 1.25f).pairs) {
+    pairs.emplace_back(r, c);
+    row_done[r] = column_done[c] = true;
+  }
+  if (pairs.size() > words_placed) single_fits();
   std::vector<bool> placed(lists.size(), false);
   for (const auto& [r, c] : pairs) {
     placed[r] = true;

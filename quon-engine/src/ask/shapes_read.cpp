@@ -25,6 +25,7 @@ struct Cursor {
   std::vector<bool>& taken;
   // The unit after each number, read once: every shape tries the numbers.
   std::vector<std::optional<std::optional<StatedUnit>>> units = std::vector<std::optional<std::optional<StatedUnit>>>(t.size());
+  const WordSet* numbering = nullptr;
 
   std::optional<DataNumber> number(size_t k) {
     if (!has(k) || t[k].kind != TokenKind::Number || !std::isfinite(t[k].value)) return std::nullopt;
@@ -35,6 +36,24 @@ struct Cursor {
   }
 
   bool has(size_t k) const { return k < t.size(); }
+  // A place of a network at k, or after a word that numbers places ("zone
+  // 5"): the position of its name.
+  std::optional<size_t> place(size_t k) const {
+    if (numbering != nullptr && word_in(k, *numbering) && digits(k + 1)) return k + 1;
+    if (has(k) && !taken[k] && (is_place_name(t[k]) || digits(k))) return k;
+    return std::nullopt;
+  }
+  // "A to B", "zone 1 to zone 5" at k: the positions of the two names.
+  std::optional<std::pair<size_t, size_t>> from_to(size_t k) const {
+    const std::optional<size_t> a = place(k);
+    if (!a || !word(*a + 1, "to")) return std::nullopt;
+    const std::optional<size_t> b = place(*a + 2);
+    if (!b || t[*a].text == t[*b].text) return std::nullopt;
+    return std::make_pair(*a, *b);
+  }
+  bool word_in(size_t k, const WordSet& words) const {
+    return has(k) && t[k].kind == TokenKind::Word && words.contains(t[k].lower);
+  }
   bool is(size_t k, std::string_view text) const { return has(k) && t[k].text == text; }
   bool word(size_t k, std::string_view lower) const { return has(k) && t[k].kind == TokenKind::Word && t[k].lower == lower; }
   bool free_number(size_t k) const {
@@ -71,28 +90,65 @@ bool is_place_piece(std::string_view piece) {
   return piece.size() <= 2 || (piece[0] >= 'A' && piece[0] <= 'Z');
 }
 
-// "A-B", "Ashby-Brook", "1-2" at k: the two places and the position after
-// them.
-std::optional<std::pair<std::pair<std::string, std::string>, size_t>> place_pair(const Cursor& c, size_t k) {
+// Two places of a network at k and the position after them: "A-B",
+// "Ashby-Brook", "1-2", "A->B", "A > B", "A to B", "from A to B". A pair
+// joined by "to" is `loose`: "from 50 to 80" is no link, so digits joined so
+// read as places only where a sign gives the value ("1 to 5 = 650").
+struct PlacePair {
+  std::string from, to;
+  size_t end = 0;
+  bool loose = false;
+};
+
+std::optional<PlacePair> place_pair(const Cursor& c, size_t k) {
   const Tokens& t = c.t;
   if (!c.has(k) || c.taken[k]) return std::nullopt;
+  auto place = [&](size_t p) { return c.has(p) && !c.taken[p] && (is_place_name(t[p]) || c.digits(p)); };
+  // "->", "→", ">" between two places, spaced or not.
+  auto arrow_end = [&](size_t p) -> size_t {
+    if (c.is(p, "-") && c.is(p + 1, ">")) return p + 2;
+    if (c.is(p, ">") || c.is(p, "\u2192")) return p + 1;
+    return 0;
+  };
+  if (place(k)) {
+    if (const size_t b = arrow_end(k + 1); b != 0 && place(b)) return PlacePair{t[k].text, t[b].text, b + 1, false};
+  }
+  if (const std::optional<std::pair<size_t, size_t>> ends = c.from_to(c.word(k, "from") ? k + 1 : k)) {
+    return PlacePair{t[ends->first].text, t[ends->second].text, ends->second + 1, true};
+  }
   if (t[k].kind == TokenKind::Word) {
     const std::string& w = t[k].text;
     const size_t dash = w.find('-');
     if (dash == std::string::npos || w.find('-', dash + 1) != std::string::npos) return std::nullopt;
-    std::string a = w.substr(0, dash), b = w.substr(dash + 1);
-    if (!is_place_piece(a) || !is_place_piece(b)) return std::nullopt;
-    return std::make_pair(std::make_pair(std::move(a), std::move(b)), k + 1);
+    std::string x = w.substr(0, dash), y = w.substr(dash + 1);
+    if (!is_place_piece(x) || !is_place_piece(y)) return std::nullopt;
+    return PlacePair{std::move(x), std::move(y), k + 1, false};
   }
   if (c.digits(k) && c.is(k + 1, "-") && !t[k + 1].spaced && c.digits(k + 2) && !t[k + 2].spaced) {
-    return std::make_pair(std::make_pair(t[k].text, t[k + 2].text), k + 3);
+    return PlacePair{t[k].text, t[k + 2].text, k + 3, false};
   }
   return std::nullopt;
 }
 
-// A speed written with a link: "at 45 mph", "@ 50", "(45 mph)".
+// A speed written with a link: "at 45 mph", "@ 50", "(45 mph)", and
+// with a unit of speed "with 100 km/h", "with a speed of 80 km/h", ", 50
+// km/h".
 std::optional<DataNumber> link_speed(Cursor& c, size_t k) {
   if ((c.word(k, "at") || c.is(k, "@")) && c.free_number(k + 1)) return c.number(k + 1);
+  static const units::Dims speed = units::parse_unit("km/h").value().dim;
+  auto of_speed = [&](size_t p) -> std::optional<DataNumber> {
+    if (!c.free_number(p)) return std::nullopt;
+    std::optional<DataNumber> n = c.number(p);
+    if (!n || !n->unit || n->unit->unit.dim != speed) return std::nullopt;
+    return n;
+  };
+  if (c.is(k, ",")) return of_speed(k + 1);
+  if (c.word(k, "with")) {
+    for (size_t p = k + 1; p < k + 6 && c.has(p); ++p) {
+      if (c.t[p].kind == TokenKind::Number) return of_speed(p);
+      if (c.t[p].kind != TokenKind::Word || c.taken[p]) break;
+    }
+  }
   if (c.is(k, "(") && c.free_number(k + 1)) {
     std::optional<DataNumber> n = c.number(k + 1);
     if (n && c.is(n->end, ")")) {
@@ -106,11 +162,20 @@ std::optional<DataNumber> link_speed(Cursor& c, size_t k) {
 // One link at k ("A-B 3 km", "1-2 of 3.5 mi (45 mph)", "1-4: 800") or one
 // origin-destination pair written value first ("900 trips from A to D").
 std::optional<std::pair<Link, size_t>> link_at(Cursor& c, size_t k) {
-  if (const auto places = place_pair(c, k)) {
-    size_t v = places->second;
-    if (c.is(v, ":") || c.is(v, "=") || c.word(v, "of")) ++v;
+  if (const std::optional<PlacePair> places = place_pair(c, k)) {
+    size_t v = places->end;
+    const bool sign = c.is(v, ":") || c.is(v, "=");
+    if (sign || c.word(v, "of") || c.word(v, "is")) ++v;
     if (!c.free_number(v)) return std::nullopt;
-    Link link{places->first.first, places->first.second, *c.number(v), std::nullopt};
+    auto numbered = [](const std::string& place) { return std::isdigit(static_cast<unsigned char>(place[0])) != 0; };
+    if (places->loose && !sign && (numbered(places->from) || numbered(places->to))) return std::nullopt;
+    Link link{places->from, places->to, *c.number(v), std::nullopt};
+    // A place that begins the next link on the next line ("A-B 7\nA-C 4")
+    // is no unit of this one ("A" for amperes).
+    if (link.value.unit && place_pair(c, v + 1)) {
+      link.value.unit.reset();
+      link.value.end = v + 1;
+    }
     size_t end = link.value.end;
     if (std::optional<DataNumber> speed = link_speed(c, end)) {
       end = speed->end;
@@ -122,9 +187,9 @@ std::optional<std::pair<Link, size_t>> link_at(Cursor& c, size_t k) {
   const DataNumber value = *c.number(k);
   size_t f = value.end;
   for (size_t words = 0; words < 2 && c.has(f) && c.t[f].kind == TokenKind::Word && c.t[f].lower != "from"; ++words) ++f;
-  auto place = [&](size_t p) { return c.has(p) && !c.taken[p] && (is_place_name(c.t[p]) || c.digits(p)); };
-  if (!c.word(f, "from") || !place(f + 1) || !c.word(f + 2, "to") || !place(f + 3)) return std::nullopt;
-  return std::make_pair(Link{c.t[f + 1].text, c.t[f + 3].text, value, std::nullopt}, f + 4);
+  const std::optional<std::pair<size_t, size_t>> ends = c.word(f, "from") ? c.from_to(f + 1) : std::nullopt;
+  if (!ends) return std::nullopt;
+  return std::make_pair(Link{c.t[ends->first].text, c.t[ends->second].text, value, std::nullopt}, ends->second + 1);
 }
 
 std::optional<LinkList> link_list(Cursor& c, size_t k) {
@@ -147,8 +212,30 @@ std::optional<LinkList> link_list(Cursor& c, size_t k) {
     list.links.push_back(std::move(link->first));
     list.end = link->second;
     at = c.after_separator(list.end);
+    // The noun a value counts ("A-D 800 trips, B-D 300") is part of the
+    // list when another link follows it.
+    if (at == list.end && c.has(at) && !c.taken[at] && c.t[at].kind == TokenKind::Word &&
+        (c.is(at + 1, ",") || c.is(at + 1, ";") || c.word(at + 1, "and")) && link_at(c, c.after_separator(at + 1))) {
+      at = c.after_separator(at + 1);
+    }
   }
   if (list.links.size() < kLeastLinks) return std::nullopt;
+  // A unit in brackets after the last link is every link's ("A-B 8, A-C 5,
+  // C-B 2 (min, one way)").
+  if (c.is(list.end, "(") && !list.links.back().value.unit) {
+    if (const std::optional<StatedUnit> unit = read_unit_after(c.t, list.end)) {
+      size_t close = list.end + 1 + unit->tokens;
+      if (c.is(close, ",")) {
+        while (c.has(close) && close < list.end + 8 && !c.is(close, ")") && (c.is(close, ",") || c.t[close].kind == TokenKind::Word)) ++close;
+      }
+      if (c.is(close, ")")) {
+        for (Link& l : list.links) {
+          if (!l.value.unit) l.value.unit = unit;
+        }
+        list.end = close + 1;
+      }
+    }
+  }
   c.take(list.first, list.end);
   return list;
 }
@@ -750,6 +837,7 @@ DataShapes read_shapes(const Tokens& tokens, const std::vector<bool>& used, cons
   DataShapes out;
   std::vector<bool> taken = used;
   Cursor c{tokens, taken};
+  c.numbering = &numbering;
   // A matrix cell by cell first: its cells "from 1 to 2" would read as
   // trips between places. Then links: "A-B 12 km @ 50" holds a pair of
   // numbers too.
