@@ -123,6 +123,20 @@ const Solved kSolved[] = {
     {"Logit shares from attributes car: 20 min, $4.00; bus: 32 min, $1.75. Coefficients -0.03 per min and -0.25 per "
      "$, ASCs 0 and -0.7",
      "logit_from_attributes", R"({"X":[[20,4.0],[32,1.75]],"beta":[-0.03,-0.25],"asc":[0,-0.7]})"},
+    // rows of a mode as sentences of their own or after "=", coefficients
+    // "per minute" and "per dollar" with what they are of
+    {"Logit from attributes. Car: in-vehicle 18 min, cost $4.00. Bus: in-vehicle 31 min, $1.50. Bike: 26 min, $0. "
+     "Coefficients -0.05 per min and -0.3 per $; ASCs car 0, bus -0.5, bike -1.0.",
+     "logit_from_attributes", R"({"X":[[18,4.0],[31,1.5],[26,0]],"beta":[-0.05,-0.3],"asc":[0,-0.5,-1.0]})"},
+    {"Mode shares from attributes: car = 18 min, $4.00; bus = 31 min, $1.50; bike = 26 min, $0. Coefficients -0.05 "
+     "per minute and -0.3 per dollar, constants car 0, bus -0.5, bike -1.0",
+     "logit_from_attributes", R"({"X":[[18,4.0],[31,1.5],[26,0]],"beta":[-0.05,-0.3],"asc":[0,-0.5,-1.0]})"},
+    {"Logit: Auto: 18 min IVT, $4.00 cost. Bus: 31 min, $1.50. Coefficients -0.05 per minute of IVT and -0.3 per "
+     "dollar, constants 0 for auto and -0.5 for bus",
+     "logit_from_attributes", R"({"X":[[18,4.0],[31,1.5]],"beta":[-0.05,-0.3],"asc":[0,-0.5]})"},
+    {"Logit from attributes car 20 min and $4.00; bus 32 min and $1.75. Coefficients -0.03 per minute of travel "
+     "time and -0.25 per dollar of cost, ASCs 0 and -0.7",
+     "logit_from_attributes", R"({"X":[[20,4.0],[32,1.75]],"beta":[-0.03,-0.25],"asc":[0,-0.7]})"},
     // lists placed by the words right before them, whatever words further
     // back say; amounts with a currency after them; symbols written with
     // their attribute
@@ -194,6 +208,18 @@ const Solved kSolved[] = {
      "travel_time_reliability", R"({"times":[21,24,22,30,26,23,35,25],"t_free":18})"},
     {"Interval queue: arrivals 300, 380, 420, 350, 250 veh per interval, capacity 360 veh per interval",
      "interval_queue", R"({"arrivals":[300,380,420,350,250],"capacity":[360]})"},
+    // one value per interval for all, whatever verb says what it is
+    {"Queue per interval: 10-min counts 30, 44, 52, 38, 20 cars; the gate clears 40 per interval. Queue at the end "
+     "of each?",
+     "interval_queue", R"({"arrivals":[30,44,52,38,20],"capacity":[40]})"},
+    {"Queue at a works zone: counts in successive 15-min periods 400, 470, 520, 430, 310 vehicles; the single lane "
+     "lets 450 through every quarter hour. Queue after each period?",
+     "interval_queue", R"({"arrivals":[400,470,520,430,310],"capacity":[450]})"},
+    {"Arrivals per 5-minute period 40, 55, 62, 48, 30; signals let through 45 vehicles in every five-minute period. "
+     "Queue at the end of each period?",
+     "interval_queue", R"({"arrivals":[40,55,62,48,30],"capacity":[45]})"},
+    {"15-min counts 380, 420, 470, 400, 300 veh; the meter releases 410 per 15 min. Queue at end of each interval?",
+     "interval_queue", R"({"arrivals":[380,420,470,400,300],"capacity":[410]})"},
     // a unit written before the list
     {"Radar spot speeds (mph): 40, 44, 47, 43. 85th percentile?", "spot_speed_percentiles",
      R"({"speeds":[64.37376,70.811136,75.639168,69.201792]})"},
@@ -283,6 +309,9 @@ const Unsure kUnsure[] = {
     {"Fastest route from a depot to a store: A-B 5 km at 40 km/h, B-C 3 km at 30 km/h, A-C 9 km at 70 km/h", "origin"},
 
     {"Queue from arrivals 30, 45, 60, 20 and 40, 40, 40, 40", "choose one"},
+    // one value for all, and another for some intervals
+    {"Interval queue: arrivals 300, 380, 420, 350 veh; capacity 360 per interval, dropping to 200 in interval 3",
+     "could not be placed"},
     // which column holds the trips is said in an order of meaning only
     {"Trip generation: fit trips against households and cars using 130 160 620; 210 270 1010; 85 95 440; 150 240 "
      "870",

@@ -57,6 +57,7 @@ const ShapeWords& shape_words(const model::Model& model) {
   read("own_nest", out->own_nest, false);
   read("nest_membership", out->nest_membership, false);
   read("nest_holds", out->nest_holds, false);
+  read("intervals", out->intervals, false);
   if (const json::Value* phrases = list_of("alternative_phrases")) {
     for (const json::Value& w : phrases->items()) {
       if (!w.is_string()) continue;
@@ -886,6 +887,28 @@ void read_counts_and_single_lists(ReadingState& s) {
       })) {
     s.by_shape = true;
   }
+  // A number stated per interval ("28 per slot", "450 every quarter hour",
+  // "45 vehicles in every five-minute period") where the counts are per
+  // interval: a value of each interval, whatever verb says what it is.
+  const WordSet& intervals = shape_words(s.model).intervals;
+  auto per_interval_value = [&](size_t k) {
+    size_t p = k + 1 + skip(k);
+    for (size_t words = 0; words < 2 && p < t.size() && t[p].kind == TokenKind::Word && t[p].lower != "per" &&
+                           t[p].lower != "every" && t[p].lower != "each" && t[p].lower != "in";
+         ++words) {
+      ++p;
+    }
+    if (p < t.size() && t[p].lower == "in") ++p;
+    if (p >= t.size() || (t[p].lower != "per" && t[p].lower != "every" && t[p].lower != "each")) return false;
+    for (size_t q = p + 1; q < t.size() && q < p + 4; ++q) {
+      if (t[q].kind == TokenKind::Word && intervals.contains(t[q].lower)) return true;
+      if (t[q].kind == TokenKind::Number) {
+        const std::optional<StatedUnit> u = read_unit_after(t, q);
+        return u && u->unit.dim == time;
+      }
+    }
+    return false;
+  };
   // A list input that takes one value for all ("capacity of each interval,
   // or one value for all"): a single number its words name.
   for (const model::InputSpec& in : s.procedure.inputs) {
@@ -901,7 +924,8 @@ void read_counts_and_single_lists(ReadingState& s) {
       bool each = k + skip(k) + 1 < t.size() && t[k + skip(k) + 1].lower == "each";
       for (size_t b = 1; b <= 3 && b <= k && !each; ++b) each = t[k - b].lower == "each";
       each = each && in_unit(*data_number(t, k), std::nullopt, wanted).has_value() && data_number(t, k)->unit.has_value();
-      if ((own <= 0.0f && !each) || names_single(k)) continue;
+      const bool per = per_interval && in.meaning.find("interval") != std::string::npos && per_interval_value(k);
+      if ((own <= 0.0f && !each && !per) || names_single(k)) continue;
       ++named;
       only = k;
     }

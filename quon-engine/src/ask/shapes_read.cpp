@@ -409,7 +409,7 @@ std::optional<RowLabel> row_label(const Cursor& c, size_t k, const WordSet& numb
   } else if (!(c.t[k].text.size() <= 2 && is_place_name(c.t[k]))) {
     return std::nullopt;
   }
-  if (c.is(label.next, ":")) ++label.next;
+  if (c.is(label.next, ":") || (label.kind == 'w' && c.is(label.next, "="))) ++label.next;
   return label;
 }
 
@@ -479,9 +479,11 @@ std::optional<TableRows> table_at(Cursor& c, size_t k, const WordSet& numbering,
     table.rows.push_back(std::move(row));
     table.end = end;
     // Rows labelled by name may be parted by commas too ("car 20 min $6,
-    // bus 35 min $2.50").
-    if (!c.is(end, ";") && !(kind == 'w' && row_label(c, end, numbering, names))) break;
-    at = c.is(end, ";") ? end + 1 : end;
+    // bus 35 min $2.50"), or be sentences of their own ("Car: 20 min, $5.
+    // Bus: 35 min, $2.").
+    const bool sentence = kind == 'w' && c.is(end, ".") && row_label(c, end + 1, numbering, names);
+    if (!c.is(end, ";") && !sentence && !(kind == 'w' && row_label(c, end, numbering, names))) break;
+    at = c.is(end, ";") || sentence ? end + 1 : end;
     if (c.word(at, "and")) ++at;
   }
   if (table.rows.size() < kLeastRows || !cells_in_first_order(table)) return std::nullopt;
@@ -769,10 +771,25 @@ std::optional<std::pair<std::pair<std::string, DataNumber>, size_t>> labelled_at
       if (c.t[close].kind != TokenKind::Word && !c.is(close, "/")) break;
     }
   }
+  // What the unit is of, after it: "per minute of travel time".
+  auto past_of = [&](size_t e) {
+    if (!c.word(e, "of")) return e;
+    size_t p = e + 1;
+    while (p < e + 4 && c.has(p) && c.t[p].kind == TokenKind::Word && !c.word(p, "and")) ++p;
+    return p;
+  };
   // "-0.025 per min", "-0.30 per $": a coefficient labelled by its unit.
   if (form == 'u' && c.word(n->end, "per") && c.has(n->end + 1) &&
       (c.t[n->end + 1].kind == TokenKind::Word || is_currency(c.t[n->end + 1]))) {
-    return std::make_pair(std::make_pair(c.t[n->end + 1].text, *n), n->end + 2);
+    return std::make_pair(std::make_pair(c.t[n->end + 1].text, *n), past_of(n->end + 2));
+  }
+  // "-0.03 per minute", "-0.4 per dollar" read as a rate: the unit is the
+  // label, the number a coefficient without one.
+  if (form == 'u' && n->unit && n->unit->tokens == 2 && c.word(n->at + 1, "per") && c.t[n->at + 2].kind == TokenKind::Word) {
+    DataNumber bare = *n;
+    bare.unit.reset();
+    bare.end = n->at + 1;
+    return std::make_pair(std::make_pair(c.t[n->at + 2].text, bare), past_of(n->end));
   }
   if (form == 'f' && (c.word(n->end, "for") || c.word(n->end, "by")) && label(n->end + 1)) {
     return std::make_pair(std::make_pair(c.t[n->end + 1].text, *n), n->end + 2);
