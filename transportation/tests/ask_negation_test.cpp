@@ -126,4 +126,29 @@ TEST(AskNegation, ADenialOfWhatTheCapabilityDoesNotTakeIsPassedOver) {
   }
 }
 
+// Who serves a queue, denied ("no attendant, just the barrier"), is of the
+// setting where the capability counts no servers; where it counts them the
+// denial is no count, and it asks.
+TEST(AskNegation, NoOneServingIsTheSettingOfAOneServerQueue) {
+  const char* questions[] = {
+      "There is no attendant; the automated barrier serves a fixed 240 veh/h while 180 veh/h arrive at random. Mean "
+      "queue length?",
+      "No guard at the gate after the upgrade: the scanner takes exactly 24 s per truck and 100 trucks/h arrive, "
+      "Poisson. Average time in the queue?",
+      "The car park exit has nobody staffing it; the pay machine takes a constant 20 s per car and 120 cars/h arrive "
+      "at random. Average wait?",
+      "With no cashier on duty the kiosk handles a fixed 90 customers per hour, arrivals random at 60 per hour. Mean "
+      "number waiting?",
+  };
+  for (const char* q : questions) {
+    const json::Value a = ask::ask(q);
+    EXPECT_EQ(member(a, "capability"), "transport_md1_queue") << q;
+    EXPECT_EQ(member(a, "outcome"), "SOLVED") << q << "\n" << json::write(a);
+  }
+  const json::Value plaza = ask::ask(
+      "The toll plaza has no attendant at one of its booths: random arrivals 600 veh/h, each booth serves 250 veh/h "
+      "at random. Mean queue?");
+  EXPECT_NE(member(plaza, "outcome"), "SOLVED") << json::write(plaza);
+}
+
 }  // namespace

@@ -336,6 +336,27 @@ TEST(AskResults, EveryAskedResultHeadsItsAnswer) {
 // A result that a capability with the same inputs gives and this one does
 // not, asked for, leaves this capability unsolved: a blocking probability
 // is no answer to how long or how many wait.
+// A result asked for by its unit alone is the result of that kind: of
+// several, the one the words name; one result in two units, the one in the
+// unit asked.
+TEST(AskResults, AResultAskedByItsUnitHeadsTheAnswer) {
+  const Asked cases[] = {
+      {"A 1500 kg car, Cd 0.32, frontal area 2.2 m2, rolling resistance 0.012: how many hp does it need to hold 110 "
+       "km/h on the level?",
+       "vehicle_resistance", "P"},
+      {"Car: mass 1400 kg, drag coefficient 0.3, frontal area 2.1 m^2, rolling coefficient 0.015, speed 120 km/h. In "
+       "kW?",
+       "vehicle_resistance", "P_kW"},
+      {"Need kW to keep a 1300 kg hatchback at 130 km/h: Cd 0.29, A 2.0 m^2, rolling resistance coefficient 0.011.",
+       "vehicle_resistance", "P_kW"},
+      {"M/M/1 booth: 40 cars per hour arrive and it serves 50 per hour. How many minutes in the queue?", "mm1_queue",
+       "Wq"},
+      {"Braking from 100 km/h at 6 m/s^2: how many seconds?", "braking_distance", "t"},
+      {"Braking from 100 km/h at 6 m/s^2: how many metres?", "braking_distance", "d"},
+  };
+  for (const Asked& c : cases) expect_headline(c);
+}
+
 TEST(AskResults, ASiblingsResultIsNeverAnsweredWithOwnFirstResult) {
   const char* asked[] = {
       "Three pumps at a fuel station serve 30 cars/h each and 70 cars/h arrive. What is the average number of "

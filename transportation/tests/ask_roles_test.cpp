@@ -43,6 +43,13 @@ TEST(AskRoles, TotalsWrittenPerItem) {
       // a value per item headed by its words and a colon
       {"Optimum cycle? Lost time per phase: 3 s. Critical flow ratios: 0.21, 0.19, 0.24.", "webster_optimum_cycle",
        R"({"L":"9 s","y":[0.21,0.19,0.24]})", "SOLVED"},
+      // "each" after the item's noun, or before "of" and the item
+      {"Webster cycle: three phases, each losing 4 s, critical flow ratios 0.30, 0.25 and 0.20", "webster_optimum_cycle",
+       R"({"L":"12 s","y":[0.30,0.25,0.20]})", "SOLVED"},
+      {"Each of the four phases loses 3.5 s; y = 0.2, 0.18, 0.25, 0.1. Optimum cycle?", "webster_optimum_cycle",
+       R"({"L":"14 s","y":[0.2,0.18,0.25,0.1]})", "SOLVED"},
+      {"green splits for a 100 s cycle and 3 phases, each with 4 s lost; y 0.25, 0.3, 0.2", "signal_green_splits",
+       R"({"C":"100 s","L":"12 s","y":[0.25,0.3,0.2]})", "SOLVED"},
       // counts that disagree with the ratios: asked, never multiplied
       {"optimum cycle for five phases at 4 s lost per phase, y 0.1, 0.2, 0.15, 0.12", "webster_optimum_cycle",
        R"({"y":[0.1,0.2,0.15,0.12]})", "NEEDS_INPUT"},
@@ -116,6 +123,22 @@ TEST(AskRoles, PairsWrittenInOneBreath) {
       {"understeer gradient: 1400 kg, wheelbase 2.5 m, l_f 1.05 m; the rear and the front axles have cornering "
        "stiffnesses of 84 kN/rad and 71 kN/rad",
        "understeer_gradient", R"({"m":"1400 kg","L":"2.5 m","l_f":"1.05 m","C_f":"71 kN/rad","C_r":"84 kN/rad"})", "SOLVED"},
+      // roles listed with a comma, or heading the pair before a colon
+      {"Cornering stiffnesses (front, rear) = 110 kN/rad and 105 kN/rad resp.; mass 1400 kg, wheelbase 2.5 m, a = 1.0 m. "
+       "Understeer gradient?",
+       "understeer_gradient", R"({"m":"1400 kg","L":"2.5 m","l_f":"1.0 m","C_f":"110 kN/rad","C_r":"105 kN/rad"})", "SOLVED"},
+      {"Cornering stiffnesses, front and rear: 110 and 105 kN/rad. Mass 1400 kg, wheelbase 2.5 m, a = 1.0 m. Understeer "
+       "gradient?",
+       "understeer_gradient", R"({"m":"1400 kg","L":"2.5 m","l_f":"1.0 m","C_f":"110 kN/rad","C_r":"105 kN/rad"})", "SOLVED"},
+      {"Steer angle at 90 km/h on a 300 m radius: 1500 kg, wheelbase 2.7 m, a = 1.2 m, front and rear cornering "
+       "stiffnesses of 60 and 70 kN/rad respectively",
+       "steer_angle_for_radius",
+       R"({"m":"1500 kg","L":"2.7 m","l_f":"1.2 m","C_f":"60 kN/rad","C_r":"70 kN/rad","u":"90 km/h","R":"300 m"})",
+       "SOLVED"},
+      // a length measured from another point is no wheelbase: asked
+      {"Front and rear cornering stiffness 80 and 95 kN/rad. Mass 1600 kg, CG 1.1 m behind the front axle and 1.5 m "
+       "ahead of the rear axle. Understeer gradient?",
+       "understeer_gradient", R"({"m":"1600 kg","l_f":"1.1 m","C_f":"80 kN/rad","C_r":"95 kN/rad"})", "NEEDS_INPUT"},
       // two vehicles' roles named together, the unit written once
       {"minimum safe following gap behind a lorry at 85 km/h, reaction 1.1 s, follower and leader decelerations 4.2 and "
        "6.8 m/s^2 resp. What gap is needed?",

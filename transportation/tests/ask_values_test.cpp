@@ -266,6 +266,13 @@ TEST(AskValues, ListsAreReadInTheirUnits) {
     expect_solved({(q + "[9, 3]").c_str(), "trip_generation_regression",
                    R"({"X":[[12,3],[8,2],[15,6],[5,1],[10,4]],"y":[5000,3300,7100,1900,4800],"x_new":[9,3]})"});
   }
+  // Either way: rows counted one by one beside a point in thousands.
+  for (const char* point : {"[0.9, 0.3]", "(1.1, 0.25) thousand"}) {
+    const std::string q = std::string("Trip generation regression: zones with households and jobs [[1200, 300], [800, 200], "
+                                      "[1500, 600], [500, 100]], observed trips [5000, 3300, 7100, 1900]; a new zone ") + point;
+    expect_asked(q.c_str());
+    EXPECT_NE(member(ask::ask(q), "message").find("same scale"), std::string::npos) << q;
+  }
 }
 
 TEST(AskValues, NumbersThatReadTwoWaysAreNotGuessed) {

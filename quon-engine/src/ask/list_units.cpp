@@ -264,9 +264,9 @@ void doubt_point_beyond_rows(ReadingState& s) {
   std::string scale;
   for (size_t k = 0; k < s.tokens.size() && scale.empty(); ++k) scale = declared_scale(s, k);
   // A point set against rows of data ("a new zone [9000, 3000]" beside zones
-  // of [12, 3], ...) whose numbers lie orders of magnitude beyond every row's
-  // is most likely written in another scale than the rows: a prediction from
-  // it would be far outside what was fitted.
+  // of [12, 3], ...) whose numbers lie orders of magnitude beyond every row's,
+  // above or below, is most likely written in another scale than the rows: a
+  // prediction from it would be far outside what was fitted.
   const double factor = scale.empty() ? 100.0 : 10.0;
   for (const model::InputSpec& rows_input : s.procedure.inputs) {
     const auto rows_at = s.bound.find(rows_input.symbol);
@@ -285,8 +285,17 @@ void doubt_point_beyond_rows(ReadingState& s) {
       const std::vector<double>& x = (*point)[0];
       for (size_t j = 0; j < x.size(); ++j) {
         double largest = 0.0;
-        for (const std::vector<double>& row : *rows) largest = j < row.size() ? std::max(largest, row[j]) : largest;
-        if (largest > 0.0 && x[j] > factor * largest) {
+        double smallest = 0.0;  // of the rows' values above zero
+        for (const std::vector<double>& row : *rows) {
+          if (j >= row.size()) continue;
+          largest = std::max(largest, row[j]);
+          if (row[j] > 0.0) smallest = smallest > 0.0 ? std::min(smallest, row[j]) : row[j];
+        }
+        // Either way: a new zone in thousands ([0.9, 0.3]) beside zones
+        // counted in persons ([1200, 300]) lies as far below them.
+        const bool above = largest > 0.0 && x[j] > factor * largest;
+        const bool below = smallest > 0.0 && x[j] > 0.0 && x[j] * factor < smallest;
+        if (above || below) {
           s.note(point_symbol + " lies far beyond every row of " + row_symbol +
                  (scale.empty() ? "" : " while the question counts some numbers in " + scale) +
                  ": check that both are in the same scale");

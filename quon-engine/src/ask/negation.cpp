@@ -148,6 +148,22 @@ bool all_in(const std::vector<const Word*>& words, const WordSet& set) {
   return std::all_of(words.begin(), words.end(), [&](const Word* w) { return set.contains(w->normal); });
 }
 
+// Whether every word is a noun of a queue's servers ("guard",
+// "attendant") or says that people serve ("staffing", "manned").
+bool all_people_serving(const ReadingState& s, const std::vector<const Word*>& words) {
+  static const WordSet kStaffing = [] {
+    WordSet out;
+    for (const char* w : {"staff", "staffed", "staffing", "staffs", "manned", "manning", "man", "crew", "crewed",
+                          "personnel", "person", "people", "human", "employee", "worker", "operator", "duty"}) {
+      out.insert(normalize_word(w));
+    }
+    return out;
+  }();
+  return std::all_of(words.begin(), words.end(), [&](const Word* w) {
+    return s.index.field_words.servers.contains(w->normal) || kStaffing.contains(w->normal);
+  });
+}
+
 enum class Denial { Read, Zero, AgainstInput, Unread };
 
 struct Verdict {
@@ -178,6 +194,15 @@ Verdict judge(ReadingState& s, const std::vector<Word>& object) {
   // A value read from the words denied ("not level") is no value.
   if (std::any_of(object.begin(), object.end(), [&](const Word& w) { return s.used[w.token]; })) return {Denial::Unread};
   const model::Procedure& p = s.procedure;
+  // "No guard, just the barrier", "no one staffing the booth": who serves
+  // is of the setting where the capability counts no servers.
+  const bool counts_servers = std::any_of(p.inputs.begin(), p.inputs.end(), [](const model::InputSpec& in) {
+    return in.meaning.find("servers") != std::string::npos;
+  });
+  if (!counts_servers && all_people_serving(s, meant)) {
+    mark();
+    return {};
+  }
   for (const model::InputSpec& in : p.inputs) {
     if (!all_in(meant, s.input_words(in))) continue;
     // The question states the quantity it denies: it says two things.

@@ -525,6 +525,7 @@ Reading read_candidate(const ReaderIndex& index, const model::Model& model, cons
   doubt_unused_heading_units(s);
   doubt_point_beyond_rows(s);
   read_target_phase(s);
+  read_asked_unit(s);
   read_negations(s);
   collect_inputs(s);
   sibling_phase(s);

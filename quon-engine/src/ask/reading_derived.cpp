@@ -6,8 +6,10 @@
 #include <array>
 #include <cmath>
 #include <string_view>
+#include <vector>
 
 #include "ask/values.h"
+#include "engine/solution.h"
 #include "ask/words.h"
 #include "model/record.h"
 #include "num/text.h"
@@ -504,6 +506,101 @@ void doubt_split_numbers(ReadingState& s) {
       break;
     }
   }
+}
+
+namespace {
+
+// The unit a question asks its result in, read where only a result's unit
+// stands: "how many hp", "how much kW", "in kW?", "need kW to ...", or a
+// clause that is the unit alone ("kW?"). A unit written after a number
+// states a value and asks nothing.
+std::optional<StatedUnit> asked_unit(const ReadingState& s) {
+  const Tokens& t = s.tokens;
+  std::optional<StatedUnit> out;
+  for (size_t k = 0; k < t.size(); ++k) {
+    if (t[k].kind != TokenKind::Word || s.used[k] || s.in_unit[k]) continue;
+    const std::string& w = t[k].lower;
+    const bool how = (w == "many" || w == "much") && k > 0 && t[k - 1].lower == "how";
+    const bool need = w == "need" || w == "needs" || w == "needed" || w == "require" || w == "requires" || w == "required";
+    const bool in_unit = w == "in" || w == "into";
+    const bool alone = !how && !need && !in_unit && (k == 0 || (t[k - 1].kind == TokenKind::Symbol && t[k - 1].text != "/"));
+    std::optional<StatedUnit> u;
+    size_t end = 0;
+    if (how || need || in_unit) {
+      u = read_unit_after(t, k);
+      end = u ? k + u->tokens + 1 : 0;
+    } else if (alone) {
+      u = k > 0 ? read_unit_after(t, k - 1) : std::nullopt;
+      end = u ? k + u->tokens : 0;
+    }
+    if (!u || is_dimensionless(u->unit) || u->written.size() < 2) continue;
+    // "in kW?", "kW?", "in km/h, and ...": the unit ends its clause; "how
+    // many hp does it need" and "need kW to" go on with words.
+    const bool clause_ends = end >= t.size() || (t[end].kind == TokenKind::Symbol && t[end].text != "/" && t[end].text != "^") ||
+                             t[end].lower == "and" || t[end].lower == "please" || t[end].lower == "pls";
+    if ((in_unit || alone) && !clause_ends) continue;
+    if (need && end < t.size() && t[end].kind == TokenKind::Number) continue;
+    if (out && out->unit.dim != u->unit.dim) return std::nullopt;  // two results asked in two kinds
+    out = u;
+    k = end > k ? end - 1 : k;
+  }
+  return out;
+}
+
+}  // namespace
+
+void read_asked_unit(ReadingState& s) {
+  const model::Procedure& p = s.procedure;
+  const std::optional<StatedUnit> unit = asked_unit(s);
+  if (!unit) return;
+  auto dims_of = [&](const model::OutputSpec& o) -> std::optional<units::Dims> {
+    const model::Kind* k = engine::kind_of(s.model, o);
+    if (k == nullptr) return std::nullopt;
+    return k->dim;
+  };
+  const model::OutputSpec* target = s.reading.target ? p.find_output(*s.reading.target) : nullptr;
+  if (target != nullptr && dims_of(*target) == unit->unit.dim) return;
+  std::vector<const model::OutputSpec*> kind;
+  for (const model::OutputSpec& o : p.outputs) {
+    if (dims_of(o) == unit->unit.dim) kind.push_back(&o);
+  }
+  if (kind.empty()) return;
+  // Of several results of that kind, the one the question's words name
+  // best ("minutes in the queue" of a waiting time, not the time in the
+  // system); one result given in several units is the one in the unit
+  // asked, or the first of them.
+  auto named = [&](const model::OutputSpec& o) {
+    size_t n = 0;
+    for (const std::string& w : s.output_words(o)) {
+      if (!s.neutral(w) && s.question_words.contains(w)) ++n;
+    }
+    return n;
+  };
+  size_t best = 0;
+  for (const model::OutputSpec* o : kind) best = std::max(best, named(*o));
+  std::vector<const model::OutputSpec*> tied;
+  for (const model::OutputSpec* o : kind) {
+    if (named(*o) == best) tied.push_back(o);
+  }
+  auto first_word = [](const std::string& meaning) { return meaning.substr(0, meaning.find(' ')); };
+  const bool one_result = std::all_of(tied.begin(), tied.end(), [&](const model::OutputSpec* o) {
+    return first_word(o->meaning) == first_word(tied.front()->meaning);
+  });
+  const model::OutputSpec* chosen = tied.size() == 1 || one_result ? tied.front() : nullptr;
+  // The same result given in the very unit asked ("power (kW)") is that one.
+  for (const model::OutputSpec* o : kind) {
+    if (chosen != nullptr && o != chosen && first_word(o->meaning) == first_word(chosen->meaning) &&
+        engine::kind_unit(engine::kind_of(s.model, *o)) == unit->text) {
+      chosen = o;
+    }
+  }
+  if (chosen == nullptr) {
+    s.note("the question asks for a result in " + unit->written + ", which this capability gives as several results");
+    return;
+  }
+  const std::string none = "the question does not name a result this capability gives";
+  std::erase(s.reading.doubt, none);
+  s.reading.target = chosen->symbol;
 }
 
 }  // namespace ask

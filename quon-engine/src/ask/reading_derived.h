@@ -102,4 +102,11 @@ SignWords sign_beside(const ReadingState& s, size_t number, size_t unit_tokens, 
 // the question says which way some grade runs without saying which.
 std::optional<std::string> unplaced_down_word(const ReadingState& s, const QuantityWords& grade);
 
+// A result asked for by its unit alone ("how many hp to hold 110 km/h",
+// "in kW?", "how many minutes in the queue"): where the result read is of
+// another kind, the result of the kind asked, named best by the question's
+// words, heads the answer; several such results the words do not tell
+// apart leave a note. Runs after the asked result is read.
+void read_asked_unit(ReadingState& s);
+
 }  // namespace ask

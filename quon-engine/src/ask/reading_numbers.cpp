@@ -940,6 +940,20 @@ bool names_result(const ReadingState& s, const FreeNumbers& n, size_t r) {
   return false;
 }
 
+// Whether the words right after number r's unit say where it is measured
+// from: "ahead of", "behind", "from", "short of", "beyond", "past".
+bool measured_from_a_thing(const ReadingState& s, const FreeNumbers& n, size_t r) {
+  static const units::Dims length = units::parse_unit("m").value().dim;
+  if (!n.units[r] || n.units[r]->unit.dim != length) return false;
+  const Tokens& t = s.tokens;
+  const size_t k = n.numbers[r] + n.skips[r] + 1;
+  if (k >= t.size() || t[k].kind != TokenKind::Word) return false;
+  const std::string& w = t[k].lower;
+  const bool then_of = k + 1 < t.size() && t[k + 1].lower == "of";
+  return w == "behind" || w == "from" || w == "beyond" || w == "past" || ((w == "ahead" || w == "short" || w == "forward") && then_of) ||
+         (w == "in" && k + 2 < t.size() && t[k + 1].lower == "front" && t[k + 2].lower == "of");
+}
+
 // A number whose unit only one open required input can take goes to it
 // when no word around it names anything and no other open number has
 // that unit: "braking distance at 100 km/h" states the speed.
@@ -961,6 +975,10 @@ void place_by_unit_alone(const ReadingState& s, const FreeNumbers& n, Assignment
     if (open.empty()) open = optional;
     if (open.size() != 1) continue;
     const size_t c = open[0];
+    // A length measured from a thing ("1.5 m ahead of the rear axle", "40 m
+    // from the stop line") is the distance to that thing, which only words
+    // naming it can place: the one length input left may be another.
+    if (measured_from_a_thing(s, n, r)) continue;
     const bool rival = std::any_of(a.rows_left.begin(), a.rows_left.end(),
                                    [&](size_t r2) { return r2 != r && fits(s, n, r2, *inputs[c]); });
     if (rival) continue;

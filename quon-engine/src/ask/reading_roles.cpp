@@ -276,12 +276,14 @@ void read_written_pairs(ReadingState& s) {
     const model::InputSpec* first = nullptr;
     const model::InputSpec* second = nullptr;
     for (size_t i = k1, n = 0; i-- > 2 && n < 12; ++n) {
-      if (ends_clause(t[i]) && !(t[i].text == "," && i + 1 < k1)) break;
+      // A comma may stand among the roles ("(front, rear) ="), and a colon
+      // may head the pair ("front and rear: 60 and 70 kN/rad").
+      if (ends_clause(t[i]) && !(t[i].text == "," && i + 1 < k1) && !(t[i].text == ":" && i + 1 == k1)) break;
       if (t[i].kind == TokenKind::Number) break;
       // "rear and the front": an article may stand before the second role.
       const size_t ja = article(t[i - 1]) && i >= 3 ? i - 2 : i - 1;
       const QuestionToken &a = t[ja - 1], &j = t[ja], &b = t[i];
-      if (a.kind != TokenKind::Word || b.kind != TokenKind::Word || !(j.lower == "and" || j.text == "/" || j.text == "&")) continue;
+      if (a.kind != TokenKind::Word || b.kind != TokenKind::Word || !joins_pair(j)) continue;
       const std::string wa = normalize_word(lower_word(a)), wb = normalize_word(lower_word(b));
       first = only_named(s, dims, wa, wb);
       second = only_named(s, dims, wb, wa);

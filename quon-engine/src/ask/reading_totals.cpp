@@ -65,6 +65,15 @@ bool said_per_item(const Tokens& t, size_t p, size_t unit_tokens, const std::str
     // "lost time per phase: 3.5 s": a colon right before the value heads it.
     if ((clause_end(t[k]) && !(t[k].text == ":" && k + 1 == p)) || t[k].kind == TokenKind::Number) break;
     if (per_word(t[k]) && is_item(t, k + 1, item)) return true;
+    // "3 phases, each losing 5 s", "each of the phases loses 4 s": "each"
+    // after the item's noun, or before "of" and the item.
+    if (t[k].lower == "each" || t[k].lower == "every") {
+      const size_t before = k >= 2 && t[k - 1].text == "," ? k - 2 : k - 1;
+      if (k >= 1 && is_item(t, before, item)) return true;
+      for (size_t j = k + 2; j < k + 5 && j < p && t[k + 1].lower == "of"; ++j) {
+        if (is_item(t, j, item)) return true;
+      }
+    }
   }
   for (size_t k = p + unit_tokens + 1, n = 0; k < t.size() && n < kReachOn; ++k, ++n) {
     if (clause_end(t[k]) || t[k].kind == TokenKind::Number) break;
