@@ -139,6 +139,12 @@ TEST(AskRoles, PairsWrittenInOneBreath) {
       {"Front and rear cornering stiffness 80 and 95 kN/rad. Mass 1600 kg, CG 1.1 m behind the front axle and 1.5 m "
        "ahead of the rear axle. Understeer gradient?",
        "understeer_gradient", R"({"m":"1600 kg","l_f":"1.1 m","C_f":"80 kN/rad","C_r":"95 kN/rad"})", "NEEDS_INPUT"},
+      // ... while a length from the driver, or from what another length is of, still reads
+      {"A driver at 70 km/h sees a fallen tree 45 m in front of him; reaction 1.5 s, friction 0.35, level road. Impact "
+       "speed?",
+       "impact_speed", R"({"v":"70 km/h","D":"45 m","t_r":"1.5 s","f":0.35,"G":0})", "SOLVED"},
+      {"A kiosk stands 5.5 m from the centre of the inside lane on a curve of 350 m radius. Available sight distance?",
+       "sight_distance_from_offset", R"({"R":"350 m","M":"5.5 m"})", "SOLVED"},
       // two vehicles' roles named together, the unit written once
       {"minimum safe following gap behind a lorry at 85 km/h, reaction 1.1 s, follower and leader decelerations 4.2 and "
        "6.8 m/s^2 resp. What gap is needed?",
@@ -239,6 +245,23 @@ TEST(AskRoles, CountsAreNeverLeftToADefault) {
        "mmc_queue", R"({"lam":"280 1/h","mu":"380 1/h","c":3})", "NEEDS_INPUT"},
   };
   for (const Case& c : cases) expect_read(c);
+}
+
+// "No car", "zero arrivals": a count said in words is a count of zero, and
+// the probability of exactly that count is asked.
+TEST(AskRoles, ACountSaidAsNoneIsZero) {
+  const Case cases[] = {
+      {"600 vehicles an hour, Poisson. Probability that no vehicle arrives during a 10 s interval?", "poisson_arrivals",
+       R"({"q":"600 1/h","t":"10 s","n":0})", "SOLVED"},
+      {"Random arrivals at 300 veh/h: how likely is it that no cars pass in 15 s?", "poisson_arrivals",
+       R"({"q":"300 1/h","t":"15 s","n":0})", "SOLVED"},
+      {"A pedestrian needs 12 s to cross a road carrying 500 veh/h at random. Probability that no vehicle arrives while "
+       "crossing?",
+       "poisson_arrivals", R"({"q":"500 1/h","t":"12 s","n":0})", "SOLVED"},
+  };
+  for (const Case& c : cases) expect_read(c);
+  const json::Value a = ask::ask(cases[0].question);
+  EXPECT_EQ(ask_test::member(a, "target"), "P_n") << json::write(a);
 }
 
 // A service rate read from the time each service takes is written where it

@@ -536,8 +536,18 @@ std::optional<StatedUnit> asked_unit(const ReadingState& s) {
     if (!u || is_dimensionless(u->unit) || u->written.size() < 2) continue;
     // "in kW?", "kW?", "in km/h, and ...": the unit ends its clause; "how
     // many hp does it need" and "need kW to" go on with words.
-    const bool clause_ends = end >= t.size() || (t[end].kind == TokenKind::Symbol && t[end].text != "/" && t[end].text != "^") ||
-                             t[end].lower == "and" || t[end].lower == "please" || t[end].lower == "pls";
+    // A unit heading data ("runs in minutes: 18.5, 21.0") asks for nothing.
+    auto numbers_follow = [&](size_t from) {
+      for (size_t i = from; i < t.size() && i < from + 4; ++i) {
+        if (t[i].kind == TokenKind::Number || t[i].kind == TokenKind::Group) return true;
+      }
+      return false;
+    };
+    const bool clause_ends = end >= t.size() || t[end].text == "?" || t[end].text == "!" ||
+                             (t[end].text == "." && end + 1 == t.size()) ||
+                             ((t[end].text == "," || t[end].text == ";" || t[end].lower == "and" || t[end].lower == "please" ||
+                               t[end].lower == "pls") &&
+                              !numbers_follow(end + 1));
     if ((in_unit || alone) && !clause_ends) continue;
     if (need && end < t.size() && t[end].kind == TokenKind::Number) continue;
     if (out && out->unit.dim != u->unit.dim) return std::nullopt;  // two results asked in two kinds

@@ -940,18 +940,50 @@ bool names_result(const ReadingState& s, const FreeNumbers& n, size_t r) {
   return false;
 }
 
-// Whether the words right after number r's unit say where it is measured
-// from: "ahead of", "behind", "from", "short of", "beyond", "past".
-bool measured_from_a_thing(const ReadingState& s, const FreeNumbers& n, size_t r) {
+// Whether the words right after number r's unit say it is measured from a
+// thing that another input of the capability is of, and the input `in` is
+// not: "1.5 m ahead of the rear axle" (the rear axle's cornering stiffness)
+// is no wheelbase, while "6.5 m from the centre of the inside lane" may be
+// an offset from the lane.
+bool measured_from_another(const ReadingState& s, const FreeNumbers& n, size_t r, const model::InputSpec& in) {
   static const units::Dims length = units::parse_unit("m").value().dim;
   if (!n.units[r] || n.units[r]->unit.dim != length) return false;
   const Tokens& t = s.tokens;
-  const size_t k = n.numbers[r] + n.skips[r] + 1;
+  size_t k = n.numbers[r] + n.skips[r] + 1;
   if (k >= t.size() || t[k].kind != TokenKind::Word) return false;
   const std::string& w = t[k].lower;
   const bool then_of = k + 1 < t.size() && t[k + 1].lower == "of";
-  return w == "behind" || w == "from" || w == "beyond" || w == "past" || ((w == "ahead" || w == "short" || w == "forward") && then_of) ||
-         (w == "in" && k + 2 < t.size() && t[k + 1].lower == "front" && t[k + 2].lower == "of");
+  if (w == "in" && k + 2 < t.size() && t[k + 1].lower == "front" && t[k + 2].lower == "of") {
+    k += 3;
+  } else if ((w == "ahead" || w == "short" || w == "forward") && then_of) {
+    k += 2;
+  } else if (w == "behind" || w == "from" || w == "beyond" || w == "past") {
+    k += 1;
+  } else {
+    return false;
+  }
+  std::vector<std::string> thing;
+  for (; k < t.size() && thing.size() < 4; ++k) {
+    if (t[k].kind != TokenKind::Word) break;
+    const std::string& lower = t[k].lower;
+    if (lower == "him" || lower == "her" || lower == "it" || lower == "them" || lower == "me" || lower == "us" || lower == "you") break;
+    std::string x = normalize_word(lower);
+    if (is_content_word(x)) thing.push_back(std::move(x));
+  }
+  // A word of the thing that only inputs of other kinds hold ("rear" of the
+  // rear cornering stiffness): no length of the capability is measured
+  // from it. Words a length input holds too ("lane" of a radius along the
+  // inside lane) may be where this length is measured from.
+  auto of_a_length = [&](const std::string& x) {
+    return std::any_of(s.procedure.inputs.begin(), s.procedure.inputs.end(), [&](const model::InputSpec& other) {
+      return s.dimensional(other) && s.kind_of(other)->dim == length && s.input_words(other).contains(x);
+    });
+  };
+  return std::any_of(thing.begin(), thing.end(), [&](const std::string& x) {
+    if (s.neutral(x) || of_a_length(x)) return false;
+    return std::any_of(s.procedure.inputs.begin(), s.procedure.inputs.end(),
+                       [&](const model::InputSpec& other) { return &other != &in && s.input_words(other).contains(x); });
+  });
 }
 
 // A number whose unit only one open required input can take goes to it
@@ -975,10 +1007,7 @@ void place_by_unit_alone(const ReadingState& s, const FreeNumbers& n, Assignment
     if (open.empty()) open = optional;
     if (open.size() != 1) continue;
     const size_t c = open[0];
-    // A length measured from a thing ("1.5 m ahead of the rear axle", "40 m
-    // from the stop line") is the distance to that thing, which only words
-    // naming it can place: the one length input left may be another.
-    if (measured_from_a_thing(s, n, r)) continue;
+    if (measured_from_another(s, n, r, *inputs[c])) continue;
     const bool rival = std::any_of(a.rows_left.begin(), a.rows_left.end(),
                                    [&](size_t r2) { return r2 != r && fits(s, n, r2, *inputs[c]); });
     if (rival) continue;

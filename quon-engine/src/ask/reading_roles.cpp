@@ -283,7 +283,11 @@ void read_written_pairs(ReadingState& s) {
       // "rear and the front": an article may stand before the second role.
       const size_t ja = article(t[i - 1]) && i >= 3 ? i - 2 : i - 1;
       const QuestionToken &a = t[ja - 1], &j = t[ja], &b = t[i];
-      if (a.kind != TokenKind::Word || b.kind != TokenKind::Word || !joins_pair(j)) continue;
+      if (a.kind != TokenKind::Word || b.kind != TokenKind::Word || !joins_pair(j) || s.in_unit[ja - 1] || s.in_unit[i]) continue;
+      // A comma joins two roles only in brackets ("(front, rear)") or before
+      // a pair said to be in their order: "normal capacity 5,700 veh/h,
+      // 3,400 veh/h" lists values, not roles.
+      if (j.text == "," && !respectively && !(ja >= 2 && t[ja - 2].text == "(" && i + 1 < t.size() && t[i + 1].text == ")")) continue;
       const std::string wa = normalize_word(lower_word(a)), wb = normalize_word(lower_word(b));
       first = only_named(s, dims, wa, wb);
       second = only_named(s, dims, wb, wa);
