@@ -14,7 +14,9 @@ import sys
 import zlib
 
 
-def read_png(path):
+def read_png(path, crop=None):
+    """Width, height and rows of (r, g, b) pixels; with crop=(W, H), only the
+    top left W x H of the image, the rest never turned into pixels."""
     data = open(path, "rb").read()
     if data[:8] != b"\x89PNG\r\n\x1a\n":
         raise ValueError("not a PNG")
@@ -32,8 +34,9 @@ def read_png(path):
         pos += 12 + length
     raw = zlib.decompress(idat)
     stride = width * channels
+    kept_width, kept_height = (width, height) if crop is None else (min(width, crop[0]), min(height, crop[1]))
     rows, prev = [], bytearray(stride)
-    for y in range(height):
+    for y in range(kept_height):
         f = raw[y * (stride + 1)]
         line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
         # An unfiltered row (the window probe writes only those) is as it is.
@@ -51,9 +54,10 @@ def read_png(path):
                 p = a + b - c
                 pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
                 line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
-        rows.append(list(zip(line[0::channels], line[1::channels], line[2::channels])))
+        kept = line[:kept_width * channels]
+        rows.append(list(zip(kept[0::channels], kept[1::channels], kept[2::channels])))
         prev = line
-    return width, height, rows
+    return kept_width, kept_height, rows
 
 
 def main():

@@ -18,7 +18,8 @@
 #   home page, the question cards, the result and figure cards stands out
 #   from what is behind it by 4.5:1, measured on the screen's pixels;
 # - no title or caption names a unit twice;
-# - the network figure's node names stand out from their discs (4.5:1).
+# - the network figure's node names stand out from their discs (4.5:1), once
+#   its heading and its caption, and so the figure between them, are in view.
 # Every step waits for what it looks for. Screenshots go to OUT_DIR. With a
 # THEME and a WIDTH, only that theme at that size: the four run as tests of
 # their own, side by side.
@@ -118,7 +119,8 @@ for t in "${themes[@]}"; do
         --resize "$w,$h" \
         --text "answer,Answer" \
         --wheel "$cx,$cy,15" \
-        --text "network,The network of roads" \
+        --text "network,The network of roads,340,40,$w,$h" \
+        --text "network_caption,edges as given,340,40,$w,$h" \
         --contrast "figure_cards" \
         --png "$out/route-$tag-figures.png" \
         -- --theme "$theme" --open transportation/transport_fastest_route
@@ -131,7 +133,7 @@ for t in "${themes[@]}"; do
         --contrast "result_card" \
         --png "$out/compute-$tag.png" \
         -- --theme "$theme" --open transportation/transport_braking_with_air_resistance
-    if ! python3 "$here/window_node_contrast.py" "$out/route-$tag-figures.png"; then
+    if ! python3 "$here/window_node_contrast.py" "$out/route-$tag-figures.png" "$w" "$h"; then
       echo "FAIL: the network figure's node names in $out/route-$tag-figures.png"
       status=1
     fi

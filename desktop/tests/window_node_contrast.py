@@ -4,7 +4,9 @@ two fills (a plain node and one the answer names), and checks that each disc
 holds a name that stands out from it by at least 4.5:1 (the most distinct
 pixel inside the disc against the disc's own colour).
 
-    window_node_contrast.py SCREENSHOT.png
+    window_node_contrast.py SCREENSHOT.png [WIDTH HEIGHT]
+With WIDTH and HEIGHT, only the window (at the screen's top left, of that
+size) is looked at, not the rest of a screen much larger than it.
 Exit status 0 when at least three discs are found and each holds such a name.
 """
 import os
@@ -30,7 +32,8 @@ def contrast(a, b):
 
 
 def main():
-    width, height, rows = read_png(sys.argv[1])
+    crop = (int(sys.argv[2]), int(sys.argv[3])) if len(sys.argv) == 4 else None
+    width, height, rows = read_png(sys.argv[1], crop)
     # Pixels of a disc fill, gathered into discs: a pixel within 30 px of a
     # disc's first pixel belongs to it.
     discs = []
