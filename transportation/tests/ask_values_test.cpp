@@ -794,3 +794,71 @@ TEST(AskValues, AStatedCountOfServersIsNeverADefault) {
     EXPECT_EQ(member(a, "outcome"), "NEEDS_INPUT") << q << "\n  " << json::write(a);
   }
 }
+
+TEST(AskValues, DavisCoefficientsInTheUnitsTheyAreWritten) {
+  const Case cases[] = {
+      // a force over a speed in brackets, and its square
+      {"How long for a 600 t train to get from stop up to 70 km/h on level track? Starting tractive effort 280 kN, 2800 kW at "
+       "the rail, Davis A = 7 kN, B = 110 N/(m/s), C = 7.5 N/(m/s)^2.",
+       "train_acceleration",
+       R"({"m":"600 t","v1":"0 m/s","v2":"70 km/h","F_max":"280 kN","P":"2800 kW","A":"7 kN","B":"110 N*s/m","C":"7.5 N*s^2/m^2","G":0})"},
+      // a product written with a space, C before B
+      {"Braking distance of a 380 t train from 110 km/h to a stand: brake force 300 kN, Davis C 7 N s²/m², B 130 N s/m, "
+       "A 5 kN, on the level",
+       "train_braking_distance",
+       R"({"m":"380 t","v1":"110 km/h","F_b":"300 kN","A":"5 kN","B":"130 N*s/m","C":"7 N*s^2/m^2","G":0})"},
+      {"Train braking distance: mass 420 t, 90 km/h, brake force 260 kN, A = 6 kN, B = 150 N s/m, C = 9 N s^2/m^2, on level track",
+       "train_braking_distance",
+       R"({"m":"420 t","v1":"90 km/h","F_b":"260 kN","A":"6 kN","B":"150 N*s/m","C":"9 N*s^2/m^2","G":0})"},
+      // a whole product with its powers is no mass in disguise
+      {"Train braking distance: 500 t at 100 km/h, brake force 320 kN, Davis A 6 kN / B 45 N*s/m / C 6 N*s^2/m^2, on level track",
+       "train_braking_distance",
+       R"({"m":"500 t","v1":"100 km/h","F_b":"320 kN","A":"6 kN","B":"45 N*s/m","C":"6 N*s^2/m^2","G":0})"},
+      // per a speed in km/h, in kilonewtons
+      {"Train braking distance: 450 t from 120 km/h, brake force 350 kN, Davis A 5 kN, B 0.04 kN/(km/h), C 0.0008 kN/(km/h)^2, "
+       "level track",
+       "train_braking_distance",
+       R"js({"m":"450 t","v1":"120 km/h","F_b":"350 kN","A":"5 kN","B":"0.04 kN/(km/h)","C":"0.0008 kN/(km/h)^2","G":0})js"},
+      {"Train braking distance: 450 t from 120 km/h, brake force 350 kN, Davis A 5 kN, B 40 N per km/h, C 0.8 N/(km/h)^2, "
+       "level track",
+       "train_braking_distance",
+       R"js({"m":"450 t","v1":"120 km/h","F_b":"350 kN","A":"5 kN","B":"40 N/(km/h)","C":"0.8 N/(km/h)^2","G":0})js"},
+  };
+  for (const Case& c : cases) expect_solved(c);
+}
+
+TEST(AskValues, AValueWrittenAgainIsNoValueOfItsOwn) {
+  const Case cases[] = {
+      // the speed to reach, said in the statement and again in the asking
+      {"A 350 t train starts from rest on level track and must reach 50 km/h. Starting tractive effort 200 kN, 2500 kW at the "
+       "rail, Davis A = 5 kN, B = 90 N s/m, C = 6 N s^2/m^2. How long does it take to reach 50 km/h?",
+       "train_acceleration",
+       R"({"m":"350 t","v1":"0 m/s","v2":"50 km/h","F_max":"200 kN","P":"2500 kW","A":"5 kN","B":"90 N*s/m","C":"6 N*s^2/m^2","G":0})"},
+      // a change written again without its unit
+      {"Trucks slow from 110 to 70 km/h on a level approach with friction 0.32: how far do they need to go 110->70?",
+       "speed_reduction_distance", R"({"v1":"110 km/h","v2":"70 km/h","f":0.32,"G":0})"},
+  };
+  for (const Case& c : cases) expect_solved(c);
+  // A change that restates neither value stays unplaced, and the reader asks.
+  expect_asked("Distance to slow from 100 to 60 km/h with friction 0.35 on the level; the old sign said 90->50");
+}
+
+TEST(AskValues, RatesCountedAnHourOrByTheHour) {
+  const Case cases[] = {
+      {"Cars arrive at random at 30 vehicles an hour at one booth that serves 45 vehicles an hour. Mean queue?", "mm1_queue",
+       R"({"lam":"30 1/h","mu":"45 1/h"})"},
+      {"One gate, random arrivals of 200 cars by hour, and it processes 260 cars by hour at random. Utilisation?", "mm1_queue",
+       R"({"lam":"200 1/h","mu":"260 1/h"})"},
+  };
+  for (const Case& c : cases) expect_solved(c);
+}
+
+TEST(AskValues, AbbreviatedNamesOfTheCentreOfGravity) {
+  const Case cases[] = {
+      {"Rear-drive truck of 12 t, wb 4.8 m, CG 2.9 m back from the front axle, CG ht 1.3 m, friction 0.3: max tractive force?",
+       "traction_limited_acceleration", R"({"m":"12 t","L":"4.8 m","l_f":"2.9 m","h":"1.3 m","mu":0.3,"drive":"rear"})"},
+      {"Max tractive force of a rear-drive van: 3 t, wheelbase 3.4 m, CG 1.6 m aft of the front axle and 0.9 m high, mu 0.7",
+       "traction_limited_acceleration", R"({"m":"3 t","L":"3.4 m","l_f":"1.6 m","h":"0.9 m","mu":0.7,"drive":"rear"})"},
+  };
+  for (const Case& c : cases) expect_solved(c);
+}

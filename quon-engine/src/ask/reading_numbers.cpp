@@ -16,6 +16,7 @@
 #include "model/record.h"
 #include "num/text.h"
 #include "text/unicode.h"
+#include "units/written.h"
 
 namespace ask {
 namespace {
@@ -986,6 +987,15 @@ bool measured_from_another(const ReadingState& s, const FreeNumbers& n, size_t r
   });
 }
 
+// Two numbers written with units that state one quantity: "60 km/h" and
+// "60 km/h", or "100 km/h" and "62 mph" to the question's rounding.
+bool same_quantity(const ReadingState& s, const FreeNumbers& n, size_t r1, size_t r2) {
+  const std::optional<StatedUnit>& u1 = n.units[r1];
+  const std::optional<StatedUnit>& u2 = n.units[r2];
+  if (!u1 || !u2 || is_dimensionless(u1->unit) || u1->unit.dim != u2->unit.dim) return false;
+  return numbers_agree(s.tokens[n.numbers[r1]].value * u1->unit.scale, s.tokens[n.numbers[r2]].value * u2->unit.scale, 1e-9);
+}
+
 // A number whose unit only one open required input can take goes to it
 // when no word around it names anything and no other open number has
 // that unit: "braking distance at 100 km/h" states the speed.
@@ -1008,8 +1018,11 @@ void place_by_unit_alone(const ReadingState& s, const FreeNumbers& n, Assignment
     if (open.size() != 1) continue;
     const size_t c = open[0];
     if (measured_from_another(s, n, r, *inputs[c])) continue;
-    const bool rival = std::any_of(a.rows_left.begin(), a.rows_left.end(),
-                                   [&](size_t r2) { return r2 != r && fits(s, n, r2, *inputs[c]); });
+    // The same value written again ("has to reach 60 km/h ... the time to
+    // reach 60 km/h") is no rival: it is restated, and passed over later.
+    const bool rival = std::any_of(a.rows_left.begin(), a.rows_left.end(), [&](size_t r2) {
+      return r2 != r && fits(s, n, r2, *inputs[c]) && !same_quantity(s, n, r, r2);
+    });
     if (rival) continue;
     a.pairs.emplace_back(r, c);
     std::erase(a.rows_left, r);
@@ -1192,6 +1205,89 @@ void bind_placed(ReadingState& s, const FreeNumbers& n, const Assignment& a) {
   }
 }
 
+// The number of a value an input holds, in SI where it has a unit, and
+// as written where it is a plain number.
+struct Held {
+  const model::InputSpec* input;
+  double si;
+  bool with_unit;
+};
+std::vector<Held> held_values(const ReadingState& s) {
+  std::vector<Held> out;
+  for (const model::InputSpec& in : s.procedure.inputs) {
+    const auto it = s.bound.find(in.symbol);
+    if (it == s.bound.end()) continue;
+    if (const double* x = std::get_if<double>(&it->second)) {
+      out.push_back({&in, *x, false});
+    } else if (const int64_t* i = std::get_if<int64_t>(&it->second)) {
+      out.push_back({&in, static_cast<double>(*i), false});
+    } else if (const std::string* text = std::get_if<std::string>(&it->second)) {
+      const size_t space = text->find(' ');
+      if (space == std::string::npos) continue;
+      const std::optional<double> x = num::read_decimal(text->substr(0, space));
+      const units::WrittenResult u = units::read_written(text->substr(space + 1));
+      if (x && u.ok()) out.push_back({&in, *x * u.value().unit.scale, true});
+    }
+  }
+  return out;
+}
+
+// A value written again ("slows from 65 to 45 mph ... how far to slow
+// 65->45", "0->100" under lines that give both speeds) states what an
+// input already holds: no value of its own, it is passed over without a
+// note. Only where no open input could take it, so that a value that may
+// be another input's is still left unplaced: a number with its unit
+// equal to a held value of its kind, or both numbers of a range without
+// a unit equal to the two held values of a pair of inputs of one kind.
+void pass_over_restated(ReadingState& s, const FreeNumbers& n, const Assignment& a, std::vector<size_t>& rows) {
+  const Tokens& t = s.tokens;
+  const std::vector<Held> held = held_values(s);
+  auto open_takes = [&](size_t r) {
+    return std::any_of(a.columns_left.begin(), a.columns_left.end(), [&](size_t c) {
+      return !s.bound.contains(n.inputs[c]->symbol) && fits(s, n, r, *n.inputs[c]);
+    });
+  };
+  auto restates = [&](size_t r) {
+    const std::optional<StatedUnit>& u = n.units[r];
+    if (!u || is_dimensionless(u->unit) || open_takes(r)) return false;
+    const double si = t[n.numbers[r]].value * u->unit.scale;
+    return std::any_of(held.begin(), held.end(), [&](const Held& h) {
+      return h.with_unit && fits(s, n, r, *h.input) && numbers_agree(si, h.si, 1e-9);
+    });
+  };
+  // Plain numbers of a range: both equal, in order, to two held values of
+  // one kind, each as written or in the unit the other holds.
+  auto restates_range = [&](size_t r) {
+    if (r + 1 >= n.numbers.size() || n.units[r] || n.units[r + 1]) return false;
+    const size_t k = n.numbers[r] + 1;
+    const size_t link = range_link(t, n.numbers[r], k);
+    if (link == 0 || k + link != n.numbers[r + 1]) return false;
+    auto written = [&](const Held& h, double x) {
+      if (!h.with_unit) return numbers_agree(x, h.si, 1e-9);
+      const auto it = s.bound.find(h.input->symbol);
+      const std::string& text = std::get<std::string>(it->second);
+      const std::optional<double> v = num::read_decimal(text.substr(0, text.find(' ')));
+      return v && numbers_agree(x, *v, 1e-9);
+    };
+    for (const Held& h1 : held) {
+      for (const Held& h2 : held) {
+        if (h1.input == h2.input || h1.input->kind != h2.input->kind) continue;
+        if (written(h1, t[n.numbers[r]].value) && written(h2, t[n.numbers[r + 1]].value)) return true;
+      }
+    }
+    return false;
+  };
+  std::vector<size_t> passed;
+  for (const size_t r : rows) {
+    const bool pair_with_next = std::find(rows.begin(), rows.end(), r + 1) != rows.end() && restates_range(r);
+    if (pair_with_next) passed.insert(passed.end(), {r, r + 1});
+    else if (restates(r)) passed.push_back(r);
+  }
+  for (const size_t r : passed) {
+    if (std::erase(rows, r) != 0) s.used[n.numbers[r]] = true;
+  }
+}
+
 }  // namespace
 
 // Free numbers are placed in rounds, the surest first, so that a number
@@ -1221,8 +1317,11 @@ void read_numbers(ReadingState& s) {
   one_value_written_twice(s, a, n.named_by_words, n.numbers, n.units, n.inputs);
   leave_drag_areas(s, n, a);
   bind_placed(s, n, a);
-  for (const size_t r : a.rows_left) s.leave_unplaced(n.numbers[r]);
-  for (const size_t r : placed_ranges.held) s.leave_unplaced(n.numbers[r]);
+  std::vector<size_t> left = a.rows_left;
+  left.insert(left.end(), placed_ranges.held.begin(), placed_ranges.held.end());
+  std::sort(left.begin(), left.end());
+  pass_over_restated(s, n, a, left);
+  for (const size_t r : left) s.leave_unplaced(n.numbers[r]);
 }
 
 }  // namespace ask

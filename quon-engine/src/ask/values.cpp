@@ -16,8 +16,9 @@ namespace {
 constexpr int kMaxLooseDepth = 3;
 constexpr int kMaxItemLevel = 2;
 
+// A closing bracket may end a unit ("N/(m/s)"): the text is read there.
 bool ends_unfinished(std::string_view s) {
-  return s.ends_with("(") || s.ends_with(")") || s.ends_with("-") || s.ends_with("/") || s.ends_with("^");
+  return s.ends_with("(") || s.ends_with("-") || s.ends_with("/") || s.ends_with("^");
 }
 
 // The characters that may go on a unit: / ^ * ( ) ° % ‰ -.
@@ -137,13 +138,19 @@ bool numbers_agree(double a, double b, double rel) {
 // squared") under the unit read before it: the two as one rate, or nothing
 // when what follows "per" is no unit of a dimension.
 std::optional<StatedUnit> per_unit(const Tokens& tokens, size_t per, const StatedUnit& over) {
-  const size_t i = per + 1;
+  size_t i = per + 1;
   if (i >= tokens.size() || tokens[i].kind != TokenKind::Word) return std::nullopt;
-  const units::WrittenResult below = units::read_written(tokens[i].text);
+  // A rate below the line written as one ("newtons per km/h"): read whole.
+  const bool rate_below = i + 2 < tokens.size() && tokens[i + 1].text == "/" && !tokens[i + 1].spaced &&
+                          tokens[i + 2].kind == TokenKind::Word && !tokens[i + 2].spaced &&
+                          units::read_written(tokens[i].text + "/" + tokens[i + 2].text).ok();
+  const std::string below_text = rate_below ? tokens[i].text + "/" + tokens[i + 2].text : tokens[i].text;
+  const units::WrittenResult below = units::read_written(below_text);
   if (!below.ok() || is_dimensionless(below.value().unit)) return std::nullopt;
+  if (rate_below) i += 2;
   // "per second squared", or the time said twice: "per second per second".
-  const bool twice = i + 2 < tokens.size() && tokens[i + 1].lower == "per" && tokens[i + 2].kind == TokenKind::Word &&
-                     units::read_written(tokens[i + 2].text).ok() &&
+  const bool twice = !rate_below && i + 2 < tokens.size() && tokens[i + 1].lower == "per" &&
+                     tokens[i + 2].kind == TokenKind::Word && units::read_written(tokens[i + 2].text).ok() &&
                      units::read_written(tokens[i + 2].text).value().text == below.value().text;
   // "per second square" as some write it.
   const bool squared = twice || (i + 1 < tokens.size() && (tokens[i + 1].lower == "squared" || tokens[i + 1].lower == "square"));
@@ -153,9 +160,9 @@ std::optional<StatedUnit> per_unit(const Tokens& tokens, size_t per, const State
   const bool bracket = under.find_first_of("/*") != std::string::npos || (squared && under.find('^') != std::string::npos);
   const std::string text = over.text + "/" + (bracket ? "(" + under + ")" : under) + (squared ? "^2" : "");
   const double factor = over.factor / (squared ? below.value().factor * below.value().factor : below.value().factor);
-  std::string written = over.written + " per " + tokens[i].text +
+  std::string written = over.written + " per " + below_text +
                         (twice ? " per " + tokens[i + 2].text : squared ? " " + tokens[i + 1].text : "");
-  return stated(text, over.tokens + 2 + (twice ? 2 : squared ? 1 : 0), factor, std::move(written));
+  return stated(text, over.tokens + 2 + (rate_below ? 2 : 0) + (twice ? 2 : squared ? 1 : 0), factor, std::move(written));
 }
 
 // A unit said as words ("newton", "seconds") with "squared" after it or not:
@@ -199,6 +206,14 @@ std::optional<StatedUnit> spoken_product(const Tokens& tokens, size_t first) {
   return per_unit(tokens, at, *over);
 }
 
+// The words that put a count over a unit: "per", "an", "a", "each",
+// "every", and "by" as some write it.
+namespace {
+bool rate_word(std::string_view w) {
+  return w == "per" || w == "an" || w == "a" || w == "each" || w == "every" || w == "by";
+}
+}  // namespace
+
 // A count over a time or a length, nothing else: "arrivals per hour" and
 // "cars per km", never "trips per household".
 bool counted_in(const units::Unit& u) {
@@ -234,17 +249,22 @@ std::optional<StatedUnit> read_unit_after(const Tokens& tokens, size_t index) {
         break;
       }
     }
-    if (step == 2 && t.spaced && t.lower == "per" && !best && is_counted_noun(tokens[i - 1].lower)) {
-      // "18 arrivals per hour", "40 vehicles per km": things counted in a
-      // time or a length are a rate or a density.
+    if (step == 2 && t.spaced && rate_word(t.lower) && !best && is_counted_noun(tokens[i - 1].lower)) {
+      // "18 arrivals per hour", "40 vehicles per km", "400 vehicles an
+      // hour", "360 vehicles by hour": things counted in a time or a
+      // length are a rate or a density.
       const StatedUnit count{"1", 1, units::parse_unit("1").value(), 1.0, tokens[i - 1].text};
       if (std::optional<StatedUnit> rate = per_unit(tokens, i, count); rate && counted_in(rate->unit)) best = std::move(rate);
       break;
     }
     if (step >= 2 && t.spaced) {
-      // A product written with a space before a power ("kg m^2").
-      const bool product = t.kind == TokenKind::Word && best && best->tokens == step - 1 && i + 1 < tokens.size() &&
-                           tokens[i + 1].text == "^" && !tokens[i + 1].spaced;
+      // A product written with a space before a power or a rate's slash
+      // ("kg m^2", "N s/m", "N s^2/m^2"): the second word a unit itself.
+      const bool goes_on = i + 1 < tokens.size() && !tokens[i + 1].spaced &&
+                           (tokens[i + 1].text == "^" ||
+                            (tokens[i + 1].text == "/" && i + 2 < tokens.size() && !tokens[i + 2].spaced &&
+                             units::read_written(t.text + "/" + tokens[i + 2].text).ok()));
+      const bool product = t.kind == TokenKind::Word && best && best->tokens == step - 1 && goes_on;
       if (product) {
         text += "*";
       } else {

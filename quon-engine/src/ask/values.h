@@ -43,10 +43,10 @@ std::optional<StatedUnit> unit_as(const StatedUnit& unit, const units::Dims& dim
 // the unit read (to 12 significant digits).
 std::string quantity_text(const QuestionToken& number, const StatedUnit& unit);
 
-inline constexpr size_t kMaxUnitTokens = 7;
+inline constexpr size_t kMaxUnitTokens = 9;
 inline constexpr size_t kMaxListItems = 2000;
 
-// The longest run of at most seven tokens after the Number at `index` whose
+// The longest run of at most nine tokens ("kN/(km/h)^2") after the Number at `index` whose
 // joined text is a unit; only its first token may stand apart from the
 // number.
 std::optional<StatedUnit> read_unit_after(const Tokens& tokens, size_t index);
