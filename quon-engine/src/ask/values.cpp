@@ -221,6 +221,37 @@ bool counted_in(const units::Unit& u) {
   return u.dim == per_time || u.dim == per_length;
 }
 
+namespace {
+// A time or its square written as a unit ("s", "s²", "h").
+bool time_power(std::string_view text) {
+  static const units::Dims time = units::parse_unit("s").value().dim, time2 = units::parse_unit("s^2").value().dim;
+  const units::WrittenResult r = units::read_written(text);
+  return r.ok() && (r.value().unit.dim == time || r.value().unit.dim == time2);
+}
+
+// A unit over a rate in brackets written over again without them, the same
+// unit: "N/(m/s)" as "N*s/m", "kN/(km/h)^2" as "kN*h^2/km^2", as every
+// reader of a value's text takes it.
+void without_brackets(StatedUnit& u) {
+  const std::string& t = u.text;
+  const size_t open = t.find("/(");
+  const size_t slash = open == std::string::npos ? std::string::npos : t.find('/', open + 2);
+  const size_t close = slash == std::string::npos ? std::string::npos : t.find(')', slash);
+  if (close == std::string::npos || t.find('(', open + 2) != std::string::npos) return;
+  const std::string rest = t.substr(close + 1);
+  if (!rest.empty() && rest != "^2") return;
+  const std::string top = t.substr(0, open), over = t.substr(open + 2, slash - open - 2), under = t.substr(slash + 1, close - slash - 1);
+  if (top.empty() || over.empty() || under.empty() || over.find_first_of("*/^") != std::string::npos ||
+      under.find_first_of("*/^") != std::string::npos) {
+    return;
+  }
+  const std::string text = top + "*" + under + rest + "/" + over + rest;
+  const units::UnitResult r = units::parse_unit(text);
+  if (!r.ok() || r.value().dim != u.unit.dim) return;
+  u.text = text;
+}
+}  // namespace
+
 std::optional<StatedUnit> read_unit_after(const Tokens& tokens, size_t index) {
   std::optional<StatedUnit> best;
   std::string text;
@@ -258,12 +289,12 @@ std::optional<StatedUnit> read_unit_after(const Tokens& tokens, size_t index) {
       break;
     }
     if (step >= 2 && t.spaced) {
-      // A product written with a space before a power or a rate's slash
-      // ("kg m^2", "N s/m", "N s^2/m^2"): the second word a unit itself.
+      // A product written with a space before a power ("kg m^2"), or a
+      // time and a rate's slash after a force ("N s/m", "N s^2/m^2").
       const bool goes_on = i + 1 < tokens.size() && !tokens[i + 1].spaced &&
                            (tokens[i + 1].text == "^" ||
                             (tokens[i + 1].text == "/" && i + 2 < tokens.size() && !tokens[i + 2].spaced &&
-                             units::read_written(t.text + "/" + tokens[i + 2].text).ok()));
+                             time_power(t.text) && units::read_written(t.text + "/" + tokens[i + 2].text).ok()));
       const bool product = t.kind == TokenKind::Word && best && best->tokens == step - 1 && goes_on;
       if (product) {
         text += "*";
@@ -309,6 +340,7 @@ std::optional<StatedUnit> read_unit_after(const Tokens& tokens, size_t index) {
     if (!rate) break;
     best = std::move(rate);
   }
+  if (best) without_brackets(*best);
   // "3.4 m/s^2^2": a power after a whole unit is part of no unit. The value
   // goes on as written, to be refused as the compute entry refuses it,
   // rather than read without the power.

@@ -41,7 +41,10 @@ TEST(StatedValues, UnitAfterNumber) {
       {"5, km", "-"},
       {"5 6 km", "-"},
       {"5 [1] km", "-"},
-      {"5 kg*m^2/s^2/s", "kg*m^2/s/7"},  // the eighth token is out of reach
+      {"5 kg*m^2/s^2/s", "kg*m^2/s^2/9"},  // the tenth token is out of reach
+      {"8 N/(m/s)^2", "N*s^2/m^2/9"},      // a rate in brackets, written without them
+      {"100 N s/m", "N*s/m/4"},            // a force times a time, with a space
+      {"2 m s/b", "m/1"},
       {"5 = m", "-"},
       {"7 s^-1", "s^-1/4"},
       // A rate or density written with its count reads as the count's "1".
