@@ -535,12 +535,18 @@ def check_words(path, words):
     the words that deny, turn a question around or state a limit, and the
     words that say an input's usual value is meant, and the words a unit
     after a number needs: the nouns a count in a rate is written in, and the
-    words that make a number's "in" a preposition rather than the inch; and
-    numbers written in words."""
-    optional = {"negation", "negation_after", "turns", "limits", "defaults", "context", "counted", "after_in", "numbers"}
+    words that make a number's "in" a preposition rather than the inch; the
+    words of a request: those it opens with, those a question that checks
+    something opens with, the auxiliaries that open its own clause and the
+    words that bound a value rather than state it; and numbers written in
+    words."""
+    request = ("request_opens", "request_checks", "auxiliaries", "bounds")
+    optional = {"negation", "negation_after", "turns", "limits", "defaults", "context", "counted", "after_in",
+                "numbers", *request}
     if not {"forms", "kept", "asking"} <= set(words) <= {"forms", "kept", "asking"} | optional:
         fail(path, "words holds forms, kept and asking, and may hold negation, negation_after, turns, limits, "
-                   "defaults, context, counted, after_in and numbers")
+                   "defaults, context, counted, after_in, request_opens, request_checks, auxiliaries, bounds "
+                   "and numbers")
     check_numbers(path, words.get("numbers", {}))
     context = words.get("context", {})
     if not (isinstance(context, dict) and set(context) <= {"months", "halves", "hours", "ids", "abbreviated", "roads", "years", "spans", "carriageways", "claims"}
@@ -555,9 +561,10 @@ def check_words(path, words):
             continue
         if not (isinstance(words[member], list) and all(isinstance(x, str) and x for x in words[member])):
             fail(path, f"words {member} must be a list of texts")
-    for member in ("counted", "after_in"):
+    for member in ("counted", "after_in", *request):
         # Each is compared with one word of the question as written.
-        if not all(x == x.lower() and x.isalpha() for x in words.get(member, [])):
+        if not (isinstance(words.get(member, []), list)
+                and all(isinstance(x, str) and x == x.lower() and x.isalpha() for x in words.get(member, []))):
             fail(path, f"words {member} must be a list of single lower-case words")
 
 

@@ -127,6 +127,22 @@ TEST(ModelPackage, ReaderTablesAreWellFormed) {
   EXPECT_EQ(names, (std::vector<std::string>{"context", "implied", "kind_tags", "models", "contrasts", "choices", "refine",
                                              "role_default_tags", "shapes", "layout", "sign", "unsupported", "values",
                                              "vocabulary", "words", "corpus"}));
+  // The word lists the reader compares with one word of a question as
+  // written: each a list of single lower-case words, and those of a request
+  // never empty, for without them no question says what it asks.
+  const json::Value* words = m.terms.find("words");
+  ASSERT_NE(words, nullptr);
+  for (const char* list : {"request_opens", "request_checks", "auxiliaries", "bounds", "counted", "after_in"}) {
+    const json::Value* v = words->find(list);
+    ASSERT_TRUE(v != nullptr && v->is_array()) << list;
+    EXPECT_FALSE(v->items().empty()) << list;
+    for (const json::Value& w : v->items()) {
+      ASSERT_TRUE(w.is_string()) << list;
+      const std::string& t = w.text();
+      EXPECT_TRUE(!t.empty() && std::all_of(t.begin(), t.end(), [](char c) { return c >= 'a' && c <= 'z'; }))
+          << list << ": '" << t << "'";
+    }
+  }
 }
 
 // ---------------------------------------------------------------- kinds

@@ -3,7 +3,6 @@
 #include "ask/match.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <unordered_map>
 
@@ -15,29 +14,6 @@
 
 namespace ask {
 namespace {
-
-constexpr std::array<std::string_view, 14> kAskWords = {
-    "how",     "what",    "find",    "give",     "which",    "state",     "obtain",
-    "compute", "express", "predict", "estimate", "evaluate", "calculate", "determine"};
-
-// A question that opens with one of these checks something rather than
-// naming the quantity it wants.
-constexpr std::array<std::string_view, 50> kCheckOpeners = {
-    "verify", "check", "show", "prove",   "decide", "test",  "confirm", "is",    "are",     "does",
-    "do",     "can",   "will", "would",   "should", "could", "if",      "given", "suppose", "assume",
-    "consider", "let", "use",  "using",   "with",   "for",   "in",      "a",     "an",      "there",
-    "we",     "i",     "you",  "they",    "it",     "here",  "this",    "that",  "these",   "those",
-    "imagine", "assess", "tell", "say",   "on",     "at",    "after",   "when",  "two",     "three"};
-
-// Words that open a request's own clause after what it asks for ("what
-// radius does it give").
-constexpr std::array<std::string_view, 9> kAuxiliaries = {"does", "do", "did", "will", "would",
-                                                          "can", "could", "should", "may"};
-
-template <size_t N>
-bool in(const std::array<std::string_view, N>& list, std::string_view w) {
-  return std::find(list.begin(), list.end(), w) != list.end();
-}
 
 bool is_clause_end(const QuestionToken& t) {
   return t.kind == TokenKind::Symbol && (t.text == "." || t.text == "?" || t.text == "!" || t.text == ";");
@@ -153,7 +129,7 @@ std::optional<std::string> clause_target(const model::Procedure& p, const Tokens
 
 }  // namespace
 
-bool is_ask_word(std::string_view lower) { return in(kAskWords, lower); }
+bool is_ask_word(std::string_view lower) { return is_request_word(RequestWord::Opens, lower); }
 
 std::vector<std::string> symbol_pieces(std::string_view symbol) {
   const std::string lower = py::to_lower(symbol);
@@ -346,7 +322,7 @@ std::pair<size_t, size_t> ask_clause(const Tokens& tokens, const Vocabulary* fie
   if (end > ask + 1 && tokens[end - 1].kind == TokenKind::Word && is_ask_word(tokens[end - 1].lower)) {
     for (size_t i = end - 1; i-- > ask + 1 && i + 5 >= end;) {
       if (tokens[i].kind != TokenKind::Word) break;
-      if (in(kAuxiliaries, tokens[i].lower)) {
+      if (is_request_word(RequestWord::Auxiliary, tokens[i].lower)) {
         end = i;
         break;
       }
@@ -364,7 +340,7 @@ std::vector<std::string> asked_phrase(const Tokens& tokens, const Vocabulary* fi
   if (a < tokens.size() && tokens[a].kind == TokenKind::Word && is_ask_word(tokens[a].lower)) {
     return read_phrase(tokens, a + 1, e).head;
   }
-  if (a >= tokens.size() || tokens[a].kind != TokenKind::Word || in(kCheckOpeners, tokens[a].lower)) return {};
+  if (a >= tokens.size() || tokens[a].kind != TokenKind::Word || is_request_word(RequestWord::Checks, tokens[a].lower)) return {};
   return read_phrase(tokens, a, e).head;
 }
 
@@ -639,10 +615,7 @@ std::optional<size_t> first_phrased(const model::Procedure& p, const CapabilityW
   auto stated = [&](size_t last) {
     // "at least 3", "no more than 2", "a gap below 4 s" bound the value the
     // result is of.
-    static constexpr std::array<std::string_view, 12> kBounds = {"than",  "least", "most",  "exactly",
-                                                                 "to",    "under", "over",  "precisely",
-                                                                 "below", "above", "within", "exceeding"};
-    if (in(kBounds, tokens[last].lower)) return false;
+    if (is_request_word(RequestWord::Bound, tokens[last].lower)) return false;
     for (size_t i = last + 1; i < tokens.size() && i < last + 4; ++i) {
       const QuestionToken& t = tokens[i];
       if (t.kind == TokenKind::Number || t.kind == TokenKind::Group) return true;

@@ -42,7 +42,8 @@ struct Assignment {
   std::vector<size_t> columns_left;              // ascending
 };
 
-// The 14 words that open what a question asks for ("what", "find" ...).
+// The words that open what a question asks for ("what", "find" ...), as
+// the reader data gives them.
 bool is_ask_word(std::string_view lower);
 
 // The normal forms of the non-empty pieces of a symbol in lower case cut at

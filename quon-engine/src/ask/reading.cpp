@@ -5,7 +5,6 @@
 #include "ask/reading.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 
 #include "ask/index.h"
@@ -22,12 +21,6 @@
 
 namespace ask {
 namespace {
-
-constexpr std::array<std::string_view, 30> kArithmeticWords = {
-    "divided",  "divide",      "ratio",      "times",    "plus",     "minus",     "multiplied", "multiply",
-    "product",  "squared",     "square",     "root",     "twice",    "double",    "triple",     "half",
-    "adding",   "add",         "subtract",   "subtracting", "difference", "quotient", "reciprocal", "inverse",
-    "percent",  "percentage",  "fraction",   "proportion", "total",  "combined"};
 
 constexpr size_t kMaxSiblings = 64;
 
@@ -425,15 +418,6 @@ QuantityLabels quantity_labels(const model::Procedure& p, const CapabilityWords*
     out.outputs.push_back(with_field_words(label_words(p.outputs[o].meaning, p.outputs[o].symbol), p.outputs[o].symbol, q));
   }
   return out;
-}
-
-bool is_arithmetic_word(std::string_view word) {
-  static const WordSet normal = [] {
-    WordSet out;
-    for (const std::string_view w : kArithmeticWords) out.insert(normalize_word(w));
-    return out;
-  }();
-  return normal.contains(std::string(word));
 }
 
 WordSet label_words(std::string_view meaning, std::string_view symbol) {

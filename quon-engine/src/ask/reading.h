@@ -81,10 +81,6 @@ struct Reading {
 // <sibling> from this capability".
 inline constexpr std::string_view kTellsSiblingNote = "which tells";
 
-// The 30 words that ask for a combination of quantities ("ratio", "plus" ...),
-// in any form; `word` in normal form.
-bool is_arithmetic_word(std::string_view word);
-
 // The words of a quantity's meaning and the normal forms of the pieces of
 // its symbol cut at "_" ("v_max" gives "v" and "max"); for inputs and
 // outputs alike.

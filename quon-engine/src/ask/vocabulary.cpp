@@ -102,7 +102,7 @@ const json::Value* member(const json::Value* object, const std::string& name) {
 // The written forms the stemmer cannot fold ("accel", "overtaken") and the
 // words it would fold into a word of another meaning ("spacing" is no
 // parking space), put in force before any word of the model is read, with
-// the words a unit after a number needs.
+// the words a unit after a number needs and the words of a request.
 void use_word_forms(const json::Value* words) {
   if (words == nullptr || !words->is_object()) return;
   std::vector<std::pair<std::string, std::string>> forms;
@@ -115,6 +115,11 @@ void use_word_forms(const json::Value* words) {
   for (const std::string& w : texts(words->find("kept"))) kept.push_back(py::to_lower(w));
   if (!forms.empty() || !kept.empty()) add_word_forms(forms, kept);
   add_unit_phrase_words(texts(words->find("counted")), texts(words->find("after_in")));
+  const std::pair<const char*, RequestWord> request[] = {{"request_opens", RequestWord::Opens},
+                                                         {"request_checks", RequestWord::Checks},
+                                                         {"auxiliaries", RequestWord::Auxiliary},
+                                                         {"bounds", RequestWord::Bound}};
+  for (const auto& [name, kind] : request) add_request_words(kind, texts(words->find(name)));
 }
 
 }  // namespace

@@ -116,6 +116,7 @@ struct FormTable {
   std::unordered_set<std::string> kept;
   std::unordered_set<std::string> counted;   // lower case, as written
   std::unordered_set<std::string> after_in;  // lower case, as written
+  std::array<std::unordered_set<std::string>, kRequestWordKinds> request;  // lower case, as written
 };
 
 std::mutex forms_mutex;
@@ -159,7 +160,7 @@ template <class Edit>
 void publish(Edit edit) {
   const std::lock_guard lock(forms_mutex);
   const FormTable* now = current_forms.load(std::memory_order_acquire);
-  auto next = std::make_unique<FormTable>(now != nullptr ? *now : FormTable{});
+  auto next = now != nullptr ? std::make_unique<FormTable>(*now) : std::make_unique<FormTable>();
   if (!edit(*next)) return;
   current_forms.store(next.get(), std::memory_order_release);
   published().push_back(std::move(next));
@@ -194,6 +195,15 @@ bool is_counted_noun(std::string_view lower) {
 bool goes_on_after_in(std::string_view lower) {
   const FormTable* table = current_forms.load(std::memory_order_acquire);
   return table != nullptr && table->after_in.contains(std::string(lower));
+}
+
+void add_request_words(RequestWord kind, const std::vector<std::string>& words) {
+  publish([&](FormTable& next) { return add_all(next.request[static_cast<size_t>(kind)], words); });
+}
+
+bool is_request_word(RequestWord kind, std::string_view lower) {
+  const FormTable* table = current_forms.load(std::memory_order_acquire);
+  return table != nullptr && table->request[static_cast<size_t>(kind)].contains(std::string(lower));
 }
 
 std::string normalize_word(std::string_view w) {

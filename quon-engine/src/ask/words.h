@@ -64,6 +64,17 @@ void add_unit_phrase_words(const std::vector<std::string>& counted, const std::v
 bool is_counted_noun(std::string_view lower);
 bool goes_on_after_in(std::string_view lower);
 
+// The words of a request, in force like the word forms: the words a request
+// opens with ("what", "find"), those a question opens with when it checks
+// something rather than names what it wants ("verify", "is"), the
+// auxiliaries that open the request's own clause after what it asks for
+// ("what radius does it give"), and the words that bound a value rather
+// than state it ("at least 3", "a gap under 4 s"). Lower case, as written.
+enum class RequestWord : uint8_t { Opens, Checks, Auxiliary, Bound };
+inline constexpr size_t kRequestWordKinds = 4;
+void add_request_words(RequestWord kind, const std::vector<std::string>& words);
+bool is_request_word(RequestWord kind, std::string_view lower);
+
 // The normalised content words of a text, in order, duplicates kept;
 // hyphenated words also give their pieces.
 std::vector<std::string> text_words(std::string_view text);

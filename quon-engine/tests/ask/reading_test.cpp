@@ -97,6 +97,9 @@ TEST(LabelScore, CountsEachWordOnce) {
 }
 
 TEST(AskedPhrase, ClauseAndHead) {
+  // The words of a request a model's reader data gives.
+  ask::add_request_words(ask::RequestWord::Opens, {"what", "find"});
+  ask::add_request_words(ask::RequestWord::Checks, {"is", "verify"});
   const ask::Tokens t = ask::tokenize("the car stops. what is the distance?");
   EXPECT_EQ(ask::ask_clause(t), (std::pair<size_t, size_t>{4, 8}));
   EXPECT_EQ(ask::ask_clause(ask::tokenize("speed 5")).first, 0u);

@@ -29,7 +29,18 @@ const model::Model& fixture() {
       "terms": {"sign": ["decelerat"], "refine": ["climb"],
                 "context": [{"phrase": "dry air", "tag": "dry_air"}, {"phrase": "hot", "tag": "hot"}],
                 "implied": [{"phrase": "from rest", "kind": "speed", "role": "plain", "unit": "m/s", "value": 0}],
-                "role_default_tags": ["hot"], "kind_tags": {"pressure": "pressure_stated"}},)j");
+                "role_default_tags": ["hot"], "kind_tags": {"pressure": "pressure_stated"},
+                "words": {"forms": {}, "kept": [], "asking": [],
+                          "request_opens": ["how", "what", "find", "give", "which", "state", "obtain", "compute",
+                            "express", "predict", "estimate", "evaluate", "calculate", "determine"],
+                          "request_checks": ["verify", "check", "show", "prove", "decide", "test", "confirm", "is",
+                            "are", "does", "do", "can", "will", "would", "should", "could", "if", "given", "suppose",
+                            "assume", "consider", "let", "use", "using", "with", "for", "in", "a", "an", "there",
+                            "we", "i", "you", "they", "it", "here", "this", "that", "these", "those", "imagine",
+                            "assess", "tell", "say", "on", "at", "after", "when", "two", "three"],
+                          "auxiliaries": ["does", "do", "did", "will", "would", "can", "could", "should", "may"],
+                          "bounds": ["than", "least", "most", "exactly", "to", "under", "over", "precisely",
+                            "below", "above", "within", "exceeding"]}},)j");
     const std::string labels = R"("labels": {)";
     text.replace(text.find(labels), labels.size(), labels + R"("air pressure": ["pressure", "plain"],
       "air density": ["density", "plain"], "deceleration": ["acceleration", "plain"], "gap": ["length", "plain"],
@@ -38,6 +49,10 @@ const model::Model& fixture() {
     EXPECT_TRUE(r.ok()) << (r.ok() ? "" : r.error());
     return r.ok() ? r.take() : model::Model{};
   }();
+  // The index puts the model's words of a request in force before any
+  // question is read.
+  static const bool indexed = ask::reader_index(m) != nullptr;
+  EXPECT_TRUE(indexed);
   return m;
 }
 
