@@ -6,8 +6,9 @@
 // wording), the procedure through the dispatcher alone, the response text
 // and the request key of the last solution; each with its heap allocations
 // per run. Then requests of one long list, up to 8 million numbers, as a
-// JSON list, as a text and as a matrix's rows, and of many members, with
-// the bytes asked of the heap per run and the most held at once.
+// JSON list (to the compute and the figures entries), as a text and as a
+// matrix's rows, and of many members, with the bytes asked of the heap per
+// run and per item and the most held at once.
 #include <benchmark/benchmark.h>
 
 #include <optional>
@@ -129,23 +130,33 @@ std::string long_list_request(std::string_view key, size_t items) {
   return r + "]}}";
 }
 
-void long_list(benchmark::State& state, std::string_view key) {
+// The entry `answer` (the compute or the figures entry) on a request of one
+// list of n numbers for `key`: the time per item, the bytes asked of the
+// heap per item, and the most held at once beside the request, for each
+// item and for each byte of the request.
+template <class Answer>
+void long_list(benchmark::State& state, std::string_view key, Answer answer) {
   model::force_builtin_model();
   const size_t items = static_cast<size_t>(state.range(0));
   const std::string request = long_list_request(key, items);
   const size_t bytes = g_allocated_bytes.load();
-  timed(state, [&] { benchmark::DoNotOptimize(engine::compute_json(request)); });
+  timed(state, [&] { benchmark::DoNotOptimize(answer(request)); });
   count_bytes(state, bytes);
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * items));
   state.counters["request_bytes"] = static_cast<double>(request.size());
-  // The most the entry holds at once beside the request, for each item and
-  // for each byte of the request.
-  const size_t peak = peak_bytes_of([&] { benchmark::DoNotOptimize(engine::compute_json(request)); });
+  state.counters["bytes_per_item"] = state.counters["bytes"] / static_cast<double>(items);
+  const size_t peak = peak_bytes_of([&] { benchmark::DoNotOptimize(answer(request)); });
   state.counters["peak_per_item"] = static_cast<double>(peak) / static_cast<double>(items);
   state.counters["peak_per_byte"] = static_cast<double>(peak) / static_cast<double>(request.size());
 }
 
-void BM_ComputeLongList(benchmark::State& state) { long_list(state, "transport_time_and_space_mean_speed"); }
+std::string compute_answer(const std::string& request) { return engine::compute_json(request); }
+std::string figures_answer(const std::string& request) { return figures::figures_json(request); }
+
+constexpr std::string_view kListCapability = "transport_time_and_space_mean_speed";
+constexpr std::string_view kNoCapability = "transport_no_such_capability";
+
+void BM_ComputeLongList(benchmark::State& state) { long_list(state, kListCapability, compute_answer); }
 BENCHMARK(BM_ComputeLongList)
     ->RangeMultiplier(10)
     ->Range(1000, 1000000)
@@ -153,8 +164,21 @@ BENCHMARK(BM_ComputeLongList)
     ->Arg(8000000)
     ->Unit(benchmark::kMillisecond);
 
-void BM_ComputeLongListUnknownKey(benchmark::State& state) { long_list(state, "transport_no_such_capability"); }
+// A key that names no capability is refused after a check of the text
+// that builds none of its values: the bytes per item fall towards none.
+void BM_ComputeLongListUnknownKey(benchmark::State& state) { long_list(state, kNoCapability, compute_answer); }
 BENCHMARK(BM_ComputeLongListUnknownKey)
+    ->RangeMultiplier(10)
+    ->Range(1000, 1000000)
+    ->Arg(8000000)
+    ->Unit(benchmark::kMillisecond);
+
+// The same requests to the figures entry.
+void BM_FiguresLongList(benchmark::State& state) { long_list(state, kListCapability, figures_answer); }
+BENCHMARK(BM_FiguresLongList)->RangeMultiplier(10)->Range(1000, 1000000)->Arg(8000000)->Unit(benchmark::kMillisecond);
+
+void BM_FiguresLongListUnknownKey(benchmark::State& state) { long_list(state, kNoCapability, figures_answer); }
+BENCHMARK(BM_FiguresLongListUnknownKey)
     ->RangeMultiplier(10)
     ->Range(1000, 1000000)
     ->Arg(8000000)

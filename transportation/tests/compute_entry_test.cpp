@@ -316,10 +316,12 @@ TEST(ComputeJson, TenThousandInputs) {
   EXPECT_EQ(compute_json(braking(repeated + R"("a":"3.4 m/s^2")")), kWorkedResponse);
 }
 
-// A request of more values than the entry reads is checked to its end and
-// refused: for its key first when that names no capability, wherever the
-// key stands, else for its size; a fault of its JSON anywhere is still
-// named; and it has no figures.
+// A request of more values than the entry reads, or of a list longer than
+// its capability's lists, is checked to its end and refused: for its key
+// first when that names no capability, wherever the key stands (before any
+// value is built, so before a repeated member), then for a list input of
+// more entries than any capability uses, counted, else for its size; a
+// fault of its JSON anywhere is still named; and it has no figures.
 TEST(ComputeJson, RequestsBeyondTheBoundOfValues) {
   const size_t n = engine::kMostRequestValues + 1;
   std::string items = "1";
@@ -328,15 +330,31 @@ TEST(ComputeJson, RequestsBeyondTheBoundOfValues) {
   const std::string too_large = "\"the request holds more than " + std::to_string(engine::kMostRequestValues) +
                                 " values (numbers, texts, lists and their items in all), more than any capability "
                                 "takes: give fewer\"";
+  const std::string speeds_too_long = "\"speeds: allows at most " + std::to_string(coerce::kMostListEntries) +
+                                      " entries, got " + std::to_string(n) + ".\"";
+  std::string edges = R"(["A","B",1])";
+  for (size_t i = 1; i < n; ++i) edges += R"(,["A","B",1])";
+  std::string members;
+  for (size_t i = 0; i < n; ++i) members += ",\"m" + std::to_string(i) + "\":1";
   struct Case {
     std::string request;
     std::string message;
   } cases[] = {
-      {R"({"key":"transport_time_and_space_mean_speed","inputs":)" + list + "}", too_large},
-      {R"({"inputs":)" + list + R"(,"key":"transport_time_and_space_mean_speed"})", too_large},
+      {R"({"key":"transport_time_and_space_mean_speed","inputs":)" + list + "}", speeds_too_long},
+      {R"({"inputs":)" + list + R"(,"key":"transport_time_and_space_mean_speed"})", speeds_too_long},
       {R"({"key":"nope","inputs":)" + list + "}", R"("unknown capability 'nope'")"},
       {R"({"inputs":)" + list + R"(,"target":"x","key":"nope"})", R"("unknown capability 'nope'")"},
+      {R"({"key":"nope","inputs":)" + list + R"(,"inputs":{}})", R"("unknown capability 'nope'")"},
       {R"({"key":"transport_braking_distance","inputs":[)" + items + "]}", too_large},
+      {R"({"key":"transport_time_and_space_mean_speed","inputs":[["speeds",[1]],)" + items + "]}",
+       "\"the request holds more than " + std::to_string(engine::kMostRequestValues) +
+           " values (numbers, texts, lists and their items in all), or a list of more than " +
+           std::to_string(coerce::kMostListEntries + 1) + " entries, more than transport_time_and_space_mean_speed "
+           "takes: give fewer\""},
+      {R"({"key":"transport_fastest_route","inputs":{"roads":[)" + edges + R"(],"speeds":"50","origin":"A"}})",
+       "\"roads: allows at most " + std::to_string(coerce::kMostListEntries) + " entries, got " + std::to_string(n) +
+           ".\""},
+      {"{\"key\":1" + members + "}", too_large},
   };
   for (const Case& c : cases) {
     const std::string r = compute_json(c.request);

@@ -939,4 +939,8 @@ Result<InputValue> coerce_input(const InputSpec& spec, const EngineValue& value)
   return fail(spec.symbol, "unknown input type " + py::str_repr(type));
 }
 
+std::optional<CoerceError> list_beyond_reading(const InputSpec& spec, uint64_t count) {
+  return beyond_reading(spec, count);
+}
+
 }  // namespace coerce

@@ -95,6 +95,10 @@ Result<model::InputValue> coerce_input(const model::InputSpec& spec, const engin
 inline constexpr size_t kMostListEntries = 10000;
 inline constexpr size_t kMostMatrixNumbers = 100000;
 
+// The refusal read_input gives a vector or edge-list input of `count`
+// entries, more than any capability uses; nothing for a count it reads.
+std::optional<CoerceError> list_beyond_reading(const model::InputSpec& spec, uint64_t count);
+
 // --- the readers read_input is made of ---------------------------------------------
 
 // A number read from an input value, with the unit text that came with it:

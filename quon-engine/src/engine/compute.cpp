@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "core/budget.h"
+#include "engine/coerce.h"
 #include "engine/last_solution.h"
 #include "engine/solution.h"
 #include "engine/solve.h"
@@ -320,18 +321,152 @@ std::optional<std::string> key_fault(const RequestParts& parts, const model::Mod
          example + ".";
 }
 
-// The answer to a request that holds more values than are read: its key
-// is checked first, as the cheapest fault to find and the one to mend
-// first; a key that names a capability leaves the size to refuse.
-Solution request_too_large(const model::Model& model, const RequestParts& parts) {
-  const bool known = model.find_procedure(parts.key) != nullptr ||
-                     std::any_of(model.relations.begin(), model.relations.end(),
-                                 [&](const model::Relation& r) { return r.key == parts.key; });
-  if (parts.key_type == json::Type::String && !known) return solve(model, parts.key, {}, std::nullopt);
-  return Solution::failure(Outcome::InvalidInput,
-                           "the request holds more than " + std::to_string(kMostRequestValues) +
-                               " values (numbers, texts, lists and their items in all), more than any capability "
-                               "takes: give fewer");
+// Whether a key names one of the model's capabilities.
+bool names_capability(const model::Model& model, std::string_view key) {
+  return model.find_procedure(key) != nullptr ||
+         std::any_of(model.relations.begin(), model.relations.end(),
+                     [&](const model::Relation& r) { return r.key == key; });
+}
+
+// The lists a request's "inputs" object gives, each by its name with the
+// number of its entries, counted over a text that the outline has checked
+// (so that only its brackets, commas and strings need looking at) without
+// building any value. A name written with an escape is left as written.
+struct CountedList {
+  std::string_view name;
+  uint64_t entries = 0;
+};
+
+class ListCounter {
+ public:
+  explicit ListCounter(std::string_view text) : s_(text) {}
+
+  std::vector<CountedList> run() {
+    std::vector<CountedList> lists;
+    ws();
+    if (peek() != '{') return lists;
+    ++pos_;
+    ws();
+    while (peek() == '"') {
+      const std::string_view name = string();
+      ws();
+      ++pos_;  // the colon
+      ws();
+      if (name == "inputs" && peek() == '{') {
+        ++pos_;
+        ws();
+        if (peek() == '}') ++pos_;
+        while (peek() == '"') {
+          const std::string_view input = string();
+          ws();
+          ++pos_;
+          ws();
+          if (peek() == '[') {
+            lists.push_back({input, entries()});
+          } else {
+            skip();
+          }
+          after();
+        }
+      } else {
+        skip();
+      }
+      after();
+    }
+    return lists;
+  }
+
+ private:
+  std::string_view s_;
+  size_t pos_ = 0;
+
+  char peek() const { return pos_ < s_.size() ? s_[pos_] : '\0'; }
+  void ws() {
+    while (pos_ < s_.size() && (s_[pos_] == ' ' || s_[pos_] == '\t' || s_[pos_] == '\n' || s_[pos_] == '\r')) ++pos_;
+  }
+  // Past a comma after a member, onto the next member's name; or past the
+  // closing brace.
+  void after() {
+    ws();
+    if (peek() == ',' || peek() == '}') ++pos_;
+    ws();
+  }
+  // The string at the quote, as written between its quotes.
+  std::string_view string() {
+    const size_t open = pos_++;
+    while (pos_ < s_.size() && s_[pos_] != '"') pos_ += s_[pos_] == '\\' ? 2 : 1;
+    ++pos_;
+    return s_.substr(open + 1, pos_ - open - 2);
+  }
+  // Past one value of any kind.
+  void skip() {
+    if (peek() == '"') {
+      string();
+      return;
+    }
+    if (peek() != '[' && peek() != '{') {
+      while (pos_ < s_.size() && s_[pos_] != ',' && s_[pos_] != '}' && s_[pos_] != ']') ++pos_;
+      return;
+    }
+    entries();
+  }
+  // Past the list or object at its opening bracket: its entries, the commas
+  // at its own depth and one more (none when it is empty).
+  uint64_t entries() {
+    size_t depth = 0;
+    uint64_t commas = 0;
+    bool any = false;
+    while (pos_ < s_.size()) {
+      const char c = s_[pos_];
+      if (c == '"') {
+        string();
+        any = true;
+        continue;
+      }
+      ++pos_;
+      if (c == '[' || c == '{') {
+        if (depth > 0) any = true;
+        ++depth;
+      } else if (c == ']' || c == '}') {
+        if (--depth == 0) break;
+      } else if (c == ',' && depth == 1) {
+        ++commas;
+      } else if (c != ' ' && c != '\t' && c != '\n' && c != '\r') {
+        any = true;
+      }
+    }
+    return any ? commas + 1 : 0;
+  }
+};
+
+// The answer to a request that holds more values, or a list of more
+// entries, than are read for its key: its key is checked first, as the
+// cheapest fault to find and the one to mend first; then a list input of
+// more entries than any capability uses, counted in the text, is refused as
+// that list read whole would be; else the request is refused for its size.
+Solution request_too_large(const model::Model& model, const RequestParts& parts, std::string_view text,
+                           size_t most_entries) {
+  if (parts.key_type == json::Type::String && !names_capability(model, parts.key)) {
+    return solve(model, parts.key, {}, std::nullopt);
+  }
+  const model::Procedure* p = parts.key_type == json::Type::String ? model.find_procedure(parts.key) : nullptr;
+  if (p != nullptr && p->native) {
+    for (const CountedList& list : ListCounter(text).run()) {
+      const model::InputSpec* spec = p->find_input(list.name);
+      if (spec == nullptr || (spec->type != "vector" && spec->type != "edges")) continue;
+      if (std::optional<coerce::CoerceError> e = coerce::list_beyond_reading(*spec, list.entries)) {
+        return Solution::failure(Outcome::InvalidInput, e->message + ".");
+      }
+    }
+  }
+  std::string message = "the request holds more than " + std::to_string(kMostRequestValues) +
+                        " values (numbers, texts, lists and their items in all)";
+  if (p != nullptr && most_entries != SIZE_MAX) {
+    message += ", or a list of more than " + std::to_string(most_entries) + " entries, more than " + p->key;
+  } else {
+    message += ", more than any capability";
+  }
+  return Solution::failure(Outcome::InvalidInput, std::move(message) + " takes: give fewer");
 }
 
 }  // namespace
@@ -346,6 +481,42 @@ std::optional<RequestParts> read_plain_request(std::string_view text, NamedInput
   return PlainRequestReader(text).run(std::move(room));
 }
 
+size_t most_list_entries(const model::Model& model, std::string_view key) {
+  const model::Procedure* p = model.find_procedure(key);
+  if (p == nullptr) return SIZE_MAX;
+  // A matrix's rows, and the numbers of a row, may each be as many as its
+  // numbers in all; every other list of a capability holds at most as many
+  // entries as any list is read with. One more is read, so that a list one
+  // entry too long is refused as any list of its length. A capability that
+  // takes no list has a list given it refused by what it holds (quoted),
+  // within the bound of values.
+  size_t most = SIZE_MAX;
+  for (const model::InputSpec& in : p->inputs) {
+    if (in.type == "matrix") return coerce::kMostMatrixNumbers + 1;
+    if (in.type == "vector" || in.type == "edges") most = coerce::kMostListEntries + 1;
+  }
+  return most;
+}
+
+std::optional<json::Value> request_outline(std::string_view text, json::ParseError* err) {
+  bool cut = false;
+  static constexpr std::string_view kKey[] = {"key"};
+  return json::parse_bounded(text, err, 0, cut, kKey);
+}
+
+std::optional<std::string_view> unknown_key(const model::Model& model, const json::Value& outline) {
+  const json::Value* key = nullptr;
+  for (const json::Member& m : outline.members()) {
+    if (m.first != "key") continue;
+    // A key given twice is refused as a repeated member, by the reading
+    // that keeps every member.
+    if (key != nullptr) return std::nullopt;
+    key = &m.second;
+  }
+  if (key == nullptr || !key->is_string() || names_capability(model, key->text())) return std::nullopt;
+  return std::string_view(key->text());
+}
+
 std::string compute_json(const model::Model& model, std::string_view request_text) {
   request_text = without_byte_order_mark(request_text);
   // The room of the inputs of the thread's last request, so that a request
@@ -355,21 +526,37 @@ std::string compute_json(const model::Model& model, std::string_view request_tex
   std::optional<RequestParts> parts = read_plain_request(request_text, std::move(spare_inputs));
   // The general reading's tree, which the parts then point into.
   std::optional<json::Value> request;
-  // A request past the bound of what is read: the refusal of its key when
-  // it names no capability, else of its size.
+  // A request refused before it is read whole: for its key when that names
+  // no capability, else for holding more values than are read.
   std::optional<Solution> too_large;
   if (!parts) {
     json::ParseError err;
-    bool cut = false;
-    // Past the bound only the key is kept: it is all a refusal reads.
-    static constexpr std::string_view kKey[] = {"key"};
-    request = json::parse_bounded(request_text, &err, kMostRequestValues, cut, kKey);
+    // The cheap things first: the whole text is checked and only its key
+    // kept, so that a request that is no JSON, or names no capability, is
+    // refused before any of its values is built, however long its lists.
+    request = request_outline(request_text, &err);
     if (!request) return unrecognized("not a JSON request: " + err.to_string());
-    if (!request->is_object()) return unrecognized(not_an_object(*request));
-    if (std::optional<std::string> repeated = repeated_member(*request)) return unrecognized(std::move(*repeated));
-    // Taken, not copied: a long list is then held once, in the inputs.
-    parts = take_request_parts(*request);
-    if (cut) too_large = request_too_large(model, *parts);
+    if (std::optional<std::string_view> unknown = request->is_object() ? unknown_key(model, *request) : std::nullopt) {
+      parts = RequestParts{};
+      parts->key = *unknown;
+      parts->key_type = json::Type::String;
+      too_large = solve(model, *unknown, {}, std::nullopt);
+    } else {
+      bool cut = false;
+      // The entries of a list are bounded by what the capability the key
+      // names can use. Past a bound only the key is kept: it is all a
+      // refusal reads.
+      const json::Value* key = request->is_object() ? request->find("key") : nullptr;
+      const size_t most = most_list_entries(model, key != nullptr ? std::string_view(key->text()) : std::string_view());
+      static constexpr std::string_view kKey[] = {"key"};
+      request = json::parse_bounded(request_text, &err, kMostRequestValues, cut, kKey, most);
+      if (!request) return unrecognized("not a JSON request: " + err.to_string());
+      if (!request->is_object()) return unrecognized(not_an_object(*request));
+      if (std::optional<std::string> repeated = repeated_member(*request)) return unrecognized(std::move(*repeated));
+      // Taken, not copied: a long list is then held once, in the inputs.
+      parts = take_request_parts(*request);
+      if (cut) too_large = request_too_large(model, *parts, request_text, most);
+    }
   }
 
   // The room of the lists of a solution this thread had before, so that

@@ -35,6 +35,22 @@ std::string compute_json(const model::Model& model, std::string_view request_tex
 // text, whatever its size.
 inline constexpr size_t kMostRequestValues = 200000;
 
+// The most entries a list of a request for `key` is read with: those a
+// list of the capability the key names can hold, and one more; no bound
+// for a key that names no procedure or one that takes no list. A request with a longer list is
+// refused (a list input of more entries than any capability uses, counted
+// in the text, as such) without building the rest.
+size_t most_list_entries(const model::Model& model, std::string_view key);
+
+// The first, cheap reading of a request that is not written plainly: the
+// whole text checked as the general reading checks it (the same faults give
+// the same errors), and of what it holds only the outermost object's "key"
+// kept, when that is a text; nothing else is built, whatever the size.
+std::optional<json::Value> request_outline(std::string_view text, json::ParseError* err);
+// The outline's key when it is a text that names none of the model's
+// capabilities: such a request is refused before its values are read.
+std::optional<std::string_view> unknown_key(const model::Model& model, const json::Value& outline);
+
 // The request's inputs: an object's members in order, or a list of
 // [name, value] pairs (an item that is not one gives the empty name and a
 // null value); anything else gives none.

@@ -52,10 +52,17 @@ std::string write_list(const std::vector<Figure>& list) {
 }
 
 std::string answer(const model::Model& model, std::string_view request_text, const Clock& clock) {
+  request_text = engine::without_byte_order_mark(request_text);
+  // A request that is no JSON, or names no capability, has no figures:
+  // found before any of its values is built.
+  std::optional<json::Value> request = engine::request_outline(request_text, nullptr);
+  if (!request || (request->is_object() && engine::unknown_key(model, *request))) return "[]";
   // A request the compute entry refuses for its size has no figures.
+  const json::Value* outline_key = request->is_object() ? request->find("key") : nullptr;
+  const size_t most =
+      engine::most_list_entries(model, outline_key != nullptr ? std::string_view(outline_key->text()) : "");
   bool cut = false;
-  std::optional<json::Value> request =
-      json::parse_bounded(engine::without_byte_order_mark(request_text), nullptr, engine::kMostRequestValues, cut);
+  request = json::parse_bounded(request_text, nullptr, engine::kMostRequestValues, cut, {}, most);
   if (!request || cut || engine::repeated_member(*request)) return "[]";
   // The request's key as sent, before its lists are taken into the inputs.
   std::optional<engine::LastSolution> reused = engine::LAST_SOLUTION.read(request_key(*request));

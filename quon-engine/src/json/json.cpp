@@ -197,8 +197,9 @@ int hex_value(char c) {
 // place rather than built and moved.
 class Reader {
  public:
-  explicit Reader(std::string_view text, size_t max_values = SIZE_MAX, std::span<const std::string_view> kept = {})
-      : s_(text), left_(max_values), kept_(kept) {}
+  explicit Reader(std::string_view text, size_t max_values = SIZE_MAX, std::span<const std::string_view> kept = {},
+                  size_t max_items = SIZE_MAX)
+      : s_(text), left_(max_values), kept_(kept), max_items_(max_items) {}
 
   // Whether values were left unbuilt past the bound.
   bool cut() const { return skipping_; }
@@ -245,6 +246,8 @@ class Reader {
   // The names of the outermost object's members whose texts are kept past
   // the bound.
   std::span<const std::string_view> kept_;
+  // The most items a list is built with: the item past them is the bound.
+  size_t max_items_;
   bool skipping_ = false;
   std::string scratch_;
 
@@ -508,6 +511,7 @@ class Reader {
         return false;
       }
       // An item begun before the bound is kept with what it holds.
+      if (items_.size() - first >= max_items_) left_ = 0;
       const bool built = !skipping_ && left_ > 0;
       Value item;
       if (!parse_value(depth + 1, item)) return false;
@@ -621,8 +625,8 @@ std::optional<Value> parse(std::string_view text, ParseError* err) {
 }
 
 std::optional<Value> parse_bounded(std::string_view text, ParseError* err, size_t max_values, bool& cut,
-                                   std::span<const std::string_view> kept) {
-  Reader reader(text, max_values, kept);
+                                   std::span<const std::string_view> kept, size_t max_items) {
+  Reader reader(text, max_values, kept, max_items);
   std::optional<Value> v = reader.run(err);
   cut = reader.cut();
   return v;

@@ -192,12 +192,13 @@ std::optional<Value> parse(std::string_view text, ParseError* err);
 // The same reading with at most `max_values` values built, for a text of any
 // size from outside: past them the rest of the text is still checked to its
 // end (the same faults give the same errors) but nothing more is made, and
-// `cut` is set. A member of the outermost object whose value is a text and
-// whose name is one of `kept` is kept past the bound, so that a request's
-// key can still be read. Time and memory then grow with the text and the
-// bound, not with what the text would build.
+// `cut` is set. A list of more than `max_items` items reaches the bound at
+// the first item past them. A member of the outermost object whose value is
+// a text and whose name is one of `kept` is kept past the bound, so that a
+// request's key can still be read. Time and memory then grow with the text
+// and the bound, not with what the text would build.
 std::optional<Value> parse_bounded(std::string_view text, ParseError* err, size_t max_values, bool& cut,
-                                   std::span<const std::string_view> kept = {});
+                                   std::span<const std::string_view> kept = {}, size_t max_items = SIZE_MAX);
 
 // Compact text: no spaces, members in order, non-ASCII written as itself.
 std::string write(const Value& v);
