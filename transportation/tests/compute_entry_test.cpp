@@ -336,6 +336,11 @@ TEST(ComputeJson, RequestsBeyondTheBoundOfValues) {
   for (size_t i = 1; i < n; ++i) edges += R"(,["A","B",1])";
   std::string members;
   for (size_t i = 0; i < n; ++i) members += ",\"m" + std::to_string(i) + "\":1";
+  // Entries counted as the reading parts them, whatever their texts hold
+  // (commas, brackets, escaped quotes) and however they are spaced.
+  const size_t odd_count = coerce::kMostListEntries + 7;
+  std::string odd = R"( "1,]\"[" )";
+  for (size_t i = 1; i < odd_count; ++i) odd += i % 2 ? "\n,\t[1, [2]]" : R"(, "a\\\"}{,")";
   struct Case {
     std::string request;
     std::string message;
@@ -355,6 +360,10 @@ TEST(ComputeJson, RequestsBeyondTheBoundOfValues) {
        "\"roads: allows at most " + std::to_string(coerce::kMostListEntries) + " entries, got " + std::to_string(n) +
            ".\""},
       {"{\"key\":1" + members + "}", too_large},
+      {R"({ "key" : "transport_time_and_space_mean_speed" , "target" : "v_t", "inputs" : { "n" : [ ], "speeds" : [)" +
+           odd + "] } }",
+       "\"speeds: allows at most " + std::to_string(coerce::kMostListEntries) + " entries, got " +
+           std::to_string(odd_count) + ".\""},
   };
   for (const Case& c : cases) {
     const std::string r = compute_json(c.request);
