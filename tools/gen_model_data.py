@@ -465,14 +465,17 @@ def check_values(path, values):
     leader's and the follower's; a speed before and after a change); and
     the words beside a time that make it the time one server takes, whose
     reciprocal is the service rate, and those that make it the same for
-    every one (a constant time is no mean of a random service); and the
+    every one (a constant time is no mean of a random service); the
     wholes that are sums of inputs of one kind (a cycle of a red and a
-    green), given in place of one part."""
+    green), given in place of one part; and the totals whose part of one
+    item may be stated instead (lost time per cycle or per phase), with the
+    nouns of the item, the words that make a value the whole, and the least
+    and the most one item has."""
     def texts(value, what):
         if not (isinstance(value, list) and all(isinstance(x, str) and x for x in value)):
             fail(path, f"values {what} must be a list of texts")
-    if not {"said", "roles", "reciprocal"} <= set(values) <= {"said", "roles", "reciprocal", "wholes"}:
-        fail(path, "values holds said, roles and reciprocal, and may hold wholes")
+    if not {"said", "roles", "reciprocal"} <= set(values) <= {"said", "roles", "reciprocal", "wholes", "totals"}:
+        fail(path, "values holds said, roles and reciprocal, and may hold wholes and totals")
     for rule in values["roles"]:
         if not isinstance(rule, dict) or not {"of", "first", "second"} <= set(rule) <= {
                 "of", "first", "second", "first_verbs", "second_verbs", "difference", "differs", "names_difference",
@@ -514,6 +517,13 @@ def check_values(path, values):
             fail(path, f"values wholes {rule['whole']!r} names two parts or more")
         for phrases in rule["parts"]:
             texts(phrases, f"parts of {rule['whole']!r}")
+    for rule in values.get("totals", []):
+        if not isinstance(rule, dict) or set(rule) != {"of", "items", "whole", "per_item"}:
+            fail(path, f"values totals {rule!r} holds of, items, whole and per_item")
+        for member, v in rule.items():
+            texts(v, f"{member} of {rule['of']!r}")
+        if len(rule["per_item"]) != 2:
+            fail(path, f"per_item of {rule['of']!r} is the least and the most one item has")
 
 
 def check_layout(path, layout):

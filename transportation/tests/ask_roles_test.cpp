@@ -53,6 +53,29 @@ TEST(AskRoles, TotalsWrittenPerItem) {
       // counts that disagree with the ratios: asked, never multiplied
       {"optimum cycle for five phases at 4 s lost per phase, y 0.1, 0.2, 0.15, 0.12", "webster_optimum_cycle",
        R"({"y":[0.1,0.2,0.15,0.12]})", "NEEDS_INPUT"},
+      // "for each of the N phases" after the value; the trade's other noun for a phase
+      {"Webster cycle with lost time of 5 s for each of the 3 phases; y = 0.3, 0.25, 0.2", "webster_optimum_cycle",
+       R"({"L":"15 s","y":[0.3,0.25,0.2]})", "SOLVED"},
+      {"Webster cycle: 3 stages, each losing 4.5 s; y = 0.3, 0.25, 0.2", "webster_optimum_cycle",
+       R"({"L":"13.5 s","y":[0.3,0.25,0.2]})", "SOLVED"},
+      {"effective greens of a two-stage junction on a 75 s cycle, 4 s lost per stage, y 0.36 and 0.28",
+       "signal_green_splits", R"({"C":"75 s","L":"8 s","y":[0.36,0.28]})", "SOLVED"},
+      // a lost time the words call neither per phase nor the whole: the
+      // total only where no phase could lose it alone, else asked
+      {"Webster optimum cycle: the signal has 4 phases. Lost time 5 s. Critical flow ratios 0.2, 0.25, 0.15, 0.1",
+       "webster_optimum_cycle", R"({"y":[0.2,0.25,0.15,0.1]})", "NEEDS_INPUT"},
+      {"Signal at a 4-stage junction; 5 s are lost. y .2 .2 .2 .1. Optimum cycle?", "webster_optimum_cycle",
+       R"({"y":[0.2,0.2,0.2,0.1]})", "NEEDS_INPUT"},
+      {"optimum cycle, lost time 4 s, flow ratios 0.3, 0.25 and 0.2", "webster_optimum_cycle",
+       R"({"y":[0.3,0.25,0.2]})", "NEEDS_INPUT"},
+      {"Green times for a 100 s cycle: 2 phases, 6 s lost time, flow ratios 0.4 and 0.3", "signal_green_splits",
+       R"({"C":"100 s","y":[0.4,0.3]})", "NEEDS_INPUT"},
+      {"Webster cycle, 3 phases. Lost time is 12 s. y = 0.3, 0.25, 0.2", "webster_optimum_cycle",
+       R"({"L":"12 s","y":[0.3,0.25,0.2]})", "SOLVED"},
+      {"Webster, four phases: lost time 4 s in all, ratios 0.2, 0.25, 0.15, 0.1", "webster_optimum_cycle",
+       R"({"L":"4 s","y":[0.2,0.25,0.15,0.1]})", "SOLVED"},
+      {"Webster, four phases, L 5 s, ratios 0.2, 0.25, 0.15, 0.1", "webster_optimum_cycle",
+       R"({"L":"5 s","y":[0.2,0.25,0.15,0.1]})", "SOLVED"},
   };
   for (const Case& c : cases) expect_read(c);
 }

@@ -48,18 +48,44 @@ std::optional<Item> item_of(const model::InputSpec& in) {
   return std::nullopt;
 }
 
+// The item's nouns, normal forms: the meaning's, and those the reader data
+// lists beside it for this total ("stage" beside "phase").
+using ItemNouns = std::vector<std::string>;
+
+bool is_item_noun(std::string_view word, const ItemNouns& item) {
+  const std::string n = normalize_word(word);
+  return std::find(item.begin(), item.end(), n) != item.end();
+}
+
 // Whether the word token at `k` is the item (or the item after a hyphen
 // joined to the word before it: "per-phase").
-bool is_item(const Tokens& t, size_t k, const std::string& item) {
+bool is_item(const Tokens& t, size_t k, const ItemNouns& item) {
   if (k < t.size() && t[k].text == "-" && !t[k].spaced) ++k;
-  return k < t.size() && t[k].kind == TokenKind::Word && normalize_word(t[k].lower) == item;
+  return k < t.size() && t[k].kind == TokenKind::Word && is_item_noun(t[k].lower, item);
+}
+
+// Whether "each of" or "every one of" at `k` leads to the item past an
+// article and a count ("each of the 3 phases", "each of the four stages").
+bool each_of_item(const Tokens& t, size_t k, const ItemNouns& item) {
+  if (!(t[k].lower == "each" || t[k].lower == "every" || t[k].lower == "all")) return false;
+  size_t j = k + 1;
+  if (j < t.size() && t[j].lower == "one") ++j;
+  if (j >= t.size() || t[j].lower != "of") return false;
+  for (++j; j < t.size() && j < k + 6; ++j) {
+    if (is_item(t, j, item)) return true;
+    if (!(t[j].lower == "the" || t[j].lower == "its" || t[j].lower == "their" || t[j].kind == TokenKind::Number ||
+          count_in_words(t[j].lower))) {
+      return false;
+    }
+  }
+  return false;
 }
 
 // Whether the words of the clause around the value at `p` (its unit
 // `unit_tokens` long) make it a value per item: "per phase", "each phase",
 // "every phase", "a phase" after it, or "each" that ends its clause ("3 s
 // lost each"); "per phase", "each phase" or "every phase" before it.
-bool said_per_item(const Tokens& t, size_t p, size_t unit_tokens, const std::string& item) {
+bool said_per_item(const Tokens& t, size_t p, size_t unit_tokens, const ItemNouns& item) {
   auto per_word = [](const QuestionToken& w) { return w.lower == "per" || w.lower == "each" || w.lower == "every"; };
   for (size_t k = p, n = 0; k-- > 0 && n < kReachBack; ++n) {
     // "lost time per phase: 3.5 s": a colon right before the value heads it.
@@ -77,6 +103,7 @@ bool said_per_item(const Tokens& t, size_t p, size_t unit_tokens, const std::str
   }
   for (size_t k = p + unit_tokens + 1, n = 0; k < t.size() && n < kReachOn; ++k, ++n) {
     if (clause_end(t[k]) || t[k].kind == TokenKind::Number) break;
+    if (each_of_item(t, k, item)) return true;
     if ((per_word(t[k]) || t[k].lower == "a" || t[k].lower == "an") && is_item(t, k + 1, item)) return true;
     if ((t[k].lower == "each" || t[k].lower == "apiece") &&
         (k + 1 == t.size() || clause_end(t[k + 1]) || t[k + 1].kind != TokenKind::Word)) {
@@ -89,7 +116,7 @@ bool said_per_item(const Tokens& t, size_t p, size_t unit_tokens, const std::str
 // The counts of the item the question states: a whole number or a count in
 // words before the item's noun ("4 phases", "4-phase", "four-phase"), each
 // with the tokens that say it.
-std::vector<std::pair<int, size_t>> stated_counts(const Tokens& t, const std::string& item) {
+std::vector<std::pair<int, size_t>> stated_counts(const Tokens& t, const ItemNouns& item) {
   std::vector<std::pair<int, size_t>> out;
   for (size_t k = 0; k < t.size(); ++k) {
     if (t[k].kind == TokenKind::Number && k + 1 < t.size() && t[k].value >= 1.0 && t[k].value <= 1000.0 &&
@@ -97,7 +124,7 @@ std::vector<std::pair<int, size_t>> stated_counts(const Tokens& t, const std::st
       out.emplace_back(static_cast<int>(t[k].value), k);
     } else if (t[k].kind == TokenKind::Word) {
       const std::vector<std::string_view> pieces = hyphen_pieces(t[k].lower);
-      if (pieces.size() == 2 && normalize_word(pieces[1]) == item) {
+      if (pieces.size() == 2 && is_item_noun(pieces[1], item)) {
         if (const std::optional<int> n = count_in_words(pieces[0])) out.emplace_back(*n, k);
       } else if (const std::optional<int> n = count_in_words(t[k].lower); n && is_item(t, k + 1, item)) {
         out.emplace_back(*n, k);
@@ -234,6 +261,45 @@ void read_wholes(ReadingState& s) {
   }
 }
 
+namespace {
+
+// The rule of the reader data for this total and the item of this list, if
+// any.
+const TotalRule* total_rule(const ReadingState& s, const model::InputSpec& total, const std::string& item) {
+  for (const TotalRule& r : s.index.value_words.totals) {
+    if (r.total.names(total) && normalize_word(r.items.front()) == item) return &r;
+  }
+  return nullptr;
+}
+
+// A quantity the data writes ("2 s") in SI, when it is one of `dims`.
+std::optional<double> data_quantity(const std::string& text, const units::Dims& dims) {
+  const Tokens t = tokenize(text);
+  if (t.empty() || t[0].kind != TokenKind::Number) return std::nullopt;
+  const std::optional<StatedUnit> u = read_unit_after(t, 0);
+  const std::optional<StatedUnit> a = u ? unit_as(*u, dims) : std::nullopt;
+  if (!a) return std::nullopt;
+  return t[0].value * a->unit.scale;
+}
+
+// Whether a word of the clause around the value at `p` makes it the whole
+// ("in total", "per cycle"), or the total's symbol stands right before it
+// ("L 12 s").
+bool said_whole(const Tokens& t, size_t p, size_t unit_tokens, const WordSet& whole, const std::string& symbol) {
+  if (p > 0 && t[p - 1].text == symbol) return true;
+  for (size_t k = p, n = 0; k-- > 0 && n < kReachBack; ++n) {
+    if (clause_end(t[k]) || t[k].kind == TokenKind::Number) break;
+    if (whole.contains(t[k].lower)) return true;
+  }
+  for (size_t k = p + unit_tokens + 1, n = 0; k < t.size() && n < kReachOn; ++k, ++n) {
+    if (clause_end(t[k]) || t[k].kind == TokenKind::Number) break;
+    if (whole.contains(t[k].lower)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 void read_totals_per_item(ReadingState& s) {
   const Tokens& t = s.tokens;
   const model::Procedure& p = s.procedure;
@@ -243,11 +309,21 @@ void read_totals_per_item(ReadingState& s) {
     for (const model::InputSpec& list : p.inputs) {
       const std::optional<Item> item = is_list_input(list) ? item_of(list) : std::nullopt;
       if (!item) continue;
+      const TotalRule* rule = total_rule(s, total, item->normal);
+      ItemNouns nouns{item->normal};
+      if (rule != nullptr) {
+        for (const std::string& w : rule->items) nouns.push_back(normalize_word(w));
+      }
       const units::Dims& dims = s.kind_of(total)->dim;
       // The value said per item; the words near it name the total, or no
       // other open input of its kind.
-      auto names = [&](size_t k, size_t unit_tokens, const model::InputSpec& in) {
-        return label_score(nearby_words(t, k, unit_tokens), s.input_words(in), s.index.word_weights) > 0.0f;
+      auto score = [&](size_t k, size_t unit_tokens, const model::InputSpec& in) {
+        return label_score(nearby_words(t, k, unit_tokens), s.input_words(in), s.index.word_weights);
+      };
+      auto names = [&](size_t k, size_t unit_tokens, const model::InputSpec& in) { return score(k, unit_tokens, in) > 0.0f; };
+      auto other_of_kind = [&](const model::InputSpec& in) {
+        return &in != &total && is_numeric_input(in) && !s.bound.contains(in.symbol) && s.dimensional(in) &&
+               s.kind_of(in)->dim == dims;
       };
       std::optional<size_t> at;
       std::optional<StatedUnit> unit;
@@ -255,25 +331,18 @@ void read_totals_per_item(ReadingState& s) {
         if (t[k].kind != TokenKind::Number || s.used[k] || s.in_unit[k] || !std::isfinite(t[k].value)) continue;
         const std::optional<StatedUnit> u = read_unit_after(t, k);
         const std::optional<StatedUnit> a = u ? unit_as(*u, dims) : std::nullopt;
-        if (!a || !said_per_item(t, k, a->tokens, item->normal)) continue;
+        if (!a || !said_per_item(t, k, a->tokens, nouns)) continue;
         const bool other = std::any_of(p.inputs.begin(), p.inputs.end(), [&](const model::InputSpec& in) {
-          return &in != &total && is_numeric_input(in) && !s.bound.contains(in.symbol) && s.dimensional(in) &&
-                 s.kind_of(in)->dim == dims && names(k, a->tokens, in);
+          return other_of_kind(in) && names(k, a->tokens, in);
         });
         if (other && !names(k, a->tokens, total)) continue;
         at = k;
         unit = a;
       }
-      if (!at) continue;
-      const size_t k = *at;
-      s.used[k] = true;
-      for (size_t j = 1; j <= unit->tokens && k + j < t.size(); ++j) s.used[k + j] = true;
-      ++s.reading.stated;
-      const std::string value = quantity_text(t[k], *unit);
       std::vector<int> counts;
-      for (const auto& [n, where] : stated_counts(t, item->normal)) {
+      for (const auto& [n, where] : stated_counts(t, nouns)) {
         if (std::find(counts.begin(), counts.end(), n) == counts.end()) counts.push_back(n);
-        if (t[where].kind == TokenKind::Number) {
+        if (at && t[where].kind == TokenKind::Number) {
           s.used[where] = true;
           s.in_unit[where] = true;
         }
@@ -284,6 +353,49 @@ void read_totals_per_item(ReadingState& s) {
           listed = j->items().size();
         }
       }
+      if (!at) {
+        // A value named only as the total ("lost time 5 s") beside a count
+        // of the items: the total where no item could have it alone, else
+        // which it is is asked, never guessed.
+        if (rule == nullptr) continue;
+        const std::optional<double> least = data_quantity(rule->least_per_item, dims);
+        const std::optional<double> most = data_quantity(rule->most_per_item, dims);
+        std::optional<size_t> n;
+        if (counts.size() == 1) n = static_cast<size_t>(counts[0]);
+        else if (counts.empty() && listed && *listed > 0) n = *listed;
+        if (!least || !most || !n) continue;
+        for (size_t k = 0; k < t.size(); ++k) {
+          if (t[k].kind != TokenKind::Number || s.used[k] || s.in_unit[k] || !std::isfinite(t[k].value)) continue;
+          const std::optional<StatedUnit> u = read_unit_after(t, k);
+          const std::optional<StatedUnit> a = u ? unit_as(*u, dims) : std::nullopt;
+          if (!a) continue;
+          // Named by the total's words above every other open input of its
+          // kind, or the only one of its kind open.
+          const float own = score(k, a->tokens, total);
+          const bool others = std::any_of(p.inputs.begin(), p.inputs.end(), other_of_kind);
+          if ((others && !(own > 0.0f)) || std::any_of(p.inputs.begin(), p.inputs.end(), [&](const model::InputSpec& in) {
+                return other_of_kind(in) && score(k, a->tokens, in) >= own;
+              })) {
+            continue;
+          }
+          if (said_whole(t, k, a->tokens, rule->whole, total.symbol)) break;
+          const double si = t[k].value * a->unit.scale;
+          if (si > *most && si / static_cast<double>(*n) >= *least) break;
+          s.used[k] = true;
+          for (size_t j = 1; j <= a->tokens && k + j < t.size(); ++j) s.used[k + j] = true;
+          ++s.reading.stated;
+          s.leave_unplaced(k);
+          s.note("the words do not say whether " + quantity_text(t[k], *a) + " is the " + total.meaning + " or that of each " + item->word + " (" + std::to_string(*n) +
+                 " of them): write \"per " + item->word + "\" or \"in total\"");
+          break;
+        }
+        continue;
+      }
+      const size_t k = *at;
+      s.used[k] = true;
+      for (size_t j = 1; j <= unit->tokens && k + j < t.size(); ++j) s.used[k + j] = true;
+      ++s.reading.stated;
+      const std::string value = quantity_text(t[k], *unit);
       std::optional<size_t> count;
       std::string how;
       if (counts.size() == 1 && (!listed || *listed == static_cast<size_t>(counts[0]))) {

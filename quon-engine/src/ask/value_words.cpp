@@ -128,6 +128,20 @@ ValueWords build_value_words(const model::Model& model) {
       if (!w.whole.empty()) out.wholes.push_back(std::move(w));
     }
   }
+  if (const json::Value* totals = table->find("totals"); totals != nullptr && totals->is_array()) {
+    for (const json::Value& rule : totals->items()) {
+      if (!rule.is_object()) continue;
+      TotalRule r{quantity_phrase(rule), {}, {}, {}, {}};
+      for (const std::string& w : texts(rule.find("items"))) r.items.push_back(w);
+      for (const std::string& w : texts(rule.find("whole"))) r.whole.insert(w);
+      const std::vector<std::string> range = texts(rule.find("per_item"));
+      if (range.size() == 2) {
+        r.least_per_item = range[0];
+        r.most_per_item = range[1];
+      }
+      if (!r.items.empty() && !r.total.of.empty()) out.totals.push_back(std::move(r));
+    }
+  }
   return out;
 }
 

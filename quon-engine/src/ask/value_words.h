@@ -89,11 +89,26 @@ struct WholeRule {
   std::vector<QuantityPhrase> parts;
 };
 
+// A total of which the question may state the part of one item instead:
+// the lost time of a signal cycle, or of each of its phases. `items` are
+// the nouns of the item, the first the one the list input's meaning names
+// ("each phase"), the others what the trade also calls it ("stage"). A
+// value named only by the total's words, none of `whole`, is a total where
+// no item could have it (more than the largest value per item, at least
+// the least per item over the items counted); else which it is is asked.
+struct TotalRule {
+  QuantityPhrase total;
+  std::vector<std::string> items;  // lower case
+  WordSet whole;                   // lower case
+  std::string least_per_item, most_per_item;  // quantities as written ("2 s")
+};
+
 struct ValueWords {
   std::vector<SaidValue> said;
   std::vector<RoleRule> roles;
   std::vector<ReciprocalRule> reciprocal;
   std::vector<WholeRule> wholes;
+  std::vector<TotalRule> totals;
 };
 
 // Reads the "values" table of the model's terms; a model without one says
