@@ -401,6 +401,9 @@ const Solved kNests[] = {
     {"Nested logit probabilities with utilities -0.3, -1.0, -0.6, nest numbers 1, 2, 2 and nest parameters 1.0 and "
      "0.55",
      "nested_logit", R"({"V":[-0.3,-1.0,-0.6],"nest":[1,2,2],"lam":[1.0,0.55]})"},
+    // a number that labels the setting, ended by its own sentence, is no utility
+    {"Meeting 7. Nested logit: car -0.2, bus -1.0, tram -0.8; bus and tram in a transit nest with theta 0.5, car alone",
+     "nested_logit", R"({"V":[-0.2,-1.0,-0.8],"nest":[2,1,1],"lam":[0.5,1.0]})"},
 };
 
 TEST(AskDataShapes, NestsWrittenInWordsAreRead) {
@@ -421,6 +424,21 @@ const Unsure kNestsOpen[] = {
      "which nest the parameter 0.7"},
     // "alone" before any alternative
     {"Nested logit: alone in nest 1 is car -0.3; bus -1.0 and tram -0.9 in nest 2 (theta 0.7)", "not clear"},
+    // a word and a number before the alternatives that name no mode and
+    // stand in no list of them: no utility, and the user is asked
+    {"Scenario 2: nested logit with car -0.2, bus -1.0 and tram -0.8; bus and tram share a nest (lambda 0.5), car alone",
+     "no alternative's utility"},
+    {"Workshop 12 nested logit: taxi -0.5 and metro -0.9 share nest 2 (theta 0.4), walk 0.1 alone in nest 1",
+     "no alternative's utility"},
+    {"Nested logit (Table 4): car -0.2, bus -1.0, tram -0.8; bus and tram share nest 2 with theta 0.5; car alone in "
+     "nest 1",
+     "no alternative's utility"},
+    {"Nested logit, option 3: car -0.2, bus -1.0, tram -0.8; bus and tram in nest 2 (theta 0.5), car in nest 1",
+     "no alternative's utility"},
+    // ... and a mode word with a number that labels a line is never solved
+    {"Bus 66 corridor, nested logit: car -0.2, bus -1.0, tram -0.8; bus and tram in nest 2 (theta 0.5), car alone in "
+     "nest 1",
+     "could not be placed"},
 };
 
 TEST(AskDataShapes, NestsLeftOpenAsk) {

@@ -110,6 +110,7 @@ class NestReader {
   const ShapeWords& w_;
   std::vector<bool> taken_;  // tokens this reader has given a role
   std::vector<Alternative> alts_;
+  std::vector<Alternative> dropped_;  // a label and its number, read like an alternative and its utility
   std::vector<Mention> mentions_;
   std::vector<Parameter> params_;
   std::vector<size_t> owns_;  // positions of "alone", "own"
@@ -145,6 +146,7 @@ class NestReader {
   void find_mentions();
   void find_parameters();
   void find_alternatives();
+  void drop_labels();
   std::optional<size_t> phrase_ending_at(size_t k) const;
   std::vector<std::string> nest_after(size_t& k) const;
   std::optional<size_t> nest_named(const std::vector<std::string>& words) const;
@@ -363,9 +365,46 @@ void NestReader::find_alternatives() {
     k = a.end - 1;
     alts_.push_back(std::move(a));
   }
+  drop_labels();
   for (size_t k = 0; k < t_.size(); ++k) {
     if (!taken_[k] && word(k) && w_.own_nest.contains(t_[k].lower)) owns_.push_back(k);
   }
+}
+
+// A word and a number that label the setting ("Meeting 7.", "Scenario 2:",
+// "Run 4 ...") read like an alternative and its utility. Only a name the
+// trade gives a mode, or one written in a list with other alternatives
+// (nothing but a comma, "and" or "or" between them), has a utility; any
+// other number is left to the user, never made a utility the answer would
+// share the probabilities with.
+void NestReader::drop_labels() {
+  auto known = [&](const Alternative& a) {
+    if (a.words.size() > 1 && std::any_of(w_.alternative_phrases.begin(), w_.alternative_phrases.end(),
+                                          [&](const std::vector<std::string>& ph) { return ph == a.words; })) {
+      return true;
+    }
+    return std::any_of(a.words.begin(), a.words.end(), [&](const std::string& x) {
+      return w_.alternatives.contains(x) && !w_.attributes.contains(x);
+    });
+  };
+  auto joined = [&](size_t end, size_t from) {
+    if (end > from) return false;
+    for (size_t k = end; k < from; ++k) {
+      if (!(is(k, ",") || is(k, "/") || is(k, "&") || (word(k) && (t_[k].lower == "and" || t_[k].lower == "or")))) return false;
+    }
+    return true;
+  };
+  std::vector<Alternative> kept;
+  for (size_t i = 0; i < alts_.size(); ++i) {
+    const Alternative& a = alts_[i];
+    const bool listed = (i > 0 && joined(alts_[i - 1].end, a.from)) || (i + 1 < alts_.size() && joined(a.end, alts_[i + 1].from));
+    if (known(a) || listed) {
+      kept.push_back(a);
+      continue;
+    }
+    dropped_.push_back(a);
+  }
+  alts_ = std::move(kept);
 }
 
 // Walks the question in order: alternatives wait until a nest takes them.
@@ -658,6 +697,11 @@ void NestReader::read(const NestInputs& inputs) {
   const bool puts = std::any_of(mentions_.begin(), mentions_.end(), [](const Mention& m) { return m.puts || m.holds; }) ||
                     !owns_.empty() || std::any_of(alts_.begin(), alts_.end(), [](const Alternative& a) { return a.own; });
   if (alts_.size() < 2 || !puts) return;
+  for (const Alternative& a : dropped_) {
+    s_.leave_unplaced(a.at);
+    s_.note(t_[a.at].text + " after \"" + a.name + "\" is read as no alternative's utility: \"" + a.name +
+            "\" is no mode and stands in no list of them; write it with the others if it is one");
+  }
   // From here on the numbers are the nests' data, read or not.
   const bool built = build_nests() && place_parameters();
   take_all();
