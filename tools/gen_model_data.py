@@ -548,16 +548,23 @@ def check_words(path, words):
     words that make a number's "in" a preposition rather than the inch; the
     words of a request: those it opens with, those a question that checks
     something opens with, the auxiliaries that open its own clause and the
-    words that bound a value rather than state it; and numbers written in
-    words."""
+    words that bound a value rather than state it; numbers written in
+    words; and the range a number without a unit may plausibly take for an
+    input of a dimensionless kind."""
     request = ("request_opens", "request_checks", "auxiliaries", "bounds")
     optional = {"negation", "negation_after", "turns", "limits", "defaults", "context", "counted", "after_in",
-                "numbers", *request}
+                "numbers", "plausible", *request}
     if not {"forms", "kept", "asking"} <= set(words) <= {"forms", "kept", "asking"} | optional:
         fail(path, "words holds forms, kept and asking, and may hold negation, negation_after, turns, limits, "
-                   "defaults, context, counted, after_in, request_opens, request_checks, auxiliaries, bounds "
-                   "and numbers")
+                   "defaults, context, counted, after_in, request_opens, request_checks, auxiliaries, bounds, "
+                   "numbers and plausible")
     check_numbers(path, words.get("numbers", {}))
+    plausible = words.get("plausible", {})
+    if not (isinstance(plausible, dict) and all(
+            isinstance(k, str) and k and isinstance(v, list) and len(v) == 2
+            and all(isinstance(x, (int, float)) and not isinstance(x, bool) for x in v) and v[0] < v[1]
+            for k, v in plausible.items())):
+        fail(path, "words plausible must map kinds to a range [low, high] of two numbers, low below high")
     context = words.get("context", {})
     if not (isinstance(context, dict) and set(context) <= {"months", "halves", "hours", "ids", "abbreviated", "roads", "years", "spans", "carriageways", "claims"}
             and all(isinstance(v, list) and all(isinstance(x, str) and x for x in v) for v in context.values())):

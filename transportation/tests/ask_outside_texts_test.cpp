@@ -47,6 +47,36 @@ TEST(AskPastedText, QuestionsReadAsTheirPlainText) {
   }
 }
 
+// A question pasted from a paper, its values typeset, reads as the same
+// question typed: the same capability, values and outcome.
+TEST(AskPastedText, TypesetValuesReadAsTyped) {
+  struct Case {
+    const char* typeset;
+    const char* typed;
+  };
+  const Case kCases[] = {
+      {"Braking from $v_0 = 24$ m/s with $a = 6.1\\,\\mathrm{m/s^2}$: how far?",
+       "Braking from 24 m/s with a deceleration of 6.1 m/s^2: how far?"},
+      {"Stopping sight distance for $V = 90$ km/h, $t_r = 2.0$ s and \\SI{3.4}{m/s^2} [3], level road.",
+       "Stopping sight distance for 90 km/h, reaction time 2.0 s and 3.4 m/s^2, level road."},
+      {"M/M/1 booth: $\\lambda = 3.2 \\times 10^{2}$ veh/h, $\\mu = 400$ veh/h. Mean queue?",
+       "M/M/1 booth: arrivals 320 veh/h, service 400 veh/h. Mean queue?"},
+      {"Max safe speed on a curve with $R = 300$ m, $e = 6\\%$ and $f = 0.14$?",
+       "Max safe speed on a curve with radius 300 m, superelevation 6% and side friction 0.14?"},
+  };
+  for (const Case& c : kCases) {
+    const json::Value a = ask::ask(c.typeset);
+    const json::Value b = ask::ask(c.typed);
+    EXPECT_EQ(member(a, "capability"), member(b, "capability")) << c.typeset;
+    EXPECT_EQ(member(a, "outcome"), "SOLVED") << c.typeset << "\n  " << member(a, "message");
+    std::string why;
+    const json::Value* read = a.find("inputs");
+    const json::Value* want = b.find("inputs");
+    EXPECT_TRUE(read != nullptr && want != nullptr && read_values::same_inputs(*read, *want, &why))
+        << c.typeset << "\n  " << why << "\n  " << json::write(a);
+  }
+}
+
 TEST(AskPastedText, SearchesFindWhatThePlainQueryFinds) {
   for (const char* query : {"braking distance", "signal timing ", "queue", "superelevation of a curve"}) {
     EXPECT_EQ(ask::search(pasted(query), 6), ask::search(query, 6)) << query;

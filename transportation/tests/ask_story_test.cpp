@@ -23,20 +23,22 @@ TEST(AskStory, NamedCapabilityIsReadAmongNumbersOfTheSetting) {
     const char* question;
     const char* key;
     const char* inputs;
+    const char* outcome;
   };
   const Case cases[] = {
       {"File 3318, unit 42, bay 7, 3 witnesses, 2 cars: skid marks of 25 m on dry asphalt, friction 0.7. Estimate "
        "the skid speed.",
-       "transport_skid_speed", R"({"d":"25 m","f":0.7})"},
+       "transport_skid_speed", R"({"d":"25 m","f":0.7})", "NEEDS_INPUT"},
       {"Memo 12 for crew 4, van 9, gate 3 and dock 6: the Greenshields capacity for free-flow speed 90 km/h and jam "
        "density 120 veh/km?",
-       "transport_greenshields_capacity", R"({"vf":"90 km/h","kj":"120 1/km"})"},
+       "transport_greenshields_capacity", R"({"vf":"90 km/h","kj":"120 1/km"})", "SOLVED"},
   };
   for (const Case& c : cases) {
     const json::Value a = ask::ask(c.question);
     EXPECT_EQ(member(a, "capability"), c.key) << c.question;
-    // Numbers the reader could not place keep the answer open.
-    EXPECT_NE(member(a, "outcome"), "SOLVED") << c.question;
+    // A count of things ("3 witnesses") the reader could not place keeps the
+    // answer open; the numbers that label a memo, a crew or a van do not.
+    EXPECT_EQ(member(a, "outcome"), c.outcome) << c.question;
     json::ParseError err;
     const std::optional<json::Value> want = json::parse(c.inputs, &err);
     ASSERT_TRUE(want.has_value());

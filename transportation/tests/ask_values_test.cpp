@@ -483,8 +483,28 @@ TEST(AskValues, NumbersOfTheSettingAreLeftOut) {
       {"Per slide 14, version 3.2: car -0.4 and carpool -1.2 share an auto nest (lambda 0.6); bus -1.0 and tram "
        "-0.9 are in a transit nest (lambda 0.4). Nested logit shares?",
        "nested_logit", R"({"V":[-0.4,-1.2,-1.0,-0.9],"nest":[1,1,2,2],"lam":[0.6,0.4]})"},
+      // the numbers that label a finding, a comment, a site, an equation or a
+      // page, after a word and before punctuation, that no input could hold
+      {"Observation 6.2: lorries brake from 80 km/h at 3 m/s^2 at the gantry (site 14). Braking distance?",
+       "braking_distance", R"({"v":"80 km/h","a":"3 m/s^2"})"},
+      {"Reviewer comment 21, see Eq. 5, p. 112: slowing from 100 to 50 km/h on friction 0.35, level road; what distance?",
+       "speed_reduction_distance", R"({"v1":"100 km/h","v2":"50 km/h","f":0.35,"G":0.0})"},
+      {"Trial 2 of 6: the test car braked from 22 m/s at 7 m/s^2; how far did it travel while braking?",
+       "braking_distance", R"({"v":"22 m/s","a":"7 m/s^2"})"},
+      {"See drawing H-220 rev C: a car at 50 km/h braking at 4 m/s^2, braking distance?", "braking_distance",
+       R"({"v":"50 km/h","a":"4 m/s^2"})"},
   };
   for (const Case& c : cases) expect_solved(c);
+  // A number in a label's place that an input could hold, that words name
+  // as an input, or that counts what follows it may be a value: the reader
+  // asks.
+  for (const char* q : {
+           "Curve review, note 0.12: radius 300 m, superelevation 6 %, what maximum safe speed?",
+           "Braking from 90 km/h at 4 m/s^2 with reaction 2, stopping sight distance?",
+           "Finding 4: 3 booths serve 400 veh/h each, 1000 veh/h arrive, radius 40. Queue?",
+       }) {
+    expect_asked(q);
+  }
   // A duration written in hours is a value, not a time of day.
   const json::Value closure =
       ask::ask("Lane closure for 2 hr: arrivals 2,000 veh/h, capacity 3,600 veh/h, reduced to 1,500 veh/h. Queue duration?");

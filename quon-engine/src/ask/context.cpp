@@ -29,7 +29,7 @@ class Reader {
     enumeration();
     for (size_t p = 0; p < t_.size(); ++p) {
       if (t_[p].kind != TokenKind::Number || out_[p]) continue;
-      if (reference(p) || code(p) || clock(p) || date(p) || span(p)) continue;
+      if (reference(p) || of_total(p) || code(p) || clock(p) || date(p) || span(p)) continue;
     }
     return std::move(out_);
   }
@@ -154,19 +154,25 @@ class Reader {
   // "job 24/117", "fleet no. 87", "#214", "CC-2291", "I-71", "SR 3",
   // "milepost 112.4".
   bool reference(size_t p) {
-    if (unit_after(p)) return false;
+    // "C-104 rev B": a label word after it is no unit ("rev" is a revolution).
+    if (unit_after(p) && !word(p + 1, w_.ids)) return false;
     size_t before = p;
     if (before > 0 && t_[before - 1].text == "." && !t_[before - 1].spaced) --before;
     const bool dotted = before != p;
     const bool named = before > 0 && (word(before - 1, w_.ids) || word(before - 1, w_.roads) ||
                                       (dotted && word(before - 1, w_.abbreviated)));
     // Capitals glued to the number by a hyphen: a code, not a sign.
-    const bool coded = p >= 2 && !t_[p].spaced && glued(p - 1, "-") && t_[p - 2].kind == TokenKind::Word &&
-                       is_capitals(t_[p - 2].text);
+    // "C-104", where the hyphen was read as the number's sign.
+    const bool coded = (p >= 2 && !t_[p].spaced && glued(p - 1, "-") && t_[p - 2].kind == TokenKind::Word &&
+                        is_capitals(t_[p - 2].text)) ||
+                       (p >= 1 && !t_[p].spaced && t_[p].text.starts_with("-") && t_[p - 1].kind == TokenKind::Word &&
+                        is_capitals(t_[p - 1].text));
     if (!named && !coded) return false;
     // "item 3 booths", "unit 2 servers": a number that counts the noun after
     // it is a count, whatever labels stand before it.
-    if (p + 1 < t_.size() && t_[p + 1].kind == TokenKind::Word && t_[p + 1].spaced && is_counted_noun(t_[p + 1].lower)) {
+    // "C-104 rev B": a label word after it labels on.
+    if (p + 1 < t_.size() && t_[p + 1].kind == TokenKind::Word && t_[p + 1].spaced && is_counted_noun(t_[p + 1].lower) &&
+        !word(p + 1, w_.ids)) {
       return false;
     }
     // "count station 42, 38, 55 and 47 mph": a number a list goes on from
@@ -180,6 +186,16 @@ class Reader {
       end += 2;
     }
     return mark(p, end);
+  }
+
+  // "run 3 of 5", "page 2 of 4": which one of a series, where no unit and no
+  // counted noun follows ("2 of 3 booths" counts).
+  bool of_total(size_t p) {
+    if (p == 0 || t_[p - 1].kind != TokenKind::Word || !whole_digits(t_[p], 1, 3)) return false;
+    if (p + 2 >= t_.size() || t_[p + 1].lower != "of" || !whole_digits(t_[p + 2], 1, 3)) return false;
+    if (t_[p + 2].value < t_[p].value || unit_after(p + 2)) return false;
+    if (p + 3 < t_.size() && t_[p + 3].kind == TokenKind::Word && is_counted_noun(t_[p + 3].lower)) return false;
+    return mark(p, p + 2);
   }
 
   bool list_goes_on(size_t p) const {

@@ -13,6 +13,7 @@
 #include "ask/forms.h"
 #include "ask/number_words.h"
 #include "ask/index.h"
+#include "ask/markup.h"
 #include "ask/match.h"
 #include "ask/reading.h"
 #include "ask/search.h"
@@ -579,7 +580,7 @@ ReaderAnswer ask(const model::Model& model, std::string_view question) {
   }
   const std::shared_ptr<const ReaderIndex> shared = reader_index(model);
   const ReaderIndex& index = *shared;
-  const Layout layout = read_layout(question, index.layout);
+  const Layout layout = read_layout(plain_markup(question), index.layout);
   if (const char* debug = std::getenv("QUON_ASK_DEBUG"); debug != nullptr && std::string_view(debug) == "1") {
     if (layout.text != question) std::fputs(("layout: " + layout.text + "\n").c_str(), stderr);
   }

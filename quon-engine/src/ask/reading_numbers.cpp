@@ -1288,6 +1288,45 @@ void pass_over_restated(ReadingState& s, const FreeNumbers& n, const Assignment&
   }
 }
 
+// A number written without a unit where a label's number stands, after a
+// word and before punctuation ("site 17 (", "comment 12:", "Eq. 2,", "p.
+// 37 --"), that no input of this capability could hold, by its kind, its
+// bounds or the words around it, labels the setting: it is passed over
+// without a note. A number with a unit, one that counts what follows it,
+// one that words name as an input, or one an input could hold, stays
+// unplaced: it may be a value the reading missed, or another capability's.
+void pass_over_labels(ReadingState& s, const FreeNumbers& n, std::vector<size_t>& rows) {
+  const Tokens& t = s.tokens;
+  auto labels = [&](size_t r) {
+    const size_t p = n.numbers[r];
+    size_t before = p;
+    if (before > 0 && t[before - 1].text == "." && !t[before - 1].spaced) --before;
+    const size_t shortest = before == p ? 2 : 1;  // "p. 37", "No. 4"
+    if (before == 0 || t[before - 1].kind != TokenKind::Word || t[before - 1].text.size() < shortest) return false;
+    return p + 1 >= t.size() || t[p + 1].kind == TokenKind::Symbol;
+  };
+  auto named = [&](size_t r) {
+    return std::any_of(n.named_by_words[r].begin(), n.named_by_words[r].end(), [](float x) { return x > 0; });
+  };
+  auto could_hold = [&](size_t r) {
+    const double v = s.tokens[n.numbers[r]].value;
+    const auto& plausible = s.index.field_words.plausible;
+    return std::any_of(s.procedure.inputs.begin(), s.procedure.inputs.end(), [&](const model::InputSpec& in) {
+      if (!is_numeric_input(in) || !fits(s, n, r, in)) return false;
+      if ((in.min && v < in.min->value) || (in.max && v > in.max->value)) return false;
+      const auto span = plausible.find(in.kind);
+      return span == plausible.end() || (v >= span->second.first && v <= span->second.second);
+    });
+  };
+  std::erase_if(rows, [&](size_t r) {
+    if (n.units[r] || !labels(r) || named(r) || could_hold(r)) return false;
+    // A label states no value: it neither fits a reading nor counts against one.
+    s.used[n.numbers[r]] = true;
+    --s.reading.stated;
+    return true;
+  });
+}
+
 }  // namespace
 
 // Free numbers are placed in rounds, the surest first, so that a number
@@ -1321,6 +1360,7 @@ void read_numbers(ReadingState& s) {
   left.insert(left.end(), placed_ranges.held.begin(), placed_ranges.held.end());
   std::sort(left.begin(), left.end());
   pass_over_restated(s, n, a, left);
+  pass_over_labels(s, n, left);
   for (const size_t r : left) s.leave_unplaced(n.numbers[r]);
 }
 

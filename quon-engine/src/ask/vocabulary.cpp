@@ -162,6 +162,13 @@ Vocabulary build_vocabulary(const model::Model& model) {
     add_sign_words(v.turns, texts(words->find("turns")));
     add_sign_words(v.limits, texts(words->find("limits")));
     add_words(v.defaults, texts(words->find("defaults")));
+    if (const json::Value* r = words->find("plausible"); r != nullptr && r->is_object()) {
+      for (const json::Member& m : r->members()) {
+        const json::Value& span = m.second;
+        if (!span.is_array() || span.items().size() != 2 || !span.items()[0].is_number() || !span.items()[1].is_number()) continue;
+        v.plausible[m.first] = {*span.items()[0].to_double(), *span.items()[1].to_double()};
+      }
+    }
     if (const json::Value* c = words->find("context"); c != nullptr && c->is_object()) {
       // As written, lower case: "no" and "in" are stop words elsewhere.
       auto lower = [&](WordSet& set, const char* name) {

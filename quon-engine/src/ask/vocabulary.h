@@ -80,6 +80,10 @@ struct Vocabulary {
   // capability most engineers mean by it.
   std::vector<std::pair<std::string, std::string>> first;
   ContextWords context;
+  // The values a number written without a unit may plausibly take for an
+  // input of a kind without a dimension ("friction 0.1 to 1.5"), where the
+  // kind has such a range: beyond it, a bare number is no value of that kind.
+  std::unordered_map<std::string, std::pair<double, double>> plausible;
 
   const CapabilityWords* of(std::string_view key) const;
   bool is_neutral(const std::string& word) const { return neutral.contains(word); }

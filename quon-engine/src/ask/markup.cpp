@@ -1,0 +1,395 @@
+#include "ask/markup.h"
+
+#include <array>
+#include <cctype>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace ask {
+
+namespace {
+
+bool markup_digit(char c) { return c >= '0' && c <= '9'; }
+bool markup_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool markup_alnum(char c) { return markup_digit(c) || markup_letter(c); }
+
+// Commands written out as text of their own.
+struct Spelled {
+  std::string_view command;
+  std::string_view text;
+};
+constexpr auto kSpelled = std::to_array<Spelled>({
+    {"times", " * "}, {"cdot", " * "}, {"div", " / "}, {"pm", " ± "}, {"approx", " ≈ "}, {"simeq", " ≈ "},
+    {"sim", " ≈ "}, {"le", " <= "}, {"leq", " <= "}, {"leqslant", " <= "}, {"ge", " >= "}, {"geq", " >= "},
+    {"geqslant", " >= "}, {"lt", " < "}, {"gt", " > "}, {"neq", " != "}, {"ne", " != "}, {"to", " to "},
+    {"rightarrow", " to "}, {"longrightarrow", " to "}, {"Rightarrow", " so "}, {"circ", "°"}, {"degree", "°"},
+    {"dots", "..."}, {"ldots", "..."}, {"cdots", "..."}, {"quad", " "}, {"qquad", " "}, {"enspace", " "},
+    {"thinspace", " "}, {"left", ""}, {"right", ""}, {"big", ""}, {"Big", ""}, {"bigl", ""}, {"bigr", ""},
+    {"displaystyle", ""},
+});
+
+// Commands whose one argument is what they show ("\mathrm{m/s}", "\bar{a}").
+constexpr auto kShown = std::to_array<std::string_view>({
+    "mathrm", "text",  "textrm", "mathit",   "mathbf",     "textbf", "textit", "emph",      "operatorname",
+    "mbox",   "mathsf", "texttt", "boldsymbol", "bm",      "mathcal", "ensuremath", "bar", "hat",
+    "overline", "tilde", "dot",   "ddot",       "vec",     "underline", "widehat", "widetilde", "unit",
+});
+
+// The units of the siunitx macros ("\kilo\metre\per\hour" is km/h).
+constexpr auto kUnitMacros = std::to_array<Spelled>({
+    {"kilo", "k"},    {"milli", "m"},   {"centi", "c"},  {"metre", "m"},    {"meter", "m"},
+    {"second", "s"},  {"minute", "min"}, {"hour", "h"},  {"kilogram", "kg"}, {"gram", "g"},
+    {"tonne", "t"},   {"newton", "N"},  {"watt", "W"},   {"hertz", "Hz"},   {"radian", "rad"},
+    {"degree", "°"},  {"percent", "%"}, {"per", "/"},    {"squared", "^2"}, {"cubed", "^3"},
+});
+
+template <size_t N>
+std::optional<std::string_view> spelled_in(const std::array<Spelled, N>& table, std::string_view command) {
+  for (const Spelled& s : table) {
+    if (s.command == command) return s.text;
+  }
+  return std::nullopt;
+}
+
+bool shown(std::string_view command) {
+  for (const std::string_view s : kShown) {
+    if (s == command) return true;
+  }
+  return false;
+}
+
+// The end of the braced group that opens at `open`, or npos.
+size_t group_end(std::string_view s, size_t open) {
+  if (open >= s.size() || s[open] != '{') return std::string_view::npos;
+  int depth = 0;
+  for (size_t k = open; k < s.size(); ++k) {
+    if (s[k] == '\\' && k + 1 < s.size()) {
+      ++k;
+      continue;
+    }
+    if (s[k] == '{') ++depth;
+    if (s[k] == '}' && --depth == 0) return k;
+  }
+  return std::string_view::npos;
+}
+
+size_t skip_spaces(std::string_view s, size_t k) {
+  while (k < s.size() && s[k] == ' ') ++k;
+  return k;
+}
+
+// A formula holds symbols, numbers and commands, never a run of prose: a
+// word of four letters or more outside a command's braces ("$: train takes
+// 40 min and costs $") is text between two amounts of money.
+bool formula_body(std::string_view body) {
+  const char first = body[0];
+  if (!(markup_alnum(first) || first == '\\' || first == '-' || first == '+' || first == '(' || first == '{' ||
+        first == '.' || first == '|')) {
+    return false;
+  }
+  int depth = 0;
+  for (size_t k = 0; k < body.size();) {
+    const char c = body[k];
+    if (c == '{') ++depth;
+    if (c == '}' && depth > 0) --depth;
+    if (c == '\\') {
+      ++k;
+      while (k < body.size() && markup_letter(body[k])) ++k;
+      continue;
+    }
+    if (markup_letter(c)) {
+      size_t e = k;
+      while (e < body.size() && markup_letter(body[e])) ++e;
+      const bool subscript = k > 0 && (body[k - 1] == '_' || body[k - 1] == '^');
+      if (e - k >= 4 && depth == 0 && !subscript) return false;
+      k = e;
+      continue;
+    }
+    ++k;
+  }
+  return true;
+}
+
+// A formula's dollar signs and the places where one opens: a sign before a
+// number is money ("$5 toll", "costs $1.20") unless the pair around it holds
+// a number and nothing else ("$27.8$ m/s").
+std::vector<std::pair<size_t, size_t>> math_spans(std::string_view s) {
+  std::vector<std::pair<size_t, size_t>> out;
+  for (size_t k = 0; k < s.size(); ++k) {
+    if (s[k] == '\\') {
+      ++k;
+      continue;
+    }
+    if (s[k] != '$') continue;
+    const bool display = k + 1 < s.size() && s[k + 1] == '$';
+    const size_t inner = k + (display ? 2 : 1);
+    if (inner >= s.size() || s[inner] == ' ' || s[inner] == '\n') continue;
+    size_t close = inner;
+    while (close < s.size() && s[close] != '$' && s[close] != '\n') {
+      if (s[close] == '\\') ++close;
+      ++close;
+    }
+    if (close >= s.size() || s[close] != '$' || close == inner) continue;
+    const std::string_view body = s.substr(inner, close - inner);
+    if (!formula_body(body)) continue;
+    if (markup_digit(body[0]) || body[0] == '.') {
+      bool number = true, notation = false;
+      for (const char c : body) {
+        number = number && (markup_digit(c) || c == '.' || c == ',');
+        notation = notation || c == '\\' || c == '^' || c == '_' || c == '=' || c == '{';
+      }
+      const bool formula = number || (notation && body.back() != ' ');
+      if (!formula || (close + 1 < s.size() && markup_digit(s[close + 1]))) continue;
+    }
+    const size_t end = close + (display && close + 1 < s.size() && s[close + 1] == '$' ? 2 : 1);
+    out.emplace_back(k, end);
+    k = end - 1;
+  }
+  return out;
+}
+
+class Writer {
+ public:
+  explicit Writer(std::string_view s) : s_(s) {}
+
+  std::string run() {
+    const std::vector<std::pair<size_t, size_t>> spans = math_spans(s_);
+    size_t k = 0;
+    for (const auto& [open, end] : spans) {
+      text(k, open);
+      out_ += ' ';
+      size_t inner = open + 1, close = end - 1;
+      if (s_[inner] == '$') ++inner;
+      if (close > inner && s_[close - 1] == '$') --close;
+      math(inner, close);
+      out_ += ' ';
+      k = end;
+    }
+    text(k, s_.size());
+    return std::move(out_);
+  }
+
+ private:
+  // Text outside a formula: its commands are written out, its braces kept.
+  void text(size_t from, size_t to) {
+    for (size_t k = from; k < to;) {
+      if (s_[k] == '\\') {
+        k = command(k, to, false);
+        continue;
+      }
+      // "27.8~m/s": a tie between a number and its unit; "~80 km/h" is
+      // "about 80".
+      if (s_[k] == '~' && after_number() && k + 1 < to && markup_letter(s_[k + 1])) {
+        out_ += ' ';
+        ++k;
+        continue;
+      }
+      out_ += s_[k++];
+    }
+  }
+
+  bool after_number() const {
+    size_t n = out_.size();
+    while (n > 0 && out_[n - 1] == ' ') --n;
+    return n > 0 && markup_digit(out_[n - 1]);
+  }
+
+  // A formula: commands written out, braces and ties dropped.
+  void math(size_t from, size_t to) {
+    for (size_t k = from; k < to;) {
+      const char c = s_[k];
+      if (c == '\\') {
+        k = command(k, to, true);
+      } else if (c == '{' || c == '}') {
+        ++k;
+      } else if (c == '~') {
+        out_ += ' ';
+        ++k;
+      } else {
+        out_ += c;
+        ++k;
+      }
+    }
+  }
+
+  // The argument that opens at `k` (a braced group, or one character), written
+  // out; the position after it.
+  size_t argument(size_t k, size_t to, bool in_math, bool units) {
+    k = skip_spaces(s_, k);
+    if (k >= to) return k;
+    const size_t end = group_end(s_, k);
+    if (end == std::string_view::npos || end >= to) {
+      if (s_[k] == '\\') return command(k, to, in_math);
+      out_ += s_[k];
+      return k + 1;
+    }
+    if (units) {
+      unit_group(k + 1, end);
+    } else {
+      math(k + 1, end);
+    }
+    return end + 1;
+  }
+
+  void unit_group(size_t from, size_t to) {
+    for (size_t k = from; k < to;) {
+      if (s_[k] == '\\') {
+        size_t e = k + 1;
+        while (e < to && markup_letter(s_[e])) ++e;
+        const std::string_view name = s_.substr(k + 1, e - k - 1);
+        if (const std::optional<std::string_view> u = spelled_in(kUnitMacros, name)) {
+          out_ += *u;
+          k = e;
+          continue;
+        }
+        k = command(k, to, true);
+        continue;
+      }
+      if (s_[k] != '{' && s_[k] != '}' && s_[k] != '~') out_ += s_[k] == '.' ? '*' : s_[k];
+      ++k;
+    }
+  }
+
+  // The command at `k` written out; the position after it and its arguments.
+  size_t command(size_t k, size_t to, bool in_math) {
+    if (k + 1 >= to) {
+      ++k;
+      return k;
+    }
+    const char next = s_[k + 1];
+    if (!markup_letter(next)) {
+      switch (next) {
+        case ',': case ';': case ':': case ' ': out_ += ' '; break;
+        case '!': break;
+        case '\\': out_ += '\n'; break;
+        case '{': out_ += '('; break;
+        case '}': out_ += ')'; break;
+        default: out_ += next;  // "\%", "\$", "\_", "\&", "\#"
+      }
+      return k + 2;
+    }
+    size_t e = k + 1;
+    while (e < to && markup_letter(s_[e])) ++e;
+    const std::string_view name = s_.substr(k + 1, e - k - 1);
+    if (const std::optional<std::string_view> t = spelled_in(kSpelled, name)) {
+      if (*t == "°" && !out_.empty() && out_.back() == '^') out_.pop_back();  // "12^\circ"
+      out_ += *t;
+      return e;
+    }
+    if (shown(name)) return argument(e, to, in_math, name == "unit");
+    if (name == "SI" || name == "qty" || name == "num" || name == "si") {
+      size_t p = skip_spaces(s_, e);
+      if (p < to && s_[p] == '[') {  // options
+        while (p < to && s_[p] != ']') ++p;
+        p = p < to ? p + 1 : p;
+      }
+      if (name == "si") return argument(p, to, in_math, true);
+      p = argument(p, to, in_math, false);
+      if (name == "num") return p;
+      out_ += ' ';
+      return argument(p, to, in_math, true);
+    }
+    if (name == "frac" || name == "dfrac" || name == "tfrac") {
+      out_ += '(';
+      size_t p = argument(e, to, in_math, false);
+      out_ += ")/(";
+      p = argument(p, to, in_math, false);
+      out_ += ')';
+      return p;
+    }
+    if (name == "sqrt") {
+      out_ += "sqrt(";
+      const size_t p = argument(e, to, in_math, false);
+      out_ += ')';
+      return p;
+    }
+    // Any other command is its name: "\mu" is mu, "\lambda" lambda.
+    if (!out_.empty() && markup_alnum(out_.back())) out_ += ' ';
+    out_ += name;
+    if (e < to && markup_alnum(s_[e])) out_ += ' ';
+    (void)in_math;
+    return e;
+  }
+
+  std::string_view s_;
+  std::string out_;
+};
+
+// "2.5 * 10^3", "2.5 x 10^{-3}", "2.5×10^3": a number in scientific notation,
+// written as "2.5e3".
+std::string powers_of_ten(std::string s) {
+  size_t from = 0;
+  for (size_t at = s.find("10^", from); at != std::string::npos; at = s.find("10^", from)) {
+    from = at + 3;
+    if (at > 0 && markup_digit(s[at - 1])) continue;
+    size_t q = at;
+    while (q > 0 && s[q - 1] == ' ') --q;
+    size_t op = q;
+    if (op >= 1 && (s[op - 1] == '*' || s[op - 1] == 'x')) {
+      op -= 1;
+    } else if (op >= 2 && (s.compare(op - 2, 2, "\xC3\x97") == 0 || s.compare(op - 2, 2, "\xC2\xB7") == 0)) {
+      op -= 2;
+    } else {
+      continue;
+    }
+    if (s[op] == 'x' && op > 0 && s[op - 1] != ' ' && !markup_digit(s[op - 1])) continue;  // a word ending in x
+    size_t m = op;
+    while (m > 0 && s[m - 1] == ' ') --m;
+    if (m == 0 || !markup_digit(s[m - 1])) continue;
+    size_t e = at + 3;
+    const bool braced = e < s.size() && s[e] == '{';
+    if (braced) ++e;
+    const size_t exp_from = e;
+    if (e < s.size() && (s[e] == '-' || s[e] == '+')) ++e;
+    const size_t digits = e;
+    while (e < s.size() && markup_digit(s[e])) ++e;
+    if (e == digits) continue;
+    const std::string exponent = s.substr(exp_from, e - exp_from);
+    if (braced) {
+      if (e >= s.size() || s[e] != '}') continue;
+      ++e;
+    }
+    s.replace(m, e - m, "e" + exponent);
+    from = m;
+  }
+  return s;
+}
+
+// "[12]" after a word or a value: a citation, no value. A list ("[84, 93]")
+// and a bracket after "=" or ":" stay.
+std::string drop_citations(std::string s) {
+  std::string out;
+  out.reserve(s.size());
+  for (size_t k = 0; k < s.size(); ++k) {
+    if (s[k] == '[' && k > 0 && s[k - 1] == ' ') {
+      size_t e = k + 1;
+      while (e < s.size() && markup_digit(s[e])) ++e;
+      size_t before = out.size();
+      while (before > 0 && out[before - 1] == ' ') --before;
+      const bool after_word = before > 0 && (markup_alnum(out[before - 1]) || out[before - 1] == ')' ||
+                                             out[before - 1] == '.' || static_cast<unsigned char>(out[before - 1]) >= 0x80);
+      const bool closes = e < s.size() && s[e] == ']' && e > k + 1 && e - k - 1 <= 3;
+      const bool alone = e + 1 >= s.size() || !markup_alnum(s[e + 1]);
+      if (after_word && closes && alone) {
+        k = e;
+        continue;
+      }
+    }
+    out += s[k];
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string plain_markup(std::string_view question) {
+  const bool tex = question.find('\\') != std::string_view::npos || question.find('$') != std::string_view::npos;
+  std::string out = tex ? Writer(question).run() : std::string(question);
+  if (out.find("10^") != std::string::npos) out = powers_of_ten(std::move(out));
+  // Only a typeset text cites by number: elsewhere "capacity [110]" is a value.
+  if (tex && out != question && out.find('[') != std::string::npos) out = drop_citations(std::move(out));
+  return out;
+}
+
+}  // namespace ask

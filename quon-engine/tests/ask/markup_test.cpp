@@ -1,0 +1,89 @@
+// Tests of the TeX markup written as plain text before a question is read:
+// formulas between dollar signs, unit and number macros, spacing, Greek
+// letters, powers of ten and citations; and the money and prose it must
+// leave as written.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "ask/markup.h"
+
+namespace {
+
+// Spaces are not compared: only what the reader would cut into tokens.
+std::string squeezed(const std::string& s) {
+  std::string out;
+  for (const char c : s) {
+    if (c == ' ') continue;
+    out += c;
+  }
+  return out;
+}
+
+TEST(Markup, WritesFormulasAsPlainText) {
+  struct Case {
+    const char* text;
+    const char* plain;
+  };
+  const Case kCases[] = {
+      {"from $v_0 = 31$ m/s at $a = 5.5\\,\\mathrm{m/s^2}$", "fromv_0=31m/sata=5.5m/s^2"},
+      {"a grade of $-2.5\\%$ and $e_{max} = 0.06$", "agradeof-2.5%ande_max=0.06"},
+      {"$$\\mu_{k} = 0.68$$ on wet asphalt", "mu_k=0.68onwetasphalt"},
+      {"deceleration \\SI{4.1}{m/s^2}, reaction \\SI[round-mode=places]{1.8}{\\second}", "deceleration4.1m/s^2,reaction1.8s"},
+      {"speed \\qty{72}{\\kilo\\metre\\per\\hour}", "speed72km/h"},
+      {"$\\bar{v} = \\num{88}$ km/h, $\\lambda \\approx 0.4$", "v=88km/h,lambda≈0.4"},
+      {"($27.8$~m/s)", "(27.8m/s)"},
+      {"area $A = 2.1\\,\\text{m}^2$", "areaA=2.1m^2"},
+      {"$L = \\frac{A S^2}{658}$", "L=(AS^2)/(658)"},
+      {"radius $R \\geq 250$ m", "radiusR>=250m"},
+      {"angle $12^\\circ$ and $3^{\\circ}$", "angle12°and3°"},
+  };
+  for (const Case& c : kCases) EXPECT_EQ(squeezed(ask::plain_markup(c.text)), c.plain) << c.text;
+}
+
+TEST(Markup, WritesPowersOfTenAsExponents) {
+  struct Case {
+    const char* text;
+    const char* plain;
+  };
+  const Case kCases[] = {
+      {"flow $1.8 \\times 10^3$ veh/h", "flow1.8e3veh/h"},
+      {"a rate of 2.5 x 10^{-3} per s", "arateof2.5e-3pers"},
+      {"mass 1.2\xC3\x97" "10^4 kg", "mass1.2e4kg"},
+      {"k = 4 * 10^2", "k=4e2"},
+      // no number before it: no scientific notation
+      {"box 10^3", "box10^3"},
+  };
+  for (const Case& c : kCases) EXPECT_EQ(squeezed(ask::plain_markup(c.text)), c.plain) << c.text;
+}
+
+TEST(Markup, DropsCitationsAndKeepsLists) {
+  struct Case {
+    const char* text;
+    const char* plain;
+  };
+  const Case kCases[] = {
+      {"friction $f = 0.62$ from a sled test [9] on site", "frictionf=0.62fromasledtestonsite"},
+      {"after Smith et al. [12], $a = 3.4$ m/s^2", "afterSmithetal.,a=3.4m/s^2"},
+      // a text with no markup cites nothing: a bracketed number is a value
+      {"capacity [110] per interval", "capacity[110]perinterval"},
+      {"speeds [52, 61, 58] km/h", "speeds[52,61,58]km/h"},
+      {"servers: [3]", "servers:[3]"},
+      {"x=[4]", "x=[4]"},
+  };
+  for (const Case& c : kCases) EXPECT_EQ(squeezed(ask::plain_markup(c.text)), c.plain) << c.text;
+}
+
+TEST(Markup, LeavesMoneyAndProseAsWritten) {
+  const char* const kProse[] = {
+      "A toll of $5 per trip and $3.50 off-peak",
+      "The budget is $1.2M; cost coefficient -0.2 per $",
+      "-0.5 per $: the train costs $9 and the coach $4",
+      "Stopping distance at 80 km/h, f = 0.35, reaction 2.5 s?",
+      "about ~80 km/h on a 1 in 20 grade",
+      "",
+  };
+  for (const char* p : kProse) EXPECT_EQ(ask::plain_markup(p), p);
+}
+
+}  // namespace
