@@ -149,6 +149,46 @@ std::vector<std::pair<size_t, size_t>> math_spans(std::string_view s) {
   return out;
 }
 
+// A formula written out states a value when it is a number, with its sign,
+// a unit or a percent after it, or a symbol set to one ("v_0 = 27.8",
+// "-4%", "rho = 1.225 kg/m^3", "t = 0, 12, 30", "3.2 * 10^2"); or when it
+// holds no digit at all ("R_min", "S < L").
+bool states_value(std::string_view f) {
+  std::string t;
+  for (const char c : f) {
+    if (c != ' ') t += c;
+  }
+  size_t k = 0;
+  bool digits = false;
+  for (const char c : t) digits = digits || markup_digit(c);
+  if (!digits) return true;
+  // the symbol and its relation
+  if (k < t.size() && markup_letter(t[k])) {
+    while (k < t.size() && (markup_alnum(t[k]) || t[k] == '_')) ++k;
+    if (t.compare(k, 1, "=") == 0 || t.compare(k, 1, "<") == 0 || t.compare(k, 1, ">") == 0) {
+      ++k;
+      if (k < t.size() && t[k] == '=') ++k;
+    } else if (t.compare(k, 3, "\xE2\x89\x88") == 0) {
+      k += 3;
+    } else {
+      return false;
+    }
+  }
+  if (k < t.size() && (t[k] == '-' || t[k] == '+')) ++k;
+  if (k >= t.size() || !markup_digit(t[k])) return false;
+  while (k < t.size() && (markup_digit(t[k]) || t[k] == '.' || t[k] == ',')) ++k;
+  if (t.compare(k, 5, "*10^-") == 0) k += 5;
+  else if (t.compare(k, 4, "*10^") == 0) k += 4;
+  while (k < t.size() && markup_digit(t[k])) ++k;
+  // what follows the number: a unit or a percent, no operator of a formula
+  for (; k < t.size(); ++k) {
+    const char c = t[k];
+    if (c == '+' || c == '(' || c == ')' || c == '=' || c == '<' || c == '>' || c == '[' || c == ']') return false;
+    if (c == '-' && k + 1 < t.size() && markup_letter(t[k + 1])) return false;
+  }
+  return true;
+}
+
 class Writer {
  public:
   explicit Writer(std::string_view s) : s_(s) {}
@@ -162,7 +202,11 @@ class Writer {
       size_t inner = open + 1, close = end - 1;
       if (s_[inner] == '$') ++inner;
       if (close > inner && s_[close - 1] == '$') --close;
+      const size_t from = out_.size();
       math(inner, close);
+      // "$(1 - ef)$", "$v = \sqrt{2g(f+G)d}$": a formula's numbers are no
+      // values; it says nothing the reader takes.
+      if (!states_value(std::string_view(out_).substr(from))) out_.resize(from);
       out_ += ' ';
       k = end;
     }

@@ -34,7 +34,11 @@ TEST(Markup, WritesFormulasAsPlainText) {
       {"$\\bar{v} = \\num{88}$ km/h, $\\lambda \\approx 0.4$", "v=88km/h,lambda≈0.4"},
       {"($27.8$~m/s)", "(27.8m/s)"},
       {"area $A = 2.1\\,\\text{m}^2$", "areaA=2.1m^2"},
-      {"$L = \\frac{A S^2}{658}$", "L=(AS^2)/(658)"},
+      // a formula states no value: its numbers go, its words stay out too
+      {"$L = \\frac{A S^2}{658}$ gives", "gives"},
+      {"including the $(1 - ef)$ factor", "includingthefactor"},
+      {"from $v = \\sqrt{2g(f+G)d}$, in km/h", "from,inkm/h"},
+      {"solve for $R_{min}$ with $S < L$", "solveforR_minwithS<L"},
       {"radius $R \\geq 250$ m", "radiusR>=250m"},
       {"angle $12^\\circ$ and $3^{\\circ}$", "angle12°and3°"},
   };
