@@ -511,6 +511,31 @@ TEST(AskValues, NumbersOfTheSettingAreLeftOut) {
   EXPECT_NE(member(*closure.find("inputs"), "t_r"), "<absent>") << json::write(closure);
 }
 
+// The labels of review reports and coursework: findings, comments, notes,
+// stages, sites, drawings and their revisions, problems and exercises, and
+// chainages written with or without a word before them.
+TEST(AskValues, LabelsOfReportsAndCourseworkAreLeftOut) {
+  const Case cases[] = {
+      {"Audit finding 4.7 (sheet B-212 rev D): a lorry brakes from 80 km/h at 3 m/s^2 on the link between km 2+150 "
+       "and 2+480. Braking distance?",
+       "braking_distance", R"({"v":"80 km/h","a":"3 m/s^2"})"},
+      {"Homework 6, problem 2.14: skid marks of 28 m and a friction coefficient of 0.55; estimate the speed at the "
+       "start of the skids.",
+       "skid_speed", R"({"d":"28 m","f":0.55})"},
+      {"Design comment 31, stage 2 of the bypass: the 350 m radius curve has 5% superelevation and a side friction "
+       "factor of 0.13. Safe speed on it?",
+       "curve_safe_speed", R"({"R":"350 m","e":0.05,"f":0.13})"},
+      {"Site 12, see dwg 4410: the bend from 12+50 to 14+00 is 900 ft in radius with e = 6 % and f = 0.12; what "
+       "is the safe speed?",
+       "curve_safe_speed", R"({"R":"900 ft","e":0.06,"f":0.12})"},
+      {"Exercise 3.9 from lecture 11: a van at 60 km/h decelerates at 4 m/s^2. How long is its braking distance?",
+       "braking_distance", R"({"v":"60 km/h","a":"4 m/s^2"})"},
+      {"Review note 8 on drawing RX-33 rev A: a car brakes from 90 km/h at 5 m/s^2; braking distance?",
+       "braking_distance", R"({"v":"90 km/h","a":"5 m/s^2"})"},
+  };
+  for (const Case& c : cases) expect_solved(c);
+}
+
 TEST(AskValues, CountsSaidInWordsAreReadWhereTheyAreCounted) {
   // A count of what comes in a stated time is the count a capability
   // takes, in words as in digits.
@@ -843,6 +868,62 @@ TEST(AskValues, DavisCoefficientsInTheUnitsTheyAreWritten) {
        "level track",
        "train_braking_distance",
        R"js({"m":"450 t","v1":"120 km/h","F_b":"350 kN","A":"5 kN","B":"40 N/(km/h)","C":"0.8 N/(km/h)^2","G":0})js"},
+  };
+  for (const Case& c : cases) expect_solved(c);
+}
+
+// "per" before a speed in brackets with its power, and saturation flows
+// counted per hour of green.
+TEST(AskValues, RatesPerABracketedSpeedAndPerHourOfGreen) {
+  const Case cases[] = {
+      {"Train braking distance: 520 t from 100 km/h, brake force 340 kN, Davis A = 6 kN, B = 95 N per m/s, C = 7 N per "
+       "(m/s)², on level track",
+       "train_braking_distance",
+       R"({"m":"520 t","v1":"100 km/h","F_b":"340 kN","A":"6 kN","B":"95 N*s/m","C":"7 N*s^2/m^2","G":0})"},
+      {"Train braking distance: 380 t from 110 km/h, brake force 290 kN, Davis A 4.5 kN, B 0.05 kN per km/h, C 0.0009 kN "
+       "per (km/h)^2, level track",
+       "train_braking_distance",
+       R"js({"m":"380 t","v1":"110 km/h","F_b":"290 kN","A":"4.5 kN","B":"0.05 kN/(km/h)","C":"0.0009 kN/(km/h)^2","G":0})js"},
+      {"Queue at a signal: 540 vph arriving, saturation flow 1,750 vphg, 35 s effective red and 25 s effective green. "
+       "Uniform delay?",
+       "signal_queue_uniform_delay", R"({"lam":"540 1/h","s":"1750 1/h","r":"35 s","g":"25 s"})"},
+  };
+  for (const Case& c : cases) expect_solved(c);
+}
+
+// Names of a value written right before it, one pair after another with
+// no comma between them: the words between two values are the second's.
+TEST(AskValues, NamesWrittenBeforeTheirValuesInARun) {
+  const Case cases[] = {
+      {"shockwave: free speed 55 mph, jam 200 vpm, upstream density 40 vpm downstream 170 vpm, speed of the shock?",
+       "greenshields_shockwave", R"({"vf":"55 mph","kj":"200 1/mi","k1":"40 1/mi","k2":"170 1/mi"})"},
+      {"stations 0.8 mi apart, line speed 50 mph, accel 2.5 mph/s decel 3.5 mph/s, time between stops?",
+       "train_running_time", R"({"D":"0.8 mi","v_max":"50 mph","a":"2.5 mph/s","b":"3.5 mph/s"})"},
+  };
+  for (const Case& c : cases) expect_solved(c);
+}
+
+// A hedge abbreviated with a point ("approx.", "ca.") stands between a
+// value and its name, and ends no sentence.
+TEST(AskValues, HedgedValuesKeepTheirNames) {
+  const Case cases[] = {
+      {"Arrivals approx. 1,300 veh/h, normal capacity approx. 1,900 veh/h, reduced to ca. 900 veh/h for 40 min. "
+       "Queue at the bottleneck?",
+       "bottleneck_queue", R"({"lam":"1300 1/h","mu":"1900 1/h","mu_r":"900 1/h","t_r":"40 min"})"},
+      {"Braking distance of a bus from approx. 50 km/h at a deceleration of ca. 2.5 m/s^2", "braking_distance",
+       R"({"v":"50 km/h","a":"2.5 m/s^2"})"},
+  };
+  for (const Case& c : cases) expect_solved(c);
+}
+
+// The trade's other names for a value's role: a curve's crossfall is its
+// superelevation, a coefficient of deceleration stands for the friction.
+TEST(AskValues, OtherNamesOfARole) {
+  const Case cases[] = {
+      {"What is the maximum safe speed on a 260 m radius bend with 5% crossfall and a side friction factor of 0.13?",
+       "curve_safe_speed", R"({"R":"260 m","e":0.05,"f":0.13})"},
+      {"Stopping sight distance at 100 km/h with a 2 s reaction time and a coefficient of deceleration of 0.34 on the level",
+       "stopping_sight_distance", R"({"v":"100 km/h","t_r":"2 s","f":0.34,"G":0})"},
   };
   for (const Case& c : cases) expect_solved(c);
 }

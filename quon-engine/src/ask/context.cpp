@@ -29,7 +29,7 @@ class Reader {
     enumeration();
     for (size_t p = 0; p < t_.size(); ++p) {
       if (t_[p].kind != TokenKind::Number || out_[p]) continue;
-      if (reference(p) || of_total(p) || code(p) || clock(p) || date(p) || span(p)) continue;
+      if (reference(p) || of_total(p) || code(p) || station(p) || clock(p) || date(p) || span(p)) continue;
     }
     return std::move(out_);
   }
@@ -40,6 +40,13 @@ class Reader {
   }
   bool glued(size_t i, std::string_view text) const { return i < t_.size() && !t_[i].spaced && t_[i].text == text; }
   bool unit_after(size_t p) const { return read_unit_after(t_, p).has_value(); }
+  // A unit after a reference or a code, unless it is one word that labels
+  // a reference itself: "C-104 rev B" is a drawing's revision, not
+  // revolutions.
+  bool unit_after_label(size_t p) const {
+    const std::optional<StatedUnit> u = read_unit_after(t_, p);
+    return u.has_value() && !(u->tokens == 1 && word(p + 1, w_.ids));
+  }
   bool mark(size_t from, size_t to) {
     for (size_t i = from; i <= to; ++i) {
       if (t_[i].kind == TokenKind::Number) out_[i] = true;
@@ -147,15 +154,14 @@ class Reader {
       ++groups;
       zero = zero || (t_[end].text.size() > 1 && t_[end].text[0] == '0');
     }
-    if (groups < 2 || (groups == 2 && !zero) || unit_after(end)) return false;
+    if (groups < 2 || (groups == 2 && !zero) || unit_after_label(end)) return false;
     return mark(p, end);
   }
 
   // "job 24/117", "fleet no. 87", "#214", "CC-2291", "I-71", "SR 3",
   // "milepost 112.4".
   bool reference(size_t p) {
-    // "C-104 rev B": a label word after it is no unit ("rev" is a revolution).
-    if (unit_after(p) && !word(p + 1, w_.ids)) return false;
+    if (unit_after_label(p)) return false;
     size_t before = p;
     if (before > 0 && t_[before - 1].text == "." && !t_[before - 1].spaced) --before;
     const bool dotted = before != p;
@@ -195,6 +201,24 @@ class Reader {
     if (p + 2 >= t_.size() || t_[p + 1].lower != "of" || !whole_digits(t_[p + 2], 1, 3)) return false;
     if (t_[p + 2].value < t_[p].value || unit_after(p + 2)) return false;
     if (p + 3 < t_.size() && t_[p + 3].kind == TokenKind::Word && is_counted_noun(t_[p + 3].lower)) return false;
+    return mark(p, p + 2);
+  }
+
+  // "4+620", "12+50", "0+000 to 0+210": a chainage or a station, whole
+  // kilometres (or hundreds of feet) and the metres (feet) past them, with
+  // or without a word before it. Two or three digits after the "+" are
+  // no sum of values a question writes without a unit.
+  bool station(size_t p) {
+    if (!whole_digits(t_[p], 1, 4) || (p > 0 && !t_[p].spaced && (glued(p - 1, "+") || glued(p - 1, "-")))) return false;
+    if (!glued(p + 1, "+") || p + 2 >= t_.size() || t_[p + 2].spaced || t_[p + 2].kind != TokenKind::Number) return false;
+    const std::string& m = t_[p + 2].text;
+    const size_t point = m.find('.');
+    const size_t whole = point == std::string::npos ? m.size() : point;
+    if (whole < 2 || whole > 3) return false;
+    for (size_t i = 0; i < m.size(); ++i) {
+      if (i != point && (m[i] < '0' || m[i] > '9')) return false;
+    }
+    if (glued(p + 3, "+") || unit_after(p + 2)) return false;
     return mark(p, p + 2);
   }
 

@@ -424,7 +424,43 @@ bool heads_with_a_name(const ReadingState& s, size_t colon) {
   return named > 0;
 }
 
+// "upstream density 45 vpm downstream 180 vpm", "accel 2 mph/s decel 3
+// mph/s": a writer who names each value right before it names the next
+// one with the words that run from this value's unit into it. Those words
+// are the next value's, not this one's, when a word right before this
+// value names an input it could be and one of them names an input the
+// next value could be.
+bool words_after_name_the_next(const ReadingState& s, size_t p, size_t skip) {
+  const Tokens& t = s.tokens;
+  if (p == 0 || t[p - 1].kind != TokenKind::Word) return false;
+  const std::optional<StatedUnit> mine = read_unit_after(t, p);
+  if (!names_input_for(s, normalize_word(without_apostrophes(t[p - 1].lower)), mine)) return false;
+  size_t next = p + skip + 1;
+  while (next < t.size() && next <= p + skip + 3 && t[next].kind == TokenKind::Word && !is_phrase_opener(t[next].lower)) ++next;
+  if (next == p + skip + 1 || next >= t.size() || t[next].kind != TokenKind::Number) return false;
+  const std::optional<StatedUnit> theirs = read_unit_after(t, next);
+  for (size_t j = p + skip + 1; j < next; ++j) {
+    if (names_input_for(s, normalize_word(without_apostrophes(t[j].lower)), theirs)) return true;
+  }
+  return false;
+}
+
+std::vector<WeightedWord> words_around_all(const ReadingState& s, size_t p, size_t skip);
+
 std::vector<WeightedWord> words_around(const ReadingState& s, size_t p, size_t skip) {
+  std::vector<WeightedWord> out = words_around_all(s, p, skip);
+  if (!words_after_name_the_next(s, p, skip)) return out;
+  const Tokens& t = s.tokens;
+  WordSet after;
+  for (size_t j = p + skip + 1; j < t.size() && t[j].kind == TokenKind::Word; ++j) {
+    for (const std::string& piece : hyphen_pieces_normal(without_apostrophes(t[j].lower))) after.insert(piece);
+  }
+  // The weights nearby_words gives the words after a value.
+  std::erase_if(out, [&](const WeightedWord& w) { return (w.weight == 1.5f || w.weight == 0.5f) && after.contains(w.word); });
+  return out;
+}
+
+std::vector<WeightedWord> words_around_all(const ReadingState& s, size_t p, size_t skip) {
   const Tokens& t = s.tokens;
   size_t opens = 0;
   for (size_t k = p, seen = 0; k-- > 0 && seen < 8; ++seen) {

@@ -88,6 +88,11 @@ Chars normalise(std::string_view text) {
 
 bool is_digit(char32_t c) { return c >= U'0' && c <= U'9'; }
 
+// Abbreviations written with a point before an approximate number.
+bool is_hedge_abbreviation(std::string_view w) {
+  return w == "approx" || w == "appr" || w == "ca" || w == "abt" || w == "apprx";
+}
+
 // A terminal's colour or cursor code pasted as text, its escape written out
 // or lost ("^[[0m", "\e[1;32m", "\x1b[0m", "\033[K", a bare "[0m"): it shows
 // nothing meant, and no digit of it is a value. A bare one is taken only
@@ -563,6 +568,17 @@ Tokens tokenize(std::string_view input) {
       out.push_back(make(utf8(s, k, end), TokenKind::Word, spaced));
       k = end;
       continue;
+    }
+    // "approx. 1,200 veh/h", "ca. 40 m": the point of a hedge's
+    // abbreviation before a number ends no sentence, and would part the
+    // value from the words that name it.
+    if (c == U'.' && !spaced && !out.empty() && out.back().kind == TokenKind::Word && is_hedge_abbreviation(out.back().lower)) {
+      size_t j = k + 1;
+      while (j < n && (s[j] == U' ' || s[j] == U'\t')) ++j;
+      if (j > k + 1 && j < n && (is_digit(s[j]) || s[j] == U'~')) {
+        ++k;
+        continue;
+      }
     }
     out.push_back(make(utf8(s, k, k + 1), TokenKind::Symbol, spaced));
     ++k;

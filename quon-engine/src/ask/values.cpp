@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 #include <unordered_set>
+#include <utility>
 
 #include "ask/words.h"
 #include "num/text.h"
@@ -137,8 +138,38 @@ bool numbers_agree(double a, double b, double rel) {
 // The unit `over` written after "per" at `per` ("hour", "second
 // squared") under the unit read before it: the two as one rate, or nothing
 // when what follows "per" is no unit of a dimension.
+// A unit in brackets below "per", its power after them or not ("N per
+// (m/s)²", "kN per (km/h)^2"): the unit it reads as and the tokens it
+// spans, or nothing.
+std::optional<std::pair<units::WrittenRead, size_t>> bracketed_below(const Tokens& tokens, size_t i) {
+  if (i >= tokens.size() || tokens[i].text != "(") return std::nullopt;
+  std::string joined;
+  std::optional<std::pair<units::WrittenRead, size_t>> best;
+  bool closed = false;
+  for (size_t j = i; j < tokens.size() && j < i + kMaxUnitTokens; ++j) {
+    if (j > i && tokens[j].spaced) break;
+    joined += tokens[j].text;
+    closed = closed || tokens[j].text == ")";
+    if (!closed) continue;
+    const units::WrittenResult r = units::read_written(joined);
+    if (r.ok() && !is_dimensionless(r.value().unit)) best.emplace(r.value(), j - i + 1);
+  }
+  return best;
+}
+
 std::optional<StatedUnit> per_unit(const Tokens& tokens, size_t per, const StatedUnit& over) {
   size_t i = per + 1;
+  if (const auto bracketed = bracketed_below(tokens, i)) {
+    const units::WrittenRead& b = bracketed->first;
+    std::string written = over.written + " per ";
+    for (size_t k = i; k < i + bracketed->second; ++k) written += tokens[k].text;
+    std::string under = b.text;
+    for (const auto& [sign, power] : {std::pair<std::string_view, std::string_view>{"\u00b2", "^2"}, {"\u00b3", "^3"}}) {
+      for (size_t at = under.find(sign); at != std::string::npos; at = under.find(sign, at)) under.replace(at, sign.size(), power);
+    }
+    if (under.front() != '(') under = "(" + under + ")";
+    return stated(over.text + "/" + under, over.tokens + 1 + bracketed->second, over.factor / b.factor, std::move(written));
+  }
   if (i >= tokens.size() || tokens[i].kind != TokenKind::Word) return std::nullopt;
   // A rate below the line written as one ("newtons per km/h"): read whole.
   const bool rate_below = i + 2 < tokens.size() && tokens[i + 1].text == "/" && !tokens[i + 1].spaced &&
