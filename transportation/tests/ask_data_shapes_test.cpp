@@ -356,6 +356,10 @@ TEST(AskDataShapes, OtherFieldsInTheSameShapesStayUnread) {
 // Nests numbered as the question numbers them, else in the order first
 // written; the parameters in the nests' order.
 const Solved kNests[] = {
+    // a table's number is a label, no alternative
+    {"Nested logit (Table 7): van -0.3, coach -1.1, metro -0.6; coach and metro share nest 2 with theta 0.45; van "
+     "alone in nest 1",
+     "nested_logit", R"({"V":[-0.3,-1.1,-0.6],"nest":[1,2,2],"lam":[1.0,0.45]})"},
     // the utilities where the alternatives are put in nests
     {"Nested logit: taxi -0.7 and car -0.2 in the private nest (theta 0.55); tram -1.2 and metro -0.8 in the public "
      "nest (theta 0.35). Shares?",
@@ -429,9 +433,6 @@ const Unsure kNestsOpen[] = {
     {"Scenario 2: nested logit with car -0.2, bus -1.0 and tram -0.8; bus and tram share a nest (lambda 0.5), car alone",
      "no alternative's utility"},
     {"Workshop 12 nested logit: taxi -0.5 and metro -0.9 share nest 2 (theta 0.4), walk 0.1 alone in nest 1",
-     "no alternative's utility"},
-    {"Nested logit (Table 4): car -0.2, bus -1.0, tram -0.8; bus and tram share nest 2 with theta 0.5; car alone in "
-     "nest 1",
      "no alternative's utility"},
     {"Nested logit, option 3: car -0.2, bus -1.0, tram -0.8; bus and tram in nest 2 (theta 0.5), car in nest 1",
      "no alternative's utility"},
