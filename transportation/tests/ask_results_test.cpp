@@ -353,6 +353,12 @@ TEST(AskResults, AResultAskedByItsUnitHeadsTheAnswer) {
        "Wq"},
       {"Braking from 100 km/h at 6 m/s^2: how many seconds?", "braking_distance", "t"},
       {"Braking from 100 km/h at 6 m/s^2: how many metres?", "braking_distance", "d"},
+      // "how far" asks a length and "how long does it take" a time, whatever
+      // other words of time or length stand beside them
+      {"Overtaking a truck at 80 km/h accelerating at 1.2 m/s2, gap 40 m: how far does it take?",
+       "overtaking_manoeuvre", "d"},
+      {"Overtaking a truck at 80 km/h accelerating at 1.2 m/s2, gap 40 m: how long does it take?",
+       "overtaking_manoeuvre", "t"},
   };
   for (const Asked& c : cases) expect_headline(c);
 }

@@ -543,7 +543,9 @@ std::optional<StatedUnit> asked_unit(const ReadingState& s) {
       }
       return false;
     };
-    const bool clause_ends = end >= t.size() || t[end].text == "?" || t[end].text == "!" ||
+    // "(in m)": a unit in brackets of its own.
+    const bool bracketed = in_unit && k > 0 && t[k - 1].text == "(" && end < t.size() && t[end].text == ")";
+    const bool clause_ends = end >= t.size() || bracketed || t[end].text == "?" || t[end].text == "!" ||
                              (t[end].text == "." && end + 1 == t.size()) ||
                              ((t[end].text == "," || t[end].text == ";" || t[end].lower == "and" || t[end].lower == "please" ||
                                t[end].lower == "pls") &&
@@ -559,9 +561,52 @@ std::optional<StatedUnit> asked_unit(const ReadingState& s) {
 
 }  // namespace
 
+namespace {
+
+// The kind a question asks by its first words: "how far" a length, "how
+// fast" a speed, "how long does it take" a time ("how long is the lane"
+// may be either, and says nothing here). The unit stands for the kind.
+std::optional<StatedUnit> asked_kind(const ReadingState& s) {
+  const Tokens& t = s.tokens;
+  auto unit = [](const char* text) -> std::optional<StatedUnit> {
+    const Tokens u = tokenize(text);
+    return u.size() >= 2 ? read_unit_after(u, 0) : std::nullopt;
+  };
+  std::optional<StatedUnit> out;
+  for (size_t k = 0; k + 1 < t.size(); ++k) {
+    if (t[k].lower != "how" || s.used[k + 1]) continue;
+    const std::string& w = t[k + 1].lower;
+    std::optional<StatedUnit> u;
+    if (w == "far") {
+      u = unit("1 m");
+    } else if (w == "fast") {
+      u = unit("1 m/s");
+    } else if (w == "long" && k + 2 < t.size()) {
+      const std::string& n = t[k + 2].lower;
+      // "how long does it take", "how long to ...": a time; "how long does
+      // the queue get" is a length.
+      bool takes = n == "to" || n == "until" || n == "till";
+      for (size_t j = k + 3; !takes && j < t.size() && j < k + 6 &&
+                             (n == "does" || n == "did" || n == "do" || n == "will" || n == "would");
+           ++j) {
+        takes = t[j].lower == "take" || t[j].lower == "takes" || t[j].lower == "last" || t[j].lower == "lasts";
+      }
+      if (takes) u = unit("1 s");
+    }
+    if (!u) continue;
+    if (out && out->unit.dim != u->unit.dim) return std::nullopt;  // two results asked in two kinds
+    out = u;
+    if (out) out->written = t[k].text + " " + t[k + 1].text;
+  }
+  return out;
+}
+
+}  // namespace
+
 void read_asked_unit(ReadingState& s) {
   const model::Procedure& p = s.procedure;
-  const std::optional<StatedUnit> unit = asked_unit(s);
+  std::optional<StatedUnit> unit = asked_unit(s);
+  if (!unit) unit = asked_kind(s);
   if (!unit) return;
   auto dims_of = [&](const model::OutputSpec& o) -> std::optional<units::Dims> {
     const model::Kind* k = engine::kind_of(s.model, o);
@@ -605,7 +650,9 @@ void read_asked_unit(ReadingState& s) {
     }
   }
   if (chosen == nullptr) {
-    s.note("the question asks for a result in " + unit->written + ", which this capability gives as several results");
+    s.note(unit->written.starts_with("how ") || unit->written.starts_with("How ")
+               ? "the question asks \"" + unit->written + "\", which this capability answers with several results"
+               : "the question asks for a result in " + unit->written + ", which this capability gives as several results");
     return;
   }
   const std::string none = "the question does not name a result this capability gives";
