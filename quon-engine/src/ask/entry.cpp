@@ -421,7 +421,7 @@ Candidates read_candidates(const model::Model& model, const ReaderIndex& index, 
          (other_kind && ranked[i].score < kLowRank))) {
       continue;
     }
-    const bool fits_little = r.needs.size() + r.unread >= std::max<size_t>(placed, 1);
+    const bool fits_little = r.needs.size() + r.unread + r.labels >= std::max<size_t>(placed, 1);
     // A reading that places none of the values the question states is weak
     // at twice the rank of one that fits some.
     const bool places_none = placed == 0 && r.stated > 0;

@@ -324,7 +324,9 @@ bool homeless(const ReadingState& s, size_t position) {
 // the fit only tells whether the question's values are evidence for it.
 void fit_phase(ReadingState& s) {
   size_t strays = 0, without_home = 0;
-  for (const size_t p : s.unplaced) {
+  std::vector<size_t> unplaced = s.unplaced;
+  unplaced.insert(unplaced.end(), s.passed_labels.begin(), s.passed_labels.end());
+  for (const size_t p : unplaced) {
     const bool no_home = homeless(s, p);
     without_home += no_home;
     // Digits the reader cannot read for sure ("100,120") are the question's

@@ -46,6 +46,9 @@ struct Reading {
   // tells apart from this one: the rank alone chooses between them.
   std::vector<std::string> untold;
   size_t unread = 0;  // stated values given to no input
+  // Numbers passed over as labels ("finding 3.1"): no value to place, yet no
+  // evidence for the reading either, so its fit counts them as strays.
+  size_t labels = 0;
   size_t stated = 0;  // stated values the question writes (named, lists and numbers)
   // Values that the question's words give or sign rather than a number
   // alone ("from rest", "a 3 % downgrade"), each with how it was read:
@@ -73,7 +76,7 @@ struct Reading {
 
   bool complete() const { return needs.empty() && doubt.empty() && unread == 0; }
   // The stated values given to an input.
-  size_t placed() const { return stated > unread ? stated - unread : 0; }
+  size_t placed() const { return stated > unread + labels ? stated - unread - labels : 0; }
 };
 
 // The note of a reading against which the question says a word that calls

@@ -1356,9 +1356,9 @@ void pass_over_labels(ReadingState& s, const FreeNumbers& n, std::vector<size_t>
   };
   std::erase_if(rows, [&](size_t r) {
     if (n.units[r] || !labels(r) || named(r) || could_hold(r)) return false;
-    // A label states no value: it neither fits a reading nor counts against one.
     s.used[n.numbers[r]] = true;
-    --s.reading.stated;
+    s.passed_labels.push_back(n.numbers[r]);
+    ++s.reading.labels;
     return true;
   });
 }

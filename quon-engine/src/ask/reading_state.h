@@ -39,6 +39,7 @@ struct ReadingState {
   std::vector<bool> in_unit;                          // tokens of a unit written after a number
   const CapabilityWords* vocabulary = nullptr;        // the field's words for this capability, if any
   std::vector<size_t> unplaced;                       // token positions of the stated values given to no input
+  std::vector<size_t> passed_labels;                  // token positions of the numbers passed over as labels
   const QuantityLabels* labels = nullptr;             // the index's words for this procedure's quantities
   bool by_shape = false;                              // data written as data filled a list input only it takes
 
