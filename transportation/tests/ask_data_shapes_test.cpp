@@ -414,6 +414,20 @@ TEST(AskDataShapes, NestsWrittenInWordsAreRead) {
   for (const Solved& c : kNests) expect_solved(c);
 }
 
+// Lists written after the symbol of their axis ("t = 0, 12, 30 s"): the
+// symbol is no input of the capability, and the first number is the
+// list's, not a value left over.
+const Solved kListAxes[] = {
+    {"Toll plaza, one booth: cars arrive at t = 0, 12, 30 and 33 s and each is served in 20 s. Mean wait?",
+     "fifo_queue_simulation", R"({"arrivals":[0,12,30,33],"service":[20]})"},
+    {"2 kiosks; passengers turn up at t = 0 6 11 19 24 s, service 15 s each. Longest wait?", "fifo_queue_simulation",
+     R"({"arrivals":[0,6,11,19,24],"service":[15],"c":2})"},
+};
+
+TEST(AskDataShapes, ListsAfterTheSymbolOfTheirAxisAreRead) {
+  for (const Solved& c : kListAxes) expect_solved(c);
+}
+
 const Unsure kNestsOpen[] = {
     // two nests of several alternatives, no parameter
     {"Nested logit shares: car -0.4 and taxi -1.0 in an auto nest, bus -1.2 and rail -0.8 in a transit nest",

@@ -578,6 +578,14 @@ void read_named_values(ReadingState& s) {
       if (q != nullptr && q->symbols.contains(t[i].lower)) input = &s.procedure.inputs[k];
     }
     if (input == nullptr) input = subscripted_input(s.procedure, t[i].lower);
+    // "t = 0, 40, 55 s": a symbol of no input of this capability before a
+    // list names the list's axis; the list is read as a list.
+    if (input == nullptr && t[i + 2].kind == TokenKind::Number &&
+        std::any_of(s.procedure.inputs.begin(), s.procedure.inputs.end(), is_list_input) &&
+        (!number_run(s, i + 2).empty() ||
+         (i + 4 < t.size() && t[i + 3].kind == TokenKind::Number && t[i + 4].kind == TokenKind::Number))) {
+      continue;
+    }
     if (t[i + 2].kind == TokenKind::Number || t[i + 2].kind == TokenKind::Group) ++s.reading.stated;
     if (input == nullptr) {
       // A word of this capability's own before a colon ("Poisson arrivals:
