@@ -428,6 +428,36 @@ TEST(AskDataShapes, ListsAfterTheSymbolOfTheirAxisAreRead) {
   for (const Solved& c : kListAxes) expect_solved(c);
 }
 
+// Matrices written row by row with the zone each row is from: the zone
+// before the row ("from zone 1: ..."), after it ("6 and 13 min from zone
+// 1"), or numbered rows with nothing between them.
+const Solved kRowsByZone[] = {
+    {"Gravity distribution, exponential deterrence with beta 0.08: origins produce 450, 350 and 200 trips, "
+     "destinations attract 300, 400 and 300; costs from zone 1: 3, 9, 14; from zone 2: 9, 4, 8; from zone 3: 14, 8, "
+     "5 (min)",
+     "gravity_model",
+     R"({"O":[450,350,200],"D":[300,400,300],"costs":[[3,9,14],[9,4,8],[14,8,5]],"beta":0.08,"deterrence":"exponential"})"},
+    {"Gravity model with beta 0.1 (exponential): productions 800 and 400, attractions 700 and 500, and travel times "
+     "of 6 and 13 min from zone 1, 12 and 5 min from zone 2",
+     "gravity_model",
+     R"({"O":[800,400],"D":[700,500],"costs":[[6,13],[12,5]],"beta":0.1,"deterrence":"exponential"})"},
+    {"Fratar growth on the base matrix row 1: 40, 90 row 2: 60, 30 to origin totals 160 and 110 and destination "
+     "totals 120 and 150",
+     "furness_balancing", R"({"base":[[40,90],[60,30]],"O":[160,110],"D":[120,150]})"},
+};
+
+TEST(AskDataShapes, RowsLabelledByTheirZoneAreRead) {
+  for (const Solved& c : kRowsByZone) expect_solved(c);
+}
+
+// Numbered rows with nothing between them seen only from the second row on
+// (the first row's words end it early): no matrix of the rows that are left.
+TEST(AskDataShapes, NumberedRowsReadInPartAsk) {
+  expect_unsure({"Fratar growth on the base matrix row 1: 40 trips, 90 trips, 20 trips row 2: 60, 30, 10 row 3: 20, "
+                 "50, 40 to origin totals 160, 110, 90 and destination totals 130, 190, 40",
+                 "could not be"});
+}
+
 const Unsure kNestsOpen[] = {
     // two nests of several alternatives, no parameter
     {"Nested logit shares: car -0.4 and taxi -1.0 in an auto nest, bus -1.2 and rail -0.8 in a transit nest",

@@ -330,8 +330,11 @@ std::optional<DataNumber> row_number(Cursor& c, size_t& k, const RowNames* verbs
     ++next;
   }
   if (n->unit) {
+    // "8 and 15 min from zone 1": the zone a row is from is no word of
+    // its numbers.
+    auto from_zone = [&](size_t w) { return (c.word(w, "from") || c.word(w, "for")) && c.place(w + 1); };
     for (size_t words = 0; words < 2 && c.has(next) && c.t[next].kind == TokenKind::Word && c.t[next].lower != "and" &&
-                           !(verbs != nullptr && verbs->begins_row(c.t[next].lower));
+                           !(verbs != nullptr && verbs->begins_row(c.t[next].lower)) && !from_zone(next);
          ++words) {
       ++next;
     }
@@ -395,9 +398,17 @@ struct RowLabel {
   std::string text;
   char kind;  // 'p' a place, 'n' numbered, 'w' a named word
   size_t next;
+  bool from = false;  // the row of an origin, "from zone 1:", "from 2:"
 };
 std::optional<RowLabel> row_label(const Cursor& c, size_t k, const WordSet& numbering, const WordSet& names) {
   if (!c.has(k) || c.taken[k] || c.t[k].kind != TokenKind::Word) return std::nullopt;
+  // "from zone 1: 5, 12, 18": the row of the zone a trip is from. The colon
+  // tells it from a pair of places ("from 1 to 2").
+  if (c.t[k].lower == "from") {
+    const std::optional<size_t> z = c.place(k + 1);
+    if (!z || !c.is(*z + 1, ":")) return std::nullopt;
+    return RowLabel{*z == k + 1 ? c.t[*z].text : c.t[k + 1].text + " " + c.t[*z].text, 'n', *z + 2, true};
+  }
   RowLabel label{c.t[k].text, 'p', k + 1};
   if (numbering.contains(c.t[k].lower) &&
       (c.digits(k + 1) || (c.has(k + 1) && !c.taken[k + 1] && c.t[k + 1].text.size() <= 2 && is_place_name(c.t[k + 1])))) {
@@ -457,6 +468,7 @@ std::optional<TableRows> table_at(Cursor& c, size_t k, const WordSet& numbering,
   size_t at = k;
   const bool labelled = !c.free_number(k) && !c.is(k, "$");
   char kind = 0;
+  bool joined = false;  // rows one after another with nothing between them
   while (true) {
     size_t from = at;
     std::string label;
@@ -482,11 +494,24 @@ std::optional<TableRows> table_at(Cursor& c, size_t k, const WordSet& numbering,
     // bus 35 min $2.50"), or be sentences of their own ("Car: 20 min, $5.
     // Bus: 35 min, $2.").
     const bool sentence = kind == 'w' && c.is(end, ".") && row_label(c, end + 1, numbering, names);
-    if (!c.is(end, ";") && !sentence && !(kind == 'w' && row_label(c, end, numbering, names))) break;
+    // Rows numbered alike may follow one another with nothing between
+    // them (one a line: "zone 1: 150, 410 zone 2: 320, 830"); "zone 2" or
+    // "from 2:" right after a row begins the next one.
+    const std::optional<RowLabel> next_label = kind == 'n' ? row_label(c, end, numbering, names) : std::nullopt;
+    const bool numbered_next = next_label && next_label->kind == 'n' && next_label->next > end + 1;
+    if (!c.is(end, ";") && !sentence && !numbered_next && !(kind == 'w' && row_label(c, end, numbering, names))) break;
+    joined = joined || (numbered_next && !c.is(end, ";"));
     at = c.is(end, ";") || sentence ? end + 1 : end;
     if (c.word(at, "and")) ++at;
   }
   if (table.rows.size() < kLeastRows || !cells_in_first_order(table)) return std::nullopt;
+  // Rows with nothing between them begin at the first row ("zone 1",
+  // "from A:"): a table seen from its second row on was read only in part.
+  if (joined) {
+    const std::string& first = table.labels[0];
+    const std::string last = first.substr(first.find_last_of(' ') + 1);
+    if (last != "1" && last != "A" && last != "a") return std::nullopt;
+  }
   c.take(table.first, table.end);
   return table;
 }
