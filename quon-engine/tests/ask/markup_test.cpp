@@ -20,11 +20,14 @@ std::string squeezed(const std::string& s) {
   return out;
 }
 
+struct Case {
+  const char* text;
+  const char* plain;
+};
+
+void expect_plain(const Case& c) { EXPECT_EQ(squeezed(ask::plain_markup(c.text)), c.plain) << c.text; }
+
 TEST(Markup, WritesFormulasAsPlainText) {
-  struct Case {
-    const char* text;
-    const char* plain;
-  };
   const Case kCases[] = {
       {"from $v_0 = 31$ m/s at $a = 5.5\\,\\mathrm{m/s^2}$", "fromv_0=31m/sata=5.5m/s^2"},
       {"a grade of $-2.5\\%$ and $e_{max} = 0.06$", "agradeof-2.5%ande_max=0.06"},
@@ -42,14 +45,10 @@ TEST(Markup, WritesFormulasAsPlainText) {
       {"radius $R \\geq 250$ m", "radiusR>=250m"},
       {"angle $12^\\circ$ and $3^{\\circ}$", "angle12°and3°"},
   };
-  for (const Case& c : kCases) EXPECT_EQ(squeezed(ask::plain_markup(c.text)), c.plain) << c.text;
+  for (const Case& c : kCases) expect_plain(c);
 }
 
 TEST(Markup, WritesPowersOfTenAsExponents) {
-  struct Case {
-    const char* text;
-    const char* plain;
-  };
   const Case kCases[] = {
       {"flow $1.8 \\times 10^3$ veh/h", "flow1.8e3veh/h"},
       {"a rate of 2.5 x 10^{-3} per s", "arateof2.5e-3pers"},
@@ -58,14 +57,10 @@ TEST(Markup, WritesPowersOfTenAsExponents) {
       // no number before it: no scientific notation
       {"box 10^3", "box10^3"},
   };
-  for (const Case& c : kCases) EXPECT_EQ(squeezed(ask::plain_markup(c.text)), c.plain) << c.text;
+  for (const Case& c : kCases) expect_plain(c);
 }
 
 TEST(Markup, DropsCitationsAndKeepsLists) {
-  struct Case {
-    const char* text;
-    const char* plain;
-  };
   const Case kCases[] = {
       {"friction $f = 0.62$ from a sled test [9] on site", "frictionf=0.62fromasledtestonsite"},
       {"after Smith et al. [12], $a = 3.4$ m/s^2", "afterSmithetal.,a=3.4m/s^2"},
@@ -75,7 +70,7 @@ TEST(Markup, DropsCitationsAndKeepsLists) {
       {"servers: [3]", "servers:[3]"},
       {"x=[4]", "x=[4]"},
   };
-  for (const Case& c : kCases) EXPECT_EQ(squeezed(ask::plain_markup(c.text)), c.plain) << c.text;
+  for (const Case& c : kCases) expect_plain(c);
 }
 
 TEST(Markup, LeavesMoneyAndProseAsWritten) {
