@@ -110,6 +110,14 @@ TEST(AskNumberWords, NumbersSaidInWordsBeforeAUnit) {
       {"length of crest curve from plus two percent to minus three point five percent, sight distance five hundred "
        "feet, eye height three point five feet, object two feet",
        "crest_curve_length", R"({"g1":0.02,"g2":-0.035,"S":"500 ft","h1":"3.5 ft","h2":"2 ft"})"},
+      // digits and the scale word after them are one number, in a scalar and
+      // in a demand written as text
+      {"Chance of 4 arrivals in 15 s when 1.8 thousand vehicles an hour pass?", "poisson_arrivals",
+       R"({"q":"1800 1/h","t":"15 s","n":4})"},
+      {"All-or-nothing assignment on links in min X-Y 4, X-Z 3, Z-Y 2, Y-W 7, Z-W 8 with demand X to W 2.4 lakh, "
+       "X to Y 15,000 and Z to W 0.3 million trips: link flows?",
+       "all_or_nothing_assignment",
+       R"({"network":"X-Y 4, X-Z 3, Z-Y 2, Y-W 7, Z-W 8","od":"X-W 240000, X-Y 15000, Z-W 300000"})"},
   };
   for (const Case& c : cases) expect_solved(c);
 }

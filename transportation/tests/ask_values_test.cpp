@@ -493,6 +493,10 @@ TEST(AskValues, NumbersOfTheSettingAreLeftOut) {
        "braking_distance", R"({"v":"22 m/s","a":"7 m/s^2"})"},
       {"See drawing H-220 rev C: a car at 50 km/h braking at 4 m/s^2, braking distance?", "braking_distance",
        R"({"v":"50 km/h","a":"4 m/s^2"})"},
+      // the number of a lane or a booth is no count of servers
+      {"Camera at toll lane 2 (the only one open): cars arrive at 0, 5, 9, 20 and 26 s and take 7, 6, 8, 5 and 6 s at "
+       "the booth. Waits?",
+       "fifo_queue_simulation", R"({"arrivals":[0,5,9,20,26],"service":[7,6,8,5,6]})"},
   };
   for (const Case& c : cases) expect_solved(c);
   // A number in a label's place that an input could hold, that words name

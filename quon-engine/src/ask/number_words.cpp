@@ -467,9 +467,30 @@ NumberWords build_number_words(const model::Model& model) {
   return out;
 }
 
+// "1.2 lakh", "1.5 million", "20 thousand": digits and the scale after
+// them are one number; left apart, the digits alone would be read.
+void read_scaled_digits(Tokens& tokens, const NumberWords& words) {
+  Tokens out;
+  out.reserve(tokens.size());
+  for (size_t i = 0; i < tokens.size(); ++i) {
+    const QuestionToken& t = tokens[i];
+    if (t.kind == TokenKind::Number && std::isfinite(t.value) && i + 1 < tokens.size() &&
+        tokens[i + 1].kind == TokenKind::Word && tokens[i + 1].spaced) {
+      if (const double* scale = found(words.scales, tokens[i + 1].lower)) {
+        out.push_back(number_token(t.value * *scale, t.spaced));
+        ++i;
+        continue;
+      }
+    }
+    out.push_back(t);
+  }
+  tokens = std::move(out);
+}
+
 void read_values_in_words(Tokens& tokens, const NumberWords& words) {
   read_fractions(tokens);
   if (words.empty()) return;
+  read_scaled_digits(tokens, words);
   read_one_and_a_part(tokens, words);
   // Rates first: "one hundred cars an hour" has its unit once "an" is "per".
   read_rates(tokens, words);
