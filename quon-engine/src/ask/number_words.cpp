@@ -468,7 +468,8 @@ NumberWords build_number_words(const model::Model& model) {
 }
 
 // "1.2 lakh", "1.5 million", "20 thousand": digits and the scale after
-// them are one number; left apart, the digits alone would be read.
+// them are one number; left apart, the digits alone would be read. A
+// hundred is left to the words around it: a table may count in hundreds.
 void read_scaled_digits(Tokens& tokens, const NumberWords& words) {
   Tokens out;
   out.reserve(tokens.size());
@@ -476,7 +477,7 @@ void read_scaled_digits(Tokens& tokens, const NumberWords& words) {
     const QuestionToken& t = tokens[i];
     if (t.kind == TokenKind::Number && std::isfinite(t.value) && i + 1 < tokens.size() &&
         tokens[i + 1].kind == TokenKind::Word && tokens[i + 1].spaced) {
-      if (const double* scale = found(words.scales, tokens[i + 1].lower)) {
+      if (const double* scale = found(words.scales, tokens[i + 1].lower); scale != nullptr && *scale >= 1000) {
         out.push_back(number_token(t.value * *scale, t.spaced));
         ++i;
         continue;
