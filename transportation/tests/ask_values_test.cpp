@@ -493,6 +493,10 @@ TEST(AskValues, NumbersOfTheSettingAreLeftOut) {
        "braking_distance", R"({"v":"22 m/s","a":"7 m/s^2"})"},
       {"See drawing H-220 rev C: a car at 50 km/h braking at 4 m/s^2, braking distance?", "braking_distance",
        R"({"v":"50 km/h","a":"4 m/s^2"})"},
+      // "run" before a count is the verb: two bays are two servers
+      {"Inspection yard log (arrival times in s): 0, 20, 45, 50, 90. We run two inspection bays, each check takes 50 s. "
+       "First come first served: mean wait?",
+       "fifo_queue_simulation", R"({"arrivals":[0,20,45,50,90],"service":[50],"c":2})"},
       // the number of a lane or a booth is no count of servers
       {"Camera at toll lane 2 (the only one open): cars arrive at 0, 5, 9, 20 and 26 s and take 7, 6, 8, 5 and 6 s at "
        "the booth. Waits?",
@@ -506,6 +510,8 @@ TEST(AskValues, NumbersOfTheSettingAreLeftOut) {
            "Curve review, note 0.12: radius 300 m, superelevation 6 %, what maximum safe speed?",
            "Braking from 90 km/h at 4 m/s^2 with reaction 2, stopping sight distance?",
            "Finding 4: 3 booths serve 400 veh/h each, 1000 veh/h arrive, radius 40. Queue?",
+           // beside a list's items, a signed number after a word may be one of them
+           "Utilities: van -0.85, light rail -1.10, coach -2.05 and scooter -2.40. MNL shares?",
        }) {
     expect_asked(q);
   }

@@ -1346,6 +1346,11 @@ void pass_over_labels(ReadingState& s, const FreeNumbers& n, std::vector<size_t>
   };
   auto could_hold = [&](size_t r) {
     const double v = s.tokens[n.numbers[r]].value;
+    // "car -1.05, rail -1.30": where a list is taken, a number beside its
+    // name may be one of its items.
+    const bool lists = std::any_of(s.procedure.inputs.begin(), s.procedure.inputs.end(),
+                                   [](const model::InputSpec& in) { return in.type != "number" && in.type != "integer"; });
+    if (lists || t[n.numbers[r]].text.starts_with("-") || t[n.numbers[r]].text.starts_with("+")) return true;
     const auto& plausible = s.index.field_words.plausible;
     return std::any_of(s.procedure.inputs.begin(), s.procedure.inputs.end(), [&](const model::InputSpec& in) {
       if (!is_numeric_input(in) || !fits(s, n, r, in)) return false;
