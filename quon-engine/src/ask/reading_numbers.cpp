@@ -1344,12 +1344,12 @@ void pass_over_labels(ReadingState& s, const FreeNumbers& n, std::vector<size_t>
   auto named = [&](size_t r) {
     return std::any_of(n.named_by_words[r].begin(), n.named_by_words[r].end(), [](float x) { return x > 0; });
   };
+  // "car -1.05, rail -1.30": where a list is taken, a number beside its
+  // name may be one of its items.
+  const bool lists = std::any_of(s.procedure.inputs.begin(), s.procedure.inputs.end(),
+                                 [](const model::InputSpec& in) { return in.type != "number" && in.type != "integer"; });
   auto could_hold = [&](size_t r) {
     const double v = s.tokens[n.numbers[r]].value;
-    // "car -1.05, rail -1.30": where a list is taken, a number beside its
-    // name may be one of its items.
-    const bool lists = std::any_of(s.procedure.inputs.begin(), s.procedure.inputs.end(),
-                                   [](const model::InputSpec& in) { return in.type != "number" && in.type != "integer"; });
     if (lists || t[n.numbers[r]].text.starts_with("-") || t[n.numbers[r]].text.starts_with("+")) return true;
     const auto& plausible = s.index.field_words.plausible;
     return std::any_of(s.procedure.inputs.begin(), s.procedure.inputs.end(), [&](const model::InputSpec& in) {
