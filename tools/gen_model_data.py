@@ -548,16 +548,17 @@ def check_words(path, words):
     words that make a number's "in" a preposition rather than the inch; the
     words of a request: those it opens with, those a question that checks
     something opens with, the auxiliaries that open its own clause and the
-    words that bound a value rather than state it; numbers written in
+    words that bound a value rather than state it; the nouns that announce a
+    list of data, and those that do so only as written; numbers written in
     words; and the range a number without a unit may plausibly take for an
     input of a dimensionless kind."""
-    request = ("request_opens", "request_checks", "auxiliaries", "bounds")
+    request = ("request_opens", "request_checks", "auxiliaries", "bounds", "list_nouns", "list_nouns_as_written")
     optional = {"negation", "negation_after", "turns", "limits", "defaults", "context", "counted", "after_in",
                 "numbers", "plausible", *request}
     if not {"forms", "kept", "asking"} <= set(words) <= {"forms", "kept", "asking"} | optional:
         fail(path, "words holds forms, kept and asking, and may hold negation, negation_after, turns, limits, "
                    "defaults, context, counted, after_in, request_opens, request_checks, auxiliaries, bounds, "
-                   "numbers and plausible")
+                   "list_nouns, list_nouns_as_written, numbers and plausible")
     check_numbers(path, words.get("numbers", {}))
     plausible = words.get("plausible", {})
     if not (isinstance(plausible, dict) and all(

@@ -132,7 +132,8 @@ TEST(ModelPackage, ReaderTablesAreWellFormed) {
   // never empty, for without them no question says what it asks.
   const json::Value* words = m.terms.find("words");
   ASSERT_NE(words, nullptr);
-  for (const char* list : {"request_opens", "request_checks", "auxiliaries", "bounds", "counted", "after_in"}) {
+  for (const char* list : {"request_opens", "request_checks", "auxiliaries", "bounds", "counted", "after_in", "list_nouns",
+                           "list_nouns_as_written"}) {
     const json::Value* v = words->find(list);
     ASSERT_TRUE(v != nullptr && v->is_array()) << list;
     EXPECT_FALSE(v->items().empty()) << list;

@@ -311,164 +311,207 @@ void read_written_pairs(ReadingState& s) {
   }
 }
 
-void read_role_pairs(ReadingState& s) {
+namespace {
+
+// The two inputs of a rule of roles, and the values of their kind the
+// question states, in order: each a number with its unit, or one of two
+// numbers that share the unit written after the second ("7 and 5 m/s^2").
+struct RolePair {
+  const RoleRule& rule;
+  const model::InputSpec* first;
+  const model::InputSpec* second;
+  bool percent;  // a change of a pure number (grades), read only from values in percent
+  std::vector<size_t> at;
+  std::vector<StatedUnit> as;
+  std::unordered_map<std::string, Role> nouns;
+
+  // The value of row i as its input reads it: a grade as a fraction.
+  engine::EngineValue value_of(const Tokens& t, size_t i) const {
+    if (percent) return engine::EngineValue(t[at[i]].value / 100.0);
+    return engine::EngineValue(quantity_text(t[at[i]], as[i]));
+  }
+  void take(ReadingState& s, size_t i) const {
+    s.used[at[i]] = true;
+    for (size_t k = 1; k <= as[i].tokens && at[i] + k < s.tokens.size(); ++k) s.used[at[i] + k] = true;
+    ++s.reading.stated;
+  }
+  Role role(const ReadingState& s, size_t i) const { return role_of(s, at[i], as[i].tokens, rule, nouns, at); }
+  std::string written(const Tokens& t, size_t i) const { return t[at[i]].text + " " + as[i].written; }
+};
+
+// The rule's two inputs, when each is one input of the capability and
+// neither is read yet.
+std::optional<RolePair> role_inputs(const ReadingState& s, const RoleRule& rule) {
+  const model::InputSpec* first = only_input(s, rule.first);
+  // The second role's phrase may be a part of the first's ("headway" of
+  // "minimum headway"): the second is then the one other input it names.
+  const model::InputSpec* second = first == nullptr ? nullptr : only_input(s, rule.second, first);
+  if (first == nullptr || second == nullptr || first == second || s.kind_of(*first) == nullptr) return std::nullopt;
+  const bool percent = !s.dimensional(*first);
+  if (percent && !rule.change) return std::nullopt;
+  if (s.bound.contains(first->symbol) || s.bound.contains(second->symbol)) return std::nullopt;
+  return RolePair{rule, first, second, percent, {}, {}, {}};
+}
+
+void find_role_values(const ReadingState& s, RolePair& pair) {
   const Tokens& t = s.tokens;
-  for (const RoleRule& rule : s.index.value_words.roles) {
-    const model::InputSpec* first = only_input(s, rule.first);
-    // The second role's phrase may be a part of the first's ("headway" of
-    // "minimum headway"): the second is then the one other input it names.
-    const model::InputSpec* second = first == nullptr ? nullptr : only_input(s, rule.second, first);
-    if (first == nullptr || second == nullptr || first == second || s.kind_of(*first) == nullptr) continue;
-    // A change of a pure number (the grades into and out of a curve) is read
-    // only from values written in percent.
-    const bool percent = !s.dimensional(*first);
-    if (percent && !rule.change) continue;
-    if (s.bound.contains(first->symbol) || s.bound.contains(second->symbol)) continue;
-    const units::Dims& dims = s.kind_of(*first)->dim;
-    auto unit_of = [&](size_t p) -> std::optional<StatedUnit> {
-      if (p >= t.size() || t[p].kind != TokenKind::Number || s.used[p] || s.in_unit[p] || !std::isfinite(t[p].value)) {
-        return std::nullopt;
-      }
-      const std::optional<StatedUnit> u = read_unit_after(t, p);
-      std::optional<StatedUnit> a = u ? unit_as(*u, dims) : std::nullopt;
-      if (a && percent && u->text != "%") a.reset();
-      return a;
-    };
-    std::vector<size_t> at;
-    std::vector<StatedUnit> as;
-    for (size_t p = 0; p < t.size(); ++p) {
-      if (t[p].kind != TokenKind::Number || s.used[p] || s.in_unit[p] || !std::isfinite(t[p].value)) continue;
-      if (const std::optional<StatedUnit> a = unit_of(p)) {
-        at.push_back(p);
-        as.push_back(*a);
-      } else if (!read_unit_after(t, p) && p + 2 < t.size() && joins_pair(t[p + 1])) {
-        // "7 and 5 m/s^2": the unit written once, after the second value.
-        if (std::optional<StatedUnit> once = unit_of(p + 2)) {
-          once->tokens = 0;
-          at.push_back(p);
-          as.push_back(*once);
-        }
+  const units::Dims& dims = s.kind_of(*pair.first)->dim;
+  auto free = [&](size_t p) {
+    return p < t.size() && t[p].kind == TokenKind::Number && !s.used[p] && !s.in_unit[p] && std::isfinite(t[p].value);
+  };
+  auto unit_of = [&](size_t p) -> std::optional<StatedUnit> {
+    if (!free(p)) return std::nullopt;
+    const std::optional<StatedUnit> u = read_unit_after(t, p);
+    std::optional<StatedUnit> a = u ? unit_as(*u, dims) : std::nullopt;
+    if (a && pair.percent && u->text != "%") a.reset();
+    return a;
+  };
+  for (size_t p = 0; p < t.size(); ++p) {
+    if (!free(p)) continue;
+    if (const std::optional<StatedUnit> a = unit_of(p)) {
+      pair.at.push_back(p);
+      pair.as.push_back(*a);
+    } else if (!read_unit_after(t, p) && p + 2 < t.size() && joins_pair(t[p + 1])) {
+      if (std::optional<StatedUnit> once = unit_of(p + 2)) {
+        once->tokens = 0;
+        pair.at.push_back(p);
+        pair.as.push_back(*once);
       }
     }
-    // The value of row i as its input reads it: a grade as a fraction.
-    auto value_of = [&](size_t i) {
-      if (percent) return engine::EngineValue(t[at[i]].value / 100.0);
-      return engine::EngineValue(quantity_text(t[at[i]], as[i]));
-    };
-    const std::unordered_map<std::string, Role> nouns = noun_roles(s, rule);
-    auto take = [&](size_t i) {
-      s.used[at[i]] = true;
-      for (size_t k = 1; k <= as[i].tokens && at[i] + k < t.size(); ++k) s.used[at[i] + k] = true;
-      ++s.reading.stated;
-    };
-    if (at.size() == 1 && !rule.difference && !rule.change) {
+  }
+}
+
+// Of two speeds, a difference the words state: a value they call the
+// difference ("speed difference to the overtaken car 15 km/h"), the other
+// the passing speed unless its words say it is the passed one's; or a
+// value followed by a comparison ("the other 10 mph slower"). True when
+// the pair is settled so, or cannot be read as a difference at all.
+bool read_stated_difference(ReadingState& s, const RolePair& pair) {
+  const Tokens& t = s.tokens;
+  const RoleRule& rule = pair.rule;
+  const bool d0 = said_difference(s, pair.at[0], rule, pair.at), d1 = said_difference(s, pair.at[1], rule, pair.at);
+  if (d0 || d1) {
+    const size_t d = d0 ? 0 : 1, o = 1 - d;
+    if (d0 == d1 || pair.role(s, o) == kSecond) return true;
+    pair.take(s, 0);
+    pair.take(s, 1);
+    s.bind(pair.second->symbol, pair.value_of(t, d));
+    s.bind(pair.first->symbol, pair.value_of(t, o));
+    return true;
+  }
+  auto differs = [&](size_t i) {
+    const size_t k = pair.at[i] + pair.as[i].tokens + 1;
+    return k < t.size() && t[k].kind == TokenKind::Word && rule.differs.contains(lower_word(t[k]));
+  };
+  if (differs(0) == differs(1)) return differs(0);
+  const size_t d = differs(0) ? 0 : 1, o = 1 - d;
+  // "overtaken vehicle 45 mph, overtaking vehicle 10 mph faster": the other
+  // value is the passed vehicle's, and the passing speed their sum.
+  const std::string said = lower_word(t[pair.at[d] + pair.as[d].tokens + 1]);
+  const bool faster = said == "faster" || said == "quicker";
+  const bool passed = faster && pair.role(s, o) == kSecond;
+  pair.take(s, 0);
+  pair.take(s, 1);
+  s.bind(pair.second->symbol, pair.value_of(t, d));
+  if (!passed) {
+    s.bind(pair.first->symbol, pair.value_of(t, o));
+    return true;
+  }
+  const StatedUnit& uo = pair.as[o];
+  const double sum = t[pair.at[o]].value * uo.unit.scale + t[pair.at[d]].value * pair.as[d].unit.scale;
+  const double in_unit = sum / uo.unit.scale * uo.factor;
+  s.bind(pair.first->symbol, engine::EngineValue(num::float_repr(num::round_sig(in_unit, kQuantityDigits)) + " " + uo.text));
+  s.reading.said.emplace_back(pair.first->symbol,
+                              pair.written(t, o) + " plus " + pair.written(t, d) + ", the passing vehicle's speed");
+  return true;
+}
+
+// The roles the words give the two values: said in one breath, by the
+// direction of a change, or by the words beside each; of two vehicles the
+// one not named is the other one. Words that name neither value of a
+// change leave the pair to the numbers phase: nothing.
+std::optional<std::pair<Role, Role>> read_two_roles(const ReadingState& s, const RolePair& pair) {
+  const RoleRule& rule = pair.rule;
+  auto [r0, r1] = roles_in_one_breath(s, rule, pair.at[0], pair.at[0] + pair.as[0].tokens + 1, pair.at[1]);
+  if (r0 == kNone && rule.change) {
+    r0 = change_role(s, pair.at[0], pair.as[0].tokens, rule);
+    r1 = change_role(s, pair.at[1], pair.as[1].tokens, rule);
+    if (r0 == kNone && r1 == kNone) return std::nullopt;
+  } else if (r0 == kNone) {
+    r0 = pair.role(s, 0);
+    r1 = pair.role(s, 1);
+  }
+  // Of two vehicles, the one the words do not name is the other one
+  // ("the leader brakes at 8 m/s^2, while the other can only manage 6").
+  // Of roles of no vehicle (a least headway and the headway asked about),
+  // only the first, once said, makes the other value the second's.
+  const bool vehicles = !rule.first_verbs.empty() || !rule.second_verbs.empty();
+  auto other = [&](Role r) -> Role {
+    if (r == kFirst) return kSecond;
+    return r == kSecond && (vehicles || rule.change) ? kFirst : kNone;
+  };
+  if (!rule.difference && r0 == kNone) r0 = other(r1);
+  if (!rule.difference && r1 == kNone) r1 = other(r0);
+  return std::pair{r0, r1};
+}
+
+// Two values of the rule's kind: placed by the roles the words give them,
+// or left with a note that the words do not say which is which.
+void read_two_values(ReadingState& s, const RolePair& pair) {
+  const Tokens& t = s.tokens;
+  const RoleRule& rule = pair.rule;
+  if (rule.difference && read_stated_difference(s, pair)) return;
+  if (rule.change && written_as_range(t, pair.at[0] + pair.as[0].tokens + 1, pair.at[1])) return;
+  const std::optional<std::pair<Role, Role>> roles = read_two_roles(s, pair);
+  if (!roles) return;
+  // One value written twice is one quantity ("needs a 9 s gap ... gaps of
+  // 9 s or longer"), whose role the numbers phase reads.
+  if (t[pair.at[0]].value * pair.as[0].unit.scale == t[pair.at[1]].value * pair.as[1].unit.scale) return;
+  const auto [r0, r1] = *roles;
+  // A difference is read from two speeds only when one of them is said to
+  // be the passed vehicle's; otherwise the words name the difference.
+  if (rule.difference && r0 != kSecond && r1 != kSecond) return;
+  const bool settled = (r0 == kFirst && r1 == kSecond) || (r0 == kSecond && r1 == kFirst);
+  pair.take(s, 0);
+  pair.take(s, 1);
+  const size_t f = r0 == kFirst ? 0 : 1, g = 1 - f;
+  double diff = 0.0;
+  if (settled && rule.difference) diff = t[pair.at[f]].value * pair.as[f].unit.scale - t[pair.at[g]].value * pair.as[g].unit.scale;
+  if (!settled || (rule.difference && !(diff > 0.0))) {
+    s.leave_unplaced(pair.at[0]);
+    s.leave_unplaced(pair.at[1]);
+    s.note("the words do not say which of " + pair.written(t, 0) + " and " + pair.written(t, 1) + " is " +
+           pair.first->symbol + (rule.difference ? " and which the passed vehicle's" : " and which " + pair.second->symbol));
+    return;
+  }
+  s.bind(pair.first->symbol, pair.value_of(t, f));
+  if (!rule.difference) {
+    s.bind(pair.second->symbol, pair.value_of(t, g));
+    return;
+  }
+  const double in_unit = diff / pair.as[f].unit.scale * pair.as[f].factor;
+  s.bind(pair.second->symbol, engine::EngineValue(num::float_repr(num::round_sig(in_unit, kQuantityDigits)) + " " + pair.as[f].text));
+  s.reading.said.emplace_back(pair.second->symbol, pair.written(t, f) + " less " + pair.written(t, g) + ", the passed vehicle's speed");
+}
+
+}  // namespace
+
+void read_role_pairs(ReadingState& s) {
+  for (const RoleRule& rule : s.index.value_words.roles) {
+    std::optional<RolePair> pair = role_inputs(s, rule);
+    if (!pair) continue;
+    find_role_values(s, *pair);
+    pair->nouns = noun_roles(s, rule);
+    if (pair->at.size() == 1 && !rule.difference && !rule.change) {
       // One value, said to be one of the two ("the follower can brake at 6
       // m/s^2"): it is that one's, and the other is missing.
-      const Role r = role_of(s, at[0], as[0].tokens, rule, nouns, at);
+      const Role r = pair->role(s, 0);
       if (r != kFirst && r != kSecond) continue;
-      s.bind((r == kFirst ? first : second)->symbol, value_of(0));
-      take(0);
+      s.bind((r == kFirst ? pair->first : pair->second)->symbol, pair->value_of(s.tokens, 0));
+      pair->take(s, 0);
       continue;
     }
-    if (at.size() != 2) continue;
-    // A value its words call the difference is one, whichever vehicle they
-    // also name ("speed difference to the overtaken car 15 km/h"); the other
-    // is the passing speed unless its words say it is the passed one's.
-    if (rule.difference) {
-      const bool d0 = said_difference(s, at[0], rule, at), d1 = said_difference(s, at[1], rule, at);
-      if (d0 || d1) {
-        const size_t d = d0 ? 0 : 1, o = 1 - d;
-        if (d0 == d1 || role_of(s, at[o], as[o].tokens, rule, nouns, at) == kSecond) continue;
-        take(0);
-        take(1);
-        s.bind(second->symbol, value_of(d));
-        s.bind(first->symbol, value_of(o));
-        continue;
-      }
-    }
-    // "50 mph, the other 10 mph slower": the value so followed is the
-    // difference itself, the other the first role's.
-    if (rule.difference) {
-      auto differs = [&](size_t i) {
-        const size_t k = at[i] + as[i].tokens + 1;
-        return k < t.size() && t[k].kind == TokenKind::Word && rule.differs.contains(lower_word(t[k]));
-      };
-      if (differs(0) != differs(1)) {
-        const size_t d = differs(0) ? 0 : 1, o = 1 - d;
-        // "overtaken vehicle 45 mph, overtaking vehicle 10 mph faster": the
-        // other value is the passed vehicle's, and the passing speed their
-        // sum.
-        const std::string said = lower_word(t[at[d] + as[d].tokens + 1]);
-        const bool faster = said == "faster" || said == "quicker";
-        const bool passed = faster && role_of(s, at[o], as[o].tokens, rule, nouns, at) == kSecond;
-        take(0);
-        take(1);
-        s.bind(second->symbol, value_of(d));
-        if (!passed) {
-          s.bind(first->symbol, value_of(o));
-          continue;
-        }
-        const double sum = t[at[o]].value * as[o].unit.scale + t[at[d]].value * as[d].unit.scale;
-        const double in_unit = sum / as[o].unit.scale * as[o].factor;
-        s.bind(first->symbol, engine::EngineValue(num::float_repr(num::round_sig(in_unit, kQuantityDigits)) + " " + as[o].text));
-        s.reading.said.emplace_back(first->symbol, t[at[o]].text + " " + as[o].written + " plus " + t[at[d]].text + " " +
-                                                       as[d].written + ", the passing vehicle's speed");
-        continue;
-      }
-      if (differs(0) && differs(1)) continue;
-    }
-    if (rule.change && written_as_range(t, at[0] + as[0].tokens + 1, at[1])) continue;
-    Role r0 = kNone, r1 = kNone;
-    std::tie(r0, r1) = roles_in_one_breath(s, rule, at[0], at[0] + as[0].tokens + 1, at[1]);
-    if (r0 == kNone && rule.change) {
-      r0 = change_role(s, at[0], as[0].tokens, rule);
-      r1 = change_role(s, at[1], as[1].tokens, rule);
-      // Words that name neither leave the pair to the numbers phase.
-      if (r0 == kNone && r1 == kNone) continue;
-    } else if (r0 == kNone) {
-      r0 = role_of(s, at[0], as[0].tokens, rule, nouns, at);
-      r1 = role_of(s, at[1], as[1].tokens, rule, nouns, at);
-    }
-    // One value written twice is one quantity ("needs a 9 s gap ... gaps
-    // of 9 s or longer"), whose role the numbers phase reads.
-    if (t[at[0]].value * as[0].unit.scale == t[at[1]].value * as[1].unit.scale) continue;
-    // Of two vehicles, the one the words do not name is the other one
-    // ("the leader brakes at 8 m/s^2, while the other can only manage 6").
-    // Of roles of no vehicle (a least headway and the headway asked about),
-    // only the first, once said, makes the other value the second's.
-    const bool vehicles = !rule.first_verbs.empty() || !rule.second_verbs.empty();
-    auto other = [&](Role r) -> Role {
-      if (r == kFirst) return kSecond;
-      return r == kSecond && (vehicles || rule.change) ? kFirst : kNone;
-    };
-    if (!rule.difference && r0 == kNone) r0 = other(r1);
-    if (!rule.difference && r1 == kNone) r1 = other(r0);
-    // A difference is read from two speeds only when one of them is said to
-    // be the passed vehicle's; otherwise the words name the difference.
-    if (rule.difference && r0 != kSecond && r1 != kSecond) continue;
-    const bool settled = (r0 == kFirst && r1 == kSecond) || (r0 == kSecond && r1 == kFirst);
-    take(0);
-    take(1);
-    const size_t f = r0 == kFirst ? 0 : 1, g = 1 - f;
-    const std::string vf = t[at[f]].text + " " + as[f].written, vg = t[at[g]].text + " " + as[g].written;
-    double diff = 0.0;
-    if (settled && rule.difference) diff = t[at[f]].value * as[f].unit.scale - t[at[g]].value * as[g].unit.scale;
-    if (!settled || (rule.difference && !(diff > 0.0))) {
-      s.leave_unplaced(at[0]);
-      s.leave_unplaced(at[1]);
-      s.note("the words do not say which of " + t[at[0]].text + " " + as[0].written + " and " + t[at[1]].text + " " +
-             as[1].written + " is " + first->symbol + (rule.difference ? " and which the passed vehicle's"
-                                                                        : " and which " + second->symbol));
-      continue;
-    }
-    s.bind(first->symbol, value_of(f));
-    if (rule.difference) {
-      const double in_unit = diff / as[f].unit.scale * as[f].factor;
-      s.bind(second->symbol, engine::EngineValue(num::float_repr(num::round_sig(in_unit, kQuantityDigits)) + " " + as[f].text));
-      s.reading.said.emplace_back(second->symbol, vf + " less " + vg + ", the passed vehicle's speed");
-    } else {
-      s.bind(second->symbol, value_of(g));
-    }
+    if (pair->at.size() == 2) read_two_values(s, *pair);
   }
 }
 

@@ -66,7 +66,7 @@ bool is_item(const Tokens& t, size_t k, const ItemNouns& item) {
 
 // Whether "each of" or "every one of" at `k` leads to the item past an
 // article and a count ("each of the 3 phases", "each of the four stages").
-bool each_of_item(const Tokens& t, size_t k, const ItemNouns& item) {
+bool each_of_item(const ReaderIndex& index, const Tokens& t, size_t k, const ItemNouns& item) {
   if (!(t[k].lower == "each" || t[k].lower == "every" || t[k].lower == "all")) return false;
   size_t j = k + 1;
   if (j < t.size() && t[j].lower == "one") ++j;
@@ -74,7 +74,7 @@ bool each_of_item(const Tokens& t, size_t k, const ItemNouns& item) {
   for (++j; j < t.size() && j < k + 6; ++j) {
     if (is_item(t, j, item)) return true;
     if (!(t[j].lower == "the" || t[j].lower == "its" || t[j].lower == "their" || t[j].kind == TokenKind::Number ||
-          count_in_words(t[j].lower))) {
+          count_in_words(index, t[j].lower))) {
       return false;
     }
   }
@@ -85,7 +85,7 @@ bool each_of_item(const Tokens& t, size_t k, const ItemNouns& item) {
 // `unit_tokens` long) make it a value per item: "per phase", "each phase",
 // "every phase", "a phase" after it, or "each" that ends its clause ("3 s
 // lost each"); "per phase", "each phase" or "every phase" before it.
-bool said_per_item(const Tokens& t, size_t p, size_t unit_tokens, const ItemNouns& item) {
+bool said_per_item(const ReaderIndex& index, const Tokens& t, size_t p, size_t unit_tokens, const ItemNouns& item) {
   auto per_word = [](const QuestionToken& w) { return w.lower == "per" || w.lower == "each" || w.lower == "every"; };
   for (size_t k = p, n = 0; k-- > 0 && n < kReachBack; ++n) {
     // "lost time per phase: 3.5 s": a colon right before the value heads it.
@@ -103,7 +103,7 @@ bool said_per_item(const Tokens& t, size_t p, size_t unit_tokens, const ItemNoun
   }
   for (size_t k = p + unit_tokens + 1, n = 0; k < t.size() && n < kReachOn; ++k, ++n) {
     if (clause_end(t[k]) || t[k].kind == TokenKind::Number) break;
-    if (each_of_item(t, k, item)) return true;
+    if (each_of_item(index, t, k, item)) return true;
     if ((per_word(t[k]) || t[k].lower == "a" || t[k].lower == "an") && is_item(t, k + 1, item)) return true;
     if ((t[k].lower == "each" || t[k].lower == "apiece") &&
         (k + 1 == t.size() || clause_end(t[k + 1]) || t[k + 1].kind != TokenKind::Word)) {
@@ -116,7 +116,7 @@ bool said_per_item(const Tokens& t, size_t p, size_t unit_tokens, const ItemNoun
 // The counts of the item the question states: a whole number or a count in
 // words before the item's noun ("4 phases", "4-phase", "four-phase"), each
 // with the tokens that say it.
-std::vector<std::pair<int, size_t>> stated_counts(const Tokens& t, const ItemNouns& item) {
+std::vector<std::pair<int, size_t>> stated_counts(const ReaderIndex& index, const Tokens& t, const ItemNouns& item) {
   std::vector<std::pair<int, size_t>> out;
   for (size_t k = 0; k < t.size(); ++k) {
     if (t[k].kind == TokenKind::Number && k + 1 < t.size() && t[k].value >= 1.0 && t[k].value <= 1000.0 &&
@@ -125,8 +125,8 @@ std::vector<std::pair<int, size_t>> stated_counts(const Tokens& t, const ItemNou
     } else if (t[k].kind == TokenKind::Word) {
       const std::vector<std::string_view> pieces = hyphen_pieces(t[k].lower);
       if (pieces.size() == 2 && is_item_noun(pieces[1], item)) {
-        if (const std::optional<int> n = count_in_words(pieces[0])) out.emplace_back(*n, k);
-      } else if (const std::optional<int> n = count_in_words(t[k].lower); n && is_item(t, k + 1, item)) {
+        if (const std::optional<int> n = count_in_words(index, pieces[0])) out.emplace_back(*n, k);
+      } else if (const std::optional<int> n = count_in_words(index, t[k].lower); n && is_item(t, k + 1, item)) {
         out.emplace_back(*n, k);
       }
     }
@@ -331,7 +331,7 @@ void read_totals_per_item(ReadingState& s) {
         if (t[k].kind != TokenKind::Number || s.used[k] || s.in_unit[k] || !std::isfinite(t[k].value)) continue;
         const std::optional<StatedUnit> u = read_unit_after(t, k);
         const std::optional<StatedUnit> a = u ? unit_as(*u, dims) : std::nullopt;
-        if (!a || !said_per_item(t, k, a->tokens, nouns)) continue;
+        if (!a || !said_per_item(s.index, t, k, a->tokens, nouns)) continue;
         const bool other = std::any_of(p.inputs.begin(), p.inputs.end(), [&](const model::InputSpec& in) {
           return other_of_kind(in) && names(k, a->tokens, in);
         });
@@ -340,7 +340,7 @@ void read_totals_per_item(ReadingState& s) {
         unit = a;
       }
       std::vector<int> counts;
-      for (const auto& [n, where] : stated_counts(t, nouns)) {
+      for (const auto& [n, where] : stated_counts(s.index, t, nouns)) {
         if (std::find(counts.begin(), counts.end(), n) == counts.end()) counts.push_back(n);
         if (at && t[where].kind == TokenKind::Number) {
           s.used[where] = true;

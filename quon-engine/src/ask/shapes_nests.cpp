@@ -150,6 +150,16 @@ class NestReader {
   std::optional<size_t> phrase_ending_at(size_t k) const;
   std::vector<std::string> nest_after(size_t& k) const;
   std::optional<size_t> nest_named(const std::vector<std::string>& words) const;
+  // One step of the walk that builds the nests, in the order written.
+  struct Step {
+    size_t at;
+    char kind;  // 'a' alternative, 'o' own, 'm' mention that puts, 'h' mention that holds
+    size_t index;
+    size_t end;  // past the alternative as written here
+  };
+  std::vector<Step> nest_steps(bool& by_name);
+  bool walk_steps(const std::vector<Step>& steps, bool by_name);
+  bool nests_complete();
   bool build_nests();
   bool place_parameters();
   void give(const NestInputs& inputs);
@@ -411,13 +421,11 @@ void NestReader::drop_labels() {
 // When the question names every alternative again after its utility ("car
 // alone, bus and rail in a PT nest"), those names place them; otherwise the
 // alternatives where their utilities are written.
-bool NestReader::build_nests() {
-  struct Step {
-    size_t at;
-    char kind;  // 'a' alternative, 'o' own, 'm' mention that puts
-    size_t index;
-    size_t end;  // past the alternative as written here
-  };
+// The alternatives, the words that put one in a nest of its own and the
+// mentions of nests, in the order written. When every alternative is named
+// again after the list that gives it ("car and bus in nest 1"), those names
+// are the steps instead of the list.
+std::vector<NestReader::Step> NestReader::nest_steps(bool& by_name) {
   std::vector<Step> named_again;
   for (size_t k = 0; k < t_.size(); ++k) {
     if (taken_[k] || !word(k)) continue;
@@ -430,7 +438,7 @@ bool NestReader::build_nests() {
   }
   std::vector<bool> again(alts_.size(), false);
   for (const Step& step : named_again) again[step.index] = true;
-  const bool by_name = std::all_of(again.begin(), again.end(), [](bool x) { return x; });
+  by_name = std::all_of(again.begin(), again.end(), [](bool x) { return x; });
   std::vector<Step> steps;
   if (by_name) {
     steps = named_again;
@@ -444,6 +452,14 @@ bool NestReader::build_nests() {
     if (mentions_[i].holds) steps.push_back({mentions_[i].word, 'h', i, mentions_[i].end});
   }
   std::sort(steps.begin(), steps.end(), [](const Step& x, const Step& y) { return x.at < y.at; });
+  return steps;
+}
+
+// The nests the steps build: a mention that holds what follows it in its
+// clause, alternatives waiting for the mention that closes them, one put in
+// a nest of its own. False, with a note, when an alternative is put in two
+// nests or the word that puts one alone stands by none.
+bool NestReader::walk_steps(const std::vector<Step>& steps, bool by_name) {
   std::optional<size_t> filling;  // the nest that holds the alternatives after it in its clause
   size_t filling_end = 0;
   std::vector<size_t> waiting;
@@ -536,6 +552,12 @@ bool NestReader::build_nests() {
       nests_[n].label = "the " + m.label;
     }
   }
+  return true;
+}
+
+// Every nest holds an alternative, every alternative is in a nest, and
+// there are two nests at least; otherwise a note says what to write.
+bool NestReader::nests_complete() {
   for (const Nest& n : nests_) {
     if (n.members.empty()) {
       s_.note("no alternative is written in " + n.label);
@@ -552,6 +574,12 @@ bool NestReader::build_nests() {
     return false;
   }
   return true;
+}
+
+bool NestReader::build_nests() {
+  bool by_name = false;
+  const std::vector<Step> steps = nest_steps(by_name);
+  return walk_steps(steps, by_name) && nests_complete();
 }
 
 // The nest that words written after a parameter name: by its number, its

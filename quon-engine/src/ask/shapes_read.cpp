@@ -872,75 +872,67 @@ bool is_place_name(const QuestionToken& token) {
   return token.kind == TokenKind::Word && token.text.find('-') == std::string::npos && is_place_piece(token.text);
 }
 
-DataShapes read_shapes(const Tokens& tokens, const std::vector<bool>& used, const ShapeWords& words) {
-  const WordSet& numbering = words.numbering;
-  const WordSet& names = words.alternatives;
-  const WordSet& currencies = words.currencies;
-  DataShapes out;
-  std::vector<bool> taken = used;
-  Cursor c{tokens, taken};
-  c.numbering = &numbering;
-  // A matrix cell by cell first: its cells "from 1 to 2" would read as
-  // trips between places. Then links: "A-B 12 km @ 50" holds a pair of
-  // numbers too.
+namespace {
+
+// Each shape `find` reads from a token on, in the order written; a shape
+// read is passed over whole.
+template <class Shape, class Find>
+void collect_shapes(const Tokens& tokens, std::vector<Shape>& out, Find find) {
   for (size_t k = 0; k < tokens.size(); ++k) {
-    if (std::optional<TableRows> r = cells_in_prose(c, k, numbering)) {
-      k = r->end - 1;
-      out.tables.push_back(std::move(*r));
+    if (std::optional<Shape> shape = find(k)) {
+      k = shape->end - 1;
+      out.push_back(std::move(*shape));
     }
   }
-  for (size_t k = 0; k < tokens.size(); ++k) {
-    if (std::optional<LinkList> l = link_list(c, k)) {
-      k = l->end - 1;
-      out.links.push_back(std::move(*l));
-    }
+}
+
+// A matrix in brackets, rows parted by ";" ("[120 80 40; 60 150 90]"), as
+// one table at its bracket.
+std::optional<TableRows> bracket_matrix(Cursor& c, size_t k, const ShapeWords& words) {
+  const QuestionToken& group = c.t[k];
+  const Tokens inner = tokenize(std::string_view(group.text).substr(1, group.text.size() - 2));
+  std::vector<bool> none(inner.size(), false);
+  Cursor ic{inner, none};
+  std::optional<TableRows> r = table_at(ic, 0, words.numbering, words.alternatives, words.attributes);
+  if (!r || r->end != inner.size()) return std::nullopt;
+  for (std::vector<DataNumber>& row : r->rows) {
+    for (DataNumber& n : row) n.at = k;
   }
-  for (size_t k = 0; k < tokens.size(); ++k) {
-    if (std::optional<PairList> p = pair_list(c, k)) {
-      k = p->end - 1;
-      out.pairs.push_back(std::move(*p));
-    }
-  }
+  r->first = k;
+  r->end = k + 1;
+  return r;
+}
+
+void read_tables(Cursor& c, const ShapeWords& words, std::vector<TableRows>& out) {
+  const Tokens& tokens = c.t;
   RowExtents rows(tokens.size());
   for (size_t k = 0; k < tokens.size(); ++k) {
-    // A matrix in brackets, rows parted by ";" ("[120 80 40; 60 150 90]").
-    if (!taken[k] && tokens[k].kind == TokenKind::Group && tokens[k].text.starts_with("[") && !parse_group(tokens[k].text)) {
-      const std::string& text = tokens[k].text;
-      const Tokens inner = tokenize(std::string_view(text).substr(1, text.size() - 2));
-      std::vector<bool> none(inner.size(), false);
-      Cursor ic{inner, none};
-      std::optional<TableRows> r = table_at(ic, 0, numbering, names, words.attributes);
-      if (r && r->end == inner.size()) {
-        for (std::vector<DataNumber>& row : r->rows) {
-          for (DataNumber& n : row) n.at = k;
-        }
-        r->first = k;
-        r->end = k + 1;
-        taken[k] = true;
-        out.tables.push_back(std::move(*r));
+    if (!c.taken[k] && tokens[k].kind == TokenKind::Group && tokens[k].text.starts_with("[") && !parse_group(tokens[k].text)) {
+      if (std::optional<TableRows> r = bracket_matrix(c, k, words)) {
+        c.taken[k] = true;
+        out.push_back(std::move(*r));
       }
       continue;
     }
-    if ((c.free_number(k) || c.is(k, "$")) && !rows_may_begin(c, rows, k, numbering)) continue;
-    std::optional<TableRows> r = rows_in_prose(c, k, numbering);
-    if (!r) r = table_at(c, k, numbering, names, words.attributes);
+    if ((c.free_number(k) || c.is(k, "$")) && !rows_may_begin(c, rows, k, words.numbering)) continue;
+    std::optional<TableRows> r = rows_in_prose(c, k, words.numbering);
+    if (!r) r = table_at(c, k, words.numbering, words.alternatives, words.attributes);
     if (r) {
       k = r->end - 1;
-      out.tables.push_back(std::move(*r));
+      out.push_back(std::move(*r));
     }
   }
+}
+
+// "(car/bus/walk)", "car, bus and rail", "car or bus": two names or more
+// of alternatives, which label the lists after them.
+void read_name_groups(Cursor& c, const WordSet& names, std::vector<std::pair<size_t, size_t>>& out) {
+  const Tokens& tokens = c.t;
   for (size_t k = 0; k < tokens.size(); ++k) {
-    if (std::optional<DataList> l = labelled_list(c, k, names)) {
-      k = l->end - 1;
-      out.labelled.push_back(std::move(*l));
-    }
-  }
-  for (size_t k = 0; k < tokens.size(); ++k) {
-    // "(car/bus/walk)", "car, bus and rail", "car or bus": two names or more.
-    if (taken[k] || !(c.is(k, "(") || (tokens[k].kind == TokenKind::Word && names.contains(tokens[k].lower)))) continue;
+    if (c.taken[k] || !(c.is(k, "(") || (tokens[k].kind == TokenKind::Word && names.contains(tokens[k].lower)))) continue;
     const bool bracket = c.is(k, "(");
     size_t p = k + (bracket ? 1 : 0), count = 0, end = p;
-    while (p < tokens.size() && !taken[p] && tokens[p].kind == TokenKind::Word && names.contains(tokens[p].lower)) {
+    while (p < tokens.size() && !c.taken[p] && tokens[p].kind == TokenKind::Word && names.contains(tokens[p].lower)) {
       ++count;
       end = p + 1;
       size_t q = p + 1;
@@ -954,14 +946,18 @@ DataShapes read_shapes(const Tokens& tokens, const std::vector<bool>& used, cons
       ++end;
     }
     if (count < 2) continue;
-    out.label_groups.emplace_back(k, end);
+    out.emplace_back(k, end);
     c.take(k, end);
     k = end - 1;
   }
+}
+
+// "zones 1, 2 and 3", "origins 1 to 4": the numbers that name zones are
+// labels, no values.
+void read_numbered_names(Cursor& c, const WordSet& numbering, std::vector<std::pair<size_t, size_t>>& out) {
+  const Tokens& tokens = c.t;
   for (size_t k = 0; k + 1 < tokens.size(); ++k) {
-    // "zones 1, 2 and 3", "origins 1 to 4": the numbers that name zones are
-    // labels, no values.
-    if (taken[k] || tokens[k].kind != TokenKind::Word) continue;
+    if (c.taken[k] || tokens[k].kind != TokenKind::Word) continue;
     std::string word = tokens[k].lower;
     if (word.ends_with("s")) word.pop_back();
     if (!numbering.contains(word) || word == tokens[k].lower) continue;
@@ -977,35 +973,36 @@ DataShapes read_shapes(const Tokens& tokens, const std::vector<bool>& used, cons
       }
     }
     if (next < 3) continue;
-    out.label_groups.emplace_back(k + 1, end);
+    out.emplace_back(k + 1, end);
     c.take(k + 1, end);
     k = end - 1;
   }
-  for (size_t k = 0; k < tokens.size(); ++k) {
-    if (std::optional<DataList> l = unit_first_list(c, k)) {
-      k = l->end - 1;
-      out.spaced.push_back(std::move(*l));
-    }
-  }
+}
+
+}  // namespace
+
+DataShapes read_shapes(const Tokens& tokens, const std::vector<bool>& used, const ShapeWords& words) {
+  const WordSet& numbering = words.numbering;
+  const WordSet& names = words.alternatives;
+  DataShapes out;
+  std::vector<bool> taken = used;
+  Cursor c{tokens, taken};
+  c.numbering = &numbering;
+  // A matrix cell by cell first: its cells "from 1 to 2" would read as
+  // trips between places. Then links: "A-B 12 km @ 50" holds a pair of
+  // numbers too.
+  collect_shapes(tokens, out.tables, [&](size_t k) { return cells_in_prose(c, k, numbering); });
+  collect_shapes(tokens, out.links, [&](size_t k) { return link_list(c, k); });
+  collect_shapes(tokens, out.pairs, [&](size_t k) { return pair_list(c, k); });
+  read_tables(c, words, out.tables);
+  collect_shapes(tokens, out.labelled, [&](size_t k) { return labelled_list(c, k, names); });
+  read_name_groups(c, names, out.label_groups);
+  read_numbered_names(c, numbering, out.label_groups);
+  collect_shapes(tokens, out.spaced, [&](size_t k) { return unit_first_list(c, k); });
   size_t unnamed_until = 0;
-  for (size_t k = 0; k < tokens.size(); ++k) {
-    if (std::optional<DataList> l = money_list(c, k, currencies, unnamed_until)) {
-      k = l->end - 1;
-      out.spaced.push_back(std::move(*l));
-    }
-  }
-  for (size_t k = 0; k < tokens.size(); ++k) {
-    if (std::optional<DataList> l = slash_list(c, k)) {
-      k = l->end - 1;
-      out.spaced.push_back(std::move(*l));
-    }
-  }
-  for (size_t k = 0; k < tokens.size(); ++k) {
-    if (std::optional<DataList> l = spaced_list(c, k)) {
-      k = l->end - 1;
-      out.spaced.push_back(std::move(*l));
-    }
-  }
+  collect_shapes(tokens, out.spaced, [&](size_t k) { return money_list(c, k, words.currencies, unnamed_until); });
+  collect_shapes(tokens, out.spaced, [&](size_t k) { return slash_list(c, k); });
+  collect_shapes(tokens, out.spaced, [&](size_t k) { return spaced_list(c, k); });
   return out;
 }
 

@@ -119,13 +119,11 @@ void correct_slips(Tokens& tokens, const ReaderIndex& index) {
   }
 }
 
-std::optional<int> count_in_words(std::string_view lower) {
+std::optional<int> count_in_words(const ReaderIndex& index, std::string_view lower) {
   // From two: "one server" names the single-server queue as well as a count.
-  static constexpr std::string_view kCounts[] = {"two",   "three", "four", "five",   "six",
-                                                 "seven", "eight", "nine", "ten", "eleven", "twelve"};
-  const auto it = std::find(std::begin(kCounts), std::end(kCounts), lower);
-  if (it == std::end(kCounts)) return std::nullopt;
-  return static_cast<int>(it - std::begin(kCounts)) + 2;
+  const auto it = index.number_words.ones.find(std::string(lower));
+  if (it == index.number_words.ones.end() || it->second < 2.0 || it->second > 12.0) return std::nullopt;
+  return static_cast<int>(it->second);
 }
 
 void read_counts_in_words(Tokens& tokens, const ReaderIndex& index) {
@@ -151,7 +149,7 @@ void read_counts_in_words(Tokens& tokens, const ReaderIndex& index) {
     if (i > 0 && tokens[i - 1].lower == "of" && (i < 2 || (tokens[i - 2].lower != "each" && tokens[i - 2].lower != "all"))) {
       continue;
     }
-    std::optional<int> n = count_in_words(t.lower);
+    std::optional<int> n = count_in_words(index, t.lower);
     // "a pair of tellers", "both kiosks": two.
     if (!n && ((t.lower == "pair" && tokens[i + 1].lower == "of") || t.lower == "both")) n = 2;
     if (!n) continue;

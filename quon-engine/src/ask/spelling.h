@@ -30,8 +30,9 @@ std::vector<std::string> written_words(const model::Model& model);
 // of them; its text as written stays for the notes.
 void correct_slips(Tokens& tokens, const ReaderIndex& index);
 
-// The count a word says, from "two" to "twelve" (`lower` in lower case).
-std::optional<int> count_in_words(std::string_view lower);
+// The count a word says, from "two" to "twelve" (`lower` in lower case), as
+// the index's numbers in words give it.
+std::optional<int> count_in_words(const ReaderIndex& index, std::string_view lower);
 
 // A count from two to twelve written in words right before a noun of
 // servers ("three booths", "two pumps") becomes the number it says.

@@ -120,6 +120,7 @@ void use_word_forms(const json::Value* words) {
                                                          {"auxiliaries", RequestWord::Auxiliary},
                                                          {"bounds", RequestWord::Bound}};
   for (const auto& [name, kind] : request) add_request_words(kind, texts(words->find(name)));
+  add_list_nouns(texts(words->find("list_nouns")), texts(words->find("list_nouns_as_written")));
 }
 
 }  // namespace

@@ -26,11 +26,6 @@ constexpr std::array<std::string_view, 110> kStopWords = {
     "obtain", "get", "whats", "what's", "let", "suppose", "assume", "consider", "value", "result",
     "answer"};
 
-constexpr std::array<std::string_view, 26> kListNouns = {
-    "set", "data", "list", "item", "value", "given", "score", "point", "these", "those",
-    "above", "below", "entry", "group", "sample", "number", "series", "result", "figure",
-    "record", "dataset", "reading", "following", "collection", "observation", "measurement"};
-
 struct Greek {
   std::string_view letter;
   std::string_view name;
@@ -53,14 +48,10 @@ std::array<std::string_view, N> sorted(std::array<std::string_view, N> words) {
   return words;
 }
 
-// "following" announces a list only as written; its normal form is the
-// car-following word of a gap or a distance.
 template <size_t N>
 ListedWords normal_forms(const std::array<std::string_view, N>& words) {
   ListedWords out;
-  for (const std::string_view w : words) {
-    if (w != "following") out.insert(text::english_stem(w));
-  }
+  for (const std::string_view w : words) out.insert(text::english_stem(w));
   return out;
 }
 
@@ -89,11 +80,6 @@ bool is_stop_word(std::string_view word) {
   return std::binary_search(words.begin(), words.end(), word) || normal.contains(word);
 }
 
-bool is_list_noun(std::string_view word) {
-  static const auto words = sorted(kListNouns);
-  static const ListedWords normal = normal_forms(kListNouns);
-  return std::binary_search(words.begin(), words.end(), word) || normal.contains(word);
-}
 
 bool is_content_word(std::string_view word) { return !is_stop_word(word) && !is_list_noun(word); }
 
@@ -117,6 +103,7 @@ struct FormTable {
   std::unordered_set<std::string> counted;   // lower case, as written
   std::unordered_set<std::string> after_in;  // lower case, as written
   std::array<std::unordered_set<std::string>, kRequestWordKinds> request;  // lower case, as written
+  std::unordered_set<std::string> list_nouns;  // as written and in normal form
 };
 
 std::mutex forms_mutex;
@@ -204,6 +191,22 @@ void add_request_words(RequestWord kind, const std::vector<std::string>& words) 
 bool is_request_word(RequestWord kind, std::string_view lower) {
   const FormTable* table = current_forms.load(std::memory_order_acquire);
   return table != nullptr && table->request[static_cast<size_t>(kind)].contains(std::string(lower));
+}
+
+void add_list_nouns(const std::vector<std::string>& nouns, const std::vector<std::string>& as_written) {
+  publish([&](FormTable& next) {
+    std::vector<std::string> all = as_written;
+    for (const std::string& w : nouns) {
+      all.push_back(w);
+      all.push_back(text::english_stem(py::to_lower(w)));
+    }
+    return add_all(next.list_nouns, all);
+  });
+}
+
+bool is_list_noun(std::string_view word) {
+  const FormTable* table = current_forms.load(std::memory_order_acquire);
+  return table != nullptr && table->list_nouns.contains(std::string(word));
 }
 
 std::string normalize_word(std::string_view w) {

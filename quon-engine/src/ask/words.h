@@ -64,6 +64,12 @@ void add_unit_phrase_words(const std::vector<std::string>& counted, const std::v
 bool is_counted_noun(std::string_view lower);
 bool goes_on_after_in(std::string_view lower);
 
+// The nouns that announce a list of data rather than name a quantity
+// ("data", "set", "measurements"), in force like the word forms: `nouns` as
+// written and in normal form, `as_written` only so ("following", whose
+// normal form is the car-following word of a gap).
+void add_list_nouns(const std::vector<std::string>& nouns, const std::vector<std::string>& as_written);
+
 // The words of a request, in force like the word forms: the words a request
 // opens with ("what", "find"), those a question opens with when it checks
 // something rather than names what it wants ("verify", "is"), the

@@ -115,6 +115,8 @@ TEST(ReadingWords, Sets) {
   in.meaning = "maximum speed";
   EXPECT_EQ(ask::input_label_words(in), (ask::WordSet{"v", "max", "maximum", "speed"}));
   EXPECT_EQ(ask::hyphen_pieces_normal("a--b"), (std::vector<std::string>{"a", "", "b"}));
+  // A list noun ("set", as a model's reader data gives it) is no piece of a name.
+  ask::add_list_nouns({"set"}, {});
   EXPECT_EQ(ask::missing_piece({"of", "ab", "set", "speed", "rate-limit"}, {"speed", "rate"}), "limit");
   EXPECT_EQ(ask::missing_piece({"speed"}, {"speed"}), std::nullopt);
   ask::Reading r;

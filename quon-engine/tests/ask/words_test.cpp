@@ -80,6 +80,8 @@ TEST(Words, Lists) {
   EXPECT_TRUE(ask::is_stop_word("what's"));
   EXPECT_TRUE(ask::is_stop_word("answer"));
   EXPECT_FALSE(ask::is_stop_word("What"));  // exact comparison
+  // The list nouns a model's reader data gives.
+  ask::add_list_nouns({"measurement", "series"}, {"following"});
   EXPECT_TRUE(ask::is_list_noun("measurement"));
   EXPECT_TRUE(ask::is_list_noun("series"));
   // Stop words and list nouns in any form, as the normal form gives them.
@@ -87,6 +89,7 @@ TEST(Words, Lists) {
   EXPECT_TRUE(ask::is_stop_word(ask::normalize_word("calculating")));
   EXPECT_TRUE(ask::is_list_noun(ask::normalize_word("measurements")));
   // "following" names a car-following quantity in normal form.
+  EXPECT_TRUE(ask::is_list_noun("following"));
   EXPECT_FALSE(ask::is_list_noun(ask::normalize_word("following")));
 }
 
