@@ -549,16 +549,32 @@ def check_words(path, words):
     words of a request: those it opens with, those a question that checks
     something opens with, the auxiliaries that open its own clause and the
     words that bound a value rather than state it; the nouns that announce a
-    list of data, and those that do so only as written; numbers written in
-    words; and the range a number without a unit may plausibly take for an
-    input of a dimensionless kind."""
-    request = ("request_opens", "request_checks", "auxiliaries", "bounds", "list_nouns", "list_nouns_as_written")
+    list of data, and those that do so only as written; the words of a
+    phrase: the fillers before its head, the words that end it, those that
+    open a qualifier after it and those a qualifier passes over; the stop
+    words that carry no content; the spelled names of Greek letters; numbers
+    written in words; and the range a number without a unit may plausibly
+    take for an input of a dimensionless kind."""
+    request = ("request_opens", "request_checks", "auxiliaries", "bounds", "list_nouns", "list_nouns_as_written",
+               "phrase_fillers", "phrase_stops", "qualifier_openers", "qualifier_skips")
     optional = {"negation", "negation_after", "turns", "limits", "defaults", "context", "counted", "after_in",
-                "numbers", "plausible", *request}
+                "numbers", "plausible", "stop_words", "letters", *request}
     if not {"forms", "kept", "asking"} <= set(words) <= {"forms", "kept", "asking"} | optional:
         fail(path, "words holds forms, kept and asking, and may hold negation, negation_after, turns, limits, "
                    "defaults, context, counted, after_in, request_opens, request_checks, auxiliaries, bounds, "
-                   "list_nouns, list_nouns_as_written, numbers and plausible")
+                   "list_nouns, list_nouns_as_written, phrase_fillers, phrase_stops, qualifier_openers, "
+                   "qualifier_skips, stop_words, letters, numbers and plausible")
+    # Stop words are compared with a word as the tokens give it, apostrophe
+    # and all ("what's").
+    if not (isinstance(words.get("stop_words", []), list)
+            and all(isinstance(x, str) and x and x == x.lower() and all(c.isalpha() or c == "'" for c in x)
+                    for x in words.get("stop_words", []))):
+        fail(path, "words stop_words must be a list of single lower-case words")
+    letters = words.get("letters", {})
+    if not (isinstance(letters, dict) and all(
+            isinstance(k, str) and len(k) == 1 and not k.isascii() and isinstance(v, str) and v.isascii()
+            and v.isalpha() and v == v.lower() for k, v in letters.items())):
+        fail(path, "words letters must map single Greek letters to their spelled lower-case names")
     check_numbers(path, words.get("numbers", {}))
     plausible = words.get("plausible", {})
     if not (isinstance(plausible, dict) and all(

@@ -133,7 +133,8 @@ TEST(ModelPackage, ReaderTablesAreWellFormed) {
   const json::Value* words = m.terms.find("words");
   ASSERT_NE(words, nullptr);
   for (const char* list : {"request_opens", "request_checks", "auxiliaries", "bounds", "counted", "after_in", "list_nouns",
-                           "list_nouns_as_written"}) {
+                           "list_nouns_as_written", "phrase_fillers", "phrase_stops", "qualifier_openers",
+                           "qualifier_skips"}) {
     const json::Value* v = words->find(list);
     ASSERT_TRUE(v != nullptr && v->is_array()) << list;
     EXPECT_FALSE(v->items().empty()) << list;
@@ -143,6 +144,21 @@ TEST(ModelPackage, ReaderTablesAreWellFormed) {
       EXPECT_TRUE(!t.empty() && std::all_of(t.begin(), t.end(), [](char c) { return c >= 'a' && c <= 'z'; }))
           << list << ": '" << t << "'";
     }
+  }
+  // The stop words: single lower-case words, with an apostrophe where a
+  // question writes one ("what's"); the Greek letters: each spelled.
+  const json::Value* stop = words->find("stop_words");
+  ASSERT_TRUE(stop != nullptr && stop->is_array() && !stop->items().empty());
+  for (const json::Value& w : stop->items()) {
+    ASSERT_TRUE(w.is_string());
+    const std::string& t = w.text();
+    EXPECT_TRUE(!t.empty() && std::all_of(t.begin(), t.end(), [](char c) { return (c >= 'a' && c <= 'z') || c == '\''; }))
+        << "stop_words: '" << t << "'";
+  }
+  const json::Value* letters = words->find("letters");
+  ASSERT_TRUE(letters != nullptr && letters->is_object() && !letters->members().empty());
+  for (const json::Member& l : letters->members()) {
+    EXPECT_TRUE(l.second.is_string() && !l.second.text().empty()) << l.first;
   }
 }
 

@@ -1,9 +1,7 @@
-// The phrase reader and its word lists.
+// The phrase reader; its word lists are the reader data's.
 #include "ask/phrase.h"
 
 #include <algorithm>
-#include <array>
-#include <string_view>
 
 #include "ask/words.h"
 
@@ -12,30 +10,6 @@ namespace {
 
 constexpr size_t kMaxHead = 8;
 constexpr size_t kMaxQualifier = 6;
-
-// Skipped before the first head word.
-constexpr std::array<std::string_view, 29> kFillers = {
-    "a", "is", "an", "be", "are", "was", "the", "its", "new", "were", "this", "that", "will",
-    "much", "many", "their", "these", "would", "value", "exact", "total", "values", "needed",
-    "required", "expected", "resulting", "numerical", "approximate", "corresponding"};
-
-// End a phrase.
-constexpr std::array<std::string_view, 55> kStops = {
-    "given", "with", "when", "if", "where", "using", "that", "which", "whose", "assuming", "for",
-    "from", "of", "in", "at", "to", "by", "on", "after", "before", "under", "between", "while",
-    "as", "than", "and", "or", "is", "are", "was", "were", "be", "will", "does", "do", "would",
-    "should", "can", "could", "must", "has", "have", "had", "about", "around", "over", "across",
-    "among", "within", "per", "versus", "vs", "into", "onto", "through"};
-
-constexpr std::array<std::string_view, 5> kQualifierOpeners = {"of", "in", "for", "about", "around"};
-
-constexpr std::array<std::string_view, 10> kQualifierSkips = {"a", "an", "of", "the", "its",
-                                                              "for", "this", "each", "these", "their"};
-
-template <size_t N>
-bool in(const std::array<std::string_view, N>& list, std::string_view w) {
-  return std::find(list.begin(), list.end(), w) != list.end();
-}
 
 }  // namespace
 
@@ -54,18 +28,18 @@ Phrase read_phrase(const Tokens& tokens, size_t start, size_t end) {
     // "w/" and "w/o" are "with" and "without".
     if (w == "w" && i + 1 < end && tokens[i + 1].text == "/") break;
     if (out.head.empty()) {
-      if (in(kFillers, w)) continue;
-    } else if (in(kStops, w)) {
+      if (is_phrase_word(PhraseWord::Filler, w)) continue;
+    } else if (is_phrase_word(PhraseWord::Stop, w)) {
       break;
     }
     out.head.push_back(std::move(w));
   }
-  if (i < end && in(kQualifierOpeners, tokens[i].lower)) {
+  if (i < end && is_phrase_word(PhraseWord::QualifierOpener, tokens[i].lower)) {
     for (size_t j = i + 1; j < end && out.qualifier.size() < kMaxQualifier; ++j) {
       if (tokens[j].kind != TokenKind::Word) break;
       std::string w = without_apostrophes(tokens[j].lower);
-      if (in(kQualifierSkips, w)) continue;
-      if (in(kStops, w)) break;
+      if (is_phrase_word(PhraseWord::QualifierSkip, w)) continue;
+      if (is_phrase_word(PhraseWord::Stop, w)) break;
       out.qualifier.push_back(std::move(w));
     }
   }

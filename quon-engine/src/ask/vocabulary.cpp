@@ -121,6 +121,19 @@ void use_word_forms(const json::Value* words) {
                                                          {"bounds", RequestWord::Bound}};
   for (const auto& [name, kind] : request) add_request_words(kind, texts(words->find(name)));
   add_list_nouns(texts(words->find("list_nouns")), texts(words->find("list_nouns_as_written")));
+  add_stop_words(texts(words->find("stop_words")));
+  std::vector<std::pair<std::string, std::string>> letters;
+  if (const json::Value* l = words->find("letters"); l != nullptr && l->is_object()) {
+    for (const json::Member& m : l->members()) {
+      if (m.second.is_string()) letters.emplace_back(m.first, m.second.text());
+    }
+  }
+  if (!letters.empty()) add_letter_names(letters);
+  const std::pair<const char*, PhraseWord> phrase[] = {{"phrase_fillers", PhraseWord::Filler},
+                                                       {"phrase_stops", PhraseWord::Stop},
+                                                       {"qualifier_openers", PhraseWord::QualifierOpener},
+                                                       {"qualifier_skips", PhraseWord::QualifierSkip}};
+  for (const auto& [name, kind] : phrase) add_phrase_words(kind, texts(words->find(name)));
 }
 
 }  // namespace

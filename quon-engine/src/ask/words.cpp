@@ -14,46 +14,13 @@
 namespace ask {
 namespace {
 
-constexpr std::array<std::string_view, 110> kStopWords = {
-    "a", "an", "the", "of", "in", "on", "at", "to", "for", "and", "or", "is", "are", "was", "were",
-    "be", "been", "by", "with", "from", "as", "that", "this", "these", "those", "it", "its", "what",
-    "which", "who", "whom", "find", "compute", "calculate", "determine", "given", "give", "using",
-    "use", "how", "does", "do", "if", "when", "where", "there", "then", "than", "into", "per", "has",
-    "have", "had", "will", "would", "can", "could", "should", "must", "we", "you", "your", "our", "i",
-    "me", "my", "they", "their", "he", "she", "his", "her", "them", "so", "such", "each", "any",
-    "all", "some", "about", "after", "before", "over", "under", "between", "through", "during",
-    "out", "up", "down", "off", "not", "no", "only", "also", "very", "just", "please", "evaluate",
-    "obtain", "get", "whats", "what's", "let", "suppose", "assume", "consider", "value", "result",
-    "answer"};
-
-struct Greek {
-  std::string_view letter;
-  std::string_view name;
-};
-constexpr std::array<Greek, 12> kGreek = {{{"α", "alpha"}, {"β", "beta"}, {"δ", "delta"},
-                                           {"Δ", "delta"}, {"θ", "theta"}, {"λ", "lambda"},
-                                           {"μ", "mu"}, {"µ", "mu"}, {"π", "pi"}, {"ρ", "rho"},
-                                           {"σ", "sigma"}, {"ω", "omega"}}};
-
 // A heterogeneous lookup, so that a word or text found costs no copy.
 struct ViewHash {
   using is_transparent = void;
   size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
 };
 using ListedWords = std::unordered_set<std::string, ViewHash, std::equal_to<>>;
-
-template <size_t N>
-std::array<std::string_view, N> sorted(std::array<std::string_view, N> words) {
-  std::sort(words.begin(), words.end());
-  return words;
-}
-
-template <size_t N>
-ListedWords normal_forms(const std::array<std::string_view, N>& words) {
-  ListedWords out;
-  for (const std::string_view w : words) out.insert(text::english_stem(w));
-  return out;
-}
+using NamedWords = std::unordered_map<std::string, std::string, ViewHash, std::equal_to<>>;
 
 }  // namespace
 
@@ -73,13 +40,6 @@ std::vector<std::string_view> hyphen_pieces(std::string_view s) {
   }
   return out;
 }
-
-bool is_stop_word(std::string_view word) {
-  static const auto words = sorted(kStopWords);
-  static const ListedWords normal = normal_forms(kStopWords);
-  return std::binary_search(words.begin(), words.end(), word) || normal.contains(word);
-}
-
 
 bool is_content_word(std::string_view word) { return !is_stop_word(word) && !is_list_noun(word); }
 
@@ -104,6 +64,9 @@ struct FormTable {
   std::unordered_set<std::string> after_in;  // lower case, as written
   std::array<std::unordered_set<std::string>, kRequestWordKinds> request;  // lower case, as written
   std::unordered_set<std::string> list_nouns;  // as written and in normal form
+  ListedWords stop_words;  // as written and in normal form
+  NamedWords letters;  // a Greek letter to its spelled name
+  std::array<std::unordered_set<std::string>, kPhraseWordKinds> phrase;  // lower case, as written
 };
 
 std::mutex forms_mutex;
@@ -193,15 +156,19 @@ bool is_request_word(RequestWord kind, std::string_view lower) {
   return table != nullptr && table->request[static_cast<size_t>(kind)].contains(std::string(lower));
 }
 
+// The words of `words` as written and in normal form, for a list that is
+// compared with a word in either.
+std::vector<std::string> with_normal_forms(const std::vector<std::string>& words, const std::vector<std::string>& as_written) {
+  std::vector<std::string> all = as_written;
+  for (const std::string& w : words) {
+    all.push_back(w);
+    all.push_back(text::english_stem(py::to_lower(w)));
+  }
+  return all;
+}
+
 void add_list_nouns(const std::vector<std::string>& nouns, const std::vector<std::string>& as_written) {
-  publish([&](FormTable& next) {
-    std::vector<std::string> all = as_written;
-    for (const std::string& w : nouns) {
-      all.push_back(w);
-      all.push_back(text::english_stem(py::to_lower(w)));
-    }
-    return add_all(next.list_nouns, all);
-  });
+  publish([&](FormTable& next) { return add_all(next.list_nouns, with_normal_forms(nouns, as_written)); });
 }
 
 bool is_list_noun(std::string_view word) {
@@ -209,13 +176,44 @@ bool is_list_noun(std::string_view word) {
   return table != nullptr && table->list_nouns.contains(std::string(word));
 }
 
+void add_stop_words(const std::vector<std::string>& words) {
+  // Compared case-sensitively: a stop word is in force as the data writes it.
+  publish([&](FormTable& next) {
+    bool changed = false;
+    for (const std::string& w : with_normal_forms(words, {})) changed = next.stop_words.insert(w).second || changed;
+    return changed;
+  });
+}
+
+bool is_stop_word(std::string_view word) {
+  const FormTable* table = current_forms.load(std::memory_order_acquire);
+  return table != nullptr && table->stop_words.contains(word);
+}
+
+void add_letter_names(const std::vector<std::pair<std::string, std::string>>& letters) {
+  publish([&](FormTable& next) {
+    bool changed = false;
+    for (const auto& [letter, name] : letters) changed = next.letters.insert_or_assign(letter, name).second || changed;
+    return changed;
+  });
+}
+
+void add_phrase_words(PhraseWord kind, const std::vector<std::string>& words) {
+  publish([&](FormTable& next) { return add_all(next.phrase[static_cast<size_t>(kind)], words); });
+}
+
+bool is_phrase_word(PhraseWord kind, std::string_view lower) {
+  const FormTable* table = current_forms.load(std::memory_order_acquire);
+  return table != nullptr && table->phrase[static_cast<size_t>(kind)].contains(std::string(lower));
+}
+
 std::string normalize_word(std::string_view w) {
-  for (const Greek& g : kGreek) {
-    if (w == g.letter) return std::string(g.name);
+  const FormTable* table = current_forms.load(std::memory_order_acquire);
+  if (table != nullptr) {
+    if (const auto it = table->letters.find(w); it != table->letters.end()) return it->second;
   }
   // "times" multiplies; it is no plural of a time.
   if (w == "times" || char_count(w) < 3) return std::string(w);
-  const FormTable* table = current_forms.load(std::memory_order_acquire);
   thread_local Remembered remembered;
   if (remembered.table != table || remembered.forms.size() >= kMaxRemembered) {
     remembered.forms.clear();

@@ -17,18 +17,20 @@
 
 namespace ask {
 
-// The 110 words that carry no content, as written or in normal form
-// ("values", "calculating"); case-sensitive.
+// The words that carry no content ("the", "find", "value"), as written or in
+// normal form ("values", "calculating"); case-sensitive. The reader data's,
+// in force like the word forms.
 bool is_stop_word(std::string_view word);
-// The 26 words that announce a list or a stated value rather than name a
-// quantity, as written or in normal form.
+void add_stop_words(const std::vector<std::string>& words);
+// The words that announce a list or a stated value rather than name a
+// quantity, as written or in normal form (see add_list_nouns).
 bool is_list_noun(std::string_view word);
 // Neither a stop word nor a list noun: a word that can name a quantity.
 bool is_content_word(std::string_view word);
 
 // The one form that every comparison between a word of a question and a
-// word of the model uses: a spelled Greek letter for a one-letter word of
-// the table, else the word's stem ("stopping", "stops", "stopped" give
+// word of the model uses: the spelled name of a Greek letter the reader
+// data names ("λ" is "lambda"), else the word's stem ("stopping", "stops", "stopped" give
 // "stop"; "deceleration", "decelerating" give "deceler"), after the reader
 // data's word forms ("accel" is "acceleration"; "spacing" is kept apart
 // from "space"). "times" and words of fewer than three characters stay as
@@ -80,6 +82,19 @@ enum class RequestWord : uint8_t { Opens, Checks, Auxiliary, Bound };
 inline constexpr size_t kRequestWordKinds = 4;
 void add_request_words(RequestWord kind, const std::vector<std::string>& words);
 bool is_request_word(RequestWord kind, std::string_view lower);
+
+// The spelled names of Greek letters ("μ" is "mu"), in force like the word
+// forms.
+void add_letter_names(const std::vector<std::pair<std::string, std::string>>& letters);
+
+// The words of a phrase (see read_phrase), in force like the word forms: the
+// fillers skipped before its head ("the", "required"), the words that end
+// it ("given", "with"), those that open a qualifier after it ("of", "in")
+// and those a qualifier passes over ("the", "each"). Lower case, as written.
+enum class PhraseWord : uint8_t { Filler, Stop, QualifierOpener, QualifierSkip };
+inline constexpr size_t kPhraseWordKinds = 4;
+void add_phrase_words(PhraseWord kind, const std::vector<std::string>& words);
+bool is_phrase_word(PhraseWord kind, std::string_view lower);
 
 // The normalised content words of a text, in order, duplicates kept;
 // hyphenated words also give their pieces.
