@@ -551,19 +551,27 @@ def check_words(path, words):
     words that bound a value rather than state it; the nouns that announce a
     list of data, and those that do so only as written; the words of a
     phrase: the fillers before its head, the words that end it, those that
-    open a qualifier after it and those a qualifier passes over; the stop
+    open a qualifier after it and those a qualifier passes over; the short
+    lists that single rules of reading compare a word with; the stop
     words that carry no content; the spelled names of Greek letters; numbers
     written in words; and the range a number without a unit may plausibly
     take for an input of a dimensionless kind."""
     request = ("request_opens", "request_checks", "auxiliaries", "bounds", "list_nouns", "list_nouns_as_written",
                "phrase_fillers", "phrase_stops", "qualifier_openers", "qualifier_skips")
     optional = {"negation", "negation_after", "turns", "limits", "defaults", "context", "counted", "after_in",
-                "numbers", "plausible", "stop_words", "letters", *request}
+                "numbers", "plausible", "stop_words", "letters", "rules", *request}
     if not {"forms", "kept", "asking"} <= set(words) <= {"forms", "kept", "asking"} | optional:
         fail(path, "words holds forms, kept and asking, and may hold negation, negation_after, turns, limits, "
                    "defaults, context, counted, after_in, request_opens, request_checks, auxiliaries, bounds, "
                    "list_nouns, list_nouns_as_written, phrase_fillers, phrase_stops, qualifier_openers, "
-                   "qualifier_skips, stop_words, letters, numbers and plausible")
+                   "qualifier_skips, rules, stop_words, letters, numbers and plausible")
+    rules = words.get("rules", {})
+    rule_lists = {"value_openers", "grade_between", "way_verbs", "comparatives", "back", "change_beside", "staffing",
+                  "metric_after_number"}
+    if not (isinstance(rules, dict) and set(rules) <= rule_lists and all(
+            isinstance(v, list) and v and all(isinstance(x, str) and x == x.lower() and x.isalpha() for x in v)
+            for v in rules.values())):
+        fail(path, f"words rules may hold {', '.join(sorted(rule_lists))}, each a list of single lower-case words")
     # Stop words are compared with a word as the tokens give it, apostrophe
     # and all ("what's").
     if not (isinstance(words.get("stop_words", []), list)

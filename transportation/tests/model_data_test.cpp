@@ -155,6 +155,19 @@ TEST(ModelPackage, ReaderTablesAreWellFormed) {
     EXPECT_TRUE(!t.empty() && std::all_of(t.begin(), t.end(), [](char c) { return (c >= 'a' && c <= 'z') || c == '\''; }))
         << "stop_words: '" << t << "'";
   }
+  // The short lists of single rules of reading: single lower-case words.
+  const json::Value* rules = words->find("rules");
+  ASSERT_TRUE(rules != nullptr && rules->is_object());
+  for (const char* list : {"value_openers", "grade_between", "way_verbs", "comparatives", "back", "change_beside",
+                           "staffing", "metric_after_number"}) {
+    const json::Value* v = rules->find(list);
+    ASSERT_TRUE(v != nullptr && v->is_array() && !v->items().empty()) << list;
+    for (const json::Value& w : v->items()) {
+      EXPECT_TRUE(w.is_string() && !w.text().empty() &&
+                  std::all_of(w.text().begin(), w.text().end(), [](char c) { return c >= 'a' && c <= 'z'; }))
+          << list;
+    }
+  }
   const json::Value* letters = words->find("letters");
   ASSERT_TRUE(letters != nullptr && letters->is_object() && !letters->members().empty());
   for (const json::Member& l : letters->members()) {

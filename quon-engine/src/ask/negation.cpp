@@ -151,16 +151,8 @@ bool all_in(const std::vector<const Word*>& words, const WordSet& set) {
 // Whether every word is a noun of a queue's servers ("guard",
 // "attendant") or says that people serve ("staffing", "manned").
 bool all_people_serving(const ReadingState& s, const std::vector<const Word*>& words) {
-  static const WordSet kStaffing = [] {
-    WordSet out;
-    for (const char* w : {"staff", "staffed", "staffing", "staffs", "manned", "manning", "man", "crew", "crewed",
-                          "personnel", "person", "people", "human", "employee", "worker", "operator", "duty"}) {
-      out.insert(normalize_word(w));
-    }
-    return out;
-  }();
   return std::all_of(words.begin(), words.end(), [&](const Word* w) {
-    return s.index.field_words.servers.contains(w->normal) || kStaffing.contains(w->normal);
+    return s.index.field_words.servers.contains(w->normal) || is_rule_word(RuleWords::Staffing, w->normal);
   });
 }
 

@@ -26,10 +26,7 @@ constexpr size_t kClauseReach = 10;   // and back through its clause to a grade'
 
 // Words that may stand between a grade's number and the word that signs it
 // ("down a 3 % grade", "falling at 2 %").
-constexpr std::array<std::string_view, 12> kBetween = {"a",  "an",    "the",   "of",            "at",      "by",
-                                                       "about", "around", "some", "approximately", "roughly", "nearly"};
-
-bool between_word(std::string_view w) { return std::find(kBetween.begin(), kBetween.end(), w) != kBetween.end(); }
+bool between_word(std::string_view w) { return is_rule_word(RuleWords::GradeBetween, w); }
 
 // The normal forms of a word token's pieces ("down-grade" gives "down" and
 // "grade").
@@ -354,12 +351,7 @@ void read_reciprocal_rates(ReadingState& s) {
 // Verbs of a road's way that a bare "down" or "up" after them signs ("the
 // road goes down with 2 %", "heads up at 3 %"); after any other verb the
 // particle is the verb's own ("slows down").
-bool way_verb(const std::string& w) {
-  static constexpr std::string_view kWays[] = {"go",   "goes",  "going",   "went",  "run",  "runs",  "running",
-                                               "head", "heads", "heading", "lead",  "leads", "leading", "tilt",
-                                               "tilts", "tilting", "trend", "trends", "continue", "continues"};
-  return std::find(std::begin(kWays), std::end(kWays), w) != std::end(kWays);
-}
+bool way_verb(const std::string& w) { return is_rule_word(RuleWords::WayVerbs, w); }
 
 bool clause_end(const QuestionToken& w) {
   return w.kind == TokenKind::Number ||

@@ -37,10 +37,7 @@ constexpr float kSignNames = 1.5f;
 
 // Words that open the phrase of a value: "on a 300 ft radius", "at 80
 // km/h", "with a 2 s reaction time".
-bool is_phrase_opener(std::string_view w) {
-  static constexpr std::string_view kOpeners[] = {"on", "at", "for", "with", "in", "over", "from", "to", "by", "into", "along", "after", "behind"};
-  return std::find(std::begin(kOpeners), std::end(kOpeners), w) != std::end(kOpeners);
-}
+bool is_phrase_opener(std::string_view w) { return is_rule_word(RuleWords::ValueOpeners, w); }
 
 // The tokens from `k` that join two values of one quantity written as a
 // range or a change, after the first value at `first` (and its unit):
@@ -68,14 +65,7 @@ size_t range_link(const Tokens& t, size_t first, size_t k) {
 
 // Words that tell a change back to where it was.
 // `w` in normal form.
-bool is_back_word(std::string_view w) {
-  static const WordSet kBack = [] {
-    WordSet out;
-    for (const std::string_view b : {"restore", "recover", "reopen", "back", "return"}) out.insert(normalize_word(b));
-    return out;
-  }();
-  return kBack.contains(std::string(w));
-}
+bool is_back_word(std::string_view w) { return is_rule_word(RuleWords::Back, w); }
 
 bool is_whole(double x) { return x - std::trunc(x) == 0.0; }
 
@@ -132,9 +122,7 @@ int64_t saturated(double x) {
 // Whether the words at `k` compare with something: "faster than", "more
 // than", "slower than".
 bool says_comparison(const Tokens& t, size_t k) {
-  static constexpr std::string_view kMore[] = {"faster", "slower", "quicker", "more", "less", "higher", "lower", "above", "below"};
-  return k + 1 < t.size() && t[k + 1].lower == "than" &&
-         std::find(std::begin(kMore), std::end(kMore), t[k].lower) != std::end(kMore);
+  return k + 1 < t.size() && t[k + 1].lower == "than" && is_rule_word(RuleWords::Comparatives, t[k].lower);
 }
 
 // Whether the inputs are one quantity counted in order: their symbols are

@@ -197,16 +197,9 @@ bool written_as_range(const Tokens& t, size_t first_end, size_t second) {
 Role change_role(const ReadingState& s, size_t p, size_t unit_tokens, const RoleRule& rule) {
   const Tokens& t = s.tokens;
   auto said = [&](const QuestionToken& w) { return role_said(w, rule); };
-  static const WordSet kBeside = [] {
-    WordSet out;
-    for (const char* w : {"a", "an", "the", "of", "at", "up", "down", "back", "speed", "speeds", "velocity", "value", "its", "is", "was", "be", "again", "about", "approximately", "roughly", "only", "just"}) {
-      out.insert(w);
-    }
-    return out;
-  }();
   for (size_t k = p, n = 0; k-- > 0 && n < 5; ++n) {
     if (const Role r = said(t[k]); r != kNone) return r;
-    if (t[k].kind != TokenKind::Word || !kBeside.contains(lower_word(t[k]))) break;
+    if (t[k].kind != TokenKind::Word || !is_rule_word(RuleWords::ChangeBeside, lower_word(t[k]))) break;
   }
   const size_t after = p + unit_tokens + 1;
   if (after < t.size()) {

@@ -42,30 +42,23 @@ constexpr int kQuantityDigits = 12;
 // value ("27 in, track 63 in") or stands before a plain noun ("a 74 in
 // track") or an aside in brackets is the inch.
 bool opens_phrase_after_in(const Tokens& tokens, size_t i) {
-  static const std::unordered_set<std::string_view> kPhrase = {
-      "the",  "a",    "an",  "each", "every", "this", "that", "these", "those", "its",   "their", "his",
-      "her",  "my",   "our", "your", "all",   "both", "any",  "some",  "one",   "two",   "three", "four",
-      "five", "six",  "seven", "eight", "nine", "ten", "which", "whose", "what", "between"};
   if (i + 1 >= tokens.size()) return false;
   const QuestionToken& next = tokens[i + 1];
   if (next.kind == TokenKind::Number || next.kind == TokenKind::Group) return true;
   // An aside in brackets follows a unit ("track 72 in (old sheet)"), not a
   // preposition.
   if (next.kind != TokenKind::Word) return next.text == "$" || next.text == "£";
-  return kPhrase.contains(next.lower) || goes_on_after_in(next.lower);
+  return goes_on_after_in(next.lower);
 }
 
 // Whether the question writes a weight or a force in pounds after a number
 // and no metric mass, force or length after any: a question in US units,
 // where a "ton" is a short ton.
 bool writes_pounds_only(const Tokens& tokens) {
-  static const std::unordered_set<std::string_view> kMetric = {
-      "kg", "t", "tonne", "tonnes", "kn", "n", "km", "m", "mm", "cm", "metre", "metres", "meter", "meters",
-      "kilometre", "kilometres", "kilometer", "kilometers", "kph", "kmh"};
   bool pounds = false;
   for (size_t i = 1; i < tokens.size(); ++i) {
     if (tokens[i].kind != TokenKind::Word || tokens[i - 1].kind != TokenKind::Number) continue;
-    if (kMetric.contains(tokens[i].lower)) return false;
+    if (is_rule_word(RuleWords::MetricAfterNumber, tokens[i].lower)) return false;
     pounds = pounds || units::is_pound_word(tokens[i].lower);
   }
   return pounds;

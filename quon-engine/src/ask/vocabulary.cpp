@@ -99,6 +99,32 @@ const json::Value* member(const json::Value* object, const std::string& name) {
   return object != nullptr && object->is_object() ? object->find(name) : nullptr;
 }
 
+// The short word lists of single rules of reading; those compared in normal
+// form take it here, with the word forms already in force.
+void use_rule_words(const json::Value* rules) {
+  if (rules == nullptr || !rules->is_object()) return;
+  struct RuleList {
+    const char* name;
+    RuleWords list;
+    bool normal;
+  };
+  static constexpr RuleList kLists[] = {{"value_openers", RuleWords::ValueOpeners, false},
+                                        {"grade_between", RuleWords::GradeBetween, false},
+                                        {"way_verbs", RuleWords::WayVerbs, false},
+                                        {"comparatives", RuleWords::Comparatives, false},
+                                        {"back", RuleWords::Back, true},
+                                        {"change_beside", RuleWords::ChangeBeside, false},
+                                        {"staffing", RuleWords::Staffing, true},
+                                        {"metric_after_number", RuleWords::MetricAfterNumber, false}};
+  for (const RuleList& l : kLists) {
+    std::vector<std::string> words = texts(rules->find(l.name));
+    if (l.normal) {
+      for (std::string& w : words) w = normalize_word(w);
+    }
+    add_rule_words(l.list, words);
+  }
+}
+
 // The written forms the stemmer cannot fold ("accel", "overtaken") and the
 // words it would fold into a word of another meaning ("spacing" is no
 // parking space), put in force before any word of the model is read, with
@@ -134,6 +160,7 @@ void use_word_forms(const json::Value* words) {
                                                        {"qualifier_openers", PhraseWord::QualifierOpener},
                                                        {"qualifier_skips", PhraseWord::QualifierSkip}};
   for (const auto& [name, kind] : phrase) add_phrase_words(kind, texts(words->find(name)));
+  use_rule_words(words->find("rules"));
 }
 
 }  // namespace

@@ -67,6 +67,7 @@ struct FormTable {
   ListedWords stop_words;  // as written and in normal form
   NamedWords letters;  // a Greek letter to its spelled name
   std::array<std::unordered_set<std::string>, kPhraseWordKinds> phrase;  // lower case, as written
+  std::array<ListedWords, kRuleWordLists> rules;  // as the loader gives them
 };
 
 std::mutex forms_mutex;
@@ -200,6 +201,19 @@ void add_letter_names(const std::vector<std::pair<std::string, std::string>>& le
 
 void add_phrase_words(PhraseWord kind, const std::vector<std::string>& words) {
   publish([&](FormTable& next) { return add_all(next.phrase[static_cast<size_t>(kind)], words); });
+}
+
+void add_rule_words(RuleWords list, const std::vector<std::string>& words) {
+  publish([&](FormTable& next) {
+    bool changed = false;
+    for (const std::string& w : words) changed = next.rules[static_cast<size_t>(list)].insert(w).second || changed;
+    return changed;
+  });
+}
+
+bool is_rule_word(RuleWords list, std::string_view word) {
+  const FormTable* table = current_forms.load(std::memory_order_acquire);
+  return table != nullptr && table->rules[static_cast<size_t>(list)].contains(word);
 }
 
 bool is_phrase_word(PhraseWord kind, std::string_view lower) {

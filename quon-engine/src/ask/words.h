@@ -83,6 +83,29 @@ inline constexpr size_t kRequestWordKinds = 4;
 void add_request_words(RequestWord kind, const std::vector<std::string>& words);
 bool is_request_word(RequestWord kind, std::string_view lower);
 
+// The short lists of the reader data that one rule of reading compares a
+// word with, in force like the word forms: the words that open the phrase
+// of a value ("at 80 km/h"), those that may stand between a grade's number
+// and the word that signs it, the verbs of a road's way ("goes down"), the
+// comparatives before "than", the words of a change back to where it was
+// (in normal form), the words that may stand between a change's value and
+// the word of its role, the words of people who serve (in normal form),
+// and the metric units after a number that tell a question is not in US
+// units. Lower case, as written unless said.
+enum class RuleWords : uint8_t {
+  ValueOpeners,
+  GradeBetween,
+  WayVerbs,
+  Comparatives,
+  Back,
+  ChangeBeside,
+  Staffing,
+  MetricAfterNumber
+};
+inline constexpr size_t kRuleWordLists = 8;
+void add_rule_words(RuleWords list, const std::vector<std::string>& words);
+bool is_rule_word(RuleWords list, std::string_view word);
+
 // The spelled names of Greek letters ("μ" is "mu"), in force like the word
 // forms.
 void add_letter_names(const std::vector<std::pair<std::string, std::string>>& letters);
