@@ -12,6 +12,7 @@
 #include <string>
 
 #include "ask_answer_text.h"
+#include "ask_expect_read.h"
 #include "json/json.h"
 #include "lib/entries.h"
 
@@ -65,6 +66,75 @@ TEST(AskCues, ASiblingOfTheNamedModelIsNeverSolved) {
     }
     EXPECT_EQ(member(a, "capability"), keys[i]) << questions[i] << "\n" << json::write(a);
   }
+}
+
+// A capability that comes in two ways (the simplified curve formula and the
+// full point-mass one, a quarter car's natural frequencies and its
+// response at a forcing frequency, Webster's cycle and the green shared in
+// a given cycle) is read the way the words name: a method or a result
+// named, or the other way denied ("not the simplified one", "the ef term
+// neglected"). Where the words name one way and the values fit only the
+// other, the answer asks.
+TEST(AskCues, TheWayACalculationIsNamedPicksThatWay) {
+  struct Way {
+    const char* question;
+    const char* key;      // without the "transport_" prefix
+    const char* inputs;   // every value read, as JSON
+    const char* outcome;  // "SOLVED", or "NEEDS_INPUT" where the reader must ask
+    const char* note;     // a piece of the message, or ""
+  };
+  const Way cases[] = {
+      // the full equation named, the simplified one denied, in any order
+      {"Smallest radius for 100 km/h with e = 0.06 and f = 0.14, by the full point-mass equation and not the "
+       "simplified one",
+       "minimum_curve_radius", R"({"v":"100 km/h","e":0.06,"f":0.14})", "SOLVED", ""},
+      {"Design speed 60 km/h, e max 7 %, f 0.17: min radius (exact point-mass eqn, not the simplified one)?",
+       "minimum_curve_radius", R"({"v":"60 km/h","e":0.07,"f":0.17})", "SOLVED", ""},
+      {"What radius does the exact point-mass relation give for 80 km/h, superelevation 7 %, side friction 0.15?",
+       "minimum_curve_radius", R"({"v":"80 km/h","e":0.07,"f":0.15})", "SOLVED", ""},
+      {"Rather than the simplified formula, use the full one: highest speed on a 300 m curve with e = 0.06 and "
+       "f = 0.12",
+       "curve_safe_speed", R"({"R":"300 m","e":0.06,"f":0.12})", "SOLVED", ""},
+      {"Speed a 300 m curve supports with e = 0.06 and f = 0.12, keeping the ef term", "curve_safe_speed",
+       R"({"R":"300 m","e":0.06,"f":0.12})", "SOLVED", ""},
+      // the simplified formula named, or the product term denied
+      {"e 0.06, f 0.14, design speed 100 km/h: radius with the ef term neglected", "simplified_curve_formula",
+       R"({"e":0.06,"f":0.14,"v":"100 km/h"})", "SOLVED", ""},
+      {"Radius for 100 km/h, e 0.06 and f 0.14, not the full formula", "simplified_curve_formula",
+       R"({"e":0.06,"f":0.14,"v":"100 km/h"})", "SOLVED", ""},
+      {"Ignoring the e*f product, what speed does a 250 m curve carry at e = 0.08, f = 0.15?",
+       "simplified_curve_formula", R"({"e":0.08,"f":0.15,"R":"250 m"})", "SOLVED", ""},
+      {"Radius by the simple point-mass formula for 90 km/h, 8 % superelevation and side friction 0.13",
+       "simplified_curve_formula", R"({"e":0.08,"f":0.13,"v":"90 km/h"})", "SOLVED", ""},
+      // the simplified formula named for a result only the full equation gives
+      {"Superelevation needed on a 300 m curve at 90 km/h with side friction 0.12, by the simplified formula",
+       "superelevation_required", R"({"v":"90 km/h","R":"300 m","f":0.12})", "NEEDS_INPUT", "simplified e + f"},
+      {"Side friction demanded at 80 km/h on a 250 m curve with 6 % superelevation, using the simple e + f "
+       "relation",
+       "side_friction_demand", R"({"v":"80 km/h","R":"250 m","e":0.06})", "NEEDS_INPUT", "simplified e + f"},
+      // the response at a forcing frequency asked, with no damper given
+      {"Quarter car, 400 kg sprung and 45 kg unsprung on a 22 kN/m spring and a 200 kN/m tyre; the road input "
+       "comes in at about 1.5 Hz. What's the ratio of body motion to road motion, and for the wheel?",
+       "quarter_car_transmissibility", R"({"m_s":"400 kg","m_u":"45 kg","k_s":"22 kN/m","k_t":"200 kN/m","f":"1.5 Hz"})",
+       "NEEDS_INPUT", "damping"},
+      {"Quarter car: sprung 300 kg, unsprung 40 kg, spring 20 kN/m, tyre 180 kN/m. Transmissibility?",
+       "quarter_car_transmissibility", R"({"m_s":"300 kg","m_u":"40 kg","k_s":"20 kN/m","k_t":"180 kN/m"})",
+       "NEEDS_INPUT", "damping"},
+      {"Quarter car with sprung mass 300 kg, unsprung 40 kg, suspension 20 kN/m and tyre 180 kN/m: natural "
+       "frequencies?",
+       "quarter_car_frequencies", R"({"m_s":"300 kg","m_u":"40 kg","k_s":"20 kN/m","k_t":"180 kN/m"})", "SOLVED",
+       ""},
+      // Webster's cycle asked where a cycle is also stated: never the green of the stated one
+      {"Four stages, critical flow ratios 0.28, 0.24, 0.12 and 0.10, lost time 16 s per cycle; the signal runs a "
+       "120 s cycle today. What cycle should it run?",
+       "webster_optimum_cycle", R"({"L":"16 s","y":[0.28,0.24,0.12,0.1]})", "NEEDS_INPUT", ""},
+      {"It runs three minutes now. With 16 s lost per cycle and y = 0.28, 0.24, 0.12, 0.10, what cycle length "
+       "does Webster's formula give, and what is the minimum cycle?",
+       "webster_optimum_cycle", R"({"L":"16 s","y":[0.28,0.24,0.12,0.1]})", "NEEDS_INPUT", ""},
+      {"Green splits with lost time 12 s and flow ratios 0.3, 0.25 and 0.2", "signal_green_splits",
+       R"({"L":"12 s","y":[0.3,0.25,0.2]})", "NEEDS_INPUT", "cycle length"},
+  };
+  for (const Way& c : cases) ask_test::expect_read(c.question, c.key, c.inputs, c.outcome, c.note);
 }
 
 struct Motion {

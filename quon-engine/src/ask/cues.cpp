@@ -3,6 +3,7 @@
 #include "ask/cues.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "ask/match.h"
 #include "ask/vocabulary.h"
@@ -100,6 +101,9 @@ Cues build_cues(const model::Model& model) {
         }
       }
       contrast.settled = normal_phrases(c.find("settled"));
+      if (const json::Value* either = c.find("either"); either != nullptr && either->is_bool()) {
+        contrast.either = either->as_bool();
+      }
       cues.contrasts.push_back(std::move(contrast));
     }
   }
@@ -217,10 +221,83 @@ NamedIn named_models(const Cues& cues, const QuestionText& text) {
   return out;
 }
 
-SensesSaid senses_said(const Cues& cues, const Tokens& tokens) {
+namespace {
+
+// The question's words in normal form, hyphenated ones by their pieces, each
+// with its token.
+struct CueWord {
+  std::string normal;
+  size_t token;
+};
+
+std::vector<CueWord> cue_words(const Tokens& tokens) {
+  std::vector<CueWord> out;
+  for (size_t i = 0; i < tokens.size(); ++i) {
+    if (tokens[i].kind != TokenKind::Word) continue;
+    for (const std::string_view piece : hyphen_pieces(tokens[i].lower)) {
+      out.push_back({normalize_word(without_apostrophes(piece)), i});
+    }
+  }
+  return out;
+}
+
+// A token that ends what a denial governs: a clause's punctuation or a word
+// that joins clauses. Numbers and the signs of a formula do not ("without
+// the (1 - ef) term").
+bool ends_denial(const QuestionToken& t) {
+  if (t.kind == TokenKind::Symbol) {
+    return t.text == "," || t.text == ";" || t.text == "." || t.text == ":" || t.text == "?" || t.text == "!";
+  }
+  if (t.kind != TokenKind::Word) return false;
+  static const WordSet kJoins = {"and", "but", "or", "nor", "so", "then", "if", "while", "when", "because", "whether"};
+  return kJoins.contains(t.lower);
+}
+
+// Content words a denial may stand before its object with: "don't use the
+// simplified one" denies the formula, "not sure whether to use the
+// simplified one" does not.
+constexpr size_t kDenialReach = 1;
+
+// The token of the denial of the phrase that runs over words [from, to),
+// if it is denied: a denial word before it in its clause ("not the
+// simplified one", "neglecting the ef term", "rather than", "instead of"),
+// or a word written after what it denies right after it ("the ef term
+// ignored").
+std::optional<size_t> denial_of(const std::vector<CueWord>& words, const Tokens& tokens, size_t from, size_t to,
+                                const Vocabulary& field) {
+  size_t content = 0;
+  for (size_t j = from; j-- > 0;) {
+    bool ended = false;
+    for (size_t t = words[j].token + 1; t < words[j + 1].token && !ended; ++t) ended = ends_denial(tokens[t]);
+    if (ended || ends_denial(tokens[words[j].token])) break;
+    const std::string& w = words[j].normal;
+    if (field.negation.contains(w)) return words[j].token;
+    // "rather than X", "instead of X": X is not meant.
+    if (field.turns.contains(w) && j + 1 < from &&
+        (words[j + 1].normal == "than" || words[j + 1].normal == "of")) {
+      return words[j].token;
+    }
+    if (is_content_word(w) && ++content > kDenialReach) break;
+  }
+  if (to < words.size()) {
+    for (size_t t = words[to - 1].token + 1; t < words[to].token; ++t) {
+      if (ends_denial(tokens[t])) return std::nullopt;
+    }
+    if (field.negation_after.contains(tokens[words[to].token].lower)) return words[to].token;
+  }
+  return std::nullopt;
+}
+
+struct SensesRead {
+  SensesSaid said;
+  std::vector<WayDenied> denied;
+};
+
+SensesRead read_senses(const Cues& cues, const Tokens& tokens, const Vocabulary* field) {
+  const std::vector<CueWord> cue = cue_words(tokens);
   std::vector<std::string> words;
-  for (const std::string& w : question_words(tokens)) words.push_back(normalize_word(w));
-  SensesSaid out;
+  for (const CueWord& w : cue) words.push_back(w.normal);
+  SensesRead out;
   for (size_t c = 0; c < cues.contrasts.size(); ++c) {
     const Contrast& contrast = cues.contrasts[c];
     // "from a stop", "stop-to-stop": words of a sense that describe where a
@@ -232,31 +309,77 @@ SensesSaid senses_said(const Cues& cues, const Tokens& tokens) {
         for (size_t j = i; j < i + p.size(); ++j) hidden[j] = true;
       }
     }
-    auto said = [&](const Sense& sense) {
+    const bool denials = contrast.either && contrast.senses.size() == 2 && field != nullptr;
+    // Whether the question speaks of the sense, and whether only to deny it.
+    struct Heard {
+      bool affirmed = false;
+      bool denied = false;
+    };
+    auto hear = [&](const Sense& sense) {
+      Heard heard;
       for (size_t i = 0; i < words.size(); ++i) {
         for (const std::vector<std::string>& p : sense.phrases) {
           if (!runs_at(words, i, p)) continue;
-          if (std::none_of(hidden.begin() + static_cast<std::ptrdiff_t>(i),
-                           hidden.begin() + static_cast<std::ptrdiff_t>(i + p.size()), [](bool b) { return b; })) {
-            return true;
+          if (std::any_of(hidden.begin() + static_cast<std::ptrdiff_t>(i),
+                          hidden.begin() + static_cast<std::ptrdiff_t>(i + p.size()), [](bool b) { return b; })) {
+            continue;
+          }
+          const std::optional<size_t> denial =
+              denials ? denial_of(cue, tokens, i, i + p.size(), *field) : std::nullopt;
+          if (denial) {
+            heard.denied = true;
+            out.denied.push_back({*denial, cue[i].token, cue[i + p.size() - 1].token});
+          } else {
+            heard.affirmed = true;
           }
         }
       }
-      return false;
+      return heard;
     };
+    std::vector<Heard> heard;
+    for (const Sense& sense : contrast.senses) heard.push_back(hear(sense));
     std::vector<size_t> senses;
-    for (size_t s = 0; s < contrast.senses.size(); ++s) {
-      if (said(contrast.senses[s])) senses.push_back(s);
+    for (size_t s = 0; s < heard.size(); ++s) {
+      // A way denied is the other way asked for: "the full formula, not the
+      // simplified one" says the full formula twice.
+      const bool other_denied = denials && heard[1 - s].denied;
+      if (heard[s].affirmed || (other_denied && !heard[s].denied)) senses.push_back(s);
     }
     // Only a question that speaks of one sense rules out the others.
-    if (senses.size() == 1) out.emplace_back(c, senses[0]);
+    if (senses.size() == 1) out.said.emplace_back(c, senses[0]);
   }
   return out;
 }
 
+}  // namespace
+
+SensesSaid senses_said(const Cues& cues, const Tokens& tokens, const Vocabulary* field) {
+  return read_senses(cues, tokens, field).said;
+}
+
+std::vector<WayDenied> ways_denied(const Cues& cues, const Tokens& tokens, const Vocabulary& field) {
+  return read_senses(cues, tokens, &field).denied;
+}
+
 std::string cue_conflict(const Cues& cues, const NamedIn& named, const SensesSaid& said, std::string_view key) {
+  if (!named.keys.empty() && contains(named.keys, key)) {
+    // A sense that tells the named model's own capabilities apart still
+    // counts; one of another model's ("fixed" service beside M/M/1) does
+    // not.
+    for (const auto& [c, s] : said) {
+      const Contrast& contrast = cues.contrasts[c];
+      const bool within = std::any_of(contrast.senses[s].keys.begin(), contrast.senses[s].keys.end(),
+                                      [&](const std::string& k) { return contains(named.keys, k); });
+      if (!within) continue;
+      for (size_t o = 0; o < contrast.senses.size(); ++o) {
+        if (o == s || !contains(contrast.senses[o].keys, key)) continue;
+        return "the question is about " + contrast.senses[s].name + ", and this capability is about " +
+               contrast.senses[o].name;
+      }
+    }
+    return {};
+  }
   if (!named.keys.empty()) {
-    if (contains(named.keys, key)) return {};
     std::string names;
     for (size_t i = 0; i < named.names.size(); ++i) names += (i == 0 ? "" : i + 1 == named.names.size() ? " or " : ", ") + named.names[i];
     return "the question names the " + names + " model, which this capability does not use";

@@ -48,6 +48,10 @@ struct Sense {
 struct Contrast {
   std::vector<Sense> senses;
   std::vector<std::vector<std::string>> settled;  // phrases that speak of no sense ("from a stop")
+  // The senses are the two ways of one calculation (the simplified curve
+  // formula against the full one): a sense the question denies ("not the
+  // simplified one", "the ef term neglected") is the other sense said.
+  bool either = false;
 };
 
 struct ChoiceOption {
@@ -103,13 +107,25 @@ struct NamedIn {
 NamedIn named_models(const Cues& cues, const QuestionText& text);
 
 // (contrast, sense) for each contrast of which the question speaks of one
-// sense only.
+// sense only. With the field's denial words, a sense of a contrast of two
+// ways that the question denies counts as the other way said.
 using SensesSaid = std::vector<std::pair<size_t, size_t>>;
-SensesSaid senses_said(const Cues& cues, const Tokens& tokens);
+SensesSaid senses_said(const Cues& cues, const Tokens& tokens, const Vocabulary* field = nullptr);
+
+// A way of a calculation the question denies: the token of the denial
+// word and the first and last tokens of the phrase it denies.
+struct WayDenied {
+  size_t denial;
+  size_t first;
+  size_t last;
+};
+std::vector<WayDenied> ways_denied(const Cues& cues, const Tokens& tokens, const Vocabulary& field);
 
 // A note when the reading of `key` goes against what the question says:
 // it names another model, or speaks only of the opposite sense of a
-// contrast (a named model stands against the senses); empty otherwise.
+// contrast (a named model stands against the senses, but for the senses
+// that tell its own capabilities apart: "quarter car" names both ways of a
+// quarter car); empty otherwise.
 std::string cue_conflict(const Cues& cues, const NamedIn& named, const SensesSaid& said, std::string_view key);
 
 }  // namespace ask

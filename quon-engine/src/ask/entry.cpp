@@ -232,6 +232,20 @@ bool names_a_result_elsewhere(const ReaderIndex& index, const std::string& key, 
   return false;
 }
 
+// The words asked name no result of `key`, and one of them names an input
+// of it that one or two other capabilities compute.
+bool asks_for_a_given(const ReaderIndex& index, const model::Procedure& p, const std::vector<std::string>& asked) {
+  const auto labels = index.quantity_labels.find(p.key);
+  if (labels == index.quantity_labels.end()) return false;
+  const std::vector<WordSet>& results = labels->second.outputs;
+  const bool names_a_result = std::any_of(asked.begin(), asked.end(), [&](const std::string& w) {
+    return std::any_of(results.begin(), results.end(), [&](const WordSet& o) { return o.contains(w); });
+  });
+  return !names_a_result && std::any_of(asked.begin(), asked.end(), [&](const std::string& w) {
+    return names_a_given_computed_elsewhere(index, p, w);
+  });
+}
+
 void take_primary(std::vector<Reading>& readings, const model::Model& model, const ReaderIndex& index,
                   const Tokens& tokens) {
   std::vector<std::string> asked;
@@ -264,6 +278,10 @@ void take_primary(std::vector<Reading>& readings, const model::Model& model, con
     // reading could not settle ("time in system" beside the waiting time):
     // the primary would answer another question.
     if (!r.target && (r.asks_sibling_result || names_another_result(*p, index, asked))) continue;
+    // Nor when it asks for what this capability takes and another gives
+    // ("what cycle length does Webster give" of the green splits, which
+    // take the cycle): the primary would answer another question.
+    if (!r.target && asks_for_a_given(index, *p, asked)) continue;
     if (!r.target) {
       r.target = p->primary;
       r.target_default = true;
@@ -458,7 +476,7 @@ void order_readings(std::vector<Reading>& readings, const model::Model& model, c
                     const Tokens& tokens, const NamedIn& named) {
   take_primary(readings, model, index, tokens);
   if (readings.size() >= 2) sort_readings(readings);
-  apply_cues(readings, index.cues, named, senses_said(index.cues, tokens));
+  apply_cues(readings, index.cues, named, senses_said(index.cues, tokens, &index.field_words));
   if (!model.relations.empty()) {
     const auto first = std::find_if(readings.begin(), readings.end(), [&](const Reading& r) {
       return r.complete() && capability_name(model, r.key).second == "formula";

@@ -97,6 +97,29 @@ InputSignature input_signature(const std::vector<model::InputSpec>& inputs, bool
   return sig;
 }
 
+bool names_a_given_computed_elsewhere(const ReaderIndex& index, const model::Procedure& procedure,
+                                      const std::string& word) {
+  constexpr size_t kFewResults = 2;
+  const auto own = index.quantity_labels.find(procedure.key);
+  if (own == index.quantity_labels.end()) return false;
+  auto in_any = [&](const std::vector<WordSet>& sets) {
+    return std::any_of(sets.begin(), sets.end(), [&](const WordSet& s) { return s.contains(word); });
+  };
+  if (in_any(own->second.outputs)) return false;
+  bool given = false;
+  for (size_t i = 0; i < procedure.inputs.size() && i < own->second.inputs.size(); ++i) {
+    const std::string& type = procedure.inputs[i].type;
+    const bool list = type == "vector" || type == "matrix" || type == "edges";
+    given = given || (!list && own->second.inputs[i].contains(word));
+  }
+  if (!given) return false;
+  size_t elsewhere = 0;
+  for (const auto& [other, labels] : index.quantity_labels) {
+    if (other != procedure.key && in_any(labels.outputs) && ++elsewhere > kFewResults) return false;
+  }
+  return elsewhere >= 1;
+}
+
 float ReaderIndex::word_weight(std::string_view word) const {
   const int64_t i = vocabulary_position(word);
   return i < 0 ? 0.0f : vocabulary_weights[static_cast<size_t>(i)];

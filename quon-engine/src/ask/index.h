@@ -28,6 +28,7 @@
 namespace model {
 struct Model;
 struct InputSpec;
+struct Procedure;
 }  // namespace model
 
 namespace ask {
@@ -111,6 +112,15 @@ void add_field(std::vector<WordField>& fields, float weight, const std::vector<s
 
 // The inputs' (type, kind) pairs, only the required ones when `required`.
 InputSignature input_signature(const std::vector<model::InputSpec>& inputs, bool required);
+
+// Whether `word` names a single-valued input of `procedure` and no result
+// of it, and the result of one or two other capabilities: asked for, it
+// asks what another computes from what this one takes ("cycle" of the green
+// splits, which take the cycle Webster's optimum gives). A word that many
+// results share ("distance") points at none of them, and the noun of a list
+// of data ("times") is what the data are.
+bool names_a_given_computed_elsewhere(const ReaderIndex& index, const model::Procedure& procedure,
+                                      const std::string& word);
 
 // --- the index cache -------------------------------------------------------------
 

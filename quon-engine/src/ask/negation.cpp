@@ -232,6 +232,7 @@ void read_negations(ReadingState& s) {
   const Tokens& t = s.tokens;
   const std::vector<Word> words = words_of(t);
   const QuestionText text = question_text(t);
+  const std::vector<WayDenied> ways = ways_denied(s.index.cues, t, field);
   std::optional<std::string> unread;
   for (const Word& word : words) {
     // A word that turns the question round leaves it open only where it
@@ -244,6 +245,13 @@ void read_negations(ReadingState& s) {
     }
     const bool after = field.negation_after.contains(word.written);
     if ((!after && !field.negation.contains(word.normal)) || in_known_phrase(s, words, text, word.token)) continue;
+    // "Ignoring the ef product", "not the simplified one": a way of the
+    // calculation denied is the other way asked for, which the cues read.
+    const auto way = std::find_if(ways.begin(), ways.end(), [&](const WayDenied& d) { return d.denial == word.token; });
+    if (way != ways.end()) {
+      for (size_t k = way->first; k <= way->last; ++k) s.used[k] = true;
+      continue;
+    }
     const Verdict v = judge(s, governed(t, word.token, after));
     if (v.denial == Denial::Zero) {
       s.bind(v.input->symbol, engine::EngineValue(0.0));

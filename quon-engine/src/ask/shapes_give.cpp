@@ -977,7 +977,9 @@ bool shape_asks_primary(ReadingState& s) {
       mine += ours.contains(w);
       const bool input = std::any_of(p.inputs.begin(), p.inputs.end(),
                                      [&](const model::InputSpec& in) { return s.input_words(in).contains(w); });
-      theirs += !ours.contains(w) && !input && known(w);
+      // An input's word asks for it only where others compute it ("what
+      // cycle" of the green splits, which take the cycle).
+      theirs += !ours.contains(w) && known(w) && (!input || names_a_given_computed_elsewhere(s.index, p, w));
     }
   }
   WordSet said;  // the question's words that are not data
