@@ -175,6 +175,20 @@ TEST(AskRoles, PairsWrittenInOneBreath) {
       // grades into and out of a curve, named the other way round
       {"crest curve length: the leaving and the entering grades are -1.5% and +2.5%, sight distance 170 m",
        "crest_curve_length", R"({"g1":0.025,"g2":-0.015,"S":"170 m"})", "SOLVED"},
+      // the roles named after the pair, with or without "respectively", in either order
+      {"Understeer gradient: 1500 kg, wheelbase 2.7 m, CG 1.2 m behind the front axle, cornering stiffnesses 90 and "
+       "80 kN/rad for the rear and front respectively",
+       "understeer_gradient", R"({"m":"1500 kg","L":"2.7 m","l_f":"1.2 m","C_f":"80 kN/rad","C_r":"90 kN/rad"})", "SOLVED"},
+      {"Quarter car with stiffnesses of 200 kN/m and 22 kN/m for the tyre and the spring respectively; sprung 400 kg, "
+       "unsprung 45 kg. Body bounce frequency?",
+       "quarter_car_frequencies", R"({"m_s":"400 kg","m_u":"45 kg","k_s":"22 kN/m","k_t":"200 kN/m"})", "SOLVED"},
+      {"Quarter car: stiffnesses 22 kN/m and 200 kN/m for the spring and the tyre, masses 400 kg and 45 kg sprung "
+       "and unsprung. Wheel hop frequency?",
+       "quarter_car_frequencies", R"({"m_s":"400 kg","m_u":"45 kg","k_s":"22 kN/m","k_t":"200 kN/m"})", "SOLVED"},
+      // "respectively" after roles the words do not give: asked
+      {"Understeer gradient: 1500 kg, wheelbase 2.7 m, CG 1.2 m behind the front axle, cornering stiffnesses 90 and "
+       "80 kN/rad for the two axles respectively",
+       "understeer_gradient", R"({"m":"1500 kg","L":"2.7 m","l_f":"1.2 m"})", "NEEDS_INPUT"},
   };
   for (const Case& c : cases) expect_read(c);
 }
@@ -353,6 +367,13 @@ TEST(AskRoles, RolesSaidByTheWordsBetweenTwoValues) {
        "mm1_queue", R"({"lam":"80 1/h","mu":"100 1/h"})", "SOLVED"},
       {"An M/M/1 counter receives 30 customers per hour and serves 45 per hour. Mean time in the system?", "mm1_queue",
        R"({"lam":"30 1/h","mu":"45 1/h"})", "SOLVED"},
+      // the served rate first, the arriving one after it
+      {"One booth: it serves 20 veh/h while 14 veh/h arrive. Mean wait in the queue?", "mm1_queue",
+       R"({"lam":"14 1/h","mu":"20 1/h"})", "SOLVED"},
+      {"A single clerk handles 30 customers an hour; 24 an hour come in. Utilisation?", "mm1_queue",
+       R"({"lam":"24 1/h","mu":"30 1/h"})", "SOLVED"},
+      // two rates that no word gives a role are asked for
+      {"Single server queue, 15 and 12 per hour. Mean number in the system?", "mm1_queue", R"({})", "NEEDS_INPUT"},
       // speeds of a story with no unit anywhere are asked for, never guessed
       {"Coasting in neutral from 60 to 40, how far does a 1500 kg car go with drag coefficient 0.3, frontal area 2.2 m2, "
        "rolling resistance 0.01?",

@@ -5,6 +5,7 @@
 // roles, or not at all.
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <tuple>
 #include <unordered_map>
 
@@ -244,6 +245,54 @@ const model::InputSpec* only_named(const ReadingState& s, const units::Dims& dim
   return out;
 }
 
+bool says_respectively(const QuestionToken& t) { return t.lower == "respectively" || t.lower == "resp"; }
+
+// Two roles named together right after a pair, in its order ("22 and 200
+// kN/m for the spring and the tyre respectively", "400 kg and 45 kg sprung
+// and unsprung"): the inputs, and the token after the roles and a closing
+// "respectively".
+struct RolesAfter {
+  const model::InputSpec* first;
+  const model::InputSpec* second;
+  size_t end;
+};
+
+std::optional<RolesAfter> roles_after_pair(const ReadingState& s, const units::Dims& dims, size_t after) {
+  const Tokens& t = s.tokens;
+  size_t i = after;
+  while (i < t.size() && (t[i].text == "," || says_respectively(t[i]))) ++i;
+  if (i < t.size() && (t[i].lower == "for" || t[i].lower == "of" || t[i].lower == "on" || t[i].lower == "at")) ++i;
+  if (i < t.size() && article(t[i])) ++i;
+  if (i + 2 >= t.size() || !joins_pair(t[i + 1])) return std::nullopt;
+  size_t b = i + 2;
+  if (article(t[b]) && b + 1 < t.size()) ++b;
+  if (t[i].kind != TokenKind::Word || t[b].kind != TokenKind::Word || s.in_unit[i] || s.in_unit[b]) return std::nullopt;
+  const std::string wa = normalize_word(lower_word(t[i])), wb = normalize_word(lower_word(t[b]));
+  const model::InputSpec* first = only_named(s, dims, wa, wb);
+  const model::InputSpec* second = only_named(s, dims, wb, wa);
+  if (first == nullptr || second == nullptr || first == second) return std::nullopt;
+  size_t end = b + 1;
+  // A noun the two roles share ("front and rear axles") before "respectively".
+  for (size_t k = end; k < t.size() && k <= b + 3 && t[k].kind == TokenKind::Word; ++k) {
+    if (says_respectively(t[k])) {
+      end = k + 1;
+      break;
+    }
+  }
+  return RolesAfter{first, second, end};
+}
+
+// Whether "respectively" closes the words right after a pair, within its
+// clause.
+bool respectively_after(const Tokens& t, size_t after) {
+  constexpr size_t kReach = 10;
+  for (size_t k = after; k < t.size() && k < after + kReach; ++k) {
+    if (says_respectively(t[k])) return true;
+    if (t[k].kind == TokenKind::Number || (ends_clause(t[k]) && k != after)) return false;
+  }
+  return false;
+}
+
 }  // namespace
 
 void read_written_pairs(ReadingState& s) {
@@ -263,7 +312,7 @@ void read_written_pairs(ReadingState& s) {
     const units::Dims dims = u2->unit.dim;
     if (u1 && u1->unit.dim != dims) continue;
     const size_t after = k2 + u2->tokens + 1;
-    const bool respectively = after < t.size() && (t[after].lower == "respectively" || t[after].lower == "resp");
+    const bool respectively = after < t.size() && says_respectively(t[after]);
     // The two roles named together before the pair, nearest first: "front
     // and rear", "front/rear".
     const model::InputSpec* first = nullptr;
@@ -287,20 +336,35 @@ void read_written_pairs(ReadingState& s) {
       if (first != nullptr && second != nullptr && first != second) break;
       first = second = nullptr;
     }
-    if (first == nullptr || second == nullptr || first == second) {
-      if (respectively) {
+    if (first == nullptr || second == nullptr || first == second) first = second = nullptr;
+    // Roles named after the pair ("for the spring and the tyre
+    // respectively"); where roles stand on both sides and disagree, the
+    // words do not settle which is which.
+    size_t end = after;
+    if (const std::optional<RolesAfter> later = roles_after_pair(s, dims, after)) {
+      if (first != nullptr && (first != later->first || second != later->second)) {
+        s.note("the words give " + t[k1].text + " and " + t[k2].text + " " + u2->written + " two orders of roles");
+        k1 = later->end;
+        continue;
+      }
+      first = later->first;
+      second = later->second;
+      end = later->end;
+    }
+    if (first == nullptr) {
+      if (respectively || respectively_after(t, after)) {
         // Said to be in the order of roles the words do not give.
         s.note("the words do not name the roles of " + t[k1].text + " and " + t[k2].text + " " + u2->written + ", written 'respectively'");
       }
       continue;
     }
-    for (size_t k = k1; k < after; ++k) s.used[k] = true;
+    for (size_t k = k1; k < std::max(after, end); ++k) s.used[k] = true;
     if (!u1) s.in_unit[join] = true;
     s.reading.stated += 2;
     s.bind(first->symbol, engine::EngineValue(quantity_text(t[k1], u1 ? *u1 : *u2)));
     s.bind(second->symbol, engine::EngineValue(quantity_text(t[k2], *u2)));
     if (respectively) s.used[after] = true;
-    k1 = after;
+    k1 = std::max(after, end);
   }
 }
 
