@@ -497,6 +497,30 @@ TEST(AskValues, NumbersOfTheSettingAreLeftOut) {
       {"Inspection yard log (arrival times in s): 0, 20, 45, 50, 90. We run two inspection bays, each check takes 50 s. "
        "First come first served: mean wait?",
        "fifo_queue_simulation", R"({"arrivals":[0,20,45,50,90],"service":[50],"c":2})"},
+      // the year of a work cited, after its author or "et al.", in or out of
+      // the brackets
+      {"Following Webster (1958): three phases with critical flow ratios 0.22, 0.31 and 0.18, lost time 14 s. Optimum "
+       "cycle?",
+       "webster_optimum_cycle", R"({"y":[0.22,0.31,0.18],"L":"14 s"})"},
+      {"As in Hale et al. (2004), a van slows from 90 km/h to 50 km/h on friction 0.4, level road. Distance needed?",
+       "speed_reduction_distance", R"({"v1":"90 km/h","v2":"50 km/h","f":0.4,"G":0.0})"},
+      {"The capacity of a Greenshields stream (Greenshields, 1935; Eq. 2) with a free speed of 80 km/h and a jam "
+       "density of 160 veh/km?",
+       "greenshields_capacity", R"({"vf":"80 km/h","kj":"160 1/km"})"},
+      {"Skid-to-stop speed (see Brach and Dunn, 2009, ch. 4): marks of 31 m, drag factor 0.7. Initial speed?",
+       "skid_speed", R"({"d":"31 m","f":0.7})"},
+      // the number of a house or of a named road
+      {"The owner at 27 Larch Avenue reports a car braking from 50 km/h at 4 m/s^2. Braking distance?",
+       "braking_distance", R"({"v":"50 km/h","a":"4 m/s^2"})"},
+      {"Letter from 1406 North Quarry Rd: vans brake at 3.5 m/s^2 from 60 km/h here. How far while braking?",
+       "braking_distance", R"({"v":"60 km/h","a":"3.5 m/s^2"})"},
+      {"M/M/1 queue at the kiosk at 310 Route 6: 32 arrivals per hour, 40 served per hour. Mean time in the queue?",
+       "mm1_queue", R"({"lam":"32 1/h","mu":"40 1/h"})"},
+      // a list that goes on from the number after a road's name starts there
+      {"Spot speeds on Main Street 45, 50 and 52 km/h: time mean and space mean speed?", "time_and_space_mean_speed",
+       R"({"speeds":[45,50,52]})"},
+      {"On Upper Mill Road 9 the bend has a 220 m radius, superelevation 0.05 and side friction 0.14; safe speed?",
+       "curve_safe_speed", R"({"R":"220 m","e":0.05,"f":0.14})"},
       // the number of a lane or a booth is no count of servers
       {"Camera at toll lane 2 (the only one open): cars arrive at 0, 5, 9, 20 and 26 s and take 7, 6, 8, 5 and 6 s at "
        "the booth. Waits?",
@@ -512,6 +536,8 @@ TEST(AskValues, NumbersOfTheSettingAreLeftOut) {
            "Finding 4: 3 booths serve 400 veh/h each, 1000 veh/h arrive, radius 40. Queue?",
            // beside a list's items, a signed number after a word may be one of them
            "Utilities: van -0.85, light rail -1.10, coach -2.05 and scooter -2.40. MNL shares?",
+           // a year that is no citation's
+           "Braking from 2010 at 4 m/s^2, what braking distance?",
        }) {
     expect_asked(q);
   }
@@ -777,8 +803,24 @@ TEST(AskValues, AResultTheWriterHasIsNoInput) {
        "yellow_change_interval", R"({"v":"40 mph","t_r":"1.2 s","a":"10 ft/s^2"})"},
       {"Stopping sight distance at 90 km/h and 2.5 s PRT; we got 3.0 m/s^2 from the skid tests.",
        "stopping_sight_distance", R"({"v":"90 km/h","t_r":"2.5 s","a":"3.0 m/s^2"})"},
+      // without a unit, where every input already has its value
+      {"Side friction needed at 70 km/h on a 250 m radius with e = 0.05? I keep getting 0.104.", "side_friction_demand",
+       R"({"v":"70 km/h","R":"250 m","e":0.05})"},
+      {"Braking distance from 65 km/h at 5 m/s^2 - the answer sheet says 33 but my calculation does not agree",
+       "braking_distance", R"({"v":"65 km/h","a":"5 m/s^2"})"},
+      {"M/M/1 queue, 20 arrivals per hour, 30 served per hour: utilisation? The tutor says 0.67, I got 0.6.", "mm1_queue",
+       R"({"lam":"20 1/h","mu":"30 1/h"})"},
   };
   for (const Case& c : cases) expect_solved(c);
+  // Without a unit and where an input still wants a value, the number may
+  // be that input's: the reader asks and takes it for nothing.
+  for (const char* q : {
+           "Side friction needed at 70 km/h with e = 0.05? I keep getting 250.",
+           "Braking distance from 65 km/h, the answer says 5?",
+       }) {
+    const json::Value a = ask::ask(q);
+    EXPECT_EQ(member(a, "outcome"), "NEEDS_INPUT") << q << "\n  " << json::write(a);
+  }
 }
 
 }  // namespace

@@ -29,7 +29,10 @@ class Reader {
     enumeration();
     for (size_t p = 0; p < t_.size(); ++p) {
       if (t_[p].kind != TokenKind::Number || out_[p]) continue;
-      if (reference(p) || of_total(p) || code(p) || station(p) || clock(p) || date(p) || span(p)) continue;
+      if (reference(p) || of_total(p) || code(p) || station(p) || clock(p) || date(p) || span(p) || citation(p) ||
+          address(p)) {
+        continue;
+      }
     }
     return std::move(out_);
   }
@@ -221,6 +224,56 @@ class Reader {
     if (glued(p + 3, "+") || unit_after(p + 2)) return false;
     return mark(p, p + 2);
   }
+
+  // "Webster (1958)", "Fambro et al. (1997)", "(Greenshields, 1935)",
+  // "(Wong, 2008, Eq. 3.49)": the year of a work cited, told by the name
+  // or the "et al." right before it and the bracket it closes.
+  bool citation(size_t p) {
+    const QuestionToken& y = t_[p];
+    if (!whole_digits(y, 4, 4) || y.value < 1900 || y.value > 2099 || p < 2 || unit_after(p)) return false;
+    if (p + 1 < t_.size() && t_[p + 1].text != ")" && t_[p + 1].text != "," && t_[p + 1].text != ";" &&
+        t_[p + 1].text != "]") {
+      return false;
+    }
+    const auto author = [&](size_t i) {
+      if (i < t_.size() && t_[i].kind == TokenKind::Word && capitalised(t_[i].text)) return true;
+      // "et al." written with its point.
+      return i >= 1 && i < t_.size() && t_[i].text == "." && t_[i - 1].lower == "al";
+    };
+    if (t_[p - 1].text == "(" && author(p - 2)) return mark(p, p);
+    if (t_[p - 1].text != "," || !author(p - 2)) return false;
+    // "(Wong, 2008": the bracket opens the citation a few words before.
+    for (size_t back = 3; back <= 7 && back <= p; ++back) {
+      const std::string& b = t_[p - back].text;
+      if (b == ")" || t_[p - back].kind == TokenKind::Number) return false;
+      if (b == "(" || b == "[") return mark(p, p);
+    }
+    return false;
+  }
+
+  // "412 Maple Ave", "18 Main Street", "33 Bypass Frontage Rd", "1120 Route
+  // 30", "County Road 12": the number of a house or of a named road. The
+  // name is written in capitals, and the street word after it closes it.
+  bool address(size_t p) {
+    if (!whole_digits(t_[p], 1, 5) || unit_after(p) || list_goes_on(p)) return false;
+    const auto street = [&](size_t i) { return word(i, w_.streets) && capitalised(t_[i].text); };
+    const auto name = [&](size_t i) {
+      return i < t_.size() && t_[i].kind == TokenKind::Word && t_[i].spaced && capitalised(t_[i].text) && !word(i, w_.streets);
+    };
+    size_t k = p + 1;
+    while (k <= p + 3 && name(k)) ++k;
+    if (street(k) && t_[k].spaced && (k > p + 1 || (k + 1 < t_.size() && t_[k + 1].kind == TokenKind::Number))) {
+      return mark(p, p);
+    }
+    // The number after the road's name: "Old County Road 12".
+    if (p >= 2 && street(p - 1) && name(p - 2) &&
+        !(p + 1 < t_.size() && t_[p + 1].kind == TokenKind::Word && is_counted_noun(t_[p + 1].lower))) {
+      return mark(p, p);
+    }
+    return false;
+  }
+
+  static bool capitalised(const std::string& text) { return !text.empty() && text[0] >= 'A' && text[0] <= 'Z'; }
 
   bool list_goes_on(size_t p) const {
     auto is = [&](size_t i, std::string_view text) { return i < t_.size() && t_[i].text == text; };

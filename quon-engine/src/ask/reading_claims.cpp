@@ -29,6 +29,18 @@ const QuestionToken* claim_before(const ReadingState& s, size_t p) {
   return nullptr;
 }
 
+// "I keep getting 0.27", "the answer key says 833": a number without a
+// unit after a claim word tells nothing of its kind, so it is left out only
+// where every input of the capability already has a value of its own: it
+// could then be no input, and read as one it would answer wrongly.
+bool claim_without_unit(const ReadingState& s, size_t p) {
+  if (claim_before(s, p) == nullptr) return false;
+  for (const model::InputSpec& in : s.procedure.inputs) {
+    if (!s.bound.contains(in.symbol)) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 void read_claimed_results(ReadingState& s) {
@@ -37,6 +49,15 @@ void read_claimed_results(ReadingState& s) {
   for (size_t i = 0; i < s.unplaced.size();) {
     const size_t p = s.unplaced[i];
     const std::optional<StatedUnit> u = t[p].kind == TokenKind::Number ? read_unit_after(t, p) : std::nullopt;
+    if (!u && t[p].kind == TokenKind::Number && claim_without_unit(s, p)) {
+      s.unplaced.erase(s.unplaced.begin() + static_cast<std::ptrdiff_t>(i));
+      --s.reading.unread;
+      s.used[p] = true;
+      // Beside the first result: the number says not which one it claims.
+      const std::string beside = s.procedure.outputs.empty() ? std::string() : s.procedure.outputs.front().symbol;
+      s.reading.said.emplace_back(beside, t[p].text + ", a result the question already has, not an input");
+      continue;
+    }
     // A unit of no dimension tells a result from an input by nothing.
     if (!u || u->unit.dim == units::Dims{} || claim_before(s, p) == nullptr) {
       ++i;

@@ -225,6 +225,7 @@ Vocabulary build_vocabulary(const model::Model& model) {
       lower(v.context.spans, "spans");
       lower(v.context.carriageways, "carriageways");
       lower(v.context.claims, "claims");
+      lower(v.context.streets, "streets");
     }
   }
   const json::Value* table = vocabulary_table(model);
