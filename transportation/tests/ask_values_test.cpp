@@ -825,11 +825,30 @@ TEST(AskValues, AResultTheWriterHasIsNoInput) {
        R"({"lam":"20 1/h","mu":"30 1/h"})"},
   };
   for (const Case& c : cases) expect_solved(c);
+  // A value the answer is to be held against, where every input already
+  // has its value: a limit, a posted speed, a bound.
+  const Case compared[] = {
+      {"Skid of 30 m, friction 0.7, level road: initial speed? We compare it against the 60 km/h limit.", "skid_speed",
+       R"({"d":"30 m","f":0.7,"G":0.0})"},
+      {"Skid of 30 m, friction 0.7 on a level road: initial speed vs the 50 posted?", "skid_speed",
+       R"({"d":"30 m","f":0.7,"G":0.0})"},
+      {"Bend of 280 m radius, e = 0.05, cars at 75 km/h. Side friction demanded; is it within 0.14?",
+       "side_friction_demand", R"({"v":"75 km/h","R":"280 m","e":0.05})"},
+      {"A wall runs 6 m in from the centre of the inside lane of a 300 m radius curve. How far ahead can drivers see, "
+       "and is that enough for 90 km/h?",
+       "sight_distance_from_offset", R"({"R":"300 m","M":"6 m"})"},
+      {"Spot speeds 41, 47, 52, 38, 45 and 50 km/h (posted 40 km/h): 85th percentile?", "spot_speed_percentiles",
+       R"({"speeds":[41,47,52,38,45,50]})"},
+  };
+  for (const Case& c : compared) expect_solved(c);
   // Without a unit and where an input still wants a value, the number may
-  // be that input's: the reader asks and takes it for nothing.
+  // be that input's: the reader asks and takes it for nothing. So too a
+  // value to compare with.
   for (const char* q : {
            "Side friction needed at 70 km/h with e = 0.05? I keep getting 250.",
            "Braking distance from 65 km/h, the answer says 5?",
+           "Bend of 280 m radius, cars at 75 km/h. Side friction demanded; is it within 0.14?",
+           "Skid of 30 m, friction 0.7: initial speed vs the 50 km/h posted?",
        }) {
     const json::Value a = ask::ask(q);
     EXPECT_EQ(member(a, "outcome"), "NEEDS_INPUT") << q << "\n  " << json::write(a);

@@ -22,6 +22,7 @@ struct ContextWords {
   WordSet spans;   // written after a span of the calendar: "years", "months"
   WordSet carriageways;  // counted by their lanes, which serve no queue: "a 6-lane highway"
   WordSet claims;  // written before a result the writer already has: "got", "calculated"
+  WordSet comparisons;  // written before a value to hold the answer against: "against", "vs"
   WordSet streets;  // close the name of a street after a house number: "street", "ave"
 };
 

@@ -226,6 +226,7 @@ Vocabulary build_vocabulary(const model::Model& model) {
       lower(v.context.carriageways, "carriageways");
       lower(v.context.claims, "claims");
       lower(v.context.streets, "streets");
+      lower(v.context.comparisons, "comparisons");
     }
   }
   const json::Value* table = vocabulary_table(model);
