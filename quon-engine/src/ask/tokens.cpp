@@ -458,6 +458,97 @@ QuestionToken make(std::string text, TokenKind kind, bool spaced) {
   return QuestionToken{std::move(lower), std::move(text), kNaN, spaced, kind};
 }
 
+// A number token with the value its text says.
+QuestionToken valued_number(std::string text, bool spaced) {
+  QuestionToken t = make(std::move(text), TokenKind::Number, spaced);
+  t.value = num::read_decimal(t.text).value_or(kNaN);
+  return t;
+}
+
+// The number that starts at `k` (its digits from `digits_from`, after a
+// sign), pushed to `out`; gives where it ends. A number no one can be sure
+// of ("1,2,3", a garbled run) is a Number token without a value; an integer
+// with an ordinal's ending ("3rd") is a word.
+size_t read_number_token(const Chars& s, size_t k, bool signed_number, bool spaced, bool point_decimals, Tokens& out) {
+  const size_t n = s.size();
+  const size_t digits_from = k + (signed_number ? 1 : 0);
+  auto unsure = [&](size_t end) {
+    out.push_back(make(utf8(s, k, end), TokenKind::Number, spaced));
+    return end;
+  };
+  if (const size_t garbled = garbled_end(s, digits_from)) return unsure(garbled);
+  const size_t end = number_end(s, k);
+  size_t int_end = digits_from;
+  while (int_end < n && is_digit(s[int_end])) ++int_end;
+  const bool plain_integer = int_end == end && int_end > digits_from;
+  if (plain_integer && !signed_number) {
+    if (const size_t word = ordinal_end(s, end)) {
+      out.push_back(make(utf8(s, k, word), TokenKind::Word, spaced));
+      return word;
+    }
+  }
+  bool thousands = false;
+  const size_t run = plain_integer ? comma_run_end(s, digits_from, end, thousands) : end;
+  if (run != end && thousands) {
+    // "1,400.5 kg": the number without its separators.
+    std::string digits = utf8(s, k, run);
+    std::erase(digits, ',');
+    const size_t rest = number_end(s, run - 1);  // a fraction or an exponent after the last group
+    out.push_back(valued_number(digits + utf8(s, run, rest), spaced));
+    return rest;
+  }
+  if (run != end && !point_decimals) {
+    if (const std::optional<std::string> decimal = decimal_comma(s, digits_from, run)) {
+      out.push_back(valued_number(utf8(s, k, digits_from) + *decimal, spaced));
+      return run;
+    }
+  }
+  if (run != end) return unsure(run);
+  if (const size_t grouped = plain_integer && !signed_number ? spaced_thousands_end(s, digits_from, end) : 0) {
+    std::string digits = utf8(s, k, grouped);
+    std::erase(digits, U' ');
+    out.push_back(valued_number(std::move(digits), spaced));
+    return grouped;
+  }
+  if (const size_t split = plain_integer && !signed_number ? split_number_end(s, digits_from, end) : 0) return unsure(split);
+  out.push_back(valued_number(utf8(s, k, end), spaced));
+  return end;
+}
+
+// The group that opens at `k`: a list in parentheses ("(3, 4, 5)") or a
+// run in brackets, pushed to `out`; gives where it ends, 0 when none opens.
+size_t read_group_token(const Chars& s, size_t k, bool spaced, Tokens& out) {
+  if (s[k] == U'(' && k + 1 < s.size()) {
+    std::string text;
+    size_t end = 0;
+    if (paren_list(s, k, text, end)) {
+      std::string lower = text;
+      out.push_back(QuestionToken{std::move(lower), std::move(text), kNaN, spaced, TokenKind::Group});
+      return end;
+    }
+  }
+  if (s[k] == U'[') {
+    if (const size_t end = bracket_end(s, k)) {
+      out.push_back(make(utf8(s, k, end), TokenKind::Group, spaced));
+      return end;
+    }
+  }
+  return 0;
+}
+
+// "approx. 1,200 veh/h", "ca. 40 m": the point of a hedge's abbreviation
+// before a number ends no sentence, and would part the value from the words
+// that name it.
+bool hedge_point(const Chars& s, size_t k, bool spaced, const Tokens& out) {
+  if (s[k] != U'.' || spaced || out.empty() || out.back().kind != TokenKind::Word ||
+      !is_hedge_abbreviation(out.back().lower)) {
+    return false;
+  }
+  size_t j = k + 1;
+  while (j < s.size() && (s[j] == U' ' || s[j] == U'\t')) ++j;
+  return j > k + 1 && j < s.size() && (is_digit(s[j]) || s[j] == U'~');
+}
+
 }  // namespace
 
 Tokens tokenize(std::string_view input) {
@@ -474,91 +565,13 @@ Tokens tokenize(std::string_view input) {
       continue;
     }
     const bool spaced = k == 0 || py::is_space(s[k - 1]);
-    if (c == U'(' && k + 1 < n) {
-      std::string text;
-      size_t end = 0;
-      if (paren_list(s, k, text, end)) {
-        std::string lower = text;
-        out.push_back(QuestionToken{std::move(lower), std::move(text), kNaN, spaced, TokenKind::Group});
-        k = end;
-        continue;
-      }
-    }
-    if (c == U'[') {
-      if (const size_t end = bracket_end(s, k)) {
-        out.push_back(make(utf8(s, k, end), TokenKind::Group, spaced));
-        k = end;
-        continue;
-      }
+    if (const size_t end = read_group_token(s, k, spaced, out)) {
+      k = end;
+      continue;
     }
     const bool signed_number = (c == U'+' || c == U'-') && sign_starts_number(s, k);
     if (signed_number || is_digit(c) || (c == U'.' && k + 1 < n && is_digit(s[k + 1]))) {
-      const size_t digits_from = k + (signed_number ? 1 : 0);
-      if (const size_t garbled = garbled_end(s, digits_from)) {
-        // Not a value anyone can be sure of: a Number without one.
-        out.push_back(make(utf8(s, k, garbled), TokenKind::Number, spaced));
-        k = garbled;
-        continue;
-      }
-      size_t end = number_end(s, k);
-      size_t int_end = digits_from;
-      while (int_end < n && is_digit(s[int_end])) ++int_end;
-      const bool plain_integer = int_end == end && int_end > digits_from;
-      if (plain_integer && !signed_number) {
-        if (const size_t word = ordinal_end(s, end)) {
-          out.push_back(make(utf8(s, k, word), TokenKind::Word, spaced));
-          k = word;
-          continue;
-        }
-      }
-      bool thousands = false;
-      const size_t run = plain_integer ? comma_run_end(s, digits_from, end, thousands) : end;
-      if (run != end && thousands) {
-        // "1,400.5 kg": the number without its separators.
-        std::string digits = utf8(s, k, run);
-        std::erase(digits, ',');
-        const size_t rest = number_end(s, run - 1);  // a fraction or an exponent after the last group
-        digits += utf8(s, run, rest);
-        QuestionToken t = make(std::move(digits), TokenKind::Number, spaced);
-        t.value = num::read_decimal(t.text).value_or(kNaN);
-        out.push_back(std::move(t));
-        k = rest;
-        continue;
-      }
-      if (run != end && !point_decimals) {
-        if (const std::optional<std::string> decimal = decimal_comma(s, digits_from, run)) {
-          QuestionToken t = make(utf8(s, k, digits_from) + *decimal, TokenKind::Number, spaced);
-          t.value = num::read_decimal(t.text).value_or(kNaN);
-          out.push_back(std::move(t));
-          k = run;
-          continue;
-        }
-      }
-      if (run != end) {
-        // Not a value anyone can be sure of: a Number without one.
-        out.push_back(make(utf8(s, k, run), TokenKind::Number, spaced));
-        k = run;
-        continue;
-      }
-      if (const size_t grouped = plain_integer && !signed_number ? spaced_thousands_end(s, digits_from, end) : 0) {
-        std::string digits = utf8(s, k, grouped);
-        std::erase(digits, U' ');
-        QuestionToken t = make(std::move(digits), TokenKind::Number, spaced);
-        t.value = num::read_decimal(t.text).value_or(kNaN);
-        out.push_back(std::move(t));
-        k = grouped;
-        continue;
-      }
-      if (const size_t split = plain_integer && !signed_number ? split_number_end(s, digits_from, end) : 0) {
-        // Not a value anyone can be sure of: a Number without one.
-        out.push_back(make(utf8(s, k, split), TokenKind::Number, spaced));
-        k = split;
-        continue;
-      }
-      QuestionToken t = make(utf8(s, k, end), TokenKind::Number, spaced);
-      t.value = num::read_decimal(t.text).value_or(kNaN);
-      out.push_back(std::move(t));
-      k = end;
+      k = read_number_token(s, k, signed_number, spaced, point_decimals, out);
       continue;
     }
     if (is_ascii_letter(c) || c == U'_' || is_wide_alpha(c)) {
@@ -569,16 +582,9 @@ Tokens tokenize(std::string_view input) {
       k = end;
       continue;
     }
-    // "approx. 1,200 veh/h", "ca. 40 m": the point of a hedge's
-    // abbreviation before a number ends no sentence, and would part the
-    // value from the words that name it.
-    if (c == U'.' && !spaced && !out.empty() && out.back().kind == TokenKind::Word && is_hedge_abbreviation(out.back().lower)) {
-      size_t j = k + 1;
-      while (j < n && (s[j] == U' ' || s[j] == U'\t')) ++j;
-      if (j > k + 1 && j < n && (is_digit(s[j]) || s[j] == U'~')) {
-        ++k;
-        continue;
-      }
+    if (hedge_point(s, k, spaced, out)) {
+      ++k;
+      continue;
     }
     out.push_back(make(utf8(s, k, k + 1), TokenKind::Symbol, spaced));
     ++k;
