@@ -810,35 +810,44 @@ bool takes_one_for_all(const model::InputSpec& in) {
   return all != std::string::npos && in.meaning.rfind("one", all) != std::string::npos;
 }
 
-void read_counts_and_single_lists(ReadingState& s) {
-  if (std::none_of(s.procedure.inputs.begin(), s.procedure.inputs.end(), is_list_input)) return;
-  const Tokens& t = s.tokens;
+namespace {
+
+// The tokens of the unit after the number at `k`, none when no unit follows.
+size_t unit_tokens_after(const Tokens& t, size_t k) {
+  const std::optional<StatedUnit> u = read_unit_after(t, k);
+  return u ? u->tokens : size_t{0};
+}
+
+// The numeric inputs still unbound: those a single number may be.
+std::vector<const model::InputSpec*> unbound_single_inputs(const ReadingState& s) {
   std::vector<const model::InputSpec*> single;
   for (const model::InputSpec& in : s.procedure.inputs) {
     if (is_numeric_input(in) && !s.bound.contains(in.symbol)) single.push_back(&in);
   }
-  auto skip = [&](size_t k) {
-    const std::optional<StatedUnit> u = read_unit_after(t, k);
-    return u ? u->tokens : size_t{0};
-  };
-  auto names_single = [&](size_t k) {
-    const std::vector<WeightedWord> words = nearby_words(t, k, skip(k));
-    return std::any_of(single.begin(), single.end(), [&](const model::InputSpec* in) {
-      return label_score(words, s.input_words(*in), s.index.word_weights) > 0.0f;
-    });
-  };
-  // The lengths of the lists read: items, rows, links.
+  return single;
+}
+
+// The lengths of the lists read: items, rows, links, and the places of a
+// network ("a skim for 4 zones" of links 1-2, 2-3, 3-4).
+std::vector<size_t> list_lengths_read(const ReadingState& s) {
   std::vector<size_t> lengths;
   for (const auto& [at, list] : s.lists) lengths.push_back(list.items().size());
   for (const auto& [symbol, value] : s.bound) {
     if (const json::Value* j = std::get_if<json::Value>(&value); j != nullptr && j->is_array()) lengths.push_back(j->items().size());
   }
-  // The places of a network ("a skim for 4 zones" of links 1-2, 2-3, 3-4).
   for (const model::InputSpec& in : s.procedure.inputs) {
     const auto it = s.bound.find(in.symbol);
     if (in.type != "edges" || it == s.bound.end()) continue;
     if (const std::string* links = std::get_if<std::string>(&it->second)) lengths.push_back(place_count(*links));
   }
+  return lengths;
+}
+
+// "10 weekdays", "3 phases", "a 4-phase signal", "6 zones": a whole number
+// that counts the items of a list read is no value of its own.
+void take_list_counts(ReadingState& s, const std::vector<const model::InputSpec*>& single) {
+  const Tokens& t = s.tokens;
+  const std::vector<size_t> lengths = list_lengths_read(s);
   for (size_t k = 0; k + 1 < t.size(); ++k) {
     // A count of items is a small whole number; a huge one would not even
     // convert to a count.
@@ -847,8 +856,6 @@ void read_counts_and_single_lists(ReadingState& s) {
       continue;
     }
     if (read_unit_after(t, k)) continue;
-    // "10 weekdays", "3 phases", "a 4-phase signal", "6 zones": how many
-    // items a list holds, no value of its own.
     const size_t word = t[k + 1].text == "-" && !t[k + 1].spaced && k + 2 < t.size() ? k + 2 : k + 1;
     if (t[word].kind != TokenKind::Word) continue;
     const size_t n = static_cast<size_t>(t[k].value);
@@ -862,14 +869,15 @@ void read_counts_and_single_lists(ReadingState& s) {
     s.used[k] = true;
     s.in_unit[k] = true;
   }
-  // The length of an interval the counts are per ("15-min counts", "per 15
-  // min", "in 5-minute periods") is no value of a capability that takes
-  // counts per interval.
-  const bool per_interval = std::any_of(s.procedure.inputs.begin(), s.procedure.inputs.end(), [](const model::InputSpec& in) {
-    return is_list_input(in) && in.meaning.find("interval") != std::string::npos;
-  });
+}
+
+// The length of an interval the counts are per ("15-min counts", "per 15
+// min", "in 5-minute periods") is no value of a capability that takes
+// counts per interval.
+void take_interval_lengths(ReadingState& s) {
+  const Tokens& t = s.tokens;
   const units::Dims time = units::parse_unit("s").value().dim;
-  for (size_t k = 0; per_interval && k + 1 < t.size(); ++k) {
+  for (size_t k = 0; k + 1 < t.size(); ++k) {
     if (t[k].kind != TokenKind::Number || s.used[k] || s.in_unit[k]) continue;
     // The unit reader takes "15-minute" as 15 min, the hyphen with it.
     const bool hyphen = t[k + 1].text == "-" && !t[k + 1].spaced;
@@ -879,38 +887,43 @@ void read_counts_and_single_lists(ReadingState& s) {
     s.used[k] = true;
     s.in_unit[k] = true;
   }
-  // Data that fills every list input the capability needs is in its shape.
-  const bool needs_lists = std::any_of(s.procedure.inputs.begin(), s.procedure.inputs.end(),
-                                       [](const model::InputSpec& in) { return in.required && is_list_input(in); });
-  if (needs_lists && std::all_of(s.procedure.inputs.begin(), s.procedure.inputs.end(), [&](const model::InputSpec& in) {
-        return !in.required || !is_list_input(in) || s.bound.contains(in.symbol);
-      })) {
-    s.by_shape = true;
-  }
-  // A number stated per interval ("28 per slot", "450 every quarter hour",
-  // "45 vehicles in every five-minute period") where the counts are per
-  // interval: a value of each interval, whatever verb says what it is.
+}
+
+// A number stated per interval ("28 per slot", "450 every quarter hour",
+// "45 vehicles in every five-minute period"): a value of each interval,
+// whatever verb says what it is.
+bool stated_per_interval(const ReadingState& s, size_t k) {
+  const Tokens& t = s.tokens;
   const WordSet& intervals = shape_words(s.model).intervals;
-  auto per_interval_value = [&](size_t k) {
-    size_t p = k + 1 + skip(k);
-    for (size_t words = 0; words < 2 && p < t.size() && t[p].kind == TokenKind::Word && t[p].lower != "per" &&
-                           t[p].lower != "every" && t[p].lower != "each" && t[p].lower != "in";
-         ++words) {
-      ++p;
+  const units::Dims time = units::parse_unit("s").value().dim;
+  size_t p = k + 1 + unit_tokens_after(t, k);
+  for (size_t words = 0; words < 2 && p < t.size() && t[p].kind == TokenKind::Word && t[p].lower != "per" &&
+                         t[p].lower != "every" && t[p].lower != "each" && t[p].lower != "in";
+       ++words) {
+    ++p;
+  }
+  if (p < t.size() && t[p].lower == "in") ++p;
+  if (p >= t.size() || (t[p].lower != "per" && t[p].lower != "every" && t[p].lower != "each")) return false;
+  for (size_t q = p + 1; q < t.size() && q < p + 4; ++q) {
+    if (t[q].kind == TokenKind::Word && intervals.contains(t[q].lower)) return true;
+    if (t[q].kind == TokenKind::Number) {
+      const std::optional<StatedUnit> u = read_unit_after(t, q);
+      return u && u->unit.dim == time;
     }
-    if (p < t.size() && t[p].lower == "in") ++p;
-    if (p >= t.size() || (t[p].lower != "per" && t[p].lower != "every" && t[p].lower != "each")) return false;
-    for (size_t q = p + 1; q < t.size() && q < p + 4; ++q) {
-      if (t[q].kind == TokenKind::Word && intervals.contains(t[q].lower)) return true;
-      if (t[q].kind == TokenKind::Number) {
-        const std::optional<StatedUnit> u = read_unit_after(t, q);
-        return u && u->unit.dim == time;
-      }
-    }
-    return false;
+  }
+  return false;
+}
+
+// A list input that takes one value for all ("capacity of each interval,
+// or one value for all"): a single number its words name.
+void read_one_value_for_all(ReadingState& s, const std::vector<const model::InputSpec*>& single, bool per_interval) {
+  const Tokens& t = s.tokens;
+  auto names_single = [&](size_t k) {
+    const std::vector<WeightedWord> words = nearby_words(t, k, unit_tokens_after(t, k));
+    return std::any_of(single.begin(), single.end(), [&](const model::InputSpec* in) {
+      return label_score(words, s.input_words(*in), s.index.word_weights) > 0.0f;
+    });
   };
-  // A list input that takes one value for all ("capacity of each interval,
-  // or one value for all"): a single number its words name.
   for (const model::InputSpec& in : s.procedure.inputs) {
     if (in.type != "vector" || s.bound.contains(in.symbol) || !takes_one_for_all(in)) continue;
     const std::optional<units::Unit> wanted = meaning_unit(in.meaning);
@@ -918,13 +931,14 @@ void read_counts_and_single_lists(ReadingState& s) {
     size_t named = 0;
     for (size_t k = 0; k < t.size(); ++k) {
       if (t[k].kind != TokenKind::Number || s.used[k] || s.in_unit[k] || !std::isfinite(t[k].value)) continue;
-      const float own = label_score(nearby_words(t, k, skip(k)), s.input_words(in), s.index.word_weights);
+      const size_t skip = unit_tokens_after(t, k);
+      const float own = label_score(nearby_words(t, k, skip), s.input_words(in), s.index.word_weights);
       // "each needing 40 s", "40 s each": one value for every item, in the
       // input's unit.
-      bool each = k + skip(k) + 1 < t.size() && t[k + skip(k) + 1].lower == "each";
+      bool each = k + skip + 1 < t.size() && t[k + skip + 1].lower == "each";
       for (size_t b = 1; b <= 3 && b <= k && !each; ++b) each = t[k - b].lower == "each";
       each = each && in_unit(*data_number(t, k), std::nullopt, wanted).has_value() && data_number(t, k)->unit.has_value();
-      const bool per = per_interval && in.meaning.find("interval") != std::string::npos && per_interval_value(k);
+      const bool per = per_interval && in.meaning.find("interval") != std::string::npos && stated_per_interval(s, k);
       if ((own <= 0.0f && !each && !per) || names_single(k)) continue;
       ++named;
       only = k;
@@ -938,6 +952,28 @@ void read_counts_and_single_lists(ReadingState& s) {
     s.used[*only] = true;
     ++s.reading.stated;
   }
+}
+
+}  // namespace
+
+void read_counts_and_single_lists(ReadingState& s) {
+  const std::vector<model::InputSpec>& inputs = s.procedure.inputs;
+  if (std::none_of(inputs.begin(), inputs.end(), is_list_input)) return;
+  const std::vector<const model::InputSpec*> single = unbound_single_inputs(s);
+  take_list_counts(s, single);
+  const bool per_interval = std::any_of(inputs.begin(), inputs.end(), [](const model::InputSpec& in) {
+    return is_list_input(in) && in.meaning.find("interval") != std::string::npos;
+  });
+  if (per_interval) take_interval_lengths(s);
+  // Data that fills every list input the capability needs is in its shape.
+  const bool needs_lists = std::any_of(inputs.begin(), inputs.end(),
+                                       [](const model::InputSpec& in) { return in.required && is_list_input(in); });
+  if (needs_lists && std::all_of(inputs.begin(), inputs.end(), [&](const model::InputSpec& in) {
+        return !in.required || !is_list_input(in) || s.bound.contains(in.symbol);
+      })) {
+    s.by_shape = true;
+  }
+  read_one_value_for_all(s, single, per_interval);
 }
 
 namespace {
