@@ -1034,3 +1034,52 @@ TEST(AskValues, AbbreviatedNamesOfTheCentreOfGravity) {
   };
   for (const Case& c : cases) expect_solved(c);
 }
+
+// A mass factor of rotating parts is at least one: an allowance in percent
+// is what the rotating parts add, never the factor itself, and the reader
+// asks rather than take 8 % for a factor of 0.08; the factor written as a
+// factor is read.
+TEST(AskValues, AMassFactorIsNoShareInPercent) {
+  for (const char* q : {
+           "Train braking: 500 t train at 100 km/h, brake force 250 kN, Davis A = 5 kN, B = 0.05 kN/(km/h), "
+           "C = 0.001 kN/(km/h)^2, rotating mass allowance 8%, level track. Braking distance?",
+           "How long does a 400 t train take from 0 to 80 km/h with 200 kN of tractive effort, 3000 kW at the rim, "
+           "Davis A 4 kN, B 0.04 kN/(km/h), C 0.0008 kN/(km/h)^2 and 6 % for the rotating masses?",
+       }) {
+    expect_asked(q);
+  }
+  expect_solved({"Train braking: 500 t train at 100 km/h, brake force 250 kN, Davis A = 5 kN, B = 0.05 kN/(km/h), "
+                 "C = 0.001 kN/(km/h)^2, rotating mass factor 1.08, level track. Braking distance?",
+                 "train_braking_distance",
+                 R"({"m": "500 t", "v1": "100 km/h", "F_b": "250 kN", "A": "5 kN", "B": "0.05 kN*h/km",
+                     "C": "0.001 kN*h^2/km^2", "G": 0.0, "gamma": 1.08})"});
+}
+
+// A count in words of what the reading could not place, where the count of
+// servers would be left to its default, is asked about; a count the words
+// tie to the servers is read, and a count of what is measured is no doubt.
+TEST(AskValues, ACountInWordsIsNeverLeftToTheServersDefault) {
+  for (const char* q : {
+           "Cars arrived at 0, 45, 60, 130, 150 and 160 s with two marshals checking them, each check taking 50 s, "
+           "first come first served. Average wait?",
+           "Trucks came in at 0, 65, 80 and 150 s and took 70, 55, 90 and 60 s to weigh; both scales were in use. "
+           "First come first served: how long did each wait?",
+       }) {
+    const json::Value a = ask::ask(q);
+    EXPECT_EQ(member(a, "outcome"), "NEEDS_INPUT") << q << "\n  " << json::write(a);
+    EXPECT_NE(member(a, "message").find("give the number of servers (c)"), std::string::npos) << json::write(a);
+  }
+  expect_solved({"Three inspectors working, first come first served: arrivals at 0, 20, 25, 50 s, service times 40, "
+                 "40, 30, 30 s. Mean wait?",
+                 "fifo_queue_simulation", R"({"arrivals":[0,20,25,50],"service":[40,40,30,30],"c":3})"});
+}
+
+// A number a word bounds ("exactly 3", "at least 2") is a count the question
+// asks about, never a label passed over, so a sibling that takes no count
+// cannot solve the question without it.
+TEST(AskValues, ABoundedCountIsNoLabel) {
+  expect_solved({"Vehicles arrive at random, about 12 an hour. Over 10 minutes what is the probability of exactly 3?",
+                 "poisson_arrivals", R"({"q":"12 1/h","t":"10 min","n":3})"});
+  expect_solved({"Random arrivals at 12 veh/h: in a 10 minute window what's the chance of at least 3 arrivals?",
+                 "poisson_arrivals", R"({"q":"12 1/h","t":"10 min","n":3})"});
+}

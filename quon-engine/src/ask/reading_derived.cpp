@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "ask/spelling.h"
 #include "ask/values.h"
 #include "engine/solution.h"
 #include "ask/words.h"
@@ -468,6 +469,26 @@ void doubt_one_server(ReadingState& s) {
     if (!one) continue;
     s.note("the question speaks of one server and of " + std::to_string(static_cast<long long>(n)) +
            ": say how many serve at once");
+    return;
+  }
+}
+
+void doubt_unread_server_count(ReadingState& s) {
+  const model::InputSpec* count = nullptr;
+  for (const model::InputSpec& in : s.procedure.inputs) {
+    if (in.type == "integer" && !in.required && in.meaning.find("servers") != std::string::npos) count = &in;
+  }
+  if (count == nullptr || s.bound.contains(count->symbol)) return;
+  const Tokens& t = s.tokens;
+  for (size_t k = 0; k + 1 < t.size(); ++k) {
+    if (t[k].kind != TokenKind::Word || t[k + 1].kind != TokenKind::Word || s.used[k]) continue;
+    const std::string& noun = t[k + 1].lower;
+    if (noun.size() < 4 || !noun.ends_with('s') || read_unit_after(t, k)) continue;
+    std::optional<int> n = t[k].lower == "both" ? std::optional<int>(2) : count_in_words(s.index, t[k].lower);
+    if (!n || *n < 2 || *n > 100) continue;
+    const std::string_view meaning = std::string_view(count->meaning).substr(0, count->meaning.find(" ("));
+    s.note("the question counts " + t[k].lower + " " + t[k + 1].text + ": where they serve at once, give the " +
+           std::string(meaning) + " (" + count->symbol + ")");
     return;
   }
 }

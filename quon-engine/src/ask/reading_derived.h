@@ -72,6 +72,10 @@ void read_claimed_results(ReadingState& s);
 // one server ("a single booth", "only one is open", "M/M/1"): which holds
 // is the writer's to say, with a note.
 void doubt_one_server(ReadingState& s);
+// Where the count of servers is left to its default, a count in words of
+// people or things the reading could not place ("two testers", "both
+// weighbridges") may be that count: it is asked, never left to the default.
+void doubt_unread_server_count(ReadingState& s);
 
 // A number left unplaced right before a value with its unit, a space and no
 // comma between ("3 4 m/s^2"), makes that value no value the reader is sure

@@ -560,11 +560,23 @@ bool per_attribute(const ReadingState& s, const FreeNumbers& n, size_t r, const 
   return true;
 }
 
+// A factor of at least one (a mass factor of the rotating parts): a share
+// in percent beside it is what it adds ("rotating mass allowance 8%"),
+// never the factor itself.
+bool factor_from_one(const model::InputSpec& in) {
+  const std::vector<std::string> words = text_words(in.meaning);
+  return std::find(words.begin(), words.end(), "factor") != words.end() &&
+         std::any_of(words.begin(), words.end(), [](const std::string& w) {
+           return is_rule_word(RuleWords::FactorsFromOne, w);
+         });
+}
+
 // Whether number r could be the value of `in`, by its unit and, for a
 // whole-number input, by being whole.
 bool fits(const ReadingState& s, const FreeNumbers& n, size_t r, const model::InputSpec& in) {
   bool ok = of_kind(s, n, r, in.kind) || meaning_factor(s, n, r, in).has_value() || per_attribute(s, n, r, in);
   if (ok && in.type == "integer") ok = is_whole(s.tokens[n.numbers[r]].value) && !(n.units[r] && parts_per_one(*n.units[r]));
+  if (ok && n.units[r] && parts_per_one(*n.units[r]) && factor_from_one(in)) ok = false;
   return ok;
 }
 
@@ -1317,8 +1329,9 @@ void pass_over_restated(ReadingState& s, const FreeNumbers& n, const Assignment&
 // 37 --"), that no input of this capability could hold, by its kind, its
 // bounds or the words around it, labels the setting: it is passed over
 // without a note. A number with a unit, one that counts what follows it,
-// one that words name as an input, or one an input could hold, stays
-// unplaced: it may be a value the reading missed, or another capability's.
+// one that words name as an input, one a word bounds ("exactly 3"), or
+// one an input could hold, stays unplaced: it may be a value the reading
+// missed, or another capability's.
 void pass_over_labels(ReadingState& s, const FreeNumbers& n, std::vector<size_t>& rows) {
   const Tokens& t = s.tokens;
   auto labels = [&](size_t r) {
@@ -1327,6 +1340,9 @@ void pass_over_labels(ReadingState& s, const FreeNumbers& n, std::vector<size_t>
     if (before > 0 && t[before - 1].text == "." && !t[before - 1].spaced) --before;
     const size_t shortest = before == p ? 2 : 1;  // "p. 37", "No. 4"
     if (before == 0 || t[before - 1].kind != TokenKind::Word || t[before - 1].text.size() < shortest) return false;
+    // "exactly 3", "at least 3": a count the question asks about, which
+    // another capability may take.
+    if (is_request_word(RequestWord::Bound, t[before - 1].lower)) return false;
     return p + 1 >= t.size() || t[p + 1].kind == TokenKind::Symbol;
   };
   auto named = [&](size_t r) {

@@ -115,7 +115,8 @@ void use_rule_words(const json::Value* rules) {
                                         {"back", RuleWords::Back, true},
                                         {"change_beside", RuleWords::ChangeBeside, false},
                                         {"staffing", RuleWords::Staffing, true},
-                                        {"metric_after_number", RuleWords::MetricAfterNumber, false}};
+                                        {"metric_after_number", RuleWords::MetricAfterNumber, false},
+                                        {"factors_from_one", RuleWords::FactorsFromOne, true}};
   for (const RuleList& l : kLists) {
     std::vector<std::string> words = texts(rules->find(l.name));
     if (l.normal) {

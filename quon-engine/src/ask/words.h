@@ -90,8 +90,9 @@ bool is_request_word(RequestWord kind, std::string_view lower);
 // comparatives before "than", the words of a change back to where it was
 // (in normal form), the words that may stand between a change's value and
 // the word of its role, the words of people who serve (in normal form),
-// and the metric units after a number that tell a question is not in US
-// units. Lower case, as written unless said.
+// the metric units after a number that tell a question is not in US
+// units, and the words that make a factor one of at least one (a mass
+// factor, in normal form). Lower case, as written unless said.
 enum class RuleWords : uint8_t {
   ValueOpeners,
   GradeBetween,
@@ -100,9 +101,10 @@ enum class RuleWords : uint8_t {
   Back,
   ChangeBeside,
   Staffing,
-  MetricAfterNumber
+  MetricAfterNumber,
+  FactorsFromOne
 };
-inline constexpr size_t kRuleWordLists = 8;
+inline constexpr size_t kRuleWordLists = 9;
 void add_rule_words(RuleWords list, const std::vector<std::string>& words);
 bool is_rule_word(RuleWords list, std::string_view word);
 
