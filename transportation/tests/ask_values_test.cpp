@@ -114,10 +114,23 @@ TEST(AskValues, GradesTakeTheSignTheirWordsGive) {
       // a particle after a verb of the driver's is the verb's
       {"Skid speed for 30 m of skid marks, friction 0.7; the driver slowed down on a 2 % grade", "skid_speed",
        R"({"d":"30 m","f":0.7,"G":0.02})"},
+      // a grade written as one in so many, its words before or after it
+      {"Crest curve length where a rising gradient of 1 in 40 meets a falling gradient of 1 in 50, stopping sight "
+       "distance 160 m",
+       "crest_curve_length", R"({"g1":0.025,"g2":-0.02,"S":"160 m"})"},
+      {"Skid speed for 26 m of skid marks, friction 0.6, the street falling 1 in 25 toward the junction", "skid_speed",
+       R"({"d":"26 m","f":0.6,"G":-0.04})"},
+      {"Skid speed for 26 m of skid marks, friction 0.6, on a 1:20 downgrade", "skid_speed",
+       R"({"d":"26 m","f":0.6,"G":-0.05})"},
+      {"Skid speed for 26 m of skid marks, friction 0.6; the lane climbs 1 in 50", "skid_speed",
+       R"({"d":"26 m","f":0.6,"G":0.02})"},
   };
   for (const Case& c : cases) expect_solved(c);
   // Words of both ways in the value's clause leave the sign to the writer.
   expect_asked("Skid speed for 30 m of skid marks, friction 0.7, on a 3 % slope that climbs and then descends");
+  // One in so many away from a grade's words is no grade: a share, a label.
+  expect_asked("Skid speed for 26 m of skid marks, friction 0.6; 1 in 20 cars skid here, on the slope");
+  expect_asked("Skid speed for 26 m of skid marks, 1 in 3 of them on the downgrade");
   expect_asked("Skid speed for 30 m of skid marks, friction 0.7; the lane goes down with 2 % and climbs after the bend");
   // A downhill said beside no number leaves the sign unread; words on both
   // sides that disagree too.

@@ -464,6 +464,7 @@ NumberWords build_number_words(const model::Model& model) {
   read_list(out.zeros, n->find("zeros"));
   read_list(out.signs, n->find("signs"));
   read_list(out.determiners, n->find("determiners"));
+  read_list(out.grades, n->find("grades"));
   return out;
 }
 
@@ -488,8 +489,53 @@ void read_scaled_digits(Tokens& tokens, const NumberWords& words) {
   tokens = std::move(out);
 }
 
+// "a rising gradient of 1 in 50", "falling 1 in 200", "a 1:40 grade": one
+// unit of rise in so many along is a grade of 100/N %, read as the percent
+// a writer would write, so its words sign it as they sign any grade. Only
+// beside a grade's words in the same clause: "1 in 4 trucks" is a share
+// and "row 1: 5" a label.
+void read_grade_ratios(Tokens& t, const NumberWords& w) {
+  if (w.grades.empty()) return;
+  const auto one = [&](size_t i) { return i < t.size() && t[i].kind == TokenKind::Number && t[i].text == "1"; };
+  const auto whole = [&](size_t i) {
+    return i < t.size() && t[i].kind == TokenKind::Number && t[i].value >= 2 && t[i].value <= 10000 &&
+           t[i].text.find_first_not_of("0123456789") == std::string::npos;
+  };
+  const auto clause_end = [](const QuestionToken& x) {
+    return x.kind == TokenKind::Symbol && (x.text == "." || x.text == ";" || x.text == "?" || x.text == "!" || x.text == ",");
+  };
+  const auto graded = [&](size_t from, size_t to) {
+    for (size_t k = from; k-- > 0 && from - k <= 5;) {
+      if (clause_end(t[k])) break;
+      if (word_in(t, k, w.grades)) return true;
+    }
+    for (size_t k = to; k < t.size() && k < to + 2; ++k) {
+      if (clause_end(t[k])) break;
+      if (word_in(t, k, w.grades)) return true;
+    }
+    return false;
+  };
+  for (size_t i = 0; i + 2 < t.size(); ++i) {
+    if (!one(i) || (i > 0 && !t[i].spaced)) continue;
+    const bool in = is_word(t, i + 1) && t[i + 1].lower == "in" && t[i + 2].spaced;
+    const bool colon = t[i + 1].text == ":" && !t[i + 1].spaced && !t[i + 2].spaced;
+    if (!(in || colon) || !whole(i + 2) || (i + 3 < t.size() && !t[i + 3].spaced && t[i + 3].kind != TokenKind::Symbol)) {
+      continue;
+    }
+    // A unit or a counted noun after it makes it no ratio: "1 in 20 s",
+    // "1 in 20 trucks".
+    if (unit_follows(t, i + 3) || (is_word(t, i + 3) && is_counted_noun(t[i + 3].lower)) || !graded(i, i + 3)) continue;
+    QuestionToken percent{"%", "%", std::nan(""), false, TokenKind::Symbol};
+    const double value = 100.0 / t[i + 2].value;
+    replace(t, i, i + 3, value);
+    t.insert(t.begin() + static_cast<std::ptrdiff_t>(i) + 1, percent);
+    ++i;
+  }
+}
+
 void read_values_in_words(Tokens& tokens, const NumberWords& words) {
   read_fractions(tokens);
+  read_grade_ratios(tokens, words);
   if (words.empty()) return;
   read_scaled_digits(tokens, words);
   read_one_and_a_part(tokens, words);

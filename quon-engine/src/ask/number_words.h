@@ -35,6 +35,9 @@ struct NumberWords {
   // "the", "this": before "point" they make it a noun ("at this point two
   // trucks wait"), never a decimal's point.
   WordSet determiners;
+  // "gradient", "falling": a grade's words, beside which "1 in 50" and
+  // "1:50" are a grade of 2 %.
+  WordSet grades;
 
   bool empty() const { return ones.empty() && parts.empty(); }
 };
@@ -45,7 +48,8 @@ NumberWords build_number_words(const model::Model& model);
 
 // Rewrites the values written in words that a unit follows into Number
 // tokens (the unit's tokens stay as they are), a mixed fraction of digits
-// ("1 1/2 s") into one Number, and an article between a unit and a unit of
+// ("1 1/2 s") into one Number, a grade written as a ratio ("a gradient of
+// 1 in 50") into its percent, and an article between a unit and a unit of
 // time ("miles an hour", "cars a minute") into "per", kept as written.
 void read_values_in_words(Tokens& tokens, const NumberWords& words);
 
