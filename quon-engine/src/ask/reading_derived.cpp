@@ -433,11 +433,17 @@ std::optional<std::string> unplaced_down_word(const ReadingState& s, const Quant
 
 namespace ask {
 
-void doubt_one_server(ReadingState& s) {
+// The input that counts a queue's servers, if the capability has one.
+static const model::InputSpec* servers_input(const model::Procedure& p) {
   const model::InputSpec* count = nullptr;
-  for (const model::InputSpec& in : s.procedure.inputs) {
+  for (const model::InputSpec& in : p.inputs) {
     if (in.type == "integer" && in.meaning.find("servers") != std::string::npos) count = &in;
   }
+  return count;
+}
+
+void doubt_one_server(ReadingState& s) {
+  const model::InputSpec* count = servers_input(s.procedure);
   const auto bound = count == nullptr ? s.bound.end() : s.bound.find(count->symbol);
   if (bound == s.bound.end()) return;
   double n = 0.0;
@@ -474,11 +480,8 @@ void doubt_one_server(ReadingState& s) {
 }
 
 void doubt_unread_server_count(ReadingState& s) {
-  const model::InputSpec* count = nullptr;
-  for (const model::InputSpec& in : s.procedure.inputs) {
-    if (in.type == "integer" && !in.required && in.meaning.find("servers") != std::string::npos) count = &in;
-  }
-  if (count == nullptr || s.bound.contains(count->symbol)) return;
+  const model::InputSpec* count = servers_input(s.procedure);
+  if (count == nullptr || count->required || s.bound.contains(count->symbol)) return;
   const Tokens& t = s.tokens;
   for (size_t k = 0; k + 1 < t.size(); ++k) {
     if (t[k].kind != TokenKind::Word || t[k + 1].kind != TokenKind::Word || s.used[k]) continue;
