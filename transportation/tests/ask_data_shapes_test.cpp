@@ -103,6 +103,13 @@ const Solved kSolved[] = {
     {"Logit mode shares for utilities car -0.4, bus -1.2, rail -0.9", "logit_mode_shares", R"({"V":[-0.4,-1.2,-0.9]})"},
     {"Mode shares from utilities -0.7 (car), -1.5 (bus), -1.1 (tram)", "logit_mode_shares", R"({"V":[-0.7,-1.5,-1.1]})"},
     {"MNL shares for utilities -0.3, -1.4, -0.8 (car/bus/rail)", "logit_mode_shares", R"({"V":[-0.3,-1.4,-0.8]})"},
+    // the value's name beside each label: "car utility is", "the utility of bus ="
+    {"Walk utility is -1.3, bike utility -0.6 and car utility 0.1; what share goes by each mode?", "logit_mode_shares",
+     R"({"V":[-1.3,-0.6,0.1]})"},
+    {"Utility of drive alone = -0.2, utility of carpool = -0.9, utility of transit = -1.4. Logit shares?",
+     "logit_mode_shares", R"({"V":[-0.2,-0.9,-1.4]})"},
+    {"MNL: the utility for tram is -0.5 and the utility for bus is -1.1, the utility for car is 0.3", "logit_mode_shares",
+     R"({"V":[-0.5,-1.1,0.3]})"},
     {"Logsum user benefit: before, car -1.1 and bus -2.3; after, car -1.1 and bus -1.8; cost coefficient -0.2",
      "logsum_user_benefit", R"({"V0":[-1.1,-2.3],"V1":[-1.1,-1.8],"beta_cost":-0.2})"},
     {"Logit from attributes car 25, 4.0; bus 40, 1.8; rail 30, 3.2 with coefficients b_time -0.03, b_cost -0.4 and "

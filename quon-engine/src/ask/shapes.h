@@ -97,6 +97,7 @@ struct ShapeWords {
   WordSet nest_membership;  // "in", "sharing": the words that put alternatives in a nest
   WordSet nest_holds;       // "holds", "contains": a nest written before the alternatives it holds
   WordSet intervals;        // "interval", "period", "slot": the span a count is per, as written
+  WordSet utilities;        // "v", "u", "utility": name the value a labelled alternative is given
   // Names of alternatives of two words or more ("drive alone", "light
   // rail"), each cut into its lower-case words.
   std::vector<std::vector<std::string>> alternative_phrases;

@@ -753,7 +753,8 @@ std::optional<DataList> money_list(Cursor& c, size_t k, const WordSet& currencie
 // -0.9", "drive alone: -0.5"), 'p' in brackets after ("-1.4 (SOV)"), 'f'
 // after "for" or "by" ("0.5 for car", "£1.80 by bus").
 std::optional<std::pair<std::pair<std::string, DataNumber>, size_t>> labelled_at(Cursor& c, size_t k, char form,
-                                                                                 const WordSet& names) {
+                                                                                 const ShapeWords& words) {
+  const WordSet& names = words.alternatives;
   auto label = [&](size_t p) {
     return c.has(p) && !c.taken[p] && c.t[p].kind == TokenKind::Word &&
            (names.contains(c.t[p].lower) || c.t[p].text.find('_') != std::string::npos);
@@ -763,23 +764,32 @@ std::optional<std::pair<std::pair<std::string, DataNumber>, size_t>> labelled_at
     if (!c.free_number(p)) return std::nullopt;
     return c.number(p);
   };
-  // "V" or "U" of a utility written with its alternative.
-  auto utility = [&](size_t p) { return c.word(p, "v") || c.word(p, "u"); };
+  // "V", "U" or "utility" of a value written with its alternative.
+  auto utility = [&](size_t p) { return c.has(p) && c.t[p].kind == TokenKind::Word && words.utilities.contains(c.t[p].lower); };
+  auto past_copula = [&](size_t p) { return c.is(p, ":") || c.is(p, "=") || c.word(p, "is") ? p + 1 : p; };
   if (form == 'v') {
-    // "V(car) = -0.5"
-    if (!utility(k) || !c.is(k + 1, "(") || !label(k + 2) || !c.is(k + 3, ")")) return std::nullopt;
-    size_t p = k + 4;
-    if (c.is(p, ":") || c.is(p, "=")) ++p;
-    const std::optional<DataNumber> n = number(p);
+    // "V(car) = -0.5", "utility of car is -0.5", "the utility for bus: -1.2"
+    if (!utility(k)) return std::nullopt;
+    size_t p = k + 3;
+    if (c.is(k + 1, "(") && label(k + 2) && c.is(k + 3, ")")) {
+      ++p;
+    } else if ((c.word(k + 1, "of") || c.word(k + 1, "for")) && label(k + 2)) {
+      // One more word of the label ("drive alone").
+      if (c.has(p) && c.t[p].kind == TokenKind::Word && !c.word(p, "is") && !label(p)) ++p;
+    } else {
+      return std::nullopt;
+    }
+    const size_t at = k + 2;
+    const std::optional<DataNumber> n = number(past_copula(p));
     if (!n) return std::nullopt;
-    return std::make_pair(std::make_pair(c.t[k + 2].text, *n), n->end);
+    return std::make_pair(std::make_pair(c.t[at].text, *n), n->end);
   }
   if (form == 'b') {
     if (!label(k)) return std::nullopt;
     size_t p = k + 1;
-    // One more word of the label ("drive alone", "light rail").
-    if (c.has(p) && c.t[p].kind == TokenKind::Word && !c.word(p, "and") && !label(p)) ++p;
-    if (c.is(p, ":") || c.is(p, "=")) ++p;
+    // One more word of the label ("drive alone", "light rail", "car utility").
+    if (c.has(p) && c.t[p].kind == TokenKind::Word && !c.word(p, "and") && !c.word(p, "is") && !label(p)) ++p;
+    p = past_copula(p);
     // "car: V = -0.5"
     if (utility(p) && (c.is(p + 1, "=") || c.is(p + 1, ":"))) p += 2;
     const std::optional<DataNumber> n = number(p);
@@ -822,13 +832,13 @@ std::optional<std::pair<std::pair<std::string, DataNumber>, size_t>> labelled_at
   return std::nullopt;
 }
 
-std::optional<DataList> labelled_list(Cursor& c, size_t k, const WordSet& names) {
+std::optional<DataList> labelled_list(Cursor& c, size_t k, const ShapeWords& words) {
   for (const char form : {'v', 'b', 'p', 'f', 'u'}) {
     DataList list;
     list.first = k;
     size_t at = k;
     bool semicolons = false;
-    while (auto item = labelled_at(c, at, form, names)) {
+    while (auto item = labelled_at(c, at, form, words)) {
       // A label met again begins another list ("before, car -0.9, bus
       // -2.0; after, car -0.9, ...").
       const std::string label = py::to_lower(item->first.first);
@@ -846,6 +856,7 @@ std::optional<DataList> labelled_list(Cursor& c, size_t k, const WordSet& names)
       semicolons = clauses;
       if (c.is(at, ",") || c.is(at, "/") || clauses) ++at;
       if (c.word(at, "and")) ++at;
+      if (form == 'v' && c.word(at, "the")) ++at;
     }
     if (list.items.size() < 2) continue;
     for (const DataNumber& n : list.items) {
@@ -995,7 +1006,7 @@ DataShapes read_shapes(const Tokens& tokens, const std::vector<bool>& used, cons
   collect_shapes(tokens, out.links, [&](size_t k) { return link_list(c, k); });
   collect_shapes(tokens, out.pairs, [&](size_t k) { return pair_list(c, k); });
   read_tables(c, words, out.tables);
-  collect_shapes(tokens, out.labelled, [&](size_t k) { return labelled_list(c, k, names); });
+  collect_shapes(tokens, out.labelled, [&](size_t k) { return labelled_list(c, k, words); });
   read_name_groups(c, names, out.label_groups);
   read_numbered_names(c, numbering, out.label_groups);
   collect_shapes(tokens, out.spaced, [&](size_t k) { return unit_first_list(c, k); });
