@@ -590,14 +590,20 @@ ReaderAnswer decide(const model::Model& model, const ReaderIndex& index, const T
   return out;
 }
 
+ReaderAnswer too_long_question() {
+  return failure("INVALID_INPUT", "The question is longer than " + std::to_string(kMaxQuestionChars) + " characters.");
+}
+
 }  // namespace
 
 ReaderAnswer ask(const model::Model& model, std::string_view question) {
-  if (char_count(question) > kMaxQuestionChars) {
-    return failure("INVALID_INPUT", "The question is longer than " + std::to_string(kMaxQuestionChars) + " characters.");
-  }
+  if (char_count(question) > kMaxQuestionChars) return too_long_question();
   const std::shared_ptr<const ReaderIndex> shared = reader_index(model);
-  const ReaderIndex& index = *shared;
+  return ask(model, *shared, question);
+}
+
+ReaderAnswer ask(const model::Model& model, const ReaderIndex& index, std::string_view question) {
+  if (char_count(question) > kMaxQuestionChars) return too_long_question();
   const Layout layout = read_layout(plain_markup(question), index.layout);
   if (const char* debug = std::getenv("QUON_ASK_DEBUG"); debug != nullptr && std::string_view(debug) == "1") {
     if (layout.text != question) std::fputs(("layout: " + layout.text + "\n").c_str(), stderr);

@@ -52,10 +52,13 @@ void read_target_phase(ReadingState& s) {
   };
   const std::vector<std::string> head = head_of(o->meaning);
   if (!missing_piece(head, s.question_words)) return;
-  WordSet said = s.question_words;
+  // The words said beyond the question's own: the capability's name, and
+  // the pieces below. Words of the request or the setting ("average") tell
+  // no result apart, and count as said too. Kept apart from the question's
+  // words and the field's neutral ones, which every candidate would
+  // otherwise copy.
+  WordSet said;
   for (std::string& w : text_words(p.name)) said.insert(std::move(w));
-  // Words of the request or the setting ("average") tell no result apart.
-  said.insert(s.index.field_words.neutral.begin(), s.index.field_words.neutral.end());
   // A question that asks for results in the plural ("the two densities")
   // asks for every result of that name; the one read stands for them.
   const std::vector<std::string> asked = asked_phrase(s.tokens, &s.index.field_words);
@@ -93,7 +96,7 @@ void read_target_phase(ReadingState& s) {
       if (stems.contains(text::english_stem(piece))) said.insert(std::move(piece));
     }
   }
-  if (const auto piece = missing_piece(head, said)) {
+  if (const auto piece = missing_piece(head, {&s.question_words, &s.index.field_words.neutral, &said})) {
     // "Resistance" said alone is the total one: of the results of that name,
     // the one whose other words only ask ("total", "overall") is meant.
     if (!head.empty()) {
@@ -462,9 +465,17 @@ std::vector<std::string> hyphen_pieces_normal(std::string_view word) {
 }
 
 std::optional<std::string> missing_piece(const std::vector<std::string>& words, const WordSet& set) {
+  return missing_piece(words, {&set});
+}
+
+std::optional<std::string> missing_piece(const std::vector<std::string>& words,
+                                         std::initializer_list<const WordSet*> sets) {
   for (const std::string& word : words) {
     for (std::string& piece : hyphen_pieces_normal(word)) {
-      if (char_count(piece) > 2 && is_content_word(piece) && !set.contains(piece)) return piece;
+      if (char_count(piece) > 2 && is_content_word(piece) &&
+          std::none_of(sets.begin(), sets.end(), [&](const WordSet* set) { return set->contains(piece); })) {
+        return piece;
+      }
     }
   }
   return std::nullopt;

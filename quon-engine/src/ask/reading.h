@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -103,6 +104,9 @@ std::vector<std::string> hyphen_pieces_normal(std::string_view word);
 // The first hyphen piece of the words, in order, of more than two
 // characters, no stop word or list noun, that `set` lacks.
 std::optional<std::string> missing_piece(const std::vector<std::string>& words, const WordSet& set);
+// The same with the words of several sets said.
+std::optional<std::string> missing_piece(const std::vector<std::string>& words,
+                                         std::initializer_list<const WordSet*> sets);
 // Whether a word field of the entry at `position` holds `word`.
 bool entry_has_word(const std::vector<IndexEntry>& entries, size_t position, std::string_view word);
 

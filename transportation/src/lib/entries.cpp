@@ -3,6 +3,7 @@
 #include "lib/entries.h"
 
 #include "ask/entry.h"
+#include "ask/index.h"
 #include "ask/search.h"
 #include "engine/compute.h"
 #include "figures/entry.h"
@@ -22,8 +23,22 @@ std::string figures_json(std::string_view request_text) { return figures_json(mo
 
 namespace ask {
 
-std::string search(std::string_view query, size_t limit) { return search(model::builtin_model(), query, limit); }
+namespace {
 
-json::Value ask(std::string_view question) { return ask(model::builtin_model(), question); }
+// The built-in model never changes once loaded, so its index is found in the
+// cache once rather than for every search and question (a look-up
+// fingerprints the whole model). Held, like the model, past the end of the
+// process's static life: detached worker threads may still read it.
+const ReaderIndex& builtin_reader_index() {
+  static const std::shared_ptr<const ReaderIndex>* held =
+      new std::shared_ptr<const ReaderIndex>(reader_index(model::builtin_model()));
+  return **held;
+}
+
+}  // namespace
+
+std::string search(std::string_view query, size_t limit) { return search_index(builtin_reader_index(), query, limit); }
+
+json::Value ask(std::string_view question) { return ask(model::builtin_model(), builtin_reader_index(), question); }
 
 }  // namespace ask
