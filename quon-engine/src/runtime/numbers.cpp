@@ -200,9 +200,17 @@ PyResult<Value> int_(const Value& v) {
 // --- fsum, factorial, products ---------------------------------------------------------
 
 PyResult<Value> fsum(const Value& iterable) {
-  PY_TRY(std::vector<Value> items, collect_items(iterable));
+  // A list or a tuple is summed where it lies: a copy of a long list's
+  // items was the most memory a request of one long list held at once.
+  std::vector<Value> collected;
+  const std::vector<Value>* items = &collected;
+  if (iterable.is(Tag::List) || iterable.is(Tag::Tuple)) {
+    items = &iterable.seq_items();
+  } else {
+    PY_TRY(collected, collect_items(iterable));
+  }
   std::vector<double> partials;
-  for (const Value& item : items) {
+  for (const Value& item : *items) {
     PY_TRY(double x, to_f64(item));
     add_partial(partials, x);
   }

@@ -185,6 +185,7 @@ PyResult<Value> check_number_list(std::string_view name, const Value& values, st
   if (n && static_cast<int64_t>(count) != *n) return fail("{} must have {} entries", {name, std::to_string(*n)});
 
   std::vector<Value> out;
+  out.reserve(count);
   PY_CHECK(walk(values, [&](const Value& x) -> PyResult<Value> {
     PY_TRY(Value f, py::float_(x));
     out.push_back(std::move(f));

@@ -39,6 +39,7 @@ PyResult<Value> transport_time_and_space_mean_speed(Num speeds) {
 
   Num TMS = fsum(xs) / n;
   std::vector<Value> inverses;
+  inverses.reserve(xs.size());
   for (const Value& x : xs) {
     Num inverse = 1 / Num(x);
     if (!inverse.ok()) return inverse.error();
@@ -47,6 +48,7 @@ PyResult<Value> transport_time_and_space_mean_speed(Num speeds) {
   Num SMS = n / fsum(std::move(inverses));
   if (!TMS.ok()) return TMS.error();
   std::vector<Value> squares;
+  squares.reserve(xs.size());
   for (const Value& x : xs) {
     Num square = pow(Num(x) - TMS, 2);
     if (!square.ok()) return square.error();
