@@ -470,12 +470,13 @@ def check_values(path, values):
     green), given in place of one part; and the totals whose part of one
     item may be stated instead (lost time per cycle or per phase), with the
     nouns of the item, the words that make a value the whole, and the least
-    and the most one item has."""
+    and the most one item has; and the lists before and after a change,
+    with the words that say the items not named stay as they were."""
     def texts(value, what):
         if not (isinstance(value, list) and all(isinstance(x, str) and x for x in value)):
             fail(path, f"values {what} must be a list of texts")
-    if not {"said", "roles", "reciprocal"} <= set(values) <= {"said", "roles", "reciprocal", "wholes", "totals"}:
-        fail(path, "values holds said, roles and reciprocal, and may hold wholes and totals")
+    if not {"said", "roles", "reciprocal"} <= set(values) <= {"said", "roles", "reciprocal", "wholes", "totals", "changes"}:
+        fail(path, "values holds said, roles and reciprocal, and may hold wholes, totals and changes")
     for rule in values["roles"]:
         if not isinstance(rule, dict) or not {"of", "first", "second"} <= set(rule) <= {
                 "of", "first", "second", "first_verbs", "second_verbs", "difference", "differs", "names_difference",
@@ -524,6 +525,13 @@ def check_values(path, values):
             texts(v, f"{member} of {rule['of']!r}")
         if len(rule["per_item"]) != 2:
             fail(path, f"per_item of {rule['of']!r} is the least and the most one item has")
+
+
+    for rule in values.get("changes", []):
+        if not isinstance(rule, dict) or set(rule) != {"from", "to", "kept"}:
+            fail(path, f"values changes {rule!r} holds from, to and kept")
+        for member, v in rule.items():
+            texts(v, f"{member} of {rule['from']!r}")
 
 
 def check_layout(path, layout):

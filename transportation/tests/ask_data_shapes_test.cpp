@@ -112,6 +112,16 @@ const Solved kSolved[] = {
      R"({"V":[-0.5,-1.1,0.3]})"},
     {"Logsum user benefit: before, car -1.1 and bus -2.3; after, car -1.1 and bus -1.8; cost coefficient -0.2",
      "logsum_user_benefit", R"({"V0":[-1.1,-2.3],"V1":[-1.1,-1.8],"beta_cost":-0.2})"},
+    // the list after a change written as the items that change, the others said to stay
+    {"Utilities today: car -0.6, bus -1.4, walk -2.1. The busway lifts bus to -1.0 and leaves the others unchanged. "
+     "Cost coefficient -0.3 per dollar. Benefit per trip?",
+     "logsum_user_benefit", R"({"V0":[-0.6,-1.4,-2.1],"V1":[-0.6,-1.0,-2.1],"beta_cost":-0.3})"},
+    {"Base utilities car -0.5, bus -1.2, rail -1.0; with the scheme only rail changes, to -0.7. Cost coefficient "
+     "-0.4 per euro. Logsum benefit per trip?",
+     "logsum_user_benefit", R"({"V0":[-0.5,-1.2,-1.0],"V1":[-0.5,-1.2,-0.7],"beta_cost":-0.4})"},
+    {"Consumer surplus by the logsum: utilities car -0.5, bus -1.2, rail -1.0 now; bus from -1.2 to -0.9 and rail "
+     "to -0.8 after the upgrade, car the same. Cost coefficient -0.25 per pound.",
+     "logsum_user_benefit", R"({"V0":[-0.5,-1.2,-1.0],"V1":[-0.5,-0.9,-0.8],"beta_cost":-0.25})"},
     {"Logit from attributes car 25, 4.0; bus 40, 1.8; rail 30, 3.2 with coefficients b_time -0.03, b_cost -0.4 and "
      "ASCs car 0, bus -0.6, rail -0.2",
      "logit_from_attributes", R"({"X":[[25,4.0],[40,1.8],[30,3.2]],"beta":[-0.03,-0.4],"asc":[0,-0.6,-0.2]})"},
@@ -325,6 +335,14 @@ const Unsure kUnsure[] = {
      "which column of the table holds the trips"},
     {"Regress trips on population and jobs: 1200 300 2500; 1800 500 3900; 900 200 1800; 1500 450 3300",
      "which column of the table holds the trips"},
+    // the items that change, with no word that the others stay
+    {"Logsum benefit: utilities car -0.5, bus -1.2, rail -1.0; with the scheme bus goes to -0.8. Cost coefficient "
+     "-0.4 per dollar.",
+     "utilities after the change"},
+    // a value before that is not the list's
+    {"Logsum benefit: utilities car -0.5, bus -1.2, rail -1.0; bus from -1.4 to -0.8, the others unchanged. Cost "
+     "coefficient -0.4 per dollar.",
+     "could not be placed"},
     // lists that name different alternatives
     {"Logit elasticities: utilities car -0.4, bus -1.3, rail -0.6; fares bus $1.50, tram $2.75, car $4.00; cost "
      "coefficient -0.2",

@@ -515,6 +515,7 @@ Reading read_candidate(const ReaderIndex& index, const model::Model& model, cons
   read_totals_per_item(s);
   read_wholes(s);
   read_numbers(s);
+  read_changed_lists(s);
   read_reciprocal_rates(s);
   read_claimed_results(s);
   doubt_one_server(s);

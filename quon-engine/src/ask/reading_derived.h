@@ -54,6 +54,14 @@ void read_totals_per_item(ReadingState& s);
 // is, the whole is placed nowhere, with a note (reading_totals.cpp).
 void read_wholes(ReadingState& s);
 
+// A list after a change written as the list before with the items that
+// change ("bus goes to -0.8, the others unchanged"), as the model's reader
+// data pairs such lists: the list before with those items changed, with a
+// note. Any other value left unplaced, or no word that the other items
+// stay, and nothing is derived. Runs after the numbers are placed
+// (reading_totals.cpp).
+void read_changed_lists(ReadingState& s);
+
 // A time that no input took, written beside the words of a server's time
 // ("stays 2.5 h on average", "each takes 8 s"), gives the one open rate it
 // is the reciprocal of; where the capability takes the times themselves as

@@ -15,6 +15,7 @@
 #include "ask/words.h"
 #include "model/record.h"
 #include "num/text.h"
+#include "text/unicode.h"
 
 namespace ask {
 namespace {
@@ -416,6 +417,112 @@ void read_totals_per_item(ReadingState& s) {
       s.bind(total.symbol, engine::EngineValue(num::float_repr(num::round_sig(sum, kQuantityDigits)) + " " + unit->text));
       s.reading.said.emplace_back(total.symbol, value + " per " + item->word + " times " + how);
       break;
+    }
+  }
+}
+
+}  // namespace ask
+
+namespace ask {
+
+namespace {
+
+const model::InputSpec* list_input_named(const ReadingState& s, const QuantityPhrase& q) {
+  const model::InputSpec* found = nullptr;
+  for (const model::InputSpec& in : s.procedure.inputs) {
+    if (in.type != "vector" || !q.names(in)) continue;
+    if (found != nullptr) return nullptr;
+    found = &in;
+  }
+  return found;
+}
+
+// The list's item that the words right before "to <number>" name ("the bus
+// goes up to", "V_bus rises to", "only bus changes, to"), back to the last
+// number or sentence end: its index, or nothing when no label or several.
+std::optional<size_t> changed_item(const Tokens& t, size_t number, const std::vector<std::string>& labels) {
+  if (number < 2 || !(t[number - 1].kind == TokenKind::Word && t[number - 1].lower == "to")) return std::nullopt;
+  // "bus from -1.2 to -0.9": the label is before the value it changes from.
+  size_t start = number - 1;
+  if (number >= 3 && t[number - 2].kind == TokenKind::Number && t[number - 3].lower == "from") start = number - 3;
+  std::optional<size_t> found;
+  for (size_t k = start; k-- > 0 && k + 10 > start;) {
+    if (t[k].kind == TokenKind::Number || t[k].text == "." || t[k].text == ";" || t[k].text == "?") break;
+    if (t[k].kind != TokenKind::Word) continue;
+    std::vector<std::string> pieces;
+    for (size_t from = 0, cut = 0; cut != std::string::npos; from = cut + 1) {
+      cut = t[k].lower.find('_', from);
+      pieces.push_back(t[k].lower.substr(from, cut == std::string::npos ? cut : cut - from));
+    }
+    for (size_t i = 0; i < labels.size(); ++i) {
+      const std::string label = py::to_lower(labels[i]);
+      if (std::find(pieces.begin(), pieces.end(), label) == pieces.end()) continue;
+      if (found && *found != i) return std::nullopt;
+      found = i;
+    }
+  }
+  return found;
+}
+
+}  // namespace
+
+void read_changed_lists(ReadingState& s) {
+  const Tokens& t = s.tokens;
+  for (const ChangeRule& rule : s.index.value_words.changes) {
+    const model::InputSpec* from = list_input_named(s, rule.from);
+    const model::InputSpec* to = list_input_named(s, rule.to);
+    if (from == nullptr || to == nullptr || from == to || s.bound.contains(to->symbol)) continue;
+    const auto bound = s.bound.find(from->symbol);
+    const json::Value* given = bound == s.bound.end() ? nullptr : std::get_if<json::Value>(&bound->second);
+    if (given == nullptr || !given->is_array()) continue;
+    // The labelled list that gave the list before.
+    const ReadingState::LabelledList* before = nullptr;
+    for (const ReadingState::LabelledList& l : s.labelled) {
+      if (l.values.size() != given->items().size()) continue;
+      bool same = true;
+      for (size_t i = 0; i < l.values.size(); ++i) same = same && given->items()[i].to_double() == l.values[i];
+      if (same) before = &l;
+    }
+    if (before == nullptr || s.unplaced.empty()) continue;
+    // Every value left unplaced after that list is a change of one item,
+    // and the words say the others stay. Those before it are no part of the
+    // change ("sprint 44"), and stay unplaced.
+    std::vector<double> after = before->values;
+    std::vector<bool> changed(after.size(), false);
+    std::vector<size_t> taken;
+    bool all_changes = true;
+    for (const size_t k : s.unplaced) {
+      if (k < before->end) continue;
+      taken.push_back(k);
+      // "bus from -1.4 to -1.0": the value before, as the list has it.
+      if (k + 2 < t.size() && k > 0 && t[k - 1].lower == "from" && t[k + 1].lower == "to") {
+        const std::optional<size_t> i = changed_item(t, k + 2, before->labels);
+        if (i && before->values[*i] == t[k].value) continue;
+      }
+      const std::optional<size_t> i = changed_item(t, k, before->labels);
+      if (!i || changed[*i] || read_unit_after(t, k)) {
+        all_changes = false;
+        break;
+      }
+      changed[*i] = true;
+      after[*i] = t[k].value;
+    }
+    const bool kept_said = std::any_of(t.begin() + static_cast<std::ptrdiff_t>(before->end), t.end(),
+                                       [&](const QuestionToken& w) { return w.kind == TokenKind::Word && rule.kept.contains(w.lower); });
+    const auto changes = std::count(changed.begin(), changed.end(), true);
+    if (!all_changes || !kept_said || changes == 0 || static_cast<size_t>(changes) == changed.size()) continue;
+    json::Value items = json::Value::array();
+    std::string how;
+    for (size_t i = 0; i < after.size(); ++i) {
+      items.push(json::Value::number(after[i]));
+      if (changed[i]) how += (how.empty() ? "" : ", ") + before->labels[i] + " at " + num::float_repr(after[i]);
+    }
+    s.bind(to->symbol, engine::EngineValue(std::move(items)));
+    s.reading.said.emplace_back(to->symbol, "the " + from->meaning + " with " + how + ", the others unchanged");
+    s.reading.unread -= taken.size();
+    for (const size_t k : taken) {
+      s.used[k] = true;
+      s.unplaced.erase(std::find(s.unplaced.begin(), s.unplaced.end(), k));
     }
   }
 }

@@ -543,6 +543,11 @@ void give_lists_read(ReadingState& s, std::vector<DataList> lists, const std::ve
     }
     // Its labels and currency are part of the data.
     if (!l.labels.empty() || l.currency) take(s, l.first, l.end, true);
+    if (!l.labels.empty() && l.labels.size() == l.items.size()) {
+      ReadingState::LabelledList kept{l.labels, {}, l.end};
+      for (const DataNumber& n : l.items) kept.values.push_back(n.value);
+      s.labelled.push_back(std::move(kept));
+    }
     // A unit written before the list ("km/h: 84, 93") is no division asked.
     if (l.unit_first) {
       for (size_t k = *l.unit_first; k < l.first; ++k) s.in_unit[k] = true;

@@ -128,6 +128,16 @@ ValueWords build_value_words(const model::Model& model) {
       if (!w.whole.empty()) out.wholes.push_back(std::move(w));
     }
   }
+  if (const json::Value* changes = table->find("changes"); changes != nullptr && changes->is_array()) {
+    for (const json::Value& rule : changes->items()) {
+      if (!rule.is_object()) continue;
+      ChangeRule r;
+      for (const std::string& p : texts(rule.find("from"))) r.from.of.push_back(phrase_words(p));
+      for (const std::string& p : texts(rule.find("to"))) r.to.of.push_back(phrase_words(p));
+      for (const std::string& w : texts(rule.find("kept"))) r.kept.insert(w);
+      if (!r.from.of.empty() && !r.to.of.empty() && !r.kept.empty()) out.changes.push_back(std::move(r));
+    }
+  }
   if (const json::Value* totals = table->find("totals"); totals != nullptr && totals->is_array()) {
     for (const json::Value& rule : totals->items()) {
       if (!rule.is_object()) continue;

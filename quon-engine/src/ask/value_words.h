@@ -103,8 +103,19 @@ struct TotalRule {
   std::string least_per_item, most_per_item;  // quantities as written ("2 s")
 };
 
+// Two list inputs that are one list before and after a change (the
+// utilities before and after a scheme): the list after may be written as
+// the list before with the items that change ("bus goes to -0.8, the others
+// unchanged"). `kept` are the words that say the other items stay as they
+// were; without one of them, nothing is derived.
+struct ChangeRule {
+  QuantityPhrase from, to;
+  WordSet kept;  // lower case
+};
+
 struct ValueWords {
   std::vector<SaidValue> said;
+  std::vector<ChangeRule> changes;
   std::vector<RoleRule> roles;
   std::vector<ReciprocalRule> reciprocal;
   std::vector<WholeRule> wholes;
