@@ -103,6 +103,14 @@ const Solved kSolved[] = {
     {"Logit mode shares for utilities car -0.4, bus -1.2, rail -0.9", "logit_mode_shares", R"({"V":[-0.4,-1.2,-0.9]})"},
     {"Mode shares from utilities -0.7 (car), -1.5 (bus), -1.1 (tram)", "logit_mode_shares", R"({"V":[-0.7,-1.5,-1.1]})"},
     {"MNL shares for utilities -0.3, -1.4, -0.8 (car/bus/rail)", "logit_mode_shares", R"({"V":[-0.3,-1.4,-0.8]})"},
+    // "for" written once, before the first label only
+    {"Elasticities: utilities of -0.3 for car, -1.1 tram and -0.7 bus; fares of 5.00, 2.10 and 1.60 dollars "
+     "respectively; cost coefficient -0.3",
+     "logit_elasticities", R"({"V":[-0.3,-1.1,-0.7],"x":[5.0,2.1,1.6],"beta":-0.3})"},
+    // rows of a mode each opened by an article
+    {"Shares by MNL: the car is 28 min and $5, the bus 41 min and $2, the bike 33 min and $0; coefficients -0.05 per "
+     "minute and -0.3 per dollar",
+     "logit_from_attributes", R"({"X":[[28,5],[41,2],[33,0]],"beta":[-0.05,-0.3]})"},
     // the value's name beside each label: "car utility is", "the utility of bus ="
     {"Walk utility is -1.3, bike utility -0.6 and car utility 0.1; what share goes by each mode?", "logit_mode_shares",
      R"({"V":[-1.3,-0.6,0.1]})"},

@@ -402,6 +402,8 @@ struct RowLabel {
 };
 std::optional<RowLabel> row_label(const Cursor& c, size_t k, const WordSet& numbering, const WordSet& names) {
   if (!c.has(k) || c.taken[k] || c.t[k].kind != TokenKind::Word) return std::nullopt;
+  // "the car 35 min and £6, the train ...": an article before a mode's name.
+  if (c.t[k].lower == "the" && c.has(k + 1) && !c.taken[k + 1] && names.contains(c.t[k + 1].lower)) ++k;
   // "from zone 1: 5, 12, 18": the row of the zone a trip is from. The colon
   // tells it from a pair of places ("from 1 to 2").
   if (c.t[k].lower == "from") {
@@ -751,9 +753,10 @@ std::optional<DataList> money_list(Cursor& c, size_t k, const WordSet& currencie
 
 // One labelled value at k in the form `form`: 'b' the label before ("car
 // -0.9", "drive alone: -0.5"), 'p' in brackets after ("-1.4 (SOV)"), 'f'
-// after "for" or "by" ("0.5 for car", "£1.80 by bus").
+// after "for" or "by" ("0.5 for car", "£1.80 by bus"; after the first item,
+// the "for" may be left out: "-0.8 for car, -1.6 bus and -1.2 rail").
 std::optional<std::pair<std::pair<std::string, DataNumber>, size_t>> labelled_at(Cursor& c, size_t k, char form,
-                                                                                 const ShapeWords& words) {
+                                                                                 const ShapeWords& words, bool following) {
   const WordSet& names = words.alternatives;
   auto label = [&](size_t p) {
     return c.has(p) && !c.taken[p] && c.t[p].kind == TokenKind::Word &&
@@ -829,6 +832,9 @@ std::optional<std::pair<std::pair<std::string, DataNumber>, size_t>> labelled_at
   if (form == 'f' && (c.word(n->end, "for") || c.word(n->end, "by")) && label(n->end + 1)) {
     return std::make_pair(std::make_pair(c.t[n->end + 1].text, *n), n->end + 2);
   }
+  if (form == 'f' && following && !n->unit && label(n->end)) {
+    return std::make_pair(std::make_pair(c.t[n->end].text, *n), n->end + 1);
+  }
   return std::nullopt;
 }
 
@@ -838,7 +844,7 @@ std::optional<DataList> labelled_list(Cursor& c, size_t k, const ShapeWords& wor
     list.first = k;
     size_t at = k;
     bool semicolons = false;
-    while (auto item = labelled_at(c, at, form, words)) {
+    while (auto item = labelled_at(c, at, form, words, !list.items.empty())) {
       // A label met again begins another list ("before, car -0.9, bus
       // -2.0; after, car -0.9, ...").
       const std::string label = py::to_lower(item->first.first);
