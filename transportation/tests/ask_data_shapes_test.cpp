@@ -84,6 +84,18 @@ const Solved kSolved[] = {
      "all_or_nothing_assignment", R"({"network":"A-B 5, B-C 2, A-C 8","od":"A-C 400, B-C 150"})"},
     {"All-or-nothing: links A-B 3 min, B-C 4 min, A-C 8 min; demand A-C 500 trips, B-C 200, A-B 100",
      "all_or_nothing_assignment", R"({"network":"A-B 3, B-C 4, A-C 8","od":"A-C 500, B-C 200, A-B 100"})"},
+    // links and demands in prose: "from node 1 to node 2 takes 5 minutes",
+    // the next link's unit left out ("2 to 3 takes 7"), one demand alone
+    {"Load all or nothing: the link from node 1 to node 2 takes 5 minutes, 2 to 3 takes 7, and 1 to 3 takes 14. "
+     "Demand: 300 trips from node 1 to node 3.",
+     "all_or_nothing_assignment", R"({"network":"1-2 5, 2-3 7, 1-3 14","od":"1-3 300"})"},
+    {"Assign all-or-nothing: from zone 4 to zone 5 is 8 min, 5 to 6 is 3, 4 to 6 is 12; 250 trips from zone 4 to "
+     "zone 6 and 90 from zone 5 to zone 6",
+     "all_or_nothing_assignment", R"({"network":"4-5 8, 5-6 3, 4-6 12","od":"4-6 250, 5-6 90"})"},
+    {"Quickest route from P to R: P to Q is 14 km, Q to R is 6 km, P to R is 25 km; speeds 70, 50 and 90 km/h",
+     "fastest_route", R"({"roads":"P-Q 14, Q-R 6, P-R 25","speeds":[70,50,90],"origin":"P","destination":"R"})"},
+    {"Skim of travel times: node 1 to node 2 is 4 km, 2 to 3 is 6 km, 1 to 3 is 9 km; speeds 40 40 70 km/h",
+     "travel_time_skim", R"({"roads":"1-2 4, 2-3 6, 1-3 9","speeds":[40,40,70]})"},
     // points written as pairs
     {"Fit Greenberg: 95 km/h @ 10 veh/km, 80 @ 20, 62 @ 35, 41 @ 60", "greenberg_fit",
      R"({"speeds":[95,80,62,41],"densities":[10,20,35,60]})"},
@@ -330,6 +342,7 @@ const Unsure kUnsure[] = {
     {"All-or-nothing assignment on links A-B 3 km, B-C 4 km, A-C 8 km with trips A-C 500, B-C 100",
      "not in the unit of network"},
     {"All-or-nothing: A-B 4, B-C 3, A-C 9; A-C 600, B-C 200", "name them"},
+    {"All-or-nothing: A to B is 6, B to C is 4, A to C is 11; A to C is 500, B to C is 200", "name them"},
     {"Links 1-2 5 km, 2-3 7 km, 1-3 15 km; speeds 40, 40, 90 kph", "origin"},
     {"Fastest route from a depot to a store: A-B 5 km at 40 km/h, B-C 3 km at 30 km/h, A-C 9 km at 70 km/h", "origin"},
 

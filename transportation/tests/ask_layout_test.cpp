@@ -38,6 +38,14 @@ const Solved kSolved[] = {
      R"({"m_s":"380 kg","m_u":"42 kg","k_s":"22 kN/m","k_t":"200 kN/m"})"},
     {"k_susp=25 kN/m k_tire=180 kN/m m_body=400kg m_wheel=45kg -> quarter car frequencies", "quarter_car_frequencies",
      R"({"m_s":"400 kg","m_u":"45 kg","k_s":"25 kN/m","k_t":"180 kN/m"})"},
+    // the unit written at the end of a name in a sentence, after "=", ":" or a space;
+    // a symbol numbered "v0" is the capability's one speed
+    {"Check braking distance for v0_kmh = 88, decel_ms2: 3.1 please", "braking_distance", R"({"v":"88 km/h","a":"3.1 m/s^2"})"},
+    {"stopping sight distance with speed_mph=55 t_r_s 1.5 grade_pct=-4 and decel_fps2 11.2", "stopping_sight_distance",
+     R"({"v":"55 mph","t_r":"1.5 s","G":-0.04,"a":"11.2 ft/s^2"})"},
+    {"M/M/1 queue at the ramp meter, arrival_vph 420 (from the loop) and service_vph: 540", "mm1_queue",
+     R"({"lam":"420 1/h","mu":"540 1/h"})"},
+    {"sightline offset needed: R_m 300, S_m: 140", "horizontal_sight_offset", R"({"R":"300 m","S":"140 m"})"},
     // a log line: timestamp and sensor ID are context
     {"2025-11-20T16:05:12Z unit=cam-4 R_m=250 e=0.05 v=64km/h -> side friction demand", "side_friction_demand",
      R"({"R":"250 m","e":0.05,"v":"64 km/h"})"},

@@ -468,6 +468,15 @@ TEST(AskValues, NumbersOfTheSettingAreLeftOut) {
        R"({"v":"55 mph","a":"5 m/s^2"})"},
       {"The stop happened at 0930, when the van did 70 km/h and braked at 4 m/s^2: braking distance?", "braking_distance",
        R"({"v":"70 km/h","a":"4 m/s^2"})"},
+      // a date in figures after the day of the week, a quarter of a year, a shift
+      {"Thurs 11/06, 0805 hrs: a pickup at 65 km/h braked at 5.5 m/s^2. Braking distance?", "braking_distance",
+       R"({"v":"65 km/h","a":"5.5 m/s^2"})"},
+      {"Count from Fri 7/3/25: 380 veh/h arrive at one booth that serves 450 veh/h. M/M/1 mean wait?", "mm1_queue",
+       R"({"lam":"380 1/h","mu":"450 1/h"})"},
+      {"For the Q2 2024 review, a bus at 50 km/h braking at 3.5 m/s^2: how far while braking?", "braking_distance",
+       R"({"v":"50 km/h","a":"3.5 m/s^2"})"},
+      {"Night shift 3 log: a forklift at 15 km/h braked at 2 m/s^2. What braking distance?", "braking_distance",
+       R"({"v":"15 km/h","a":"2 m/s^2"})"},
       // national route numbers, stations and distance markers named by a unit
       {"Heading north on US 41 past km 212, a pickup at 100 km/h braked at 6 m/s^2. Braking distance?",
        "braking_distance", R"({"v":"100 km/h","a":"6 m/s^2"})"},
@@ -604,6 +613,8 @@ TEST(AskValues, CountsSaidInWordsAreReadWhereTheyAreCounted) {
        "braking_distance", R"({"v":"70 km/h","a":"6 m/s^2"})"},
       {"Three of the trucks in the depot run at 80 km/h and brake at 4 m/s^2. Braking distance?", "braking_distance",
        R"({"v":"80 km/h","a":"4 m/s^2"})"},
+      {"On a four-lane arterial a car at 60 km/h brakes at 4.5 m/s^2. Braking distance?", "braking_distance",
+       R"({"v":"60 km/h","a":"4.5 m/s^2"})"},
   };
   for (const Case& c : setting) expect_solved(c);
   // The count in words is no headway: the count capability is the reading.
@@ -912,10 +923,14 @@ TEST(AskValues, AStatedCountOfServersIsNeverADefault) {
        "fifo_queue_simulation", R"({"arrivals":[0,20,25,50],"service":[40,40,30,30],"c":3})"},
       {"Toll plaza with 4 booths open: 1,300 veh/h arrive and each booth clears 400 veh/h. What is the probability of waiting?",
        "mmc_queue", R"({"lam":"1300 1/h","mu":"400 1/h","c":4})"},
+      {"A post office with three clerks: 50 customers an hour arrive and each clerk serves 20 an hour. Mean wait in line?",
+       "mmc_queue", R"({"lam":"50 1/h","mu":"20 1/h","c":3})"},
   };
   for (const Case& c : solved) expect_solved(c);
-  // A lane count of the road the queue is on.
-  for (const char* q : {"FIFO queue by a 6-lane highway: arrivals at 0, 15, 20, 40 s, service times 25, 25, 25, 25 s. Mean wait?",
+  // A lane count of the road the queue is on; all the booths there are,
+  // where fewer of them serve.
+  for (const char* q : {"Only two of the six booths are staffed: 700 veh/h arrive and each booth clears 320 veh/h. Chance of waiting?",
+                        "Toll plaza, 3 of the 8 lanes open, arrivals 900 veh/h, each lane serves 350 veh/h. Mean wait?","FIFO queue by a 6-lane highway: arrivals at 0, 15, 20, 40 s, service times 25, 25, 25, 25 s. Mean wait?",
                         "M/M/c toll plaza on a four-lane motorway: 900 veh/h arrive, each booth serves 350 veh/h. Mean wait?"}) {
     const json::Value a = ask::ask(q);
     const json::Value* inputs = a.find("inputs");

@@ -125,6 +125,13 @@ class Reader {
       }
       return true;
     }
+    // "Tues 03/14", "Wed 10/9/25": a date in figures after the day of the week.
+    if (day && p > 0 && word(p - 1, w_.weekdays) && glued(p + 1, "/") && p + 2 < t_.size() && !t_[p + 2].spaced &&
+        whole_digits(t_[p + 2], 1, 2)) {
+      size_t end = p + 2;
+      if (glued(end + 1, "/") && end + 2 < t_.size() && !t_[end + 2].spaced && whole_digits(t_[end + 2], 2, 4)) end += 2;
+      if (!unit_after(end)) return mark(p, end);
+    }
     // Exactly three numbers and no unit: "20/25/18/30 s" is a list.
     if (whole_digits(d, 1, 4) && glued(p + 1, "/") && p + 4 < t_.size() && whole_digits(t_[p + 2], 1, 2) &&
         glued(p + 3, "/") && whole_digits(t_[p + 4], 2, 4) && !t_[p + 2].spaced && !t_[p + 4].spaced &&
@@ -198,13 +205,16 @@ class Reader {
   }
 
   // "run 3 of 5", "page 2 of 4": which one of a series, where no unit and no
-  // counted noun follows ("2 of 3 booths" counts).
+  // counted noun follows ("2 of 3 booths" counts). In "3 of the 8 lanes"
+  // the total is all there are, never the count the question is about.
   bool of_total(size_t p) {
-    if (p == 0 || t_[p - 1].kind != TokenKind::Word || !whole_digits(t_[p], 1, 3)) return false;
-    if (p + 2 >= t_.size() || t_[p + 1].lower != "of" || !whole_digits(t_[p + 2], 1, 3)) return false;
-    if (t_[p + 2].value < t_[p].value || unit_after(p + 2)) return false;
-    if (p + 3 < t_.size() && t_[p + 3].kind == TokenKind::Word && is_counted_noun(t_[p + 3].lower)) return false;
-    return mark(p, p + 2);
+    if (!whole_digits(t_[p], 1, 3) || p + 2 >= t_.size() || t_[p + 1].lower != "of") return false;
+    const size_t q = t_[p + 2].lower == "the" ? p + 3 : p + 2;
+    if (q >= t_.size() || !whole_digits(t_[q], 1, 3) || t_[q].value < t_[p].value || unit_after(q)) return false;
+    const bool noun = q + 1 < t_.size() && t_[q + 1].kind == TokenKind::Word;
+    if (q > p + 2) return noun && mark(q, q);
+    if (p == 0 || t_[p - 1].kind != TokenKind::Word || (noun && is_counted_noun(t_[q + 1].lower))) return false;
+    return mark(p, q);
   }
 
   // "4+620", "12+50", "0+000 to 0+210": a chainage or a station, whole

@@ -13,6 +13,7 @@ namespace ask {
 
 struct ContextWords {
   WordSet months;  // "june", "jun"
+  WordSet weekdays;  // written before a day and month in figures: "tues 03/14"
   WordSet halves;  // written after an hour of the day: "am", "pm"
   WordSet hours;   // written after a time of four digits: "hrs"
   WordSet ids;     // written before a reference number: "job", "ref", "#"

@@ -257,13 +257,22 @@ struct Pair {
   bool noted = false;  // the unit is a note's, written elsewhere on or under the line
 };
 
-// The key=value pairs of a line, each with its span.
+// More numbers after a value's number ("52, 61, 47"): a list, no pair's value.
+bool list_follows(std::string_view line, size_t e) {
+  while (e < line.size() && (is_space(line[e]) || line[e] == ',' || line[e] == ';')) ++e;
+  return e < line.size() && (is_digit(line[e]) || ((line[e] == '-' || line[e] == '.') && e + 1 < line.size() && is_digit(line[e + 1])));
+}
+
+// The key=value pairs of a line, each with its span. A key whose last
+// piece is a unit ("decel_ms2: 3.1", "t_r_s 1.5") may take its number
+// after a colon or a space as well, anywhere in the line.
 std::vector<Pair> line_pairs(std::string_view line, const LayoutWords& words) {
   std::vector<Pair> out;
   for (size_t eq = 0; eq < line.size(); ++eq) {
-    if (line[eq] != '=') continue;
-    if ((eq + 1 < line.size() && (line[eq + 1] == '=' || line[eq + 1] == '>')) ||
-        (eq > 0 && (line[eq - 1] == '<' || line[eq - 1] == '>' || line[eq - 1] == '!' || line[eq - 1] == '='))) {
+    const bool sign = line[eq] == '=';
+    if (!sign && !((line[eq] == ':' || is_space(line[eq])) && eq > 0 && is_key_char(line[eq - 1]))) continue;
+    if (sign && ((eq + 1 < line.size() && (line[eq + 1] == '=' || line[eq + 1] == '>')) ||
+                 (eq > 0 && (line[eq - 1] == '<' || line[eq - 1] == '>' || line[eq - 1] == '!' || line[eq - 1] == '=')))) {
       continue;
     }
     size_t k = eq;
@@ -274,6 +283,16 @@ std::vector<Pair> line_pairs(std::string_view line, const LayoutWords& words) {
     if (!out.empty() && k < out.back().to) continue;
     size_t v = eq + 1;
     while (v < line.size() && is_space(line[v])) ++v;
+    if (!sign) {
+      const std::string_view key = line.substr(k, key_end - k);
+      size_t n = v;
+      while (n < line.size() && !is_space(line[n]) && line[n] != ',' && line[n] != ';' && line[n] != ')') ++n;
+      while (n > v && line[n - 1] == '.') --n;
+      if (key.find('_') == std::string_view::npos || (k > 0 && !is_space(line[k - 1]) && line[k - 1] != '(' && line[k - 1] != ',') ||
+          !is_number(line.substr(v, n - v)) || list_follows(line, n) || !read_key(key, words).has_unit) {
+        continue;
+      }
+    }
     size_t e = v;
     if (e < line.size() && line[e] == '[') {
       const size_t close = line.find(']', e);

@@ -3,6 +3,7 @@
 // and the inputs read with what is missing. Free numbers are placed in
 // reading_numbers.cpp.
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -96,16 +97,22 @@ std::optional<json::Value> list_for(const ReadingState& s, size_t r, const model
 
 // The input a symbol with a subscript of the writer's names ("beta_time",
 // "beta_cost" for the coefficient "beta" of the one attribute the
-// capability takes): the only input whose symbol is the part before the
-// first "_", when no input of the capability has a subscript of its own.
+// capability takes; "v0", "v_0" for its one speed "v"): the only input
+// whose symbol is the part before the first "_" or the digits, when no
+// input of the capability has a subscript of its own.
 const model::InputSpec* subscripted_input(const model::Procedure& p, const std::string& written) {
-  const size_t bar = written.find('_');
-  if (bar == std::string::npos || bar == 0 || bar + 1 == written.size()) return nullptr;
+  size_t bar = written.find('_');
+  const bool numbered = bar == std::string::npos;
+  if (numbered) bar = written.find_first_of("0123456789");
+  if (bar == std::string::npos || bar == 0 || (!numbered && bar + 1 == written.size())) return nullptr;
+  if (numbered && written.find_first_not_of("0123456789", bar) != std::string::npos) return nullptr;
   const std::string head = written.substr(0, bar);
   const model::InputSpec* found = nullptr;
   for (const model::InputSpec& in : p.inputs) {
     const std::string own = py::to_lower(in.symbol);
-    if (own.starts_with(head + "_")) return nullptr;
+    if (own.starts_with(head + "_") || (own.size() > head.size() && own.starts_with(head) && std::isdigit(static_cast<unsigned char>(own[head.size()])))) {
+      return nullptr;
+    }
     if (own == head) found = &in;
   }
   return found;

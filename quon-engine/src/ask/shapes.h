@@ -98,6 +98,7 @@ struct ShapeWords {
   WordSet nest_holds;       // "holds", "contains": a nest written before the alternatives it holds
   WordSet intervals;        // "interval", "period", "slot": the span a count is per, as written
   WordSet utilities;        // "v", "u", "utility": name the value a labelled alternative is given
+  WordSet link_verbs;       // "is", "takes": between a link's places and its value ("A to B takes 6 min"), as written
   // Names of alternatives of two words or more ("drive alone", "light
   // rail"), each cut into its lower-case words.
   std::vector<std::vector<std::string>> alternative_phrases;

@@ -59,6 +59,7 @@ const ShapeWords& shape_words(const model::Model& model) {
   read("nest_holds", out->nest_holds, false);
   read("intervals", out->intervals, false);
   read("utilities", out->utilities, false);
+  read("link_verbs", out->link_verbs, false);
   if (const json::Value* phrases = list_of("alternative_phrases")) {
     for (const json::Value& w : phrases->items()) {
       if (!w.is_string()) continue;

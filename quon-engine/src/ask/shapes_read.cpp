@@ -26,6 +26,7 @@ struct Cursor {
   // The unit after each number, read once: every shape tries the numbers.
   std::vector<std::optional<std::optional<StatedUnit>>> units = std::vector<std::optional<std::optional<StatedUnit>>>(t.size());
   const WordSet* numbering = nullptr;
+  const WordSet* link_verbs = nullptr;
 
   std::optional<DataNumber> number(size_t k) {
     if (!has(k) || t[k].kind != TokenKind::Number || !std::isfinite(t[k].value)) return std::nullopt;
@@ -98,6 +99,7 @@ struct PlacePair {
   std::string from, to;
   size_t end = 0;
   bool loose = false;
+  bool numbered = false;  // named by a word that numbers places ("node 1 to node 2")
 };
 
 std::optional<PlacePair> place_pair(const Cursor& c, size_t k) {
@@ -114,7 +116,8 @@ std::optional<PlacePair> place_pair(const Cursor& c, size_t k) {
     if (const size_t b = arrow_end(k + 1); b != 0 && place(b)) return PlacePair{t[k].text, t[b].text, b + 1, false};
   }
   if (const std::optional<std::pair<size_t, size_t>> ends = c.from_to(c.word(k, "from") ? k + 1 : k)) {
-    return PlacePair{t[ends->first].text, t[ends->second].text, ends->second + 1, true};
+    const bool numbered = ends->first > 0 && c.numbering != nullptr && c.word_in(ends->first - 1, *c.numbering);
+    return PlacePair{t[ends->first].text, t[ends->second].text, ends->second + 1, true, numbered};
   }
   if (t[k].kind == TokenKind::Word) {
     const std::string& w = t[k].text;
@@ -159,16 +162,22 @@ std::optional<DataNumber> link_speed(Cursor& c, size_t k) {
   return std::nullopt;
 }
 
-// One link at k ("A-B 3 km", "1-2 of 3.5 mi (45 mph)", "1-4: 800") or one
-// origin-destination pair written value first ("900 trips from A to D").
-std::optional<std::pair<Link, size_t>> link_at(Cursor& c, size_t k) {
+// One link at k ("A-B 3 km", "1-2 of 3.5 mi (45 mph)", "1-4: 800", "from
+// node 1 to node 2 takes 6 min") or one origin-destination pair written
+// value first ("900 trips from A to D"). Digits joined by "to" are places
+// where a word numbers them, or `after` a link so written ("..., 2 to 3
+// takes 4").
+std::optional<std::pair<Link, size_t>> link_at(Cursor& c, size_t k, bool after = false) {
   if (const std::optional<PlacePair> places = place_pair(c, k)) {
     size_t v = places->end;
     const bool sign = c.is(v, ":") || c.is(v, "=");
-    if (sign || c.word(v, "of") || c.word(v, "is")) ++v;
+    const bool verb = !sign && c.link_verbs != nullptr && c.word_in(v, *c.link_verbs);
+    if (sign || verb) ++v;
     if (!c.free_number(v)) return std::nullopt;
     auto numbered = [](const std::string& place) { return std::isdigit(static_cast<unsigned char>(place[0])) != 0; };
-    if (places->loose && !sign && (numbered(places->from) || numbered(places->to))) return std::nullopt;
+    if (places->loose && !sign && !places->numbered && !(after && verb) && (numbered(places->from) || numbered(places->to))) {
+      return std::nullopt;
+    }
     Link link{places->from, places->to, *c.number(v), std::nullopt};
     // A place that begins the next link on the next line ("A-B 7\nA-C 4")
     // is no unit of this one ("A" for amperes).
@@ -196,7 +205,7 @@ std::optional<LinkList> link_list(Cursor& c, size_t k) {
   LinkList list;
   list.first = k;
   size_t at = k;
-  while (auto link = link_at(c, at)) {
+  while (auto link = link_at(c, at, !list.links.empty() && list.links.front().value.unit.has_value())) {
     // A ";" between links written with a unit and links without one parts
     // two lists ("A-B 4 min, B-C 3 min; A-C 600, B-C 200").
     if (!list.links.empty() && c.is(list.end, ";") &&
@@ -219,7 +228,16 @@ std::optional<LinkList> link_list(Cursor& c, size_t k) {
       at = c.after_separator(at + 1);
     }
   }
-  if (list.links.size() < kLeastLinks) return std::nullopt;
+  // One demand written value first between places no number could be
+  // ("400 trips from zone 1 to zone 3", "250 from A to C") is data too.
+  const auto one_demand = [&] {
+    const Link& l = list.links.front();
+    auto named = [&](const std::string& place) {
+      return std::isdigit(static_cast<unsigned char>(place[0])) == 0 || (c.numbering != nullptr && c.word_in(list.end - 2, *c.numbering));
+    };
+    return list.links.size() == 1 && l.value.at == list.first && !l.value.unit && named(l.from) && named(l.to);
+  };
+  if (list.links.size() < kLeastLinks && !one_demand()) return std::nullopt;
   // A unit in brackets after the last link is every link's ("A-B 8, A-C 5,
   // C-B 2 (min, one way)").
   if (c.is(list.end, "(") && !list.links.back().value.unit) {
@@ -1005,6 +1023,7 @@ DataShapes read_shapes(const Tokens& tokens, const std::vector<bool>& used, cons
   std::vector<bool> taken = used;
   Cursor c{tokens, taken};
   c.numbering = &numbering;
+  c.link_verbs = &words.link_verbs;
   // A matrix cell by cell first: its cells "from 1 to 2" would read as
   // trips between places. Then links: "A-B 12 km @ 50" holds a pair of
   // numbers too.

@@ -134,7 +134,17 @@ void read_counts_in_words(Tokens& tokens, const ReaderIndex& index) {
     // The noun may follow a word or two that say what kind ("two customs
     // officers", "three toll booths").
     bool counts_servers = false;
-    const size_t noun_from = t.lower == "pair" && tokens[i + 1].lower == "of" ? i + 2 : i + 1;
+    size_t noun_from = t.lower == "pair" && tokens[i + 1].lower == "of" ? i + 2 : i + 1;
+    // "two of the five booths": the count before "of" is of those that
+    // serve, the one after it of all there are.
+    const bool of_all = noun_from == i + 1 && tokens[i + 1].lower == "of" && count_in_words(index, t.lower).has_value();
+    if (of_all) {
+      noun_from = i + 2;
+      if (noun_from < tokens.size() && index.number_words.determiners.contains(tokens[noun_from].lower)) ++noun_from;
+      if (noun_from < tokens.size() && (count_in_words(index, tokens[noun_from].lower) || tokens[noun_from].kind == TokenKind::Number)) {
+        ++noun_from;
+      }
+    }
     for (size_t j = noun_from; j < tokens.size() && j <= noun_from + 2; ++j) {
       if (tokens[j].kind != TokenKind::Word) break;
       if (servers.contains(normalize_word(tokens[j].lower))) {
@@ -146,7 +156,9 @@ void read_counts_in_words(Tokens& tokens, const ReaderIndex& index) {
     if (!counts_servers) continue;
     // "One of three lanes" counts the road's lanes, not servers; "each of
     // two gates" counts the gates.
-    if (i > 0 && tokens[i - 1].lower == "of" && (i < 2 || (tokens[i - 2].lower != "each" && tokens[i - 2].lower != "all"))) {
+    size_t of = i;
+    if (of > 1 && index.number_words.determiners.contains(tokens[of - 1].lower) && tokens[of - 2].lower == "of") --of;
+    if (of > 0 && tokens[of - 1].lower == "of" && (of < 2 || (tokens[of - 2].lower != "each" && tokens[of - 2].lower != "all"))) {
       continue;
     }
     std::optional<int> n = count_in_words(index, t.lower);

@@ -217,6 +217,7 @@ Vocabulary build_vocabulary(const model::Model& model) {
         for (const std::string& w : texts(c->find(name))) set.insert(py::to_lower(w));
       };
       lower(v.context.months, "months");
+      lower(v.context.weekdays, "weekdays");
       lower(v.context.halves, "halves");
       lower(v.context.hours, "hours");
       lower(v.context.ids, "ids");
