@@ -286,9 +286,10 @@ std::vector<Pair> line_pairs(std::string_view line, const LayoutWords& words) {
     if (!sign) {
       const std::string_view key = line.substr(k, key_end - k);
       size_t n = v;
-      while (n < line.size() && !is_space(line[n]) && line[n] != ',' && line[n] != ';' && line[n] != ')') ++n;
+      while (n < line.size() && !is_space(line[n]) && line[n] != ',' && line[n] != ';' && line[n] != ')' && line[n] != '`') ++n;
       while (n > v && line[n - 1] == '.') --n;
-      if (key.find('_') == std::string_view::npos || (k > 0 && !is_space(line[k - 1]) && line[k - 1] != '(' && line[k - 1] != ',') ||
+      if (key.find('_') == std::string_view::npos ||
+          (k > 0 && !is_space(line[k - 1]) && line[k - 1] != '(' && line[k - 1] != ',' && line[k - 1] != '`') ||
           !is_number(line.substr(v, n - v)) || list_follows(line, n) || !read_key(key, words).has_unit) {
         continue;
       }
@@ -299,7 +300,7 @@ std::vector<Pair> line_pairs(std::string_view line, const LayoutWords& words) {
       if (close == std::string_view::npos) continue;
       e = close + 1;
     } else {
-      while (e < line.size() && !is_space(line[e]) && line[e] != ';' && line[e] != '|' && line[e] != '}' &&
+      while (e < line.size() && !is_space(line[e]) && line[e] != ';' && line[e] != '|' && line[e] != '}' && line[e] != '`' &&
              !(line[e] == ',' && (e + 1 >= line.size() || !is_digit(line[e + 1])))) {
         ++e;
       }
