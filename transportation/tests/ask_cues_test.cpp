@@ -124,10 +124,11 @@ TEST(AskCues, TheWayACalculationIsNamedPicksThatWay) {
        "frequencies?",
        "quarter_car_frequencies", R"({"m_s":"300 kg","m_u":"40 kg","k_s":"20 kN/m","k_t":"180 kN/m"})", "SOLVED",
        ""},
-      // Webster's cycle asked where a cycle is also stated: never the green of the stated one
+      // Webster's cycle asked where a cycle is also stated: never the green of the stated one; the
+      // cycle it runs today is the asked result as it stands, a value to compare with
       {"Four stages, critical flow ratios 0.28, 0.24, 0.12 and 0.10, lost time 16 s per cycle; the signal runs a "
        "120 s cycle today. What cycle should it run?",
-       "webster_optimum_cycle", R"({"L":"16 s","y":[0.28,0.24,0.12,0.1]})", "NEEDS_INPUT", ""},
+       "webster_optimum_cycle", R"({"L":"16 s","y":[0.28,0.24,0.12,0.1]})", "SOLVED", ""},
       {"It runs three minutes now. With 16 s lost per cycle and y = 0.28, 0.24, 0.12, 0.10, what cycle length "
        "does Webster's formula give, and what is the minimum cycle?",
        "webster_optimum_cycle", R"({"L":"16 s","y":[0.28,0.24,0.12,0.1]})", "NEEDS_INPUT", ""},

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "ask_answer_text.h"
 #include "ask_expect_read.h"
@@ -214,6 +215,13 @@ TEST(AskResults, EveryAskedResultHeadsItsAnswer) {
        "d4"},
       {"crest_curve_sight_distance",
        "A crest curve 300 m long joins grades of +2.5% and -3%. What sight distance does it give?", "S"},
+      // the result the interrogative names, though an asking verb follows
+      // its subject and the values after it
+      {"crest_curve_sight_distance",
+       "What sight distance does a crest curve give for a 180 m length, with grades of +3% and -1%?", "S"},
+      {"crest_curve_sight_distance",
+       "How much sight distance does the crest give over its 250 m length, grades +2.5% and -1.5%?", "S"},
+      {"braking_distance", "Which braking time would you estimate for a car braking at 5 m/s^2 from 90 km/h?", "t"},
       // Mode choice.
       {"logsum_user_benefit",
        "Utilities go from [-1.0, -1.5] to [-1.0, -1.1] with a cost coefficient of -0.2. What is the new logsum?",
@@ -374,6 +382,20 @@ TEST(AskResults, ASiblingsResultIsNeverAnsweredWithOwnFirstResult) {
     const json::Value a = ask::ask(q);
     EXPECT_FALSE(member(a, "outcome") == "SOLVED" && member(a, "capability") == "transport_erlang_b_blocking")
         << q << "\n  " << json::write(a);
+  }
+  // Nor is a question that asks for what a capability takes answered with
+  // what it gives: the headlight sight distance of a sag curve is taken,
+  // its length given.
+  const std::pair<const char*, const char*> takes[] = {
+      {"What sight distance does the sag curve give at night for a 150 m length, grades -3% and +2%?",
+       "transport_sag_curve_headlight"},
+      {"How much headlight sight distance does a 200 m sag curve from -4% to +2% give?", "transport_sag_curve_headlight"},
+      {"What sight distance does a crest curve give for a 150 m length, with grades of +2% and -3%?",
+       "transport_crest_curve_length"},
+  };
+  for (const auto& [q, key] : takes) {
+    const json::Value a = ask::ask(q);
+    EXPECT_FALSE(member(a, "outcome") == "SOLVED" && member(a, "capability") == key) << q << "\n  " << json::write(a);
   }
 }
 

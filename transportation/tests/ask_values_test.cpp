@@ -852,6 +852,44 @@ TEST(AskValues, AResultTheWriterHasIsNoInput) {
        R"({"speeds":[41,47,52,38,45,50]})"},
   };
   for (const Case& c : compared) expect_solved(c);
+  // The asked result as it stands now ("the current cycle", "the amber now
+  // lasts", "too short at"), where every input has a value of its own: a
+  // value to compare with. Words of an input beside it keep it that input's.
+  const Case standing[] = {
+      {"Webster optimum cycle for 12 s of lost time and flow ratios 0.3, 0.25 and 0.2? The current cycle is about 2 "
+       "minutes.",
+       "webster_optimum_cycle", R"({"L":"12 s","y":[0.3,0.25,0.2]})"},
+      {"Yellow interval for a 40 mph approach on level ground, 1.0 s reaction and 10 ft/s^2 deceleration; the amber "
+       "now lasts 3 s.",
+       "yellow_change_interval", R"({"v":"40 mph","t_r":"1.0 s","a":"10 ft/s^2","G":0})"},
+      {"The amber is too short at 2.5 s, people say. Approach 50 km/h on a level road, perception-reaction 1 s, deceleration "
+       "3 m/s^2: what yellow should it be?",
+       "yellow_change_interval", R"({"v":"50 km/h","t_r":"1 s","a":"3 m/s^2","G":0})"},
+      {"The current lost time is 14 s. Webster optimum cycle for critical flow ratios 0.3 and 0.25?",
+       "webster_optimum_cycle", R"({"L":"14 s","y":[0.3,0.25]})"},
+  };
+  for (const Case& c : standing) expect_solved(c);
+  // Where an input still wants a value, the reader asks, and the value as
+  // it stands fills no input of its kind.
+  const Case standing_asked[] = {
+      {"What should the Webster cycle be for flow ratios 0.35 and 0.3? The current one runs 150 s.",
+       "webster_optimum_cycle", R"({"y":[0.35,0.3]})"},
+      {"Flow ratios 0.3, 0.2 and 0.2 at a signal whose cycle is now 2.5 min long: Webster optimum cycle?",
+       "webster_optimum_cycle", R"({"y":[0.3,0.2,0.2]})"},
+      {"The amber at the junction is too short at 3 s. What should it be for a 45 mph approach?",
+       "yellow_change_interval", R"({"v":"45 mph"})"},
+      {"Residents say the yellow is 3 seconds now and too brief: what interval does a 60 km/h approach need?",
+       "yellow_change_interval", R"({"v":"60 km/h"})"},
+  };
+  for (const Case& c : standing_asked) {
+    const json::Value a = ask::ask(c.question);
+    const json::Value want = json::parse(c.inputs, nullptr).value();
+    std::string why;
+    EXPECT_EQ(member(a, "capability"), std::string("transport_") + c.key) << c.question;
+    const json::Value* inputs = a.find("inputs");
+    EXPECT_TRUE(inputs != nullptr && read_values::same_inputs(*inputs, want, &why)) << c.question << "\n  " << why;
+    EXPECT_EQ(member(a, "outcome"), "NEEDS_INPUT") << c.question << "\n  " << json::write(a);
+  }
   // Without a unit and where an input still wants a value, the number may
   // be that input's: the reader asks and takes it for nothing. So too a
   // value to compare with.
@@ -925,13 +963,24 @@ TEST(AskValues, AStatedCountOfServersIsNeverADefault) {
        "mmc_queue", R"({"lam":"1300 1/h","mu":"400 1/h","c":4})"},
       {"A post office with three clerks: 50 customers an hour arrive and each clerk serves 20 an hour. Mean wait in line?",
        "mmc_queue", R"({"lam":"50 1/h","mu":"20 1/h","c":3})"},
+      // toll lanes serve
+      {"Toll plaza with two toll lanes open: 500 veh/h arrive and each lane serves 300 veh/h. Mean queue?", "mmc_queue",
+       R"({"lam":"500 1/h","mu":"300 1/h","c":2})"},
   };
   for (const Case& c : solved) expect_solved(c);
   // A lane count of the road the queue is on; all the booths there are,
-  // where fewer of them serve.
+  // where fewer of them serve; the lanes or directions the traffic comes in.
   for (const char* q : {"Only two of the six booths are staffed: 700 veh/h arrive and each booth clears 320 veh/h. Chance of waiting?",
                         "Toll plaza, 3 of the 8 lanes open, arrivals 900 veh/h, each lane serves 350 veh/h. Mean wait?","FIFO queue by a 6-lane highway: arrivals at 0, 15, 20, 40 s, service times 25, 25, 25, 25 s. Mean wait?",
-                        "M/M/c toll plaza on a four-lane motorway: 900 veh/h arrive, each booth serves 350 veh/h. Mean wait?"}) {
+                        "M/M/c toll plaza on a four-lane motorway: 900 veh/h arrive, each booth serves 350 veh/h. Mean wait?",
+                        "Toll plaza: 900 veh/h arrive at random across both lanes of traffic, each booth serves 400 veh/h. "
+                        "Mean wait?",
+                        "M/M/c: cars in two lanes of traffic arrive at 700 veh/h and each booth serves 300 veh/h. "
+                        "Probability of waiting?",
+                        "2 lanes of traffic feed the plaza, 800 veh/h in all, each booth serving 350 veh/h (M/M/c). Mean "
+                        "queue?",
+                        "A checkpoint stops traffic from both directions, 600 veh/h in all; each officer clears 250 veh/h "
+                        "(M/M/c). Mean wait?"}) {
     const json::Value a = ask::ask(q);
     const json::Value* inputs = a.find("inputs");
     EXPECT_TRUE(inputs == nullptr || inputs->find("c") == nullptr) << q << "\n  " << json::write(a);

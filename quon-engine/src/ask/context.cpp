@@ -306,6 +306,25 @@ class Reader {
 
 }  // namespace
 
+bool counts_lanes_of_a_road(const Tokens& t, size_t count, size_t noun, const ContextWords& words) {
+  if (noun >= t.size() || count >= noun || normalize_word(t[noun].lower) != "lane") return false;
+  const auto is = [&](size_t i, std::string_view w) { return i < t.size() && t[i].lower == w; };
+  const auto road_word = [&](size_t i) { return i < t.size() && words.carriageways.contains(normalize_word(t[i].lower)); };
+  // "of traffic", "of the road", "of the motorway".
+  if (is(noun + 1, "of") && (is(noun + 2, "traffic") || road_word(noun + 2) || road_word(noun + 3))) return true;
+  // "in each direction", "each way", "per direction", "in both directions".
+  for (size_t k = noun + 1; k < t.size() && k <= noun + 3; ++k) {
+    const std::string w = normalize_word(t[k].lower);
+    if (w == "direction" || w == "way") return is(k - 1, "each") || is(k - 1, "both") || is(k - 1, "per");
+  }
+  // "in both lanes", "across two lanes", "over both lanes": where the
+  // traffic is, not who serves it.
+  if (count == 0) return false;
+  const std::string& before = t[count - 1].lower;
+  return before == "in" || before == "across" || before == "over" || before == "along" || before == "from" ||
+         before == "into" || before == "on";
+}
+
 std::vector<bool> context_numbers(const Tokens& tokens, const ContextWords& words) { return Reader(tokens, words).run(); }
 
 }  // namespace ask

@@ -24,8 +24,15 @@ struct ContextWords {
   WordSet carriageways;  // counted by their lanes, which serve no queue: "a 6-lane highway"
   WordSet claims;  // written before a result the writer already has: "got", "calculated"
   WordSet comparisons;  // written before a value to hold the answer against: "against", "vs"
+  WordSet standing;  // mark a value as it stands now, not as it is asked for: "current", "now"
+  WordSet judged;    // judge a value before an adjective: the "too" of "too short at 3 s"
   WordSet streets;  // close the name of a street after a house number: "street", "ave"
 };
+
+// "both lanes of traffic", "across two lanes", "2 lanes in each
+// direction": the count at `count` of the lanes at `noun` counts the
+// lanes a road carries, which serve no queue (a toll lane does).
+bool counts_lanes_of_a_road(const Tokens& tokens, size_t count, size_t noun, const ContextWords& words);
 
 // For every token, whether it is a number of the setting rather than a
 // value: the reader leaves such numbers out without a note.

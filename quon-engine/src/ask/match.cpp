@@ -293,6 +293,43 @@ static std::optional<std::pair<size_t, size_t>> asked_segment(const Tokens& toke
   }
 }
 
+// The asking words that a noun can follow ("what sight distance", "which
+// speed", "how much delay"), unlike the verbs of a request ("find").
+static bool is_interrogative(std::string_view lower) {
+  return lower == "what" || lower == "which" || lower == "how" || lower == "whats";
+}
+
+// "What sight distance does a crest curve give for a 150 m length, with
+// grades of ...?", "Which speed would the bend allow, given ...?": an
+// asking verb after the subject of a question that an interrogative opens
+// is that question's own verb, and what the question asks is the
+// interrogative's phrase, up to the auxiliary before the subject. Between
+// the auxiliary and the verb no comma, number or "and" stands (a second
+// request), nor a "to" right before the verb ("what formula do I use to
+// compute ...").
+static std::optional<std::pair<size_t, size_t>> interrogative_before(const Tokens& tokens, size_t verb) {
+  if (verb == 0 || tokens[verb - 1].lower == "to") return std::nullopt;
+  size_t aux = verb;
+  for (size_t i = verb; i-- > 0 && verb - i <= 6;) {
+    const QuestionToken& t = tokens[i];
+    if (t.kind != TokenKind::Word || t.lower == "and") return std::nullopt;
+    if (is_request_word(RequestWord::Auxiliary, t.lower)) {
+      aux = i;
+      break;
+    }
+  }
+  if (aux == verb || aux + 1 == verb) return std::nullopt;
+  for (size_t i = aux; i-- > 0 && aux - i <= 6;) {
+    const QuestionToken& t = tokens[i];
+    if (t.kind != TokenKind::Word) return std::nullopt;
+    if (is_interrogative(t.lower)) {
+      if (i + 1 == aux) return std::nullopt;
+      return std::make_pair(i, aux);
+    }
+  }
+  return std::nullopt;
+}
+
 std::pair<size_t, size_t> ask_clause(const Tokens& tokens, const Vocabulary* field) {
   size_t ask = 0;
   bool found = false;
@@ -308,6 +345,9 @@ std::pair<size_t, size_t> ask_clause(const Tokens& tokens, const Vocabulary* fie
   }
   if (!found) {
     if (const auto segment = asked_segment(tokens, field)) return *segment;
+  }
+  if (found && !is_interrogative(tokens[ask].lower)) {
+    if (const auto question = interrogative_before(tokens, ask)) return *question;
   }
   size_t end = tokens.size();
   for (size_t i = ask + 1; i < tokens.size(); ++i) {

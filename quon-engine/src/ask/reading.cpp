@@ -27,8 +27,52 @@ constexpr size_t kMaxSiblings = 64;
 
 void insert_all(WordSet& set, const std::vector<std::string>& words) { set.insert(words.begin(), words.end()); }
 
+// "What sight distance does the sag curve give for a 150 m length?" of a
+// capability that takes the sight distance and gives the length: the
+// question asks for what the capability takes, every word of its asked
+// phrase one input's and none a result's. A result that is also an input
+// ("design speed (give v or R)") is asked for as a result.
+// Only a clause that asks in so many words ("what", "how much") says
+// what is asked; the words of a heading or a list of data do not, and a
+// word of the asking clause that names a result ("the distance from the
+// lane to the rock face") leaves the reading be.
+void note_asked_input(ReadingState& s) {
+  const model::Procedure& p = s.procedure;
+  const Tokens& t = s.tokens;
+  const auto [a, e] = ask_clause(t, &s.index.field_words);
+  if (a >= t.size() || t[a].kind != TokenKind::Word || !is_ask_word(t[a].lower)) return;
+  const Phrase asked = read_phrase(t, a + 1, e);
+  std::vector<std::string> words, clause;
+  for (const std::string& h : asked.head) {
+    for (std::string& piece : hyphen_pieces_normal(h)) {
+      if (is_content_word(piece) && !s.neutral(piece) && char_count(piece) >= 3) words.push_back(std::move(piece));
+    }
+  }
+  if (words.empty()) return;
+  for (size_t i = a + 1; i < e && i < t.size(); ++i) {
+    if (t[i].kind != TokenKind::Word) continue;
+    for (std::string& piece : hyphen_pieces_normal(without_apostrophes(t[i].lower))) {
+      if (is_content_word(piece) && !s.neutral(piece) && char_count(piece) >= 3) clause.push_back(std::move(piece));
+    }
+  }
+  for (const model::OutputSpec& out : p.outputs) {
+    const WordSet& named = s.output_words(out);
+    const auto names = [&](const std::string& w) { return named.contains(w); };
+    if (std::any_of(words.begin(), words.end(), names) || std::any_of(clause.begin(), clause.end(), names)) return;
+  }
+  for (const model::InputSpec& in : p.inputs) {
+    if (p.find_output(in.symbol) != nullptr || is_list_input(in)) continue;
+    const WordSet& named = s.input_words(in);
+    if (!std::all_of(words.begin(), words.end(), [&](const std::string& w) { return named.contains(w); })) continue;
+    s.note("the question asks for the " + quantity_name(in.meaning, in.symbol) +
+           ", which this capability takes and does not give");
+    return;
+  }
+}
+
 void read_target_phase(ReadingState& s) {
   const model::Procedure& p = s.procedure;
+  note_asked_input(s);
   const TargetReading target = read_target_reading(p, s.tokens, &s.index.field_words);
   s.reading.target = target.symbol;
   s.target_by_name = target.by_name;

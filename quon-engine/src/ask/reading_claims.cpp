@@ -2,10 +2,14 @@
 // 140 m, expected about 160 m". A writer who checks an answer states it
 // beside the inputs; it is no input, and left unplaced it would hold back a
 // reading that has every input it needs.
+#include <algorithm>
 #include <cmath>
 
+#include "ask/context.h"
+#include "ask/match.h"
 #include "ask/reading_derived.h"
 #include "ask/reading_state.h"
+#include "ask/words.h"
 #include "model/record.h"
 
 namespace ask {
@@ -57,7 +61,79 @@ bool compared_value(const ReadingState& s, size_t p) {
   return (after || claim_before(s, p, &words) != nullptr) && every_input_bound(s);
 }
 
+// Where a clause ends for the words of a value as it stands now: "the
+// current cycle is 3 min, and the lost time 12 s".
+bool ends_standing_words(const QuestionToken& w) {
+  if (ends_clause(w) || (w.kind == TokenKind::Symbol && w.text == ",")) return true;
+  return w.kind == TokenKind::Word && (w.lower == "and" || w.lower == "but" || w.lower == "while" || w.lower == "whereas");
+}
+
+// "the current one", "it is now", "it's currently": a pronoun a word or two
+// from the word that marks the value as standing.
+bool stands_for_the_result(const std::string& w) { return w == "one" || w == "it" || w == "its"; }
+
 }  // namespace
+
+bool result_at_hand(const ReadingState& s, size_t p) {
+  const Tokens& t = s.tokens;
+  if (p >= t.size() || t[p].kind != TokenKind::Number) return false;
+  const std::optional<StatedUnit> u = read_unit_after(t, p);
+  if (!u || u->unit.dim == units::Dims{}) return false;
+  const ContextWords& context = s.index.field_words.context;
+  size_t from = p;
+  while (from > 0 && !ends_standing_words(t[from - 1]) && !(t[from - 1].kind == TokenKind::Number && !s.in_unit[from - 1])) {
+    --from;
+  }
+  const size_t unit_end = p + 1 + u->tokens;
+  size_t to = unit_end;
+  for (size_t seen = 0; to < t.size() && seen < 2 && t[to].kind == TokenKind::Word && !ends_standing_words(t[to]); ++seen) ++to;
+  std::vector<size_t> marks, pronouns;
+  std::vector<std::string> words;
+  for (size_t k = from; k < to; ++k) {
+    if ((k >= p && k < unit_end) || t[k].kind != TokenKind::Word) continue;
+    const std::string w = without_apostrophes(t[k].lower);
+    // "too short at 3 s": "too" judges the adjective after it.
+    if (context.standing.contains(w) || (context.judged.contains(w) && k + 1 < t.size() && t[k + 1].kind == TokenKind::Word)) {
+      marks.push_back(k);
+      continue;
+    }
+    if (stands_for_the_result(w)) pronouns.push_back(k);
+    for (std::string& piece : hyphen_pieces_normal(w)) {
+      if (char_count(piece) >= 2 && !is_stop_word(piece) && !s.neutral(piece)) words.push_back(std::move(piece));
+    }
+  }
+  if (marks.empty()) return false;
+  const auto same_kind = [&](const std::string& kind) {
+    const auto k = s.model.kinds.find(kind);
+    return k != s.model.kinds.end() && k->second.dim == u->unit.dim;
+  };
+  // The result asked for, when the question names one; else any result of
+  // the value's kind.
+  const std::optional<std::string> asked = read_target_reading(s.procedure, t, &s.index.field_words).symbol;
+  std::vector<const WordSet*> results, inputs;
+  for (const model::OutputSpec& out : s.procedure.outputs) {
+    if (same_kind(out.kind) && (!asked || *asked == out.symbol)) results.push_back(&s.output_words(out));
+  }
+  if (results.empty()) return false;
+  for (const model::InputSpec& in : s.procedure.inputs) {
+    if (same_kind(in.kind)) inputs.push_back(&s.input_words(in));
+  }
+  const auto in_any = [](const std::vector<const WordSet*>& sets, const std::string& w) {
+    return std::any_of(sets.begin(), sets.end(), [&](const WordSet* set) { return set->contains(w); });
+  };
+  bool named = false;
+  for (const std::string& w : words) {
+    const bool of_result = in_any(results, w), of_input = in_any(inputs, w);
+    // A word of an input it could be, and of no such result, makes it that
+    // input's: "the current lost time is 12 s".
+    if (of_input && !of_result) return false;
+    named = named || (of_result && !of_input && char_count(w) >= 3);
+  }
+  if (named) return true;
+  return std::any_of(pronouns.begin(), pronouns.end(), [&](size_t k) {
+    return std::any_of(marks.begin(), marks.end(), [&](size_t m) { return (k > m ? k - m : m - k) <= 2; });
+  });
+}
 
 void read_claimed_results(ReadingState& s) {
   const Tokens& t = s.tokens;
@@ -65,6 +141,22 @@ void read_claimed_results(ReadingState& s) {
   for (size_t i = 0; i < s.unplaced.size();) {
     const size_t p = s.unplaced[i];
     const std::optional<StatedUnit> u = t[p].kind == TokenKind::Number ? read_unit_after(t, p) : std::nullopt;
+    if (std::find(s.at_hand.begin(), s.at_hand.end(), p) != s.at_hand.end()) {
+      const std::string beside = s.procedure.outputs.empty() ? std::string() : s.procedure.outputs.front().symbol;
+      const std::string written = u ? t[p].text + " " + u->written : t[p].text;
+      // Where an input still wants a value, it stays unplaced: the reader
+      // asks rather than answer beside the writer's own figure unread.
+      if (!every_input_bound(s)) {
+        s.reading.said.emplace_back(beside, written + ", the asked result as it stands now, not an input");
+        ++i;
+        continue;
+      }
+      s.unplaced.erase(s.unplaced.begin() + static_cast<std::ptrdiff_t>(i));
+      --s.reading.unread;
+      for (size_t k = 0; k <= (u ? u->tokens : 0) && p + k < t.size(); ++k) s.used[p + k] = true;
+      s.reading.said.emplace_back(beside, written + ", the asked result as it stands now, a value to compare with, not an input");
+      continue;
+    }
     if (t[p].kind == TokenKind::Number && ((!u && claim_without_unit(s, p)) || compared_value(s, p))) {
       s.unplaced.erase(s.unplaced.begin() + static_cast<std::ptrdiff_t>(i));
       --s.reading.unread;

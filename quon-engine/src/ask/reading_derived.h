@@ -70,6 +70,15 @@ void read_changed_lists(ReadingState& s);
 // placed.
 void read_reciprocal_rates(ReadingState& s);
 
+// A value the question gives for the very result it asks for, as that
+// result stands now ("the current cycle is about 3 min", "the amber is too
+// short at 3 s", "the current one runs 150 s"): a number with a unit of
+// the asked result's kind whose clause marks it as standing or judged and
+// names that result (or says "one" or "it" for it), and names no input it
+// could be. No input takes it; read_claimed_results shows it as a value to
+// compare with, or leaves it unplaced so that the reader asks.
+bool result_at_hand(const ReadingState& s, size_t p);
+
 // A number with a unit of one of the capability's results and of none of
 // its inputs still without a value, written after a word by which the writer states a result of
 // their own ("I got 113 m", "came out at 140 m"), is that result, not an

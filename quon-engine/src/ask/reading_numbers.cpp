@@ -343,6 +343,14 @@ FreeNumbers free_numbers(ReadingState& s) {
         s.leave_unplaced(p);
         continue;
       }
+      // "the current cycle is about 3 min": the asked result as it stands
+      // now, which no input takes.
+      if (result_at_hand(s, p)) {
+        s.at_hand.push_back(p);
+        ++s.reading.stated;
+        s.leave_unplaced(p);
+        continue;
+      }
       numbers.push_back(p);
     }
   }
@@ -587,6 +595,7 @@ bool counts_road_lanes(const ReadingState& s, const FreeNumbers& n, size_t r) {
   size_t k = n.numbers[r] + n.skips[r] + 1;
   if (k < t.size() && t[k].text == "-") ++k;
   if (k >= t.size() || normalize_word(t[k].lower) != "lane") return false;
+  if (counts_lanes_of_a_road(t, n.numbers[r], k, s.index.field_words.context)) return true;
   if (++k < t.size() && t[k].text == "-") ++k;
   return k < t.size() && s.index.field_words.context.carriageways.contains(normalize_word(t[k].lower));
 }

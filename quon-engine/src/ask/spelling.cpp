@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "ask/context.h"
 #include "ask/index.h"
 #include "ask/words.h"
 #include "json/json.h"
@@ -148,7 +149,8 @@ void read_counts_in_words(Tokens& tokens, const ReaderIndex& index) {
     for (size_t j = noun_from; j < tokens.size() && j <= noun_from + 2; ++j) {
       if (tokens[j].kind != TokenKind::Word) break;
       if (servers.contains(normalize_word(tokens[j].lower))) {
-        counts_servers = true;
+        // "both lanes of traffic": a road's lanes serve no queue.
+        counts_servers = !counts_lanes_of_a_road(tokens, i, j, index.field_words.context);
         break;
       }
       if (is_stop_word(tokens[j].lower)) break;

@@ -229,6 +229,8 @@ Vocabulary build_vocabulary(const model::Model& model) {
       lower(v.context.claims, "claims");
       lower(v.context.streets, "streets");
       lower(v.context.comparisons, "comparisons");
+      lower(v.context.standing, "standing");
+      lower(v.context.judged, "judged");
     }
   }
   const json::Value* table = vocabulary_table(model);
