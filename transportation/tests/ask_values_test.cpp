@@ -890,6 +890,24 @@ TEST(AskValues, AResultTheWriterHasIsNoInput) {
     EXPECT_TRUE(inputs != nullptr && read_values::same_inputs(*inputs, want, &why)) << c.question << "\n  " << why;
     EXPECT_EQ(member(a, "outcome"), "NEEDS_INPUT") << c.question << "\n  " << json::write(a);
   }
+  // A speed that describes the road, where the capability takes no speed
+  // and gives none, and every input already has its value.
+  const Case road_speeds[] = {
+      {"Sag curve from a -3 % grade to a +2 % grade, headlight sight distance 130 m, design speed 80 km/h: minimum "
+       "length?",
+       "sag_curve_headlight", R"({"g1":-0.03,"g2":0.02,"S":"130 m"})"},
+      {"Crest curve: +2.5 % meets -1.5 %, the 100 km/h design calls for 185 m of stopping sight distance. Length?",
+       "crest_curve_length", R"({"g1":0.025,"g2":-0.015,"S":"185 m"})"},
+      {"On a 90 km/h road a sag runs from -4 % into +3 %; headlights must reach 150 m. How long must the curve be?",
+       "sag_curve_headlight", R"({"g1":-0.04,"g2":0.03,"S":"150 m"})"},
+      {"Offset needed for 160 m of sight distance round a 500 m radius bend, design speed 100 km/h?",
+       "horizontal_sight_offset", R"({"R":"500 m","S":"160 m"})"},
+  };
+  for (const Case& c : road_speeds) expect_solved(c);
+  // Where the capability still wants a value, the speed may stand for it:
+  // the reader asks.
+  expect_asked("Sag curve from -3 % to +2 % on a road designed for 80 km/h: minimum length?");
+  expect_asked("Crest curve joining +2 % and -2 % for a design speed of 100 km/h: how long?");
   // Without a unit and where an input still wants a value, the number may
   // be that input's: the reader asks and takes it for nothing. So too a
   // value to compare with.

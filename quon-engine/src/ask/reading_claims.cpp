@@ -72,6 +72,30 @@ bool ends_standing_words(const QuestionToken& w) {
 // from the word that marks the value as standing.
 bool stands_for_the_result(const std::string& w) { return w == "one" || w == "it" || w == "its"; }
 
+// "headlight sight distance 130 m (design speed 80 km/h)", "from the 90
+// km/h row": a speed that describes the road, where the capability takes
+// no speed and gives none, and every input already has its value.
+bool speed_of_the_setting(const ReadingState& s, const std::optional<StatedUnit>& u) {
+  static const units::Dims speed = units::parse_unit("m/s").value().dim;
+  if (!u || u->unit.dim != speed) return false;
+  // No input takes a speed, so one with a default (an eye height) cannot be
+  // this one's: the inputs that must have a value have one.
+  for (const model::InputSpec& in : s.procedure.inputs) {
+    if (in.required && !s.bound.contains(in.symbol)) return false;
+  }
+  const auto of_speed = [&](const std::string& kind) {
+    const auto k = s.model.kinds.find(kind);
+    return k != s.model.kinds.end() && k->second.dim == speed;
+  };
+  for (const model::InputSpec& in : s.procedure.inputs) {
+    if (of_speed(in.kind)) return false;
+  }
+  for (const model::OutputSpec& out : s.procedure.outputs) {
+    if (of_speed(out.kind)) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool result_at_hand(const ReadingState& s, size_t p) {
@@ -155,6 +179,14 @@ void read_claimed_results(ReadingState& s) {
       --s.reading.unread;
       for (size_t k = 0; k <= (u ? u->tokens : 0) && p + k < t.size(); ++k) s.used[p + k] = true;
       s.reading.said.emplace_back(beside, written + ", the asked result as it stands now, a value to compare with, not an input");
+      continue;
+    }
+    if (t[p].kind == TokenKind::Number && speed_of_the_setting(s, u)) {
+      s.unplaced.erase(s.unplaced.begin() + static_cast<std::ptrdiff_t>(i));
+      --s.reading.unread;
+      for (size_t k = 0; k <= u->tokens && p + k < t.size(); ++k) s.used[p + k] = true;
+      const std::string beside = s.procedure.outputs.empty() ? std::string() : s.procedure.outputs.front().symbol;
+      s.reading.said.emplace_back(beside, t[p].text + " " + u->written + ", a speed of the setting, which this capability does not take");
       continue;
     }
     if (t[p].kind == TokenKind::Number && ((!u && claim_without_unit(s, p)) || compared_value(s, p))) {
