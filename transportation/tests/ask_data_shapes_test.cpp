@@ -337,6 +337,8 @@ struct Unsure {
 const Unsure kUnsure[] = {
     {"Greenshields fit to speed-density pairs (10, 102), (25, 85), (40, 66), (60, 45)", "say which comes first"},
     {"Greenberg fit to the speed-density data (20, 60), (35, 45), (50, 33), (80, 18)", "say which comes first"},
+    // a word of one input on both sides of the other's: "readings" is a word of speeds
+    {"Underwood fit. The readings (density, speed): (12, 88), (24, 75), (40, 58), (55, 46)", "say which comes first"},
     {"Fastest route from A to C: links A-B 3 km at 50 km/h, B-C 4 km, A-C 8 km at 90 km/h",
      "give one for every link"},
     {"All-or-nothing assignment on links A-B 3 km, B-C 4 km, A-C 8 km with trips A-C 500, B-C 100",

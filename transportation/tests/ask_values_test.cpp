@@ -1159,6 +1159,9 @@ TEST(AskValues, ACountInWordsIsNeverLeftToTheServersDefault) {
            "first come first served. Average wait?",
            "Trucks came in at 0, 65, 80 and 150 s and took 70, 55, 90 and 60 s to weigh; both scales were in use. "
            "First come first served: how long did each wait?",
+           // a word between the count and what it counts
+           "Three baggage carousels were in use. Bags reached them at 0, 10, 30 and 35 s and each took 40, 25, 30 and "
+           "20 s, in order of arrival. Mean wait?",
        }) {
     const json::Value a = ask::ask(q);
     EXPECT_EQ(member(a, "outcome"), "NEEDS_INPUT") << q << "\n  " << json::write(a);

@@ -485,12 +485,21 @@ void doubt_unread_server_count(ReadingState& s) {
   const Tokens& t = s.tokens;
   for (size_t k = 0; k + 1 < t.size(); ++k) {
     if (t[k].kind != TokenKind::Word || t[k + 1].kind != TokenKind::Word || s.used[k]) continue;
-    const std::string& noun = t[k + 1].lower;
-    if (noun.size() < 4 || !noun.ends_with('s') || read_unit_after(t, k)) continue;
     std::optional<int> n = t[k].lower == "both" ? std::optional<int>(2) : count_in_words(s.index, t[k].lower);
-    if (!n || *n < 2 || *n > 100) continue;
+    if (!n || *n < 2 || *n > 100 || read_unit_after(t, k)) continue;
+    auto plural = [](const std::string& w) { return w.size() >= 4 && w.ends_with('s'); };
+    // The noun counted, or one word that says what kind of it ("two
+    // weighing platforms"), never a count or "of" ("two hundred cars").
+    size_t noun = k + 1;
+    if (!plural(t[noun].lower) && noun + 1 < t.size() && t[noun + 1].kind == TokenKind::Word && t[noun].lower != "of" &&
+        t[noun].lower != "and" && !count_in_words(s.index, t[noun].lower)) {
+      ++noun;
+    }
+    if (!plural(t[noun].lower)) continue;
+    std::string counted;
+    for (size_t j = k + 1; j <= noun; ++j) counted += " " + t[j].text;
     const std::string_view meaning = std::string_view(count->meaning).substr(0, count->meaning.find(" ("));
-    s.note("the question counts " + t[k].lower + " " + t[k + 1].text + ": where they serve at once, give the " +
+    s.note("the question counts " + t[k].lower + counted + ": where they serve at once, give the " +
            std::string(meaning) + " (" + count->symbol + ")");
     return;
   }

@@ -390,18 +390,28 @@ std::optional<bool> pairs_swapped(const ReadingState& s, const PairList& p, cons
   size_t to = p.end;
   while (to < t.size() && !sentence_end(to)) ++to;
   auto order = [&](size_t a, size_t b) -> std::optional<bool> {
-    std::optional<size_t> at1, at2;
+    std::optional<size_t> at1, at2, last1, last2;
     for (size_t k = a; k < b; ++k) {
       if (t[k].kind != TokenKind::Word || s.in_unit[k]) continue;
       for (const std::string& w : hyphen_pieces_normal(t[k].lower)) {
         const bool one = s.input_words(first).contains(w), two = s.input_words(second).contains(w);
-        if (one && !two && !at1) at1 = k;
-        if (two && !one && !at2) at2 = k;
+        if (one && !two) {
+          if (!at1) at1 = k;
+          last1 = k;
+        }
+        if (two && !one) {
+          if (!at2) at2 = k;
+          last2 = k;
+        }
       }
     }
     // "speed-density pairs" names both in one word: the hyphen tells
     // nothing of their order in each pair.
     if (!at1 || !at2 || *at1 == *at2) return std::nullopt;
+    // Words of one on both sides of the other's ("readings (density,
+    // speed)", where "readings" is a word of speeds too) leave the order
+    // to the writer.
+    if ((*at2 < *at1) != (*last2 < *last1)) return std::nullopt;
     return *at2 < *at1;
   };
   if (const std::optional<bool> before = order(from, p.first)) return before;

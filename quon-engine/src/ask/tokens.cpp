@@ -4,6 +4,7 @@
 // positions.
 #include "ask/tokens.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <limits>
@@ -290,6 +291,25 @@ bool writes_decimal_points(const Chars& s) {
   return false;
 }
 
+// Whether the question writes a decimal comma ("0,8", "2,25"): digits, one
+// comma, and digits that cannot be a group of thousands (not three, or a
+// lead "0"), with no other comma between digits beside them. Then "1,225"
+// is a decimal comma as likely as a thousands separator.
+bool writes_decimal_commas(const Chars& s) {
+  for (size_t i = 1; i + 1 < s.size(); ++i) {
+    if (s[i] != U',' || !is_digit(s[i - 1]) || !is_digit(s[i + 1])) continue;
+    size_t from = i;
+    while (from > 0 && is_digit(s[from - 1])) --from;
+    size_t to = i + 1;
+    while (to < s.size() && is_digit(s[to])) ++to;
+    const bool joined = (from > 0 && (s[from - 1] == U',' || s[from - 1] == U'.')) ||
+                        (to + 1 < s.size() && (s[to] == U',' || s[to] == U'.') && is_digit(s[to + 1]));
+    if (joined) continue;
+    if (to - (i + 1) != 3 || (i - from == 1 && s[from] == U'0')) return true;
+  }
+  return false;
+}
+
 // "6,5 m/s^2", "0,35", "12,75 km": one comma whose digits after it cannot
 // be a group of thousands (not three of them, or a lead "0") is a decimal
 // comma, in a question that writes no decimal point. The number with a
@@ -469,7 +489,8 @@ QuestionToken valued_number(std::string text, bool spaced) {
 // sign), pushed to `out`; gives where it ends. A number no one can be sure
 // of ("1,2,3", a garbled run) is a Number token without a value; an integer
 // with an ordinal's ending ("3rd") is a word.
-size_t read_number_token(const Chars& s, size_t k, bool signed_number, bool spaced, bool point_decimals, Tokens& out) {
+size_t read_number_token(const Chars& s, size_t k, bool signed_number, bool spaced, bool point_decimals,
+                         bool comma_decimals, Tokens& out) {
   const size_t n = s.size();
   const size_t digits_from = k + (signed_number ? 1 : 0);
   auto unsure = [&](size_t end) {
@@ -489,6 +510,12 @@ size_t read_number_token(const Chars& s, size_t k, bool signed_number, bool spac
   }
   bool thousands = false;
   const size_t run = plain_integer ? comma_run_end(s, digits_from, end, thousands) : end;
+  // "1,225" where the question writes "0,8" elsewhere: a decimal comma or
+  // thousands, which the writer is to say.
+  if (run != end && thousands && comma_decimals && !point_decimals &&
+      std::count(s.begin() + static_cast<std::ptrdiff_t>(digits_from), s.begin() + static_cast<std::ptrdiff_t>(run), U',') == 1) {
+    return unsure(run);
+  }
   if (run != end && thousands) {
     // "1,400.5 kg": the number without its separators.
     std::string digits = utf8(s, k, run);
@@ -556,6 +583,7 @@ Tokens tokenize(std::string_view input) {
   drop_written_codes(s);
   const size_t n = s.size();
   const bool point_decimals = writes_decimal_points(s);
+  const bool comma_decimals = writes_decimal_commas(s);
   Tokens out;
   size_t k = 0;
   while (k < n && out.size() < kMaxTokens) {
@@ -571,7 +599,7 @@ Tokens tokenize(std::string_view input) {
     }
     const bool signed_number = (c == U'+' || c == U'-') && sign_starts_number(s, k);
     if (signed_number || is_digit(c) || (c == U'.' && k + 1 < n && is_digit(s[k + 1]))) {
-      k = read_number_token(s, k, signed_number, spaced, point_decimals, out);
+      k = read_number_token(s, k, signed_number, spaced, point_decimals, comma_decimals, out);
       continue;
     }
     if (is_ascii_letter(c) || c == U'_' || is_wide_alpha(c)) {

@@ -73,6 +73,9 @@ TEST(Tokenize, TokenKindsAndTexts) {
       // Three digits before the comma read as well as two values of three
       // digits, unless the groups are "000".
       {"100,120 400,600 120,000 12,500 999,000,001", "N:100,120 N:400,600 N:120000 N:12500 N:999,000,001"},
+      // beside a decimal comma, one comma and a group of three is either
+      {"0,8 and 1,225 kg 2,5 m 12,500", "N:0.8 W:and N:1,225 W:kg N:2.5 W:m N:12,500"},
+      {"list 50,60,70 and 1,225", "W:list N:50,60,70 W:and N:1225"},
       // Thousands grouped by plain spaces are one number where a unit
       // follows and no list reading fits: groups of exactly three digits,
       // a lead of three only before "000", no number before them.
