@@ -105,6 +105,12 @@ const Solved kSolved[] = {
      R"({"speeds":[90,70,52,33],"densities":[12,25,40,60]})"},
     {"Greenshields fit to (12 veh/km, 92 km/h) (30, 75) (50, 55) (70, 36)", "greenshields_fit",
      R"({"speeds":[92,75,55,36],"densities":[12,30,50,70]})"},
+    // the bracketed names say the order, whatever words of either stand around them
+    {"The readings (density in veh/km, speed in km/h) of the aerial survey are (12, 88), (24, 75), (40, 58) and "
+     "(55, 46). Fit Greenshields.",
+     "greenshields_fit", R"({"speeds":[88,75,58,46],"densities":[12,24,40,55]})"},
+    {"Underwood fit. The readings (density, speed): (12, 88), (24, 75), (40, 58), (55, 46)", "underwood_fit",
+     R"({"speeds":[88,75,58,46],"densities":[12,24,40,55]})"},
     // lists with spaces only
     {"85th percentile of the spot speeds 45 52 38 61 49 mph", "spot_speed_percentiles",
      R"({"speeds":[72.42048,83.685888,61.155072,98.169984,78.857856]})"},
@@ -338,7 +344,7 @@ const Unsure kUnsure[] = {
     {"Greenshields fit to speed-density pairs (10, 102), (25, 85), (40, 66), (60, 45)", "say which comes first"},
     {"Greenberg fit to the speed-density data (20, 60), (35, 45), (50, 33), (80, 18)", "say which comes first"},
     // a word of one input on both sides of the other's: "readings" is a word of speeds
-    {"Underwood fit. The readings (density, speed): (12, 88), (24, 75), (40, 58), (55, 46)", "say which comes first"},
+    {"Underwood fit. The readings of density and speed: (12, 88), (24, 75), (40, 58), (55, 46)", "say which comes first"},
     {"Fastest route from A to C: links A-B 3 km at 50 km/h, B-C 4 km, A-C 8 km at 90 km/h",
      "give one for every link"},
     {"All-or-nothing assignment on links A-B 3 km, B-C 4 km, A-C 8 km with trips A-C 500, B-C 100",

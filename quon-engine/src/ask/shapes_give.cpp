@@ -389,7 +389,7 @@ std::optional<bool> pairs_swapped(const ReadingState& s, const PairList& p, cons
   while (from > 0 && !sentence_end(from - 1)) --from;
   size_t to = p.end;
   while (to < t.size() && !sentence_end(to)) ++to;
-  auto order = [&](size_t a, size_t b) -> std::optional<bool> {
+  auto order_of_words = [&](size_t a, size_t b) -> std::optional<bool> {
     std::optional<size_t> at1, at2, last1, last2;
     for (size_t k = a; k < b; ++k) {
       if (t[k].kind != TokenKind::Word || s.in_unit[k]) continue;
@@ -413,6 +413,19 @@ std::optional<bool> pairs_swapped(const ReadingState& s, const PairList& p, cons
     // to the writer.
     if ((*at2 < *at1) != (*last2 < *last1)) return std::nullopt;
     return *at2 < *at1;
+  };
+  // The two named in brackets ("readings (density in veh/km, speed in
+  // km/h) from the survey") say the order, whatever the words around them.
+  auto order = [&](size_t a, size_t b) -> std::optional<bool> {
+    for (size_t k = a; k < b; ++k) {
+      if (t[k].text != "(") continue;
+      size_t close = k + 1;
+      while (close < b && close < k + 12 && t[close].text != ")" && t[close].text != "(") ++close;
+      if (close < b && t[close].text == ")") {
+        if (const std::optional<bool> inside = order_of_words(k + 1, close)) return inside;
+      }
+    }
+    return order_of_words(a, b);
   };
   if (const std::optional<bool> before = order(from, p.first)) return before;
   return order(p.end, to);

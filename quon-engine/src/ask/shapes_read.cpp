@@ -231,9 +231,11 @@ std::optional<LinkList> link_list(Cursor& c, size_t k) {
   // One demand written value first between places no number could be
   // ("400 trips from zone 1 to zone 3", "250 from A to C") is data too.
   const auto one_demand = [&] {
+    if (list.links.size() != 1 || list.end < 2) return false;
     const Link& l = list.links.front();
     auto named = [&](const std::string& place) {
-      return std::isdigit(static_cast<unsigned char>(place[0])) == 0 || (c.numbering != nullptr && c.word_in(list.end - 2, *c.numbering));
+      return (!place.empty() && std::isdigit(static_cast<unsigned char>(place[0])) == 0) ||
+             (c.numbering != nullptr && c.word_in(list.end - 2, *c.numbering));
     };
     return list.links.size() == 1 && l.value.at == list.first && !l.value.unit && named(l.from) && named(l.to);
   };
