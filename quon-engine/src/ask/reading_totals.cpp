@@ -500,7 +500,8 @@ void read_changed_lists(ReadingState& s) {
         if (i && before->values[*i] == t[k].value) continue;
       }
       const std::optional<size_t> i = changed_item(t, k, before->labels);
-      if (!i || changed[*i] || read_unit_after(t, k)) {
+      // A number out of range ("1e400") stays unplaced, with its own message.
+      if (!i || changed[*i] || read_unit_after(t, k) || !std::isfinite(t[k].value)) {
         all_changes = false;
         break;
       }
