@@ -10,16 +10,13 @@
 
 #include <string>
 
+#include "ask_expect_read.h"
 #include "json/json.h"
 #include "lib/entries.h"
-#include "model-test-support/read_values.h"
 
 namespace {
 
-std::string member(const json::Value& v, const char* name) {
-  const json::Value* m = v.find(name);
-  return m == nullptr ? "<absent>" : (m->is_string() ? m->text() : json::write(*m));
-}
+using ask_test::member;
 
 struct Solved {
   const char* question;
@@ -315,17 +312,7 @@ const Solved kSolved[] = {
      "furness_balancing", R"({"base":[[40,60,20],[30,10,50],[20,30,40]],"O":[150,110,120],"D":[120,130,130]})"},
 };
 
-void expect_solved(const Solved& c) {
-  json::ParseError err;
-  const std::optional<json::Value> want = json::parse(c.inputs, &err);
-  ASSERT_TRUE(want.has_value()) << c.question;
-  const json::Value a = ask::ask(c.question);
-  EXPECT_EQ(member(a, "capability"), std::string("transport_") + c.key) << c.question;
-  std::string why;
-  const json::Value* inputs = a.find("inputs");
-  EXPECT_TRUE(inputs != nullptr && read_values::same_inputs(*inputs, *want, &why)) << c.question << "\n  " << why;
-  EXPECT_EQ(member(a, "outcome"), "SOLVED") << c.question << "\n  " << member(a, "message");
-}
+void expect_solved(const Solved& c) { ask_test::expect_read(c.question, c.key, c.inputs, "SOLVED"); }
 
 TEST(AskDataShapes, DataWrittenAsDataIsRead) {
   for (const Solved& c : kSolved) expect_solved(c);

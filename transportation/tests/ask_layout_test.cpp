@@ -9,17 +9,14 @@
 
 #include <string>
 
+#include "ask_expect_read.h"
 #include "json/json.h"
 #include "lib/entries.h"
 #include "model-test-support/read_values.h"
 
 namespace {
 
-std::string member(const json::Value& v, const char* name) {
-  const json::Value* m = v.find(name);
-  if (m == nullptr) return "<absent>";
-  return m->is_string() ? m->text() : json::write(*m);
-}
+using ask_test::member;
 
 struct Solved {
   const char* question;
@@ -86,17 +83,7 @@ const Solved kSolved[] = {
 };
 
 TEST(LayoutQuestions, EachLayoutGivesItsCapabilityAndValues) {
-  for (const Solved& c : kSolved) {
-    json::ParseError err;
-    const std::optional<json::Value> want = json::parse(c.inputs, &err);
-    ASSERT_TRUE(want.has_value()) << c.question;
-    const json::Value a = ask::ask(c.question);
-    std::string why;
-    const json::Value* inputs = a.find("inputs");
-    EXPECT_EQ(member(a, "capability"), std::string("transport_") + c.key) << c.question;
-    EXPECT_EQ(member(a, "outcome"), "SOLVED") << c.question << "\n  " << member(a, "message");
-    EXPECT_TRUE(inputs != nullptr && read_values::same_inputs(*inputs, *want, &why)) << c.question << "\n  " << why;
-  }
+  for (const Solved& c : kSolved) ask_test::expect_read(c.question, c.key, c.inputs, "SOLVED");
 }
 
 // A column that counts its rows 1, 2, 3 ... under a header that is neither

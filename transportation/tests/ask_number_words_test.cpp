@@ -13,17 +13,14 @@
 #include "ask/number_words.h"
 #include "ask/tokens.h"
 #include "ask/vocabulary.h"
+#include "ask_expect_read.h"
 #include "json/json.h"
 #include "lib/builtin_model.h"
 #include "lib/entries.h"
-#include "model-test-support/read_values.h"
 
 namespace {
 
-std::string member(const json::Value& v, const char* name) {
-  const json::Value* m = v.find(name);
-  return m == nullptr ? "<absent>" : (m->is_string() ? m->text() : json::write(*m));
-}
+using ask_test::member;
 
 struct Case {
   const char* question;
@@ -31,15 +28,8 @@ struct Case {
   const char* inputs;  // every value read, as JSON
 };
 
-void expect_solved(const Case& c) {
-  const json::Value a = ask::ask(c.question);
-  const json::Value want = json::parse(c.inputs, nullptr).value();
-  std::string why;
-  EXPECT_EQ(member(a, "capability"), std::string("transport_") + c.key) << c.question;
-  const json::Value* inputs = a.find("inputs");
-  EXPECT_TRUE(inputs != nullptr && read_values::same_inputs(*inputs, want, &why)) << c.question << "\n  " << why;
-  EXPECT_EQ(member(a, "outcome"), "SOLVED") << c.question << "\n  " << member(a, "message");
-}
+// Read as `key` with exactly these inputs, and solved.
+void expect_solved(const Case& c) { ask_test::expect_read(c.question, c.key, c.inputs, "SOLVED"); }
 
 // The model's number words, with its word forms (the nouns it counts) in
 // force as a reading has them, whatever ran before in this process.

@@ -12,16 +12,13 @@
 #include <string>
 #include <utility>
 
+#include "ask_expect_read.h"
 #include "json/json.h"
 #include "lib/entries.h"
-#include "model-test-support/read_values.h"
 
 namespace {
 
-std::string member(const json::Value& v, const char* name) {
-  const json::Value* m = v.find(name);
-  return m == nullptr ? "<absent>" : (m->is_string() ? m->text() : json::write(*m));
-}
+using ask_test::member;
 
 struct Case {
   const char* question;
@@ -30,15 +27,7 @@ struct Case {
 };
 
 // Read as `key` with exactly these inputs, and solved.
-void expect_solved(const Case& c) {
-  const json::Value a = ask::ask(c.question);
-  const json::Value want = json::parse(c.inputs, nullptr).value();
-  std::string why;
-  EXPECT_EQ(member(a, "capability"), std::string("transport_") + c.key) << c.question;
-  const json::Value* inputs = a.find("inputs");
-  EXPECT_TRUE(inputs != nullptr && read_values::same_inputs(*inputs, want, &why)) << c.question << "\n  " << why;
-  EXPECT_EQ(member(a, "outcome"), "SOLVED") << c.question << "\n  " << member(a, "message");
-}
+void expect_solved(const Case& c) { ask_test::expect_read(c.question, c.key, c.inputs, "SOLVED"); }
 
 // Never solved: the reader asks.
 void expect_asked(const char* question) {
@@ -881,15 +870,7 @@ TEST(AskValues, AResultTheWriterHasIsNoInput) {
       {"Residents say the yellow is 3 seconds now and too brief: what interval does a 60 km/h approach need?",
        "yellow_change_interval", R"({"v":"60 km/h"})"},
   };
-  for (const Case& c : standing_asked) {
-    const json::Value a = ask::ask(c.question);
-    const json::Value want = json::parse(c.inputs, nullptr).value();
-    std::string why;
-    EXPECT_EQ(member(a, "capability"), std::string("transport_") + c.key) << c.question;
-    const json::Value* inputs = a.find("inputs");
-    EXPECT_TRUE(inputs != nullptr && read_values::same_inputs(*inputs, want, &why)) << c.question << "\n  " << why;
-    EXPECT_EQ(member(a, "outcome"), "NEEDS_INPUT") << c.question << "\n  " << json::write(a);
-  }
+  for (const Case& c : standing_asked) ask_test::expect_read(c.question, c.key, c.inputs, "NEEDS_INPUT");
   // A speed that describes the road, where the capability takes no speed
   // and gives none, and every input already has its value.
   const Case road_speeds[] = {
@@ -929,11 +910,8 @@ TEST(AskValues, AResultTheWriterHasIsNoInput) {
 // none of its inputs, even where it shares a word and a unit with one ("jam
 // density"): it is left unplaced with a note, never taken for that input.
 TEST(AskValues, AValueNamedAsAResultIsNoInput) {
-  const struct {
-    const char* question;
-    const char* key;
-    const char* inputs;  // the values read; the named result is not among them
-  } left[] = {
+  // the values read; the named result is not among them
+  const Case left[] = {
       {"Greenshields relation, free speed 65 mph and optimum density 45 veh/mi: what capacity?", "greenshields_capacity",
        R"({"vf":"65 mph"})"},
       {"For a Greenshields stream with a critical density of 38 veh/km and a free-flow speed of 95 km/h, find the capacity.",
@@ -946,16 +924,7 @@ TEST(AskValues, AValueNamedAsAResultIsNoInput) {
       {"Greenshields stream at 90 km/h free speed, with 40 veh/km of optimum density. What capacity?",
        "greenshields_capacity", R"({"vf":"90 km/h"})"},
   };
-  for (const auto& c : left) {
-    const json::Value a = ask::ask(c.question);
-    const json::Value want = json::parse(c.inputs, nullptr).value();
-    std::string why;
-    EXPECT_EQ(member(a, "capability"), std::string("transport_") + c.key) << c.question;
-    const json::Value* inputs = a.find("inputs");
-    EXPECT_TRUE(inputs != nullptr && read_values::same_inputs(*inputs, want, &why)) << c.question << "\n  " << why;
-    EXPECT_EQ(member(a, "outcome"), "NEEDS_INPUT") << c.question;
-    EXPECT_NE(member(a, "message").find("name a result"), std::string::npos) << c.question << "\n  " << member(a, "message");
-  }
+  for (const Case& c : left) ask_test::expect_read(c.question, c.key, c.inputs, "NEEDS_INPUT", "name a result");
   // The inputs' own words still place their values, in either order.
   const Case solved[] = {
       {"Greenshields relation, free speed 65 mph and jam density 160 veh/mi: what capacity?", "greenshields_capacity",
