@@ -120,6 +120,28 @@ TEST(Ask, WorkedQuestionIsSolved) {
   EXPECT_EQ(member(c, "inputs"), R"({"v":"100 km/h","a":"3.4 m/s^2"})");
 }
 
+// The note on why a capability was chosen names the capability's own words,
+// never the voice of the questions it learned from ("says", "driver") or a
+// unit's fragment ("s2").
+TEST(Ask, WhyNamesTheCapabilitysOwnWords) {
+  const struct {
+    const char* question;
+    const char* named;  // one word the note must name
+  } cases[] = {
+      {"The witness says the van was doing 70 km/h and the driver braked at 6 m/s^2: braking distance?", "braking"},
+      {"Per the witness statement the driver hit the brakes at 90 km/h, decelerating at 7 m/s2. How far to stop?",
+       "brakes"},
+  };
+  for (const auto& c : cases) {
+    const std::string why = member(ask::ask(c.question), "why");
+    EXPECT_NE(why.find(c.named), std::string::npos) << c.question << "\n  " << why;
+    for (const char* voice : {"says", "driver", "witness", "s2"}) {
+      EXPECT_EQ(why.find(std::string(", ") + voice), std::string::npos) << c.question << "\n  " << why;
+      EXPECT_EQ(why.find(std::string(": ") + voice), std::string::npos) << c.question << "\n  " << why;
+    }
+  }
+}
+
 // The general reader reads the worked question as its capability with both
 // values; the words before 100 name the braking distance, but 100 km/h
 // cannot be a distance and "speed" stands right before it.

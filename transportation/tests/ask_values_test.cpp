@@ -191,6 +191,21 @@ TEST(AskValues, ServiceTimesGiveServiceRates) {
        "mm1_queue", R"({"lam":"14 1/h","mu":"20 1/h"})"},
   };
   for (const Case& c : arrivals) expect_solved(c);
+  // Where the arrivals come ("at the booth") names no service rate: only
+  // a rate counted per server is one.
+  const Case places[] = {
+      {"Trucks arrive at the gate at 40 veh/h and it serves 50 veh/h, random arrivals and exponential service: mean "
+       "queue?",
+       "mm1_queue", R"({"lam":"40 1/h","mu":"50 1/h"})"},
+      {"Customers arrive at the counter at 20 per hour and it serves 30 per hour; M/M/1. Mean wait in the queue?",
+       "mm1_queue", R"({"lam":"20 1/h","mu":"30 1/h"})"},
+      {"A toll plaza with 3 booths, 900 veh/h arriving and 400 veh/h per booth: average wait?", "mmc_queue",
+       R"({"lam":"900 1/h","mu":"400 1/h","c":3})"},
+      {"A car park of 40 bays, no waiting; 30 cars an hour turn up and each bay turns over 1 car an hour. Share turned "
+       "away?",
+       "erlang_b_blocking", R"({"lam":"30 1/h","mu":"1 1/h","c":40})"},
+  };
+  for (const Case& c : places) expect_solved(c);
   // A time per car is the time each one takes.
   expect_solved({"automatic barrier, fixed 8 s per car, 300 veh/h arriving - mean queue length", "md1_queue",
                  R"({"lam":"300 1/h","mu":"450 1/h"})"});
@@ -581,6 +596,40 @@ TEST(AskValues, LabelsOfReportsAndCourseworkAreLeftOut) {
        "braking_distance", R"({"v":"90 km/h","a":"5 m/s^2"})"},
   };
   for (const Case& c : cases) expect_solved(c);
+}
+
+// The answers an exam question offers ("(A) 160 m (B) 185 m ...") and a
+// number the writer takes back for the next ("80, sorry, 90 km/h") are no
+// values; letters that label the givens are no offered answers.
+TEST(AskValues, OfferedAnswersAndNumbersTakenBackAreNoValues) {
+  const Case cases[] = {
+      {"Stopping sight distance for a design speed of 100 km/h, reaction time 2.5 s and deceleration 3.4 m/s^2 is "
+       "most nearly (A) 160 m (B) 185 m (C) 205 m (D) 230 m",
+       "stopping_sight_distance", R"({"v":"100 km/h","t_r":"2.5 s","a":"3.4 m/s^2"})"},
+      {"Q14. A van brakes from 50 km/h at 3 m/s^2. Its braking distance is: A) 25 m B) 32 m C) 41 m D) 48 m",
+       "braking_distance", R"({"v":"50 km/h","a":"3 m/s^2"})"},
+      {"braking distance for 72 km/h at 4 m/s2? a. 35 m, b. 50 m, c. 65 m or d. 80 m", "braking_distance",
+       R"({"v":"72 km/h","a":"4 m/s^2"})"},
+      {"Side friction demanded on a 250 m radius bend with e = 0.06 at 80 km/h? (a) 0.08 (b) 0.14 (c) 0.20 (d) 0.26",
+       "side_friction_demand", R"({"v":"80 km/h","R":"250 m","e":0.06})"},
+      {"Which is closest to the skid speed for 40 m of skid marks, friction 0.6?\nA. 60 km/h\nB. 70 km/h\nC. 78 km/h\nD. "
+       "90 km/h",
+       "skid_speed", R"({"d":"40 m","f":0.6})"},
+      // letters before the givens, each with its words
+      {"Find the SSD: (a) 90 km/h design speed (b) 2.5 s reaction (c) 3.4 m/s^2 deceleration", "stopping_sight_distance",
+       R"({"v":"90 km/h","t_r":"2.5 s","a":"3.4 m/s^2"})"},
+      // a number taken back
+      {"Braking distance of a car at 80, sorry, 90 km/h braking at 4 m/s^2?", "braking_distance",
+       R"({"v":"90 km/h","a":"4 m/s^2"})"},
+      {"speed's 70 km/h, no wait, 75 km/h, deceleration 3.5 m/s2 - what's the braking distance", "braking_distance",
+       R"({"v":"75 km/h","a":"3.5 m/s^2"})"},
+      {"Stopping sight distance at 100 km/h with a reaction time of 2.5 s - I mean 2 s - and 3.4 m/s^2 braking",
+       "stopping_sight_distance", R"({"v":"100 km/h","t_r":"2 s","a":"3.4 m/s^2"})"},
+  };
+  for (const Case& c : cases) expect_solved(c);
+  // Two offers are no choices, and "or" alone takes nothing back.
+  expect_asked("Braking distance at 80 or 90 km/h with 3.4 m/s2?");
+  expect_asked("Braking distance at 3.4 m/s^2 from (A) 80 km/h (B) 90 km/h");
 }
 
 TEST(AskValues, CountsSaidInWordsAreReadWhereTheyAreCounted) {

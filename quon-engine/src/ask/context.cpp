@@ -3,6 +3,7 @@
 #include "ask/context.h"
 
 #include <cmath>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -27,6 +28,8 @@ class Reader {
 
   std::vector<bool> run() {
     enumeration();
+    choices();
+    corrections();
     for (size_t p = 0; p < t_.size(); ++p) {
       if (t_[p].kind != TokenKind::Number || out_[p]) continue;
       if (reference(p) || of_total(p) || code(p) || station(p) || clock(p) || date(p) || span(p) || citation(p) ||
@@ -93,6 +96,71 @@ class Reader {
                (j > i) == (t_[marks[j].first].value > t_[marks[i].first].value);
       };
       if (counts_on(i + 1) || (i > 0 && counts_on(i - 1))) mark(marks[i].first, marks[i].first);
+    }
+  }
+
+  // "(A) 41 m (B) 58 m (C) 73 m (D) 96 m", "a) 12 s b) 15 s c) 18 s": the
+  // answers an exam question offers, never values. Told by at least three
+  // letters in order from A, each before a number alone (with a unit, the
+  // same for all), with nothing but a separator up to the next letter.
+  void choices() {
+    for (size_t p = 0; p < t_.size(); ++p) {
+      const char first = choice_letter(p);
+      if (first != 'a' && first != 'A') continue;
+      std::vector<size_t> numbers;
+      std::optional<std::string> unit;
+      size_t at = p;
+      for (char letter = first; at < t_.size() && choice_letter(at) == letter; ++letter) {
+        const size_t n = at + (t_[at].text == "(" ? 3 : 2);
+        if (n >= t_.size() || t_[n].kind != TokenKind::Number) break;
+        const std::optional<StatedUnit> u = read_unit_after(t_, n);
+        const std::string written = u ? u->text : std::string();
+        if (unit.has_value() && *unit != written) break;
+        unit = written;
+        numbers.push_back(n);
+        at = n + 1 + (u ? u->tokens : 0);
+        while (at < t_.size() && (t_[at].text == "," || t_[at].text == ";" || t_[at].text == "|" || t_[at].lower == "or")) ++at;
+      }
+      if (numbers.size() < 3) continue;
+      for (const size_t n : numbers) out_[n] = true;
+      p = numbers.back();
+    }
+  }
+  // The letter of a choice's label that opens at `i` ("(A)", "A)", "A.",
+  // "A:"), 0 where none does.
+  char choice_letter(size_t i) const {
+    const size_t l = i < t_.size() && t_[i].text == "(" ? i + 1 : i;
+    if (l + 1 >= t_.size() || t_[l].kind != TokenKind::Word || t_[l].text.size() != 1) return 0;
+    const char c = t_[l].text[0];
+    if (!((c >= 'a' && c <= 'e') || (c >= 'A' && c <= 'E'))) return 0;
+    const std::string& close = t_[l + 1].text;
+    const bool closed = l != i ? close == ")" : close == ")" || close == "." || close == ":";
+    return closed && !t_[l + 1].spaced ? c : 0;
+  }
+
+  // "80, sorry, 90 km/h", "35 m, no, 40 m", "2.5 s - I mean 2 s", "make
+  // that": a number taken back for the one after it, which alone is the
+  // value. Only words of correction and filler stand between them, at
+  // least one of correction.
+  void corrections() {
+    for (size_t p = 0; p < t_.size(); ++p) {
+      if (t_[p].kind != TokenKind::Number) continue;
+      const std::optional<StatedUnit> u = read_unit_after(t_, p);
+      bool corrected = false;
+      size_t k = p + 1 + (u ? u->tokens : 0);
+      for (; k < t_.size() && t_[k].kind != TokenKind::Number; ++k) {
+        const QuestionToken& w = t_[k];
+        if (w.kind == TokenKind::Symbol && (w.text == "," || w.text == "-" || w.text == "—" || w.text == "–" ||
+                                            w.text == "." || w.text == "…" || w.text == "(" || w.text == ")")) {
+          continue;
+        }
+        if (word(k, w_.corrections)) {
+          corrected = true;
+        } else if (!word(k, w_.fillers)) {
+          break;
+        }
+      }
+      if (corrected && k < t_.size() && t_[k].kind == TokenKind::Number) out_[p] = true;
     }
   }
 

@@ -27,6 +27,8 @@ struct ContextWords {
   WordSet standing;  // mark a value as it stands now, not as it is asked for: "current", "now"
   WordSet judged;    // judge a value before an adjective: the "too" of "too short at 3 s"
   WordSet streets;  // close the name of a street after a house number: "street", "ave"
+  WordSet corrections;  // take back the number before them for the one after: "sorry", "rather"
+  WordSet fillers;      // may stand beside a correction word: "I mean", "make that", "um"
 };
 
 // "both lanes of traffic", "across two lanes", "2 lanes in each

@@ -174,9 +174,13 @@ Ranker::Ranker(const model::Model& model, const Vocabulary& field, const RankSet
         own_.push_back(false);
       }
       ++df[it->second];
-      if (own[i].contains(feature)) own_[it->second] = true;
+      if (own[i].contains(feature)) {
+        own_[it->second] = true;
+        own_of_.push_back(uint64_t{it->second} << 32 | i);
+      }
     }
   }
+  std::sort(own_of_.begin(), own_of_.end());
   const float n = static_cast<float>(std::max<size_t>(docs.size(), 1));
   idf_.resize(df.size());
   for (const auto& [feature, id] : ids_) {
@@ -276,20 +280,34 @@ std::vector<Ranked> Ranker::rank(const Tokens& tokens) const {
 }
 
 std::vector<std::string> Ranker::why(const Tokens& tokens, uint32_t procedure, size_t n) const {
-  std::vector<std::pair<float, std::string>> parts;
+  struct Part {
+    bool own;  // of the capability's own texts, not only of questions about it
+    float weight;
+    std::string written;
+    bool pair;
+  };
+  std::vector<Part> parts;
   std::unordered_map<uint32_t, bool> seen;
   each_feature(tokens, [&](const std::string& feature, const std::string& written) {
     const auto it = ids_.find(feature);
     if (it == ids_.end() || !seen.emplace(it->second, true).second) return;
+    const bool own = std::binary_search(own_of_.begin(), own_of_.end(), uint64_t{it->second} << 32 | procedure);
     for (const auto& [doc, dw] : postings_[it->second]) {
-      if (doc == procedure) parts.emplace_back(idf_[it->second] * dw, written);
+      if (doc == procedure) parts.push_back({own, idf_[it->second] * dw, written, is_pair(feature)});
     }
   });
-  std::stable_sort(parts.begin(), parts.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  // The capability's own words come first. A single word known only from
+  // the corpus ("says", "driver") is the voice of the questions it came
+  // from, and is named only when nothing else is; a pair of them ("pull
+  // up") still says what was asked.
+  std::stable_sort(parts.begin(), parts.end(), [](const Part& a, const Part& b) {
+    return a.own != b.own ? a.own : a.weight > b.weight;
+  });
   std::vector<std::string> out;
-  for (const auto& part : parts) {
-    const std::string& text = part.second;
+  for (const Part& part : parts) {
+    const std::string& text = part.written;
     if (out.size() == n) break;
+    if (!part.own && !part.pair && !out.empty()) continue;
     // A unit tells the field, not the capability.
     if (units::parse_unit(text).ok()) continue;
     // A pair stands for its words: "pull up" before "pull" and "up".

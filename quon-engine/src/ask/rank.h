@@ -63,6 +63,9 @@ class Ranker {
   // Per feature: whether the capabilities' own texts have it, not only the
   // corpus.
   std::vector<bool> own_;
+  // (feature << 32 | procedure) for each feature of a capability's own
+  // texts, sorted: the words a reading's note may name as its reasons.
+  std::vector<uint64_t> own_of_;
   RankSettings settings_;
   // BM25 only: each capability's length against the mean.
   std::vector<float> length_ratio_;

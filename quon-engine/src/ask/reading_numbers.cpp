@@ -31,6 +31,8 @@ constexpr double kCarriedSpread = 10.0;
 // How many words may stand between a value and one written with it ("1,000
 // veh/h with a density of 20 veh/km").
 constexpr size_t kCompanionWords = 4;
+// How far before a value its words are looked for, in tokens.
+constexpr size_t kWordsBeforeValue = 10;
 // What a grade's sign word right beside a number weighs as its name: as
 // much as a word of the grade's own right after it.
 constexpr float kSignNames = 1.5f;
@@ -603,6 +605,33 @@ bool counts_road_lanes(const ReadingState& s, const FreeNumbers& n, size_t r) {
 // Each number's score for each input it could be: the words around it
 // name an input, and a number is placed by what names it, never by where
 // it stands alone.
+// The server nouns before the number at `p` that name where the traffic
+// comes ("arrive at the booth at 300 veh/h", "trucks reach a toll gate"):
+// a place, not what a rate per server is counted over ("300 veh/h per
+// booth", "each booth does 320 veh/h").
+WordSet servers_as_places(const ReadingState& s, size_t p) {
+  const Tokens& t = s.tokens;
+  const WordSet& servers = s.index.field_words.servers;
+  WordSet places, counted;
+  for (size_t k = p > kWordsBeforeValue ? p - kWordsBeforeValue : 0; k < p; ++k) {
+    if (t[k].kind != TokenKind::Word) continue;
+    const std::string w = normalize_word(t[k].lower);
+    if (!servers.contains(w)) continue;
+    bool place = false;
+    for (size_t j = k, steps = 0; j-- > 0 && steps < 3 && t[j].kind == TokenKind::Word; ++steps) {
+      const std::string& before = t[j].lower;
+      if (before == "each" || before == "per" || before == "every") break;
+      if (before == "at" || before == "to" || before == "into" || before == "reach" || before == "reaches") {
+        place = true;
+        break;
+      }
+    }
+    (place ? places : counted).insert(w);
+  }
+  for (const std::string& w : counted) places.erase(w);
+  return places;
+}
+
 void score_by_words(const ReadingState& s, FreeNumbers& n) {
   const Tokens& t = s.tokens;
   const std::vector<size_t>& numbers = n.numbers;
@@ -632,7 +661,16 @@ void score_by_words(const ReadingState& s, FreeNumbers& n) {
   for (size_t r = 0; r < numbers.size(); ++r) {
     for (size_t c = 0; c < inputs.size(); ++c) {
       if (inputs[c]->meaning.find("server") != std::string::npos && counts_road_lanes(s, n, r)) continue;
-      if (fits(s, n, r, *inputs[c])) m[r][c] = label_score(n.words[r], n.labels[c], s.index.word_weights);
+      if (fits(s, n, r, *inputs[c])) {
+        if (inputs[c]->meaning.ends_with(" per server")) {
+          const WordSet places = servers_as_places(s, numbers[r]);
+          std::vector<WeightedWord> words = n.words[r];
+          std::erase_if(words, [&](const WeightedWord& w) { return places.contains(w.word); });
+          m[r][c] = label_score(words, n.labels[c], s.index.word_weights);
+        } else {
+          m[r][c] = label_score(n.words[r], n.labels[c], s.index.word_weights);
+        }
+      }
       // A word that signs a grade right beside the number names it ("runs
       // downhill at 3 %"), whatever phrase the words before it open.
       const QuantityWords* q = s.words_of(*inputs[c]);

@@ -231,6 +231,8 @@ Vocabulary build_vocabulary(const model::Model& model) {
       lower(v.context.comparisons, "comparisons");
       lower(v.context.standing, "standing");
       lower(v.context.judged, "judged");
+      lower(v.context.corrections, "corrections");
+      lower(v.context.fillers, "fillers");
     }
   }
   const json::Value* table = vocabulary_table(model);
