@@ -77,6 +77,13 @@ const Solved kSolved[] = {
      R"({"R":"450 m","S":"130 m"})"},
     {"| Parameter | Value | Unit |\n|---|---|---|\n| radius | 230 | m |\n| sight distance | 120 | m |\nsightline offset?",
      "horizontal_sight_offset", R"({"R":"230 m","S":"120 m"})"},
+    // a name with its unit in brackets before the value, in a sentence
+    {"row 7: speed (km/h) 85, decel (m/s2) 3.4 -> braking distance?", "braking_distance",
+     R"({"v":"85 km/h","a":"3.4 m/s^2"})"},
+    {"braking distance with speed [mph] = 50 and deceleration [ft/s^2]: 11.2", "braking_distance",
+     R"({"v":"50 mph","a":"11.2 ft/s^2"})"},
+    {"Curve: radius (m) 300, superelevation (%) 6, side friction (-) 0.14 -> safe speed?", "curve_safe_speed",
+     R"({"R":"300 m","e":0.06,"f":0.14})"},
     // lines of the same pairs are the rows of one table
     {"loop=L-4 k=16 v=90\nloop=L-4 k=33 v=74\nloop=L-4 k=52 v=55\nloop=L-4 k=71 v=38\n(k veh/km, v km/h) greenshields fit",
      "greenshields_fit", R"({"densities":[16,33,52,71],"speeds":[90,74,55,38]})"},

@@ -257,6 +257,22 @@ struct Pair {
   bool noted = false;  // the unit is a note's, written elsewhere on or under the line
 };
 
+// Where the name before a unit in brackets ends, when the text up to `end`
+// closes with one ("speed (km/h)", "decel [m/s2]", "friction (-)"): the
+// unit one word that reads as a unit. `end` itself when there is none.
+size_t unit_in_brackets_before(std::string_view line, size_t end, const LayoutWords& words) {
+  if (end == 0 || (line[end - 1] != ')' && line[end - 1] != ']')) return end;
+  const size_t open = line.rfind(line[end - 1] == ')' ? '(' : '[', end - 1);
+  if (open == std::string_view::npos || open == 0 || end - open > 18) return end;
+  const std::string_view inside = trim(line.substr(open + 1, end - open - 2));
+  if (inside.empty() || inside.find_first_of(" ,") != std::string_view::npos || (inside != "-" && !unit_like(inside, words))) {
+    return end;
+  }
+  size_t k = open;
+  while (k > 0 && is_space(line[k - 1])) --k;
+  return k == 0 || !is_key_char(line[k - 1]) ? end : k;
+}
+
 // More numbers after a value's number ("52, 61, 47"): a list, no pair's value.
 bool list_follows(std::string_view line, size_t e) {
   while (e < line.size() && (is_space(line[e]) || line[e] == ',' || line[e] == ';')) ++e;
@@ -270,7 +286,8 @@ std::vector<Pair> line_pairs(std::string_view line, const LayoutWords& words) {
   std::vector<Pair> out;
   for (size_t eq = 0; eq < line.size(); ++eq) {
     const bool sign = line[eq] == '=';
-    if (!sign && !((line[eq] == ':' || is_space(line[eq])) && eq > 0 && is_key_char(line[eq - 1]))) continue;
+    const bool after_key = eq > 0 && (is_key_char(line[eq - 1]) || line[eq - 1] == ')' || line[eq - 1] == ']');
+    if (!sign && !((line[eq] == ':' || is_space(line[eq])) && after_key)) continue;
     if (sign && ((eq + 1 < line.size() && (line[eq + 1] == '=' || line[eq + 1] == '>')) ||
                  (eq > 0 && (line[eq - 1] == '<' || line[eq - 1] == '>' || line[eq - 1] == '!' || line[eq - 1] == '=')))) {
       continue;
@@ -278,8 +295,13 @@ std::vector<Pair> line_pairs(std::string_view line, const LayoutWords& words) {
     size_t k = eq;
     while (k > 0 && is_space(line[k - 1])) --k;
     const size_t key_end = k;
+    // "speed (km/h) = 85", "decel [m/s2]: 3.4", "grade (%) 3": the key's
+    // unit in brackets after its name.
+    const size_t bracket = unit_in_brackets_before(line, key_end, words);
+    const bool bracketed = bracket != key_end;
+    k = bracket;
     while (k > 0 && is_key_char(line[k - 1])) --k;
-    if (k == key_end || !is_alpha(line[k])) continue;
+    if (k == bracket || !is_alpha(line[k])) continue;
     if (!out.empty() && k < out.back().to) continue;
     size_t v = eq + 1;
     while (v < line.size() && is_space(line[v])) ++v;
@@ -288,7 +310,7 @@ std::vector<Pair> line_pairs(std::string_view line, const LayoutWords& words) {
       size_t n = v;
       while (n < line.size() && !is_space(line[n]) && line[n] != ',' && line[n] != ';' && line[n] != ')' && line[n] != '`') ++n;
       while (n > v && line[n - 1] == '.') --n;
-      if (key.find('_') == std::string_view::npos ||
+      if ((key.find('_') == std::string_view::npos && !bracketed) ||
           (k > 0 && !is_space(line[k - 1]) && line[k - 1] != '(' && line[k - 1] != ',' && line[k - 1] != '`') ||
           !is_number(line.substr(v, n - v)) || list_follows(line, n) || !read_key(key, words).has_unit) {
         continue;
