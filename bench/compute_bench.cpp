@@ -6,9 +6,9 @@
 // wording), the procedure through the dispatcher alone, the response text
 // and the request key of the last solution; each with its heap allocations
 // per run. Then requests of one long list, up to 8 million numbers, as a
-// JSON list (to the compute and the figures entries), as a text and as a
-// matrix's rows, and of many members, with the bytes asked of the heap per
-// run and per item and the most held at once.
+// JSON list (to the compute and the figures entries, and read alone), as a
+// text and as a matrix's rows, and of many members, with the bytes asked of
+// the heap per run and per item and the most held at once.
 #include <benchmark/benchmark.h>
 
 #include <optional>
@@ -163,6 +163,36 @@ BENCHMARK(BM_ComputeLongList)
     ->Arg(200000)
     ->Arg(8000000)
     ->Unit(benchmark::kMillisecond);
+
+// Reading such a request alone, as the entry reads it before the procedure
+// runs: the JSON text read with its bounds, the inputs taken out of it and
+// the list made the numbers the capability takes. The most held at once,
+// per item and per byte of the request.
+void BM_ReadLongListRequest(benchmark::State& state) {
+  const model::Model& model = model::builtin_model();
+  const model::Procedure* procedure = model.find_procedure(kListCapability);
+  const model::InputSpec* speeds = nullptr;
+  for (const model::InputSpec& in : procedure->inputs) {
+    if (in.symbol == "speeds") speeds = &in;
+  }
+  const size_t items = static_cast<size_t>(state.range(0));
+  const std::string request = long_list_request(kListCapability, items);
+  const size_t most = engine::most_list_entries(model, kListCapability);
+  auto read = [&] {
+    json::ParseError err;
+    bool cut = false;
+    std::optional<json::Value> tree = json::parse_bounded(request, &err, engine::kMostRequestValues, cut, {}, most);
+    engine::RequestParts parts = engine::take_request_parts(*tree);
+    return coerce::coerce_input(*speeds, parts.inputs.front().second);
+  };
+  timed(state, [&] { benchmark::DoNotOptimize(read()); });
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * items));
+  state.counters["request_bytes"] = static_cast<double>(request.size());
+  const size_t peak = peak_bytes_of([&] { benchmark::DoNotOptimize(read()); });
+  state.counters["peak_per_item"] = static_cast<double>(peak) / static_cast<double>(items);
+  state.counters["peak_per_byte"] = static_cast<double>(peak) / static_cast<double>(request.size());
+}
+BENCHMARK(BM_ReadLongListRequest)->RangeMultiplier(10)->Range(100, 10000)->Unit(benchmark::kMillisecond);
 
 // A key that names no capability is refused after a check of the text
 // that builds none of its values: the bytes per item fall towards none.

@@ -503,7 +503,30 @@ std::optional<Result<std::vector<double>>> read_with_units(const InputSpec& spec
   return Result<std::vector<double>>(std::move(out));
 }
 
+// The numbers of a list of numbers as the request reader holds it, read
+// where they lie: nothing when one of them is no finite number, which the
+// general reading then refuses with its message.
+std::optional<std::vector<double>> finite_numbers(const json::NumberList& list, std::string_view symbol) {
+  std::vector<double> out;
+  out.reserve(list.size());
+  for (size_t i = 0; i < list.size(); ++i) {
+    Result<double> x = read_number(engine::number_value(list.text(i)), symbol);
+    if (!x.ok()) return std::nullopt;
+    out.push_back(x.value());
+  }
+  return out;
+}
+
 Result<InputValue> coerce_vector(const InputSpec& spec, const EngineValue& value) {
+  // A long list of numbers costs its doubles beside its texts, not a value
+  // an item as well.
+  if (const json::Value* j = json_of(value); j != nullptr && j->number_list() != nullptr) {
+    if (std::optional<CoerceError> e = beyond_reading(spec, j->number_list()->size())) return *e;
+    if (std::optional<std::vector<double>> numbers = finite_numbers(*j->number_list(), spec.symbol)) {
+      if (std::optional<CoerceError> e = check_length(spec, numbers->size())) return *e;
+      return InputValue(std::move(*numbers));
+    }
+  }
   Values items;
   if (const std::string* s = std::get_if<std::string>(&value)) {
     if (std::optional<CoerceError> e = beyond_reading(spec, vector_text_entries(*s))) return *e;
@@ -768,6 +791,12 @@ Result<Values> as_list(const EngineValue& value) {
   const json::Value* j = json_of(value);
   if (j && j->is_array()) {
     Values out;
+    if (const json::NumberList* numbers = j->number_list()) {
+      // Each item as json_to_value makes it of its number, without the list's Values.
+      out.reserve(numbers->size());
+      for (size_t i = 0; i < numbers->size(); ++i) out.push_back(engine::number_value(numbers->text(i)));
+      return out;
+    }
     out.reserve(j->items().size());
     for (const json::Value& item : j->items()) out.push_back(engine::json_to_value(item));
     return out;

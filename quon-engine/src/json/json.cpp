@@ -149,8 +149,23 @@ std::optional<int64_t> number_to_i64(std::string_view text) {
   return out;
 }
 
+NumberList::~NumberList() { delete items_.load(std::memory_order_acquire); }
+
+const std::vector<Value>& NumberList::items() const {
+  if (const std::vector<Value>* built = items_.load(std::memory_order_acquire)) return *built;
+  auto* made = new std::vector<Value>();
+  made->reserve(size());
+  for (size_t i = 0; i < size(); ++i) made->push_back(Value::number_text(std::string(text(i))));
+  // Two threads may build them at once: the first kept is everyone's.
+  const std::vector<Value>* expected = nullptr;
+  if (items_.compare_exchange_strong(expected, made, std::memory_order_acq_rel)) return *made;
+  delete made;
+  return *expected;
+}
+
 bool Value::operator==(const Value& o) const {
   if (type_ != o.type_) return false;
+  if (number_list() != nullptr && o.number_list() != nullptr) return *number_list() == *o.number_list();
   switch (type_) {
     case Type::Null: return true;
     case Type::Bool: return bool_ == o.bool_;
@@ -198,8 +213,8 @@ int hex_value(char c) {
 class Reader {
  public:
   explicit Reader(std::string_view text, size_t max_values = SIZE_MAX, std::span<const std::string_view> kept = {},
-                  size_t max_items = SIZE_MAX)
-      : s_(text), left_(max_values), kept_(kept), max_items_(max_items) {}
+                  size_t max_items = SIZE_MAX, bool compact_numbers = false)
+      : s_(text), left_(max_values), kept_(kept), max_items_(max_items), compact_numbers_(compact_numbers) {}
 
   // Whether values were left unbuilt past the bound.
   bool cut() const { return skipping_; }
@@ -250,6 +265,12 @@ class Reader {
   size_t max_items_;
   bool skipping_ = false;
   std::string scratch_;
+  // Whether a list of numbers is held as a NumberList, and the texts and
+  // ends of the one being read (only one at a time: its items are numbers,
+  // so no list opens inside it while it is one).
+  bool compact_numbers_ = false;
+  std::string number_texts_;
+  std::vector<uint32_t> number_ends_;
 
   bool at_end() const { return pos_ >= s_.size(); }
   char peek() const { return s_[pos_]; }
@@ -344,6 +365,16 @@ class Reader {
 
   // A number, kept as written.
   bool parse_number(Value& out) {
+    std::string_view text;
+    if (!read_number_text(text)) return false;
+    if (skipping_) return true;
+    out.type_ = Type::Number;
+    std::get<std::string>(out.parts_).assign(text);
+    return true;
+  }
+
+  // The text of the number at pos_, checked, and pos_ moved past it.
+  bool read_number_text(std::string_view& text) {
     const size_t start = pos_;
     switch (scan_number(s_, pos_)) {
       case NumberFault::None: break;
@@ -352,9 +383,7 @@ class Reader {
       case NumberFault::NoFractionDigit: fail("expected a digit after the decimal point"); return false;
       case NumberFault::NoExponentDigit: fail("expected a digit in the exponent"); return false;
     }
-    if (skipping_) return true;
-    out.type_ = Type::Number;
-    std::get<std::string>(out.parts_).assign(s_.substr(start, pos_ - start));
+    text = s_.substr(start, pos_ - start);
     return true;
   }
 
@@ -504,6 +533,12 @@ class Reader {
     }
     if (items_.capacity() == 0) items_.reserve(kFirstRoom);
     const size_t first = items_.size();
+    // Held as a list of numbers while every item built is one.
+    bool numbers = compact_numbers_ && !skipping_;
+    if (numbers) {
+      number_texts_.clear();
+      number_ends_.clear();
+    }
     while (true) {
       skip_ws();
       if (!at_end() && peek() == ']') {
@@ -511,19 +546,57 @@ class Reader {
         return false;
       }
       // An item begun before the bound is kept with what it holds.
-      if (items_.size() - first >= max_items_) left_ = 0;
+      if ((numbers ? number_ends_.size() : items_.size() - first) >= max_items_) left_ = 0;
       const bool built = !skipping_ && left_ > 0;
-      Value item;
-      if (!parse_value(depth + 1, item)) return false;
-      if (built) items_.push_back(std::move(item));
+      if (numbers && built) {
+        if (!at_end() && (peek() == '-' || is_digit(peek()))) {
+          // As parse_value counts it.
+          --left_;
+          std::string_view text;
+          if (!read_number_text(text)) return false;
+          if (number_texts_.size() + text.size() <= UINT32_MAX) {
+            number_texts_.append(text);
+            number_ends_.push_back(static_cast<uint32_t>(number_texts_.size()));
+          } else {
+            // Ends are counted in 32 bits: a list of more text is held as Values.
+            numbers = number_values(items_);
+            items_.push_back(Value::number_text(std::string(text)));
+          }
+        } else {
+          numbers = number_values(items_);
+        }
+      }
+      if (!numbers || !built) {
+        Value item;
+        if (!parse_value(depth + 1, item)) return false;
+        if (built) items_.push_back(std::move(item));
+      }
       std::optional<bool> more = after_item(']');
       if (!more) return false;
       if (!*more) {
         out.type_ = Type::Array;
-        out.parts_ = take_from(items_, first);
+        if (numbers && !number_ends_.empty()) {
+          // Copied at their size: the reader's room stays for the next list.
+          out.parts_ = std::make_shared<const NumberList>(number_texts_, number_ends_);
+        } else {
+          out.parts_ = take_from(items_, first);
+        }
         return true;
       }
     }
+  }
+
+  // The numbers of the list being read put on `stack` as Values, for a list
+  // that turns out to hold something else; false, as the list is then no
+  // longer one of numbers.
+  bool number_values(std::vector<Value>& stack) {
+    for (size_t i = 0; i < number_ends_.size(); ++i) {
+      const size_t from = i == 0 ? 0 : number_ends_[i - 1];
+      stack.push_back(Value::number_text(number_texts_.substr(from, number_ends_[i] - from)));
+    }
+    number_texts_.clear();
+    number_ends_.clear();
+    return false;
   }
 
   bool parse_object(int depth, Value& out) {
@@ -626,7 +699,7 @@ std::optional<Value> parse(std::string_view text, ParseError* err) {
 
 std::optional<Value> parse_bounded(std::string_view text, ParseError* err, size_t max_values, bool& cut,
                                    std::span<const std::string_view> kept, size_t max_items) {
-  Reader reader(text, max_values, kept, max_items);
+  Reader reader(text, max_values, kept, max_items, true);
   std::optional<Value> v = reader.run(err);
   cut = reader.cut();
   return v;
@@ -791,6 +864,14 @@ void write_to(const Value& v, std::string& out) {
     case Type::String: write_string(v.text(), out); return;
     case Type::Array: {
       out += '[';
+      if (const NumberList* n = v.number_list()) {
+        for (size_t i = 0; i < n->size(); ++i) {
+          if (i > 0) out += ',';
+          out += n->text(i);
+        }
+        out += ']';
+        return;
+      }
       bool first = true;
       for (const Value& item : v.items()) {
         if (!first) out += ',';

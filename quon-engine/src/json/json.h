@@ -4,13 +4,16 @@
 // included, so readers can report a duplicate field themselves.
 #pragma once
 
+#include <atomic>
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -20,6 +23,7 @@ namespace json {
 enum class Type : uint8_t { Null, Bool, Number, String, Array, Object };
 
 class Value;
+class NumberList;
 using Member = std::pair<std::string, Value>;
 
 class Value {
@@ -58,6 +62,11 @@ class Value {
   std::vector<Value>& items() { return held<std::vector<Value>>(); }
   std::vector<Member>& members() { return held<std::vector<Member>>(); }
 
+  // The items of a list of numbers as parse_bounded reads it (their texts,
+  // not a Value each), or nullptr for any other value; items() gives the
+  // same items as Values.
+  const NumberList* number_list() const;
+
   // First member with this key, or nullptr.
   const Value* find(std::string_view key) const;
   void push(Value v) { items().push_back(std::move(v)); }
@@ -78,8 +87,10 @@ class Value {
 
   // A value holds one of its text, its items and its members at a time:
   // one place for the three keeps a value at a little over half the bytes
-  // of three, which a long list pays for each of its items.
-  using Parts = std::variant<std::string, std::vector<Value>, std::vector<Member>>;
+  // of three, which a long list pays for each of its items. A list of
+  // numbers read from outside holds them as a NumberList, shared by the
+  // copies of the value: it never changes once read.
+  using Parts = std::variant<std::string, std::vector<Value>, std::vector<Member>, std::shared_ptr<const NumberList>>;
 
   template <class T>
   T& held();
@@ -87,6 +98,33 @@ class Value {
   [[no_unique_address]] Parts parts_;
   Type type_ = Type::Null;
   bool bool_ = false;
+};
+
+// The items of a list whose items are all numbers, as parse_bounded reads
+// the lists of a text from outside: their texts one after another and where
+// each ends, a few bytes an item where a Value is forty. Readers that want
+// the numbers take size() and text(i); items() builds the Values, once, the
+// first time any thread asks, and keeps them with the list.
+class NumberList {
+ public:
+  NumberList(std::string texts, std::vector<uint32_t> ends) : texts_(std::move(texts)), ends_(std::move(ends)) {}
+  ~NumberList();
+  NumberList(const NumberList&) = delete;
+  NumberList& operator=(const NumberList&) = delete;
+
+  size_t size() const { return ends_.size(); }
+  // The text of item i as written, which the reader checked is a number.
+  std::string_view text(size_t i) const {
+    const size_t from = i == 0 ? 0 : ends_[i - 1];
+    return std::string_view(texts_).substr(from, ends_[i] - from);
+  }
+  const std::vector<Value>& items() const;
+  bool operator==(const NumberList& o) const { return texts_ == o.texts_ && ends_ == o.ends_; }
+
+ private:
+  std::string texts_;
+  std::vector<uint32_t> ends_;
+  mutable std::atomic<const std::vector<Value>*> items_{nullptr};
 };
 
 // What a value that holds none reads as: empty.
@@ -99,8 +137,13 @@ inline const std::string& Value::text() const {
   return t != nullptr ? *t : kNoText;
 }
 inline const std::vector<Value>& Value::items() const {
-  const std::vector<Value>* t = std::get_if<std::vector<Value>>(&parts_);
-  return t != nullptr ? *t : kNoItems;
+  if (const std::vector<Value>* t = std::get_if<std::vector<Value>>(&parts_)) return *t;
+  if (const NumberList* n = number_list()) return n->items();
+  return kNoItems;
+}
+inline const NumberList* Value::number_list() const {
+  const std::shared_ptr<const NumberList>* n = std::get_if<std::shared_ptr<const NumberList>>(&parts_);
+  return n != nullptr ? n->get() : nullptr;
 }
 inline const std::vector<Member>& Value::members() const {
   const std::vector<Member>* t = std::get_if<std::vector<Member>>(&parts_);
@@ -110,6 +153,14 @@ inline const std::vector<Member>& Value::members() const {
 template <class T>
 T& Value::held() {
   if (T* t = std::get_if<T>(&parts_)) return *t;
+  // Items to change are items of their own: a list of numbers becomes its
+  // Values (the list itself, which copies may share, stays as it is).
+  if constexpr (std::is_same_v<T, std::vector<Value>>) {
+    if (const NumberList* n = number_list()) {
+      std::vector<Value> items = n->items();
+      return parts_.emplace<T>(std::move(items));
+    }
+  }
   // An empty text is nothing to keep: the place takes the parts asked for.
   if (const std::string* t = std::get_if<std::string>(&parts_); t != nullptr && t->empty()) return parts_.emplace<T>();
   // A value that holds something else lends a place of the thread's own,
@@ -196,7 +247,9 @@ std::optional<Value> parse(std::string_view text, ParseError* err);
 // the first item past them. A member of the outermost object whose value is
 // a text and whose name is one of `kept` is kept past the bound, so that a
 // request's key can still be read. Time and memory then grow with the text
-// and the bound, not with what the text would build.
+// and the bound, not with what the text would build. A list whose items
+// are all numbers is held as a NumberList: a long list of numbers then
+// costs a few bytes an item beside its text.
 std::optional<Value> parse_bounded(std::string_view text, ParseError* err, size_t max_values, bool& cut,
                                    std::span<const std::string_view> kept = {}, size_t max_items = SIZE_MAX);
 

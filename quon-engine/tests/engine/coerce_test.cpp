@@ -379,6 +379,34 @@ TEST(Coerce, VectorLengthBoundsComeAfterTheNumbers) {
                });
 }
 
+// A request's lists are read with their numbers held as texts: every type
+// answers such a list, numbers, messages and all, as the same list built
+// item by item.
+TEST(Coerce, RequestListsAnswerAsListsBuiltItemByItem) {
+  const std::string long_digits(400, '7');
+  const std::vector<std::string> lists = {
+      "[1, 2.5, -3e2, 0, -0]", "[1, 1e999]", "[-1e999]", "[2, 1e-999]", "[9223372036854775808, 2]",
+      "[" + long_digits + "]", "[3]", "[1, true]", "[1, \"2\", \"1,5\"]", "[[1, 2], [3, 4]]",
+      "[[\"A\", \"B\", 4]]", "[1, null]", "[]"};
+  for (const std::string& text : lists) {
+    bool cut = false;
+    std::optional<json::Value> read = json::parse_bounded(text, nullptr, 1000, cut);
+    ASSERT_TRUE(read.has_value()) << text;
+    const EngineValue request_list(*read);
+    const EngineValue built = J(text);
+    for (const InputSpec& spec : {spec_of("vector"), spec_of("matrix"), spec_of("edges"), spec_of("integer"),
+                                  spec_of("text"), spec_of("choice"), spec_of("boolean")}) {
+      EXPECT_EQ(describe(coerce::coerce_input(spec, request_list)), describe(coerce::coerce_input(spec, built)))
+          << spec.type << " road, list " << text;
+    }
+    InputSpec bounded = spec_of("vector");
+    bounded.min_length = 2;
+    bounded.max_length = 3;
+    EXPECT_EQ(describe(coerce::coerce_input(bounded, request_list)), describe(coerce::coerce_input(bounded, built)))
+        << "bounded vector, list " << text;
+  }
+}
+
 // --- matrix -----------------------------------------------------------------------------------
 
 TEST(Coerce, MatrixReadsBracketedAndSemicolonTextsAndLists) {

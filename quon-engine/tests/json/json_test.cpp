@@ -121,6 +121,56 @@ TEST(JsonReader, BoundedReadingBuildsTheFirstValuesAndTheOutermostTexts) {
   EXPECT_EQ(json::write(*v), "[]");
 }
 
+// A list of numbers read from outside is held as its texts: it reads,
+// writes, compares and changes as the same list read item by item, and a
+// list that holds anything else, or that the bound cuts, as before.
+TEST(JsonReader, BoundedReadingHoldsListsOfNumbersAsTheirTexts) {
+  struct Row {
+    std::string_view text;
+    size_t bound;
+    std::string_view written;  // what the bounded reading writes
+    bool numbers;              // whether its outermost list is held as texts
+  };
+  const Row rows[] = {
+      {"[1,-2.50,3e+2,0,-0,1E-999,1e999]", 1000, "[1,-2.50,3e+2,0,-0,1E-999,1e999]", true},
+      {"[ 1 , 2 ]", 1000, "[1,2]", true},
+      {"[1,\"a\",2]", 1000, "[1,\"a\",2]", false},
+      {"[1,2,[3,4]]", 1000, "[1,2,[3,4]]", false},
+      {"[1,null]", 1000, "[1,null]", false},
+      {"[[1,2],[3],[]]", 1000, "[[1,2],[3],[]]", false},
+      {"[1,2,3,4]", 3, "[1,2]", true},
+      {"[1,[2,3],4]", 2, "[1]", true},
+      {"[[1,2,3],[4,5]]", 4, "[[1,2]]", false},
+      {"{\"a\":[7,8],\"b\":[9]}", 1000, "{\"a\":[7,8],\"b\":[9]}", false},
+  };
+  for (const Row& r : rows) {
+    bool cut = false;
+    const std::optional<json::Value> v = json::parse_bounded(r.text, nullptr, r.bound, cut);
+    ASSERT_TRUE(v.has_value()) << r.text;
+    EXPECT_EQ(json::write(*v), r.written) << r.text;
+    EXPECT_EQ(v->number_list() != nullptr, r.numbers) << r.text;
+    // The same as the full reading of what was kept, item by item.
+    const std::optional<json::Value> full = parse(r.written);
+    ASSERT_TRUE(full.has_value()) << r.text;
+    EXPECT_TRUE(*v == *full && *full == *v) << r.text;
+    ASSERT_EQ(v->items().size(), full->items().size()) << r.text;
+    for (size_t i = 0; i < v->items().size(); ++i) {
+      EXPECT_EQ(v->items()[i].type(), full->items()[i].type()) << r.text << " item " << i;
+      EXPECT_EQ(v->items()[i].text(), full->items()[i].text()) << r.text << " item " << i;
+    }
+    if (v->is_array()) EXPECT_TRUE(v->text().empty() && v->members().empty()) << r.text;
+  }
+  // A copy shares the texts; a change of its items is its own.
+  bool cut = false;
+  const std::optional<json::Value> v = json::parse_bounded("[1,2]", nullptr, 100, cut);
+  json::Value copy = *v;
+  copy.push(json::Value::number(int64_t{3}));
+  EXPECT_EQ(json::write(copy), "[1,2,3]");
+  EXPECT_EQ(json::write(*v), "[1,2]");
+  EXPECT_EQ(v->items().size(), 2u);
+  EXPECT_FALSE(*v == copy);
+}
+
 TEST(JsonCorpus, AnswersEveryIFileAsDecided) {
   auto files = corpus_files("i_");
   ASSERT_GT(files.size(), 10u);
