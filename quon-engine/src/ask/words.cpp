@@ -5,6 +5,7 @@
 #include <array>
 #include <atomic>
 #include <memory>
+#include <memory_resource>
 #include <mutex>
 #include <unordered_map>
 
@@ -82,10 +83,20 @@ std::atomic<const FormTable*> current_forms{nullptr};
 
 // Each thread remembers the forms it worked out for the table it used, so
 // that the many comparisons of one question stem each word once.
+//
+// What a thread remembers is bounded (it starts over when full) and lives
+// in a pool of the thread's own, which takes back what is forgotten and
+// gives it out again: once the pool has grown to what a thread remembers, a
+// new word costs the heap nothing. So a question with words never seen
+// before leaves the heap as it found it, and a leak check of the question
+// (the fuzz runs make one after every input that allocated more than it
+// freed) has nothing to look at but real leaks.
 constexpr size_t kMaxRemembered = 8192;
+using PooledText = std::pmr::string;
 struct Remembered {
   const FormTable* table = nullptr;
-  std::unordered_map<std::string, std::string, ViewHash, std::equal_to<>> forms;
+  std::pmr::unsynchronized_pool_resource pool;
+  std::pmr::unordered_map<PooledText, PooledText, ViewHash, std::equal_to<>> forms{&pool};
 };
 
 std::string fold(std::string_view w, const FormTable* table) {
@@ -233,7 +244,7 @@ std::string normalize_word(std::string_view w) {
     remembered.forms.clear();
     remembered.table = table;
   }
-  if (const auto it = remembered.forms.find(w); it != remembered.forms.end()) return it->second;
+  if (const auto it = remembered.forms.find(w); it != remembered.forms.end()) return std::string(std::string_view(it->second));
   std::string out;
   if (w.find('-') == std::string_view::npos) {
     out = fold(w, table);
@@ -249,7 +260,7 @@ std::string normalize_word(std::string_view w) {
       from = to + 1;
     }
   }
-  remembered.forms.emplace(std::string(w), out);
+  remembered.forms.emplace(std::piecewise_construct, std::forward_as_tuple(w), std::forward_as_tuple(std::string_view(out)));
   return out;
 }
 
@@ -284,10 +295,13 @@ namespace {
 // them the model's own (names, meanings, keywords), which every candidate
 // of every question reads again: a text is cut and stemmed once per thread
 // and form table.
-using RememberedWordLists = std::unordered_map<std::string, std::vector<std::string>, ViewHash, std::equal_to<>>;
+// They are kept as the word forms are, in a pool of the thread's own.
+using RememberedWordLists =
+    std::pmr::unordered_map<PooledText, std::pmr::vector<PooledText>, ViewHash, std::equal_to<>>;
 struct RememberedLists {
   const FormTable* table = nullptr;
-  RememberedWordLists lists[2];  // by WordList
+  std::pmr::unsynchronized_pool_resource pool;
+  RememberedWordLists lists[2] = {RememberedWordLists(&pool), RememberedWordLists(&pool)};  // by WordList
 };
 
 std::vector<std::string> read_text_words(std::string_view text) {
@@ -319,12 +333,19 @@ std::vector<std::string> remembered_words(std::string_view text, WordList list,
     remembered.table = table;
   }
   RememberedWordLists& lists = remembered.lists[static_cast<size_t>(list)];
-  if (const auto it = lists.find(text); it != lists.end()) return it->second;
+  if (const auto it = lists.find(text); it != lists.end()) {
+    std::vector<std::string> words;
+    words.reserve(it->second.size());
+    for (const PooledText& w : it->second) words.emplace_back(w);
+    return words;
+  }
   std::vector<std::string> words = read(text);
   // Texts of questions pass here too: the memory is bounded, and starts
   // over when full.
   if (lists.size() >= kMaxRemembered) lists.clear();
-  lists.emplace(std::string(text), words);
+  const auto at = lists.emplace(std::piecewise_construct, std::forward_as_tuple(text), std::forward_as_tuple()).first;
+  at->second.reserve(words.size());
+  for (const std::string& w : words) at->second.emplace_back(w);
   return words;
 }
 
