@@ -67,6 +67,11 @@ const Case kCases[] = {
      R"({"R":"300 m","L_s":"100 m"})"},
     {"clothoid x and y at 60 m along a 120 m transition spiral into a 500 m radius", "clothoid_coordinates",
      R"({"s":"60 m","L_s":"120 m","R":"500 m"})"},
+    // a result named before the value, the input it fills after it
+    {"Find the offset y 60 m from the TS on a clothoid of length 120 m into a 400 m radius", "clothoid_coordinates",
+     R"({"s":"60 m","L_s":"120 m","R":"400 m"})"},
+    {"Tangent offset 45 m along the spiral, for a 90 m transition into a curve of 350 m radius", "clothoid_coordinates",
+     R"({"s":"45 m","L_s":"90 m","R":"350 m"})"},
     {"Using the simplified e + f formula, what radius is needed for 100 km/h with e = 0.08 and f = 0.12?",
      "simplified_curve_formula", R"({"e":0.08,"f":0.12,"v":"100 km/h"})"},
     {"Simplified curve formula: speed for a 250 m radius, superelevation 6%, side friction 0.15",

@@ -910,6 +910,20 @@ bool result_only(const ReadingState& s, const FreeNumbers& n, const std::string&
   return false;
 }
 
+// "the offset y 60 m from the TS", "x at 40 m along the spiral": the words
+// after the value say where it is measured, and name the input it fills;
+// the result before it is what is asked at that point.
+bool placed_by_words_after(const ReadingState& s, const FreeNumbers& n, size_t r, size_t c) {
+  const Tokens& t = s.tokens;
+  const size_t after = n.numbers[r] + n.skips[r] + 1;
+  if (after >= t.size() || !is_phrase_opener(t[after].lower) || t[after].lower == "of") return false;
+  for (size_t k = after + 1, seen = 0; k < t.size() && seen < 3 && t[k].kind == TokenKind::Word; ++k, ++seen) {
+    const std::string w = normalize_word(without_apostrophes(t[k].lower));
+    if (!is_stop_word(w) && n.labels[c].contains(w)) return true;
+  }
+  return false;
+}
+
 // Only the words that name the number itself: the two words right before
 // it (back over "=", ":", "of", "is"), or the word right after its unit.
 // "probability for 10 servers" or "coordinates at 40 m" name the result
@@ -928,6 +942,7 @@ bool distinct_result_word(const ReadingState& s, const FreeNumbers& n, size_t r,
   if (after + 1 < t.size() && t[after].lower == "of") ++after;
   if (after < t.size() && names(t[after])) return true;
   if (counted_by(t, n, r, n.labels[c])) return false;
+  if (placed_by_words_after(s, n, r, c)) return false;
   // A heading ("Impact speed: 80 km/h") names the capability, not the value.
   for (size_t seen = 0; k > 0 && seen < 2 && t[k - 1].kind == TokenKind::Word; --k, ++seen) {
     if (names(t[k - 1])) return true;
@@ -979,7 +994,9 @@ void leave_values_named_as_results(ReadingState& s, const FreeNumbers& n, Assign
 void note_words_of_results(ReadingState& s, const FreeNumbers& n, const Assignment& a) {
   const Tokens& t = s.tokens;
   for (const auto& [r, c] : a.pairs) {
-    if (named_by(t, n.numbers[r], n.labels[c]) || counted_by(t, n, r, n.labels[c])) continue;
+    if (named_by(t, n.numbers[r], n.labels[c]) || counted_by(t, n, r, n.labels[c]) || placed_by_words_after(s, n, r, c)) {
+      continue;
+    }
     const float own = label_score(n.words[r], n.labels[c], s.index.word_weights);
     for (size_t o = 0; o < n.output_labels.size(); ++o) {
       // Words describe a result only when the number could be that result:
