@@ -907,6 +907,21 @@ TEST(AskValues, AResultTheWriterHasIsNoInput) {
        "webster_optimum_cycle", R"({"L":"14 s","y":[0.3,0.25]})"},
   };
   for (const Case& c : standing) expect_solved(c);
+  // Set off by commas, the value is of the words before the first comma,
+  // and what follows the second judges it: "the amber, at 3 s now, is too
+  // brief" gives the asked result as it stands, not a reaction time.
+  const Case set_off[] = {
+      {"The yellow, at 3 seconds now, is too brief: what interval for a 50 km/h approach, 1 s reaction and "
+       "3 m/s^2 deceleration on a level road?",
+       "yellow_change_interval", R"({"v":"50 km/h","t_r":"1 s","a":"3 m/s^2","G":0})"},
+      {"Our amber, 3.2 s today, is too short. Yellow needed for 40 mph, 1.0 s perception-reaction, 10 ft/s^2 "
+       "deceleration and a level approach?",
+       "yellow_change_interval", R"({"v":"40 mph","t_r":"1.0 s","a":"10 ft/s^2","G":0})"},
+      {"The cycle, at 150 s now, is too long; Webster optimum cycle for 12 s of lost time and flow ratios 0.3 and "
+       "0.25?",
+       "webster_optimum_cycle", R"({"L":"12 s","y":[0.3,0.25]})"},
+  };
+  for (const Case& c : set_off) expect_solved(c);
   // Where an input still wants a value, the reader asks, and the value as
   // it stands fills no input of its kind.
   const Case standing_asked[] = {
@@ -918,6 +933,10 @@ TEST(AskValues, AResultTheWriterHasIsNoInput) {
        "yellow_change_interval", R"({"v":"45 mph"})"},
       {"Residents say the yellow is 3 seconds now and too brief: what interval does a 60 km/h approach need?",
        "yellow_change_interval", R"({"v":"60 km/h"})"},
+      {"The amber, at 3 s now, is too brief for a 45 mph approach. What should it be?", "yellow_change_interval",
+       R"({"v":"45 mph"})"},
+      {"The yellow, 2.5 seconds, is too short, drivers say; what does a 35 mph approach need?", "yellow_change_interval",
+       R"({"v":"35 mph"})"},
   };
   for (const Case& c : standing_asked) ask_test::expect_read(c.question, c.key, c.inputs, "NEEDS_INPUT");
   // A speed that describes the road, where the capability takes no speed

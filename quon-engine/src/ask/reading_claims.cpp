@@ -111,9 +111,24 @@ bool result_at_hand(const ReadingState& s, size_t p) {
   const size_t unit_end = p + 1 + u->tokens;
   size_t to = unit_end;
   for (size_t seen = 0; to < t.size() && seen < 2 && t[to].kind == TokenKind::Word && !ends_standing_words(t[to]); ++seen) ++to;
+  // "the yellow, at 3 s now, is too brief", "the curve, 120 m today, is too
+  // short": a value set off by commas belongs to the words before the first
+  // comma, and what the writer judges of it follows the second.
+  std::vector<size_t> looked;
+  for (size_t k = from; k < to; ++k) looked.push_back(k);
+  if (from >= 2 && t[from - 1].text == ",") {
+    for (size_t k = from - 1, seen = 0; k-- > 0 && seen < 3 && t[k].kind == TokenKind::Word && !ends_standing_words(t[k]); ++seen) {
+      looked.push_back(k);
+    }
+    if (to < t.size() && t[to].text == ",") {
+      for (size_t k = to + 1, seen = 0; k < t.size() && seen < 4 && t[k].kind == TokenKind::Word && !ends_standing_words(t[k]); ++k, ++seen) {
+        looked.push_back(k);
+      }
+    }
+  }
   std::vector<size_t> marks, pronouns;
   std::vector<std::string> words;
-  for (size_t k = from; k < to; ++k) {
+  for (const size_t k : looked) {
     if ((k >= p && k < unit_end) || t[k].kind != TokenKind::Word) continue;
     const std::string w = without_apostrophes(t[k].lower);
     // "too short at 3 s": "too" judges the adjective after it.
