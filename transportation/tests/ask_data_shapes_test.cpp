@@ -145,6 +145,16 @@ const Solved kSolved[] = {
     {"Consumer surplus by the logsum: utilities car -0.5, bus -1.2, rail -1.0 now; bus from -1.2 to -0.9 and rail "
      "to -0.8 after the upgrade, car the same. Cost coefficient -0.25 per pound.",
      "logsum_user_benefit", R"({"V0":[-0.5,-1.2,-1.0],"V1":[-0.5,-0.9,-0.8],"beta_cost":-0.25})"},
+    // utilities written as symbols that carry their alternative
+    {"V_car = -1.0 and V_bus = -1.5; car goes to -0.8, bus unchanged. Cost coefficient -0.05. Change in consumer "
+     "surplus?",
+     "logsum_user_benefit", R"({"V0":[-1.0,-1.5],"V1":[-0.8,-1.5],"beta_cost":-0.05})"},
+    {"U_walk = -2.0, U_bike = -1.2 and U_bus = -0.9; the cycle track takes bike to -0.7, the others unchanged. "
+     "Logsum benefit with beta_cost -0.1?",
+     "logsum_user_benefit", R"({"V0":[-2.0,-1.2,-0.9],"V1":[-2.0,-0.7,-0.9],"beta_cost":-0.1})"},
+    {"With V_rail: -1.1 and V_car: -0.4, rail rises to -0.6 while car stays the same; user benefit at a cost "
+     "coefficient of -0.3 per pound?",
+     "logsum_user_benefit", R"({"V0":[-1.1,-0.4],"V1":[-0.6,-0.4],"beta_cost":-0.3})"},
     {"Logit from attributes car 25, 4.0; bus 40, 1.8; rail 30, 3.2 with coefficients b_time -0.03, b_cost -0.4 and "
      "ASCs car 0, bus -0.6, rail -0.2",
      "logit_from_attributes", R"({"X":[[25,4.0],[40,1.8],[30,3.2]],"beta":[-0.03,-0.4],"asc":[0,-0.6,-0.2]})"},

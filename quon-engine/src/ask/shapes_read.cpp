@@ -817,7 +817,14 @@ std::optional<std::pair<std::pair<std::string, DataNumber>, size_t>> labelled_at
     if (utility(p) && (c.is(p + 1, "=") || c.is(p + 1, ":"))) p += 2;
     const std::optional<DataNumber> n = number(p);
     if (!n) return std::nullopt;
-    return std::make_pair(std::make_pair(c.t[k].text, *n), n->end);
+    // "V_car = -1.0": the utility's symbol with its alternative; the label
+    // is the alternative's, as a change of it names it ("car goes to -0.8").
+    std::string name = c.t[k].text;
+    if (const size_t cut = name.find('_'); cut != std::string::npos && cut + 1 < name.size() &&
+                                           words.utilities.contains(py::to_lower(name.substr(0, cut)))) {
+      name = name.substr(cut + 1);
+    }
+    return std::make_pair(std::make_pair(std::move(name), *n), n->end);
   }
   const std::optional<DataNumber> n = number(k);
   if (!n) return std::nullopt;
