@@ -470,13 +470,17 @@ def check_values(path, values):
     green), given in place of one part; and the totals whose part of one
     item may be stated instead (lost time per cycle or per phase), with the
     nouns of the item, the words that make a value the whole, and the least
-    and the most one item has; and the lists before and after a change,
-    with the words that say the items not named stay as they were."""
+    and the most one item has; the lists before and after a change,
+    with the words that say the items not named stay as they were; and
+    values of one kind that describe two things of one setting (the speed
+    a road is designed for and the speed drivers keep on it), each side
+    with its name, the inputs it fills and the words that say it."""
     def texts(value, what):
         if not (isinstance(value, list) and all(isinstance(x, str) and x for x in value)):
             fail(path, f"values {what} must be a list of texts")
-    if not {"said", "roles", "reciprocal"} <= set(values) <= {"said", "roles", "reciprocal", "wholes", "totals", "changes"}:
-        fail(path, "values holds said, roles and reciprocal, and may hold wholes, totals and changes")
+    if not {"said", "roles", "reciprocal"} <= set(values) <= {"said", "roles", "reciprocal", "wholes", "totals", "changes",
+                                                              "rivals"}:
+        fail(path, "values holds said, roles and reciprocal, and may hold wholes, totals, changes and rivals")
     for rule in values["roles"]:
         if not isinstance(rule, dict) or not {"of", "first", "second"} <= set(rule) <= {
                 "of", "first", "second", "first_verbs", "second_verbs", "difference", "differs", "names_difference",
@@ -527,6 +531,17 @@ def check_values(path, values):
             fail(path, f"per_item of {rule['of']!r} is the least and the most one item has")
 
 
+    for rule in values.get("rivals", []):
+        if not isinstance(rule, dict) or set(rule) != {"kinds", "sides"}:
+            fail(path, f"values rivals {rule!r} holds kinds and sides")
+        texts(rule["kinds"], "kinds of rivals")
+        if not (isinstance(rule["sides"], list) and len(rule["sides"]) == 2):
+            fail(path, f"values rivals {rule['kinds']!r} has two sides")
+        for side in rule["sides"]:
+            if not isinstance(side, dict) or set(side) != {"name", "of", "words"} or not isinstance(side["name"], str):
+                fail(path, f"a side of rivals {rule['kinds']!r} holds name, of and words")
+            texts(side["of"], f"of of {side['name']!r}")
+            texts(side["words"], f"words of {side['name']!r}")
     for rule in values.get("changes", []):
         if not isinstance(rule, dict) or set(rule) != {"from", "to", "kept"}:
             fail(path, f"values changes {rule!r} holds from, to and kept")

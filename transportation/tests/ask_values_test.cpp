@@ -433,6 +433,55 @@ TEST(AskValues, TwoValuesOfOneKindArePlacedByTheirRoles) {
   expect_asked("Safe following gap at 80 km/h: the truck brakes at 0.5 g and the car at 0.8 g, reaction time 1 s");
 }
 
+// A design speed beside an 85th-percentile (operating) speed: each goes to
+// the input its side names, and the other is the writer's to place, with a
+// note; where the input is of neither side, both are held and the reader
+// asks. Never solved with a speed the words did not give the input.
+TEST(AskValues, ADesignSpeedBesideAnOperatingSpeedIsPlacedByItsSide) {
+  struct Rival {
+    const char* question;
+    const char* key;
+    const char* inputs;  // every value read, as JSON
+    const char* note;    // a piece of the message
+  };
+  const Rival cases[] = {
+      // an input of the design speed takes it, in any order and wording
+      {"Side friction demand on a 300 m radius curve with e = 0.06: design speed 90 km/h, 85th percentile speed "
+       "100 km/h.",
+       "side_friction_demand", R"({"v":"90 km/h","R":"300 m","e":0.06})", "100 km/h is the 85th-percentile"},
+      {"A bend of 250 m radius and 6 % superelevation was designed for 80 km/h but the operating speed is 95 km/h. "
+       "What side friction is demanded?",
+       "side_friction_demand", R"({"v":"80 km/h","R":"250 m","e":0.06})", "say if it should take 95 km/h"},
+      {"Stopping sight distance: operating speed 110 km/h, design speed 100 km/h, reaction time 2.5 s, deceleration "
+       "3.4 m/s^2",
+       "stopping_sight_distance", R"({"v":"100 km/h","t_r":"2.5 s","a":"3.4 m/s^2"})", "110 km/h is the 85th"},
+      {"Minimum radius with e 0.08 and f 0.14: the 85th-percentile speed is 45 mph on a road with a 40 mph design "
+       "speed",
+       "minimum_curve_radius", R"({"v":"40 mph","e":0.08,"f":0.14})", "45 mph is the 85th"},
+      // an input of neither side: both are held
+      {"What yellow interval for a design speed of 60 km/h where the 85th-percentile speed is 70 km/h, reaction 1 s, "
+       "deceleration 3 m/s^2?",
+       "yellow_change_interval", R"({"t_r":"1 s","a":"3 m/s^2"})", "say which of them the approach speed"},
+      {"Braking distance at 4 m/s^2 on a road designed for 70 mph, V85 65 mph?", "braking_distance",
+       R"({"a":"4 m/s^2"})", "say which of them"},
+  };
+  for (const Rival& c : cases) {
+    const json::Value a = ask::ask(c.question);
+    const json::Value want = json::parse(c.inputs, nullptr).value();
+    std::string why;
+    EXPECT_EQ(member(a, "capability"), std::string("transport_") + c.key) << c.question;
+    const json::Value* inputs = a.find("inputs");
+    EXPECT_TRUE(inputs != nullptr && read_values::same_inputs(*inputs, want, &why)) << c.question << "\n  " << why;
+    EXPECT_EQ(member(a, "outcome"), "NEEDS_INPUT") << c.question;
+    EXPECT_NE(member(a, "message").find(c.note), std::string::npos) << c.question << "\n  " << member(a, "message");
+  }
+  // One side alone is read as before: the 85th-percentile speed is the
+  // speed drivers keep, and fills the speed.
+  expect_solved({"85th-percentile speeds through the bend run at 60 mph; R = 900 ft, e = 0.05. What side friction do "
+                 "drivers use?",
+                 "side_friction_demand", R"({"v":"60 mph","R":"900 ft","e":0.05})"});
+}
+
 TEST(AskValues, NumbersOfTheSettingAreLeftOut) {
   const Case cases[] = {
       // times of day

@@ -556,6 +556,7 @@ Reading read_candidate(const ReaderIndex& index, const model::Model& model, cons
   read_said_values(s);
   read_role_pairs(s);
   read_written_pairs(s);
+  read_rival_values(s);
   read_totals_per_item(s);
   read_wholes(s);
   read_numbers(s);

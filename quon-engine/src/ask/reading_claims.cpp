@@ -179,6 +179,10 @@ void read_claimed_results(ReadingState& s) {
   const model::Procedure& proc = s.procedure;
   for (size_t i = 0; i < s.unplaced.size();) {
     const size_t p = s.unplaced[i];
+    if (std::find(s.held.begin(), s.held.end(), p) != s.held.end()) {
+      ++i;
+      continue;
+    }
     const std::optional<StatedUnit> u = t[p].kind == TokenKind::Number ? read_unit_after(t, p) : std::nullopt;
     if (std::find(s.at_hand.begin(), s.at_hand.end(), p) != s.at_hand.end()) {
       const std::string beside = s.procedure.outputs.empty() ? std::string() : s.procedure.outputs.front().symbol;

@@ -205,6 +205,7 @@ void place_last_of_kind(ReadingState& s) {
   std::vector<std::pair<size_t, StatedUnit>> left;
   for (const size_t p : s.unplaced) {
     if (t[p].kind != TokenKind::Number || !std::isfinite(t[p].value)) continue;
+    if (std::find(s.held.begin(), s.held.end(), p) != s.held.end()) continue;
     if (std::optional<StatedUnit> u = read_unit_after(t, p); u && !is_dimensionless(u->unit)) left.emplace_back(p, *u);
   }
   for (const auto& [p, u] : left) {

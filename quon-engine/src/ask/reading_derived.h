@@ -40,6 +40,13 @@ void read_role_pairs(ReadingState& s);
 // role's. Runs before the numbers are placed (reading_roles.cpp).
 void read_written_pairs(ReadingState& s);
 
+// Values of one kind that describe two things of one setting (a design
+// speed beside an 85th-percentile speed): each goes to the one open input
+// its side names; a value of a side no input takes, or whose side the words
+// leave open, is held for the writer with a note, so that no later phase
+// places or drops it (reading_roles.cpp).
+void read_rival_values(ReadingState& s);
+
 // A total written per item ("4 phases with 3 s lost each"): the total is
 // the value times the stated count of the items a list input is given for
 // ("of each phase"), or the length of that list when no count is stated;

@@ -572,4 +572,142 @@ void read_role_pairs(ReadingState& s) {
   }
 }
 
+namespace {
+
+constexpr size_t kRivalReachBack = 8;  // tokens walked back from a value to the words of its side
+constexpr size_t kRivalReachOn = 2;    // and words on after its unit
+
+enum RivalSideOf { kNoSide = -1, kSideA = 0, kSideB = 1, kBothSides = 2 };
+
+// The sides a word says: itself or, hyphenated, one of its pieces
+// ("85th-percentile").
+int rival_sides_of_word(const QuestionToken& w, const RivalRule& rule) {
+  if (w.kind != TokenKind::Word) return 0;
+  const std::string x = lower_word(w);
+  std::vector<std::string> pieces{x};
+  for (size_t from = 0, cut = 0; x.find('-') != std::string::npos && cut != std::string::npos; from = cut + 1) {
+    cut = x.find('-', from);
+    pieces.push_back(x.substr(from, cut == std::string::npos ? cut : cut - from));
+  }
+  int out = 0;
+  for (size_t i = 0; i < rule.sides.size() && i < 2; ++i) {
+    for (const std::string& piece : pieces) {
+      if (rule.sides[i].words.contains(piece)) out |= 1 << i;
+    }
+  }
+  return out;
+}
+
+RivalSideOf side_from_bits(int bits) {
+  if (bits == 0) return kNoSide;
+  return bits == 1 ? kSideA : (bits == 2 ? kSideB : kBothSides);
+}
+
+// The side of the value at `p`: the words of its clause before it, back to
+// the value before ("a design speed of 60 km/h", "the 85th-percentile speed
+// is 70 km/h"); where they say none, the words right after its unit ("a
+// 60 km/h design speed"). Words of both sides ("design and operating speeds
+// of 80 and 95 km/h") settle nothing.
+RivalSideOf rival_side(const ReadingState& s, size_t p, size_t unit_tokens, const RivalRule& rule) {
+  const Tokens& t = s.tokens;
+  int bits = 0;
+  for (size_t k = p, n = 0; k-- > 0 && n < kRivalReachBack; ++n) {
+    if (t[k].kind == TokenKind::Symbol && t[k].text != "=" && t[k].text != "(" && t[k].text != "-") break;
+    if (t[k].kind == TokenKind::Number && !s.in_unit[k]) break;
+    bits |= rival_sides_of_word(t[k], rule);
+  }
+  if (bits != 0) return side_from_bits(bits);
+  for (size_t k = p + unit_tokens + 1, n = 0; k < t.size() && n < kRivalReachOn && t[k].kind == TokenKind::Word; ++k, ++n) {
+    if (is_rule_word(RuleWords::ValueOpeners, t[k].lower)) break;
+    bits |= rival_sides_of_word(t[k], rule);
+  }
+  return side_from_bits(bits);
+}
+
+void hold_rival(ReadingState& s, size_t p, size_t unit_tokens) {
+  for (size_t k = 0; k <= unit_tokens && p + k < s.tokens.size(); ++k) s.used[p + k] = true;
+  ++s.reading.stated;
+  s.leave_unplaced(p);
+  s.held.push_back(p);
+}
+
+}  // namespace
+
+void read_rival_values(ReadingState& s) {
+  const Tokens& t = s.tokens;
+  for (const RivalRule& rule : s.index.value_words.rivals) {
+    if (rule.sides.size() != 2) continue;
+    const auto kind = s.model.kinds.find(rule.kinds.front());
+    if (kind == s.model.kinds.end()) continue;
+    const units::Dims& dims = kind->second.dim;
+    // The open inputs of the rule's kinds, and those each side names.
+    std::vector<const model::InputSpec*> open, of_side[2];
+    for (const model::InputSpec& in : s.procedure.inputs) {
+      if (!is_numeric_input(in) || !s.dimensional(in) || s.bound.contains(in.symbol)) continue;
+      if (std::find(rule.kinds.begin(), rule.kinds.end(), in.kind) == rule.kinds.end()) continue;
+      open.push_back(&in);
+      const bool a = rule.sides[0].input.names(in), b = rule.sides[1].input.names(in);
+      if (a && !b) of_side[0].push_back(&in);
+      if (b && !a) of_side[1].push_back(&in);
+    }
+    if (open.empty()) continue;
+    struct Found {
+      size_t at;
+      StatedUnit unit;
+      RivalSideOf side;
+    };
+    std::vector<Found> found;
+    bool side_said[2] = {false, false};
+    for (size_t p = 0; p < t.size(); ++p) {
+      if (t[p].kind != TokenKind::Number || s.used[p] || s.in_unit[p] || !std::isfinite(t[p].value)) continue;
+      const std::optional<StatedUnit> u = read_unit_after(t, p);
+      if (!u || u->unit.dim != dims) continue;
+      const RivalSideOf side = rival_side(s, p, u->tokens, rule);
+      if (side == kNoSide) continue;
+      if (side == kSideA || side == kBothSides) side_said[0] = true;
+      if (side == kSideB || side == kBothSides) side_said[1] = true;
+      found.push_back(Found{p, *u, side});
+    }
+    // One side alone is the usual question: the numbers phase reads it.
+    if (!side_said[0] || !side_said[1]) continue;
+    auto written = [&](const Found& f) { return t[f.at].text + " " + f.unit.written; };
+    auto count_of = [&](RivalSideOf side) {
+      return std::count_if(found.begin(), found.end(), [&](const Found& f) { return f.side == side; });
+    };
+    const bool settled = count_of(kBothSides) == 0;
+    std::string placed[2];
+    for (int i = 0; i < 2 && settled; ++i) {
+      if (of_side[i].size() != 1 || count_of(static_cast<RivalSideOf>(i)) != 1) continue;
+      for (const Found& f : found) {
+        if (f.side != i) continue;
+        s.bind(of_side[i].front()->symbol, engine::EngineValue(quantity_text(t[f.at], f.unit)));
+        for (size_t k = 0; k <= f.unit.tokens && f.at + k < t.size(); ++k) s.used[f.at + k] = true;
+        ++s.reading.stated;
+        placed[i] = written(f);
+      }
+    }
+    const model::InputSpec& in = *open.front();
+    const std::string input = quantity_name(in.meaning, in.symbol);
+    std::string held[2];
+    for (const Found& f : found) {
+      if (f.side != kBothSides && !placed[f.side].empty()) continue;
+      hold_rival(s, f.at, f.unit.tokens);
+      if (f.side != kBothSides) held[f.side] += (held[f.side].empty() ? "" : ", ") + written(f);
+    }
+    if (!settled) {
+      s.note("the words do not say which of the speeds given is the " + rule.sides[0].name + " and which the " +
+             rule.sides[1].name + ": say which the " + input + " is");
+    } else if (!placed[0].empty() || !placed[1].empty()) {
+      const int took = placed[0].empty() ? 1 : 0, left = 1 - took;
+      if (!held[left].empty()) {
+        s.note(held[left] + " is the " + rule.sides[left].name + "; the " + input + " took the " + rule.sides[took].name +
+               ", " + placed[took] + ": say if it should take " + held[left] + " instead");
+      }
+    } else {
+      s.note(held[0] + " is the " + rule.sides[0].name + " and " + held[1] + " the " + rule.sides[1].name +
+             ": say which of them the " + input + " is");
+    }
+  }
+}
+
 }  // namespace ask

@@ -43,6 +43,7 @@ struct ReadingState {
   const QuantityLabels* labels = nullptr;             // the index's words for this procedure's quantities
   bool by_shape = false;                              // data written as data filled a list input only it takes
   std::vector<size_t> at_hand;                        // token positions of values the asked result has now
+  std::vector<size_t> held;                           // token positions of values only the writer can place
   // Each list read with a label on every item ("car -0.9, bus -2.0"): its
   // labels as written, its numbers and the token after it.
   struct LabelledList {

@@ -138,6 +138,21 @@ ValueWords build_value_words(const model::Model& model) {
       if (!r.from.of.empty() && !r.to.of.empty() && !r.kept.empty()) out.changes.push_back(std::move(r));
     }
   }
+  if (const json::Value* rivals = table->find("rivals"); rivals != nullptr && rivals->is_array()) {
+    for (const json::Value& rule : rivals->items()) {
+      const json::Value* sides = rule.is_object() ? rule.find("sides") : nullptr;
+      if (sides == nullptr || !sides->is_array() || sides->items().size() != 2) continue;
+      RivalRule r{texts(rule.find("kinds")), {}};
+      for (const json::Value& side : sides->items()) {
+        RivalSide one;
+        if (const json::Value* n = side.find("name"); n != nullptr && n->is_string()) one.name = n->text();
+        for (const std::string& p : texts(side.find("of"))) one.input.of.push_back(phrase_words(p));
+        for (const std::string& w : texts(side.find("words"))) one.words.insert(w);
+        r.sides.push_back(std::move(one));
+      }
+      if (!r.kinds.empty()) out.rivals.push_back(std::move(r));
+    }
+  }
   if (const json::Value* totals = table->find("totals"); totals != nullptr && totals->is_array()) {
     for (const json::Value& rule : totals->items()) {
       if (!rule.is_object()) continue;

@@ -113,6 +113,22 @@ struct ChangeRule {
   WordSet kept;  // lower case
 };
 
+// Values of one kind that describe two things of one setting: the speed a
+// road was designed for and the 85th-percentile speed drivers keep on it.
+// Each side is said by its words beside the value, and fills only the
+// inputs its phrases name; a value of a side no open input takes is the
+// writer's to place.
+struct RivalSide {
+  std::string name;  // for the note
+  QuantityPhrase input;
+  WordSet words;  // lower case
+};
+
+struct RivalRule {
+  std::vector<std::string> kinds;
+  std::vector<RivalSide> sides;  // two
+};
+
 struct ValueWords {
   std::vector<SaidValue> said;
   std::vector<ChangeRule> changes;
@@ -120,6 +136,7 @@ struct ValueWords {
   std::vector<ReciprocalRule> reciprocal;
   std::vector<WholeRule> wholes;
   std::vector<TotalRule> totals;
+  std::vector<RivalRule> rivals;
 };
 
 // Reads the "values" table of the model's terms; a model without one says
