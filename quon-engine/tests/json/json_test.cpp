@@ -158,7 +158,9 @@ TEST(JsonReader, BoundedReadingHoldsListsOfNumbersAsTheirTexts) {
       EXPECT_EQ(v->items()[i].type(), full->items()[i].type()) << r.text << " item " << i;
       EXPECT_EQ(v->items()[i].text(), full->items()[i].text()) << r.text << " item " << i;
     }
-    if (v->is_array()) EXPECT_TRUE(v->text().empty() && v->members().empty()) << r.text;
+    if (v->is_array()) {
+      EXPECT_TRUE(v->text().empty() && v->members().empty()) << r.text;
+    }
   }
   // A copy shares the texts; a change of its items is its own.
   bool cut = false;
