@@ -568,6 +568,21 @@ TEST(AskValues, NumbersOfTheSettingAreLeftOut) {
        "braking_distance", R"({"v":"22 m/s","a":"7 m/s^2"})"},
       {"See drawing H-220 rev C: a car at 50 km/h braking at 4 m/s^2, braking distance?", "braking_distance",
        R"({"v":"50 km/h","a":"4 m/s^2"})"},
+      // a file's or a claim's code, its capitals glued to its numbers by a
+      // slash or a hyphen, with or without a word before it
+      {"Our file TR/3391/19: a minibus at 70 km/h braked at 5 m/s^2. How far did it go while braking?",
+       "braking_distance", R"({"v":"70 km/h","a":"5 m/s^2"})"},
+      {"Matter KB/88 (loss adjusters): a coach at 60 km/h braking at 4 m/s^2, braking distance please.",
+       "braking_distance", R"({"v":"60 km/h","a":"4 m/s^2"})"},
+      {"Ticket QA-4471, build TEST-12: a car at 90 km/h braking at 6 m/s^2; braking distance?", "braking_distance",
+       R"({"v":"90 km/h","a":"6 m/s^2"})"},
+      // the number of a line or a lot, a year the demand is written for
+      {"On bus line 12 a bus at 50 km/h brakes at 2 m/s^2. Braking distance?", "braking_distance",
+       R"({"v":"50 km/h","a":"2 m/s^2"})"},
+      {"Contract lot 3 asks for the braking distance of a van at 60 km/h braking at 4 m/s^2", "braking_distance",
+       R"({"v":"60 km/h","a":"4 m/s^2"})"},
+      {"For 2031 the arrivals are 400 veh/h at one booth that serves 450 veh/h. M/M/1 mean wait?", "mm1_queue",
+       R"({"lam":"400 1/h","mu":"450 1/h"})"},
       // "run" before a count is the verb: two bays are two servers
       {"Inspection yard log (arrival times in s): 0, 20, 45, 50, 90. We run two inspection bays, each check takes 50 s. "
        "First come first served: mean wait?",

@@ -246,11 +246,15 @@ class Reader {
     const bool named = before > 0 && (word(before - 1, w_.ids) || word(before - 1, w_.roads) ||
                                       (dotted && word(before - 1, w_.abbreviated)));
     // Capitals glued to the number by a hyphen: a code, not a sign.
-    // "C-104", where the hyphen was read as the number's sign.
-    const bool coded = (p >= 2 && !t_[p].spaced && glued(p - 1, "-") && t_[p - 2].kind == TokenKind::Word &&
-                        is_capitals(t_[p - 2].text)) ||
-                       (p >= 1 && !t_[p].spaced && t_[p].text.starts_with("-") && t_[p - 1].kind == TokenKind::Word &&
-                        is_capitals(t_[p - 1].text));
+    // "C-104", where the hyphen was read as the number's sign. By a slash
+    // two capitals or more: a file's or a claim's code ("MV/2290",
+    // "HL/4471/22"), never a rate, whose unit follows its number.
+    const auto capitals_at = [&](size_t i, size_t least) {
+      return t_[i].kind == TokenKind::Word && t_[i].text.size() >= least && is_capitals(t_[i].text);
+    };
+    const bool coded = (p >= 2 && !t_[p].spaced && glued(p - 1, "-") && capitals_at(p - 2, 1)) ||
+                       (p >= 2 && !t_[p].spaced && glued(p - 1, "/") && capitals_at(p - 2, 2)) ||
+                       (p >= 1 && !t_[p].spaced && t_[p].text.starts_with("-") && capitals_at(p - 1, 1));
     if (!named && !coded) return false;
     // "item 3 booths", "unit 2 servers": a number that counts the noun after
     // it is a count, whatever labels stand before it.
@@ -359,8 +363,10 @@ class Reader {
            (is(p + 3, ",") || (p + 3 < t_.size() && t_[p + 3].lower == "and"));
   }
 
+  // A code's letters: "C", "MV", "SPRINT" (a word of capitals no longer
+  // than a code is written).
   static bool is_capitals(const std::string& text) {
-    if (text.empty() || text.size() > 3) return false;
+    if (text.empty() || text.size() > 8) return false;
     for (const char c : text) {
       if (c < 'A' || c > 'Z') return false;
     }

@@ -246,6 +246,9 @@ bool counted_in(const units::Unit& u) {
 }
 
 namespace {
+// A unit with its power raised after it ("m²", "s³"), one word.
+bool raised_power(std::string_view text) { return text.ends_with("\u00b2") || text.ends_with("\u00b3"); }
+
 // A time or its square written as a unit ("s", "s²", "h").
 bool time_power(std::string_view text) {
   static const units::Dims time = units::parse_unit("s").value().dim, time2 = units::parse_unit("s^2").value().dim;
@@ -313,12 +316,13 @@ std::optional<StatedUnit> read_unit_after(const Tokens& tokens, size_t index) {
       break;
     }
     if (step >= 2 && t.spaced) {
-      // A product written with a space before a power ("kg m^2"), or a
-      // time and a rate's slash after a force ("N s/m", "N s^2/m^2").
-      const bool goes_on = i + 1 < tokens.size() && !tokens[i + 1].spaced &&
-                           (tokens[i + 1].text == "^" ||
-                            (tokens[i + 1].text == "/" && i + 2 < tokens.size() && !tokens[i + 2].spaced &&
-                             time_power(t.text) && units::read_written(t.text + "/" + tokens[i + 2].text).ok()));
+      // A product written with a space before a power ("kg m^2", "kg m²"),
+      // or a time and a rate's slash after a force ("N s/m", "N s^2/m^2").
+      const bool goes_on = (raised_power(t.text) && units::read_written(t.text).ok()) ||
+                           (i + 1 < tokens.size() && !tokens[i + 1].spaced &&
+                            (tokens[i + 1].text == "^" ||
+                             (tokens[i + 1].text == "/" && i + 2 < tokens.size() && !tokens[i + 2].spaced &&
+                              time_power(t.text) && units::read_written(t.text + "/" + tokens[i + 2].text).ok())));
       const bool product = t.kind == TokenKind::Word && best && best->tokens == step - 1 && goes_on;
       if (product) {
         text += "*";

@@ -223,6 +223,11 @@ TEST(StatedValues, NumbersAndUnitsRead) {
       {"a 4,000 ton train with 60,000 lb of brake force at 50 km/h", &mass, "4000"},
       {"a 4,000 ton train", &mass, "4000"},
       {"2500 kg m^2", nullptr, "2500 kg*m^2"},
+      // The power raised after the unit, as typed on a phone or pasted.
+      {"2500 kg m\u00b2", nullptr, "2500 kg*m\u00b2"},
+      {"a 3,100 kg m\u00b2 yaw inertia", nullptr, "3100 kg*m\u00b2"},
+      {"40 N s\u00b2", nullptr, "40 N*s\u00b2"},
+      {"2500 kg m2", nullptr, "2500 kg"},  // no power: two words, not a product
       {"a 1500 kg m", nullptr, "1500 kg"},
       {"a 1500 kg car", nullptr, "1500 kg"},
       {"60 MPH", nullptr, "60 mph"},  // another letter case where it means one unit
