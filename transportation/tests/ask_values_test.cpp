@@ -504,6 +504,9 @@ TEST(AskValues, NumbersOfTheSettingAreLeftOut) {
        "braking_distance", R"({"v":"65 mph","a":"4.5 m/s^2"})"},
       {"Braking check for the Mill Rd 4 junction: a car at 60 km/h braking at 5 m/s^2, how far while braking?",
        "braking_distance", R"({"v":"60 km/h","a":"5 m/s^2"})"},
+      // a spreadsheet's cells, after "in": no inches
+      {"Minimum radius with design speed 50 mph in C4, emax 8% in C5 and side friction 0.14 in C6: what goes in C7?",
+       "minimum_curve_radius", R"({"v":"50 mph","e":0.08,"f":0.14})"},
       // codes and dates glued by hyphens, after a reference word or alone
       {"Work order WO 31-2291: a tanker at 70 km/h braking at 4 m/s^2, braking distance?", "braking_distance",
        R"({"v":"70 km/h","a":"4 m/s^2"})"},
@@ -1263,6 +1266,9 @@ TEST(AskValues, ACountInWordsIsNeverLeftToTheServersDefault) {
            // a word between the count and what it counts
            "Three baggage carousels were in use. Bags reached them at 0, 10, 30 and 35 s and each took 40, 25, 30 and "
            "20 s, in order of arrival. Mean wait?",
+           // the count glued to what serves
+           "A two-gate depot, first come first served: trucks at 0, 15, 25 and 40 s, each taking 30, 20, 35 and 25 s. "
+           "Mean wait?",
        }) {
     const json::Value a = ask::ask(q);
     EXPECT_EQ(member(a, "outcome"), "NEEDS_INPUT") << q << "\n  " << json::write(a);

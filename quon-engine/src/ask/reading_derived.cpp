@@ -484,6 +484,21 @@ void doubt_unread_server_count(ReadingState& s) {
   const model::InputSpec* count = servers_input(s.procedure);
   if (count == nullptr || count->required || s.bound.contains(count->symbol)) return;
   const Tokens& t = s.tokens;
+  const std::string_view meaning = std::string_view(count->meaning).substr(0, count->meaning.find(" ("));
+  // "a two-booth plaza", "3-server system": the count glued to what serves.
+  const WordSet& servers = s.index.field_words.servers;
+  for (size_t k = 0; k < t.size(); ++k) {
+    const std::string& w = t[k].lower;
+    const size_t hyphen = w.find('-');
+    if (t[k].kind != TokenKind::Word || hyphen == std::string::npos || hyphen == 0) continue;
+    const std::string noun = normalize_word(w.substr(hyphen + 1));
+    if (noun != "server" && !servers.contains(noun)) continue;
+    const std::optional<int> n = count_in_words(s.index, w.substr(0, hyphen));
+    if (!n || *n < 2) continue;
+    s.note("the question counts a " + t[k].text + " queue: where they serve at once, give the " + std::string(meaning) +
+           " (" + count->symbol + ")");
+    return;
+  }
   for (size_t k = 0; k + 1 < t.size(); ++k) {
     if (t[k].kind != TokenKind::Word || t[k + 1].kind != TokenKind::Word || s.used[k]) continue;
     std::optional<int> n = t[k].lower == "both" ? std::optional<int>(2) : count_in_words(s.index, t[k].lower);
@@ -499,7 +514,6 @@ void doubt_unread_server_count(ReadingState& s) {
     if (!plural(t[noun].lower)) continue;
     std::string counted;
     for (size_t j = k + 1; j <= noun; ++j) counted += " " + t[j].text;
-    const std::string_view meaning = std::string_view(count->meaning).substr(0, count->meaning.find(" ("));
     s.note("the question counts " + t[k].lower + counted + ": where they serve at once, give the " +
            std::string(meaning) + " (" + count->symbol + ")");
     return;

@@ -36,6 +36,15 @@ bool slash_follows(const Tokens& t, size_t i) { return i + 1 < t.size() && t[i +
 
 constexpr int kQuantityDigits = 12;
 
+// A spreadsheet's cell ("E5", "B12", "AA7"): "0.12 in E5" is where the
+// value stands, not inches.
+bool is_cell_reference(std::string_view text) {
+  size_t letters = 0;
+  while (letters < text.size() && text[letters] >= 'A' && text[letters] <= 'Z') ++letters;
+  if (letters == 0 || letters > 3 || letters == text.size() || text.size() - letters > 5) return false;
+  return std::all_of(text.begin() + static_cast<std::ptrdiff_t>(letters), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 // Whether the "in" at `i` after a number is the preposition: what follows
 // it goes on as a phrase ("30 s in the queue", "2 in 5 drivers", "3 in
 // service", the last by the field's words). Only an "in" that ends the
@@ -48,7 +57,7 @@ bool opens_phrase_after_in(const Tokens& tokens, size_t i) {
   // An aside in brackets follows a unit ("track 72 in (old sheet)"), not a
   // preposition.
   if (next.kind != TokenKind::Word) return next.text == "$" || next.text == "£";
-  return goes_on_after_in(next.lower);
+  return goes_on_after_in(next.lower) || is_cell_reference(next.text);
 }
 
 // Whether the question writes a weight or a force in pounds after a number
