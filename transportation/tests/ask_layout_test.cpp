@@ -84,6 +84,19 @@ const Solved kSolved[] = {
      R"({"v":"50 mph","a":"11.2 ft/s^2"})"},
     {"Curve: radius (m) 300, superelevation (%) 6, side friction (-) 0.14 -> safe speed?", "curve_safe_speed",
      R"({"R":"300 m","e":0.06,"f":0.14})"},
+    // config files: a unit written as the line's comment, housekeeping keys
+    // (seed, version, file, debug) and section headers are context
+    {"M/M/1 booth settings:\nlambda: 18   # veh/min\nmu: 24       # veh/min\nrandom_seed: 7\nversion: 1.4.2\naverage wait in the queue?",
+     "mm1_queue", R"({"lam":"18 1/min","mu":"24 1/min"})"},
+    {"[run]\nlabel = dry_test\nspeed = 72 ; km/h\ndecel = 3.6 ; m/s2\ndebug = true\n; braking distance?", "braking_distance",
+     R"({"v":"72 km/h","a":"3.6 m/s^2"})"},
+    {"curve_radius: 260  // m\nsuper_e: 0.06\nf_side: 0.14\nmax_iter: 500\nsafe speed on the curve?", "curve_safe_speed",
+     R"({"R":"260 m","e":0.06,"f":0.14})"},
+    // command-line flags: a flag's number is its value; files and switches say nothing
+    {"sim --speed-kmh 64 --decel=3.2 m/s2 --out runs/wet.csv --verbose braking distance?", "braking_distance",
+     R"({"v":"64 km/h","a":"3.2 m/s^2"})"},
+    {"./queue --arrival-vph 300 --service-vph 360 --seed 11 -> M/M/1 mean queue length", "mm1_queue",
+     R"({"lam":"300 1/h","mu":"360 1/h"})"},
     // lines of the same pairs are the rows of one table
     {"loop=L-4 k=16 v=90\nloop=L-4 k=33 v=74\nloop=L-4 k=52 v=55\nloop=L-4 k=71 v=38\n(k veh/km, v km/h) greenshields fit",
      "greenshields_fit", R"({"densities":[16,33,52,71],"speeds":[90,74,55,38]})"},

@@ -406,6 +406,71 @@ std::string flatten_maps(std::string_view line) {
   return out;
 }
 
+// A unit written as a config line's comment ("lambda: 12   # veh/min",
+// "speed = 100 ; km/h", "v: 90 // km/h") is the unit of the number before
+// it; a comment in words stays as written.
+std::string comment_unit(std::string_view line, const LayoutWords& words) {
+  for (size_t i = 1; i < line.size(); ++i) {
+    const char c = line[i];
+    const bool marker = c == '#' || c == ';' || (c == '/' && i + 1 < line.size() && line[i + 1] == '/');
+    if (!marker || !is_space(line[i - 1])) continue;
+    const std::string_view before = trim(line.substr(0, i));
+    const std::string_view unit = trim(line.substr(i + (c == '/' ? 2 : 1)));
+    if (before.empty() || !is_digit(before.back()) || unit.find_first_of(" ,") != std::string_view::npos ||
+        !unit_like(unit, words)) {
+      return std::string(line);
+    }
+    return std::string(before) + " " + std::string(unit);
+  }
+  return std::string(line);
+}
+
+// An INI file's section header ("[vehicle]", "[run.2]") names a group of
+// settings, no value.
+bool ini_section(std::string_view line) {
+  const std::string_view t = trim(line);
+  return t.size() >= 3 && t.front() == '[' && t.back() == ']' && is_alpha(t[1]) &&
+         std::all_of(t.begin() + 1, t.end() - 1, is_key_char);
+}
+
+// Command-line flags ("--speed_kmh 80 --decel=3.0 --out run.csv") as pairs:
+// a flag with a number is the key of that number; a file, a path or a
+// switch tells nothing of the question.
+std::string flags_as_pairs(std::string_view line) {
+  if (line.find("--") == std::string_view::npos) return std::string(line);
+  std::string out;
+  size_t i = 0;
+  while (i < line.size()) {
+    const bool flag = line.compare(i, 2, "--") == 0 && (i == 0 || is_space(line[i - 1])) && i + 2 < line.size() &&
+                      is_alpha(line[i + 2]);
+    if (!flag) {
+      out += line[i++];
+      continue;
+    }
+    size_t k = i + 2;
+    while (k < line.size() && (is_key_char(line[k]) || line[k] == '-')) ++k;
+    const std::string key(line.substr(i + 2, k - i - 2));
+    size_t v = k;
+    if (v < line.size() && line[v] == '=') ++v;
+    while (v < line.size() && is_space(line[v])) ++v;
+    size_t e = v;
+    while (e < line.size() && !is_space(line[e])) ++e;
+    const std::string_view value = line.substr(v, e - v);
+    if (!is_number(value)) {
+      // A file or a path goes with its flag; a switch goes alone, and a word
+      // after it stays for the prose reader ("--verbose braking distance?").
+      const bool file = value.find('/') != std::string_view::npos || value.find('.') != std::string_view::npos;
+      i = file && !value.starts_with("--") ? e : k;
+      continue;
+    }
+    std::string k2 = key;
+    std::replace(k2.begin(), k2.end(), '-', '_');
+    out += k2 + "=" + std::string(value);
+    i = e;
+  }
+  return out;
+}
+
 // A line's pairs written out; the text between them stays.
 std::string write_pairs(std::string_view line, const std::vector<Pair>& pairs, const LayoutWords& words) {
   // Pairs with nothing but blanks between them are parted even when none
@@ -466,7 +531,12 @@ std::optional<std::string> colon_field(std::string_view line, const LayoutWords&
   const Key k = read_key(key, words);
   const size_t first_space = value.find(' ');
   const std::string_view head = value.substr(0, first_space);
-  if (k.context && (is_identifier(head) || is_number(head) || is_word_value(head))) return "";
+  // A context key's value is context whatever it is ("version: 2.3.1"); of
+  // a longer value only its code or number is: the words after it may be
+  // the question's own ("Run 4: a car doing 50 mph ...").
+  if (k.context && first_space == std::string_view::npos) return "";
+  if (k.context && (is_identifier(head) || is_number(head))) return std::string(trim(value.substr(first_space)));
+  if (k.context) return std::nullopt;
   if (is_identifier(value)) return "";
   if (!k.has_unit || !(is_number(head) || decimal_comma(head) || head.front() == '[')) return std::nullopt;
   std::string out = k.role + " = " + std::string(value);
@@ -924,7 +994,7 @@ Layout read_layout(std::string_view question, const LayoutWords& words) {
   }
   const std::vector<std::string> original = split_lines(question);
   std::vector<std::string> lines = original;
-  for (std::string& l : lines) l = flatten_maps(drop_timestamps(l));
+  for (std::string& l : lines) l = comment_unit(flags_as_pairs(flatten_maps(drop_timestamps(l))), words);
   std::vector<std::vector<Pair>> pairs;
   for (const std::string& l : lines) pairs.push_back(line_pairs(l, words));
   read_unit_notes(lines, pairs, words);
@@ -955,6 +1025,8 @@ Layout read_layout(std::string_view question, const LayoutWords& words) {
     }
     if (trim(lines[i]).empty()) {
       written.push_back("\n");
+    } else if (ini_section(lines[i])) {
+      written.push_back("");
     } else if (!pairs[i].empty()) {
       written.push_back(write_pairs(lines[i], pairs[i], words));
     } else if (std::optional<std::string> f = colon_field(lines[i], words)) {
