@@ -939,8 +939,25 @@ TEST(AskValues, AResultTheWriterHasIsNoInput) {
        "braking_distance", R"({"v":"65 km/h","a":"5 m/s^2"})"},
       {"M/M/1 queue, 20 arrivals per hour, 30 served per hour: utilisation? The tutor says 0.67, I got 0.6.", "mm1_queue",
        R"({"lam":"20 1/h","mu":"30 1/h"})"},
+      // the inputs restated between the claim word and a value with its unit
+      {"I calculated the superelevation for R = 260 m at 70 km/h with f = 0.15 as 1.6%. Does it check out?",
+       "superelevation_required", R"({"v":"70 km/h","R":"260 m","f":0.15})"},
+      {"The firm computed a braking distance for 110 km/h and 0.5 g on a wet deck at 97 m - verify please.",
+       "braking_distance", R"({"v":"110 km/h","a":"4.903325 m/s^2"})"},
+      // the claim word right after the value
+      {"The curve safe speed of 88 km/h quoted for R = 350 m, e = 5%, f = 0.13 seems optimistic; recheck it.",
+       "curve_safe_speed", R"({"R":"350 m","e":0.05,"f":0.13})"},
+      {"Braking distance for 60 mph at 15 ft/s^2: the 260 ft reported by the contractor looks long.", "braking_distance",
+       R"({"v":"60 mph","a":"15 ft/s^2"})"},
   };
   for (const Case& c : cases) expect_solved(c);
+  // "has", "get" and "got" before a count of servers or a bare number far
+  // from them claim nothing: the count stays the writer's.
+  for (const char* q : {"A car wash has 2 bays, each washing 9 cars/h; 15 cars/h arrive. Average wait?",
+                        "At the depot we get 14 trucks/h, and there are 2 docks each unloading 8 trucks/h. Mean wait?"}) {
+    const json::Value a = ask::ask(q);
+    EXPECT_TRUE(member(a, "outcome") != "SOLVED" || member(a, "capability") == "transport_mmc_queue") << q << "\n" << json::write(a);
+  }
   // A value the answer is to be held against, where every input already
   // has its value: a limit, a posted speed, a bound.
   const Case compared[] = {

@@ -15,20 +15,30 @@
 namespace ask {
 namespace {
 
-constexpr size_t kClaimReach = 6;  // tokens from the claim word to the number
+// Tokens from the claim word to the number. A bare number ("I get 3")
+// may belong to any word near it, so its claim word stands close, with no
+// number between; a number with its unit may have the inputs a checker
+// restates between ("I computed e for R = 300 m at 80 km/h as 2.8%").
+constexpr size_t kClaimReach = 6;
+constexpr size_t kClaimReachWithUnit = 24;
 
 bool ends_clause(const QuestionToken& t) {
   return t.kind == TokenKind::Symbol && (t.text == "." || t.text == ";" || t.text == "?" || t.text == "!");
 }
 
 // The claim word written before the number in its clause, if any.
-const QuestionToken* claim_before(const ReadingState& s, size_t p,
-                                  const WordSet* words = nullptr) {
+const QuestionToken* claim_before(const ReadingState& s, size_t p, const WordSet* words = nullptr, bool with_unit = false) {
   const Tokens& t = s.tokens;
   const WordSet& claims = words != nullptr ? *words : s.index.field_words.context.claims;
-  for (size_t back = 1; back <= kClaimReach && back <= p; ++back) {
+  const size_t reach = with_unit ? kClaimReachWithUnit : kClaimReach;
+  for (size_t back = 1; back <= reach && back <= p; ++back) {
     const QuestionToken& w = t[p - back];
-    if (ends_clause(w) || (w.kind == TokenKind::Number && !s.used[p - back])) return nullptr;
+    // Another number owns the claim words before it: any number for a bare
+    // one, another value the reading left unplaced for one with a unit.
+    const bool owner = w.kind == TokenKind::Number &&
+                       (with_unit ? std::find(s.unplaced.begin(), s.unplaced.end(), p - back) != s.unplaced.end()
+                                  : !s.used[p - back]);
+    if (ends_clause(w) || owner) return nullptr;
     if (w.kind == TokenKind::Word && claims.contains(w.lower)) return &w;
   }
   return nullptr;
@@ -45,7 +55,21 @@ bool every_input_bound(const ReadingState& s) {
   return true;
 }
 
-bool claim_without_unit(const ReadingState& s, size_t p) { return claim_before(s, p) != nullptr && every_input_bound(s); }
+// "the 95 km/h reported", "135 m quoted in the calc": the claim word right
+// after the number and its unit.
+bool claim_after(const ReadingState& s, size_t p, const std::optional<StatedUnit>& u) {
+  const size_t next = p + 1 + (u ? u->tokens : 0);
+  return next < s.tokens.size() && s.tokens[next].kind == TokenKind::Word &&
+         s.index.field_words.context.claims_after.contains(s.tokens[next].lower);
+}
+
+bool claimed(const ReadingState& s, size_t p, const std::optional<StatedUnit>& u) {
+  return claim_before(s, p, nullptr, u.has_value()) != nullptr || claim_after(s, p, u);
+}
+
+bool claim_without_unit(const ReadingState& s, size_t p, const std::optional<StatedUnit>& u) {
+  return claimed(s, p, u) && every_input_bound(s);
+}
 
 // "check it against the 80 km/h limit", "is it within 0.15", "enough for
 // 100 km/h", "(posted 25 mph)": a value the answer is to be held against,
@@ -208,7 +232,10 @@ void read_claimed_results(ReadingState& s) {
       s.reading.said.emplace_back(beside, t[p].text + " " + u->written + ", a speed of the setting, which this capability does not take");
       continue;
     }
-    if (t[p].kind == TokenKind::Number && ((!u && claim_without_unit(s, p)) || compared_value(s, p))) {
+    // A number without a unit, or with one of no dimension ("2.8%"), is of
+    // any kind.
+    const bool no_kind = !u || u->unit.dim == units::Dims{};
+    if (t[p].kind == TokenKind::Number && ((no_kind && claim_without_unit(s, p, u)) || compared_value(s, p))) {
       s.unplaced.erase(s.unplaced.begin() + static_cast<std::ptrdiff_t>(i));
       --s.reading.unread;
       s.used[p] = true;
@@ -221,7 +248,7 @@ void read_claimed_results(ReadingState& s) {
       continue;
     }
     // A unit of no dimension tells a result from an input by nothing.
-    if (!u || u->unit.dim == units::Dims{} || claim_before(s, p) == nullptr) {
+    if (no_kind || !claimed(s, p, u)) {
       ++i;
       continue;
     }

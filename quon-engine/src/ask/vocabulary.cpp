@@ -227,6 +227,7 @@ Vocabulary build_vocabulary(const model::Model& model) {
       lower(v.context.spans, "spans");
       lower(v.context.carriageways, "carriageways");
       lower(v.context.claims, "claims");
+      lower(v.context.claims_after, "claims_after");
       lower(v.context.streets, "streets");
       lower(v.context.comparisons, "comparisons");
       lower(v.context.standing, "standing");
