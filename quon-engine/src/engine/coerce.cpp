@@ -856,9 +856,8 @@ std::optional<MeaningUnit> meaning_unit(std::string_view meaning) {
     units::UnitResult u = units::parse_unit(text);
     if (u.ok()) return MeaningUnit{std::string(text), u.value()};
     // "veh/km": a unit as the trade writes it.
-    for (const units::WrittenUnit& w : units::written_units()) {
-      if (w.written != text || w.factor != 1.0) continue;
-      units::UnitResult r = units::parse_unit(w.reads_as);
+    if (const units::WrittenUnit* w = units::find_written(text); w != nullptr && w->factor == 1.0) {
+      units::UnitResult r = units::parse_unit(w->reads_as);
       if (r.ok()) return MeaningUnit{std::string(text), r.value()};
     }
   }

@@ -21,76 +21,59 @@ constexpr double kPoundForce = 4.4482216152605;  // N: a pound of mass under sta
 constexpr double kLongTon = 2240 * kPound / 1000;   // t
 constexpr double kSlug = kPoundForce / 0.3048;    // kg: the mass a pound-force moves at 1 ft/s^2
 
-// Vehicles counted in a rate, a density or a total are a count: "veh/h" is
-// "1/h", a rate per lane is the lane's rate, and "veh·h" (vehicle-hours) is
+// Vehicles counted in a rate, a density or a total are a count: "vph" is
+// "1/h" (a count over a time or a length written with its noun, "veh/h",
+// is read apart, whatever is counted), and "veh·h" (vehicle-hours) is
 // hours. An understeer gradient in "deg/g" is degrees per gravity of
 // lateral acceleration, a ratio: an angle.
 constexpr WrittenUnit kWrittenUnits[] = {
-    {"percent", "%", 1.0},     {"per cent", "%", 1.0},     {"pct", "%", 1.0},
+    {"percent", "%", 1.0}, {"per cent", "%", 1.0}, {"pct", "%", 1.0},
     {"per mille", "\u2030", 1.0}, {"per mil", "\u2030", 1.0}, {"permille", "\u2030", 1.0},
-    {"sec", "s", 1.0},         {"secs", "s", 1.0},         {"second", "s", 1.0},
-    {"seconds", "s", 1.0},     {"mins", "min", 1.0},       {"minute", "min", 1.0},
-    {"minutes", "min", 1.0},   {"hrs", "h", 1.0},          {"hour", "h", 1.0},
-    {"hours", "h", 1.0},       {"per hour", "1/h", 1.0},   {"per hr", "1/h", 1.0},
+    {"sec", "s", 1.0}, {"secs", "s", 1.0}, {"second", "s", 1.0},
+    {"seconds", "s", 1.0}, {"mins", "min", 1.0}, {"minute", "min", 1.0},
+    {"minutes", "min", 1.0}, {"hrs", "h", 1.0}, {"hour", "h", 1.0},
+    {"hours", "h", 1.0}, {"per hour", "1/h", 1.0}, {"per hr", "1/h", 1.0},
     {"per minute", "1/min", 1.0}, {"per second", "1/s", 1.0}, {"/h", "1/h", 1.0},
-    {"an hour", "1/h", 1.0},   {"a minute", "1/min", 1.0}, {"a second", "1/s", 1.0},
-    {"a day", "1/day", 1.0},
-    {"/hr", "1/h", 1.0},       {"/min", "1/min", 1.0},     {"/s", "1/s", 1.0},
-    {"veh/h", "1/h", 1.0},     {"veh/hr", "1/h", 1.0},     {"vph", "1/h", 1.0},
-    {"vphpl", "1/h", 1.0},     {"veh/h/ln", "1/h", 1.0},   {"veh/h/lane", "1/h", 1.0},
-    {"pc/h", "1/h", 1.0},      {"pcu/h", "1/h", 1.0},      {"pcph", "1/h", 1.0},
-    {"pcphpl", "1/h", 1.0},    {"pc/h/ln", "1/h", 1.0},    {"veh/min", "1/min", 1.0},
-    {"veh/s", "1/s", 1.0},     {"veh/day", "1/day", 1.0},  {"vpd", "1/day", 1.0},
-    {"veh/km", "1/km", 1.0},   {"veh/km/lane", "1/km", 1.0}, {"veh/km/ln", "1/km", 1.0},
-    {"pc/km", "1/km", 1.0},    {"pc/km/ln", "1/km", 1.0},  {"pcu/km", "1/km", 1.0},
-    {"veh/mi", "1/mi", 1.0},   {"vpm", "1/mi", 1.0},       {"veh/mi/ln", "1/mi", 1.0},
-    {"vpmpl", "1/mi", 1.0},    {"pc/mi", "1/mi", 1.0},     {"pc/mi/ln", "1/mi", 1.0},
-    {"pcpmpl", "1/mi", 1.0},   {"veh*h", "h", 1.0},        {"veh*hr", "h", 1.0},
-    {"veh-h", "h", 1.0},       {"veh-hr", "h", 1.0},       {"veh*min", "min", 1.0},
-    {"veh*s", "s", 1.0},       {"veh-s", "s", 1.0},        {"ft/s2", "ft/s^2", 1.0},
-    {"ft/sec2", "ft/s^2", 1.0}, {"ft/sec^2", "ft/s^2", 1.0}, {"ft/sec", "ft/s", 1.0},
-    {"m/s2", "m/s^2", 1.0},    {"m/sec2", "m/s^2", 1.0},   {"m/sec^2", "m/s^2", 1.0},
-    {"m/sec", "m/s", 1.0},     {"m2", "m^2", 1.0},         {"ft2", "ft^2", 1.0},
-    {"kph", "km/h", 1.0},      {"kmh", "km/h", 1.0},       {"kmph", "km/h", 1.0},
-    {"km/hr", "km/h", 1.0},    {"mi/h", "mi/h", 1.0},      {"mi/hr", "mi/h", 1.0},
-    {"knots", "km/h", kKnot},  {"knot", "km/h", kKnot},    {"degrees", "deg", 1.0},
-    {"degree", "deg", 1.0},    {"deg/g", "deg", 1.0},      {"trains/h", "1/h", 1.0},
-    {"mile", "mi", 1.0},       {"miles", "mi", 1.0},       {"foot", "ft", 1.0},
-    {"feet", "ft", 1.0},       {"metre", "m", 1.0},        {"metres", "m", 1.0},
-    {"meter", "m", 1.0},       {"meters", "m", 1.0},       {"kilometre", "km", 1.0},
-    {"kilometres", "km", 1.0}, {"kilometer", "km", 1.0},   {"kilometers", "km", 1.0},
-    {"lb", "kg", kPound},       {"tonne", "t", 1.0},        {"tonnes", "t", 1.0},
-    {"in", "ft", kInch},       {"inch", "ft", kInch},      {"inches", "ft", kInch},
-    {"fps", "ft/s", 1.0},      {"buses/hr", "1/h", 1.0},   {"cars/h", "1/h", 1.0},
-    {"cars/hr", "1/h", 1.0},   {"vehicles/hr", "1/h", 1.0}, {"veh/hour", "1/h", 1.0},
-    {"trucks/h", "1/h", 1.0},  {"trucks/hr", "1/h", 1.0},  {"buses/h", "1/h", 1.0},
-    {"veh/hr/ln", "1/h", 1.0}, {"veh/hr/lane", "1/h", 1.0}, {"veh/ln/h", "1/h", 1.0},
-    {"vplph", "1/h", 1.0},     {"vphg", "1/h", 1.0},       {"vphgpl", "1/h", 1.0},     {"pc/hr", "1/h", 1.0},      {"pc/hr/ln", "1/h", 1.0},
-    {"pcu/hr", "1/h", 1.0},    {"pcu/h/ln", "1/h", 1.0},   {"vehicles/hour", "1/h", 1.0},
-    {"vehicles/day", "1/day", 1.0}, {"trains/hr", "1/h", 1.0}, {"passengers/h", "1/h", 1.0},
-    {"veh/mile", "1/mi", 1.0}, {"veh/mi/lane", "1/mi", 1.0}, {"pcu/km/ln", "1/km", 1.0},
-    {"cars/km", "1/km", 1.0},  {"cars/mi", "1/mi", 1.0},   {"km/hour", "km/h", 1.0},
-    {"miles/hour", "mi/h", 1.0}, {"feet/second", "ft/s", 1.0}, {"ft/sec/sec", "ft/s^2", 1.0},
-    {"lbf", "N", kPoundForce}, {"kip", "kN", kPoundForce}, {"kips", "kN", kPoundForce},
-    {"lbs", "kg", kPound},     {"vehicles/h", "1/h", 1.0}, {"vehicles per hour", "1/h", 1.0},
-    {"pound", "kg", kPound},   {"pounds", "kg", kPound},   {"slug", "kg", kSlug},
-    {"slugs", "kg", kSlug},    {"horsepower", "hp", 1.0},  {"sq ft", "ft^2", 1.0},
-    {"square feet", "ft^2", 1.0}, {"square foot", "ft^2", 1.0}, {"sq in", "ft^2", kInch * kInch},
-    {"square inches", "ft^2", kInch * kInch}, {"sq m", "m^2", 1.0}, {"square metres", "m^2", 1.0},
-    {"square meters", "m^2", 1.0}, {"ha", "m^2", 1.0e4}, {"hectare", "m^2", 1.0e4}, {"hectares", "m^2", 1.0e4},
+    {"an hour", "1/h", 1.0}, {"a minute", "1/min", 1.0}, {"a second", "1/s", 1.0},
+    {"a day", "1/day", 1.0}, {"/hr", "1/h", 1.0}, {"/min", "1/min", 1.0},
+    {"/s", "1/s", 1.0}, {"vph", "1/h", 1.0}, {"vphpl", "1/h", 1.0},
+    {"pcph", "1/h", 1.0}, {"pcphpl", "1/h", 1.0}, {"vpd", "1/day", 1.0},
+    {"vpm", "1/mi", 1.0}, {"vpmpl", "1/mi", 1.0}, {"pcpmpl", "1/mi", 1.0},
+    {"veh*h", "h", 1.0}, {"veh*hr", "h", 1.0}, {"veh-h", "h", 1.0},
+    {"veh-hr", "h", 1.0}, {"veh*min", "min", 1.0}, {"veh*s", "s", 1.0},
+    {"veh-s", "s", 1.0}, {"ft/s2", "ft/s^2", 1.0}, {"ft/sec2", "ft/s^2", 1.0},
+    {"ft/sec^2", "ft/s^2", 1.0}, {"ft/sec", "ft/s", 1.0}, {"m/s2", "m/s^2", 1.0},
+    {"m/sec2", "m/s^2", 1.0}, {"m/sec^2", "m/s^2", 1.0}, {"m/sec", "m/s", 1.0},
+    {"m2", "m^2", 1.0}, {"ft2", "ft^2", 1.0}, {"kph", "km/h", 1.0},
+    {"kmh", "km/h", 1.0}, {"kmph", "km/h", 1.0}, {"km/hr", "km/h", 1.0},
+    {"mi/h", "mi/h", 1.0}, {"mi/hr", "mi/h", 1.0}, {"knots", "km/h", kKnot},
+    {"knot", "km/h", kKnot}, {"degrees", "deg", 1.0}, {"degree", "deg", 1.0},
+    {"deg/g", "deg", 1.0}, {"mile", "mi", 1.0}, {"miles", "mi", 1.0},
+    {"foot", "ft", 1.0}, {"feet", "ft", 1.0}, {"metre", "m", 1.0},
+    {"metres", "m", 1.0}, {"meter", "m", 1.0}, {"meters", "m", 1.0},
+    {"kilometre", "km", 1.0}, {"kilometres", "km", 1.0}, {"kilometer", "km", 1.0},
+    {"kilometers", "km", 1.0}, {"lb", "kg", kPound}, {"tonne", "t", 1.0},
+    {"tonnes", "t", 1.0}, {"in", "ft", kInch}, {"inch", "ft", kInch},
+    {"inches", "ft", kInch}, {"fps", "ft/s", 1.0}, {"veh/ln/h", "1/h", 1.0},
+    {"vplph", "1/h", 1.0}, {"vphg", "1/h", 1.0}, {"vphgpl", "1/h", 1.0},
+    {"km/hour", "km/h", 1.0}, {"miles/hour", "mi/h", 1.0}, {"feet/second", "ft/s", 1.0},
+    {"ft/sec/sec", "ft/s^2", 1.0}, {"lbf", "N", kPoundForce}, {"kip", "kN", kPoundForce},
+    {"kips", "kN", kPoundForce}, {"lbs", "kg", kPound}, {"pound", "kg", kPound},
+    {"pounds", "kg", kPound}, {"slug", "kg", kSlug}, {"slugs", "kg", kSlug},
+    {"horsepower", "hp", 1.0}, {"sq ft", "ft^2", 1.0}, {"square feet", "ft^2", 1.0},
+    {"square foot", "ft^2", 1.0}, {"sq in", "ft^2", kInch * kInch}, {"square inches", "ft^2", kInch * kInch},
+    {"sq m", "m^2", 1.0}, {"square metres", "m^2", 1.0}, {"square meters", "m^2", 1.0},
+    {"ha", "m^2", 1.0e4}, {"hectare", "m^2", 1.0e4}, {"hectares", "m^2", 1.0e4},
     {"cycles per second", "Hz", 1.0}, {"cycle per second", "Hz", 1.0}, {"cycles/s", "Hz", 1.0},
     {"cycles/sec", "Hz", 1.0}, {"short ton", "t", kShortTon.factor}, {"short tons", "t", kShortTon.factor},
     {"long ton", "t", kLongTon}, {"long tons", "t", kLongTon}, {"metric ton", "t", 1.0},
-    {"metric tons", "t", 1.0},
-    {"veh per hour", "1/h", 1.0}, {"cars per hour", "1/h", 1.0}, {"vehicles per minute", "1/min", 1.0},
-    {"kilo", "kg", 1.0},       {"kilos", "kg", 1.0},       {"kilogram", "kg", 1.0},
-    {"kilograms", "kg", 1.0},  {"kilogramme", "kg", 1.0},  {"kilogrammes", "kg", 1.0},
-    {"newton", "N", 1.0},      {"newtons", "N", 1.0},      {"kilonewton", "kN", 1.0},
-    {"kilonewtons", "kN", 1.0}, {"kilowatt", "kW", 1.0},   {"kilowatts", "kW", 1.0},
-    {"per mile", "1/mi", 1.0}, {"per km", "1/km", 1.0},    {"per kilometre", "1/km", 1.0},
-    {"per kilometer", "1/km", 1.0}, {"a mile", "1/mi", 1.0}, {"a kilometre", "1/km", 1.0},
-    {"a kilometer", "1/km", 1.0},
-    {kGravities, "m/s^2", kStandardGravity},
+    {"metric tons", "t", 1.0}, {"kilo", "kg", 1.0}, {"kilos", "kg", 1.0},
+    {"kilogram", "kg", 1.0}, {"kilograms", "kg", 1.0}, {"kilogramme", "kg", 1.0},
+    {"kilogrammes", "kg", 1.0}, {"newton", "N", 1.0}, {"newtons", "N", 1.0},
+    {"kilonewton", "kN", 1.0}, {"kilonewtons", "kN", 1.0}, {"kilowatt", "kW", 1.0},
+    {"kilowatts", "kW", 1.0}, {"per mile", "1/mi", 1.0}, {"per km", "1/km", 1.0},
+    {"per kilometre", "1/km", 1.0}, {"per kilometer", "1/km", 1.0}, {"a mile", "1/mi", 1.0},
+    {"a kilometre", "1/km", 1.0}, {"a kilometer", "1/km", 1.0}, {kGravities, "m/s^2", kStandardGravity},
 };
 
 // Readings of a text in other letter cases are tried only this many ways.
@@ -463,6 +446,71 @@ const Dims& acceleration_dims() {
   return dims;
 }
 
+namespace {
+
+// "pcu/hour", "trucks per minute", "vehicle/hr/lane", "cars/mile": a count
+// of whatever is counted over a time or a length is a rate or a density of
+// that count, as "veh/h" is. Trips are not among them: "trips per day" is
+// how a zone's trip total is written.
+constexpr std::string_view kCountedNouns[] = {
+    "veh", "vehs", "vehicle", "vehicles", "car", "cars", "truck", "trucks", "lorry", "lorries", "hgv", "hgvs",
+    "bus", "buses", "coach", "coaches", "train", "trains", "tram", "trams", "pc", "pcs", "pcu", "pcus", "pce",
+    "passenger", "passengers", "pax", "person", "persons", "people", "ped", "peds", "pedestrian", "pedestrians",
+    "customer", "customers", "user", "users", "arrival", "arrivals", "departure", "departures",
+    "aircraft", "vessel", "vessels", "ship", "ships", "cyclist", "cyclists", "bike", "bikes", "unit", "units"};
+constexpr WrittenUnit kCountedRates[] = {
+    {"h", "1/h", 1.0},      {"hr", "1/h", 1.0},    {"hrs", "1/h", 1.0},    {"hour", "1/h", 1.0},
+    {"min", "1/min", 1.0},  {"mins", "1/min", 1.0}, {"minute", "1/min", 1.0}, {"s", "1/s", 1.0},
+    {"sec", "1/s", 1.0},    {"second", "1/s", 1.0}, {"day", "1/day", 1.0},  {"km", "1/km", 1.0},
+    {"kilometre", "1/km", 1.0}, {"kilometer", "1/km", 1.0}, {"mi", "1/mi", 1.0}, {"mile", "1/mi", 1.0}};
+// A rate per lane is the lane's rate.
+constexpr std::string_view kLaneTails[] = {"/ln", "/lane", " per lane", "/l"};
+
+// The text after a counted noun and its "/" or " per ", in lower case.
+std::optional<std::string> after_counted_noun(std::string_view text) {
+  const std::string lower = ascii_lower(text);
+  for (const std::string_view noun : kCountedNouns) {
+    if (!std::string_view(lower).starts_with(noun)) continue;
+    const std::string_view rest = std::string_view(lower).substr(noun.size());
+    if (rest.starts_with("/")) return std::string(rest.substr(1));
+    if (rest.starts_with(" per ")) return std::string(rest.substr(5));
+  }
+  return std::nullopt;
+}
+
+const WrittenUnit* counted_rate(std::string_view text) {
+  std::optional<std::string> rest = after_counted_noun(text);
+  if (!rest) return nullptr;
+  for (const std::string_view tail : kLaneTails) {
+    if (rest->size() > tail.size() && std::string_view(*rest).ends_with(tail)) {
+      rest->resize(rest->size() - tail.size());
+      break;
+    }
+  }
+  for (const WrittenUnit& r : kCountedRates) {
+    if (r.written == *rest) return &r;
+  }
+  return nullptr;
+}
+
+// "vehicles per", "pcu per hou": the start of a counted rate.
+bool counted_prefix(std::string_view text) {
+  const std::string lower = ascii_lower(text);
+  for (const std::string_view noun : kCountedNouns) {
+    if (lower == std::string(noun) + " per") return true;
+  }
+  const std::optional<std::string> rest = after_counted_noun(text);
+  if (!rest) return false;
+  return std::any_of(std::begin(kCountedRates), std::end(kCountedRates), [&](const WrittenUnit& r) {
+    if (r.written.starts_with(*rest)) return true;
+    return std::any_of(std::begin(kLaneTails), std::end(kLaneTails), [&](std::string_view tail) {
+      return (std::string(r.written) + std::string(tail)).starts_with(*rest);
+    });
+  });
+}
+
+}  // namespace
+
 const WrittenUnit* find_written(std::string_view text) {
   // The table's rows by their text, made once: the first row of a text, as
   // written and (of three characters or more) in lower case. The row found
@@ -483,13 +531,14 @@ const WrittenUnit* find_written(std::string_view text) {
   size_t first = std::size(kWrittenUnits);
   if (const auto it = rows.exact.find(starred); it != rows.exact.end()) first = it->second;
   if (const auto it = rows.folded.find(ascii_lower(starred)); it != rows.folded.end()) first = std::min(first, it->second);
-  return first < std::size(kWrittenUnits) ? &kWrittenUnits[first] : nullptr;
+  return first < std::size(kWrittenUnits) ? &kWrittenUnits[first] : counted_rate(text);
 }
 
 bool written_prefix(std::string_view text) {
   const std::string lower = ascii_lower(with_star(text));
   return std::any_of(std::begin(kWrittenUnits), std::end(kWrittenUnits),
-                     [&](const WrittenUnit& w) { return w.written.size() >= lower.size() && w.written.starts_with(lower); });
+                     [&](const WrittenUnit& w) { return w.written.size() >= lower.size() && w.written.starts_with(lower); }) ||
+         counted_prefix(text);
 }
 
 WrittenResult read_written(std::string_view text, const Dims* dims) {

@@ -57,6 +57,37 @@ TEST(WrittenUnits, EveryRowReadsAsTheUnitItNames) {
   }
 }
 
+// A count over a time or a length, whatever is counted and however the
+// "per" is written, is a rate or a density of that count; per lane, the
+// lane's. A noun that counts nothing, or a unit of no time, is no rate.
+TEST(WrittenUnits, CountsOverATimeOrALengthAreRates) {
+  const struct {
+    const char* text;
+    const char* reads_as;  // nullptr: no row reads it
+  } cases[] = {
+      {"veh/h", "1/h"},          {"pcu/hour", "1/h"},         {"Vehicles per hour", "1/h"},
+      {"trucks per minute", "1/min"}, {"pax/hr", "1/h"},      {"veh/hr/lane", "1/h"},
+      {"pc/h/ln", "1/h"},        {"cars/mile", "1/mi"},       {"veh/km per lane", "1/km"},
+      {"arrivals/sec", "1/s"},   {"buses/day", "1/day"},      {"PCU/H", "1/h"},
+      {"veh/m", nullptr},        {"apples/h", nullptr},       {"veh/", nullptr},
+      {"cars per", nullptr},     {"veh/h/kg", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const units::WrittenUnit* w = units::find_written(c.text);
+    if (c.reads_as == nullptr) {
+      EXPECT_EQ(w, nullptr);
+      continue;
+    }
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->reads_as, c.reads_as);
+    EXPECT_EQ(w->factor, 1.0);
+  }
+  // The start of one is a prefix the question reader may go on from.
+  for (const char* prefix : {"vehicles per", "pcu per hou", "trucks/"}) EXPECT_TRUE(units::written_prefix(prefix)) << prefix;
+  EXPECT_FALSE(units::written_prefix("apples per"));
+}
+
 // What a text reads as, for a quantity of the given dimensions (or any),
 // written as the reader's spelling and its scale to SI; or the spellings
 // among which letter case decides; or "-" when it does not read.
