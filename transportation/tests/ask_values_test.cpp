@@ -504,6 +504,13 @@ TEST(AskValues, NumbersOfTheSettingAreLeftOut) {
        "braking_distance", R"({"v":"65 mph","a":"4.5 m/s^2"})"},
       {"Braking check for the Mill Rd 4 junction: a car at 60 km/h braking at 5 m/s^2, how far while braking?",
        "braking_distance", R"({"v":"60 km/h","a":"5 m/s^2"})"},
+      // sums of money where no input is priced: a contract's value, a budget
+      {"Minimum radius for a 100 km/h design speed, e max 8%, f 0.12; the contract is worth AUD 3.8M.",
+       "minimum_curve_radius", R"({"v":"100 km/h","e":0.08,"f":0.12})"},
+      {"The $420,000 resurfacing job: a truck at 60 km/h braking at 3 m/s^2, what braking distance?", "braking_distance",
+       R"({"v":"60 km/h","a":"3 m/s^2"})"},
+      {"Weighbridge M/M/1 queue, 20 trucks/h arriving, 25 trucks/h served, each paying 12 dollars: mean wait?", "mm1_queue",
+       R"({"lam":"20 1/h","mu":"25 1/h"})"},
       // a spreadsheet's cells, after "in": no inches
       {"Minimum radius with design speed 50 mph in C4, emax 8% in C5 and side friction 0.14 in C6: what goes in C7?",
        "minimum_curve_radius", R"({"v":"50 mph","e":0.08,"f":0.14})"},

@@ -9,6 +9,7 @@
 #include "ask/match.h"
 #include "ask/reading_derived.h"
 #include "ask/reading_state.h"
+#include "ask/shapes_prose.h"
 #include "ask/words.h"
 #include "model/record.h"
 
@@ -120,6 +121,28 @@ bool speed_of_the_setting(const ReadingState& s, const std::optional<StatedUnit>
   return true;
 }
 
+// "$350,000", "AUD 4.2M", "1.2 million euros": an amount of money, by the
+// currency's sign or word before it or the currency's word after it.
+bool money_amount(const ReadingState& s, size_t p) {
+  const Tokens& t = s.tokens;
+  const WordSet& currencies = shape_words(s.model).currencies;
+  if (p > 0 && (is_currency_sign(t[p - 1].text) || currencies.contains(t[p - 1].lower))) return true;
+  for (size_t k = p + 1; k < t.size() && k <= p + 2 && t[k].kind == TokenKind::Word; ++k) {
+    if (currencies.contains(t[k].lower)) return true;
+  }
+  return false;
+}
+
+// Whether an input of the capability is priced: named by a word of money
+// ("cost coefficient", "fare").
+bool takes_money(const ReadingState& s) {
+  const ShapeWords& words = shape_words(s.model);
+  return std::any_of(s.procedure.inputs.begin(), s.procedure.inputs.end(), [&](const model::InputSpec& in) {
+    const WordSet& named = s.input_words(in);
+    return std::any_of(words.money_words.begin(), words.money_words.end(), [&](const std::string& w) { return named.contains(w); });
+  });
+}
+
 }  // namespace
 
 bool result_at_hand(const ReadingState& s, size_t p) {
@@ -222,6 +245,13 @@ void read_claimed_results(ReadingState& s) {
       --s.reading.unread;
       for (size_t k = 0; k <= (u ? u->tokens : 0) && p + k < t.size(); ++k) s.used[p + k] = true;
       s.reading.said.emplace_back(beside, written + ", the asked result as it stands now, a value to compare with, not an input");
+      continue;
+    }
+    // A contract's sum or a budget, where no input is priced: context.
+    if (t[p].kind == TokenKind::Number && money_amount(s, p) && !takes_money(s)) {
+      s.unplaced.erase(s.unplaced.begin() + static_cast<std::ptrdiff_t>(i));
+      --s.reading.unread;
+      for (size_t k = 0; k <= (u ? u->tokens : 0) && p + k < t.size(); ++k) s.used[p + k] = true;
       continue;
     }
     if (t[p].kind == TokenKind::Number && speed_of_the_setting(s, u)) {

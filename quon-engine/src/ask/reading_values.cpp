@@ -186,10 +186,6 @@ std::optional<engine::EngineValue> named_value(ReadingState& s, const model::Inp
   return std::nullopt;
 }
 
-bool is_currency_sign(std::string_view text) {
-  return text == "$" || text == "\u00a3" || text == "\u20ac" || text == "\u00a5";
-}
-
 // A run of three numbers or more from `p`, separated by commas and a last
 // "and"; fewer than three gives none.
 std::vector<size_t> number_run(const ReadingState& s, size_t p) {

@@ -116,6 +116,9 @@ DataShapes read_shapes(const Tokens& tokens, const std::vector<bool>& used, cons
 // is no number that reads.
 std::optional<DataNumber> data_number(const Tokens& tokens, size_t position);
 
+// "$", "£", "€", "¥": the sign written before an amount of money.
+bool is_currency_sign(std::string_view text);
+
 // A place of a network as people name it: digits, a name that begins with a
 // capital letter, or a letter or two ("A", "b2").
 bool is_place_name(const QuestionToken& token);

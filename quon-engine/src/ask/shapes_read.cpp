@@ -307,9 +307,7 @@ std::optional<PairList> pair_list(Cursor& c, size_t k) {
   return list;
 }
 
-bool is_currency(const QuestionToken& t) {
-  return t.kind == TokenKind::Symbol && (t.text == "$" || t.text == "£" || t.text == "€");
-}
+bool is_currency(const QuestionToken& t) { return t.kind == TokenKind::Symbol && is_currency_sign(t.text); }
 
 // The numbers of one row from k: numbers parted by commas or spaces, each
 // with its unit, a currency sign before it or a word or two after it ("22
@@ -902,6 +900,10 @@ std::optional<DataList> labelled_list(Cursor& c, size_t k, const ShapeWords& wor
 }
 
 }  // namespace
+
+bool is_currency_sign(std::string_view text) {
+  return text == "$" || text == "\u00a3" || text == "\u20ac" || text == "\u00a5";
+}
 
 std::optional<DataNumber> data_number(const Tokens& tokens, size_t position) {
   if (position >= tokens.size() || tokens[position].kind != TokenKind::Number || !std::isfinite(tokens[position].value)) {
