@@ -951,6 +951,11 @@ TEST(AskValues, AResultTheWriterHasIsNoInput) {
        "superelevation_required", R"({"v":"70 km/h","R":"260 m","f":0.15})"},
       {"The firm computed a braking distance for 110 km/h and 0.5 g on a wet deck at 97 m - verify please.",
        "braking_distance", R"({"v":"110 km/h","a":"4.903325 m/s^2"})"},
+      // a verb that claims only a value with a unit of a result's kind
+      {"Stopping sight distance for 80 km/h, 2.0 s reaction and 3.0 m/s^2: the draft has 120 m. Agreed?",
+       "stopping_sight_distance", R"({"v":"80 km/h","t_r":"2.0 s","a":"3.0 m/s^2"})"},
+      {"Her sheet shows 47 m for braking from 70 km/h at 4 m/s^2; is that a slip?", "braking_distance",
+       R"({"v":"70 km/h","a":"4 m/s^2"})"},
       // the claim word right after the value
       {"The curve safe speed of 88 km/h quoted for R = 350 m, e = 5%, f = 0.13 seems optimistic; recheck it.",
        "curve_safe_speed", R"({"R":"350 m","e":0.05,"f":0.13})"},

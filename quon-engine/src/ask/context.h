@@ -24,6 +24,9 @@ struct ContextWords {
   WordSet carriageways;  // counted by their lanes, which serve no queue: "a 6-lane highway"
   WordSet claims;  // written before a result the writer already has: "got", "calculated"
   WordSet claims_after;  // written right after such a result: "95 km/h reported", "135 m quoted"
+  // Claim a result only before a value with a unit of its kind: "he has
+  // 135 m" (a bare "has 3" may be a count: "the plaza has 3 booths").
+  WordSet claims_with_unit;
   WordSet comparisons;  // written before a value to hold the answer against: "against", "vs"
   WordSet standing;  // mark a value as it stands now, not as it is asked for: "current", "now"
   WordSet judged;    // judge a value before an adjective: the "too" of "too short at 3 s"

@@ -40,7 +40,10 @@ const QuestionToken* claim_before(const ReadingState& s, size_t p, const WordSet
                        (with_unit ? std::find(s.unplaced.begin(), s.unplaced.end(), p - back) != s.unplaced.end()
                                   : !s.used[p - back]);
     if (ends_clause(w) || owner) return nullptr;
-    if (w.kind == TokenKind::Word && claims.contains(w.lower)) return &w;
+    if (w.kind == TokenKind::Word && (claims.contains(w.lower) || (with_unit && words == nullptr &&
+                                                                 s.index.field_words.context.claims_with_unit.contains(w.lower)))) {
+      return &w;
+    }
   }
   return nullptr;
 }

@@ -228,6 +228,7 @@ Vocabulary build_vocabulary(const model::Model& model) {
       lower(v.context.carriageways, "carriageways");
       lower(v.context.claims, "claims");
       lower(v.context.claims_after, "claims_after");
+      lower(v.context.claims_with_unit, "claims_with_unit");
       lower(v.context.streets, "streets");
       lower(v.context.comparisons, "comparisons");
       lower(v.context.standing, "standing");
