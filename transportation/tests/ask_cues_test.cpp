@@ -196,6 +196,13 @@ TEST(AskCues, AServiceDescribedIsReadAsItsQueue) {
     EXPECT_EQ(member(a, "capability"), c.key) << c.question << "\n" << json::write(a);
     EXPECT_FALSE(member(a, "outcome") == "SOLVED" && member(a, "capability") == c.never) << c.question;
   }
+  // A mean service time describes neither: "time" names the random queue's
+  // own waits as much as the constant one's name, so the answer asks.
+  for (const char* q : {"Lorries arrive at 0.6/min; the mean service time is 75 s. Average number in the system?",
+                        "Average service time 40 s at one gate, 70 cars/h arriving: mean time in the queue?"}) {
+    const json::Value a = ask::ask(q);
+    EXPECT_NE(member(a, "outcome"), "SOLVED") << q << "\n" << json::write(a);
+  }
 }
 
 TEST(AskCues, AQuestionThatNamesNoResultGetsThePrimaryUnlessItAsksForAnother) {

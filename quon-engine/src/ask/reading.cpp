@@ -245,6 +245,9 @@ void sibling_phase(ReadingState& s) {
     }
     return std::optional<std::string>();
   };
+  WordSet own = mine;
+  own.insert(taken.begin(), taken.end());
+  own.insert(my_results.begin(), my_results.end());
   size_t examined = 0;
   for (const std::string& k : keys) {
     if (k == p.key) continue;
@@ -270,7 +273,10 @@ void sibling_phase(ReadingState& s) {
           return target_words.contains(w) && !their_results.contains(w) && !theirs.contains(w);
         });
     if (told) continue;
-    const std::optional<std::string> their_word = says_one_of(theirs, mine);
+    // A word this capability names its own inputs or results by ("time" of
+    // a mean waiting time) tells no sibling apart, though a sibling's name
+    // holds it ("constant service time").
+    const std::optional<std::string> their_word = says_one_of(theirs, own);
     if (!their_word) {
       s.reading.untold.push_back(k);
       continue;
