@@ -80,6 +80,10 @@ TEST(AskResults, QueueResultsAskedInEveryWording) {
        "mm1_queue", "rho"},
       {"M/M/1 queue, 18 veh/h arriving and 24 veh/h served. Find the mean time in the system and the utilisation.",
        "mm1_queue", "W"},
+      // the asked result after a heading word of a worked problem or of a translation
+      {"Known: M/M/1 gate, 18 veh/h arriving, 24 veh/h served. Seek: mean waiting time in the queue.", "mm1_queue", "Wq"},
+      {"Given: M/M/1 booth, 18 veh/h arriving, 24 veh/h served. Solve for the average number in the system.", "mm1_queue",
+       "L"},
       // several servers: a mean wait is a time, a wait that must be is a chance
       {"Four inspectors each clear 12 trucks an hour; 40 trucks an hour arrive. Mean wait?", "mmc_queue", "Wq"},
       {"M/M/c with 2 servers: 36 veh/h arrive, each serves 24 veh/h. Probability a vehicle must wait?", "mmc_queue",
