@@ -25,7 +25,7 @@ mkdir -p "$out"
 rm -f "$out"/*.runs
 . "$here/window_probe_run.sh"
 
-queue="mean number in queue with arrival rate 20 per hour and service rate 30 per hour"
+queue="mean number in queue at an M/M/1 booth with arrival rate 20 per hour and service rate 30 per hour"
 cases=("dark 17161d 1320 820" "light eeecf3 1920 1080")
 for c in "${cases[@]}"; do
   read -r theme panel w h <<<"$c"
