@@ -135,6 +135,10 @@ const Solved kSolved[] = {
      R"({"V":[-0.5,-1.1,0.3]})"},
     {"Logsum user benefit: before, car -1.1 and bus -2.3; after, car -1.1 and bus -1.8; cost coefficient -0.2",
      "logsum_user_benefit", R"({"V0":[-1.1,-2.3],"V1":[-1.1,-1.8],"beta_cost":-0.2})"},
+    // an alternative written with what joins it ("bus/BRT") keeps its place
+    {"Logsum user benefit: before, car -0.7, bus -1.6 and cycle -2.2; after, car -0.7, bus/BRT -1.0 and cycle -2.2; "
+     "cost coefficient -0.25",
+     "logsum_user_benefit", R"({"V0":[-0.7,-1.6,-2.2],"V1":[-0.7,-1.0,-2.2],"beta_cost":-0.25})"},
     // the list after a change written as the items that change, the others said to stay
     {"Utilities today: car -0.6, bus -1.4, walk -2.1. The busway lifts bus to -1.0 and leaves the others unchanged. "
      "Cost coefficient -0.3 per dollar. Benefit per trip?",
@@ -237,6 +241,14 @@ const Solved kSolved[] = {
     {"Logit shares from attributes: cost and time coefficients -0.4 and -0.02; train 55 min and €12, coach 80 min and "
      "€6",
      "logit_from_attributes", R"({"X":[[12,55],[6,80]],"beta":[-0.4,-0.02]})"},
+    // a cell that ends in a mode's name ("4 min walk") keeps its row: no
+    // number follows that name
+    {"Logit from attributes, coefficients -0.03, -0.5 and -0.08 for riding time, fare and walk time: the tram "
+     "journey is 25 min, $2.20 and 6 min walk; bus 38 min, $1.60 and 3 min; car 17 min, $5.50 and 1 min",
+     "logit_from_attributes", R"({"X":[[25,2.2,6],[38,1.6,3],[17,5.5,1]],"beta":[-0.03,-0.5,-0.08]})"},
+    {"Logit from attributes with coefficients -0.05, -0.2 and -0.1: rail 30 min, £4 and 8 min walk; car 22 min, £6 "
+     "and 2 min walk; bus 40 min, £2 and 5 min",
+     "logit_from_attributes", R"({"X":[[30,4,8],[22,6,2],[40,2,5]],"beta":[-0.05,-0.2,-0.1]})"},
     // lists of two, counts of items, intervals and one value for all
     {"Queue at the end of each interval: 15-min arrivals 400, 480, 520, 430, 300 veh, capacity 450 veh per 15 min",
      "interval_queue", R"({"arrivals":[400,480,520,430,300],"capacity":[450]})"},
@@ -254,6 +266,11 @@ const Solved kSolved[] = {
      "webster_optimum_cycle", R"({"L":"10 s","y":[0.42,0.33]})"},
     {"Green splits for a 100 s cycle, 12 s lost time, critical flow ratios .3, .25 and .2 over 3 phases",
      "signal_green_splits", R"({"C":"100 s","L":"12 s","y":[0.3,0.25,0.2]})"},
+    // values labelled by the phase or approach they are of, in the order written
+    {"Green splits on a 90 s cycle with 10 s lost time; critical flow ratios EW 0.33, NS 0.24", "signal_green_splits",
+     R"({"C":"90 s","L":"10 s","y":[0.33,0.24]})"},
+    {"Webster cycle with 12 s of lost time, flow ratios NB 0.21, EB 0.30 and SB 0.18", "webster_optimum_cycle",
+     R"({"L":"12 s","y":[0.21,0.3,0.18]})"},
     {"Reliability indices from 8 runs: 21, 24, 22, 30, 26, 23, 35, 25 min; free-flow time 18 min",
      "travel_time_reliability", R"({"times":[21,24,22,30,26,23,35,25],"t_free":18})"},
     {"Interval queue: arrivals 300, 380, 420, 350, 250 veh per interval, capacity 360 veh per interval",
@@ -270,6 +287,17 @@ const Solved kSolved[] = {
      "interval_queue", R"({"arrivals":[40,55,62,48,30],"capacity":[45]})"},
     {"15-min counts 380, 420, 470, 400, 300 veh; the meter releases 410 per 15 min. Queue at end of each interval?",
      "interval_queue", R"({"arrivals":[380,420,470,400,300],"capacity":[410]})"},
+    // one value per interval with others for some intervals, numbered from 1
+    {"Interval queue with 15-min counts 400, 520, 610, 480, 300; capacity 450 per interval and 300 in intervals 2 "
+     "to 3",
+     "interval_queue", R"({"arrivals":[400,520,610,480,300],"capacity":[450,300,300,450,450]})"},
+    {"Queue by interval: arrivals 90, 120, 140, 100, 60, 40; the bottleneck serves 110 per slot, falling to 70 in "
+     "slots 3-5. Longest queue?",
+     "interval_queue", R"({"arrivals":[90,120,140,100,60,40],"capacity":[110,110,70,70,70,110]})"},
+    {"Deterministic queue, counts per period 200, 260, 240, 180: capacity 220 per period, 150 in period 2",
+     "interval_queue", R"({"arrivals":[200,260,240,180],"capacity":[220,150,220,220]})"},
+    {"Interval queue: arrivals 300, 380, 420, 350 veh; capacity 360 per interval, dropping to 200 in interval 3",
+     "interval_queue", R"({"arrivals":[300,380,420,350],"capacity":[360,360,200,360]})"},
     // a unit written before the list
     {"Radar spot speeds (mph): 40, 44, 47, 43. 85th percentile?", "spot_speed_percentiles",
      R"({"speeds":[64.37376,70.811136,75.639168,69.201792]})"},
@@ -315,6 +343,18 @@ const Solved kSolved[] = {
     {"regress trips on households and cars for each zone (hh, cars, trips): 110 140 600; 210 250 1000; 95 105 430; "
      "170 220 880",
      "trip_generation_regression", R"({"X":[[110,140],[210,250],[95,105],[170,220]],"y":[600,1000,430,880]})"},
+    // zone data written a variable at a time: each list named by its
+    // variable, the predictors in the order written, the forecast row put in
+    // that order by its own words
+    {"Productions against households for four zones: households 410, 230, 650, 300; trips 1200, 700, 1900, 880. "
+     "Fit the line.",
+     "trip_generation_regression", R"({"X":[[410],[230],[650],[300]],"y":[1200,700,1900,880]})"},
+    {"Trip rates by regression: pop 5100 2600 7400 3900 4800, jobs 900 2100 600 1500 1100, trips 9800 7300 12100 "
+     "8600 9900. Forecast a zone with 1300 jobs and 4000 pop",
+     "trip_generation_regression",
+     R"({"X":[[5100,900],[2600,2100],[7400,600],[3900,1500],[4800,1100]],"y":[9800,7300,12100,8600,9900],"x_new":[4000,1300]})"},
+    {"Observed trips 640, 910, 450, 1300 regressed on emp 210, 400, 120, 580 and cars 150, 190, 110, 260",
+     "trip_generation_regression", R"({"X":[[210,150],[400,190],[120,110],[580,260]],"y":[640,910,450,1300]})"},
     {"Furness balancing of the base matrix [40 60 20; 30 10 50; 20 30 40] to row totals 150, 110, 120 and column "
      "totals 120, 130, 130",
      "furness_balancing", R"({"base":[[40,60,20],[30,10,50],[20,30,40]],"O":[150,110,120],"D":[120,130,130]})"},
@@ -338,6 +378,9 @@ struct Unsure {
   const char* note;  // a piece of the message
 };
 const Unsure kUnsure[] = {
+    // a change of the value per interval outside the intervals counted
+    {"Interval queue: arrivals 300, 340, 310, 280 per interval, capacity 320 per interval, 250 in intervals 3-6",
+     "not among the 4 intervals"},
     {"Greenshields fit to speed-density pairs (10, 102), (25, 85), (40, 66), (60, 45)", "say which comes first"},
     {"Greenberg fit to the speed-density data (20, 60), (35, 45), (50, 33), (80, 18)", "say which comes first"},
     // a word of one input on both sides of the other's: "readings" is a word of speeds
@@ -352,9 +395,6 @@ const Unsure kUnsure[] = {
     {"Fastest route from a depot to a store: A-B 5 km at 40 km/h, B-C 3 km at 30 km/h, A-C 9 km at 70 km/h", "origin"},
 
     {"Queue from arrivals 30, 45, 60, 20 and 40, 40, 40, 40", "choose one"},
-    // one value for all, and another for some intervals
-    {"Interval queue: arrivals 300, 380, 420, 350 veh; capacity 360 per interval, dropping to 200 in interval 3",
-     "could not be placed"},
     // which column holds the trips is said in an order of meaning only
     {"Trip generation: fit trips against households and cars using 130 160 620; 210 270 1010; 85 95 440; 150 240 "
      "870",
@@ -459,6 +499,35 @@ const Solved kNests[] = {
     // a number that labels the setting, ended by its own sentence, is no utility
     {"Meeting 7. Nested logit: car -0.2, bus -1.0, tram -0.8; bus and tram in a transit nest with theta 0.5, car alone",
      "nested_logit", R"({"V":[-0.2,-1.0,-0.8],"nest":[2,1,1],"lam":[0.5,1.0]})"},
+    // "its own nest" is the nest of the one alternative before it, "alone"
+    // or not
+    {"Nested logit: walk (V = 0.3) alone in its own nest; tram (-0.7) and metro (-0.2) nested together, theta 0.55. "
+     "Share of metro?",
+     "nested_logit", R"({"V":[0.3,-0.7,-0.2],"nest":[1,2,2],"lam":[1.0,0.55]})"},
+    {"Nested logit: taxi -0.4 in its own nest, bus -1.2 and coach -0.9 in a road nest with lambda 0.6",
+     "nested_logit", R"({"V":[-0.4,-1.2,-0.9],"nest":[1,2,2],"lam":[1.0,0.6]})"},
+    {"Nested logit: ferry -1.1 and coach -0.8 share a nest (theta 0.3); car 0.1 has its own nest with theta 1.0",
+     "nested_logit", R"({"V":[-1.1,-0.8,0.1],"nest":[1,1,2],"lam":[0.3,1.0]})"},
+    // the nest in brackets after the alternatives it takes; the parameters
+    // each after the name of its nest
+    {"Nested logit: car -0.1, taxi -0.6 (private nest), tram -1.0, metro -0.5 (rail nest); nest parameters private "
+     "0.8, rail 0.4",
+     "nested_logit", R"({"V":[-0.1,-0.6,-1.0,-0.5],"nest":[1,1,2,2],"lam":[0.8,0.4]})"},
+    {"Nested logit: bike 0.1 and walk -0.2 (active nest), bus -0.9 and tram -0.6 (transit nest); lambda active = 0.75 "
+     "and transit = 0.5",
+     "nested_logit", R"({"V":[0.1,-0.2,-0.9,-0.6],"nest":[1,1,2,2],"lam":[0.75,0.5]})"},
+    // a parameter in brackets after its nest is no nest that takes alternatives
+    {"Nested logit: car -0.3 and taxi -0.7 in nest 1, bus -1.0 and tram -0.6 in nest 2; theta 0.8 (nest 1) and 0.5 "
+     "(nest 2)",
+     "nested_logit", R"({"V":[-0.3,-0.7,-1.0,-0.6],"nest":[1,1,2,2],"lam":[0.8,0.5]})"},
+    // nests that say what they are before the utilities are written, by the
+    // words of the alternatives; a nest named by its initials
+    {"Nested logit. Nest 1 is private transport (car, taxi); nest 2 is rail (metro, tram). Utilities car -0.2, taxi "
+     "-0.9, metro -0.6, tram -1.1; theta 0.65 for the PT nest and 0.45 for the rail nest.",
+     "nested_logit", R"({"V":[-0.2,-0.9,-0.6,-1.1],"nest":[1,1,2,2],"lam":[0.65,0.45]})"},
+    {"Nested logit: the auto nest is car driver and car passenger; the transit nest is bus and tram. Utilities car "
+     "driver -0.3, car passenger -1.2, bus -0.9, tram -0.7; dissimilarity 0.6 for auto and 0.4 for transit.",
+     "nested_logit", R"({"V":[-0.3,-1.2,-0.9,-0.7],"nest":[1,1,2,2],"lam":[0.6,0.4]})"},
 };
 
 TEST(AskDataShapes, NestsWrittenInWordsAreRead) {
@@ -523,6 +592,11 @@ const Unsure kNestsOpen[] = {
      "which nest the parameter 0.7"},
     // "alone" before any alternative
     {"Nested logit: alone in nest 1 is car -0.3; bus -1.0 and tram -0.9 in nest 2 (theta 0.7)", "not clear"},
+    // a nest of its own after two alternatives
+    {"Nested logit: bus -0.5 and tram -0.8 in their own nest, car -0.2 in a road nest with theta 0.6", "is not clear"},
+    // a parameter after a name that is no nest's
+    {"Nested logit: car -0.1, taxi -0.6 (private nest), tram -1.0, metro -0.5 (rail nest); lambda ferry 0.5, rail 0.4",
+     "which nest the parameter 0.5"},
     // a word and a number before the alternatives that name no mode and
     // stand in no list of them: no utility, and the user is asked
     {"Scenario 2: nested logit with car -0.2, bus -1.0 and tram -0.8; bus and tram share a nest (lambda 0.5), car alone",

@@ -7,6 +7,10 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
 
 #include "ask/index.h"
 #include "ask/list_units.h"
@@ -396,6 +400,137 @@ bool own_small_word_before(const ReadingState& s, size_t p, const model::InputSp
   return false;
 }
 
+// The word that names list r: the nearest word before it, past a colon,
+// "=" or a bracket ("trips (000s) 28.5, ..."), lower case and normalized;
+// empty when the list follows a number.
+std::string naming_word(const ReadingState& s, size_t first) {
+  const Tokens& t = s.tokens;
+  for (size_t k = first, seen = 0; k-- > 0 && seen < 4; ++seen) {
+    const bool note = t[k].kind == TokenKind::Group && t[k].text.find(',') == std::string::npos;  // "(000s)"
+    if (t[k].text == ":" || t[k].text == "=" || note) continue;
+    if (t[k].kind == TokenKind::Word) return normalize_word(t[k].lower);
+    return "";
+  }
+  return "";
+}
+
+// The row of the zone to forecast after a word that asks for one ("forecast
+// a zone with pop 3500 and emp 1200"), in the same sentence: its numbers in
+// the order of `labels`, the columns' words, when each number is named by a
+// word of them right before or after it, or as written when none is named.
+std::optional<json::Value> forecast_row(ReadingState& s, const std::vector<std::string>& labels) {
+  const Tokens& t = s.tokens;
+  const ShapeWords& words = shape_words(s.model);
+  auto free_number = [&](size_t q) {
+    return q < t.size() && t[q].kind == TokenKind::Number && !s.used[q] && !s.in_unit[q] && std::isfinite(t[q].value);
+  };
+  auto label_at = [&](size_t q) -> std::string {
+    if (q >= t.size() || t[q].kind != TokenKind::Word) return "";
+    const std::string w = normalize_word(t[q].lower);
+    return std::find(labels.begin(), labels.end(), w) != labels.end() ? w : "";
+  };
+  for (size_t k = 0; k < t.size(); ++k) {
+    if (t[k].kind != TokenKind::Word || s.used[k] || !words.forecast.contains(normalize_word(t[k].lower))) continue;
+    std::vector<size_t> numbers;
+    for (size_t q = k + 1; q < t.size() && numbers.size() < labels.size(); ++q) {
+      if (t[q].text == "." || t[q].text == "?" || t[q].text == ";" || t[q].text == "!") break;
+      if (free_number(q)) numbers.push_back(q);
+    }
+    if (numbers.size() != labels.size()) continue;
+    std::vector<std::optional<size_t>> slot(labels.size());
+    size_t named = 0;
+    for (size_t i = 0; i < numbers.size(); ++i) {
+      std::string w = numbers[i] > 0 ? label_at(numbers[i] - 1) : "";
+      if (w.empty()) w = label_at(numbers[i] + 1);
+      if (w.empty()) continue;
+      ++named;
+      const size_t c = static_cast<size_t>(std::find(labels.begin(), labels.end(), w) - labels.begin());
+      if (slot[c]) return std::nullopt;
+      slot[c] = numbers[i];
+    }
+    if (named != 0 && named != numbers.size()) return std::nullopt;
+    json::Value row = json::Value::array();
+    for (size_t i = 0; i < numbers.size(); ++i) {
+      const size_t q = named == 0 ? numbers[i] : *slot[i];
+      row.push(json::Value::number(t[q].value));
+      s.used[q] = true;
+    }
+    ++s.reading.stated;
+    return row;
+  }
+  return std::nullopt;
+}
+
+// Zone data written a variable at a time ("households 120, 250, 400; jobs
+// 300, 420, 380; trips 1450, 2300, 3100"): the lists named by a word of
+// zone data are the columns of the matrix of one row per zone, in the order
+// written, and the one list named by the words of the observed values alone
+// is those values. Only when every list is named so and all are of one
+// length; a forecast row named otherwise than the columns is a note.
+void give_column_lists(ReadingState& s) {
+  const model::InputSpec* matrix = nullptr;
+  const model::InputSpec* observed = nullptr;
+  const model::InputSpec* forecast = nullptr;
+  for (const model::InputSpec& in : s.procedure.inputs) {
+    if (in.type == "matrix" && in.required) {
+      if (matrix != nullptr || s.bound.contains(in.symbol)) return;
+      matrix = &in;
+    } else if (in.type == "vector") {
+      const model::InputSpec*& slot = in.required ? observed : forecast;
+      if (slot != nullptr) return;
+      slot = &in;
+    }
+  }
+  if (matrix == nullptr || observed == nullptr || s.lists.size() < 2 ||
+      py::to_lower(matrix->meaning).find("one row per") == std::string::npos) {
+    return;
+  }
+  const WordSet& columns = shape_words(s.model).columns;
+  // The observed values may be placed already, by the words before them.
+  std::optional<size_t> zones;
+  if (const auto it = s.bound.find(observed->symbol); it != s.bound.end()) {
+    const json::Value* v = std::get_if<json::Value>(&it->second);
+    if (v == nullptr || !v->is_array()) return;
+    zones = v->items().size();
+  }
+  std::vector<size_t> xs;
+  std::optional<size_t> y;
+  std::vector<std::string> labels;
+  for (size_t r = 0; r < s.lists.size(); ++r) {
+    const json::Value& l = s.lists[r].second;
+    if (!zones) zones = l.items().size();
+    if (list_depth(l) != 1 || l.items().size() != *zones || l.items().size() < 3) return;
+    const std::string w = naming_word(s, s.lists[r].first);
+    if (w.empty()) return;
+    if (columns.contains(w)) {
+      if (std::find(labels.begin(), labels.end(), w) != labels.end()) return;
+      xs.push_back(r);
+      labels.push_back(w);
+    } else if (s.input_words(*observed).contains(w) && !s.input_words(*matrix).contains(w) && !y &&
+               !s.bound.contains(observed->symbol)) {
+      y = r;
+    } else {
+      return;
+    }
+  }
+  if ((!y && !s.bound.contains(observed->symbol)) || xs.empty()) return;
+  json::Value rows = json::Value::array();
+  for (size_t i = 0; i < *zones; ++i) {
+    json::Value row = json::Value::array();
+    for (const size_t r : xs) row.push(s.lists[r].second.items()[i]);
+    rows.push(std::move(row));
+  }
+  s.bind(matrix->symbol, engine::EngineValue(std::move(rows)));
+  if (y) s.bind(observed->symbol, engine::EngineValue(std::move(s.lists[*y].second)));
+  s.by_shape = true;
+  s.lists.clear();
+  s.list_units.clear();
+  if (forecast == nullptr) return;
+  if (std::optional<json::Value> row = forecast_row(s, labels)) {
+    s.bind(forecast->symbol, engine::EngineValue(std::move(*row)));
+  }
+}
+
 void give_lists(ReadingState& s) {
   // Lists read from the data's shapes come first; order is by position.
   std::vector<size_t> order(s.lists.size());
@@ -409,6 +544,7 @@ void give_lists(ReadingState& s) {
   }
   s.lists = std::move(lists);
   s.list_units = std::move(list_units);
+  give_column_lists(s);
   std::vector<const model::InputSpec*> open;
   for (const model::InputSpec& in : s.procedure.inputs) {
     if (is_list_input(in) && !s.bound.contains(in.symbol)) open.push_back(&in);

@@ -98,6 +98,7 @@ struct ShapeWords {
   WordSet nest_holds;       // "holds", "contains": a nest written before the alternatives it holds
   WordSet intervals;        // "interval", "period", "slot": the span a count is per, as written
   WordSet utilities;        // "v", "u", "utility": name the value a labelled alternative is given
+  WordSet approaches;       // "ns", "eb": the phases and approaches of a junction that label values, lower case
   WordSet link_verbs;       // "is", "takes": between a link's places and its value ("A to B takes 6 min"), as written
   // Names of alternatives of two words or more ("drive alone", "light
   // rail"), each cut into its lower-case words.
@@ -107,8 +108,8 @@ struct ShapeWords {
 // Rows of a table are labelled alike: by a place ("A", "B"), by a word of
 // `numbering` and a number ("zone 1", "row 2"), or by a word of
 // `alternatives` ("car", "bus"); all in lower case. The labels of labelled
-// values are words of `alternatives` or symbols written with "_"
-// ("b_time"). Amounts of money carry a sign before them ("$3.50") or a word
+// values are words of `alternatives` or `approaches` ("NS 0.41, EW 0.27") or
+// symbols written with "_" ("b_time"). Amounts of money carry a sign before them ("$3.50") or a word
 // of `currencies` after them ("4.50 GBP", "2 euros").
 DataShapes read_shapes(const Tokens& tokens, const std::vector<bool>& used, const ShapeWords& words);
 

@@ -59,6 +59,7 @@ const ShapeWords& shape_words(const model::Model& model) {
   read("nest_holds", out->nest_holds, false);
   read("intervals", out->intervals, false);
   read("utilities", out->utilities, false);
+  read("approaches", out->approaches, false);
   read("link_verbs", out->link_verbs, false);
   if (const json::Value* phrases = list_of("alternative_phrases")) {
     for (const json::Value& w : phrases->items()) {
@@ -944,6 +945,101 @@ bool stated_per_interval(const ReadingState& s, size_t k) {
   return false;
 }
 
+// "110 in intervals 2-4", "70 for slot 3", "90 during periods 2 to 5": a
+// value written for some intervals, numbered from 1. The value's position
+// and the first and last interval; nothing where the words are not so.
+struct IntervalChange {
+  size_t at = 0, end = 0;  // the value, and past the last interval's number
+  size_t first = 0, last = 0;
+};
+std::optional<IntervalChange> interval_change(const ReadingState& s, size_t k) {
+  const Tokens& t = s.tokens;
+  const WordSet& intervals = shape_words(s.model).intervals;
+  auto whole = [&](size_t q) {
+    return q < t.size() && t[q].kind == TokenKind::Number && !s.used[q] && t[q].value >= 1.0 && t[q].value <= 1e4 &&
+           t[q].value == std::trunc(t[q].value);
+  };
+  size_t p = k + 1 + unit_tokens_after(t, k);
+  if (p >= t.size() || !(t[p].lower == "in" || t[p].lower == "for" || t[p].lower == "during" || t[p].lower == "over")) {
+    return std::nullopt;
+  }
+  ++p;
+  if (p < t.size() && t[p].lower == "the") ++p;
+  if (p >= t.size() || t[p].kind != TokenKind::Word || !intervals.contains(t[p].lower) || !whole(p + 1)) return std::nullopt;
+  IntervalChange c{k, p + 2, static_cast<size_t>(t[p + 1].value), static_cast<size_t>(t[p + 1].value)};
+  const size_t q = p + 2;
+  const bool to = q < t.size() && ((t[q].text == "-" && !t[q].spaced) || t[q].lower == "to" || t[q].lower == "through");
+  if (to && whole(q + 1)) {
+    c.last = static_cast<size_t>(t[q + 1].value);
+    c.end = q + 2;
+  }
+  if (c.last < c.first) return std::nullopt;
+  return c;
+}
+
+// A value for every interval with other values for some of them ("capacity
+// 160 per interval, dropping to 110 in intervals 2-4"): the list as long as
+// the other list per interval read. A change outside those intervals, or
+// two for one interval, is a note, and nothing is read.
+void read_values_with_changes(ReadingState& s) {
+  const Tokens& t = s.tokens;
+  std::optional<size_t> n;
+  for (const model::InputSpec& in : s.procedure.inputs) {
+    const auto it = s.bound.find(in.symbol);
+    if (!is_list_input(in) || it == s.bound.end() || in.meaning.find("interval") == std::string::npos) continue;
+    const json::Value* j = std::get_if<json::Value>(&it->second);
+    if (j == nullptr || !j->is_array() || (n && *n != j->items().size())) return;
+    n = j->items().size();
+  }
+  if (!n) return;
+  for (const model::InputSpec& in : s.procedure.inputs) {
+    if (in.type != "vector" || s.bound.contains(in.symbol) || !takes_one_for_all(in) ||
+        in.meaning.find("interval") == std::string::npos) {
+      continue;
+    }
+    const std::optional<units::Unit> wanted = meaning_unit(in.meaning);
+    std::vector<IntervalChange> changes;
+    std::vector<size_t> every;
+    for (size_t k = 0; k < t.size(); ++k) {
+      if (t[k].kind != TokenKind::Number || s.used[k] || s.in_unit[k] || !std::isfinite(t[k].value)) continue;
+      if (const std::optional<IntervalChange> c = interval_change(s, k)) {
+        changes.push_back(*c);
+        k = c->end - 1;
+      } else if (stated_per_interval(s, k)) {
+        every.push_back(k);
+      }
+    }
+    if (changes.empty() || every.size() != 1) continue;
+    const std::optional<double> base = in_unit(*data_number(t, every[0]), std::nullopt, wanted);
+    if (!base) continue;
+    std::vector<double> values(*n, *base);
+    std::vector<bool> changed(*n, false);
+    for (const IntervalChange& c : changes) {
+      const std::optional<double> x = in_unit(*data_number(t, c.at), std::nullopt, wanted);
+      if (!x || c.last > *n || std::any_of(changed.begin() + static_cast<std::ptrdiff_t>(c.first - 1),
+                                           changed.begin() + static_cast<std::ptrdiff_t>(c.last), [](bool b) { return b; })) {
+        s.note("the intervals " + t[c.at].text + " is written for are not among the " + std::to_string(*n) +
+               " intervals of the counts, or have another value too");
+        return;
+      }
+      for (size_t i = c.first - 1; i < c.last; ++i) {
+        values[i] = *x;
+        changed[i] = true;
+      }
+    }
+    s.bind(in.symbol, engine::EngineValue(number_list(values)));
+    s.used[every[0]] = true;
+    ++s.reading.stated;
+    for (const IntervalChange& c : changes) {
+      s.used[c.at] = true;
+      ++s.reading.stated;
+      for (size_t q = c.at + 1; q < c.end; ++q) {
+        if (t[q].kind == TokenKind::Number) s.used[q] = s.in_unit[q] = true;
+      }
+    }
+  }
+}
+
 // A list input that takes one value for all ("capacity of each interval,
 // or one value for all"): a single number its words name.
 void read_one_value_for_all(ReadingState& s, const std::vector<const model::InputSpec*>& single, bool per_interval) {
@@ -1003,6 +1099,7 @@ void read_counts_and_single_lists(ReadingState& s) {
       })) {
     s.by_shape = true;
   }
+  if (per_interval) read_values_with_changes(s);
   read_one_value_for_all(s, single, per_interval);
 }
 

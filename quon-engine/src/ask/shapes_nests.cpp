@@ -8,13 +8,17 @@
 // or in brackets after it), a word that puts the alternative before it in a
 // nest of its own ("alone", "on its own"), a nest that the alternatives not
 // yet placed go into ("in the auto nest", "sharing a PT nest", "in nest
-// 2"), and a nest parameter ("theta 0.6", "lambda = 0.6", "dissimilarity
-// parameters 1.0 for the car nest and 0.6 for ..."). A parameter goes to the
-// nest written right after it ("1.0 for the car nest", "0.6 transit": by
-// the nest's name, its number or an alternative it holds), else to the
-// nest it follows in the same clause ("in the auto nest (theta 0.6)"). A
-// nest of one alternative without a parameter takes 1, which does not
-// change its share; any other gap is a note and leaves the nests unread.
+// 2", "(auto nest)", "in its own nest"), and a nest parameter ("theta
+// 0.6", "lambda = 0.6", "dissimilarity parameters 1.0 for the car nest and
+// 0.6 for ..."). A parameter goes to the nest written right after it ("1.0
+// for the car nest", "0.6 transit": by the nest's name, its number or an
+// alternative it holds) or right before it ("nest parameters auto 0.7,
+// transit 0.45"), else to the nest it follows in the same clause ("in the
+// auto nest (theta 0.6)"). A nest written before the utilities says what it
+// holds by the alternatives' names ("nest 2 is public transport (bus,
+// tram)"). A nest of one alternative without a parameter takes 1, which
+// does not change its share; any other gap is a note and leaves the nests
+// unread.
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -95,6 +99,7 @@ struct Mention {
   std::string label;
   bool puts = false;   // "in the auto nest", "sharing a PT nest": alternatives go into it
   bool holds = false;  // "the auto nest (lambda 0.7) holds car and taxi", "nest 2: bus, rail"
+  bool own = false;    // "in its own nest": the one alternative before it, alone
   std::optional<size_t> nest;  // the nest it puts alternatives in or names
 };
 
@@ -149,6 +154,7 @@ class NestReader {
   void drop_labels();
   std::optional<size_t> phrase_ending_at(size_t k) const;
   std::vector<std::string> nest_after(size_t& k) const;
+  std::optional<std::pair<std::vector<std::string>, size_t>> named_parameter(size_t p) const;
   std::optional<size_t> nest_named(const std::vector<std::string>& words) const;
   // One step of the walk that builds the nests, in the order written.
   struct Step {
@@ -158,6 +164,8 @@ class NestReader {
     size_t end;  // past the alternative as written here
   };
   std::vector<Step> nest_steps(bool& by_name);
+  size_t holds_clause_end(const Mention& m) const;
+  void name_by_clause(Nest& n, size_t from, size_t end) const;
   bool walk_steps(const std::vector<Step>& steps, bool by_name);
   bool nests_complete();
   bool build_nests();
@@ -195,15 +203,25 @@ void NestReader::find_mentions() {
       m.from = p;
     }
     size_t p = m.from;
-    while (p > 0 && word(p - 1) && (t_[p - 1].lower == "the" || t_[p - 1].lower == "a" || t_[p - 1].lower == "an" ||
-                                    t_[p - 1].lower == "same" || t_[p - 1].lower == "one" || t_[p - 1].lower == "its")) {
+    while (p > 0 && word(p - 1) &&
+           (t_[p - 1].lower == "the" || t_[p - 1].lower == "a" || t_[p - 1].lower == "an" || t_[p - 1].lower == "same" ||
+            t_[p - 1].lower == "one" || t_[p - 1].lower == "its" || t_[p - 1].lower == "their" ||
+            (m.from == k && !taken_[p - 1] && w_.own_nest.contains(t_[p - 1].lower)))) {
       --p;
+      // "car in its own nest", "car alone, with its own nest": the nest of
+      // the one alternative before it.
+      if (w_.own_nest.contains(t_[p].lower)) {
+        m.own = true;
+        m.from = p;
+      }
     }
-    m.puts = p > 0 && word(p - 1) && w_.nest_membership.contains(t_[p - 1].lower);
+    m.puts = m.own || (p > 0 && word(p - 1) && w_.nest_membership.contains(t_[p - 1].lower));
     if (together) {
       m.puts = true;
       ++m.end;
     }
+    // "carpool -0.4 (auto nest)": the alternatives before it go into it.
+    if (!m.puts && m.from > 0 && is(m.from - 1, "(") && (is(m.end, ")") || is(m.end, ","))) m.puts = true;
     // The alternatives after it in its clause: past its parameter in
     // brackets, a colon or a word that says the nest holds them.
     size_t q = m.end;
@@ -214,6 +232,12 @@ void NestReader::find_mentions() {
     if (!m.puts && (is(q, ":") || (word(q) && w_.nest_holds.contains(t_[q].lower)))) {
       m.holds = true;
       holds_marks_.push_back(q);
+    }
+    // "public transport nest" is the "PT nest" too.
+    if (before.size() >= 2) {
+      std::string initials;
+      for (const std::string& b : before) initials += static_cast<char>(std::tolower(static_cast<unsigned char>(b[0])));
+      m.names.insert(initials);
     }
     for (const std::string& b : before) m.label += b + " ";
     m.label += t_[k].text;
@@ -262,18 +286,40 @@ std::vector<std::string> NestReader::nest_after(size_t& k) const {
 // "theta 0.6", "(lambda = 0.6)", "dissimilarity parameters are 1.0 for the
 // car nest and 0.6 for the PT nest", "lambda 1.0 car nest / 0.6 transit".
 void NestReader::find_parameters() {
+  auto says_parameter = [](const std::string& w) {
+    return w == "parameter" || w == "parameters" || w == "params" || w == "coefficient" || w == "coefficients" ||
+           w == "value" || w == "values";
+  };
   for (size_t k = 0; k < t_.size(); ++k) {
-    if (taken_[k] || !word(k) || !w_.nest_parameters.contains(t_[k].lower)) continue;
+    if (taken_[k] || !word(k)) continue;
+    // "theta", or "nest parameters" as one.
+    if (!w_.nest_parameters.contains(t_[k].lower) && !(k > 0 && nest_word(k - 1) && says_parameter(t_[k].lower))) continue;
     size_t p = k + 1;
     for (size_t skipped = 0; skipped < 4 && p < t_.size() && !free_number(p); ++skipped, ++p) {
       const std::string& w = t_[p].lower;
       const bool filler = is(p, "=") || is(p, ":") || is(p, "(") || w == "is" || w == "are" || w == "of" ||
-                          w == "parameter" || w == "parameters" || w == "coefficient" || w == "coefficients" ||
-                          w == "value" || w == "values" || w == "the" || w == "each" || w == "nest" ||
-                          w_.nest_parameters.contains(w);
+                          says_parameter(w) || w == "the" || w == "each" || w == "nest" || w_.nest_parameters.contains(w);
       if (!filler) break;
     }
     size_t from = k;
+    // "lambda auto 0.7, transit 0.45": each nest named before its value.
+    if (named_parameter(p)) {
+      while (const auto named = named_parameter(p)) {
+        Parameter param;
+        param.at = named->second;
+        param.from = from;
+        param.value = t_[param.at].value;
+        param.nest_words = named->first;
+        param.end = param.at + 1;
+        for (size_t x = from; x < param.end; ++x) taken_[x] = true;
+        params_.push_back(std::move(param));
+        from = p = params_.back().end;
+        if (is(p, ",") || is(p, "/")) ++p;
+        if (word(p) && t_[p].lower == "and") ++p;
+      }
+      k = from;
+      continue;
+    }
     while (free_number(p)) {
       Parameter param;
       param.at = p;
@@ -298,6 +344,26 @@ void NestReader::find_parameters() {
   }
 }
 
+// "auto 0.7", "transit nest = 0.45", "nest 2: 0.5": a nest named before its
+// parameter, at p. Its lower-case words and the number's position.
+std::optional<std::pair<std::vector<std::string>, size_t>> NestReader::named_parameter(size_t p) const {
+  std::vector<std::string> words;
+  while (words.size() < 4 && (name_word(p) || nest_word(p))) {
+    words.push_back(t_[p].lower);
+    if (nest_word(p) && p + 1 < t_.size() &&
+        ((t_[p + 1].kind == TokenKind::Number && taken_[p + 1]) || nest_letter(p + 1))) {
+      words.push_back(t_[++p].lower);
+    }
+    ++p;
+  }
+  if (words.empty() || std::all_of(words.begin(), words.end(), [&](const std::string& w) { return w_.nests.contains(w); })) {
+    return std::nullopt;
+  }
+  if (is(p, "=") || is(p, ":")) ++p;
+  if (!free_number(p) || read_unit_after(t_, p)) return std::nullopt;
+  return std::make_pair(std::move(words), p);
+}
+
 // A name of two words or more of the reader data ending at k ("drive
 // alone"): its first token.
 std::optional<size_t> NestReader::phrase_ending_at(size_t k) const {
@@ -317,6 +383,11 @@ void NestReader::find_alternatives() {
   for (size_t k = 0; k < t_.size(); ++k) {
     // A utility has no unit: "-0.6 in pt nest 2" is no length in inches.
     if (!free_number(k) || (read_unit_after(t_, k) && !marker(k + 1))) continue;
+    // "4 alts", "3 options": a count of what the word after it names.
+    if (t_[k].value >= 2.0 && t_[k].value == std::trunc(t_[k].value) && name_word(k + 1) &&
+        !w_.alternatives.contains(t_[k + 1].lower)) {
+      continue;
+    }
     Alternative a;
     a.at = k;
     a.end = k + 1;
@@ -417,6 +488,36 @@ void NestReader::drop_labels() {
   alts_ = std::move(kept);
 }
 
+// The clause of a nest that holds what follows it: to the end of the
+// sentence or the next nest.
+size_t NestReader::holds_clause_end(const Mention& m) const {
+  size_t end = m.end;
+  while (end < t_.size() && !clause_end(end) && !nest_word(end)) ++end;
+  return end;
+}
+
+// The words of the clause of a nest that holds what follows that name no
+// alternative and come before those that do name it too ("nest 2 is public
+// transport (bus, tram)"), as do their initials ("PT").
+void NestReader::name_by_clause(Nest& n, size_t from, size_t end) const {
+  auto names_alternative = [&](size_t k) {
+    return std::any_of(alts_.begin(), alts_.end(), [&](const Alternative& a) {
+      return std::find(a.words.begin(), a.words.end(), t_[k].lower) != a.words.end();
+    });
+  };
+  std::string initials;
+  for (size_t k = from; k < end; ++k) {
+    if (word(k) && !taken_[k] && names_alternative(k)) break;
+    if (!word(k) || taken_[k] || is_stop_word(t_[k].lower) || marker(k) || utility_mark(k)) {
+      if (initials.empty()) continue;
+      break;
+    }
+    n.names.insert(t_[k].lower);
+    initials += t_[k].lower[0];
+  }
+  if (initials.size() >= 2) n.names.insert(initials);
+}
+
 // Walks the question in order: alternatives wait until a nest takes them.
 // When the question names every alternative again after its utility ("car
 // alone, bus and rail in a PT nest"), those names place them; otherwise the
@@ -434,7 +535,10 @@ std::vector<NestReader::Step> NestReader::nest_steps(bool& by_name) {
       const std::vector<std::string>& w = alts_[i].words;
       if (alts_[i].end <= k && std::find(w.begin(), w.end(), t_[k].lower) != w.end()) found.push_back(i);
     }
-    if (found.size() == 1) named_again.push_back({k, 'a', found[0], k + 1});
+    // "light rail" named again is one step.
+    if (found.size() == 1 && !(!named_again.empty() && named_again.back().index == found[0] && named_again.back().at + 1 == k)) {
+      named_again.push_back({k, 'a', found[0], k + 1});
+    }
   }
   std::vector<bool> again(alts_.size(), false);
   for (const Step& step : named_again) again[step.index] = true;
@@ -446,9 +550,28 @@ std::vector<NestReader::Step> NestReader::nest_steps(bool& by_name) {
   } else {
     for (size_t i = 0; i < alts_.size(); ++i) steps.push_back({alts_[i].at, 'a', i, alts_[i].end});
   }
+  // "nest 1 is car (driver, passenger)" before the utilities: the names in
+  // the clause of a nest that holds what follows put those alternatives
+  // in it.
+  for (const Mention& m : mentions_) {
+    if (!m.holds) continue;
+    for (size_t k = m.end; k < holds_clause_end(m); ++k) {
+      if (taken_[k] || !word(k)) continue;
+      std::vector<size_t> found;
+      for (size_t i = 0; i < alts_.size(); ++i) {
+        const std::vector<std::string>& w = alts_[i].words;
+        if (k < alts_[i].from && std::find(w.begin(), w.end(), t_[k].lower) != w.end()) found.push_back(i);
+      }
+      if (found.size() == 1) steps.push_back({k, 'a', found[0], k + 1});
+    }
+  }
   for (size_t i = 0; i < owns_.size(); ++i) steps.push_back({owns_[i], 'o', i, owns_[i] + 1});
   for (size_t i = 0; i < mentions_.size(); ++i) {
-    if (mentions_[i].puts) steps.push_back({mentions_[i].word, 'm', i, mentions_[i].end});
+    // "theta 0.5 (transit nest)" names the nest of a parameter.
+    const bool of_parameter = std::any_of(params_.begin(), params_.end(), [&](const Parameter& p) {
+      return p.from <= mentions_[i].word && mentions_[i].word < p.end;
+    });
+    if (mentions_[i].puts && !of_parameter) steps.push_back({mentions_[i].word, 'm', i, mentions_[i].end});
     if (mentions_[i].holds) steps.push_back({mentions_[i].word, 'h', i, mentions_[i].end});
   }
   std::sort(steps.begin(), steps.end(), [](const Step& x, const Step& y) { return x.at < y.at; });
@@ -483,6 +606,7 @@ bool NestReader::walk_steps(const std::vector<Step>& steps, bool by_name) {
   };
   for (const Step& step : steps) {
     if (step.kind == 'a' && filling && step.at < filling_end) {
+      if (alts_[step.index].nest == filling) continue;  // "light rail", both words
       if (alts_[step.index].nest) return twice(step.index);
       alts_[step.index].nest = *filling;
       nests_[*filling].members.push_back(step.index);
@@ -497,8 +621,8 @@ bool NestReader::walk_steps(const std::vector<Step>& steps, bool by_name) {
       nests_.push_back(std::move(n));
       filling = nests_.size() - 1;
       mentions_[step.index].nest = filling;
-      filling_end = m.end;
-      while (filling_end < t_.size() && !clause_end(filling_end) && !nest_word(filling_end)) ++filling_end;
+      filling_end = holds_clause_end(m);
+      name_by_clause(nests_.back(), m.end, filling_end);
       nests_.back().clause_from = m.word;
       nests_.back().clause_end = filling_end;
       unnamed.reset();
@@ -534,6 +658,13 @@ bool NestReader::walk_steps(const std::vector<Step>& steps, bool by_name) {
     } else {
       const Mention& m = mentions_[step.index];
       size_t n = 0;
+      // A nest of its own holds one alternative: the one just written, or
+      // the one "alone" has just put there.
+      if (m.own && (waiting.size() > 1 || (waiting.empty() && !unnamed))) {
+        s_.note("which alternative the words '" + t_[m.from].text + " " + t_[m.word].text +
+                "' put in a nest of its own is not clear");
+        return false;
+      }
       if (!waiting.empty()) {
         const std::optional<size_t> opened = open_nest(waiting);
         if (!opened) return twice(waiting[0]);
@@ -608,7 +739,7 @@ bool NestReader::place_parameters() {
     if (!p.nest_words.empty()) {
       n = nest_named(p.nest_words);
       if (!n) {
-        s_.note("which nest the parameter " + t_[p.at].text + " is for is not clear from the words after it");
+        s_.note("which nest the parameter " + t_[p.at].text + " is for is not clear from the words that name its nest");
         return false;
       }
     } else if (const auto in = std::find_if(nests_.begin(), nests_.end(),

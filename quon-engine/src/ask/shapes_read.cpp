@@ -321,6 +321,17 @@ struct RowNames {
   const WordSet& names;
   const WordSet& attributes;
   bool begins_row(const std::string& lower) const { return names.contains(lower) && !attributes.contains(lower); }
+  // A mode's name at k that a number follows in its clause, a word or two
+  // on: "2 min walk; bus 35 min" ends the row at "bus" but keeps "walk",
+  // which says what the 2 min are.
+  bool begins_row_at(const Cursor& c, size_t k) const {
+    if (!c.has(k) || !begins_row(c.t[k].lower)) return false;
+    for (size_t q = k + 1; q < k + 4 && c.has(q); ++q) {
+      if (c.free_number(q) || is_currency(c.t[q])) return true;
+      if (c.is(q, ";") || c.is(q, ",") || c.is(q, ".") || c.is(q, "/")) return false;
+    }
+    return false;
+  }
 };
 
 // The number of a row at k, with what is written around it, and k moved
@@ -342,7 +353,7 @@ std::optional<DataNumber> row_number(Cursor& c, size_t& k, const RowNames* verbs
   // "500 hh, 200 jobs, 1400 trips": a word after the number, then the
   // next one or the row's end.
   if (!n->unit && c.has(next) && !c.taken[next] && c.t[next].kind == TokenKind::Word && c.t[next].lower != "and" &&
-      !(verbs != nullptr && verbs->begins_row(c.t[next].lower)) &&
+      !(verbs != nullptr && verbs->begins_row_at(c, next)) &&
       (!c.has(next + 1) || c.is(next + 1, ",") || c.is(next + 1, ";") || c.is(next + 1, ".") || c.word(next + 1, "and"))) {
     n->word = c.t[next].lower;
     ++next;
@@ -352,7 +363,7 @@ std::optional<DataNumber> row_number(Cursor& c, size_t& k, const RowNames* verbs
     // its numbers.
     auto from_zone = [&](size_t w) { return (c.word(w, "from") || c.word(w, "for")) && c.place(w + 1); };
     for (size_t words = 0; words < 2 && c.has(next) && c.t[next].kind == TokenKind::Word && c.t[next].lower != "and" &&
-                           !(verbs != nullptr && verbs->begins_row(c.t[next].lower)) && !from_zone(next);
+                           !(verbs != nullptr && verbs->begins_row_at(c, next)) && !from_zone(next);
          ++words) {
       ++next;
     }
@@ -778,7 +789,8 @@ std::optional<std::pair<std::pair<std::string, DataNumber>, size_t>> labelled_at
   const WordSet& names = words.alternatives;
   auto label = [&](size_t p) {
     return c.has(p) && !c.taken[p] && c.t[p].kind == TokenKind::Word &&
-           (names.contains(c.t[p].lower) || c.t[p].text.find('_') != std::string::npos);
+           (names.contains(c.t[p].lower) || words.approaches.contains(c.t[p].lower) ||
+            c.t[p].text.find('_') != std::string::npos);
   };
   auto number = [&](size_t p) -> std::optional<DataNumber> {
     if (c.has(p) && is_currency(c.t[p])) ++p;
@@ -808,6 +820,9 @@ std::optional<std::pair<std::pair<std::string, DataNumber>, size_t>> labelled_at
   if (form == 'b') {
     if (!label(k)) return std::nullopt;
     size_t p = k + 1;
+    // "bus/tram -0.9": the alternative first named, with what joins or
+    // replaces it.
+    if (c.is(p, "/") && label(p + 1)) p += 2;
     // One more word of the label ("drive alone", "light rail", "car utility").
     if (c.has(p) && c.t[p].kind == TokenKind::Word && !c.word(p, "and") && !c.word(p, "is") && !label(p)) ++p;
     p = past_copula(p);
