@@ -84,6 +84,11 @@ TERMS_CUES = ("models", "contrasts", "choices")
 TERMS_LAYOUT = "layout"
 LAYOUT_MAPS = ("units", "per_units")
 LAYOUT_LISTS = ("index", "context", "names", "values", "units_column")
+# How facts pasted as a conversation are read: the words of its speakers'
+# labels, of what is said for nothing, of the questions between turns, and
+# of the labels of rows and items.
+TERMS_TURNS = "turns"
+TURNS_LISTS = ("speakers", "fillers", "backchannel", "hedges", "asking", "setting", "quoting", "items")
 
 CHUNK_BYTES = 4000
 
@@ -430,10 +435,14 @@ def check_reader(path, reader):
         if not (isinstance(label, list) and len(label) == 2 and all(isinstance(x, str) for x in label)):
             fail(path, f"label {phrase!r} must be a [kind, role] pair of texts")
     terms = reader["terms"]
-    if not isinstance(terms, dict) or not set(TERMS_MEMBERS) <= set(terms) <= set(TERMS_MEMBERS) | set(TERMS_CUES) | {TERMS_LAYOUT}:
-        fail(path, f"terms holds {', '.join(TERMS_MEMBERS)} and may hold {', '.join(TERMS_CUES)}, {TERMS_LAYOUT}")
+    optional = set(TERMS_CUES) | {TERMS_LAYOUT, TERMS_TURNS}
+    if not isinstance(terms, dict) or not set(TERMS_MEMBERS) <= set(terms) <= set(TERMS_MEMBERS) | optional:
+        fail(path, f"terms holds {', '.join(TERMS_MEMBERS)} and may hold {', '.join(TERMS_CUES)}, {TERMS_LAYOUT}, "
+                   f"{TERMS_TURNS}")
     if TERMS_LAYOUT in terms:
         check_layout(path, terms[TERMS_LAYOUT])
+    if TERMS_TURNS in terms:
+        check_turns(path, terms[TERMS_TURNS])
     for m in TERMS_MEMBERS:
         want = dict if m in ("kind_tags", "shapes", "values", "vocabulary", "words") else list
         if not isinstance(terms[m], want):
@@ -560,6 +569,15 @@ def check_layout(path, layout):
         words = layout.get(name, [])
         if not (isinstance(words, list) and all(isinstance(w, str) and w for w in words)):
             fail(path, f"layout {name} must be a list of texts")
+
+
+def check_turns(path, turns):
+    if not isinstance(turns, dict) or not set(turns) <= set(TURNS_LISTS):
+        fail(path, f"turns may hold {', '.join(TURNS_LISTS)}")
+    for name in TURNS_LISTS:
+        words = turns.get(name, [])
+        if not (isinstance(words, list) and all(isinstance(w, str) and w.strip() and w == w.lower() for w in words)):
+            fail(path, f"turns {name} must be a list of lower-case texts")
 
 
 def check_words(path, words):

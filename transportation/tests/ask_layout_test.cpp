@@ -106,6 +106,93 @@ TEST(LayoutQuestions, EachLayoutGivesItsCapabilityAndValues) {
   for (const Solved& c : kSolved) ask_test::expect_read(c.question, c.key, c.inputs, "SOLVED");
 }
 
+// Facts pasted as a conversation: speakers' labels and timestamps are
+// context, fillers and back-channel turns say nothing, and a value answered
+// after a question that names its role takes that role.
+const Solved kTurns[] = {
+    // a meeting's transcript with timestamps; numbers said in words
+    {"[00:03:10] Priya: we need the stopping sight distance on the ramp terminal.\n"
+     "[00:03:18] Tom: what design speed are we using?\n"
+     "[00:03:21] Priya: um, 90 km/h\n"
+     "[00:03:25] Tom: and the reaction time?\n"
+     "[00:03:27] Priya: two and a half seconds\n"
+     "[00:03:30] Tom: mm-hm. deceleration?\n"
+     "[00:03:33] Priya: 3.4 m/s2",
+     "stopping_sight_distance", R"({"v":"90 km/h","t_r":"2.5 s","a":"3.4 m/s^2"})"},
+    // numbered speakers after a dash; back-channel turns between
+    {"SPEAKER 1 \u2014 we want the braking distance for the shuttle bus\n"
+     "SPEAKER 2 \u2014 what speed was it doing?\n"
+     "SPEAKER 1 \u2014 fifty km/h\n"
+     "SPEAKER 2 \u2014 right, okay\n"
+     "SPEAKER 2 \u2014 and the decel?\n"
+     "SPEAKER 1 \u2014 yeah, about 4 m/s2",
+     "braking_distance", R"({"v":"50 km/h","a":"4 m/s^2"})"},
+    // a decimal said in words answers a question about a plain number
+    {"Ana: the skid marks came to 32 m, level road\n"
+     "Ben: and the friction?\n"
+     "Ana: point six five\n"
+     "Ben: ok so what speed was it going when the skid started?",
+     "skid_speed", R"({"d":"32 m","f":0.65,"G":0})"},
+    // a chat log: fillers, hedges, and a role's setting after "for"
+    {"Lee: ok so, um, braking distance for a delivery van\n"
+     "Kim: yeah\n"
+     "Lee: what speed do we take for the van?\n"
+     "Kim: uh, seventy km/h\n"
+     "Lee: mm-hm\n"
+     "Lee: deceleration?\n"
+     "Kim: call it 5 m/s2\n"
+     "Lee: got it",
+     "braking_distance", R"({"v":"70 km/h","a":"5 m/s^2"})"},
+    // a quoted mail: its heading and its marks are context
+    {"> Dan wrote:\n"
+     "> what side friction do we assume for the loop ramp?\n"
+     "0.14, and superelevation 6%\n"
+     "radius is 250 m. what's the max safe speed on the curve?",
+     "curve_safe_speed", R"({"R":"250 m","e":0.06,"f":0.14})"},
+    // times before the names, and a name the model knows as a word
+    {"14:02 Mark: braking distance for the tram please\n"
+     "14:03 Ines: speed?\n"
+     "14:03 Mark: 40 km/h\n"
+     "14:04 Ines: and the deceleration?\n"
+     "14:04 Mark: 1.2 m/s2",
+     "braking_distance", R"({"v":"40 km/h","a":"1.2 m/s^2"})"},
+    // a row's or an item's label before a named value is context
+    {"Row 9: speed 40 mph, deceleration 11 ft/s^2. Braking distance?", "braking_distance",
+     R"({"v":"40 mph","a":"11 ft/s^2"})"},
+    {"Item 3 - radius 300 m; item 4 - superelevation 6 %; item 5 - side friction 0.15. Max safe speed on the curve?",
+     "curve_safe_speed", R"({"R":"300 m","e":0.06,"f":0.15})"},
+    {"case 12) skid marks 30 m, friction 0.6, level road: speed at the start of the skid?", "skid_speed",
+     R"({"d":"30 m","f":0.6,"G":0})"},
+};
+
+TEST(LayoutQuestions, ConversationsAreReadByTheirFacts) {
+  for (const Solved& c : kTurns) ask_test::expect_read(c.question, c.key, c.inputs, "SOLVED");
+}
+
+// Where the turns do not settle which quantity a value is, the reader asks.
+TEST(LayoutQuestions, AValueAnsweredToNoRoleIsAsked) {
+  const char* const kAsked[] = {
+      // the question names no quantity
+      "Ben: skid marks were 25 m on a level road\nAna: what did you get?\nBen: 0.7\nAna: so the speed at the start of the skid?",
+      // it names two, and the answer is bare numbers
+      "Tom: curve of radius 220 m, what's the max safe speed?\nPriya: friction and superelevation?\nTom: 0.15 and 0.06",
+  };
+  for (const char* q : kAsked) {
+    const json::Value a = ask::ask(q);
+    EXPECT_NE(member(a, "outcome"), "SOLVED") << q << "\n  " << json::write(a);
+    EXPECT_NE(member(a, "message").find("say which quantity"), std::string::npos) << q << "\n  " << member(a, "message");
+  }
+}
+
+// A label of a field's words ("Speed:", "Given:") is no speaker's: such
+// lines read as they did.
+TEST(LayoutQuestions, FieldLabelsAreNoSpeakers) {
+  ask_test::expect_read("Speed: 55 mph\nDeceleration: 10 ft/s^2\nBraking distance?", "braking_distance",
+                        R"({"v":"55 mph","a":"10 ft/s^2"})", "SOLVED");
+  ask_test::expect_read("Given: skid marks 40 m, friction 0.55, level road\nFind: the speed at the start of the skid", "skid_speed",
+                        R"({"d":"40 m","f":0.55,"G":0})", "SOLVED");
+}
+
 // A column that counts its rows 1, 2, 3 ... under a header that is neither
 // a row number's nor a quantity with its unit: it could be either, and the
 // reader asks rather than answer.

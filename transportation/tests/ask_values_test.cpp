@@ -329,6 +329,15 @@ TEST(AskValues, NumbersThatReadTwoWaysAreNotGuessed) {
        "lateral_load_transfer", R"({"m":"1600 kg","a_y":"3.92266 m/s^2","h":"0.55 m","t_w":"1.5 m"})"},
       {"M/M/1 queue: 12 000 veh/day arriving, one server handling 600 vehicles per hour", "mm1_queue",
        R"({"lam":"12000 1/day","mu":"600 1/h"})"},
+      // after a name of one thing and its "=" or ":", a lead of three
+      // digits and groups without a unit after them are that one number
+      {"quarter car body and wheel hop frequencies: suspension stiffness = 185 500 N/m, sprung mass = 420 kg, "
+       "unsprung mass = 45 kg, tyre stiffness: 210 000 N/m",
+       "quarter_car_frequencies", R"({"m_s":"420 kg","m_u":"45 kg","k_s":"185500 N/m","k_t":"210000 N/m"})"},
+      {"k_s (N/m) = 24 500\nk_t (N/m) = 190 000\nm_s (kg) = 380\nm_u (kg) = 40\n-> quarter car frequencies",
+       "quarter_car_frequencies", R"({"m_s":"380 kg","m_u":"40 kg","k_s":"24500 N/m","k_t":"190000 N/m"})"},
+      {"Lateral load transfer: mass: 1 350 kg, lateral acceleration 0.4 g, CG 0.55 m high, track 1.5 m",
+       "lateral_load_transfer", R"({"m":"1350 kg","a_y":"3.92266 m/s^2","h":"0.55 m","t_w":"1.5 m"})"},
   };
   for (const Case& c : european) expect_solved(c);
   // Spaced digits with no unit after them, or a lead of three digits, read

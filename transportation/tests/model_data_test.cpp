@@ -119,14 +119,15 @@ TEST(ModelPackage, ReaderTablesAreWellFormed) {
   for (const json::Member& t : m.terms.members()) {
     names.push_back(t.first);
     if (t.first == "kind_tags" || t.first == "vocabulary" || t.first == "choices" ||
-        t.first == "shapes" || t.first == "layout" || t.first == "values" || t.first == "words" || t.first == "corpus")
+        t.first == "shapes" || t.first == "layout" || t.first == "turns" || t.first == "values" || t.first == "words" ||
+        t.first == "corpus")
       EXPECT_TRUE(t.second.is_object()) << t.first;
     else
       EXPECT_TRUE(t.second.is_array()) << t.first;
   }
   EXPECT_EQ(names, (std::vector<std::string>{"context", "implied", "kind_tags", "models", "contrasts", "choices", "refine",
-                                             "role_default_tags", "shapes", "layout", "sign", "unsupported", "values",
-                                             "vocabulary", "words", "corpus"}));
+                                             "role_default_tags", "shapes", "layout", "turns", "sign", "unsupported",
+                                             "values", "vocabulary", "words", "corpus"}));
   // The word lists the reader compares with one word of a question as
   // written: each a list of single lower-case words, and those of a request
   // never empty, for without them no question says what it asks.

@@ -19,6 +19,7 @@
 #include "ask/search.h"
 #include "ask/spelling.h"
 #include "ask/terms.h"
+#include "ask/turns.h"
 #include "ask/words.h"
 #include "ask/reading_state.h"
 #include "model/record.h"
@@ -604,7 +605,15 @@ ReaderAnswer ask(const model::Model& model, std::string_view question) {
 
 ReaderAnswer ask(const model::Model& model, const ReaderIndex& index, std::string_view question) {
   if (char_count(question) > kMaxQuestionChars) return too_long_question();
-  const Layout layout = read_layout(plain_markup(question), index.layout);
+  // A word the model knows names a field, never a speaker ("Speed: 40").
+  const auto known = [&index](std::string_view w) {
+    const std::string n = normalize_word(w);
+    return index.word_weight(n) > 0 || is_stop_word(w) || is_stop_word(n) || index.field_words.is_neutral(n) ||
+           index.symbols.contains(std::string(w));
+  };
+  const Turns turns = read_turns(plain_markup(question), index.turns, index.number_words, known);
+  Layout layout = read_layout(turns.text, index.layout);
+  layout.doubts.insert(layout.doubts.end(), turns.doubts.begin(), turns.doubts.end());
   if (const char* debug = std::getenv("QUON_ASK_DEBUG"); debug != nullptr && std::string_view(debug) == "1") {
     if (layout.text != question) std::fputs(("layout: " + layout.text + "\n").c_str(), stderr);
   }

@@ -141,6 +141,7 @@ ReaderIndex build_index(const model::Model& model) {
   ix.value_words = build_value_words(model);
   ix.number_words = build_number_words(model);
   ix.layout = build_layout_words(model);
+  ix.turns = build_turn_words(model);
   ix.ranker = Ranker(model, ix.field_words);
   ix.written = written_words(model);
   for (const model::Relation& r : model.relations) ix.entries.push_back(relation_entry(r));

@@ -22,6 +22,7 @@
 #include "ask/forms.h"
 #include "ask/layout.h"
 #include "ask/rank.h"
+#include "ask/turns.h"
 #include "ask/number_words.h"
 #include "ask/value_words.h"
 
@@ -82,6 +83,7 @@ struct ReaderIndex {
   ValueWords value_words;  // values the words of a question give, from the reader data
   NumberWords number_words;  // numbers written in words, from the reader data
   LayoutWords layout;        // unit abbreviations and headers of pasted tables, from the reader data
+  TurnWords turns;           // speakers' labels and fillers of pasted conversations, from the reader data
   Ranker ranker;           // the capabilities ranked for a question, learned from text
   std::unordered_map<std::string, QuantityLabels> quantity_labels;  // by procedure key
   // The distinctive words of each procedure's name (see distinctive_words), by key.

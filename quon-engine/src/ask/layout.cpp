@@ -279,6 +279,43 @@ bool list_follows(std::string_view line, size_t e) {
   return e < line.size() && (is_digit(line[e]) || ((line[e] == '-' || line[e] == '.') && e + 1 < line.size() && is_digit(line[e + 1])));
 }
 
+// "k (N/m) = 180 000", "mass: 12 500": the thousands of a key's number
+// grouped by spaces, as the prose reader reads them after a name's sign: a
+// lead of three digits only before one group, and never before more
+// numbers, which make a list, and only where the key writes its unit
+// ("count = 450 620" may be two counts). A plural key ("volumes = 45 520")
+// may name a list: its numbers stay apart. Where the number ends.
+size_t spaced_groups_end(std::string_view line, size_t v, size_t e, std::string_view key, bool unit,
+                         const LayoutWords& words) {
+  const std::string k = lower(key);
+  const bool plural = k.size() > 3 && k.back() == 's' && !k.ends_with("ss") && !k.ends_with("us") && !k.ends_with("is");
+  const size_t lead = e - v;
+  if (plural || lead == 0 || lead > 3 || line[v] == '0' || !std::all_of(line.begin() + v, line.begin() + e, is_digit)) return e;
+  // Three digits after a blank, and no more digits, nor a fraction, after them.
+  const auto group_at = [&](size_t j) {
+    if (j + 3 >= line.size() || line[j] != ' ' || !is_digit(line[j + 1]) || !is_digit(line[j + 2]) || !is_digit(line[j + 3])) {
+      return false;
+    }
+    const size_t after = j + 4;
+    if (after == line.size()) return true;
+    return !is_digit(line[after]) &&
+           !((line[after] == '.' || line[after] == ',') && after + 1 < line.size() && is_digit(line[after + 1]));
+  };
+  size_t j = e;
+  size_t groups = 0;
+  for (; group_at(j); j += 4) ++groups;
+  if (groups == 0 || list_follows(line, j)) return e;
+  if (lead == 3 && !unit) {
+    // "k = 185 500 N/m": the unit after the groups settles it.
+    const size_t u = j + 1;
+    size_t ue = u;
+    while (ue < line.size() && !is_space(line[ue]) && line[ue] != ',' && line[ue] != ';') ++ue;
+    unit = j < line.size() && line[j] == ' ' && unit_like(line.substr(u, ue - u), words);
+  }
+  if (lead == 3 && (groups > 1 || !unit)) return e;
+  return j;
+}
+
 // The key=value pairs of a line, each with its span. A key whose last
 // piece is a unit ("decel_ms2: 3.1", "t_r_s 1.5") may take its number
 // after a colon or a space as well, anywhere in the line.
@@ -310,9 +347,12 @@ std::vector<Pair> line_pairs(std::string_view line, const LayoutWords& words) {
       size_t n = v;
       while (n < line.size() && !is_space(line[n]) && line[n] != ',' && line[n] != ';' && line[n] != ')' && line[n] != '`') ++n;
       while (n > v && line[n - 1] == '.') --n;
+      n = spaced_groups_end(line, v, n, key, true, words);
+      std::string number(line.substr(v, n - v));
+      std::erase(number, ' ');
       if ((key.find('_') == std::string_view::npos && !bracketed) ||
           (k > 0 && !is_space(line[k - 1]) && line[k - 1] != '(' && line[k - 1] != ',' && line[k - 1] != '`') ||
-          !is_number(line.substr(v, n - v)) || list_follows(line, n) || !read_key(key, words).has_unit) {
+          !is_number(number) || list_follows(line, n) || !read_key(key, words).has_unit) {
         continue;
       }
     }
@@ -326,9 +366,13 @@ std::vector<Pair> line_pairs(std::string_view line, const LayoutWords& words) {
              !(line[e] == ',' && (e + 1 >= line.size() || !is_digit(line[e + 1])))) {
         ++e;
       }
+      e = spaced_groups_end(line, v, e, line.substr(k, key_end - k),
+                            bracketed || read_key(line.substr(k, key_end - k), words).has_unit, words);
     }
     if (e == v) continue;
-    Pair p{k, e, std::string(line.substr(k, key_end - k)), std::string(line.substr(v, e - v)), false};
+    std::string value(line.substr(v, e - v));
+    std::erase(value, ' ');
+    Pair p{k, e, std::string(line.substr(k, key_end - k)), std::move(value), false};
     if (is_number(p.value)) {
       size_t u = e;
       while (u < line.size() && line[u] == ' ') ++u;

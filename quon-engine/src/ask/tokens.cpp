@@ -378,18 +378,47 @@ bool unit_written_at(const Chars& s, size_t k) {
   return end > k && units::read_written(utf8(s, k, end)).ok();
 }
 
+// Where a number stands as the one value of a name written before "=" or
+// ":" ("k = 180 000", "mass: 12 500 kg"): 0 when it does not, 1 when the
+// name is one of many ("volumes: 450 520 610", which may be a list), 2 when
+// it names one thing.
+int after_a_name(const Chars& s, size_t from) {
+  size_t k = from;
+  while (k > 0 && (s[k - 1] == U' ' || s[k - 1] == U'\t')) --k;
+  if (k == 0 || !in(s[k - 1], U"=:")) return 0;
+  const bool equals = s[k - 1] == U'=';
+  --k;
+  while (k > 0 && (s[k - 1] == U' ' || s[k - 1] == U'\t')) --k;
+  size_t word = k;
+  while (word > 0 && (is_letter(s[word - 1]) || is_digit(s[word - 1]) || s[word - 1] == U'_')) --word;
+  // "k (N/m) = ...": a unit in brackets; "(hh, cars, trips): 120 150" heads columns.
+  if (word == k) return equals && k > 0 && in(s[k - 1], U")]") ? 2 : 0;
+  if (!is_letter(s[word])) return 0;
+  // A plural name ("counts", "speeds") may head a list; "mass", "radius"
+  // and "axis" end in "s" and name one thing.
+  const auto low = [&](size_t i) { return static_cast<char32_t>(s[i] | 0x20); };
+  const bool plural = k - word > 3 && low(k - 1) == U's' && !in(low(k - 2), U"su") &&
+                      !(low(k - 2) == U'i' && low(k - 1) == U's');
+  return plural ? 1 : 2;
+}
+
 // "1 600 kg", "12 500 veh/day", "120 000 N/rad": digits grouped by plain
 // spaces, as many write thousands, read as one number where nothing else
 // fits: a lead of one or two digits (three only before groups "000"),
 // groups of exactly three digits, a unit right after, and no number
-// before it that would make the digits a list ("52 61 480 km/h"). The end
-// of the number, or 0.
+// before it that would make the digits a list ("52 61 480 km/h"). After a
+// name of one thing and its "=" or ":" ("k = 185 500 N/m", "mass: 12 500,")
+// the number is that name's one value: a lead of three digits before one
+// group and a unit is read there too, and groups after a lead of one or two
+// digits may end the clause without a unit.
+// The end of the number, or 0.
 size_t spaced_thousands_end(const Chars& s, size_t from, size_t end) {
   const size_t n = s.size();
   const size_t lead = end - from;
   if (lead == 0 || lead > 3 || s[from] == U'0' || end >= n || s[end] != U' ') return 0;
   if (from >= 2 && py::is_space(s[from - 1]) && (is_digit(s[from - 2]) || s[from - 2] == U',')) return 0;
   if (from > 0 && !py::is_space(s[from - 1]) && !in(s[from - 1], U"=:(~")) return 0;
+  const int named = after_a_name(s, from);
   size_t j = end;
   bool round = true;
   while (j + 3 < n && s[j] == U' ' && is_digit(s[j + 1]) && is_digit(s[j + 2]) && is_digit(s[j + 3]) &&
@@ -397,7 +426,16 @@ size_t spaced_thousands_end(const Chars& s, size_t from, size_t end) {
     round = round && s[j + 1] == U'0' && s[j + 2] == U'0' && s[j + 3] == U'0';
     j += 4;
   }
-  if (j == end || (lead == 3 && !round)) return 0;
+  // "450 520 610" after even one name is more likely a list than a number.
+  if (j == end || (lead == 3 && !round && (named != 2 || j != end + 4))) return 0;
+  // Without a unit after it, "450 620" could still be two counts.
+  if (named == 2 && (lead < 3 || round)) {
+    // The clause ends after the groups, or words follow: no more numbers.
+    if (j == n || in(s[j], U",;\n\r") || (s[j] == U'.' && (j + 1 == n || py::is_space(s[j + 1])))) return j;
+    size_t next = j;
+    while (next < n && (s[next] == U' ' || s[next] == U'\t')) ++next;
+    if (py::is_space(s[j]) && (next == n || is_letter(s[next]) || in(s[next], U"(["))) return j;
+  }
   if (j < n && !py::is_space(s[j])) return 0;
   return unit_written_at(s, j) ? j : 0;
 }

@@ -1,0 +1,605 @@
+// Reading a conversation pasted as a question, line by line: each line's
+// quote marks, timestamp and speaker's label go, fillers and back-channel
+// turns go, and a question turn that names a role lends it to the value
+// that opens the next turn. Rows' and items' labels go from any question.
+#include "ask/turns.h"
+
+#include <algorithm>
+#include <cctype>
+#include <optional>
+#include <unordered_map>
+
+#include "ask/number_words.h"
+#include "json/json.h"
+#include "model/record.h"
+
+namespace ask {
+namespace {
+
+constexpr size_t kMaxNameWords = 3;     // "Dr Ana Ruiz:"
+constexpr size_t kMaxRoleChars = 24;    // "Tom (PM):", "<dan>"
+constexpr size_t kMaxHeaderWords = 12;  // "On Tue 3 May, Dan Reyes wrote:"
+constexpr size_t kMaxItemDigits = 4;
+
+bool is_alpha(char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; }
+bool is_digit(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }
+bool is_upper(char c) { return std::isupper(static_cast<unsigned char>(c)) != 0; }
+bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+
+std::string lower(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+std::string_view trim(std::string_view s) {
+  while (!s.empty() && is_blank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && is_blank(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+size_t skip_blanks(std::string_view s, size_t i) {
+  while (i < s.size() && is_blank(s[i])) ++i;
+  return i;
+}
+
+// A dash that parts a label from what is said: "-", "–" or "—".
+size_t dash_at(std::string_view s, size_t i) {
+  if (i < s.size() && s[i] == '-') return 1;
+  if (s.substr(i, 3) == "\xE2\x80\x93" || s.substr(i, 3) == "\xE2\x80\x94") return 3;
+  return 0;
+}
+
+// What parts a label from its line at `i` ("Tom:", "SPEAKER 2 —", "Item 3 -
+// grade"): a colon, or a dash with a blank after it; its end past the
+// blanks after it, or 0.
+size_t separator_end(std::string_view s, size_t i) {
+  const size_t at = skip_blanks(s, i);
+  if (at < s.size() && s[at] == ':' && (at + 1 == s.size() || is_blank(s[at + 1]))) return skip_blanks(s, at + 1);
+  if (const size_t d = dash_at(s, at); d > 0 && at > i && (at + d == s.size() || is_blank(s[at + d]))) {
+    return skip_blanks(s, at + d);
+  }
+  return 0;
+}
+
+// "14:32", "00:14:32", "00:14:32.250", "10:02 am": the length of a time
+// of day or of a recording at `i`, or 0.
+size_t time_length(std::string_view s, size_t i) {
+  size_t j = i;
+  while (j < s.size() && j - i < 2 && is_digit(s[j])) ++j;
+  if (j == i) return 0;
+  size_t groups = 0;
+  while (groups < 2 && j + 2 < s.size() && s[j] == ':' && is_digit(s[j + 1]) && is_digit(s[j + 2])) {
+    j += 3;
+    ++groups;
+  }
+  if (groups == 0 || (j < s.size() && is_digit(s[j]))) return 0;
+  if (j + 1 < s.size() && (s[j] == '.' || s[j] == ',') && is_digit(s[j + 1])) {
+    ++j;
+    while (j < s.size() && is_digit(s[j])) ++j;
+  }
+  const size_t m = skip_blanks(s, j);
+  const std::string meridiem = lower(s.substr(m, 2));
+  if ((meridiem == "am" || meridiem == "pm") && (m + 2 == s.size() || !is_alpha(s[m + 2]))) return m + 2 - i;
+  return j - i;
+}
+
+// A timestamp in brackets that opens a line ("[00:14:32]", "(14:32)"):
+// where the line goes on after it, or 0.
+size_t bracketed_time_end(std::string_view s) {
+  if (s.empty() || (s[0] != '[' && s[0] != '(')) return 0;
+  const char close = s[0] == '[' ? ']' : ')';
+  const size_t from = skip_blanks(s, 1);
+  const size_t t = time_length(s, from);
+  const size_t end = skip_blanks(s, from + t);
+  return t > 0 && end < s.size() && s[end] == close ? skip_blanks(s, end + 1) : 0;
+}
+
+// After a timestamp, the dash or bar that parts it from the rest: where
+// the rest opens, or `i` itself.
+size_t past_bar(std::string_view s, size_t i) {
+  const size_t at = skip_blanks(s, i);
+  if (const size_t d = dash_at(s, at)) return skip_blanks(s, at + d);
+  if (at < s.size() && s[at] == '|') return skip_blanks(s, at + 1);
+  return i;
+}
+
+struct Word {
+  std::string raw;
+  std::string core;  // lower case, without the marks around it
+};
+
+std::vector<Word> split_words(std::string_view s) {
+  std::vector<Word> out;
+  size_t i = 0;
+  while (i < s.size()) {
+    i = skip_blanks(s, i);
+    size_t j = i;
+    while (j < s.size() && !is_blank(s[j])) ++j;
+    if (j == i) break;
+    std::string_view w = s.substr(i, j - i);
+    std::string_view core = w;
+    while (!core.empty() && std::string_view(",.;:!?\"()[]").find(core.front()) != std::string_view::npos) core.remove_prefix(1);
+    while (!core.empty() && std::string_view(",.;:!?\"()[]").find(core.back()) != std::string_view::npos) core.remove_suffix(1);
+    // "what’s" as "what's".
+    std::string plain = lower(core);
+    for (size_t q = plain.find("\xE2\x80\x99"); q != std::string::npos; q = plain.find("\xE2\x80\x99", q)) {
+      plain.replace(q, 3, "'");
+    }
+    out.push_back({std::string(w), std::move(plain)});
+    i = j;
+  }
+  return out;
+}
+
+std::string join(const std::vector<Word>& words, size_t from, size_t to) {
+  std::string out;
+  for (size_t i = from; i < to; ++i) {
+    if (!out.empty()) out += ' ';
+    out += words[i].raw;
+  }
+  return out;
+}
+
+// The length of the longest phrase of `phrases` said from word `i`, or 0.
+size_t phrase_at(const std::vector<Word>& w, size_t i, const std::vector<std::vector<std::string>>& phrases) {
+  size_t best = 0;
+  for (const std::vector<std::string>& p : phrases) {
+    if (p.size() <= best || i + p.size() > w.size()) continue;
+    bool same = true;
+    for (size_t k = 0; k < p.size() && same; ++k) same = w[i + k].core == p[k];
+    if (same) best = p.size();
+  }
+  return best;
+}
+
+// A word after which a turn goes on with a new thought ("yeah," "okay.").
+bool pauses(const Word& w) {
+  const char c = w.raw.back();
+  return c == ',' || c == '.' || c == '!' || c == ';' || w.raw.ends_with("\xE2\x80\x94") || w.raw.ends_with("...");
+}
+
+class Reader {
+ public:
+  Reader(const TurnWords& w, const NumberWords& n, const std::function<bool(std::string_view)>& known)
+      : w_(w), n_(n), known_(known) {}
+
+  // One line's parts: what opens it (a timestamp, a speaker's label) and
+  // what is said.
+  struct Line {
+    std::string rest;           // the line after its quote marks and timestamp
+    size_t label = 0;           // the length of the speaker's label that opens `rest`
+    std::string name;           // the label's words, in lower case
+    bool known_name = false;    // a word of the label is one the model knows
+    bool timed = false;         // a timestamp opened it
+    bool strong = false;        // a timestamp, a speaker's number or a chat's name mark it a turn of talk
+    bool quoted = false;        // it opens with a quote's marks ("> ")
+    bool turn = false;          // a turn of talk by its marks; any other line is kept as written
+    std::string body;           // what is said, once the labels are settled
+  };
+
+  Line read_line(std::string_view raw) const {
+    Line out;
+    std::string_view s = trim(raw);
+    while (!s.empty() && s.front() == '>') {
+      out.quoted = true;
+      s = trim(s.substr(1));
+    }
+    if (const size_t t = bracketed_time_end(s)) {
+      out.timed = true;
+      s = s.substr(past_bar(s, t));
+    } else if (const size_t bare = time_length(s, 0); bare > 0 && bare < s.size() && is_blank(s[bare])) {
+      // A bare time only before a label or a bar: "1:50 grade" is no time
+      // of the talk.
+      const size_t rest = past_bar(s, bare);
+      Line probe;
+      if (rest != bare || label_end(s.substr(skip_blanks(s, bare)), probe) > 0) {
+        out.timed = true;
+        s = s.substr(rest != bare ? rest : skip_blanks(s, bare));
+      }
+    }
+    out.strong = out.timed || heads_a_quote(split_words(s));
+    out.rest = std::string(s);
+    out.label = label_end(s, out);
+    return out;
+  }
+
+  // The end of a speaker's label that opens `s` ("Tom:", "Ana Ruiz (PM):",
+  // "SPEAKER 2 —", "<dan>"), or 0; its name and marks go to `line`. A
+  // name's words are capitalised.
+  size_t label_end(std::string_view s, Line& line) const {
+    if (!s.empty() && s[0] == '<') {
+      const size_t close = s.find('>');
+      if (close == std::string_view::npos || close > kMaxRoleChars || close < 2) return 0;
+      const std::string_view name = s.substr(1, close - 1);
+      if (!std::all_of(name.begin(), name.end(), [](char c) { return is_alpha(c) || is_digit(c) || c == '_'; })) return 0;
+      line.name = lower(name);
+      line.strong = true;
+      return skip_blanks(s, close + 1);
+    }
+    size_t i = 0;
+    size_t names = 0;
+    bool speaker_word = false;
+    bool known = false;
+    std::string name;
+    while (names < kMaxNameWords) {
+      size_t j = i;
+      while (j < s.size() && (is_alpha(s[j]) || s[j] == '\'' || s[j] == '.' || (j > i && s[j] == '-'))) ++j;
+      while (j < s.size() && j > i && is_digit(s[j])) ++j;  // "Spk1"
+      if (j == i) return 0;
+      const std::string word = lower(s.substr(i, j - i));
+      if (names == 0 && w_.speakers.contains(std::string(trim_digits(word)))) {
+        speaker_word = true;
+      } else if (!speaker_word && (!is_upper(s[i]) || word.size() < 2)) {
+        return 0;
+      }
+      known = known || (!speaker_word && known_(word));
+      name += (name.empty() ? "" : " ") + word;
+      ++names;
+      i = j;
+      const size_t k = skip_blanks(s, i);
+      size_t end = separator_end(s, i);
+      if (end == 0 && speaker_word && k < s.size() &&
+          (is_digit(s[k]) || (is_upper(s[k]) && (k + 1 == s.size() || !is_alpha(s[k + 1]))))) {
+        // "SPEAKER 2", "Participant B": the speaker's number or letter.
+        size_t e = k + 1;
+        while (e < s.size() && is_digit(s[e])) ++e;
+        end = separator_end(s, e);
+        if (end == 0) return 0;
+        line.strong = true;
+        name += " " + lower(s.substr(k, e - k));
+      } else if (end == 0 && k < s.size() && s[k] == '(') {
+        // "Tom (PM):": the speaker's role in brackets.
+        const size_t close = s.find(')', k);
+        if (close == std::string_view::npos || close - k > kMaxRoleChars) return 0;
+        end = separator_end(s, close + 1);
+        if (end == 0) return 0;
+      }
+      if (end > 0) {
+        line.name = std::move(name);
+        line.known_name = known;
+        return end;
+      }
+      if (k == i || k >= s.size()) return 0;
+      i = k;
+    }
+    return 0;
+  }
+
+  static std::string_view trim_digits(std::string_view w) {
+    while (!w.empty() && is_digit(w.back())) w.remove_suffix(1);
+    return w;
+  }
+
+  // Whether the word opens a number, in digits or said in words.
+  bool opens_number(const std::vector<Word>& w, size_t i) const {
+    if (i >= w.size()) return false;
+    const std::string& c = w[i].core;
+    if (c.empty()) return false;
+    if (is_digit(c[0]) || ((c[0] == '.' || c[0] == '-' || c[0] == '~') && c.size() > 1 && is_digit(c[1]))) return true;
+    if (n_.ones.contains(c) || n_.tens.contains(c) || n_.points.contains(c) || n_.signs.contains(c)) return true;
+    if (const size_t dash = c.find('-'); dash != std::string::npos && n_.tens.contains(c.substr(0, dash))) return true;
+    // "a half", "a quarter of a g".
+    return n_.articles.contains(c) && i + 1 < w.size() && n_.parts.contains(w[i + 1].core);
+  }
+
+  // The words of the number that opens at `i` and of what follows it
+  // that says no quantity: whether the turn is a bare number.
+  bool bare_number(const std::vector<Word>& w, size_t i) const {
+    for (size_t k = i; k < w.size(); ++k) {
+      const std::string& c = w[k].core;
+      if (c.empty() || is_digit(c[0]) || c[0] == '.' || c[0] == '-') continue;
+      if (n_.ones.contains(c) || n_.tens.contains(c) || n_.points.contains(c) || n_.zeros.contains(c) ||
+          n_.joins.contains(c) || n_.articles.contains(c) || n_.parts.contains(c) || n_.scales.contains(c)) {
+        continue;
+      }
+      if (const size_t dash = c.find('-'); dash != std::string::npos && n_.tens.contains(c.substr(0, dash))) continue;
+      if (phrase_at(w, k, w_.fillers) > 0 || phrase_at(w, k, w_.backchannel) > 0) continue;
+      return false;
+    }
+    return true;
+  }
+
+  // The roles a question turn names: its words that are no asking words,
+  // in runs parted by "and", "or" and commas ("speed and grade" names two).
+  // A word that names no quantity parts two runs: after a setting's word
+  // the run is the role's setting ("the speed of the truck", "friction for
+  // the curve"), unless no role came before it ("what do we take for
+  // reaction time").
+  std::vector<std::string> roles(const std::vector<Word>& w) const {
+    std::vector<std::string> out;
+    bool open = false;
+    bool setting = false;
+    for (const Word& x : w) {
+      if (x.core == "and" || x.core == "or" || x.core == "&" || x.core == "/") {
+        open = setting = false;
+        continue;
+      }
+      if (w_.setting.contains(x.core)) setting = true;
+      if (x.core.empty() || w_.asking.contains(x.core) || w_.setting.contains(x.core)) {
+        open = open && x.core.empty();
+        continue;
+      }
+      if (!(setting && !out.empty())) {
+        if (!open) out.emplace_back();
+        if (!out.back().empty()) out.back() += ' ';
+        out.back() += x.core;
+        open = true;
+      }
+      if (x.raw.back() == ',') open = setting = false;
+    }
+    return out;
+  }
+
+  // Where the clause that asks opens in a question turn: after the last
+  // stop or comma that an asking word follows ("for the van, what speed?"),
+  // else at the turn's start ("speed, grade?" asks both).
+  size_t asking_clause(const std::vector<Word>& w) const {
+    for (size_t i = w.size(); i-- > 1;) {
+      const char c = w[i - 1].raw.back();
+      if ((c == '.' || c == ',' || c == ';' || c == ':' || c == '!') && w_.asking.contains(w[i].core)) return i;
+    }
+    return 0;
+  }
+
+  // The words of a turn without its fillers.
+  std::vector<Word> said(std::string_view body) const {
+    std::vector<Word> w = split_words(body);
+    std::vector<Word> out;
+    for (size_t i = 0; i < w.size();) {
+      if (const size_t f = phrase_at(w, i, w_.fillers)) {
+        i += f;
+        continue;
+      }
+      out.push_back(std::move(w[i]));
+      ++i;
+    }
+    return out;
+  }
+
+  // Where the value of an answer opens: past the back-channel words and
+  // hedges said before it ("yeah, um, about eighty-five"); nothing when the
+  // turn does not open with a number.
+  std::optional<size_t> answer_at(const std::vector<Word>& w) const {
+    size_t i = 0;
+    while (i < w.size()) {
+      if (opens_number(w, i)) return i;
+      const size_t b = phrase_at(w, i, w_.backchannel);
+      if (b > 0 && (pauses(w[i + b - 1]) || opens_number(w, i + b))) {
+        i += b;
+        continue;
+      }
+      const size_t h = phrase_at(w, i, w_.hedges);
+      if (h == 0) return std::nullopt;
+      i += h;
+    }
+    return std::nullopt;
+  }
+
+  // "Dan wrote:", "On Tue 3 May, Ana Ruiz wrote:": the line that heads a
+  // quote says nothing itself.
+  bool heads_a_quote(const std::vector<Word>& w) const {
+    return !w.empty() && w.size() <= kMaxHeaderWords && w.back().raw.ends_with(':') && w_.quoting.contains(w.back().core);
+  }
+
+  bool says_nothing(const std::vector<Word>& w) const {
+    for (size_t i = 0; i < w.size();) {
+      if (w[i].core.empty()) {
+        ++i;
+        continue;
+      }
+      const size_t b = phrase_at(w, i, w_.backchannel);
+      if (b == 0) return false;
+      i += b;
+    }
+    return true;
+  }
+
+ private:
+  const TurnWords& w_;
+  const NumberWords& n_;
+  const std::function<bool(std::string_view)>& known_;
+};
+
+std::vector<std::string> split_lines(std::string_view text) {
+  std::vector<std::string> out;
+  size_t from = 0;
+  while (from <= text.size()) {
+    const size_t to = text.find('\n', from);
+    out.emplace_back(text.substr(from, to == std::string_view::npos ? std::string_view::npos : to - from));
+    if (to == std::string_view::npos) break;
+    from = to + 1;
+  }
+  return out;
+}
+
+// The end of a row's or an item's label at `i` ("Row 9: ", "Item 3 - ",
+// "case #2) ") before a named value, or 0.
+size_t item_label_end(std::string_view s, size_t i, const TurnWords& w) {
+  size_t j = i;
+  while (j < s.size() && is_alpha(s[j])) ++j;
+  if (j == i || !w.items.contains(lower(s.substr(i, j - i)))) return 0;
+  j = skip_blanks(s, j);
+  if (j < s.size() && s[j] == '#') j = skip_blanks(s, j + 1);
+  const size_t digits = j;
+  while (j < s.size() && is_digit(s[j])) ++j;
+  if (j == digits || j - digits > kMaxItemDigits) return 0;
+  if (j < s.size() && is_alpha(s[j]) && (j + 1 == s.size() || !is_alpha(s[j + 1]))) ++j;  // "3a"
+  size_t end = separator_end(s, j);
+  if (end == 0 && j < s.size() && s[j] == ')') end = skip_blanks(s, j + 1);
+  return end > 0 && end < s.size() && is_alpha(s[end]) ? end : 0;
+}
+
+// The line without the labels of its rows and items: at its start and
+// after a clause's stop.
+std::string without_item_labels(std::string_view line, const TurnWords& w) {
+  std::string out;
+  size_t i = 0;
+  bool opens = true;
+  while (i < line.size()) {
+    if (opens && is_alpha(line[i])) {
+      if (const size_t e = item_label_end(line, i, w)) {
+        i = e;
+        opens = false;
+        continue;
+      }
+    }
+    const char c = line[i];
+    out += c;
+    if (c == ';' || c == '|' || c == '.' || c == ',') {
+      opens = i + 1 < line.size() && is_blank(line[i + 1]);
+    } else if (!is_blank(c)) {
+      opens = false;
+    }
+    ++i;
+  }
+  return out;
+}
+
+std::string with_stop(std::string s) {
+  if (!s.empty() && std::string_view(".?!;:,").find(s.back()) == std::string_view::npos) s += '.';
+  return s;
+}
+
+// The turns of a conversation written as statements: a question turn that
+// names a role and is answered by a value gives the value its role.
+Turns read_conversation(const std::vector<Reader::Line>& lines, const Reader& reader) {
+  Turns out;
+  std::vector<std::string> written;
+  std::optional<std::vector<std::string>> asked;  // the roles of a question waiting for its answer
+  std::string asked_text;
+  for (const Reader::Line& line : lines) {
+    if (trim(line.body).empty()) continue;
+    const std::vector<Word> w = reader.said(line.body);
+    if (reader.heads_a_quote(w)) continue;
+    if (reader.says_nothing(w)) continue;
+    const bool question = line.body.back() == '?';
+    if (asked) {
+      if (const std::optional<size_t> at = reader.answer_at(w)) {
+        const std::vector<std::string>& roles = *asked;
+        const std::string value = join(w, *at, w.size());
+        if (roles.size() == 1) {
+          written.push_back(with_stop(roles[0] + " " + value));
+        } else {
+          // Its unit may still tell which quantity it is; a bare number
+          // cannot.
+          written.push_back(with_stop(value));
+          if (reader.bare_number(w, *at)) {
+            out.doubts.push_back("a value is answered to '" + asked_text + "', which names " +
+                                 (roles.empty() ? "no quantity" : "more than one quantity") +
+                                 ": say which quantity '" + value + "' is");
+          }
+        }
+        asked.reset();
+        continue;
+      }
+      written.push_back(asked_text);
+      asked.reset();
+    }
+    const std::string text = join(w, 0, w.size());
+    // "braking distance for the van, what speed?": the clause that asks
+    // is the last; what comes before it is said as any turn is.
+    const size_t asks = question ? reader.asking_clause(w) : 0;
+    const std::string tail = join(w, asks, w.size());
+    if (question && !std::any_of(tail.begin(), tail.end(), is_digit)) {
+      const std::vector<Word> head(w.begin(), w.begin() + static_cast<std::ptrdiff_t>(asks));
+      if (!reader.says_nothing(head)) written.push_back(with_stop(join(head, 0, head.size())));
+      asked = reader.roles(std::vector<Word>(w.begin() + static_cast<std::ptrdiff_t>(asks), w.end()));
+      asked_text = tail.back() == '?' ? tail : tail + "?";
+      continue;
+    }
+    written.push_back(line.turn ? with_stop(text) : line.body);
+  }
+  if (asked) written.push_back(asked_text);
+  for (const std::string& t : written) {
+    if (!out.text.empty()) out.text += '\n';
+    out.text += t;
+  }
+  return out;
+}
+
+void read_list(const json::Value* table, const char* name, std::unordered_set<std::string>& into) {
+  const json::Value* list = table != nullptr ? table->find(name) : nullptr;
+  if (list == nullptr || !list->is_array()) return;
+  for (const json::Value& w : list->items()) {
+    if (w.is_string()) into.insert(lower(w.text()));
+  }
+}
+
+void read_phrases(const json::Value* table, const char* name, std::vector<std::vector<std::string>>& into) {
+  const json::Value* list = table != nullptr ? table->find(name) : nullptr;
+  if (list == nullptr || !list->is_array()) return;
+  for (const json::Value& p : list->items()) {
+    if (!p.is_string()) continue;
+    std::vector<std::string> words;
+    for (const Word& w : split_words(p.text())) words.push_back(w.core);
+    if (!words.empty()) into.push_back(std::move(words));
+  }
+}
+
+}  // namespace
+
+TurnWords build_turn_words(const model::Model& model) {
+  TurnWords out;
+  const json::Value* table = model.terms.is_object() ? model.terms.find("turns") : nullptr;
+  if (table != nullptr && !table->is_object()) table = nullptr;
+  read_list(table, "speakers", out.speakers);
+  read_phrases(table, "fillers", out.fillers);
+  read_phrases(table, "backchannel", out.backchannel);
+  read_phrases(table, "hedges", out.hedges);
+  read_list(table, "asking", out.asking);
+  read_list(table, "setting", out.setting);
+  read_list(table, "quoting", out.quoting);
+  read_list(table, "items", out.items);
+  return out;
+}
+
+Turns read_turns(std::string_view question, const TurnWords& words, const NumberWords& numbers,
+                 const std::function<bool(std::string_view)>& known) {
+  Turns out;
+  std::vector<std::string> lines = split_lines(question);
+  bool items = false;
+  for (std::string& l : lines) {
+    std::string plain = without_item_labels(l, words);
+    items = items || plain != l;
+    l = std::move(plain);
+  }
+  const Reader reader(words, numbers, known);
+  std::vector<Reader::Line> read;
+  std::unordered_map<std::string, size_t> names;
+  for (const std::string& l : lines) {
+    read.push_back(reader.read_line(l));
+    if (read.back().label > 0) ++names[read.back().name];
+  }
+  // A label of words the model knows ("Speed:", "Mark:") is a speaker's
+  // only where it opens two lines of a conversation.
+  const auto speaks = [&](const Reader::Line& l) {
+    return l.label > 0 && (!l.known_name || names[l.name] >= 2);
+  };
+  size_t labelled = 0;
+  bool strong = false;
+  for (const Reader::Line& l : read) {
+    labelled += l.timed || l.quoted || (l.label > 0 && !l.known_name) ? 1 : 0;
+    strong = strong || l.strong;
+  }
+  // One label may open a line of any question ("Recon: ..."); two, or a
+  // timestamp or a speaker's number, make a conversation.
+  if (labelled < 2 && !strong) {
+    if (!items) {
+      out.text = std::string(question);
+      return out;
+    }
+    for (const std::string& l : lines) {
+      if (!out.text.empty()) out.text += '\n';
+      out.text += l;
+    }
+    return out;
+  }
+  for (Reader::Line& l : read) {
+    l.turn = speaks(l) || l.timed || l.quoted;
+    l.body = std::string(trim(std::string_view(l.rest).substr(speaks(l) ? l.label : 0)));
+  }
+  return read_conversation(read, reader);
+}
+
+}  // namespace ask
