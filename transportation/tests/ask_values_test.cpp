@@ -473,6 +473,22 @@ TEST(AskValues, ADesignSpeedBesideAnOperatingSpeedIsPlacedByItsSide) {
        "yellow_change_interval", R"({"t_r":"1 s","a":"3 m/s^2"})", "say which of them the approach speed"},
       {"Braking distance at 4 m/s^2 on a road designed for 70 mph, V85 65 mph?", "braking_distance",
        R"({"a":"4 m/s^2"})", "say which of them"},
+      // both sides named in turn before two values take them respectively
+      {"Stopping sight distance on a road with design and operating speeds of 60 and 72 km/h, reaction time 2.5 s, "
+       "deceleration 3.4 m/s^2.",
+       "stopping_sight_distance", R"({"v":"60 km/h","t_r":"2.5 s","a":"3.4 m/s^2"})", "72 km/h is the 85th"},
+      {"A bend of 250 m radius with 6 % superelevation has operating and design speeds of 95 and 80 km/h. What side "
+       "friction is demanded?",
+       "side_friction_demand", R"({"v":"80 km/h","R":"250 m","e":0.06})", "95 km/h is the 85th"},
+      {"What yellow interval for design and 85th-percentile speeds of 60 and 70 km/h, reaction 1 s, deceleration 3 "
+       "m/s^2?",
+       "yellow_change_interval", R"({"t_r":"1 s","a":"3 m/s^2"})", "say which of them the approach speed"},
+      // a side's symbol with its value in brackets is that side's value
+      {"Stopping sight distance for a road designed for 60 km/h (V85 = 72 km/h), reaction time 2.5 s, deceleration "
+       "3.4 m/s^2.",
+       "stopping_sight_distance", R"({"v":"60 km/h","t_r":"2.5 s","a":"3.4 m/s^2"})", "72 km/h is the 85th"},
+      {"Braking distance at 4 m/s^2 on a road designed for 70 mph (V85 = 65 mph)?", "braking_distance",
+       R"({"a":"4 m/s^2"})", "say which of them"},
   };
   for (const Rival& c : cases) {
     const json::Value a = ask::ask(c.question);

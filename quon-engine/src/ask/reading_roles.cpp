@@ -624,6 +624,41 @@ RivalSideOf rival_side(const ReadingState& s, size_t p, size_t unit_tokens, cons
   return side_from_bits(bits);
 }
 
+// Two values of the kind in one breath, the first without a unit of its
+// own ("60 and 72 km/h"), after the words of both sides named in turn
+// ("design and operating speeds of"): the first value is the side named
+// first. The side of the first value and the unit both share, or nothing.
+struct RivalPair {
+  RivalSideOf first;
+  StatedUnit unit;
+};
+std::optional<RivalPair> respective_pair(const ReadingState& s, size_t p, const RivalRule& rule, const units::Dims& dims) {
+  const Tokens& t = s.tokens;
+  if (p + 2 >= t.size() || read_unit_after(t, p)) return std::nullopt;
+  const bool joined = t[p + 1].lower == "and" || t[p + 1].text == "/" || t[p + 1].text == "&";
+  if (!joined || t[p + 2].kind != TokenKind::Number || s.used[p + 2] || !std::isfinite(t[p + 2].value)) return std::nullopt;
+  const std::optional<StatedUnit> u = read_unit_after(t, p + 2);
+  if (!u || u->unit.dim != dims) return std::nullopt;
+  // The word of each side nearest the values, walking back over the words
+  // before the first; the two are named together ("design and operating",
+  // "operating/design").
+  size_t at[2] = {p, p};
+  bool joins = false;
+  for (size_t k = p, n = 0; k-- > 0 && n < kRivalReachBack; ++n) {
+    if (t[k].kind == TokenKind::Symbol && t[k].text != "=" && t[k].text != "-" && t[k].text != ":" && t[k].text != "/") {
+      break;
+    }
+    if (t[k].kind == TokenKind::Number && !s.in_unit[k]) break;
+    const int bits = rival_sides_of_word(t[k], rule);
+    if (bits == 3) return std::nullopt;
+    if (bits != 0 && at[bits - 1] == p) at[bits - 1] = k;
+    const bool between = at[0] != p || at[1] != p;
+    if (between && (at[0] == p || at[1] == p)) joins = joins || t[k].lower == "and" || t[k].text == "/" || t[k].text == "&";
+  }
+  if (at[0] == p || at[1] == p || !joins) return std::nullopt;
+  return RivalPair{at[0] < at[1] ? kSideA : kSideB, *u};
+}
+
 void hold_rival(ReadingState& s, size_t p, size_t unit_tokens) {
   for (size_t k = 0; k <= unit_tokens && p + k < s.tokens.size(); ++k) s.used[p + k] = true;
   ++s.reading.stated;
@@ -658,8 +693,19 @@ void read_rival_values(ReadingState& s) {
     };
     std::vector<Found> found;
     bool side_said[2] = {false, false};
+    std::vector<bool> paired(t.size(), false);
     for (size_t p = 0; p < t.size(); ++p) {
-      if (t[p].kind != TokenKind::Number || s.used[p] || s.in_unit[p] || !std::isfinite(t[p].value)) continue;
+      if (t[p].kind != TokenKind::Number || s.used[p] || s.in_unit[p] || !std::isfinite(t[p].value) || paired[p]) continue;
+      if (const std::optional<RivalPair> pair = respective_pair(s, p, rule, dims)) {
+        // "design and operating speeds of 60 and 72 km/h": respectively.
+        StatedUnit first = pair->unit;
+        first.tokens = 0;
+        found.push_back(Found{p, first, pair->first});
+        found.push_back(Found{p + 2, pair->unit, static_cast<RivalSideOf>(1 - pair->first)});
+        side_said[0] = side_said[1] = true;
+        paired[p + 2] = true;
+        continue;
+      }
       const std::optional<StatedUnit> u = read_unit_after(t, p);
       if (!u || u->unit.dim != dims) continue;
       const RivalSideOf side = rival_side(s, p, u->tokens, rule);

@@ -716,6 +716,18 @@ void read_named_values(ReadingState& s) {
       const QuantityWords* q = s.words_of(s.procedure.inputs[k]);
       if (q != nullptr && q->symbols.contains(t[i].lower)) input = &s.procedure.inputs[k];
     }
+    // "V85 = 72 km/h" names the 85th-percentile speed, one side of two
+    // values of a kind, not the speed its letter heads: the values of the
+    // two sides are read together.
+    const bool side_symbol =
+        input == nullptr && t[i].lower.find_first_of("0123456789_") != std::string::npos &&
+        std::any_of(s.index.value_words.rivals.begin(), s.index.value_words.rivals.end(),
+                                        [&](const RivalRule& r) {
+                                          return std::any_of(r.sides.begin(), r.sides.end(), [&](const RivalSide& side) {
+                                            return side.words.contains(t[i].lower);
+                                          });
+                                        });
+    if (side_symbol) continue;
     if (input == nullptr) input = subscripted_input(s.procedure, t[i].lower);
     // "t = 0, 40, 55 s": a symbol of no input of this capability before a
     // list names the list's axis; the list is read as a list.
