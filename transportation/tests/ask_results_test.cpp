@@ -345,6 +345,69 @@ TEST(AskResults, EveryAskedResultHeadsItsAnswer) {
   for (const Headline& c : cases) expect_target(c);
 }
 
+// Of several results asked together, the first asked heads the answer,
+// whatever the shape of the request: two nouns after one asking word, two
+// requests joined by "and", words that qualify the next request's noun. A
+// result in the very unit asked is the one in that unit; a last sentence
+// that bounds what it counts asks, though no asking word opens it.
+TEST(AskResults, TheFirstOfSeveralAskedResultsHeadsTheAnswer) {
+  const Headline cases[] = {
+      {"braking_distance", "A van travelling at 70 km/h brakes at 5.5 m/s^2. What distance does it need, and how long?",
+       "d"},
+      {"braking_distance", "A van travelling at 70 km/h brakes at 5.5 m/s^2. How long, and how far does it go?", "t"},
+      {"braking_distance", "A van travelling at 70 km/h brakes at 5.5 m/s^2. What is the time and the distance to stop?",
+       "t"},
+      {"braking_distance", "A van travelling at 70 km/h brakes at 5.5 m/s^2. How far and how long?", "d"},
+      {"acceleration_distance", "A car accelerates from 40 to 100 km/h at 1.2 m/s^2. How long does it take and how far "
+       "does it go?", "t"},
+      {"acceleration_under_power", "A 1500 kg car with 75 kW accelerates from 20 to 100 km/h, Cd 0.32, frontal area 2.2 "
+       "m^2. How long and how far?", "t"},
+      {"mm1_queue", "A single toll booth serves 500 veh/h and 400 veh/h arrive. What is the queue length and how long "
+       "do cars wait?", "Lq"},
+      {"mm1_queue", "A single toll booth serves 500 veh/h and 400 veh/h arrive. Find the mean wait + the number in the "
+       "system.", "Wq"},
+      {"logit_elasticities", "Utilities [-1.2, -0.8, -2.1], attribute [30, 45, 20] min, coefficient -0.04 in a logit "
+       "model. Find the direct and cross elasticities.", "direct"},
+      {"time_and_space_mean_speed", "Spot speeds [52, 61, 48, 70, 55, 63] km/h were measured. Space-mean and time-mean "
+       "speeds?", "SMS"},
+      {"greenshields_capacity", "Greenshields with free-flow speed 100 km/h and jam density 120 veh/km. What are the "
+       "optimum speed and density?", "v_m"},
+      {"greenshields_speed_at_flow", "Greenshields, free speed 90 km/h, jam density 130 veh/km, flow 1800 veh/h. "
+       "Density and speed on the congested branch?", "k_2"},
+      {"overtaking_manoeuvre", "A car at 70 km/h overtakes, accelerating at 1.5 m/s^2, and must gain 60 m. Time, "
+       "distance and final speed?", "t"},
+      {"fifo_queue_simulation", "Trucks arrive at a single weighbridge at [0, 4, 6, 11, 13] min and take [5, 6, 4, "
+       "7, 3] min each. Waits per person and the last departure?", "waits"},
+      {"rail_station_headway", "Metro: line speed 80 km/h, acceleration 1.0 m/s^2, braking 1.1 m/s^2, 150 m trains, "
+       "30 s dwell, 50 m margin: minimum headway, and how many trains an hour?", "h"},
+      // a plural names every result it names alike, the first heading
+      {"greenshields_speed_at_flow", "Greenshields, free speed 90 km/h, jam density 130 veh/km, flow 1800 veh/h. What "
+       "are the two speeds?", "v_1"},
+      // a unit asked for a later result is that one's
+      {"vehicle_resistance", "A 1500 kg car at 100 km/h, Cd 0.3, frontal area 2.2 m^2. Total resistance and power "
+       "needed in kW?", "F_total"},
+      {"curve_safe_speed", "Radius 220 m, e = 0.06, side friction 0.14: find the safe speed (a) in m/s and (b) in "
+       "km/h.", "v"},
+      // the same result in the unit asked
+      {"rollover_threshold", "A truck has a track width of 1.8 m and cg height 1.2 m on a curve of radius 100 m. What "
+       "is the rollover speed in km/h?", "v_roll_kmh"},
+      {"shockwave_speed", "Upstream flow 1800 veh/h at 25 veh/km meets downstream flow 1200 veh/h at 80 veh/km. What "
+       "is the shockwave speed in m/s?", "u_ms"},
+      {"top_speed", "A 1500 kg car with 100 kW, Cd 0.3 and frontal area 2.2 m^2. What is its top speed in km/h?",
+       "v_max_kmh"},
+      {"vehicle_resistance", "A 1500 kg car at 100 km/h, Cd 0.3, frontal area 2.2 m^2. How much power is needed in "
+       "kW?", "P_kW"},
+      {"bottleneck_queue", "An incident cuts capacity from 4000 veh/h to 1800 veh/h for 30 min while 3200 veh/h "
+       "arrive. How long does the queue last in minutes?", "T_min"},
+      // a bounded last sentence asks
+      {"headway_probability", "Traffic flows at 600 veh/h with random arrivals. Probability that a headway is less "
+       "than 4 s?", "P_lt"},
+      {"poisson_arrivals", "Cars arrive at 360 veh/h at random. Probability of 2 or fewer cars in 30 s?", "P_le"},
+      {"poisson_arrivals", "Cars arrive at 360 veh/h at random. Chance of more than 3 cars in a minute?", "P_ge"},
+  };
+  for (const Headline& c : cases) expect_target(c);
+}
+
 // A result that a capability with the same inputs gives and this one does
 // not, asked for, leaves this capability unsolved: a blocking probability
 // is no answer to how long or how many wait.

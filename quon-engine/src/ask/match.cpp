@@ -293,6 +293,37 @@ static std::optional<std::pair<size_t, size_t>> asked_segment(const Tokens& toke
   }
 }
 
+// Without an asking word, a last sentence that ends in "?" and bounds what
+// it counts ("Probability that a headway is less than 4 s?", "Chance of 2
+// or fewer arrivals in 30 s?") asks, its values being the bounds; the
+// sentences before it state the data. A sentence that opens with a word of
+// checking ("Is the gap over 4 s?") asks for no result. The sentence's
+// start and its end, or nothing.
+static std::optional<std::pair<size_t, size_t>> bounded_question(const Tokens& tokens) {
+  size_t q = tokens.size();
+  while (q > 0 && tokens[q - 1].kind == TokenKind::Symbol && tokens[q - 1].text != "?") --q;
+  if (q == 0 || tokens[q - 1].text != "?") return std::nullopt;
+  const size_t end = q - 1;
+  size_t start = end;
+  while (start > 0 && !is_clause_end(tokens[start - 1])) --start;
+  // A question of one sentence is read from its start all the same.
+  if (start == 0 || start >= end || tokens[start].kind != TokenKind::Word ||
+      is_request_word(RequestWord::Checks, tokens[start].lower)) {
+    return std::nullopt;
+  }
+  bool bound = false, valued = false;
+  for (size_t i = start; i < end; ++i) {
+    const QuestionToken& t = tokens[i];
+    valued = valued || t.kind == TokenKind::Number || t.kind == TokenKind::Group;
+    if (t.kind != TokenKind::Word) continue;
+    // "to" also joins two values of a range ("2 to 4"), which bounds nothing.
+    bound = bound || (is_request_word(RequestWord::Bound, t.lower) && t.lower != "to") || t.lower == "fewer" ||
+            t.lower == "less" || t.lower == "more";
+  }
+  if (!bound || !valued) return std::nullopt;
+  return std::make_pair(start, end);
+}
+
 // The asking words that a noun can follow ("what sight distance", "which
 // speed", "how much delay"), unlike the verbs of a request ("find").
 static bool is_interrogative(std::string_view lower) {
@@ -345,6 +376,7 @@ std::pair<size_t, size_t> ask_clause(const Tokens& tokens, const Vocabulary* fie
   }
   if (!found) {
     if (const auto segment = asked_segment(tokens, field)) return *segment;
+    if (const auto bounded = bounded_question(tokens)) return *bounded;
   }
   if (found && !is_interrogative(tokens[ask].lower)) {
     if (const auto question = interrogative_before(tokens, ask)) return *question;
@@ -752,9 +784,8 @@ std::optional<size_t> first_phrased(const model::Procedure& p, const CapabilityW
   return found;
 }
 
-}  // namespace
-
-TargetReading read_target_reading(const model::Procedure& p, const Tokens& tokens, const Vocabulary* field) {
+// The target of a question that asks for one result.
+TargetReading read_one_target(const model::Procedure& p, const Tokens& tokens, const Vocabulary* field) {
   const CapabilityWords* vocabulary = field != nullptr ? field->of(p.key) : nullptr;
   const AskedWords words = read_asked_words(tokens, field);
   const std::optional<std::string> key = asked_key(words.asked);
@@ -787,12 +818,195 @@ TargetReading read_target_reading(const model::Procedure& p, const Tokens& token
       return {p.outputs[*only].symbol};
     }
   }
+  // "The two speeds", "what are the densities": a plural names every
+  // result it names alike, and the first of them heads.
+  if (tied > 1 && found != p.primary && !alike) {
+    const std::vector<std::string> head = asked_phrase(tokens, field);
+    if (!head.empty() && is_plural(head.back()) && normalize_word(head.back()) == k) {
+      for (const auto& [o, n] : scores) {
+        if (n == best) return {p.outputs[o].symbol};
+      }
+    }
+  }
   // Results that the field's words name alike ("cornering" of a lateral
   // acceleration and of a turn radius) leave the capability's name to say.
   if (tied > 1 && found != p.primary && !alike) {
     return vocabulary != nullptr ? target_by_name(p, vocabulary, words.asked, k) : TargetReading{};
   }
-  return {found};
+  TargetReading out{found};
+  out.tied = tied > 1 && !alike;
+  return out;
+}
+
+// A word or sign that joins two requests ("the time and the distance",
+// "what distance, and how long", "wait + time in system"); one after a
+// value joins values ("between 2 and 4").
+bool joins_requests(const Tokens& tokens, size_t i) {
+  const QuestionToken& t = tokens[i];
+  const bool joins = t.kind == TokenKind::Word ? (t.lower == "and" || t.lower == "plus")
+                                               : (t.text == "," || t.text == "&" || t.text == "+");
+  return joins && i > 0 && tokens[i - 1].kind != TokenKind::Number && tokens[i - 1].kind != TokenKind::Group;
+}
+
+// Of several results asked together, the first asked heads the answer:
+// "the time and the distance to stop", "what distance does it need, and
+// how long?", "space-mean and time-mean speeds?". The first request, on its
+// own as a question ("What is the time?"), or nothing when the question
+// asks for one thing. The requests begin at the first asking word of the
+// sentence when a later request is joined to it ("..., and how long").
+struct FirstRequest {
+  Tokens tokens;
+  size_t cut = 0;  // where the next request joins, in the question's tokens
+  // The question opens with the requests, as a heading, with no asking
+  // word ("Time-mean and space-mean speed for these spot speeds").
+  bool heading = false;
+  // The words that qualify the last request and may qualify every one
+  // ("density and speed on the congested branch").
+  Tokens tail;
+};
+std::optional<FirstRequest> first_request(const Tokens& tokens, const Vocabulary* field) {
+  const std::pair<size_t, size_t> clause = ask_clause(tokens, field);
+  size_t a = clause.first;
+  const size_t e = clause.second;
+  if (a >= e || e > tokens.size()) return std::nullopt;
+  size_t from = a;
+  // "..., and how long?", "... and for how long?"
+  const bool joined = (a > 0 && joins_requests(tokens, a - 1)) ||
+                      (a > 1 && tokens[a - 1].kind == TokenKind::Word && is_stop_word(tokens[a - 1].lower) &&
+                       joins_requests(tokens, a - 2));
+  for (size_t i = a; joined && i-- > 0 && !is_clause_end(tokens[i]);) {
+    if (tokens[i].kind == TokenKind::Word && is_ask_word(tokens[i].lower)) from = i;
+  }
+  // "Time, distance and final speed?": a list asked without an asking word
+  // begins at its first item, words alone after the sentence's start.
+  const bool listed = std::any_of(tokens.begin() + static_cast<std::ptrdiff_t>(a),
+                                  tokens.begin() + static_cast<std::ptrdiff_t>(e),
+                                  [](const QuestionToken& t) { return t.lower == "and" || t.text == "&" || t.text == "+"; });
+  while (listed && from == a && from > 1 && tokens[from - 1].text == "," && !is_ask_word(tokens[a].lower)) {
+    size_t p = from - 1;
+    while (p > 0 && tokens[p - 1].kind == TokenKind::Word && from - p <= 4) --p;
+    if (p == from - 1 || (p > 0 && !is_clause_end(tokens[p - 1]) && tokens[p - 1].text != ":" && !is_dash(tokens, p - 1))) {
+      break;
+    }
+    from = a = p;
+  }
+  // "...: minimum headway, and how many trains an hour?": without an
+  // asking word, the words after a colon or a dash ask first.
+  for (size_t i = a; joined && from == a && i-- > 0;) {
+    const QuestionToken& t = tokens[i];
+    if (t.kind == TokenKind::Number || t.kind == TokenKind::Group || is_clause_end(t)) break;
+    if ((t.kind == TokenKind::Symbol && t.text == ":") || is_dash(tokens, i)) {
+      if (i + 1 < a && tokens[i + 1].kind == TokenKind::Word && !joins_requests(tokens, i + 1)) from = i + 1;
+      break;
+    }
+  }
+  // A comma joins requests in a list that an "and" or another request goes
+  // on to ("utilisation, mean wait and queue length"); alone it sets words
+  // apart ("how many vehicles, on average, are waiting").
+  auto list_goes_on = [&](size_t comma) {
+    for (size_t i = comma + 1; i < e; ++i) {
+      if ((tokens[i].text != "," && joins_requests(tokens, i)) ||
+          (tokens[i].kind == TokenKind::Word && is_ask_word(tokens[i].lower))) {
+        return true;
+      }
+    }
+    return false;
+  };
+  size_t cut = e;
+  for (size_t i = from + 1; i < e; ++i) {
+    if (joins_requests(tokens, i) && (tokens[i].text != "," || list_goes_on(i))) {
+      cut = i;
+      break;
+    }
+  }
+  if (cut == e) return std::nullopt;
+  // Without an asking word, words before values ("a car at 80 km/h and
+  // ...") state data rather than ask.
+  if (tokens[from].kind != TokenKind::Word || !is_ask_word(tokens[from].lower)) {
+    for (size_t i = from; i < cut; ++i) {
+      if (tokens[i].kind == TokenKind::Number || tokens[i].kind == TokenKind::Group) return std::nullopt;
+    }
+  }
+  FirstRequest out{Tokens(tokens.begin() + static_cast<std::ptrdiff_t>(from), tokens.begin() + static_cast<std::ptrdiff_t>(cut)),
+                   cut, from == 0 && !is_ask_word(tokens[0].lower), {}};
+  out.tokens.push_back({"?", "?", std::nan(""), false, TokenKind::Symbol});
+  // The last request's words from a word of place on ("on the congested
+  // branch", "at capacity", "to stop").
+  size_t last = cut;
+  for (size_t i = cut + 1; i < e; ++i) {
+    if (joins_requests(tokens, i)) last = i;
+  }
+  bool named = false;
+  for (size_t i = last + 1; i < e; ++i) {
+    const std::string& w = tokens[i].lower;
+    const bool place = w == "on" || w == "in" || w == "at" || w == "for" || w == "with" || w == "to" || w == "under" ||
+                       w == "during" || w == "from";
+    if (named && place && tokens[i].kind == TokenKind::Word) {
+      out.tail.assign(tokens.begin() + static_cast<std::ptrdiff_t>(i), tokens.begin() + static_cast<std::ptrdiff_t>(e));
+      break;
+    }
+    named = named || (tokens[i].kind == TokenKind::Word && is_content_word(normalize_word(w)));
+  }
+  return out;
+}
+
+}  // namespace
+
+TargetReading read_target_reading(const model::Procedure& p, const Tokens& tokens, const Vocabulary* field) {
+  TargetReading whole = read_one_target(p, tokens, field);
+  if (p.outputs.size() < 2) return whole;
+  const std::optional<FirstRequest> first = first_request(tokens, field);
+  if (!first) return whole;
+  TargetReading own = read_one_target(p, first->tokens, field);
+  // A heading that names the capability ("trip generation model with
+  // population and employment, ...") asks for no one result by it.
+  if (first->heading && own.by_name) return whole;
+  // "Direct and cross elasticities", "uncongested and congested speeds": a
+  // word that only qualifies the plural noun the requests end in asks for
+  // that noun; a word that names no result alone ("space-mean") asks for
+  // the noun the requests end in.
+  size_t words = 0;
+  for (const QuestionToken& t : first->tokens) {
+    if (t.kind == TokenKind::Word && !is_ask_word(t.lower) && !is_stop_word(normalize_word(t.lower))) ++words;
+  }
+  const size_t e = ask_clause(tokens, field).second;
+  if (words == 1 && e > 0 && e <= tokens.size() && tokens[e - 1].kind == TokenKind::Word) {
+    // The next request goes straight on to its own qualifier and the noun
+    // ("and cross elasticities"), not to a phrase of its own ("and the
+    // waiting times").
+    size_t next_words = 0;
+    for (size_t i = first->cut + 1; i < e; ++i) {
+      if (tokens[i].kind == TokenKind::Word && !is_stop_word(normalize_word(tokens[i].lower))) ++next_words;
+    }
+    const bool straight = first->cut + 1 < e && tokens[first->cut + 1].kind == TokenKind::Word &&
+                          !is_stop_word(normalize_word(tokens[first->cut + 1].lower));
+    const bool plural = is_plural(tokens[e - 1].lower);
+    const bool shared = straight && (next_words == 2 || (plural && next_words > 2));
+    if (shared && (!own.symbol || own.tied || plural)) {
+      Tokens with_noun(first->tokens.begin(), first->tokens.end() - 1);
+      with_noun.push_back(tokens[e - 1]);
+      with_noun.push_back(first->tokens.back());
+      if (TargetReading of_noun = read_one_target(p, with_noun, field); of_noun.symbol) own = std::move(of_noun);
+    }
+  }
+  // "Density and speed on the congested branch?": words the first request
+  // names several results by are told apart by what qualifies the last.
+  if (own.tied && !first->tail.empty()) {
+    Tokens with_tail(first->tokens.begin(), first->tokens.end() - 1);
+    with_tail.insert(with_tail.end(), first->tail.begin(), first->tail.end());
+    with_tail.push_back(first->tokens.back());
+    if (TargetReading qualified = read_one_target(p, with_tail, field); qualified.symbol && !qualified.tied) {
+      own = std::move(qualified);
+    }
+  }
+  if (own.symbol && own.symbol != whole.symbol) return own;
+  return whole;
+}
+
+std::optional<size_t> later_requests_at(const Tokens& tokens, const Vocabulary* field) {
+  const std::optional<FirstRequest> first = first_request(tokens, field);
+  if (!first) return std::nullopt;
+  return first->cut;
 }
 
 }  // namespace ask

@@ -98,8 +98,16 @@ struct TargetReading {
   // Read from a phrase the question writes for that result: no word of the
   // result's meaning need be said besides.
   bool phrased = false;
+  // The asked words name several results alike, and the primary one of
+  // them was taken.
+  bool tied = false;
 };
 TargetReading read_target_reading(const model::Procedure& procedure, const Tokens& tokens,
                                   const Vocabulary* field = nullptr);
+
+// Where a later request joins the first when a question asks for several
+// results ("the braking time and the distance in m": at "and"), or
+// nothing when it asks for one.
+std::optional<size_t> later_requests_at(const Tokens& tokens, const Vocabulary* field = nullptr);
 
 }  // namespace ask

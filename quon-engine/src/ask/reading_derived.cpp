@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "ask/match.h"
 #include "ask/spelling.h"
 #include "ask/values.h"
 #include "engine/solution.h"
@@ -553,15 +554,18 @@ namespace {
 // The unit a question asks its result in, read where only a result's unit
 // stands: "how many hp", "how much kW", "in kW?", "need kW to ...", or a
 // clause that is the unit alone ("kW?"). A unit written after a number
-// states a value and asks nothing.
-std::optional<StatedUnit> asked_unit(const ReadingState& s) {
+// states a value and asks nothing. Only units before `until` are read.
+std::optional<StatedUnit> asked_unit(const ReadingState& s, size_t until) {
   const Tokens& t = s.tokens;
   std::optional<StatedUnit> out;
-  for (size_t k = 0; k < t.size(); ++k) {
+  for (size_t k = 0; k < t.size() && k < until; ++k) {
     if (t[k].kind != TokenKind::Word || s.used[k] || s.in_unit[k]) continue;
     const std::string& w = t[k].lower;
     const bool how = (w == "many" || w == "much") && k > 0 && t[k - 1].lower == "how";
-    const bool need = w == "need" || w == "needs" || w == "needed" || w == "require" || w == "requires" || w == "required";
+    // "needed in kW": the "in" after it opens the unit; it is no inch.
+    const bool need = (w == "need" || w == "needs" || w == "needed" || w == "require" || w == "requires" ||
+                       w == "required") &&
+                      !(k + 1 < t.size() && (t[k + 1].lower == "in" || t[k + 1].lower == "into"));
     const bool in_unit = w == "in" || w == "into";
     const bool alone = !how && !need && !in_unit && (k == 0 || (t[k - 1].kind == TokenKind::Symbol && t[k - 1].text != "/"));
     std::optional<StatedUnit> u;
@@ -603,6 +607,20 @@ std::optional<StatedUnit> asked_unit(const ReadingState& s) {
 
 namespace {
 
+// Whether the request that opens at `k` is joined ("and", ",", "and for")
+// to an earlier request of its sentence, one with an asking word.
+bool joined_after_request(const Tokens& t, size_t k) {
+  auto joins = [&](size_t i) { return t[i].lower == "and" || t[i].text == ","; };
+  const bool joined = (k > 0 && joins(k - 1)) || (k > 1 && t[k - 1].lower == "for" && joins(k - 2));
+  if (!joined) return false;
+  for (size_t i = k; i-- > 0;) {
+    const QuestionToken& w = t[i];
+    if (w.kind == TokenKind::Symbol && (w.text == "." || w.text == "?" || w.text == "!" || w.text == ";")) return false;
+    if (w.kind == TokenKind::Word && is_ask_word(w.lower)) return true;
+  }
+  return false;
+}
+
 // The kind a question asks by its first words: "how far" a length, "how
 // fast" a speed, "how long does it take" a time ("how long is the lane"
 // may be either, and says nothing here). The unit stands for the kind.
@@ -631,10 +649,23 @@ std::optional<StatedUnit> asked_kind(const ReadingState& s) {
            ++j) {
         takes = t[j].lower == "take" || t[j].lower == "takes" || t[j].lower == "last" || t[j].lower == "lasts";
       }
+      // "How long and how far?": beside a length asked, a time.
+      for (size_t j = k + 3; !takes && (n == "and" || n == ",") && j + 1 < t.size() && j < k + 5; ++j) {
+        takes = t[j].lower == "how" && t[j + 1].lower == "far";
+      }
       if (takes) u = unit("1 s");
     }
     if (!u) continue;
-    if (out && out->unit.dim != u->unit.dim) return std::nullopt;  // two results asked in two kinds
+    // "What is the quickest route, and how long does it take?": a request
+    // joined after an earlier one of the sentence heads nothing.
+    if (!out && joined_after_request(t, k)) continue;
+    if (out && out->unit.dim != u->unit.dim) {
+      // "How long does it take, and how far does it go?": of two results
+      // asked together, the first asked heads; two kinds asked apart leave
+      // the reading to the words.
+      if (joined_after_request(t, k)) break;
+      return std::nullopt;
+    }
     out = u;
     if (out) out->written = t[k].text + " " + t[k + 1].text;
   }
@@ -645,7 +676,13 @@ std::optional<StatedUnit> asked_kind(const ReadingState& s) {
 
 void read_asked_unit(ReadingState& s) {
   const model::Procedure& p = s.procedure;
-  std::optional<StatedUnit> unit = asked_unit(s);
+  // Of several results asked, the first heads: a unit asked for a later
+  // one ("total resistance and power needed in kW") is that one's.
+  const size_t until = later_requests_at(s.tokens, &s.index.field_words).value_or(s.tokens.size());
+  std::optional<StatedUnit> unit = asked_unit(s, until);
+  // A unit written asks for itself; one a question's first words stand for
+  // ("how fast" a speed) only for its kind.
+  const bool stated = unit.has_value();
   if (!unit) unit = asked_kind(s);
   if (!unit) return;
   auto dims_of = [&](const model::OutputSpec& o) -> std::optional<units::Dims> {
@@ -653,8 +690,22 @@ void read_asked_unit(ReadingState& s) {
     if (k == nullptr) return std::nullopt;
     return k->dim;
   };
+  auto first_word = [](const std::string& meaning) { return meaning.substr(0, meaning.find(' ')); };
   const model::OutputSpec* target = s.reading.target ? p.find_output(*s.reading.target) : nullptr;
-  if (target != nullptr && dims_of(*target) == unit->unit.dim) return;
+  if (target != nullptr && dims_of(*target) == unit->unit.dim) {
+    // "What is the rollover speed in km/h?": the result read, given also in
+    // the very unit asked, is that one.
+    if (!stated) return;
+    for (const model::OutputSpec& o : p.outputs) {
+      if (&o != target && first_word(o.meaning) == first_word(target->meaning) &&
+          engine::kind_unit(engine::kind_of(s.model, o)) == unit->text &&
+          engine::kind_unit(engine::kind_of(s.model, *target)) != unit->text) {
+        s.reading.target = o.symbol;
+        return;
+      }
+    }
+    return;
+  }
   std::vector<const model::OutputSpec*> kind;
   for (const model::OutputSpec& o : p.outputs) {
     if (dims_of(o) == unit->unit.dim) kind.push_back(&o);
@@ -664,10 +715,17 @@ void read_asked_unit(ReadingState& s) {
   // best ("minutes in the queue" of a waiting time, not the time in the
   // system); one result given in several units is the one in the unit
   // asked, or the first of them.
+  // Only the first request's words name it, where several are asked.
+  WordSet first_words;
+  if (until < s.tokens.size()) {
+    const Tokens before(s.tokens.begin(), s.tokens.begin() + static_cast<std::ptrdiff_t>(until));
+    for (const std::string& w : question_words(before)) first_words.insert(normalize_word(w));
+  }
+  const WordSet& said = until < s.tokens.size() ? first_words : s.question_words;
   auto named = [&](const model::OutputSpec& o) {
     size_t n = 0;
     for (const std::string& w : s.output_words(o)) {
-      if (!s.neutral(w) && s.question_words.contains(w)) ++n;
+      if (!s.neutral(w) && said.contains(w)) ++n;
     }
     return n;
   };
@@ -677,7 +735,6 @@ void read_asked_unit(ReadingState& s) {
   for (const model::OutputSpec* o : kind) {
     if (named(*o) == best) tied.push_back(o);
   }
-  auto first_word = [](const std::string& meaning) { return meaning.substr(0, meaning.find(' ')); };
   const bool one_result = std::all_of(tied.begin(), tied.end(), [&](const model::OutputSpec* o) {
     return first_word(o->meaning) == first_word(tied.front()->meaning);
   });
