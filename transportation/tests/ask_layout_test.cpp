@@ -92,6 +92,11 @@ const Solved kSolved[] = {
      R"({"v":"72 km/h","a":"3.6 m/s^2"})"},
     {"curve_radius: 260  // m\nsuper_e: 0.06\nf_side: 0.14\nmax_iter: 500\nsafe speed on the curve?", "curve_safe_speed",
      R"({"R":"260 m","e":0.06,"f":0.14})"},
+    // YAML block sequences under their keys, the unit in the key or on every item
+    {"spot_kmh:\n  - 47\n  - 53\n  - 58\n  - 44\n  - 61\n# 85th percentile speed?", "spot_speed_percentiles",
+     R"({"speeds":[47,53,58,44,61]})"},
+    {"loop_7:\n  density:\n    - 22 veh/km\n    - 41 veh/km\n    - 63 veh/km\n  speed:\n    - 79 km/h\n    - 60 km/h\n"
+     "    - 38 km/h\nfit greenshields", "greenshields_fit", R"({"densities":[22,41,63],"speeds":[79,60,38]})"},
     // command-line flags: a flag's number is its value; files and switches say nothing
     {"sim --speed-kmh 64 --decel=3.2 m/s2 --out runs/wet.csv --verbose braking distance?", "braking_distance",
      R"({"v":"64 km/h","a":"3.2 m/s^2"})"},

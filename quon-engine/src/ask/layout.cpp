@@ -870,6 +870,45 @@ std::vector<std::string> split_lines(std::string_view text) {
   return out;
 }
 
+// A YAML block sequence of numbers under its key ("speeds_kmh:", "  - 52",
+// "  - 61") is the key's list, as its flow sequence ("speeds_kmh: [52, 61]")
+// is; items that all write one unit give the list that unit. The items'
+// lines are left empty.
+void join_block_lists(std::vector<std::string>& lines, const LayoutWords& words) {
+  for (size_t i = 0; i + 2 < lines.size(); ++i) {
+    const std::string_view head = trim(lines[i]);
+    if (head.size() < 2 || head.back() != ':' || !is_alpha(head[0]) ||
+        !std::all_of(head.begin(), head.end() - 1, [](char c) { return is_key_char(c) || c == ' ' || c == '-'; })) {
+      continue;
+    }
+    std::vector<std::string> items;
+    std::string unit;
+    size_t j = i + 1;
+    for (; j < lines.size(); ++j) {
+      std::string_view item = trim(lines[j]);
+      if (!item.starts_with("- ")) break;
+      item = trim(item.substr(2));
+      const size_t space = item.find(' ');
+      const std::string_view number = item.substr(0, space);
+      const std::string_view after = space == std::string_view::npos ? std::string_view() : trim(item.substr(space));
+      if (!is_number(number) || (!after.empty() && !unit_like(after, words)) ||
+          (!items.empty() && after != std::string_view(unit))) {
+        break;
+      }
+      unit = std::string(after);
+      items.emplace_back(number);
+    }
+    if (items.size() < 2) continue;
+    std::string joined = std::string(head) + " [";
+    for (size_t k = 0; k < items.size(); ++k) joined += (k > 0 ? ", " : "") + items[k];
+    joined += "]";
+    if (!unit.empty()) joined += " " + unit;
+    lines[i] = std::move(joined);
+    for (size_t k = i + 1; k < j; ++k) lines[k].clear();
+    i = j - 1;
+  }
+}
+
 // Lines made only of the same numeric key=value pairs ("k=14 v=94", "k=27
 // v=83"): the rows of a table whose header is their keys.
 size_t record_rows(const std::vector<std::vector<Pair>>& pairs, const std::vector<std::string>& lines, size_t i,
@@ -1039,6 +1078,7 @@ Layout read_layout(std::string_view question, const LayoutWords& words) {
   const std::vector<std::string> original = split_lines(question);
   std::vector<std::string> lines = original;
   for (std::string& l : lines) l = comment_unit(flags_as_pairs(flatten_maps(drop_timestamps(l))), words);
+  join_block_lists(lines, words);
   std::vector<std::vector<Pair>> pairs;
   for (const std::string& l : lines) pairs.push_back(line_pairs(l, words));
   read_unit_notes(lines, pairs, words);
