@@ -529,6 +529,11 @@ TEST(AskValues, NumbersOfTheSettingAreLeftOut) {
        "braking_distance", R"({"v":"65 mph","a":"4.5 m/s^2"})"},
       {"Braking check for the Mill Rd 4 junction: a car at 60 km/h braking at 5 m/s^2, how far while braking?",
        "braking_distance", R"({"v":"60 km/h","a":"5 m/s^2"})"},
+      // the precision an answer is wanted to; a document's volume, part and package
+      {"M/M/1 gate: 45 veh/h arrive and it clears 60 veh/h. What is the mean queue, to 2 decimal places?", "mm1_queue",
+       R"({"lam":"45 1/h","mu":"60 1/h"})"},
+      {"Volume 3, Part 2 (Package 4): the minimum curve radius for an 80 km/h design speed, emax 7% and f 0.14.",
+       "minimum_curve_radius", R"({"v":"80 km/h","e":0.07,"f":0.14})"},
       // sums of money where no input is priced: a contract's value, a budget
       {"Minimum radius for a 100 km/h design speed, e max 8%, f 0.12; the contract is worth AUD 3.8M.",
        "minimum_curve_radius", R"({"v":"100 km/h","e":0.08,"f":0.12})"},

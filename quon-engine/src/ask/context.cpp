@@ -174,11 +174,12 @@ class Reader {
   }
 
   // "forty years on the force", "a 12-year-old truck", "6 months ago": a
-  // span of years, months or weeks, which no input of the field takes.
+  // span of years, months or weeks, which no input of the field takes; and
+  // "to 2 decimal places", "3 sig figs": the precision the answer is wanted to.
   bool span(size_t p) {
     size_t k = p + 1;
     if (glued(k, "-")) ++k;
-    return word(k, w_.spans) ? mark(p, p) : false;
+    return word(k, w_.spans) || word(k, w_.precision) ? mark(p, p) : false;
   }
 
   // "12 June", "June 12, 2024", "12/06/2024", "in 2019".

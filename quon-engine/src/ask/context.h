@@ -21,6 +21,7 @@ struct ContextWords {
   WordSet roads;   // written before a road, route or marker number: "route", "sr"
   WordSet years;   // written before a year: "in", "since"
   WordSet spans;   // written after a span of the calendar: "years", "months"
+  WordSet precision;  // written after the precision an answer is wanted to: "2 decimal places", "3 sig figs"
   WordSet carriageways;  // counted by their lanes, which serve no queue: "a 6-lane highway"
   WordSet claims;  // written before a result the writer already has: "got", "calculated"
   WordSet claims_after;  // written right after such a result: "95 km/h reported", "135 m quoted"

@@ -361,6 +361,39 @@ static std::optional<std::pair<size_t, size_t>> interrogative_before(const Token
   return std::nullopt;
 }
 
+namespace {
+
+bool label_separator(const QuestionToken& t) {
+  return t.kind == TokenKind::Symbol && (t.text == "," || t.text == ":" || t.text == ")" || is_dash(t));
+}
+
+// "Volume 3, Part 2 (Package 4): the minimum radius ...": where a question
+// opens with a document's labels, each a label word and its number, the
+// clause it asks in begins after them.
+size_t after_leading_labels(const Tokens& tokens, const Vocabulary* field) {
+  if (field == nullptr) return 0;
+  size_t at = 0;
+  for (size_t k = 0; k < tokens.size();) {
+    const QuestionToken& t = tokens[k];
+    if (t.kind == TokenKind::Symbol && (t.text == "(" || label_separator(t))) {
+      ++k;
+      continue;
+    }
+    if (t.kind != TokenKind::Word || !field->context.ids.contains(t.lower) || k + 1 >= tokens.size() ||
+        tokens[k + 1].kind != TokenKind::Number) {
+      break;
+    }
+    k += 2;
+    // "Package 2B", "Part 3a": a letter glued to the number is the label's.
+    if (k < tokens.size() && tokens[k].kind == TokenKind::Word && !tokens[k].spaced && tokens[k].text.size() <= 2) ++k;
+    at = k;
+  }
+  while (at > 0 && at < tokens.size() && label_separator(tokens[at])) ++at;
+  return at;
+}
+
+}  // namespace
+
 std::pair<size_t, size_t> ask_clause(const Tokens& tokens, const Vocabulary* field) {
   size_t ask = 0;
   bool found = false;
@@ -377,6 +410,7 @@ std::pair<size_t, size_t> ask_clause(const Tokens& tokens, const Vocabulary* fie
   if (!found) {
     if (const auto segment = asked_segment(tokens, field)) return *segment;
     if (const auto bounded = bounded_question(tokens)) return *bounded;
+    ask = after_leading_labels(tokens, field);
   }
   if (found && !is_interrogative(tokens[ask].lower)) {
     if (const auto question = interrogative_before(tokens, ask)) return *question;

@@ -225,6 +225,7 @@ Vocabulary build_vocabulary(const model::Model& model) {
       lower(v.context.roads, "roads");
       lower(v.context.years, "years");
       lower(v.context.spans, "spans");
+      lower(v.context.precision, "precision");
       lower(v.context.carriageways, "carriageways");
       lower(v.context.claims, "claims");
       lower(v.context.claims_after, "claims_after");
