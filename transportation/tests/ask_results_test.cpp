@@ -82,6 +82,10 @@ TEST(AskResults, QueueResultsAskedInEveryWording) {
        "mm1_queue", "W"},
       // the asked result after a heading word of a worked problem or of a translation
       {"Known: M/M/1 gate, 18 veh/h arriving, 24 veh/h served. Seek: mean waiting time in the queue.", "mm1_queue", "Wq"},
+      // a later request for the answer's precision only asks nothing
+      {"M/M/1 gate, 18 veh/h arriving, 24 veh/h served. What is Lq? Give 3 sig figs.", "mm1_queue", "Lq"},
+      {"M/M/1 gate, 18 veh/h arriving, 24 veh/h served: mean time in the system? State it to 2 decimal places.",
+       "mm1_queue", "W"},
       {"Given: M/M/1 booth, 18 veh/h arriving, 24 veh/h served. Solve for the average number in the system.", "mm1_queue",
        "L"},
       // several servers: a mean wait is a time, a wait that must be is a chance

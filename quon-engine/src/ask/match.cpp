@@ -392,6 +392,24 @@ size_t after_leading_labels(const Tokens& tokens, const Vocabulary* field) {
   return at;
 }
 
+// "Give 3 sig figs", "state it to 2 decimal places": a request that names
+// only the precision of the answer is not where the question asks.
+bool asks_only_precision(const Tokens& tokens, size_t verb, const Vocabulary* field) {
+  if (field == nullptr) return false;
+  bool precision = false;
+  for (size_t k = verb + 1; k < tokens.size() && !is_clause_end(tokens[k]); ++k) {
+    if (tokens[k].kind != TokenKind::Word) continue;
+    if (field->context.precision.contains(tokens[k].lower)) {
+      precision = true;
+      // The noun it qualifies: "decimal places", "sig figs".
+      if (k + 1 < tokens.size() && tokens[k + 1].kind == TokenKind::Word) ++k;
+      continue;
+    }
+    if (!is_stop_word(tokens[k].lower) && !field->is_neutral(tokens[k].lower)) return false;
+  }
+  return precision;
+}
+
 }  // namespace
 
 std::pair<size_t, size_t> ask_clause(const Tokens& tokens, const Vocabulary* field) {
@@ -401,7 +419,7 @@ std::pair<size_t, size_t> ask_clause(const Tokens& tokens, const Vocabulary* fie
     // "What sight distance does it give?": an asking word that ends its
     // clause is the verb of the request, not its start.
     const bool ends = i + 1 == tokens.size() || is_clause_end(tokens[i + 1]);
-    if (tokens[i].kind == TokenKind::Word && is_ask_word(tokens[i].lower) && !ends) {
+    if (tokens[i].kind == TokenKind::Word && is_ask_word(tokens[i].lower) && !ends && !asks_only_precision(tokens, i, field)) {
       ask = i;
       found = true;
       break;
