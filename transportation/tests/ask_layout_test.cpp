@@ -51,6 +51,9 @@ const Solved kSolved[] = {
      R"({"R":"520 m","S":"175 m"})"},
     {R"({"arrival_vph": 380, "service_vph": 450, "desk": "D4"} -> M/M/1 queue length and wait)", "mm1_queue",
      R"({"lam":"380 1/h","mu":"450 1/h"})"},
+    // a list inside a JSON object keeps its items apart
+    {R"(FIFO replay {"dock": "D2", "arr_s": [0, 14, 22, 45, 51], "svc_s": [16, 12, 20, 9, 15]} mean wait?)",
+     "fifo_queue_simulation", R"({"arrivals":[0,14,22,45,51],"service":[16,12,20,9,15]})"},
     // YAML-ish and form fields, the unit in the key or in brackets
     {"curve:\n  radius_m: 410\n  superelevation_pct: 6\n  side_friction: 0.11\nwanted: max safe speed", "curve_safe_speed",
      R"({"R":"410 m","e":0.06,"f":0.11})"},

@@ -371,7 +371,9 @@ std::vector<Pair> line_pairs(std::string_view line, const LayoutWords& words) {
     }
     if (e == v) continue;
     std::string value(line.substr(v, e - v));
-    std::erase(value, ' ');
+    // The blanks of thousands grouped by spaces go; a list keeps those
+    // that part its items.
+    if (value.front() != '[') std::erase(value, ' ');
     Pair p{k, e, std::string(line.substr(k, key_end - k)), std::move(value), false};
     if (is_number(p.value)) {
       size_t u = e;
@@ -428,6 +430,7 @@ std::string flatten_maps(std::string_view line) {
   if (line.find('{') == std::string_view::npos) return std::string(line);
   std::string out;
   int depth = 0;
+  int brackets = 0;  // a list's commas part its items: "[0, 12, 20]" stays a list
   for (size_t i = 0; i < line.size(); ++i) {
     const char c = line[i];
     if (c == '{') {
@@ -441,7 +444,11 @@ std::string flatten_maps(std::string_view line) {
     } else if (depth > 0 && c == ':' && !out.empty() && (is_key_char(out.back()) || out.back() == '"')) {
       out += '=';
       while (i + 1 < line.size() && line[i + 1] == ' ') ++i;
-    } else if (depth > 0 && c == ',' && !(i + 1 < line.size() && is_digit(line[i + 1]) && !out.empty() && is_digit(out.back()))) {
+    } else if (c == '[' || c == ']') {
+      brackets = std::max(0, brackets + (c == '[' ? 1 : -1));
+      out += c;
+    } else if (depth > 0 && brackets == 0 && c == ',' &&
+               !(i + 1 < line.size() && is_digit(line[i + 1]) && !out.empty() && is_digit(out.back()))) {
       out += ' ';
     } else {
       out += c;
