@@ -994,9 +994,12 @@ TEST(AskValues, AResultTheWriterHasIsNoInput) {
   };
   for (const Case& c : cases) expect_solved(c);
   // "has", "get" and "got" before a count of servers or a bare number far
-  // from them claim nothing: the count stays the writer's.
+  // from them claim nothing: the count stays the writer's. Nor does "shows"
+  // before a percentage, which may be the grade the level word got wrong.
   for (const char* q : {"A car wash has 2 bays, each washing 9 cars/h; 15 cars/h arrive. Average wait?",
-                        "At the depot we get 14 trucks/h, and there are 2 docks each unloading 8 trucks/h. Mean wait?"}) {
+                        "At the depot we get 14 trucks/h, and there are 2 docks each unloading 8 trucks/h. Mean wait?",
+                        "The sheet slowed trucks from 80 to 40 km/h on the level, but the survey shows a 5 per cent "
+                        "downgrade there. Braking distance with friction 0.32 and the real grade?"}) {
     const json::Value a = ask::ask(q);
     EXPECT_TRUE(member(a, "outcome") != "SOLVED" || member(a, "capability") == "transport_mmc_queue") << q << "\n" << json::write(a);
   }

@@ -27,8 +27,11 @@ bool ends_clause(const QuestionToken& t) {
   return t.kind == TokenKind::Symbol && (t.text == "." || t.text == ";" || t.text == "?" || t.text == "!");
 }
 
-// The claim word written before the number in its clause, if any.
-const QuestionToken* claim_before(const ReadingState& s, size_t p, const WordSet* words = nullptr, bool with_unit = false) {
+// The claim word written before the number in its clause, if any. The
+// verbs that claim only a measured value ("has", "shows") count where the
+// number's unit has a dimension: "shows a 3 per cent grade" claims nothing.
+const QuestionToken* claim_before(const ReadingState& s, size_t p, const WordSet* words = nullptr, bool with_unit = false,
+                                  bool measured = false) {
   const Tokens& t = s.tokens;
   const WordSet& claims = words != nullptr ? *words : s.index.field_words.context.claims;
   const size_t reach = with_unit ? kClaimReachWithUnit : kClaimReach;
@@ -40,7 +43,7 @@ const QuestionToken* claim_before(const ReadingState& s, size_t p, const WordSet
                        (with_unit ? std::find(s.unplaced.begin(), s.unplaced.end(), p - back) != s.unplaced.end()
                                   : !s.used[p - back]);
     if (ends_clause(w) || owner) return nullptr;
-    if (w.kind == TokenKind::Word && (claims.contains(w.lower) || (with_unit && words == nullptr &&
+    if (w.kind == TokenKind::Word && (claims.contains(w.lower) || (measured && words == nullptr &&
                                                                  s.index.field_words.context.claims_with_unit.contains(w.lower)))) {
       return &w;
     }
@@ -68,7 +71,8 @@ bool claim_after(const ReadingState& s, size_t p, const std::optional<StatedUnit
 }
 
 bool claimed(const ReadingState& s, size_t p, const std::optional<StatedUnit>& u) {
-  return claim_before(s, p, nullptr, u.has_value()) != nullptr || claim_after(s, p, u);
+  const bool measured = u && u->unit.dim != units::Dims{};
+  return claim_before(s, p, nullptr, u.has_value(), measured) != nullptr || claim_after(s, p, u);
 }
 
 bool claim_without_unit(const ReadingState& s, size_t p, const std::optional<StatedUnit>& u) {
