@@ -468,7 +468,11 @@ constexpr std::string_view kLaneTails[] = {"/ln", "/lane", " per lane", "/l"};
 
 // The text after a counted noun and its "/" or " per ", in lower case.
 std::optional<std::string> after_counted_noun(std::string_view text) {
+  // Most texts the question reader tries are no rate: a slash or a "per"
+  // comes first.
+  if (text.find('/') == std::string_view::npos && text.find(' ') == std::string_view::npos) return std::nullopt;
   const std::string lower = ascii_lower(text);
+  if (lower.find('/') == std::string::npos && lower.find(" per ") == std::string::npos) return std::nullopt;
   for (const std::string_view noun : kCountedNouns) {
     if (!std::string_view(lower).starts_with(noun)) continue;
     const std::string_view rest = std::string_view(lower).substr(noun.size());
@@ -495,17 +499,19 @@ const WrittenUnit* counted_rate(std::string_view text) {
 
 // "vehicles per", "pcu per hou": the start of a counted rate.
 bool counted_prefix(std::string_view text) {
-  const std::string lower = ascii_lower(text);
-  for (const std::string_view noun : kCountedNouns) {
-    if (lower == std::string(noun) + " per") return true;
+  constexpr std::string_view kPer = " per";
+  if (text.size() > kPer.size() && ascii_lower(text.substr(text.size() - kPer.size())) == kPer) {
+    const std::string noun = ascii_lower(text.substr(0, text.size() - kPer.size()));
+    if (std::find(std::begin(kCountedNouns), std::end(kCountedNouns), noun) != std::end(kCountedNouns)) return true;
   }
   const std::optional<std::string> rest = after_counted_noun(text);
   if (!rest) return false;
-  return std::any_of(std::begin(kCountedRates), std::end(kCountedRates), [&](const WrittenUnit& r) {
-    if (r.written.starts_with(*rest)) return true;
-    return std::any_of(std::begin(kLaneTails), std::end(kLaneTails), [&](std::string_view tail) {
-      return (std::string(r.written) + std::string(tail)).starts_with(*rest);
-    });
+  const std::string_view r = *rest;
+  return std::any_of(std::begin(kCountedRates), std::end(kCountedRates), [&](const WrittenUnit& rate) {
+    if (rate.written.starts_with(r)) return true;
+    if (!r.starts_with(rate.written)) return false;
+    const std::string_view more = r.substr(rate.written.size());
+    return std::any_of(std::begin(kLaneTails), std::end(kLaneTails), [&](std::string_view tail) { return tail.starts_with(more); });
   });
 }
 
