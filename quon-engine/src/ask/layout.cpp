@@ -13,24 +13,39 @@
 #include "model/record.h"
 
 namespace ask {
-namespace {
 
-std::string lower(std::string_view s) {
+// Shared with the conversation reader, which reads the same pasted lines.
+std::string lower_ascii(std::string_view s) {
   std::string out(s);
   for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return out;
 }
 
+std::string_view trim_blanks(std::string_view s) {
+  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+  while (!s.empty() && blank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && blank(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+std::vector<std::string> split_lines(std::string_view text) {
+  std::vector<std::string> out;
+  size_t from = 0;
+  while (from <= text.size()) {
+    const size_t to = text.find('\n', from);
+    out.emplace_back(text.substr(from, to == std::string_view::npos ? std::string_view::npos : to - from));
+    if (to == std::string_view::npos) break;
+    from = to + 1;
+  }
+  return out;
+}
+
+namespace {
+
 bool is_alpha(char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; }
 bool is_digit(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }
 bool is_space(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 bool is_key_char(char c) { return is_alpha(c) || is_digit(c) || c == '_' || c == '.'; }
-
-std::string_view trim(std::string_view s) {
-  while (!s.empty() && (is_space(s.front()) || s.front() == '\n')) s.remove_prefix(1);
-  while (!s.empty() && (is_space(s.back()) || s.back() == '\n')) s.remove_suffix(1);
-  return s;
-}
 
 // A plain decimal number as a cell holds it: a sign, digits with at most
 // one point, an exponent, a percent sign. A comma is never part of it.
@@ -146,7 +161,7 @@ struct Key {
 std::optional<std::string> unit_of(std::string_view abbrev, const LayoutWords& words) {
   if (const auto it = words.units.find(std::string(abbrev)); it != words.units.end()) return it->second;
   if (abbrev.size() < 2) return std::nullopt;
-  if (const auto it = words.units.find(lower(abbrev)); it != words.units.end()) return it->second;
+  if (const auto it = words.units.find(lower_ascii(abbrev)); it != words.units.end()) return it->second;
   return std::nullopt;
 }
 
@@ -168,7 +183,7 @@ std::vector<std::string> key_pieces(std::string_view key, const LayoutWords& wor
     const std::string last = out.back();
     for (size_t p = last.size(); p-- > 2;) {
       if (std::islower(static_cast<unsigned char>(last[p - 1])) && std::isupper(static_cast<unsigned char>(last[p])) &&
-          unit_of(lower(last.substr(p)), words)) {
+          unit_of(lower_ascii(last.substr(p)), words)) {
         out.back() = last.substr(0, p);
         out.push_back(last.substr(p));
         break;
@@ -180,28 +195,28 @@ std::vector<std::string> key_pieces(std::string_view key, const LayoutWords& wor
 
 Key read_key(std::string_view written, const LayoutWords& words) {
   Key out;
-  std::string_view key = trim(written);
+  std::string_view key = trim_blanks(written);
   while (!key.empty() && (key.back() == ':' || key.back() == '"')) key.remove_suffix(1);
   while (!key.empty() && key.front() == '"') key.remove_prefix(1);
-  key = trim(key);
+  key = trim_blanks(key);
   // "Speed (mph)", "mass [kg]", "Friction coeff. [-]"
   if (!key.empty() && (key.back() == ')' || key.back() == ']')) {
     const char open = key.back() == ')' ? '(' : '[';
     const size_t at = key.rfind(open);
-    const std::string_view inside = at == std::string_view::npos ? "" : trim(key.substr(at + 1, key.size() - at - 2));
+    const std::string_view inside = at == std::string_view::npos ? "" : trim_blanks(key.substr(at + 1, key.size() - at - 2));
     // A unit is one word ("km/h", "veh/km", "-"); a bracket of words is not one.
     if (at != std::string_view::npos && at > 0 && inside.find(',') == std::string_view::npos &&
         inside.find(' ') == std::string_view::npos) {
       out.has_unit = true;
       if (inside != "-" && !inside.empty()) out.unit = unit_of(inside, words).value_or(std::string(inside));
-      key = trim(key.substr(0, at));
+      key = trim_blanks(key.substr(0, at));
     }
   }
   const std::vector<std::string> pieces = key_pieces(key, words);
   // A row number is a whole key ("obs", "#"); an ID or a timestamp may be
   // a piece of one ("veh_id", "run_id").
-  out.context = words.index_heads.contains(lower(key));
-  for (const std::string& p : pieces) out.context = out.context || words.context_heads.contains(lower(p));
+  out.context = words.index_heads.contains(lower_ascii(key));
+  for (const std::string& p : pieces) out.context = out.context || words.context_heads.contains(lower_ascii(p));
   size_t role_end = pieces.size();
   // "k_s", "m_s", "q_s": a letter with the subscript s is a symbol, not a
   // quantity in seconds (a time "t_s" is both).
@@ -211,7 +226,7 @@ Key read_key(std::string_view written, const LayoutWords& words) {
       out.has_unit = true;
       out.unit = *last;
       role_end = pieces.size() - 1;
-      if (role_end >= 2 && lower(pieces[role_end - 1]) == "per") {
+      if (role_end >= 2 && lower_ascii(pieces[role_end - 1]) == "per") {
         size_t j = role_end - 1;
         std::vector<std::string> times;
         while (j >= 2 && unit_of(pieces[j - 1], words)) times.insert(times.begin(), *unit_of(pieces[--j], words));
@@ -264,7 +279,7 @@ size_t unit_in_brackets_before(std::string_view line, size_t end, const LayoutWo
   if (end == 0 || (line[end - 1] != ')' && line[end - 1] != ']')) return end;
   const size_t open = line.rfind(line[end - 1] == ')' ? '(' : '[', end - 1);
   if (open == std::string_view::npos || open == 0 || end - open > 18) return end;
-  const std::string_view inside = trim(line.substr(open + 1, end - open - 2));
+  const std::string_view inside = trim_blanks(line.substr(open + 1, end - open - 2));
   if (inside.empty() || inside.find_first_of(" ,") != std::string_view::npos || (inside != "-" && !unit_like(inside, words))) {
     return end;
   }
@@ -287,7 +302,7 @@ bool list_follows(std::string_view line, size_t e) {
 // may name a list: its numbers stay apart. Where the number ends.
 size_t spaced_groups_end(std::string_view line, size_t v, size_t e, std::string_view key, bool unit,
                          const LayoutWords& words) {
-  const std::string k = lower(key);
+  const std::string k = lower_ascii(key);
   const bool plural = k.size() > 3 && k.back() == 's' && !k.ends_with("ss") && !k.ends_with("us") && !k.ends_with("is");
   const size_t lead = e - v;
   if (plural || lead == 0 || lead > 3 || line[v] == '0' || !std::all_of(line.begin() + v, line.begin() + e, is_digit)) return e;
@@ -404,7 +419,7 @@ std::string statement(const Pair& p, const LayoutWords& words) {
   const Key key = read_key(p.key, words);
   if (key.context || is_identifier(p.value)) return "";
   if (is_word_value(p.value)) {
-    const std::string v = lower(p.value);
+    const std::string v = lower_ascii(p.value);
     std::string out = key.role;
     std::replace(out.begin(), out.end(), '_', ' ');
     if (v == "true") return out;
@@ -465,8 +480,8 @@ std::string comment_unit(std::string_view line, const LayoutWords& words) {
     const char c = line[i];
     const bool marker = c == '#' || c == ';' || (c == '/' && i + 1 < line.size() && line[i + 1] == '/');
     if (!marker || !is_space(line[i - 1])) continue;
-    const std::string_view before = trim(line.substr(0, i));
-    const std::string_view unit = trim(line.substr(i + (c == '/' ? 2 : 1)));
+    const std::string_view before = trim_blanks(line.substr(0, i));
+    const std::string_view unit = trim_blanks(line.substr(i + (c == '/' ? 2 : 1)));
     if (before.empty() || !is_digit(before.back()) || unit.find_first_of(" ,") != std::string_view::npos ||
         !unit_like(unit, words)) {
       return std::string(line);
@@ -479,7 +494,7 @@ std::string comment_unit(std::string_view line, const LayoutWords& words) {
 // An INI file's section header ("[vehicle]", "[run.2]") names a group of
 // settings, no value.
 bool ini_section(std::string_view line) {
-  const std::string_view t = trim(line);
+  const std::string_view t = trim_blanks(line);
   return t.size() >= 3 && t.front() == '[' && t.back() == ']' && is_alpha(t[1]) &&
          std::all_of(t.begin() + 1, t.end() - 1, is_key_char);
 }
@@ -563,7 +578,7 @@ std::string write_pairs(std::string_view line, const std::vector<Pair>& pairs, c
     while (at < line.size() && (line[at] == ',' || line[at] == ';')) ++at;
   }
   out.append(line.substr(at));
-  std::string_view t = trim(out);
+  std::string_view t = trim_blanks(out);
   while (!t.empty() && t.back() == ',') t.remove_suffix(1);
   return std::string(t);
 }
@@ -573,12 +588,12 @@ std::string write_pairs(std::string_view line, const std::vector<Pair>& pairs, c
 std::optional<std::string> colon_field(std::string_view line, const LayoutWords& words) {
   const size_t colon = line.find(':');
   if (colon == std::string_view::npos || colon == 0) return std::nullopt;
-  const std::string_view key = trim(line.substr(0, colon));
-  std::string_view value = trim(line.substr(colon + 1));
+  const std::string_view key = trim_blanks(line.substr(0, colon));
+  std::string_view value = trim_blanks(line.substr(colon + 1));
   if (key.empty() || value.empty() || !is_alpha(key[0]) || key.find('=') != std::string_view::npos) return std::nullopt;
   // A field's name is short: a sentence before a colon is prose.
   if (std::count(key.begin(), key.end(), ' ') > 3) return std::nullopt;
-  if (const size_t hash = value.find(" #"); hash != std::string_view::npos) value = trim(value.substr(0, hash));
+  if (const size_t hash = value.find(" #"); hash != std::string_view::npos) value = trim_blanks(value.substr(0, hash));
   const Key k = read_key(key, words);
   const size_t first_space = value.find(' ');
   const std::string_view head = value.substr(0, first_space);
@@ -586,12 +601,12 @@ std::optional<std::string> colon_field(std::string_view line, const LayoutWords&
   // a longer value only its code or number is: the words after it may be
   // the question's own ("Run 4: a car doing 50 mph ...").
   if (k.context && first_space == std::string_view::npos) return "";
-  if (k.context && (is_identifier(head) || is_number(head))) return std::string(trim(value.substr(first_space)));
+  if (k.context && (is_identifier(head) || is_number(head))) return std::string(trim_blanks(value.substr(first_space)));
   if (k.context) return std::nullopt;
   if (is_identifier(value)) return "";
   if (!k.has_unit || !(is_number(head) || decimal_comma(head) || head.front() == '[')) return std::nullopt;
   std::string out = k.role + " = " + std::string(value);
-  const bool unit_after = first_space != std::string_view::npos && unit_like(trim(value.substr(first_space)), words);
+  const bool unit_after = first_space != std::string_view::npos && unit_like(trim_blanks(value.substr(first_space)), words);
   if (!unit_after && !k.unit.empty() && (value.size() == head.size() || !unit_like(value.substr(head.size()), words))) {
     if (value.size() == head.size()) out += " " + k.unit;
   }
@@ -600,7 +615,7 @@ std::optional<std::string> colon_field(std::string_view line, const LayoutWords&
 
 std::vector<std::string> split_cells(std::string_view line, char sep) {
   std::vector<std::string> out;
-  std::string_view s = trim(line);
+  std::string_view s = trim_blanks(line);
   if (sep == '|') {
     if (!s.empty() && s.front() == '|') s.remove_prefix(1);
     if (!s.empty() && s.back() == '|') s.remove_suffix(1);
@@ -619,7 +634,7 @@ std::vector<std::string> split_cells(std::string_view line, char sep) {
   size_t from = 0;
   while (true) {
     const size_t to = s.find(sep, from);
-    out.emplace_back(trim(s.substr(from, to == std::string_view::npos ? std::string_view::npos : to - from)));
+    out.emplace_back(trim_blanks(s.substr(from, to == std::string_view::npos ? std::string_view::npos : to - from)));
     if (to == std::string_view::npos) break;
     from = to + 1;
   }
@@ -630,14 +645,14 @@ std::vector<std::string> split_cells(std::string_view line, char sep) {
 // (mph)"), or by single spaces when it has no such run.
 std::vector<std::string> split_header(std::string_view line, char sep) {
   if (sep != ' ') return split_cells(line, sep);
-  const std::string_view s = trim(line);
+  const std::string_view s = trim_blanks(line);
   if (s.find("  ") == std::string_view::npos) return split_cells(s, ' ');
   std::vector<std::string> out;
   size_t i = 0;
   while (i < s.size()) {
     size_t j = s.find("  ", i);
     if (j == std::string_view::npos) j = s.size();
-    if (j > i) out.emplace_back(trim(s.substr(i, j - i)));
+    if (j > i) out.emplace_back(trim_blanks(s.substr(i, j - i)));
     i = j;
     while (i < s.size() && s[i] == ' ') ++i;
   }
@@ -663,7 +678,7 @@ bool data_cell(std::string_view c, char sep) {
 }
 
 bool rule_row(std::string_view line) {
-  const std::string_view s = trim(line);
+  const std::string_view s = trim_blanks(line);
   return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c == '|' || c == '-' || c == ':' || c == '+' || is_space(c); });
 }
 
@@ -683,11 +698,11 @@ std::optional<CellValue> cell_value(std::string_view c, char sep, const LayoutWo
     }
     return out;
   };
-  c = trim(c);
+  c = trim_blanks(c);
   if (std::optional<std::string> n = number(c)) return CellValue{std::move(*n), ""};
   const size_t space = c.find(' ');
   if (sep == ' ' || space == std::string_view::npos) return std::nullopt;
-  const std::string_view unit = trim(c.substr(space + 1));
+  const std::string_view unit = trim_blanks(c.substr(space + 1));
   std::optional<std::string> n = number(c.substr(0, space));
   if (!n || !unit_like(unit, words)) return std::nullopt;
   return CellValue{std::move(*n), std::string(unit)};
@@ -786,7 +801,7 @@ bool links_of_a_network(const std::vector<std::vector<std::string>>& rows) {
 std::string write_table(const Table& t, const std::vector<std::string>& units, const LayoutWords& words,
                         std::vector<std::string>& doubts) {
   std::vector<std::string> heads;
-  for (const std::string& h : t.header) heads.push_back(lower(h));
+  for (const std::string& h : t.header) heads.push_back(lower_ascii(h));
   // A parameter table: a name, a value and a unit column.
   const auto col = [&](const std::unordered_set<std::string>& set) {
     for (size_t c = 0; c < heads.size(); ++c) {
@@ -865,25 +880,13 @@ std::string write_table(const Table& t, const std::vector<std::string>& units, c
   return out;
 }
 
-std::vector<std::string> split_lines(std::string_view text) {
-  std::vector<std::string> out;
-  size_t from = 0;
-  while (from <= text.size()) {
-    const size_t to = text.find('\n', from);
-    out.emplace_back(text.substr(from, to == std::string_view::npos ? std::string_view::npos : to - from));
-    if (to == std::string_view::npos) break;
-    from = to + 1;
-  }
-  return out;
-}
-
 // A YAML block sequence of numbers under its key ("speeds_kmh:", "  - 52",
 // "  - 61") is the key's list, as its flow sequence ("speeds_kmh: [52, 61]")
 // is; items that all write one unit give the list that unit. The items'
 // lines are left empty.
 void join_block_lists(std::vector<std::string>& lines, const LayoutWords& words) {
   for (size_t i = 0; i + 2 < lines.size(); ++i) {
-    const std::string_view head = trim(lines[i]);
+    const std::string_view head = trim_blanks(lines[i]);
     if (head.size() < 2 || head.back() != ':' || !is_alpha(head[0]) ||
         !std::all_of(head.begin(), head.end() - 1, [](char c) { return is_key_char(c) || c == ' ' || c == '-'; })) {
       continue;
@@ -892,12 +895,12 @@ void join_block_lists(std::vector<std::string>& lines, const LayoutWords& words)
     std::string unit;
     size_t j = i + 1;
     for (; j < lines.size(); ++j) {
-      std::string_view item = trim(lines[j]);
+      std::string_view item = trim_blanks(lines[j]);
       if (!item.starts_with("- ")) break;
-      item = trim(item.substr(2));
+      item = trim_blanks(item.substr(2));
       const size_t space = item.find(' ');
       const std::string_view number = item.substr(0, space);
-      const std::string_view after = space == std::string_view::npos ? std::string_view() : trim(item.substr(space));
+      const std::string_view after = space == std::string_view::npos ? std::string_view() : trim_blanks(item.substr(space));
       if (!is_number(number) || (!after.empty() && !unit_like(after, words)) ||
           (!items.empty() && after != std::string_view(unit))) {
         break;
@@ -1008,12 +1011,12 @@ void read_unit_notes(std::vector<std::string>& lines, std::vector<std::vector<Pa
     for (size_t open = lines[i].find('(', pairs[i].front().to); open != std::string::npos; open = lines[i].find('(', open + 1)) {
       const size_t close = lines[i].find(')', open);
       if (close == std::string::npos) break;
-      std::string_view inside = trim(std::string_view(lines[i]).substr(open + 1, close - open - 1));
+      std::string_view inside = trim_blanks(std::string_view(lines[i]).substr(open + 1, close - open - 1));
       const size_t space = inside.find(' ');
-      const std::string first = lower(inside.substr(0, space));
+      const std::string first = lower_ascii(inside.substr(0, space));
       size_t count = first == "both" ? 2 : first == "all" || first == "each" ? pairs[i].size() : 0;
-      std::string_view unit = space == std::string_view::npos ? "" : trim(inside.substr(space + 1));
-      if (unit.starts_with("in ")) unit = trim(unit.substr(3));
+      std::string_view unit = space == std::string_view::npos ? "" : trim_blanks(inside.substr(space + 1));
+      if (unit.starts_with("in ")) unit = trim_blanks(unit.substr(3));
       if (count == 0 || !unit_like(unit, words)) continue;
       for (size_t k = pairs[i].size(); k-- > 0 && count > 0;) {
         if (pairs[i][k].to > open || !unitless(pairs[i][k])) continue;
@@ -1024,11 +1027,11 @@ void read_unit_notes(std::vector<std::string>& lines, std::vector<std::vector<Pa
     }
     // A line of units under the pairs, one for each.
     if (i + 1 >= lines.size() || !pairs[i + 1].empty()) continue;
-    std::string_view next = trim(lines[i + 1]);
-    if (next.starts_with('(') && next.ends_with(')')) next = trim(next.substr(1, next.size() - 2));
+    std::string_view next = trim_blanks(lines[i + 1]);
+    if (next.starts_with('(') && next.ends_with(')')) next = trim_blanks(next.substr(1, next.size() - 2));
     const size_t colon = next.find(':');
     if (colon == std::string_view::npos) continue;
-    const std::string head = lower(trim(next.substr(0, colon)));
+    const std::string head = lower_ascii(trim_blanks(next.substr(0, colon)));
     if (!words.unit_heads.contains(head) && head != "si") continue;
     const std::vector<std::string> units = split_cells(next.substr(colon + 1), ',');
     if (units.size() != pairs[i].size() || !std::all_of(pairs[i].begin(), pairs[i].end(), numeric_value)) continue;
@@ -1044,7 +1047,7 @@ void read_words(const json::Value* table, const char* name, std::unordered_set<s
   const json::Value* list = table != nullptr ? table->find(name) : nullptr;
   if (list == nullptr || !list->is_array()) return;
   for (const json::Value& w : list->items()) {
-    if (w.is_string()) into.insert(lower(w.text()));
+    if (w.is_string()) into.insert(lower_ascii(w.text()));
   }
 }
 
@@ -1056,7 +1059,7 @@ void read_units(const json::Value* table, const char* name, std::unordered_map<s
     into.emplace(abbrev, unit.text());
     // A unit of two letters or more is read in any case ("KMH", "kw");
     // a single letter only as written ("m" is not "M").
-    if (abbrev.size() >= 2) into.emplace(lower(abbrev), unit.text());
+    if (abbrev.size() >= 2) into.emplace(lower_ascii(abbrev), unit.text());
   }
 }
 
@@ -1098,7 +1101,7 @@ Layout read_layout(std::string_view question, const LayoutWords& words) {
       size_t end = t->end;
       if (end < lines.size()) {
         const size_t colon = lines[end].find(':');
-        if (colon != std::string::npos && words.unit_heads.contains(lower(trim(std::string_view(lines[end]).substr(0, colon))))) {
+        if (colon != std::string::npos && words.unit_heads.contains(lower_ascii(trim_blanks(std::string_view(lines[end]).substr(0, colon))))) {
           units = split_cells(std::string_view(lines[end]).substr(colon + 1), ',');
           ++end;
         }
@@ -1114,7 +1117,7 @@ Layout read_layout(std::string_view question, const LayoutWords& words) {
       i = end;
       continue;
     }
-    if (trim(lines[i]).empty()) {
+    if (trim_blanks(lines[i]).empty()) {
       written.push_back("\n");
     } else if (ini_section(lines[i])) {
       written.push_back("");

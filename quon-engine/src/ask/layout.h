@@ -43,6 +43,13 @@ struct Layout {
   std::vector<std::string> doubts;   // what of a layout could not be told apart
 };
 
+// Line helpers of the pasted-text readers: ASCII lower case, the text without
+// blanks or line ends at either end, and the lines of a text (a last empty
+// line included, so line numbers match the text's).
+std::string lower_ascii(std::string_view s);
+std::string_view trim_blanks(std::string_view s);
+std::vector<std::string> split_lines(std::string_view text);
+
 // Never fails: text with no layout comes back as it is.
 Layout read_layout(std::string_view question, const LayoutWords& words);
 

@@ -9,6 +9,7 @@
 #include <optional>
 #include <unordered_map>
 
+#include "ask/layout.h"
 #include "ask/number_words.h"
 #include "json/json.h"
 #include "model/record.h"
@@ -25,18 +26,6 @@ bool is_alpha(char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0;
 bool is_digit(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }
 bool is_upper(char c) { return std::isupper(static_cast<unsigned char>(c)) != 0; }
 bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
-
-std::string lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
-
-std::string_view trim(std::string_view s) {
-  while (!s.empty() && is_blank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && is_blank(s.back())) s.remove_suffix(1);
-  return s;
-}
 
 size_t skip_blanks(std::string_view s, size_t i) {
   while (i < s.size() && is_blank(s[i])) ++i;
@@ -79,7 +68,7 @@ size_t time_length(std::string_view s, size_t i) {
     while (j < s.size() && is_digit(s[j])) ++j;
   }
   const size_t m = skip_blanks(s, j);
-  const std::string meridiem = lower(s.substr(m, 2));
+  const std::string meridiem = lower_ascii(s.substr(m, 2));
   if ((meridiem == "am" || meridiem == "pm") && (m + 2 == s.size() || !is_alpha(s[m + 2]))) return m + 2 - i;
   return j - i;
 }
@@ -122,7 +111,7 @@ std::vector<Word> split_words(std::string_view s) {
     while (!core.empty() && std::string_view(",.;:!?\"()[]").find(core.front()) != std::string_view::npos) core.remove_prefix(1);
     while (!core.empty() && std::string_view(",.;:!?\"()[]").find(core.back()) != std::string_view::npos) core.remove_suffix(1);
     // "what’s" as "what's".
-    std::string plain = lower(core);
+    std::string plain = lower_ascii(core);
     for (size_t q = plain.find("\xE2\x80\x99"); q != std::string::npos; q = plain.find("\xE2\x80\x99", q)) {
       plain.replace(q, 3, "'");
     }
@@ -180,10 +169,10 @@ class Reader {
 
   Line read_line(std::string_view raw) const {
     Line out;
-    std::string_view s = trim(raw);
+    std::string_view s = trim_blanks(raw);
     while (!s.empty() && s.front() == '>') {
       out.quoted = true;
-      s = trim(s.substr(1));
+      s = trim_blanks(s.substr(1));
     }
     if (const size_t t = bracketed_time_end(s)) {
       out.timed = true;
@@ -213,7 +202,7 @@ class Reader {
       if (close == std::string_view::npos || close > kMaxRoleChars || close < 2) return 0;
       const std::string_view name = s.substr(1, close - 1);
       if (!std::all_of(name.begin(), name.end(), [](char c) { return is_alpha(c) || is_digit(c) || c == '_'; })) return 0;
-      line.name = lower(name);
+      line.name = lower_ascii(name);
       line.strong = true;
       return skip_blanks(s, close + 1);
     }
@@ -227,7 +216,7 @@ class Reader {
       while (j < s.size() && (is_alpha(s[j]) || s[j] == '\'' || s[j] == '.' || (j > i && s[j] == '-'))) ++j;
       while (j < s.size() && j > i && is_digit(s[j])) ++j;  // "Spk1"
       if (j == i) return 0;
-      const std::string word = lower(s.substr(i, j - i));
+      const std::string word = lower_ascii(s.substr(i, j - i));
       if (names == 0 && w_.speakers.contains(std::string(trim_digits(word)))) {
         speaker_word = true;
       } else if (!speaker_word && (!is_upper(s[i]) || word.size() < 2)) {
@@ -247,7 +236,7 @@ class Reader {
         end = separator_end(s, e);
         if (end == 0) return 0;
         line.strong = true;
-        name += " " + lower(s.substr(k, e - k));
+        name += " " + lower_ascii(s.substr(k, e - k));
       } else if (end == 0 && k < s.size() && s[k] == '(') {
         // "Tom (PM):": the speaker's role in brackets.
         const size_t close = s.find(')', k);
@@ -401,24 +390,12 @@ class Reader {
   const std::function<bool(std::string_view)>& known_;
 };
 
-std::vector<std::string> split_lines(std::string_view text) {
-  std::vector<std::string> out;
-  size_t from = 0;
-  while (from <= text.size()) {
-    const size_t to = text.find('\n', from);
-    out.emplace_back(text.substr(from, to == std::string_view::npos ? std::string_view::npos : to - from));
-    if (to == std::string_view::npos) break;
-    from = to + 1;
-  }
-  return out;
-}
-
 // The end of a row's or an item's label at `i` ("Row 9: ", "Item 3 - ",
 // "case #2) ") before a named value, or 0.
 size_t item_label_end(std::string_view s, size_t i, const TurnWords& w) {
   size_t j = i;
   while (j < s.size() && is_alpha(s[j])) ++j;
-  if (j == i || !w.items.contains(lower(s.substr(i, j - i)))) return 0;
+  if (j == i || !w.items.contains(lower_ascii(s.substr(i, j - i)))) return 0;
   j = skip_blanks(s, j);
   if (j < s.size() && s[j] == '#') j = skip_blanks(s, j + 1);
   const size_t digits = j;
@@ -469,7 +446,7 @@ Turns read_conversation(const std::vector<Reader::Line>& lines, const Reader& re
   std::optional<std::vector<std::string>> asked;  // the roles of a question waiting for its answer
   std::string asked_text;
   for (const Reader::Line& line : lines) {
-    if (trim(line.body).empty()) continue;
+    if (trim_blanks(line.body).empty()) continue;
     const std::vector<Word> w = reader.said(line.body);
     if (reader.heads_a_quote(w)) continue;
     if (reader.says_nothing(w)) continue;
@@ -522,7 +499,7 @@ void read_list(const json::Value* table, const char* name, std::unordered_set<st
   const json::Value* list = table != nullptr ? table->find(name) : nullptr;
   if (list == nullptr || !list->is_array()) return;
   for (const json::Value& w : list->items()) {
-    if (w.is_string()) into.insert(lower(w.text()));
+    if (w.is_string()) into.insert(lower_ascii(w.text()));
   }
 }
 
@@ -597,7 +574,7 @@ Turns read_turns(std::string_view question, const TurnWords& words, const Number
   }
   for (Reader::Line& l : read) {
     l.turn = speaks(l) || l.timed || l.quoted;
-    l.body = std::string(trim(std::string_view(l.rest).substr(speaks(l) ? l.label : 0)));
+    l.body = std::string(trim_blanks(std::string_view(l.rest).substr(speaks(l) ? l.label : 0)));
   }
   return read_conversation(read, reader);
 }
