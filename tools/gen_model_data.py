@@ -88,7 +88,8 @@ LAYOUT_LISTS = ("index", "context", "names", "values", "units_column")
 # labels, of what is said for nothing, of the questions between turns, and
 # of the labels of rows and items.
 TERMS_TURNS = "turns"
-TURNS_LISTS = ("speakers", "fillers", "backchannel", "hedges", "asking", "setting", "quoting", "items")
+TURNS_LISTS = ("speakers", "fillers", "backchannel", "hedges", "asking", "setting", "quoting", "items", "headers", "closings",
+               "sent_from")
 
 CHUNK_BYTES = 4000
 
@@ -632,9 +633,9 @@ def check_words(path, words):
             for k, v in plausible.items())):
         fail(path, "words plausible must map kinds to a range [low, high] of two numbers, low below high")
     context = words.get("context", {})
-    if not (isinstance(context, dict) and set(context) <= {"months", "weekdays", "halves", "hours", "ids", "abbreviated", "roads", "years", "spans", "carriageways", "claims", "claims_after", "claims_with_unit", "precision", "streets", "comparisons", "standing", "judged", "corrections", "fillers"}
+    if not (isinstance(context, dict) and set(context) <= {"months", "weekdays", "halves", "hours", "ids", "abbreviated", "roads", "years", "spans", "carriageways", "claims", "claims_after", "claims_with_unit", "precision", "streets", "comparisons", "standing", "judged", "corrections", "fillers", "replaced", "revisions"}
             and all(isinstance(v, list) and all(isinstance(x, str) and x for x in v) for v in context.values())):
-        fail(path, "words context maps months, weekdays, halves, hours, ids, abbreviated, roads, years, spans, carriageways, claims, claims_after, claims_with_unit, precision, streets, comparisons, standing, judged, corrections and fillers to lists of texts")
+        fail(path, "words context maps months, weekdays, halves, hours, ids, abbreviated, roads, years, spans, carriageways, claims, claims_after, claims_with_unit, precision, streets, comparisons, standing, judged, corrections, fillers, replaced and revisions to lists of texts")
     forms = words["forms"]
     if not (isinstance(forms, dict) and all(isinstance(k, str) and k and isinstance(v, str) and v
                                             for k, v in forms.items())):

@@ -173,6 +173,32 @@ const Solved kTurns[] = {
      R"({"d":"30 m","f":0.6,"G":0})"},
 };
 
+// A mail as pasted: the header's lines, the signature under "--" or under
+// a sign-off, "Sent from my phone" and a sign-off after the question say
+// nothing; a reply's correction stands over the quoted value.
+const Solved kMail[] = {
+    {"From: Lina Park <lina.park@example.org>\nSent: Thursday, 6 March 2025 09:12\nTo: Design Review\nSubject: sight "
+     "distance\n\nHi all, design speed 80 km/h, reaction time 2.5 s, deceleration 3.4 m/s2. What stopping sight distance "
+     "do we need?\n\nKind regards,\nLina Park\nSenior Engineer | Roads Division\nT 02 9555 0147 | M 0400 555 318",
+     "stopping_sight_distance", R"({"v":"80 km/h","t_r":"2.5 s","a":"3.4 m/s^2"})"},
+    {"Could you run the braking distance for the shuttle: 45 km/h, 2.8 m/s2 decel.\nThanks, Omar\nOmar Haddad | Fleet "
+     "Ops | +44 20 7946 0321\nSent from my phone",
+     "braking_distance", R"({"v":"45 km/h","a":"2.8 m/s^2"})"},
+    {"Toll lane sees 150 veh/h and serves 200 veh/h, single server. Mean queue length? Thanks in advance!\n--\nJ. Ortiz, "
+     "ext. 4471",
+     "mm1_queue", R"({"lam":"150 1/h","mu":"200 1/h"})"},
+    {"Ignore my earlier figure: arrivals are actually 260 veh/h.\n> On Tue 11 Mar, Ken Ito wrote:\n> Booth serves "
+     "300 veh/h, arrivals 240 veh/h, M/M/1. Average queue length?",
+     "mm1_queue", R"({"lam":"260 1/h","mu":"300 1/h"})"},
+};
+
+TEST(LayoutQuestions, MailFurnitureSaysNothing) {
+  for (const Solved& c : kMail) ask_test::expect_read(c.question, c.key, c.inputs, "SOLVED");
+  // A "Thanks" that opens a mail signs nothing off.
+  ask_test::expect_read("Thanks!\nSpeed 70 km/h, deceleration 3.1 m/s2. Braking distance?", "braking_distance",
+                        R"({"v":"70 km/h","a":"3.1 m/s^2"})", "SOLVED");
+}
+
 TEST(LayoutQuestions, ConversationsAreReadByTheirFacts) {
   for (const Solved& c : kTurns) ask_test::expect_read(c.question, c.key, c.inputs, "SOLVED");
 }

@@ -736,6 +736,30 @@ TEST(AskValues, OfferedAnswersAndNumbersTakenBackAreNoValues) {
   expect_asked("Braking distance at 3.4 m/s^2 from (A) 80 km/h (B) 90 km/h");
 }
 
+// A value restated by a revision ("EDIT:", "correction:", "actually") or
+// followed by the number it replaces ("235 veh/h, not 220") stands alone;
+// the revision takes back only the one earlier value of its kind whose role
+// it names, and a revision that could take back either of two asks.
+TEST(AskValues, ARevisedValueReplacesTheOneItRestates) {
+  const Case cases[] = {
+      {"Van at 88 km/h, reaction 1.5 s, deceleration 3.2 m/s2; stopping distance?\nEdit: reaction time is 2 s for this driver",
+       "stopping_sight_distance", R"({"v":"88 km/h","t_r":"2 s","a":"3.2 m/s^2"})"},
+      {"Single booth: arrivals 180 veh/h, it serves 240 veh/h. Mean queue length?\nCorrection: arrivals are 200 veh/h.",
+       "mm1_queue", R"({"lam":"200 1/h","mu":"240 1/h"})"},
+      {"curve radius 400 m, superelevation 6 %, side friction 0.13. UPDATE - superelevation actually 5 %. max safe speed?",
+       "curve_safe_speed", R"({"R":"400 m","e":0.05,"f":0.13})"},
+      {"Braking distance from 64 mph (not 60) at 14 ft/s^2?", "braking_distance", R"({"v":"64 mph","a":"14 ft/s^2"})"},
+      {"A tram brakes at 1.3 m/s2, not 1.1 m/s2, from 50 km/h. Braking distance?", "braking_distance",
+       R"({"v":"50 km/h","a":"1.3 m/s^2"})"},
+  };
+  for (const Case& c : cases) expect_solved(c);
+  // Two earlier speeds, and a revision that names only "speed".
+  expect_asked("Car A at 60 km/h and car B at 70 km/h, deceleration 3 m/s2. Edit: speed is 65 km/h. Braking distance?");
+  // A revision about something else takes nothing back.
+  expect_asked("Car at 90 km/h, reaction 1.5 s, deceleration 3.4 m/s2. Update: the truck takes 2.5 s to react. Stopping "
+               "distance?");
+}
+
 TEST(AskValues, CountsSaidInWordsAreReadWhereTheyAreCounted) {
   // A count of what comes in a stated time is the count a capability
   // takes, in words as in digits.

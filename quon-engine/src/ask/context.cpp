@@ -2,6 +2,7 @@
 // never its meaning, so a value with a unit after it is never taken.
 #include "ask/context.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -13,6 +14,9 @@
 
 namespace ask {
 namespace {
+
+// How far before a number its role's words are looked for.
+constexpr size_t kRoleReach = 5;
 
 bool whole_digits(const QuestionToken& t, size_t min, size_t max) {
   if (t.kind != TokenKind::Number || t.text.size() < min || t.text.size() > max) return false;
@@ -30,6 +34,8 @@ class Reader {
     enumeration();
     choices();
     corrections();
+    taken_back_after();
+    revisions();
     for (size_t p = 0; p < t_.size(); ++p) {
       if (t_[p].kind != TokenKind::Number || out_[p]) continue;
       if (reference(p) || of_total(p) || code(p) || station(p) || clock(p) || date(p) || span(p) || citation(p) ||
@@ -162,6 +168,80 @@ class Reader {
       }
       if (corrected && k < t_.size() && t_[k].kind == TokenKind::Number) out_[p] = true;
     }
+  }
+
+  // "235 veh/h, not 220", "2.5 s (not 1.5 s)": the number after the denial
+  // is the one taken back, when it is bare or of the value's own kind.
+  void taken_back_after() {
+    for (size_t p = 0; p < t_.size(); ++p) {
+      if (t_[p].kind != TokenKind::Number || out_[p]) continue;
+      const std::optional<StatedUnit> u = read_unit_after(t_, p);
+      if (!u) continue;
+      size_t k = p + 1 + u->tokens;
+      while (k < t_.size() && (t_[k].text == "," || t_[k].text == "(")) ++k;
+      if (!word(k, w_.replaced)) continue;
+      ++k;
+      if (k >= t_.size() || t_[k].kind != TokenKind::Number) continue;
+      const std::optional<StatedUnit> v = read_unit_after(t_, k);
+      if (!v || v->unit.dim == u->unit.dim) out_[k] = true;
+    }
+  }
+
+  // "EDIT: reaction time is 2.5 s", "Correction: arrivals are 235 veh/h",
+  // "the grade is actually 4%": a clause that revises restates a value
+  // stated before, which is then no value of the question. The earlier one
+  // goes only when it is the one value of that kind whose role words are
+  // among the revision's (or the revision's among its): "EDIT: the
+  // departure speed is 50 km/h" revises no approach speed, and "speed is
+  // 50 km/h" beside two speeds revises neither.
+  void revisions() {
+    std::vector<bool> revising(t_.size(), false);
+    for (size_t i = 0; i < t_.size(); ++i) {
+      if (!word(i, w_.revisions)) continue;
+      for (size_t k = i + 1; k < t_.size() && !ends_sentence(k); ++k) revising[k] = true;
+    }
+    for (size_t q = 0; q < t_.size(); ++q) {
+      if (!revising[q] || t_[q].kind != TokenKind::Number || out_[q]) continue;
+      const std::optional<StatedUnit> u = read_unit_after(t_, q);
+      const std::vector<std::string> roles = role_words(q);
+      if (!u || roles.empty()) continue;
+      std::optional<size_t> earlier;
+      size_t matches = 0;
+      for (size_t p = 0; p < t_.size(); ++p) {
+        if (p == q || revising[p] || t_[p].kind != TokenKind::Number || out_[p]) continue;
+        const std::optional<StatedUnit> v = read_unit_after(t_, p);
+        if (v && v->unit.dim != u->unit.dim) continue;
+        if (!v && !t_[p].spaced) continue;
+        const std::vector<std::string> other = role_words(p);
+        if (other.empty() || !(among(roles, other) || among(other, roles))) continue;
+        earlier = p;
+        ++matches;
+      }
+      if (matches == 1) out_[*earlier] = true;
+    }
+  }
+
+  bool ends_sentence(size_t k) const {
+    const std::string& s = t_[k].text;
+    return t_[k].kind == TokenKind::Symbol && (s == "." || s == "?" || s == "!" || s == ";") &&
+           (k + 1 >= t_.size() || t_[k + 1].spaced);
+  }
+
+  // The words that name a number's role: up to two content words before
+  // it in its clause ("reaction time is 2.5 s": reaction, time).
+  std::vector<std::string> role_words(size_t p) const {
+    std::vector<std::string> out;
+    for (size_t k = p; k-- > 0 && p - k <= kRoleReach && out.size() < 2;) {
+      if (t_[k].kind == TokenKind::Number || ends_sentence(k) || t_[k].text == ",") break;
+      if (t_[k].kind != TokenKind::Word || word(k, w_.revisions) || !is_content_word(t_[k].lower)) continue;
+      out.push_back(normalize_word(t_[k].lower));
+    }
+    return out;
+  }
+
+  static bool among(const std::vector<std::string>& few, const std::vector<std::string>& many) {
+    return std::all_of(few.begin(), few.end(),
+                       [&](const std::string& w) { return std::find(many.begin(), many.end(), w) != many.end(); });
   }
 
   // "@ 1715" or "at 1715" closed by punctuation: an hour of the day, where

@@ -34,6 +34,8 @@ struct ContextWords {
   WordSet streets;  // close the name of a street after a house number: "street", "ave"
   WordSet corrections;  // take back the number before them for the one after: "sorry", "rather"
   WordSet fillers;      // may stand beside a correction word: "I mean", "make that", "um"
+  WordSet replaced;     // take back the number after them for the value before: "not"
+  WordSet revisions;    // open a clause that restates a value stated before: "edit", "update", "actually"
 };
 
 // "both lanes of traffic", "across two lanes", "2 lanes in each

@@ -514,6 +514,99 @@ void read_phrases(const json::Value* table, const char* name, std::vector<std::v
   }
 }
 
+// --- mail ---------------------------------------------------------------
+
+bool has_digit(std::string_view s) { return std::any_of(s.begin(), s.end(), is_digit); }
+
+// Whether the words from `from` are all said to close a message: sign-offs
+// ("thanks in advance", "kind regards"), the writer's name after one, and
+// marks that say nothing ("!", an emoji).
+bool closes(const std::vector<Word>& w, size_t from, const TurnWords& words) {
+  bool signed_off = false;
+  size_t names = 0;
+  for (size_t i = from; i < w.size();) {
+    if (const size_t c = phrase_at(w, i, words.closings)) {
+      signed_off = true;
+      names = 0;
+      i += c;
+      continue;
+    }
+    const std::string& core = w[i].core;
+    if (core.empty() || !std::any_of(core.begin(), core.end(), [](char c) { return is_alpha(c) || is_digit(c); })) {
+      ++i;
+      continue;
+    }
+    // "Cheers, Ana", "Thanks - Tom R.": a name after the sign-off.
+    if (!signed_off || has_digit(core) || !is_upper(w[i].raw[0]) || ++names > kMaxNameWords) return false;
+    ++i;
+  }
+  return signed_off;
+}
+
+// A line of a mail's header: "From: ...", "Sent: ...", "Cc: ...".
+bool header_line(std::string_view line, const TurnWords& words) {
+  const size_t colon = line.find(':');
+  if (colon == std::string_view::npos || colon == 0 || colon > kMaxRoleChars) return false;
+  return words.headers.contains(lower_ascii(trim_blanks(line.substr(0, colon))));
+}
+
+// A mail pasted as a question, without what its writer's program adds:
+// the header's lines (a run of two or more, or one naming an address),
+// "Sent from my phone", the signature after "--" and after a sign-off
+// line, and a sign-off after the last question ("... queue length?
+// Thanks!"). A quote ("> ..." or "On Mon, Ana wrote:") is read on.
+std::string without_mail_furniture(std::string_view question, const TurnWords& words) {
+  const std::vector<std::string> lines = split_lines(question);
+  std::vector<bool> drop(lines.size(), false);
+  const auto quote_opens = [&](size_t i) {
+    const std::string_view l = trim_blanks(lines[i]);
+    if (l.starts_with(">")) return true;
+    const std::vector<Word> w = split_words(l);
+    return !w.empty() && w.size() <= kMaxHeaderWords && w.back().raw.ends_with(':') && words.quoting.contains(w.back().core);
+  };
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (!header_line(lines[i], words)) continue;
+    const bool run = (i > 0 && header_line(lines[i - 1], words)) || (i + 1 < lines.size() && header_line(lines[i + 1], words));
+    if (run || lines[i].find('@') != std::string::npos) drop[i] = true;
+  }
+  bool signature = false;
+  bool said = false;  // a line before says something
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const std::string_view l = trim_blanks(lines[i]);
+    if (quote_opens(i) || l.ends_with("?")) {
+      signature = false;
+      said = true;
+      continue;
+    }
+    const std::vector<Word> w = split_words(l);
+    if (l == "--" || l == "__" || phrase_at(w, 0, words.sent_from) > 0) {
+      signature = true;
+    } else if (!signature && said && !w.empty() && closes(w, 0, words)) {
+      // The lines under a sign-off are the writer's name, title and
+      // numbers, up to a blank line.
+      signature = true;
+    } else if (l.empty()) {
+      signature = false;
+      continue;
+    }
+    said = said || !drop[i];
+    drop[i] = drop[i] || signature;
+  }
+  std::string out;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (drop[i]) continue;
+    std::string line = lines[i];
+    // "... mean queue length? Cheers" : the sign-off after the question.
+    if (const size_t q = line.rfind('?'); q != std::string::npos && q + 1 < line.size()) {
+      const std::vector<Word> w = split_words(std::string_view(line).substr(q + 1));
+      if (!w.empty() && closes(w, 0, words)) line.resize(q + 1);
+    }
+    if (!out.empty()) out += '\n';
+    out += line;
+  }
+  return out;
+}
+
 }  // namespace
 
 TurnWords build_turn_words(const model::Model& model) {
@@ -528,12 +621,17 @@ TurnWords build_turn_words(const model::Model& model) {
   read_list(table, "setting", out.setting);
   read_list(table, "quoting", out.quoting);
   read_list(table, "items", out.items);
+  read_list(table, "headers", out.headers);
+  read_phrases(table, "closings", out.closings);
+  read_phrases(table, "sent_from", out.sent_from);
   return out;
 }
 
 Turns read_turns(std::string_view question, const TurnWords& words, const NumberWords& numbers,
                  const std::function<bool(std::string_view)>& known) {
   Turns out;
+  const std::string mail = without_mail_furniture(question, words);
+  question = mail;
   std::vector<std::string> lines = split_lines(question);
   bool items = false;
   for (std::string& l : lines) {

@@ -46,6 +46,12 @@ struct TurnWords {
   std::unordered_set<std::string> quoting;
   // Words that label a row or an item ("row", "item", "case").
   std::unordered_set<std::string> items;
+  // The fields of a mail's header ("from", "sent", "cc").
+  std::unordered_set<std::string> headers;
+  // Said to close a message ("thanks in advance", "kind regards").
+  std::vector<std::vector<std::string>> closings;
+  // Open the line a mail program signs with ("sent from my").
+  std::vector<std::vector<std::string>> sent_from;
 };
 
 TurnWords build_turn_words(const model::Model& model);

@@ -236,6 +236,8 @@ Vocabulary build_vocabulary(const model::Model& model) {
       lower(v.context.judged, "judged");
       lower(v.context.corrections, "corrections");
       lower(v.context.fillers, "fillers");
+      lower(v.context.replaced, "replaced");
+      lower(v.context.revisions, "revisions");
     }
   }
   const json::Value* table = vocabulary_table(model);
