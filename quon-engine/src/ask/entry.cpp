@@ -42,6 +42,9 @@ constexpr float kCalledRank = 0.2f;
 // A first-ranked capability this many times the second's rank ranks first
 // clearly: when stated values fit it, it is read.
 constexpr float kClearLead = 2.0f;
+// Below this cosine no lead is clear: the question shares a stray word or
+// two with the first capability ("flows", "present") and nothing more.
+constexpr float kLeadFloor = 0.1f;
 constexpr float kCompletePreference = 1.5f;
 constexpr size_t kDebugReadings = 8;
 constexpr size_t kMaxAlternatives = 4;
@@ -426,7 +429,8 @@ Candidates read_candidates(const model::Model& model, const ReaderIndex& index, 
     Reading r = read_candidate(index, model, p, tokens);
     const size_t placed = r.placed();
     const bool leads = i == 0 && placed > 0 && !r.poor_fit && (r.asks_other.empty() || !r.asks_explicitly) &&
-                       (ranked.size() < 2 || ranked[0].score >= kClearLead * ranked[1].score) && !other_kind;
+                       ranked[0].score >= kLeadFloor && (ranked.size() < 2 || ranked[0].score >= kClearLead * ranked[1].score) &&
+                       !other_kind;
     // A capability that does not give the result the question names, or
     // whose stated values mostly find no input, does not read it; but
     // values that fit poorly are no evidence against the first-ranked
