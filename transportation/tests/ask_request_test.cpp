@@ -56,6 +56,18 @@ TEST(AskRequest, AnArrowOrADashBeforeTheRequestMarksIt) {
   for (const Solved& c : cases) expect_solved(c);
 }
 
+// "whats" and "what's" open a request as "what is" does, so the words of a
+// label before the data ("road trip:") are not taken for what is asked.
+TEST(AskRequest, AContractedWhatOpensTheRequest) {
+  const Solved cases[] = {
+      {"holiday drive: at 100 kph with 1.5 sec reaction and decel of 3.2 m/s2, whats the stopping distance",
+       "stopping_sight_distance"},
+      {"site visit - curve radius 180 m, super 5%, side friction 0.16, what's the max safe speed", "curve_safe_speed"},
+      {"bus depot: van doing 40 km/h brakes at 3 m/s2 \u2014 what\u2019s the braking distance", "braking_distance"},
+  };
+  for (const Solved& c : cases) expect_solved(c);
+}
+
 TEST(AskRequest, OfSeveralResultsOfOneNameTheNameAloneAsksForTheTotal) {
   const char* base = "Van of 2,100 kg, Cd 0.38, A 3.4 m\u00b2, fr 0.012 at 100 km/h on the level: ";
   const std::pair<const char*, const char*> cases[] = {

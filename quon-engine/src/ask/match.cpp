@@ -129,7 +129,11 @@ std::optional<std::string> clause_target(const model::Procedure& p, const Tokens
 
 }  // namespace
 
-bool is_ask_word(std::string_view lower) { return is_request_word(RequestWord::Opens, lower); }
+// "what's" asks as "whats" does.
+bool is_ask_word(std::string_view lower) {
+  return is_request_word(RequestWord::Opens, lower) ||
+         (lower.find('\'') != std::string_view::npos && is_request_word(RequestWord::Opens, without_apostrophes(lower)));
+}
 
 std::vector<std::string> symbol_pieces(std::string_view symbol) {
   const std::string lower = py::to_lower(symbol);
@@ -327,7 +331,7 @@ static std::optional<std::pair<size_t, size_t>> bounded_question(const Tokens& t
 // The asking words that a noun can follow ("what sight distance", "which
 // speed", "how much delay"), unlike the verbs of a request ("find").
 static bool is_interrogative(std::string_view lower) {
-  return lower == "what" || lower == "which" || lower == "how" || lower == "whats";
+  return lower == "what" || lower == "which" || lower == "how" || without_apostrophes(lower) == "whats";
 }
 
 // "What sight distance does a crest curve give for a 150 m length, with
