@@ -18,6 +18,10 @@ namespace {
 // How far before a number its role's words are looked for.
 constexpr size_t kRoleReach = 5;
 
+// How near a value and its equivalent in another unit agree: a writer
+// rounds the one in brackets ("90 km/h (56 mph)" is 55.9 mph).
+constexpr double kSameValue = 0.05;
+
 bool whole_digits(const QuestionToken& t, size_t min, size_t max) {
   if (t.kind != TokenKind::Number || t.text.size() < min || t.text.size() > max) return false;
   for (const char c : t.text) {
@@ -39,10 +43,11 @@ class Reader {
     for (size_t p = 0; p < t_.size(); ++p) {
       if (t_[p].kind != TokenKind::Number || out_[p]) continue;
       if (reference(p) || of_total(p) || code(p) || station(p) || clock(p) || date(p) || span(p) || citation(p) ||
-          address(p)) {
+          address(p) || heading(p) || equivalent(p)) {
         continue;
       }
     }
+    sources();
     return std::move(out_);
   }
 
@@ -322,8 +327,11 @@ class Reader {
   bool reference(size_t p) {
     if (unit_after_label(p)) return false;
     size_t before = p;
+    // "Eq. (3)", "Table (2)": the number in brackets of its own.
+    const bool bracketed = p > 0 && t_[p - 1].text == "(" && p + 1 < t_.size() && t_[p + 1].text == ")";
+    if (bracketed) --before;
     if (before > 0 && t_[before - 1].text == "." && !t_[before - 1].spaced) --before;
-    const bool dotted = before != p;
+    const bool dotted = before != p - (bracketed ? 1 : 0);
     const bool named = before > 0 && (word(before - 1, w_.ids) || word(before - 1, w_.roads) ||
                                       (dotted && word(before - 1, w_.abbreviated)));
     // Capitals glued to the number by a hyphen: a code, not a sign.
@@ -368,6 +376,117 @@ class Reader {
     if (q > p + 2) return noun && mark(q, q);
     if (p == 0 || t_[p - 1].kind != TokenKind::Word || (noun && is_counted_noun(t_[q + 1].lower))) return false;
     return mark(p, q);
+  }
+
+  // "3.2 Design basis.", "4.3.2 Existing conditions:", "5. Compute ...":
+  // the number of a report's section or of an item heading the text. A
+  // number of three parts or more ("4.3.2") reads as no value anywhere and
+  // only needs a capitalised word after it; "3.2" heads the text or a
+  // sentence before a short title that ends before any other number, and a
+  // whole number heads the text with its point. A capitalised unit or
+  // counted noun after the number ("2.5 Seconds", "3 Trucks") makes it a
+  // value, and so does a lead zero ("0.35 Friction ...").
+  bool heading(size_t p) {
+    const std::string& x = t_[p].text;
+    if (x.empty() || x.find_first_not_of("0123456789.") != std::string::npos || x.front() == '0' || x.front() == '.' ||
+        x.back() == '.' || unit_after(p)) {
+      return false;
+    }
+    const size_t points = static_cast<size_t>(std::count(x.begin(), x.end(), '.'));
+    const bool opens = p == 0 || t_[p - 1].text == "." || t_[p - 1].text == ":";
+    size_t k = p + 1;
+    if (points == 0 && (p != 0 || !glued(k, "."))) return false;
+    if (points == 0) ++k;
+    const auto title = [&](size_t i) {
+      return i < t_.size() && t_[i].kind == TokenKind::Word && capitalised(t_[i].text) && !is_counted_noun(t_[i].lower) &&
+             !read_unit_after(t_, i - 1).has_value();
+    };
+    if (!title(k)) return false;
+    if (points != 1) return mark(p, p);
+    if (!opens) return false;
+    // A title names and states nothing: "2.5 Reaction time is assumed." is
+    // a sentence about a value.
+    for (size_t i = k + 1; i < t_.size() && i <= k + 6; ++i) {
+      if (t_[i].kind == TokenKind::Number || t_[i].kind == TokenKind::Group || is_verb_of_being(t_[i].lower)) return false;
+      if (t_[i].text == "." || t_[i].text == ":") return mark(p, p);
+    }
+    return false;
+  }
+
+  // "60 mph (97 km/h)", "90 km/h (approx. 56 mph)": the same value written
+  // again in another unit of its kind, which adds no value of its own. Only
+  // where the two agree once converted: "60 mph (80 km/h)" states two.
+  bool equivalent(size_t p) {
+    const std::optional<StatedUnit> a = read_unit_after(t_, p);
+    if (!a || std::isnan(t_[p].value)) return false;
+    size_t k = p + 1 + a->tokens;
+    if (k >= t_.size() || t_[k].text != "(") return false;
+    ++k;
+    while (word(k, w_.equivalents)) ++k;
+    if (k >= t_.size() || t_[k].kind != TokenKind::Number || out_[k] || std::isnan(t_[k].value)) return false;
+    const std::optional<StatedUnit> b = read_unit_after(t_, k);
+    if (!b || k + 1 + b->tokens >= t_.size() || t_[k + 1 + b->tokens].text != ")") return false;
+    if (!same_dimension(a->unit, b->unit) || a->text == b->text || a->unit.offset != 0.0 || b->unit.offset != 0.0) {
+      return false;
+    }
+    const double x = std::fabs(t_[p].value * a->unit.scale), y = std::fabs(t_[k].value * b->unit.scale);
+    if (x == 0.0 || !(std::fabs(x - y) <= kSameValue * std::max(x, y))) return false;
+    return mark(k, k);
+  }
+
+  // "[4]", "[2, 5]", "[3-5]": the sources a report cites for what it
+  // states, told by where the bracket stands: right after a value and its
+  // unit, after a number of the setting ("Table 3-1 [5]"), after a bracket
+  // that holds numbers ("(Ch 2+100 to Ch 3+450) [4]") or after a word that
+  // cites ("adopted [4]", "et al. [2]"). After a quantity's own name
+  // ("capacity [110]") the bracket holds its value, and so does one with
+  // a unit after it ("measured [84, 93, 77] km/h").
+  void sources() {
+    for (size_t g = 1; g < t_.size(); ++g) {
+      if (t_[g].kind != TokenKind::Group || out_[g] || !source_numbers(t_[g].text) || unit_after(g)) continue;
+      const size_t b = g - 1;
+      bool cites = word(b, w_.cited) || (t_[b].text == "." && b > 0 && word(b - 1, w_.cited)) || source_name(b);
+      // The power of a unit ("m/s^2 [4]") is the unit's.
+      const auto power = [&](size_t q) { return q > 0 && t_[q - 1].text == "^"; };
+      if (t_[b].kind == TokenKind::Number && !power(b)) cites = out_[b];
+      for (size_t q = b; !cites && q + 8 > b && q < t_.size(); --q) {
+        if (t_[q].kind != TokenKind::Number || power(q)) continue;
+        const std::optional<StatedUnit> u = read_unit_after(t_, q);
+        cites = u.has_value() && q + 1 + u->tokens == g;
+        break;
+      }
+      if (!cites && t_[b].text == ")") {
+        for (size_t q = b; q > 0 && q + 12 > b; --q) {
+          if (t_[q - 1].text == "(") break;
+          cites = cites || t_[q - 1].kind == TokenKind::Number;
+        }
+      }
+      if (cites) out_[g] = true;
+    }
+  }
+  // "per AASHTO [2]", "after Wong [3]": a name inside its sentence, where a
+  // quantity is named in lower case.
+  bool source_name(size_t i) const {
+    return t_[i].kind == TokenKind::Word && capitalised(t_[i].text) && i > 0 && t_[i - 1].kind == TokenKind::Word &&
+           !unit_after(i - 1);
+  }
+  // A bracket of source numbers: one to three digits each, parted by commas
+  // or dashes.
+  static bool source_numbers(const std::string& text) {
+    if (text.size() < 3 || text.front() != '[' || text.back() != ']') return false;
+    size_t run = 0, runs = 0;
+    for (size_t i = 1; i + 1 < text.size(); ++i) {
+      const char c = text[i];
+      if (c >= '0' && c <= '9') {
+        if (++run > 3) return false;
+        if (run == 1) ++runs;
+      } else if (c == ',' || c == ' ' || c == '-') {
+        run = 0;
+      } else {
+        return false;
+      }
+    }
+    return runs > 0;
   }
 
   // "4+620", "12+50", "0+000 to 0+210": a chainage or a station, whole
@@ -436,6 +555,9 @@ class Reader {
     return false;
   }
 
+  static bool is_verb_of_being(const std::string& w) {
+    return w == "is" || w == "are" || w == "was" || w == "were" || w == "be" || w == "been" || w == "has" || w == "have";
+  }
   static bool capitalised(const std::string& text) { return !text.empty() && text[0] >= 'A' && text[0] <= 'Z'; }
 
   bool list_goes_on(size_t p) const {

@@ -328,6 +328,32 @@ static std::optional<std::pair<size_t, size_t>> bounded_question(const Tokens& t
   return std::make_pair(start, end);
 }
 
+// "Maximum safe speed to be confirmed.", "The braking distance is to be
+// checked.", "SSD should be verified.": a last sentence that asks in the
+// passive, its subject being what is asked. The subject's start and end,
+// or nothing; a subject that holds a value ("a 90 m sight distance") is
+// a statement.
+static std::optional<std::pair<size_t, size_t>> passive_request(const Tokens& tokens) {
+  size_t end = tokens.size();
+  while (end > 0 && tokens[end - 1].kind == TokenKind::Symbol) --end;
+  if (end < 3 || !is_rule_word(RuleWords::PassiveRequests, tokens[end - 1].lower) || tokens[end - 2].lower != "be") {
+    return std::nullopt;
+  }
+  size_t subject = end - 2;
+  if (tokens[subject - 1].lower == "to" || is_request_word(RequestWord::Auxiliary, tokens[subject - 1].lower) ||
+      tokens[subject - 1].lower == "must" || tokens[subject - 1].lower == "shall") {
+    --subject;
+  }
+  if (subject > 0 && (tokens[subject - 1].lower == "is" || tokens[subject - 1].lower == "are")) --subject;
+  size_t start = subject;
+  while (start > 0 && !is_clause_end(tokens[start - 1]) && tokens[start - 1].text != ":") {
+    if (tokens[start - 1].kind != TokenKind::Word) return std::nullopt;
+    --start;
+  }
+  if (start == subject) return std::nullopt;
+  return std::make_pair(start, subject);
+}
+
 // The asking words that a noun can follow ("what sight distance", "which
 // speed", "how much delay"), unlike the verbs of a request ("find").
 static bool is_interrogative(std::string_view lower) {
@@ -430,6 +456,7 @@ std::pair<size_t, size_t> ask_clause(const Tokens& tokens, const Vocabulary* fie
     }
   }
   if (!found) {
+    if (const auto passive = passive_request(tokens)) return *passive;
     if (const auto segment = asked_segment(tokens, field)) return *segment;
     if (const auto bounded = bounded_question(tokens)) return *bounded;
     ask = after_leading_labels(tokens, field);

@@ -601,6 +601,19 @@ size_t read_group_token(const Chars& s, size_t k, bool spaced, Tokens& out) {
   return 0;
 }
 
+// "downgrade¹", "conditions²", "veh/h¹": superscript digits glued to a
+// word that is no unit mark a footnote, and are left out of the word; so
+// does a lone "¹", a power no unit is written with. After a unit the others
+// are its power ("m²", "s⁻¹"). Gives where the word's own letters end.
+size_t footnote_mark_start(const Chars& s, size_t k, size_t end) {
+  const auto superscript = [](char32_t c) { return c == 0xB9 || c == 0xB2 || c == 0xB3 || (c >= 0x2070 && c <= 0x2079); };
+  size_t cut = end;
+  while (cut > k && superscript(s[cut - 1])) --cut;
+  if (cut == end || cut == k || !is_letter(s[cut - 1])) return end;
+  if (end == cut + 1 && s[cut] == 0xB9) return cut;
+  return units::read_written(utf8(s, k, cut)).ok() ? end : cut;
+}
+
 // "approx. 1,200 veh/h", "ca. 40 m": the point of a hedge's abbreviation
 // before a number ends no sentence, and would part the value from the words
 // that name it.
@@ -644,7 +657,7 @@ Tokens tokenize(std::string_view input) {
       const size_t notation = queue_notation_end(s, k);
       size_t end = notation != 0 ? notation : word_end(s, k);
       if (notation == 0) end = unit_of_hyphened_value_end(s, k, end, out);
-      out.push_back(make(utf8(s, k, end), TokenKind::Word, spaced));
+      out.push_back(make(utf8(s, k, footnote_mark_start(s, k, end)), TokenKind::Word, spaced));
       k = end;
       continue;
     }

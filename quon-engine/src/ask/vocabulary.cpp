@@ -116,7 +116,8 @@ void use_rule_words(const json::Value* rules) {
                                         {"change_beside", RuleWords::ChangeBeside, false},
                                         {"staffing", RuleWords::Staffing, true},
                                         {"metric_after_number", RuleWords::MetricAfterNumber, false},
-                                        {"factors_from_one", RuleWords::FactorsFromOne, true}};
+                                        {"factors_from_one", RuleWords::FactorsFromOne, true},
+                                        {"passive_requests", RuleWords::PassiveRequests, false}};
   for (const RuleList& l : kLists) {
     std::vector<std::string> words = texts(rules->find(l.name));
     if (l.normal) {
@@ -238,6 +239,8 @@ Vocabulary build_vocabulary(const model::Model& model) {
       lower(v.context.fillers, "fillers");
       lower(v.context.replaced, "replaced");
       lower(v.context.revisions, "revisions");
+      lower(v.context.cited, "cited");
+      lower(v.context.equivalents, "equivalents");
     }
   }
   const json::Value* table = vocabulary_table(model);

@@ -102,9 +102,10 @@ enum class RuleWords : uint8_t {
   ChangeBeside,
   Staffing,
   MetricAfterNumber,
-  FactorsFromOne
+  FactorsFromOne,
+  PassiveRequests
 };
-inline constexpr size_t kRuleWordLists = 9;
+inline constexpr size_t kRuleWordLists = 10;
 void add_rule_words(RuleWords list, const std::vector<std::string>& words);
 bool is_rule_word(RuleWords list, std::string_view word);
 

@@ -1,0 +1,143 @@
+// Questions pasted from technical reports and feasibility studies: the
+// furniture around the facts (section numbers heading a paragraph,
+// chainages, references to tables and equations, bracketed sources,
+// footnote marks, report codes, labels of curves and approaches, a value
+// written again in another unit) is no value, hedged wording ("was
+// adopted", "is taken as") names its value as plainly as any other, and a
+// terse request ("Verify.", "... to be confirmed.") asks for the result it
+// names. Where the words do not settle a number's role, the reader asks.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "ask_expect_read.h"
+#include "json/json.h"
+#include "lib/entries.h"
+
+namespace {
+
+using ask_test::member;
+
+struct Case {
+  const char* question;
+  const char* key;     // without the "transport_" prefix
+  const char* inputs;  // every value read, as JSON
+  const char* target;  // the result asked for
+};
+
+void expect_solved(const Case& c) {
+  ask_test::expect_read(c.question, c.key, c.inputs, "SOLVED");
+  const json::Value a = ask::ask(c.question);
+  EXPECT_EQ(member(a, "target"), c.target) << c.question;
+}
+
+void expect_asked(const char* question) {
+  const json::Value a = ask::ask(question);
+  EXPECT_NE(member(a, "outcome"), "SOLVED") << question << "\n  " << json::write(a);
+}
+
+TEST(AskReports, SectionNumbersHeadingAParagraphAreNoValues) {
+  const Case cases[] = {
+      {"3.2 Design basis. A design speed of 100 km/h was adopted for the widened section, with a deceleration rate "
+       "of 3.4 m/s^2 and a perception-reaction time of 2.5 s. Compute the resulting stopping sight distance.",
+       "stopping_sight_distance", R"({"v":"100 km/h","a":"3.4 m/s^2","t_r":"2.5 s"})", "SSD"},
+      {"4.3.2 Existing conditions. Skid marks of 36 m were measured and a friction coefficient of 0.6 is taken as "
+       "representative. Estimate the speed at the start of the skid.",
+       "skid_speed", R"({"d":"36 m","f":0.6})", "v"},
+      {"\u00a75.1 The realigned bend has a radius of 280 m, a superelevation of 7% and a side friction factor of 0.15. "
+       "Determine the maximum safe speed.",
+       "curve_safe_speed", R"({"R":"280 m","e":0.07,"f":0.15})", "v"},
+      {"6. Determine the braking distance of a coach at 70 km/h decelerating at 3 m/s^2.", "braking_distance",
+       R"({"v":"70 km/h","a":"3 m/s^2"})", "d"},
+  };
+  for (const Case& c : cases) expect_solved(c);
+}
+
+TEST(AskReports, ChainagesReferencesAndSourcesAreNoValues) {
+  const Case cases[] = {
+      // chainages and stations
+      {"A design speed of 80 km/h was adopted between Ch 1+250 and Ch 2+900, with a deceleration of 3.4 m/s^2 and "
+       "a reaction time of 2.5 s. Compute the stopping sight distance.",
+       "stopping_sight_distance", R"({"v":"80 km/h","a":"3.4 m/s^2","t_r":"2.5 s"})", "SSD"},
+      {"The sag curve from Sta. 22+40.00 to Sta. 25+10.50 joins grades of -3% and +4%; a headlight sight distance "
+       "of 140 m was assumed. Determine the minimum length of the sag vertical curve.",
+       "sag_curve_headlight", R"({"g1":-0.03,"g2":0.04,"S":"140 m"})", "L"},
+      // references to tables, figures, equations and sections
+      {"A friction coefficient of 0.5 (see Table 4-2) and skid marks 30 m long, per Eq. (6) and Fig. 3. Estimate "
+       "the initial speed.",
+       "skid_speed", R"({"d":"30 m","f":0.5})", "v"},
+      {"The bend has a radius of 400 m with e = 5% and f = 0.13 (cf. 3.4). Find the maximum safe speed.",
+       "curve_safe_speed", R"({"R":"400 m","e":0.05,"f":0.13})", "v"},
+      // bracketed sources, after a value, a word that cites, a source's name or a bracket
+      {"A deceleration of 3.4 m/s^2 [4] and a reaction time of 2.5 s were assumed [2, 5] for a design speed of 90 "
+       "km/h. Compute the stopping sight distance.",
+       "stopping_sight_distance", R"({"v":"90 km/h","a":"3.4 m/s^2","t_r":"2.5 s"})", "SSD"},
+      {"The curve (Ch 3+100 to Ch 3+560) [7] has a radius of 320 m, with e = 6% and f = 0.14 after AASHTO [3-5]. "
+       "Find the maximum safe speed.",
+       "curve_safe_speed", R"({"R":"320 m","e":0.06,"f":0.14})", "v"},
+      // footnote marks, report codes and years
+      {"The approach is on a 5% downgrade\u00b9 and a speed of 50 mph was measured in 2023 (Report TR-207, Rev B); a "
+       "friction coefficient of 0.32* and a reaction time of 2.5 s\u2020 are assumed. Determine the stopping sight "
+       "distance.",
+       "stopping_sight_distance", R"({"v":"50 mph","G":-0.05,"f":0.32,"t_r":"2.5 s"})", "SSD"},
+      {"Arrivals of about 280 veh/h\u00b9 reach the single booth, which serves 400 veh/h. Determine the average "
+       "queue length.",
+       "mm1_queue", R"({"lam":"280 1/h","mu":"400 1/h"})", "Lq"},
+      // a bracket with a unit after it is a list of values, whatever word stands before it
+      {"Spot speeds were measured [84, 93, 77, 88] km/h on the approach. Find the time mean speed.",
+       "time_and_space_mean_speed", R"({"speeds":[84,93,77,88]})", "TMS"},
+      // labels of curves and approaches
+      {"Curve C4. The horizontal curve has a radius of 260 m, with a superelevation of 8% and a side friction factor "
+       "of 0.16. Determine the maximum safe speed.",
+       "curve_safe_speed", R"({"R":"260 m","e":0.08,"f":0.16})", "v"},
+  };
+  for (const Case& c : cases) expect_solved(c);
+}
+
+TEST(AskReports, AValueWrittenAgainInAnotherUnitIsOneValue) {
+  const Case cases[] = {
+      {"Operating speeds of approximately 45 mph (72 km/h) were measured; a deceleration rate of 11.2 ft/s^2 and a "
+       "reaction time of 2.5 s are assumed. Compute the stopping sight distance.",
+       "stopping_sight_distance", R"({"v":"45 mph","a":"11.2 ft/s^2","t_r":"2.5 s"})", "SSD"},
+      {"The bend has a radius of 1,300 ft (approx. 396 m), with e = 6% and f = 0.12 taken as typical. Find the "
+       "maximum safe speed.",
+       "curve_safe_speed", R"({"R":"1300 ft","e":0.06,"f":0.12})", "v"},
+  };
+  for (const Case& c : cases) expect_solved(c);
+}
+
+TEST(AskReports, HedgedWordingAndTerseRequestsNameTheirValuesAndResults) {
+  const Case cases[] = {
+      {"A design speed on the order of 110 km/h was adopted, with a superelevation of 8% and a side friction factor "
+       "of 0.12 taken as typical. Verify the minimum radius.",
+       "minimum_curve_radius", R"({"v":"110 km/h","e":0.08,"f":0.12})", "R_min"},
+      {"A superelevation of 6%, a side friction factor of 0.14 and a radius of 350 m were adopted. Maximum safe "
+       "speed to be confirmed.",
+       "curve_safe_speed", R"({"R":"350 m","e":0.06,"f":0.14})", "v"},
+      {"A bus at 60 km/h decelerating at 2.5 m/s^2 was assumed. The braking distance is to be checked.",
+       "braking_distance", R"({"v":"60 km/h","a":"2.5 m/s^2"})", "d"},
+  };
+  for (const Case& c : cases) expect_solved(c);
+}
+
+// A number whose role the furniture does not settle stays a value the
+// reader cannot place, and the reader asks.
+TEST(AskReports, NumbersOfUnsettledRoleAreAskedAbout) {
+  for (const char* q : {
+           // brackets that disagree once converted hold two values
+           "A design speed of 60 mph (80 km/h) was adopted with a deceleration of 3.4 m/s^2 and a reaction time of "
+           "2.5 s. Compute the stopping sight distance.",
+           // a sentence about a value, not a title
+           "2.5 Reaction time is assumed. The speed is 90 km/h and the deceleration 3.4 m/s^2. Compute the stopping "
+           "sight distance.",
+           // a bracket after a quantity's own name holds its value
+           "The speed is 90 km/h with a deceleration of 3.4 m/s^2, a reaction time of 2.5 s and a grade [3]. Compute "
+           "the stopping sight distance.",
+           "Car speeds were measured at the count site [62, 71, 58] and the design speed was assumed as 80 km/h. "
+           "Stopping sight distance?",
+       }) {
+    expect_asked(q);
+  }
+}
+
+}  // namespace
