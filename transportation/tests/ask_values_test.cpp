@@ -529,6 +529,12 @@ TEST(AskValues, NumbersOfTheSettingAreLeftOut) {
        "braking_distance", R"({"v":"65 mph","a":"4.5 m/s^2"})"},
       {"Braking check for the Mill Rd 4 junction: a car at 60 km/h braking at 5 m/s^2, how far while braking?",
        "braking_distance", R"({"v":"60 km/h","a":"5 m/s^2"})"},
+      // telephone numbers and rooms
+      {"Curve on the Ridge Rd: radius 210 m, superelevation 6%, side friction 0.15, safe speed? Ring me on 0418 332 906 "
+       "or the desk, ph (02) 9123-4567.",
+       "curve_safe_speed", R"({"R":"210 m","e":0.06,"f":0.15})"},
+      {"Mob +61 412 555 019 / braking distance for a ute at 75 km/h, decel 4.1 m/s2; discuss in Rm 2.07 tomorrow",
+       "braking_distance", R"({"v":"75 km/h","a":"4.1 m/s^2"})"},
       // the precision an answer is wanted to; a document's volume, part and package
       {"M/M/1 gate: 45 veh/h arrive and it clears 60 veh/h. What is the mean queue, to 2 decimal places?", "mm1_queue",
        R"({"lam":"45 1/h","mu":"60 1/h"})"},

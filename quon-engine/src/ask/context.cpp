@@ -17,6 +17,9 @@ namespace {
 
 // How far before a number its role's words are looked for.
 constexpr size_t kRoleReach = 5;
+// A telephone number's digits and groups.
+constexpr size_t kMinPhoneDigits = 6;
+constexpr size_t kMaxPhoneGroups = 5;
 
 // How near a value and its equivalent in another unit agree: a writer
 // rounds the one in brackets ("90 km/h (56 mph)" is 55.9 mph).
@@ -42,8 +45,8 @@ class Reader {
     revisions();
     for (size_t p = 0; p < t_.size(); ++p) {
       if (t_[p].kind != TokenKind::Number || out_[p]) continue;
-      if (reference(p) || of_total(p) || code(p) || station(p) || clock(p) || date(p) || span(p) || citation(p) ||
-          address(p) || heading(p) || equivalent(p)) {
+      if (phone(p) || reference(p) || of_total(p) || code(p) || station(p) || clock(p) || date(p) || span(p) ||
+          citation(p) || address(p) || heading(p) || equivalent(p)) {
         continue;
       }
     }
@@ -319,6 +322,42 @@ class Reader {
       zero = zero || (t_[end].text.size() > 1 && t_[end].text[0] == '0');
     }
     if (groups < 2 || (groups == 2 && !zero) || unit_after_label(end)) return false;
+    return mark(p, end);
+  }
+
+  // "call me on 0412 555 019", "Mob: +44 7700 900123", "ph (604)
+  // 555-0199", "T 02 9555 0147": a telephone number, its groups of digits
+  // after a phone's word or a "+", none with a unit.
+  bool phone(size_t p) {
+    size_t at = p;
+    if (at > 0 && t_[at - 1].text == "(" && !t_[at].spaced) --at;
+    size_t word_at = at;
+    while (word_at > 0 && (t_[word_at - 1].text == ":" || t_[word_at - 1].text == ".")) --word_at;
+    const bool plus = t_[p].text.starts_with("+") || (p > 0 && glued(p, t_[p].text) && t_[p - 1].text == "+");
+    // "call me on 0412 ...", "reach us at +61 ...": the phone's word a few words before.
+    bool named = word_at > 0 && word(word_at - 1, w_.phones);
+    if (!named && word_at > 1 && (t_[word_at - 1].lower == "on" || t_[word_at - 1].lower == "at")) {
+      named = word(word_at - 2, w_.phones) || (word_at > 2 && word(word_at - 3, w_.phones));
+    }
+    if (!plus && !named) return false;
+    size_t end = p, digits = 0, groups = 0;
+    for (size_t k = p; k < t_.size() && groups < kMaxPhoneGroups;) {
+      const std::string_view d = std::string_view(t_[k].text).substr(t_[k].text.starts_with("+") ? 1 : 0);
+      if (t_[k].kind != TokenKind::Number || d.empty() || d.find_first_not_of("0123456789") != std::string_view::npos) break;
+      // A group with a unit makes the run values ("T 20 30 40 s").
+      if (unit_after(k)) return false;
+      digits += d.size();
+      ++groups;
+      end = k;
+      size_t next = k + 1;
+      // "(604) 555", "555-0199", "02.9555": a bracket, a hyphen or a point between groups.
+      while (next < t_.size() && (t_[next].text == ")" || ((t_[next].text == "-" || t_[next].text == ".") && !t_[next].spaced)) &&
+             next <= k + 2) {
+        ++next;
+      }
+      k = next;
+    }
+    if (digits < kMinPhoneDigits) return false;
     return mark(p, end);
   }
 

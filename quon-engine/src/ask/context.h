@@ -18,6 +18,7 @@ struct ContextWords {
   WordSet hours;   // written after a time of four digits: "hrs"
   WordSet ids;     // written before a reference number: "job", "ref", "#"
   WordSet abbreviated;  // the same, only with a point after them: "no."
+  WordSet phones;  // written before a telephone number: "tel", "mob", "call"
   WordSet roads;   // written before a road, route or marker number: "route", "sr"
   WordSet years;   // written before a year: "in", "since"
   WordSet spans;   // written after a span of the calendar: "years", "months"
