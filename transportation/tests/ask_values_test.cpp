@@ -218,6 +218,29 @@ TEST(AskValues, ServiceTimesGiveServiceRates) {
   expect_asked("M/M/c queue with 3 booths, 300 veh/h arriving, each booth takes a fixed 20 s per car: probability of waiting");
 }
 
+TEST(AskValues, AServiceDistributionWithItsMeanGivesTheServiceRate) {
+  // The distribution's name stands between the service and its mean; the
+  // mean is the time each one takes, and "negative exponential" of a
+  // service speaks of no gaps between vehicles.
+  const Case cases[] = {
+      {"Lorries reach a weighbridge at 40 per hour; service is exponential with a mean of 60 s. How many lorries wait on "
+       "average?",
+       "mm1_queue", R"({"lam":"40 1/h","mu":"60 1/h"})"},
+      {"Cars come to a car wash at 50 veh/h; exponentially distributed service times averaging 45 seconds. Average queue?",
+       "mm1_queue", R"({"lam":"50 1/h","mu":"80 1/h"})"},
+      {"Ferry check-in: arrivals 30 veh/h, mean service time 1.2 min (negative exponential). Time in the system?",
+       "mm1_queue", R"({"lam":"30 1/h","mu":"50 1/h"})"},
+      {"Patients arrive at 6 per hour; service times negative exponential with mean 8 min. How long is the queue?",
+       "mm1_queue", R"({"lam":"6 1/h","mu":"7.5 1/h"})"},
+      {"buses arrive at 0.8/min with exponential service at 1.2/min. Queue length?", "mm1_queue",
+       R"({"lam":"0.8 1/min","mu":"1.2 1/min"})"},
+  };
+  for (const Case& c : cases) expect_solved(c);
+  // The gaps of a stream keep their own reading.
+  expect_solved({"Share of gaps longer than 5 s in a stream of 720 veh/h (negative exponential headways)",
+                 "headway_probability", R"({"q":"720 1/h","h":"5 s"})"});
+}
+
 TEST(AskValues, ListsAreReadInTheirUnits) {
   const Case cases[] = {
       // a unit after every number

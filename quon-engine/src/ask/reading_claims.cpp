@@ -35,6 +35,7 @@ const QuestionToken* claim_before(const ReadingState& s, size_t p, const WordSet
   const Tokens& t = s.tokens;
   const WordSet& claims = words != nullptr ? *words : s.index.field_words.context.claims;
   const size_t reach = with_unit ? kClaimReachWithUnit : kClaimReach;
+  bool past_number = false;
   for (size_t back = 1; back <= reach && back <= p; ++back) {
     const QuestionToken& w = t[p - back];
     // Another number owns the claim words before it: any number for a bare
@@ -43,8 +44,13 @@ const QuestionToken* claim_before(const ReadingState& s, size_t p, const WordSet
                        (with_unit ? std::find(s.unplaced.begin(), s.unplaced.end(), p - back) != s.unplaced.end()
                                   : !s.used[p - back]);
     if (ends_clause(w) || owner) return nullptr;
-    if (w.kind == TokenKind::Word && (claims.contains(w.lower) || (measured && words == nullptr &&
-                                                                 s.index.field_words.context.claims_with_unit.contains(w.lower)))) {
+    past_number = past_number || w.kind == TokenKind::Number;
+    if (w.kind != TokenKind::Word) continue;
+    if (claims.contains(w.lower)) return &w;
+    // "has" and "shows" say what a thing has: past another value of the
+    // same list ("has arrivals of 300 veh/h and a service time of 10 s")
+    // they claim nothing of this one.
+    if (measured && words == nullptr && !past_number && s.index.field_words.context.claims_with_unit.contains(w.lower)) {
       return &w;
     }
   }

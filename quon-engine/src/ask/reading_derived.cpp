@@ -21,7 +21,7 @@ namespace {
 
 constexpr int kQuantityDigits = 12;
 constexpr size_t kGapWords = 2;       // "level … road": at most two words between
-constexpr size_t kWordsBefore = 6;    // how far back the words of a server's time are looked for
+constexpr size_t kWordsBefore = 8;    // how far back the words of a server's time are looked for
 constexpr size_t kWordsAfter = 3;     // and how far after its unit
 constexpr size_t kSignReach = 4;      // tokens walked from a grade's number to the word that signs it
 constexpr size_t kClauseReach = 10;   // and back through its clause to a grade's verb
