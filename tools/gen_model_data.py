@@ -598,13 +598,13 @@ def check_words(path, words):
     words that carry no content; the spelled names of Greek letters; numbers
     written in words; and the range a number without a unit may plausibly
     take for an input of a dimensionless kind."""
-    request = ("request_opens", "request_checks", "auxiliaries", "bounds", "list_nouns", "list_nouns_as_written",
+    request = ("request_opens", "request_opens_leading", "request_checks", "auxiliaries", "bounds", "list_nouns", "list_nouns_as_written",
                "phrase_fillers", "phrase_stops", "qualifier_openers", "qualifier_skips")
     optional = {"negation", "negation_after", "turns", "limits", "defaults", "context", "counted", "after_in",
                 "numbers", "plausible", "stop_words", "letters", "rules", *request}
     if not {"forms", "kept", "asking"} <= set(words) <= {"forms", "kept", "asking"} | optional:
         fail(path, "words holds forms, kept and asking, and may hold negation, negation_after, turns, limits, "
-                   "defaults, context, counted, after_in, request_opens, request_checks, auxiliaries, bounds, "
+                   "defaults, context, counted, after_in, request_opens, request_opens_leading, request_checks, auxiliaries, bounds, "
                    "list_nouns, list_nouns_as_written, phrase_fillers, phrase_stops, qualifier_openers, "
                    "qualifier_skips, rules, stop_words, letters, numbers and plausible")
     rules = words.get("rules", {})

@@ -167,6 +167,24 @@ TEST(AskResults, ResultsAskedByTheirSymbols) {
   for (const Asked& c : cases) expect_headline(c);
 }
 
+// "Report", "quote", "state" and "give" open a request that names the
+// result; a report named as a source asks nothing.
+TEST(AskResults, AReportedResultIsTheAskedOne) {
+  const Asked cases[] = {
+      {"Single booth, M/M/1: 30 cars/h arrive, service rate 45 cars/h. Report Lq.", "mm1_queue", "Lq"},
+      {"Single booth, M/M/1: 30 cars/h arrive, service rate 45 cars/h. Report the mean queue length.", "mm1_queue", "Lq"},
+      {"Single booth, M/M/1: 30 cars/h arrive, service rate 45 cars/h. State W.", "mm1_queue", "W"},
+      {"Single booth, M/M/1: 30 cars/h arrive, service rate 45 cars/h. Quote the average wait in the queue.",
+       "mm1_queue", "Wq"},
+      {"Single booth, M/M/1: 30 cars/h arrive, service rate 45 cars/h. Give the utilisation.", "mm1_queue", "rho"},
+      {"A car brakes from 90 km/h at 5 m/s^2. Report the time to stop.", "braking_distance", "t"},
+      {"M/M/1 queue, 30 cars/h arriving and a service rate of 45 cars/h as the site report gives them. Mean wait in "
+       "the queue?",
+       "mm1_queue", "Wq"},
+  };
+  for (const Asked& c : cases) expect_headline(c);
+}
+
 TEST(AskResults, QueueReplayHeadsTheAskedResult) {
   const Asked cases[] = {
       {"Trucks reach one loading dock at times [0, 6, 9, 30] min and each needs 8 min, first come first served. "

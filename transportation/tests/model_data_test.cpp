@@ -133,7 +133,7 @@ TEST(ModelPackage, ReaderTablesAreWellFormed) {
   // never empty, for without them no question says what it asks.
   const json::Value* words = m.terms.find("words");
   ASSERT_NE(words, nullptr);
-  for (const char* list : {"request_opens", "request_checks", "auxiliaries", "bounds", "counted", "after_in", "list_nouns",
+  for (const char* list : {"request_opens", "request_opens_leading", "request_checks", "auxiliaries", "bounds", "counted", "after_in", "list_nouns",
                            "list_nouns_as_written", "phrase_fillers", "phrase_stops", "qualifier_openers",
                            "qualifier_skips"}) {
     const json::Value* v = words->find(list);

@@ -131,9 +131,22 @@ std::optional<std::string> clause_target(const model::Procedure& p, const Tokens
 
 // "what's" asks as "whats" does.
 bool is_ask_word(std::string_view lower) {
-  return is_request_word(RequestWord::Opens, lower) ||
+  return is_request_word(RequestWord::Opens, lower) || is_request_word(RequestWord::OpensLeading, lower) ||
          (lower.find('\'') != std::string_view::npos && is_request_word(RequestWord::Opens, without_apostrophes(lower)));
 }
+
+namespace {
+
+// "Report Lq.", "Quote the mean wait": a word that is also a noun ("the
+// report gives 300 veh/h") opens a request only at the head of its
+// sentence.
+bool opens_request(const Tokens& tokens, size_t i) {
+  if (tokens[i].kind != TokenKind::Word || !is_ask_word(tokens[i].lower)) return false;
+  if (!is_request_word(RequestWord::OpensLeading, tokens[i].lower)) return true;
+  return i == 0 || is_clause_end(tokens[i - 1]) || tokens[i - 1].text == ":";
+}
+
+}  // namespace
 
 std::vector<std::string> symbol_pieces(std::string_view symbol) {
   const std::string lower = py::to_lower(symbol);
@@ -449,7 +462,7 @@ std::pair<size_t, size_t> ask_clause(const Tokens& tokens, const Vocabulary* fie
     // "What sight distance does it give?": an asking word that ends its
     // clause is the verb of the request, not its start.
     const bool ends = i + 1 == tokens.size() || is_clause_end(tokens[i + 1]);
-    if (tokens[i].kind == TokenKind::Word && is_ask_word(tokens[i].lower) && !ends && !asks_only_precision(tokens, i, field)) {
+    if (opens_request(tokens, i) && !ends && !asks_only_precision(tokens, i, field)) {
       ask = i;
       found = true;
       break;
@@ -958,7 +971,7 @@ std::optional<FirstRequest> first_request(const Tokens& tokens, const Vocabulary
                       (a > 1 && tokens[a - 1].kind == TokenKind::Word && is_stop_word(tokens[a - 1].lower) &&
                        joins_requests(tokens, a - 2));
   for (size_t i = a; joined && i-- > 0 && !is_clause_end(tokens[i]);) {
-    if (tokens[i].kind == TokenKind::Word && is_ask_word(tokens[i].lower)) from = i;
+    if (opens_request(tokens, i)) from = i;
   }
   // "Time, distance and final speed?": a list asked without an asking word
   // begins at its first item, words alone after the sentence's start.

@@ -144,6 +144,7 @@ void use_word_forms(const json::Value* words) {
   if (!forms.empty() || !kept.empty()) add_word_forms(forms, kept);
   add_unit_phrase_words(texts(words->find("counted")), texts(words->find("after_in")));
   const std::pair<const char*, RequestWord> request[] = {{"request_opens", RequestWord::Opens},
+                                                         {"request_opens_leading", RequestWord::OpensLeading},
                                                          {"request_checks", RequestWord::Checks},
                                                          {"auxiliaries", RequestWord::Auxiliary},
                                                          {"bounds", RequestWord::Bound}};

@@ -78,8 +78,8 @@ void add_list_nouns(const std::vector<std::string>& nouns, const std::vector<std
 // auxiliaries that open the request's own clause after what it asks for
 // ("what radius does it give"), and the words that bound a value rather
 // than state it ("at least 3", "a gap under 4 s"). Lower case, as written.
-enum class RequestWord : uint8_t { Opens, Checks, Auxiliary, Bound };
-inline constexpr size_t kRequestWordKinds = 4;
+enum class RequestWord : uint8_t { Opens, OpensLeading, Checks, Auxiliary, Bound };
+inline constexpr size_t kRequestWordKinds = 5;
 void add_request_words(RequestWord kind, const std::vector<std::string>& words);
 bool is_request_word(RequestWord kind, std::string_view lower);
 
