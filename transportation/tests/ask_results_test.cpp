@@ -185,6 +185,43 @@ TEST(AskResults, AReportedResultIsTheAskedOne) {
   for (const Asked& c : cases) expect_headline(c);
 }
 
+// Qualifiers listed after a plural noun, and symbols written without their
+// underscore, head the answer in the order asked.
+TEST(AskResults, TheFirstResultAskedHeadsWhateverItsWording) {
+  const Asked cases[] = {
+      {"Greenshields road: free-flow 80 km/h, jam density 140 veh/km, flow 1500 veh/h. What are the speeds, congested "
+       "and uncongested?",
+       "greenshields_speed_at_flow", "v_2"},
+      {"Greenshields road: free-flow 80 km/h, jam density 140 veh/km, flow 1500 veh/h. The two speeds, uncongested and "
+       "congested?",
+       "greenshields_speed_at_flow", "v_1"},
+      {"Greenshields road: free-flow 80 km/h, jam density 140 veh/km, flow 1500 veh/h. Give the densities: congested "
+       "then uncongested.",
+       "greenshields_speed_at_flow", "k_2"},
+      {"Greenshields road: free-flow 80 km/h, jam density 140 veh/km, flow 1500 veh/h. What is k2?",
+       "greenshields_speed_at_flow", "k_2"},
+      {"Greenshields road: free-flow 80 km/h, jam density 140 veh/km, flow 1500 veh/h. What are v2 and k1?",
+       "greenshields_speed_at_flow", "v_2"},
+      {"Single booth, M/M/1: 30 cars/h arrive, service rate 45 cars/h. What are the mean queue length and the "
+       "utilisation (%)?",
+       "mm1_queue", "Lq"},
+      {"Single booth, M/M/1: 30 cars/h arrive, service rate 45 cars/h. Utilisation (%) and mean queue length?",
+       "mm1_queue", "rho"},
+      // the time from one place to another over a network is its fastest
+      // route's, not the matrix of every pair
+      {"Roads P-Q 3 km, Q-S 4 km, P-R 6 km, R-S 2 km, speeds 50, 60, 80 and 40 km/h. What is the travel time from P to "
+       "S?",
+       "fastest_route", "time"},
+      {"Network links [K-L 5, L-M 2, K-M 9] at 30, 50 and 70 km/h: how long does it take to drive from K to M?",
+       "fastest_route",
+       "time"},
+  };
+  for (const Asked& c : cases) expect_headline(c);
+  const json::Value every =
+      ask::ask("Network links [K-L 5, L-M 2, K-M 9] at 30, 50 and 70 km/h: travel times between every pair of places?");
+  EXPECT_EQ(member(every, "capability"), "transport_travel_time_skim") << json::write(every);
+}
+
 TEST(AskResults, QueueReplayHeadsTheAskedResult) {
   const Asked cases[] = {
       {"Trucks reach one loading dock at times [0, 6, 9, 30] min and each needs 8 min, first come first served. "

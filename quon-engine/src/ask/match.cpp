@@ -814,10 +814,17 @@ std::optional<size_t> first_phrased(const model::Procedure& p, const CapabilityW
     }
   }
   // A result's own symbol that is no word ("vf", "kj", "r2", "Lq") names it
-  // as written, as a superscript power too ("R²").
+  // as written, as a superscript power too ("R²"); a letter with a numbered
+  // subscript is written without its underscore too ("k2" of k_2).
   std::vector<std::vector<std::string>> symbol_spellings(p.outputs.size());
   for (size_t o = 0; o < p.outputs.size(); ++o) {
-    const std::string& symbol = p.outputs[o].symbol;
+    std::string symbol = p.outputs[o].symbol;
+    if (const size_t bar = symbol.find('_'); bar != std::string::npos && bar > 0 && bar + 1 < symbol.size() &&
+                                             symbol.find('_', bar + 1) == std::string::npos &&
+                                             std::all_of(symbol.begin() + static_cast<std::ptrdiff_t>(bar) + 1,
+                                                         symbol.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+      symbol.erase(bar, 1);
+    }
     const bool digit = std::any_of(symbol.begin(), symbol.end(), [](char c) { return c >= '0' && c <= '9'; });
     const bool upper = std::any_of(symbol.begin(), symbol.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
     const bool vowel = symbol.find_first_of("aeiouyAEIOUY") != std::string::npos;
@@ -1048,9 +1055,46 @@ std::optional<FirstRequest> first_request(const Tokens& tokens, const Vocabulary
 
 }  // namespace
 
+namespace {
+
+bool joins_qualifiers(const QuestionToken& t) {
+  return t.lower == "and" || t.lower == "then" || t.lower == "or" || t.text == "," || t.text == "/";
+}
+
+// "The speeds, congested and uncongested", "the two densities, congested
+// then uncongested": the qualifiers listed after a plural noun ask for its
+// results in their order, and the first heads.
+std::optional<TargetReading> first_listed_qualifier(const model::Procedure& p, const Tokens& tokens,
+                                                    const Vocabulary* field) {
+  const auto [a, e] = ask_clause(tokens, field);
+  for (size_t i = a; i + 3 < e && i + 3 < tokens.size(); ++i) {
+    if (tokens[i].kind != TokenKind::Word || !is_plural(tokens[i].lower)) continue;
+    const QuestionToken& mark = tokens[i + 1];
+    if (mark.kind != TokenKind::Symbol || (mark.text != "," && mark.text != ":" && !is_dash(tokens, i + 1))) continue;
+    size_t end = i + 2;
+    while (end < e && tokens[end].kind == TokenKind::Word && !joins_qualifiers(tokens[end]) &&
+           !is_stop_word(normalize_word(tokens[end].lower))) {
+      ++end;
+    }
+    // One or two words, and another item after them.
+    if (end == i + 2 || end > i + 4 || end >= e || !joins_qualifiers(tokens[end])) continue;
+    Tokens with(tokens.begin() + static_cast<std::ptrdiff_t>(a), tokens.begin() + static_cast<std::ptrdiff_t>(i));
+    with.insert(with.end(), tokens.begin() + static_cast<std::ptrdiff_t>(i + 2),
+                tokens.begin() + static_cast<std::ptrdiff_t>(end));
+    with.push_back(tokens[i]);
+    with.push_back({"?", "?", std::nan(""), false, TokenKind::Symbol});
+    TargetReading r = read_one_target(p, with, field);
+    if (r.symbol && !r.tied) return r;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
 TargetReading read_target_reading(const model::Procedure& p, const Tokens& tokens, const Vocabulary* field) {
   TargetReading whole = read_one_target(p, tokens, field);
   if (p.outputs.size() < 2) return whole;
+  if (std::optional<TargetReading> listed = first_listed_qualifier(p, tokens, field)) return std::move(*listed);
   const std::optional<FirstRequest> first = first_request(tokens, field);
   if (!first) return whole;
   TargetReading own = read_one_target(p, first->tokens, field);
