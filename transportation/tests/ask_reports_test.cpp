@@ -86,6 +86,12 @@ TEST(AskReports, ChainagesReferencesAndSourcesAreNoValues) {
       // a bracket with a unit after it is a list of values, whatever word stands before it
       {"Spot speeds were measured [84, 93, 77, 88] km/h on the approach. Find the time mean speed.",
        "time_and_space_mean_speed", R"({"speeds":[84,93,77,88]})", "TMS"},
+      // a source after a bare value closing its sentence; codes of several parts
+      {"Skid marks of 36 m were recorded and a friction coefficient of 0.62 [4]. Estimate the initial speed per memo "
+       "HWY-DSN-114 rev 7.",
+       "skid_speed", R"({"d":"36 m","f":0.62})", "v"},
+      {"Ref. TM-OPS-IC2-19 rev B: the bend has a radius of 280 m, e = 7% and f = 0.15. Find the maximum safe speed.",
+       "curve_safe_speed", R"({"R":"280 m","e":0.07,"f":0.15})", "v"},
       // labels of curves and approaches
       {"Curve C4. The horizontal curve has a radius of 260 m, with a superelevation of 8% and a side friction factor "
        "of 0.16. Determine the maximum safe speed.",

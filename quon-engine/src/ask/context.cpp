@@ -20,6 +20,7 @@ constexpr size_t kRoleReach = 5;
 // A telephone number's digits and groups.
 constexpr size_t kMinPhoneDigits = 6;
 constexpr size_t kMaxPhoneGroups = 5;
+constexpr size_t kMaxCodeChars = 16;
 
 // How near a value and its equivalent in another unit agree: a writer
 // rounds the one in brackets ("90 km/h (56 mph)" is 55.9 mph).
@@ -378,7 +379,7 @@ class Reader {
     // two capitals or more: a file's or a claim's code ("MV/2290",
     // "HL/4471/22"), never a rate, whose unit follows its number.
     const auto capitals_at = [&](size_t i, size_t least) {
-      return t_[i].kind == TokenKind::Word && t_[i].text.size() >= least && is_capitals(t_[i].text);
+      return t_[i].kind == TokenKind::Word && t_[i].text.size() >= least && (is_capitals(t_[i].text) || is_code(t_[i].text));
     };
     const bool coded = (p >= 2 && !t_[p].spaced && glued(p - 1, "-") && capitals_at(p - 2, 1)) ||
                        (p >= 2 && !t_[p].spaced && glued(p - 1, "/") && capitals_at(p - 2, 2)) ||
@@ -500,6 +501,13 @@ class Reader {
           cites = cites || t_[q - 1].kind == TokenKind::Number;
         }
       }
+      // "f = 0.35 [3].": one source, or a run of them, after a bare number
+      // and closing its sentence; a list of values there holds more than
+      // one number, and no bracket is a unit.
+      if (!cites && t_[b].kind == TokenKind::Number && !power(b) && (g + 1 == t_.size() || ends_sentence(g + 1)) &&
+          t_[g].text.find(',') == std::string::npos && t_[g].text.find(' ') == std::string::npos) {
+        cites = true;
+      }
       if (cites) out_[g] = true;
     }
   }
@@ -607,6 +615,21 @@ class Reader {
 
   // A code's letters: "C", "MV", "SPRINT" (a word of capitals no longer
   // than a code is written).
+  // A code's leading parts glued by hyphens, or with digits after its
+  // first capital: "KBE-DBR" of "KBE-DBR-101", "IC4" of "TM-IC4-22".
+  static bool is_code(const std::string& text) {
+    if (text.empty() || text.size() > kMaxCodeChars || text[0] < 'A' || text[0] > 'Z' || text.back() == '-') return false;
+    size_t capitals = 0;
+    for (const char c : text) {
+      if (c >= 'A' && c <= 'Z') {
+        ++capitals;
+      } else if (!((c >= '0' && c <= '9') || c == '-')) {
+        return false;
+      }
+    }
+    return capitals >= 2;
+  }
+
   static bool is_capitals(const std::string& text) {
     if (text.empty() || text.size() > 8) return false;
     for (const char c : text) {
