@@ -595,18 +595,20 @@ def check_words(path, words):
     phrase: the fillers before its head, the words that end it, those that
     open a qualifier after it and those a qualifier passes over; the short
     lists that single rules of reading compare a word with; the stop
-    words that carry no content; the spelled names of Greek letters; numbers
-    written in words; and the range a number without a unit may plausibly
+    words that carry no content; the spelled names of Greek letters; the
+    units a message in capitals glues to its numbers and the marks of such
+    messages (the words that end a sentence, the words beside which they do
+    not, the shorthands written with a slash); numbers written in words; and the range a number without a unit may plausibly
     take for an input of a dimensionless kind."""
     request = ("request_opens", "request_opens_leading", "request_checks", "auxiliaries", "bounds", "list_nouns", "list_nouns_as_written",
                "phrase_fillers", "phrase_stops", "qualifier_openers", "qualifier_skips")
     optional = {"negation", "negation_after", "turns", "limits", "defaults", "context", "counted", "after_in",
-                "numbers", "plausible", "stop_words", "letters", "rules", *request}
+                "numbers", "plausible", "stop_words", "letters", "capitals", "messages", "rules", *request}
     if not {"forms", "kept", "asking"} <= set(words) <= {"forms", "kept", "asking"} | optional:
         fail(path, "words holds forms, kept and asking, and may hold negation, negation_after, turns, limits, "
                    "defaults, context, counted, after_in, request_opens, request_opens_leading, request_checks, auxiliaries, bounds, "
                    "list_nouns, list_nouns_as_written, phrase_fillers, phrase_stops, qualifier_openers, "
-                   "qualifier_skips, rules, stop_words, letters, numbers and plausible")
+                   "qualifier_skips, rules, stop_words, letters, capitals, messages, numbers and plausible")
     rules = words.get("rules", {})
     rule_lists = {"value_openers", "grade_between", "way_verbs", "comparatives", "back", "change_beside", "staffing",
                   "metric_after_number", "factors_from_one", "passive_requests"}
@@ -625,6 +627,24 @@ def check_words(path, words):
             isinstance(k, str) and len(k) == 1 and not k.isascii() and isinstance(v, str) and v.isascii()
             and v.isalpha() and v == v.lower() for k, v in letters.items())):
         fail(path, "words letters must map single Greek letters to their spelled lower-case names")
+    # A unit run of a message in capitals is read only as a whole and only as
+    # written: its letters are capitals, and a slash parts no run of the table.
+    capitals = words.get("capitals", {})
+    if not (isinstance(capitals, dict) and all(
+            isinstance(k, str) and re.fullmatch(r"[A-Z][A-Z0-9]*", k) and isinstance(v, str) and v.strip() == v and v
+            for k, v in capitals.items())):
+        fail(path, "words capitals must map unit runs in capitals (letters and digits) to unit texts")
+    # A message's words are compared with one word as written, in lower case;
+    # a shorthand is a word and a slash, or two words around one.
+    messages = words.get("messages", {})
+    single = lambda v: isinstance(v, list) and all(isinstance(x, str) and x == x.lower() and x.isalpha() for x in v)
+    if not (isinstance(messages, dict) and set(messages) <= {"breaks", "kept_after", "kept_before", "shorthand"}
+            and all(single(messages.get(m, [])) for m in ("breaks", "kept_after", "kept_before"))
+            and isinstance(messages.get("shorthand", {}), dict)
+            and all(isinstance(k, str) and re.fullmatch(r"[a-z]+/[a-z]*", k) and isinstance(v, str) and v == v.lower()
+                    and v.isalpha() for k, v in messages.get("shorthand", {}).items())):
+        fail(path, "words messages may hold breaks, kept_after and kept_before, lists of single lower-case words, "
+                   "and shorthand, mapping lower-case forms with a slash ('w/o') to single words")
     check_numbers(path, words.get("numbers", {}))
     plausible = words.get("plausible", {})
     if not (isinstance(plausible, dict) and all(

@@ -15,6 +15,7 @@
 #include "ask/index.h"
 #include "ask/markup.h"
 #include "ask/match.h"
+#include "ask/messages.h"
 #include "ask/reading.h"
 #include "ask/search.h"
 #include "ask/spelling.h"
@@ -625,6 +626,7 @@ ReaderAnswer ask(const model::Model& model, const ReaderIndex& index, std::strin
   if (tokens.size() >= kMaxTokens) return failure("INVALID_INPUT", "The question is too long to read.");
   if (tokens.empty()) return failure("UNRECOGNIZED_FORMAT", "Type a question, e.g. one of the documented examples.");
 
+  read_message_marks(tokens);
   correct_slips(tokens, index);
   read_counts_in_words(tokens, index);
   read_values_in_words(tokens, index.number_words);

@@ -461,7 +461,9 @@ std::pair<size_t, size_t> ask_clause(const Tokens& tokens, const Vocabulary* fie
   for (size_t i = tokens.size(); i-- > 0;) {
     // "What sight distance does it give?": an asking word that ends its
     // clause is the verb of the request, not its start.
-    const bool ends = i + 1 == tokens.size() || is_clause_end(tokens[i + 1]);
+    // "SSD REQ 45MPH PRT 2.5S": an asking word with a value right after it
+    // names nothing it asks for; what it asks for stands before it.
+    const bool ends = i + 1 == tokens.size() || is_clause_end(tokens[i + 1]) || tokens[i + 1].kind == TokenKind::Number;
     if (opens_request(tokens, i) && !ends && !asks_only_precision(tokens, i, field)) {
       ask = i;
       found = true;

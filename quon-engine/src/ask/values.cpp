@@ -352,6 +352,15 @@ std::optional<StatedUnit> read_unit_after(const Tokens& tokens, size_t index) {
     if (t.kind == TokenKind::Number && step == 1 && !count) break;
     text += t.text;
     if (count) continue;
+    // A unit a message in capitals glues to its number ("3.4MS2", "1.5S",
+    // "300NS/M") is read as such messages write it, never by the letter case
+    // of the unit reader's symbols ("S" is no siemens, "MS2" no ms^2 there).
+    if (const std::optional<std::string> caps = capital_unit(text)) {
+      if (auto u = stated(*caps, step, 1.0, text)) {
+        best = std::move(u);
+        continue;
+      }
+    }
     if (units::is_ton(text)) {
       if (!writes_pounds_only(tokens)) break;
       best = stated(std::string(units::kShortTon.reads_as), step, units::kShortTon.factor, text);

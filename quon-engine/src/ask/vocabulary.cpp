@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "ask/messages.h"
 #include "ask/words.h"
 #include "json/json.h"
 #include "model/record.h"
@@ -158,12 +159,28 @@ void use_word_forms(const json::Value* words) {
     }
   }
   if (!letters.empty()) add_letter_names(letters);
+  std::vector<std::pair<std::string, std::string>> capitals;
+  if (const json::Value* c = words->find("capitals"); c != nullptr && c->is_object()) {
+    for (const json::Member& m : c->members()) {
+      if (m.second.is_string()) capitals.emplace_back(m.first, m.second.text());
+    }
+  }
+  if (!capitals.empty()) add_capital_units(capitals);
   const std::pair<const char*, PhraseWord> phrase[] = {{"phrase_fillers", PhraseWord::Filler},
                                                        {"phrase_stops", PhraseWord::Stop},
                                                        {"qualifier_openers", PhraseWord::QualifierOpener},
                                                        {"qualifier_skips", PhraseWord::QualifierSkip}};
   for (const auto& [name, kind] : phrase) add_phrase_words(kind, texts(words->find(name)));
   use_rule_words(words->find("rules"));
+  if (const json::Value* m = words->find("messages"); m != nullptr && m->is_object()) {
+    MessageWords message{texts(m->find("breaks")), texts(m->find("kept_after")), texts(m->find("kept_before")), {}};
+    if (const json::Value* s = m->find("shorthand"); s != nullptr && s->is_object()) {
+      for (const json::Member& w : s->members()) {
+        if (w.second.is_string()) message.shorthand.emplace_back(w.first, w.second.text());
+      }
+    }
+    add_message_words(message);
+  }
 }
 
 }  // namespace

@@ -67,6 +67,7 @@ struct FormTable {
   std::unordered_set<std::string> list_nouns;  // as written and in normal form
   ListedWords stop_words;  // as written and in normal form
   NamedWords letters;  // a Greek letter to its spelled name
+  NamedWords capitals;  // a unit run in capitals to its unit text
   std::array<std::unordered_set<std::string>, kPhraseWordKinds> phrase;  // lower case, as written
   std::array<ListedWords, kRuleWordLists> rules;  // as the loader gives them
 };
@@ -99,7 +100,12 @@ struct Remembered {
   std::pmr::unordered_map<PooledText, PooledText, ViewHash, std::equal_to<>> forms{&pool};
 };
 
-std::string fold(std::string_view w, const FormTable* table) {
+// A written form whose word stems back to it ("superelev" for
+// "superelevation") would be followed round for ever: the forms are
+// followed this many times at most.
+constexpr int kMaxFormSteps = 4;
+
+std::string fold(std::string_view w, const FormTable* table, int steps = kMaxFormSteps) {
   std::string word(w);
   if (table != nullptr) {
     if (const auto it = table->forms.find(word); it != table->forms.end()) word = it->second;
@@ -108,7 +114,9 @@ std::string fold(std::string_view w, const FormTable* table) {
   std::string stem = text::english_stem(word);
   if (table != nullptr) {
     // A written form the stemmer leaves apart ("accels") still reaches its word.
-    if (const auto it = table->forms.find(stem); it != table->forms.end() && it->second != stem) return fold(it->second, table);
+    if (const auto it = table->forms.find(stem); it != table->forms.end() && it->second != stem && steps > 0) {
+      return fold(it->second, table, steps - 1);
+    }
   }
   return stem;
 }
@@ -200,6 +208,31 @@ void add_stop_words(const std::vector<std::string>& words) {
 bool is_stop_word(std::string_view word) {
   const FormTable* table = current_forms.load(std::memory_order_acquire);
   return table != nullptr && table->stop_words.contains(word);
+}
+
+void add_capital_units(const std::vector<std::pair<std::string, std::string>>& units) {
+  publish([&](FormTable& next) {
+    bool changed = false;
+    for (const auto& [run, unit] : units) changed = next.capitals.insert_or_assign(run, unit).second || changed;
+    return changed;
+  });
+}
+
+std::optional<std::string> capital_unit(std::string_view text) {
+  const FormTable* table = current_forms.load(std::memory_order_acquire);
+  if (table == nullptr || table->capitals.empty() || text.empty()) return std::nullopt;
+  std::string out;
+  for (size_t from = 0, piece = 0; from <= text.size(); ++piece) {
+    const size_t slash = std::min(text.find('/', from), text.size());
+    const std::string_view run = text.substr(from, slash - from);
+    const auto it = table->capitals.find(run);
+    if (it == table->capitals.end()) return std::nullopt;
+    // A piece below the slash that is itself a product or a rate is kept whole.
+    const bool bracket = piece > 0 && it->second.find_first_of("*/") != std::string::npos;
+    out += (piece > 0 ? "/" : "") + (bracket ? "(" + it->second + ")" : it->second);
+    from = slash + 1;
+  }
+  return out;
 }
 
 void add_letter_names(const std::vector<std::pair<std::string, std::string>>& letters) {

@@ -109,6 +109,17 @@ inline constexpr size_t kRuleWordLists = 10;
 void add_rule_words(RuleWords list, const std::vector<std::string>& words);
 bool is_rule_word(RuleWords list, std::string_view word);
 
+// The units a message in capitals glues to its numbers ("100KMH", "3.4MS2",
+// "1.5S", "12T"), each run to the unit it stands for, in force like the word
+// forms. A run is read by this table only as a whole and only in capitals:
+// "MS2" is a rate of acceleration there, while "ms" or "Mm" keep the
+// letter case of the unit reader's symbols.
+void add_capital_units(const std::vector<std::pair<std::string, std::string>>& units);
+// The unit text of a run written in capitals, its pieces between slashes
+// each a run of the table ("NS/M" is "N*s/m"); nothing when some letter is
+// in lower case or some piece is no run of the table.
+std::optional<std::string> capital_unit(std::string_view text);
+
 // The spelled names of Greek letters ("μ" is "mu"), in force like the word
 // forms.
 void add_letter_names(const std::vector<std::pair<std::string, std::string>>& letters);
