@@ -63,10 +63,12 @@ class Reader {
   bool unit_after(size_t p) const { return read_unit_after(t_, p).has_value(); }
   // A unit after a reference or a code, unless it is one word that labels
   // a reference itself: "C-104 rev B" is a drawing's revision, not
-  // revolutions.
+  // revolutions; in "RTE 9 KM 44.1" the kilometre post's word labels the
+  // number after it.
   bool unit_after_label(size_t p) const {
     const std::optional<StatedUnit> u = read_unit_after(t_, p);
-    return u.has_value() && !(u->tokens == 1 && word(p + 1, w_.ids));
+    const bool labels_next = word(p + 1, w_.roads) && p + 2 < t_.size() && t_[p + 2].kind == TokenKind::Number;
+    return u.has_value() && !(u->tokens == 1 && (word(p + 1, w_.ids) || labels_next));
   }
   bool mark(size_t from, size_t to) {
     for (size_t i = from; i <= to; ++i) {

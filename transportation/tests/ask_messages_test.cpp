@@ -1,0 +1,134 @@
+// Messages as dispatchers and radio or teleprinter operators write them, end
+// to end through the question reader: capitals, articles dropped, words cut
+// short, units glued to their numbers in capitals, "STOP", "//" and "--"
+// between sentences, "W/" and "W/O", and message numbers, Zulu times and
+// route posts that are no values. Each class comes in several wordings with
+// the capability and every value it must give; where the words do not
+// settle a value's role, the reader must ask.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "ask_expect_read.h"
+#include "json/json.h"
+#include "lib/entries.h"
+
+namespace {
+
+using ask_test::member;
+
+struct Case {
+  const char* question;
+  const char* key;     // without the "transport_" prefix
+  const char* inputs;  // every value it must give, as JSON
+};
+
+template <size_t N>
+void expect_all_solved(const Case (&cases)[N]) {
+  for (const Case& c : cases) ask_test::expect_read(c.question, c.key, c.inputs, "SOLVED");
+}
+
+TEST(AskMessages, UnitsGluedInCapitalsReadAsTheUnitsTheyStandFor) {
+  const Case kCases[] = {
+      {"REQ BRAKING DIST CAR 90KMH DECEL 4.2MS2", "braking_distance", R"({"v":"90 km/h","a":"4.2 m/s^2"})"},
+      {"SSD REQ 45MPH PRT 2.5S DECEL 11.2FPS2 3PCT DNGRD", "stopping_sight_distance",
+       R"({"v":"45 mph","t_r":"2.5 s","a":"11.2 ft/s^2","G":-0.03})"},
+      {"QTR CAR SPRUNG MASS 350KG UNSPRUNG 45KG SPRING 22KN/M TYRE 190KN/M DAMPER 1600NS/M FREQ 1.5HZ REQ TRANSMISSIBILITY",
+       "quarter_car_transmissibility",
+       R"({"m_s":"350 kg","m_u":"45 kg","k_s":"22 kN/m","c_s":"1600 N*s/m","k_t":"190 kN/m","f":"1.5 Hz"})"},
+      {"MIN HEADWAY REQ // LINE SPD 90KMH ACCEL 0.8MS2 DECEL 1.1MS2 TRAIN LEN 160M DWELL 40S MARGIN 60M",
+       "rail_station_headway",
+       R"({"v":"90 km/h","a":"0.8 m/s^2","b":"1.1 m/s^2","L_t":"160 m","t_d":"40 s","s_m":"60 m"})"},
+      {"FLOW 720VPH STOP REQ PROB OF 2 VEH ARRIVING IN 15S", "poisson_arrivals",
+       R"({"q":"720 1/h","t":"15 s","n":2})"},
+  };
+  expect_all_solved(kCases);
+}
+
+// Only a whole run in capitals is read so: in lower case "ms2" is the unit
+// reader's millisecond squared, which no input takes, and stays unplaced.
+TEST(AskMessages, UnitRunsInOtherCasesKeepTheirSymbols) {
+  const json::Value a = ask::ask("braking dist 100 km/h decel 3.4ms2");
+  EXPECT_EQ(member(a, "capability"), "transport_braking_distance");
+  EXPECT_EQ(member(a, "outcome"), "NEEDS_INPUT") << json::write(a);
+  const json::Value* inputs = a.find("inputs");
+  ASSERT_NE(inputs, nullptr);
+  EXPECT_EQ(inputs->find("a"), nullptr) << json::write(a);
+}
+
+TEST(AskMessages, ShortWordsOfMessagesReadAsTheirWords) {
+  const Case kCases[] = {
+      {"REQ ACCEL DIST INIT SPD 30KMH FIN SPD 90KMH ACCEL 1.5MS2", "acceleration_distance",
+       R"({"v1":"30 km/h","v2":"90 km/h","a":"1.5 m/s^2"})"},
+      {"REQ DIST TO SLOW FROM 110KMH TO 70KMH FRICTION 0.32 FALLING GRD 4PCT", "speed_reduction_distance",
+       R"({"v1":"110 km/h","v2":"70 km/h","f":0.32,"G":-0.04})"},
+      {"REQ SSD 100KMH RXN 2S DECEL 3.4MS2 UPGRD 5PCT", "stopping_sight_distance",
+       R"({"v":"100 km/h","t_r":"2 s","a":"3.4 m/s^2","G":0.05})"},
+      {"pls calc braking dist, veh spd 65KMH, decel 3.9MS2", "braking_distance", R"({"v":"65 km/h","a":"3.9 m/s^2"})"},
+      {"SKID LEN 26M LEVEL RD FRICTION 0.6 // REQ INIT SPD", "skid_speed", R"({"d":"26 m","f":0.6,"G":0})"},
+      {"ONE BOOTH ARR RATE 240VPH SVC RATE 330VPH REQ MEAN WAIT", "mm1_queue", R"({"lam":"240 1/h","mu":"330 1/h"})"},
+  };
+  expect_all_solved(kCases);
+}
+
+// The short words name the roles: an arrival rate written above the
+// service rate stays the arrival rate, and the queue is refused as it
+// stands rather than solved with the two rates swapped.
+TEST(AskMessages, ShortWordsPlaceTheValuesTheyName) {
+  ask_test::expect_read("M/M/1 ARR 450VPH SERV 380VPH REQ AVG QUEUE", "mm1_queue", R"({"lam":"450 1/h","mu":"380 1/h"})",
+                        "INVALID_INPUT", "arrival rate must be below the service rate");
+}
+
+// A percentage with no word of its sign beside it may be an upgrade or a
+// downgrade: it stays unplaced, and the reader asks.
+TEST(AskMessages, AGradeWithoutItsSignIsAsked) {
+  ask_test::expect_read("REQ SSD 100KMH 2.5S DECEL 3.4MS2 4PCT", "stopping_sight_distance",
+                        R"({"v":"100 km/h","t_r":"2.5 s","a":"3.4 m/s^2"})", "NEEDS_INPUT", "could not be placed");
+}
+
+// "STOP" in capitals between sentences ends one, and never makes the
+// question one about stopping; beside the words it goes with ("STOP DIST",
+// "TO STOP") it is the word.
+TEST(AskMessages, StopBetweenSentencesEndsOne) {
+  const Case kCases[] = {
+      {"MSG 2207 STOP CAR AT 70KMH RXN 2S DECEL 3.4MS2 STOP REQ STOPPING DIST", "stopping_sight_distance",
+       R"({"v":"70 km/h","t_r":"2 s","a":"3.4 m/s^2"})"},
+      {"REQ BRAKING DIST STOP VEH 80KMH DECEL 4MS2 STOP", "braking_distance", R"({"v":"80 km/h","a":"4 m/s^2"})"},
+      {"REQ STOP DIST VEH 55KMH RXN 1.2S DECEL 5MS2", "stopping_sight_distance",
+       R"({"v":"55 km/h","t_r":"1.2 s","a":"5 m/s^2"})"},
+      {"SAFE GAP REQ STOP LEAD VEH DECEL 7MS2 FOLLOWER DECEL 5MS2 SPD 100KMH RXN 1.5S", "safe_following_gap",
+       R"({"v":"100 km/h","t_r":"1.5 s","a_l":"7 m/s^2","a_f":"5 m/s^2"})"},
+      {"REQ ACCEL DIST INIT SPD 10KMH FIN SPD 60KMH ACCEL 2MS2 STOP", "acceleration_distance",
+       R"({"v1":"10 km/h","v2":"60 km/h","a":"2 m/s^2"})"},
+  };
+  expect_all_solved(kCases);
+}
+
+TEST(AskMessages, MarksAndShorthandsBetweenWords) {
+  const Case kCases[] = {
+      {"REQ BRAKING DIST VEH 110KMH DECEL 3.6MS2 // MSG 0518", "braking_distance", R"({"v":"110 km/h","a":"3.6 m/s^2"})"},
+      {"Req braking dist veh 75KMH decel 4.4MS2 -- msg 3321", "braking_distance", R"({"v":"75 km/h","a":"4.4 m/s^2"})"},
+      {"REQ BRAKING DIST W/O RXN VEH 85KMH DECEL 4MS2", "braking_distance", R"({"v":"85 km/h","a":"4 m/s^2"})"},
+      {"SSD 90KMH W/ RXN 2.5S DECEL 3.4MS2", "stopping_sight_distance",
+       R"({"v":"90 km/h","t_r":"2.5 s","a":"3.4 m/s^2"})"},
+  };
+  expect_all_solved(kCases);
+}
+
+// Message numbers, times of day in Zulu, signal numbers, berths and route
+// posts are the message's setting, never values.
+TEST(AskMessages, MessageNumbersTimesAndPostsAreTheSetting) {
+  const Case kCases[] = {
+      {"REQ BRAKING DIST VEH 95KMH DECEL 3.8MS2 // MSG 1177 1520Z", "braking_distance",
+       R"({"v":"95 km/h","a":"3.8 m/s^2"})"},
+      {"SIG 22 APPROACH SPD 60KMH RXN 1S DECEL 3MS2 -- CALC YELLOW INTERVAL", "yellow_change_interval",
+       R"({"v":"60 km/h","t_r":"1 s","a":"3 m/s^2"})"},
+      {"REQ SSD 120KMH RXN 2.5S DECEL 3.4MS2 UPGRD 3PCT // RTE 9 KM 44.1", "stopping_sight_distance",
+       R"({"v":"120 km/h","t_r":"2.5 s","a":"3.4 m/s^2","G":0.03})"},
+      {"BERTH 4 // SHIPS ARRIVE 3 PER HR SERVICE RATE 5 PER HR ONE BERTH // REQ MEAN QUEUE LENGTH M/M/1", "mm1_queue",
+       R"({"lam":"3 1/h","mu":"5 1/h"})"},
+  };
+  expect_all_solved(kCases);
+}
+
+}  // namespace
