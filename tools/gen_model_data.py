@@ -600,13 +600,14 @@ def check_words(path, words):
     messages (the words that end a sentence, the words beside which they do
     not, the shorthands written with a slash); numbers written in words; and the range a number without a unit may plausibly
     take for an input of a dimensionless kind."""
-    request = ("request_opens", "request_opens_leading", "request_checks", "auxiliaries", "bounds", "list_nouns", "list_nouns_as_written",
+    request = ("request_opens", "request_opens_leading", "request_closes", "request_checks", "auxiliaries", "bounds",
+               "list_nouns", "list_nouns_as_written",
                "phrase_fillers", "phrase_stops", "qualifier_openers", "qualifier_skips")
     optional = {"negation", "negation_after", "turns", "limits", "defaults", "context", "counted", "after_in",
                 "numbers", "plausible", "stop_words", "letters", "capitals", "messages", "rules", *request}
     if not {"forms", "kept", "asking"} <= set(words) <= {"forms", "kept", "asking"} | optional:
         fail(path, "words holds forms, kept and asking, and may hold negation, negation_after, turns, limits, "
-                   "defaults, context, counted, after_in, request_opens, request_opens_leading, request_checks, auxiliaries, bounds, "
+                   "defaults, context, counted, after_in, request_opens, request_opens_leading, request_closes, request_checks, auxiliaries, bounds, "
                    "list_nouns, list_nouns_as_written, phrase_fillers, phrase_stops, qualifier_openers, "
                    "qualifier_skips, rules, stop_words, letters, capitals, messages, numbers and plausible")
     rules = words.get("rules", {})
@@ -635,16 +636,16 @@ def check_words(path, words):
             for k, v in capitals.items())):
         fail(path, "words capitals must map unit runs in capitals (letters and digits) to unit texts")
     # A message's words are compared with one word as written, in lower case;
-    # a shorthand is a word and a slash, or two words around one.
+    # a shorthand is a word, a word and a slash, or two words around one.
     messages = words.get("messages", {})
     single = lambda v: isinstance(v, list) and all(isinstance(x, str) and x == x.lower() and x.isalpha() for x in v)
     if not (isinstance(messages, dict) and set(messages) <= {"breaks", "kept_after", "kept_before", "shorthand"}
             and all(single(messages.get(m, [])) for m in ("breaks", "kept_after", "kept_before"))
             and isinstance(messages.get("shorthand", {}), dict)
-            and all(isinstance(k, str) and re.fullmatch(r"[a-z]+/[a-z]*", k) and isinstance(v, str) and v == v.lower()
+            and all(isinstance(k, str) and re.fullmatch(r"[a-z]+(/[a-z]*)?", k) and isinstance(v, str) and v == v.lower()
                     and v.isalpha() for k, v in messages.get("shorthand", {}).items())):
         fail(path, "words messages may hold breaks, kept_after and kept_before, lists of single lower-case words, "
-                   "and shorthand, mapping lower-case forms with a slash ('w/o') to single words")
+                   "and shorthand, mapping lower-case short forms ('svc', 'w/o') to single words")
     check_numbers(path, words.get("numbers", {}))
     plausible = words.get("plausible", {})
     if not (isinstance(plausible, dict) and all(

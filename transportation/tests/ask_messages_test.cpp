@@ -111,6 +111,9 @@ TEST(AskMessages, MarksAndShorthandsBetweenWords) {
       {"REQ BRAKING DIST W/O RXN VEH 85KMH DECEL 4MS2", "braking_distance", R"({"v":"85 km/h","a":"4 m/s^2"})"},
       {"SSD 90KMH W/ RXN 2.5S DECEL 3.4MS2", "stopping_sight_distance",
        R"({"v":"90 km/h","t_r":"2.5 s","a":"3.4 m/s^2"})"},
+      // a request closed by "pls" after the data, in a hurried operator's mixed case
+      {"Car spd 70 KMH, decel 3.9 MS2, rxn 2 S -- stopping dist pls", "stopping_sight_distance",
+       R"({"v":"70 km/h","t_r":"2 s","a":"3.9 m/s^2"})"},
   };
   expect_all_solved(kCases);
 }

@@ -264,15 +264,22 @@ static bool is_arrow(const Tokens& tokens, size_t i) {
 }
 
 // Without an asking word, a question asks in its last segment when that
-// segment states no value and either ends in "?" ("..., duration 45 min.
-// Total delay?", "crest curve L = 600 ft: available sight distance?") or
-// follows an arrow or a dash ("... 2,400 veh/h - both speeds"). The
-// segment's start and its end, or nothing.
+// segment states no value and either ends in "?" or a word that closes a
+// request ("..., duration 45 min. Total delay?", "crest curve L = 600 ft:
+// available sight distance?", "... STOP STOPPING DIST PLS") or follows an
+// arrow or a dash ("... 2,400 veh/h - both speeds"). The segment's start
+// and its end, or nothing.
 static std::optional<std::pair<size_t, size_t>> asked_segment(const Tokens& tokens, const Vocabulary* field) {
   size_t q = tokens.size();
   while (q > 0 && tokens[q - 1].kind == TokenKind::Symbol && tokens[q - 1].text != "?") --q;
-  const bool asked = q > 0 && tokens[q - 1].text == "?";
+  bool asked = q > 0 && tokens[q - 1].text == "?";
   size_t end = asked ? q - 1 : q;
+  // "... STOP STOPPING DIST PLS", "-- braking dist reqd": words that close
+  // a request end the segment that asks, as a question mark does.
+  while (end > 0 && tokens[end - 1].kind == TokenKind::Word && is_request_word(RequestWord::Closes, tokens[end - 1].lower)) {
+    asked = true;
+    --end;
+  }
   while (true) {
     size_t start = end;
     bool words = false, marked = false;

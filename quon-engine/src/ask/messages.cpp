@@ -53,12 +53,16 @@ bool in_capitals(std::string_view w) {
   return letter;
 }
 
-// The tokens a shorthand with a slash spans at `i` ("W/", "W/O"), with the
-// word it stands for; 0 when none is written there. It stands apart: a
-// word or white space before it, white space after it, and no number
-// before it whose unit it could begin ("300 W/m2" is watts).
+// The tokens a shorthand spans at `i` ("SVC", "W/", "W/O"), with the word
+// it stands for; 0 when none is written there. One with a slash stands
+// apart: white space before and after it, and no number before it whose
+// unit it could begin ("300 W/m2" is watts).
 std::pair<size_t, std::string> shorthand_at(const Tokens& t, size_t i, const MessageTable& table) {
-  if (t[i].kind != TokenKind::Word || !t[i].spaced || !symbol(t, i + 1, "/") || t[i + 1].spaced) return {0, {}};
+  if (t[i].kind != TokenKind::Word || !t[i].spaced) return {0, {}};
+  if (!symbol(t, i + 1, "/") || t[i + 1].spaced) {
+    const auto word = table.shorthand.find(t[i].lower);
+    return word == table.shorthand.end() ? std::pair<size_t, std::string>{0, {}} : std::pair{size_t{1}, word->second};
+  }
   if (i > 0 && t[i - 1].kind == TokenKind::Number) return {0, {}};
   if (i + 2 < t.size() && t[i + 2].kind == TokenKind::Word && !t[i + 2].spaced && spaced_after(t, i + 2)) {
     if (const auto it = table.shorthand.find(t[i].lower + "/" + t[i + 2].lower); it != table.shorthand.end()) {

@@ -148,7 +148,8 @@ void use_word_forms(const json::Value* words) {
                                                          {"request_opens_leading", RequestWord::OpensLeading},
                                                          {"request_checks", RequestWord::Checks},
                                                          {"auxiliaries", RequestWord::Auxiliary},
-                                                         {"bounds", RequestWord::Bound}};
+                                                         {"bounds", RequestWord::Bound},
+                                                         {"request_closes", RequestWord::Closes}};
   for (const auto& [name, kind] : request) add_request_words(kind, texts(words->find(name)));
   add_list_nouns(texts(words->find("list_nouns")), texts(words->find("list_nouns_as_written")));
   add_stop_words(texts(words->find("stop_words")));

@@ -77,9 +77,11 @@ void add_list_nouns(const std::vector<std::string>& nouns, const std::vector<std
 // something rather than names what it wants ("verify", "is"), the
 // auxiliaries that open the request's own clause after what it asks for
 // ("what radius does it give"), and the words that bound a value rather
-// than state it ("at least 3", "a gap under 4 s"). Lower case, as written.
-enum class RequestWord : uint8_t { Opens, OpensLeading, Checks, Auxiliary, Bound };
-inline constexpr size_t kRequestWordKinds = 5;
+// than state it ("at least 3", "a gap under 4 s"), and the words that close
+// a request written before them ("stopping dist pls", "SSD REQD").
+// Lower case, as written.
+enum class RequestWord : uint8_t { Opens, OpensLeading, Checks, Auxiliary, Bound, Closes };
+inline constexpr size_t kRequestWordKinds = 6;
 void add_request_words(RequestWord kind, const std::vector<std::string>& words);
 bool is_request_word(RequestWord kind, std::string_view lower);
 
