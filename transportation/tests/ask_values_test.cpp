@@ -238,7 +238,16 @@ TEST(AskValues, AServiceDistributionWithItsMeanGivesTheServiceRate) {
   for (const Case& c : cases) expect_solved(c);
   // The gaps of a stream keep their own reading.
   expect_solved({"Share of gaps longer than 5 s in a stream of 720 veh/h (negative exponential headways)",
-                 "headway_probability", R"({"q":"720 1/h","h":"5 s"})"});
+                 "headway_probability", R"({"q":"720 1/h","h":"5 s"})"});  // A mean service time with no word of how it varies fits a constant and a
+  // random service alike: the reader asks which.
+  for (const char* q : {"Trucks arrive at 0.5 per minute and the service time is 1.5 min on average. Mean queue length?",
+                        "Lorries arrive at 0.4 per minute; the average service time is 2 min. Average queue?",
+                        "Arrivals 20 veh/h at the kiosk; the average service time is 2 min. How long is the queue?"}) {
+    const json::Value a = ask::ask(q);
+    EXPECT_EQ(member(a, "outcome"), "AMBIGUOUS") << q << "\n" << json::write(a);
+  }
+  expect_solved({"Vans arrive at 0.5 per minute and each takes exactly 1.5 min. Mean queue length?", "md1_queue",
+                 R"({"lam":"0.5 1/min","mu":"40 1/h"})"});
 }
 
 TEST(AskValues, ListsAreReadInTheirUnits) {

@@ -555,11 +555,12 @@ ReaderAnswer decide(const model::Model& model, const ReaderIndex& index, const T
   std::vector<std::string> rival_keys;
   while (const Reading* r = rivals.next()) rival_keys.push_back(r->key);
   // Capabilities with the same inputs that read the very same values and
-  // that no word of the question tells apart: unless the rank puts one
-  // clearly first, the question is asked back.
+  // that no word of the question tells apart: the question is asked back,
+  // however the rank orders them, for a rank that leans on words both share
+  // ("service time" beside an M/D/1 and an M/M/1) would pick one unsaid.
   for (auto r = complete.begin() + 1; r != complete.begin() + rivals_end; ++r) {
     const bool untold = std::find(c0.untold.begin(), c0.untold.end(), (*r)->key) != c0.untold.end();
-    if (untold && kClearLead * (*r)->score >= c0.score && same_values(c0, **r) &&
+    if (untold && same_values(c0, **r) &&
         std::find(rival_keys.begin(), rival_keys.end(), (*r)->key) == rival_keys.end()) {
       rival_keys.push_back((*r)->key);
     }

@@ -265,9 +265,21 @@ void sibling_phase(ReadingState& s) {
     }
     const WordSet theirs = called(*other);
     // A word of this capability's names that the sibling lacks, or a result
-    // asked for that only this capability gives, tells it apart.
+    // asked for that only this capability gives, tells it apart; a word
+    // that names one of the sibling's own inputs or results does not
+    // ("service time" of "constant service time", where the sibling takes
+    // a service rate too).
+    WordSet their_own = theirs;
+    their_own.insert(their_results.begin(), their_results.end());
+    const CapabilityWords* their_words = s.index.field_words.of(other->key);
+    for (size_t i = 0; i < other->inputs.size(); ++i) {
+      insert_all(their_own, text_words(other->inputs[i].meaning));
+      if (their_words != nullptr && i < their_words->inputs.size()) {
+        their_own.insert(their_words->inputs[i].words.begin(), their_words->inputs[i].words.end());
+      }
+    }
     const bool told =
-        says_one_of(mine, theirs) || std::any_of(asked.begin(), asked.end(), [&](const std::string& w) {
+        says_one_of(mine, their_own) || std::any_of(asked.begin(), asked.end(), [&](const std::string& w) {
           return !s.neutral(w) && target_words.contains(w) && !their_results.contains(w);
         }) || std::any_of(clause.begin(), clause.end(), [&](const std::string& w) {
           return target_words.contains(w) && !their_results.contains(w) && !theirs.contains(w);
