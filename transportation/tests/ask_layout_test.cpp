@@ -100,6 +100,11 @@ const Solved kSolved[] = {
      R"({"speeds":[47,53,58,44,61]})"},
     {"loop_7:\n  density:\n    - 22 veh/km\n    - 41 veh/km\n    - 63 veh/km\n  speed:\n    - 79 km/h\n    - 60 km/h\n"
      "    - 38 km/h\nfit greenshields", "greenshields_fit", R"({"densities":[22,41,63],"speeds":[79,60,38]})"},
+    // a line opened by "#" and a blank is a comment in words, read as prose; "#4" stays a reference
+    {"arr = [0, 4, 11, 13, 25]\nsvc = [7, 6, 8, 5, 6]\n# 2 pumps, first come first served -> mean wait?",
+     "fifo_queue_simulation", R"({"arrivals":[0,4,11,13,25],"service":[7,6,8,5,6],"c":2})"},
+    {"## pump #4 log\narrivals_s = [0, 4, 11, 13, 25]\nservice_s = [7, 6, 8, 5, 6]\n## FIFO replay, mean wait?",
+     "fifo_queue_simulation", R"({"arrivals":[0,4,11,13,25],"service":[7,6,8,5,6]})"},
     // command-line flags: a flag's number is its value; files and switches say nothing
     {"sim --speed-kmh 64 --decel=3.2 m/s2 --out runs/wet.csv --verbose braking distance?", "braking_distance",
      R"({"v":"64 km/h","a":"3.2 m/s^2"})"},

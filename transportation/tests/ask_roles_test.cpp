@@ -107,6 +107,15 @@ TEST(AskRoles, ValuesDerivedFromTwoOthers) {
        "clearance 190 ft",
        "passing_sight_distance", R"({"v":"52 mph","m_diff":"12 mph","a":"1.4 mph/s","t1":"3.5 s","t2":"9.5 s","d3":"190 ft"})",
        "SOLVED"},
+      // a comparison beside a value says it is the quicker one's; words that also make it the passed one's are asked about
+      {"Forest track, the van has to get past tractors. While passing the van averages 60 km/h, 12 km/h quicker than "
+       "the tractor, gains 2 km/h/s over a 3 s initial manoeuvre, 8 s in the opposing lane, clearance 50 m. PSD?",
+       "passing_sight_distance", R"({"v":"60 km/h","m_diff":"12 km/h","a":"2 km/h/s","t1":"3 s","t2":"8 s","d3":"50 m"})",
+       "NEEDS_INPUT"},
+      {"Passing sight distance: when overtaking, the bus does 80 km/h, which is 15 km/h faster than the cart; a 2.1 km/h/s, t1 3.7 s, "
+       "t2 9 s, d3 65 m",
+       "passing_sight_distance", R"({"v":"80 km/h","m_diff":"15 km/h","a":"2.1 km/h/s","t1":"3.7 s","t2":"9 s","d3":"65 m"})",
+       "SOLVED"},
       // a value its words call the difference, beside the passed vehicle's name, is the difference
       {"PSD check. Overtaking car at 95 km/h; difference in speed with the bus being overtaken 20 km/h; a 0.62 m/s^2, "
        "t1 4 s, t2 10 s, d3 70 m",

@@ -491,6 +491,17 @@ std::string comment_unit(std::string_view line, const LayoutWords& words) {
   return std::string(line);
 }
 
+// A line opened by "#" and a blank is a comment or a heading, read as the
+// words it holds: its mark numbers nothing ("# 2 pumps, first come first
+// served" counts pumps; "#214" stays a reference).
+std::string without_line_mark(std::string_view line) {
+  const size_t b = line.find_first_not_of(" \t");
+  if (b == std::string_view::npos || line[b] != '#') return std::string(line);
+  const size_t e = line.find_first_not_of('#', b);
+  if (e == std::string_view::npos || !is_space(line[e])) return std::string(line);
+  return std::string(line.substr(0, b)) + std::string(line.substr(e + 1));
+}
+
 // An INI file's section header ("[vehicle]", "[run.2]") names a group of
 // settings, no value.
 bool ini_section(std::string_view line) {
@@ -1087,7 +1098,7 @@ Layout read_layout(std::string_view question, const LayoutWords& words) {
   }
   const std::vector<std::string> original = split_lines(question);
   std::vector<std::string> lines = original;
-  for (std::string& l : lines) l = comment_unit(flags_as_pairs(flatten_maps(drop_timestamps(l))), words);
+  for (std::string& l : lines) l = comment_unit(flags_as_pairs(flatten_maps(drop_timestamps(without_line_mark(l)))), words);
   join_block_lists(lines, words);
   std::vector<std::vector<Pair>> pairs;
   for (const std::string& l : lines) pairs.push_back(line_pairs(l, words));

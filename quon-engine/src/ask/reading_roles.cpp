@@ -438,6 +438,17 @@ void find_role_values(const ReadingState& s, RolePair& pair) {
   }
 }
 
+// Whether only punctuation, or "which is", stands between two tokens: the
+// second restates the first's holder.
+bool apposed(const Tokens& t, size_t from, size_t to) {
+  for (size_t k = from; k < to && k < t.size(); ++k) {
+    if (t[k].kind == TokenKind::Symbol) continue;
+    const std::string w = lower_word(t[k]);
+    if (w != "which" && w != "that" && w != "is" && w != "being") return false;
+  }
+  return true;
+}
+
 // Of two speeds, a difference the words state: a value they call the
 // difference ("speed difference to the overtaken car 15 km/h"), the other
 // the passing speed unless its words say it is the passed one's; or a
@@ -464,9 +475,21 @@ bool read_stated_difference(ReadingState& s, const RolePair& pair) {
   const size_t d = differs(0) ? 0 : 1, o = 1 - d;
   // "overtaken vehicle 45 mph, overtaking vehicle 10 mph faster": the other
   // value is the passed vehicle's, and the passing speed their sum.
-  const std::string said = lower_word(t[pair.at[d] + pair.as[d].tokens + 1]);
+  const size_t said_at = pair.at[d] + pair.as[d].tokens + 1;
+  const std::string said = lower_word(t[said_at]);
   const bool faster = said == "faster" || said == "quicker";
   const bool passed = faster && pair.role(s, o) == kSecond;
+  // "the bus averages 70 km/h, 15 km/h quicker than the truck": a
+  // comparison set beside a value says whose it is, the quicker one's. Words
+  // that also make it the passed one's ("while passing the bus averages
+  // ...") contradict that, and neither reading is sure.
+  if (passed && o < d && said_at + 1 < t.size() && lower_word(t[said_at + 1]) == "than" &&
+      apposed(t, pair.at[o] + pair.as[o].tokens + 1, pair.at[d])) {
+    s.leave_unplaced(pair.at[0]);
+    s.leave_unplaced(pair.at[1]);
+    s.note("the words make " + pair.written(t, o) + " both the passed vehicle's speed and the quicker one's: say which it is");
+    return true;
+  }
   pair.take(s, 0);
   pair.take(s, 1);
   s.bind(pair.second->symbol, pair.value_of(t, d));
