@@ -520,10 +520,13 @@ def check_values(path, values):
                 if name not in rule:
                     fail(path, f"the phrase {phrase!r} names the list {name!r}, which its rule lacks")
     for rule in values["reciprocal"]:
-        if not isinstance(rule, dict) or not {"of", "words"} <= set(rule) <= {"of", "words", "fixed"}:
-            fail(path, f"values reciprocal {rule!r} holds of and words, and may hold fixed")
+        if not isinstance(rule, dict) or not {"of", "words", "as"} <= set(rule) <= {"of", "words", "as", "needs", "fixed"}:
+            fail(path, f"values reciprocal {rule!r} holds of, words and as, and may hold needs and fixed")
+        if not (isinstance(rule["as"], str) and rule["as"]):
+            fail(path, f"as of {rule['of']!r} must be a text: what the time is")
         for member, v in rule.items():
-            texts(v, f"{member} of {rule['of']!r}")
+            if member != "as":
+                texts(v, f"{member} of {rule['of']!r}")
     for rule in values.get("wholes", []):
         if not isinstance(rule, dict) or set(rule) != {"whole", "parts"}:
             fail(path, f"values wholes {rule!r} holds whole and parts")

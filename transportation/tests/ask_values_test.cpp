@@ -250,6 +250,36 @@ TEST(AskValues, AServiceDistributionWithItsMeanGivesTheServiceRate) {
                  R"({"lam":"0.5 1/min","mu":"40 1/h"})"});
 }
 
+TEST(AskValues, ATimeBetweenArrivalsGivesTheArrivalRate) {
+  const Case cases[] = {
+      {"M/M/1 booth: a van arrives every 45 s on average and the mean service time is 30 s. Average number waiting?",
+       "mm1_queue", R"({"lam":"80 1/h","mu":"120 1/h"})"},
+      {"Random queue, one server: mean interarrival time 2 min, service rate 40 per hour. Time in the system?", "mm1_queue",
+       R"({"lam":"30 1/h","mu":"40 1/h"})"},
+      // the time between arrivals read first, so a server's time after it is still the server's
+      {"Lorries arrive every 50 s at the weighbridge and each takes 40 s to weigh. Mean queue?", "mm1_queue",
+       R"({"lam":"72 1/h","mu":"90 1/h"})"},
+      {"Three tellers; a customer turns up every 90 s and each transaction takes 4 min on average. Probability of waiting?",
+       "mmc_queue", R"({"lam":"40 1/h","mu":"15 1/h","c":3})"},
+      {"A car arrives at the signal every 5 s; saturation flow 1800 veh/h, effective red 35 s, effective green 45 s. "
+       "Longest queue?",
+       "signal_queue_uniform_delay", R"({"lam":"720 1/h","s":"1800 1/h","r":"35 s","g":"45 s"})"},
+  };
+  for (const Case& c : cases) expect_solved(c);
+  // "every" where nothing is said to arrive is a server's time, and one said
+  // to be exact is no mean of random arrivals.
+  expect_asked("M/M/1: the booth clears a car every 12 s and 250 veh/h arrive. Mean wait?");
+  expect_asked("M/M/1 kiosk: customers come exactly every 40 s, the mean service time is 30 s. Average queue?");
+  // A list its label names is that input's, whatever the order of the inputs.
+  for (const char* q : {"Vans arrive every 10 s; service times are 4, 7, 8, 9 and 12 s. First come first served, mean wait?",
+                        "service times 6, 5, 9 s\nFIFO, one pump: average wait?"}) {
+    const json::Value a = ask::ask(q);
+    const json::Value* in = a.find("inputs");
+    EXPECT_NE(member(a, "outcome"), "SOLVED") << q;
+    EXPECT_TRUE(in != nullptr && in->find("service") != nullptr && in->find("arrivals") == nullptr) << q << "\n  " << json::write(a);
+  }
+}
+
 TEST(AskValues, ListsAreReadInTheirUnits) {
   const Case cases[] = {
       // a unit after every number

@@ -246,6 +246,13 @@ void read_one_time_for_all(ReadingState& s, const ReciprocalRule& rule) {
   const Tokens& t = s.tokens;
   for (const model::InputSpec& in : s.procedure.inputs) {
     if (in.type != "vector" || s.bound.contains(in.symbol) || !takes_one_for_all(in)) continue;
+    // The times of the rule's own thing: a service time is no time between arrivals.
+    const std::vector<std::string> meant = phrase_words(in.meaning);
+    if (std::none_of(rule.quantity.of.begin(), rule.quantity.of.end(), [&](const std::vector<std::string>& q) {
+          return !q.empty() && std::find(meant.begin(), meant.end(), q.front()) != meant.end();
+        })) {
+      continue;
+    }
     const std::optional<units::Unit> wanted = meaning_unit(in.meaning);
     if (!wanted || wanted->dim != units::parse_unit("s").value().dim) continue;
     std::optional<size_t> found;
@@ -324,10 +331,11 @@ void read_reciprocal_rates(ReadingState& s) {
       const std::optional<StatedUnit> u = read_unit_after(t, p);
       if (!u || !reciprocal_dims(u->unit.dim, rate)) continue;
       const std::vector<std::string> around = words_around(s, p, u->tokens);
-      if (!says_any(around, rule.words)) continue;
+      if (!says_any(around, rule.words) || (!rule.needs.empty() && !says_any(around, rule.needs))) continue;
       const auto fixed = std::find_if(around.begin(), around.end(), [&](const std::string& w) { return rule.fixed.contains(w); });
       if (fixed != around.end() && !called_by_any(s, rule.fixed)) {
-        s.note("a " + *fixed + " time of " + t[p].text + " " + u->written + " is no mean time of a random service");
+        s.note(t[p].text + " " + u->written + ", said '" + *fixed + "', is no mean of random times: " + rule.as +
+               " varies in this capability");
         continue;
       }
       ++candidates;
@@ -346,7 +354,7 @@ void read_reciprocal_rates(ReadingState& s) {
     --s.reading.unread;
     s.used[p] = true;
     for (size_t k = 1; k <= found_unit->tokens && p + k < t.size(); ++k) s.used[p + k] = true;
-    s.reading.said.emplace_back(in->symbol, "1 / (" + t[p].text + " " + found_unit->written + "), the time each one takes");
+    s.reading.said.emplace_back(in->symbol, "1 / (" + t[p].text + " " + found_unit->written + "), " + rule.as);
     place_last_of_kind(s);
   }
 }

@@ -531,6 +531,33 @@ void give_column_lists(ReadingState& s) {
   }
 }
 
+// The one open input named by the first word of its meaning in the label
+// right before the list at `p` ("service times", "arrivals at"): up to
+// four words back, past no number and no end of a clause.
+std::optional<size_t> labelled_input(const ReadingState& s, size_t p, const std::vector<const model::InputSpec*>& open) {
+  constexpr size_t kLabelWords = 4;
+  const Tokens& t = s.tokens;
+  std::vector<std::string> label;
+  for (size_t k = p; k-- > 0 && label.size() < kLabelWords;) {
+    if (t[k].kind == TokenKind::Word) {
+      label.push_back(t[k].lower);
+    } else if (t[k].kind != TokenKind::Symbol || std::string_view(":=([").find(t[k].text) == std::string_view::npos) {
+      break;
+    }
+  }
+  std::optional<size_t> found;
+  for (size_t c = 0; c < open.size(); ++c) {
+    if (!list_factor(s, 0, *open[c])) continue;
+    const std::vector<std::string> meaning = phrase_words(open[c]->meaning);
+    if (meaning.empty()) continue;
+    const std::string& head = meaning.front();
+    if (std::none_of(label.begin(), label.end(), [&](const std::string& w) { return w == head || w == head + "s"; })) continue;
+    if (found) return std::nullopt;
+    found = c;
+  }
+  return found;
+}
+
 void give_lists(ReadingState& s) {
   // Lists read from the data's shapes come first; order is by position.
   std::vector<size_t> order(s.lists.size());
@@ -586,6 +613,15 @@ void give_lists(ReadingState& s) {
       s.bind(open[c]->symbol, engine::EngineValue(*list_for(s, r, *open[c])));
       placed[r] = true;
       taken[c] = true;
+    }
+  }
+  // One list labelled by the first word of an input's meaning ("service
+  // times 5, 6, 8 s") is that input's, whatever the order of the inputs.
+  if (s.lists.size() == 1 && !placed[0]) {
+    if (const std::optional<size_t> c = labelled_input(s, s.lists[0].first, open)) {
+      s.bind(open[*c]->symbol, engine::EngineValue(*list_for(s, 0, *open[*c])));
+      placed[0] = true;
+      taken[*c] = true;
     }
   }
   // The others by order and shape, where order agrees with the words: a

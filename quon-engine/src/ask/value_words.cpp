@@ -106,8 +106,10 @@ ValueWords build_value_words(const model::Model& model) {
   if (const json::Value* rec = table->find("reciprocal"); rec != nullptr && rec->is_array()) {
     for (const json::Value& rule : rec->items()) {
       if (!rule.is_object()) continue;
-      ReciprocalRule r{quantity_phrase(rule), {}, {}};
+      ReciprocalRule r{quantity_phrase(rule), {}, {}, {}, {}};
+      if (const json::Value* as = rule.find("as"); as != nullptr && as->is_string()) r.as = as->text();
       for (const std::string& w : texts(rule.find("words"))) r.words.push_back(token_words(w));
+      for (const std::string& w : texts(rule.find("needs"))) r.needs.push_back(token_words(w));
       for (const std::string& w : texts(rule.find("fixed"))) {
         for (std::string& x : token_words(w)) r.fixed.insert(std::move(x));
       }

@@ -50,6 +50,12 @@ struct SaidValue {
 struct ReciprocalRule {
   QuantityPhrase quantity;
   std::vector<std::vector<std::string>> words;  // single words or phrases, in lower case
+  // Words of which one must stand beside the time as well, when any are
+  // listed: "every" is the time between arrivals only where something
+  // arrives ("a car arrives every 30 s"), never a server's ("clears one
+  // every 12 s").
+  std::vector<std::vector<std::string>> needs;
+  std::string as;  // what the time is, for the note on the rate derived from it
   // Words that make the time the same for every one ("a fixed 6 s"): only
   // a capability called by one of them takes it.
   WordSet fixed;
