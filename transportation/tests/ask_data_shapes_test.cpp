@@ -401,6 +401,10 @@ const Unsure kUnsure[] = {
      "which column of the table holds the trips"},
     {"Regress trips on population and jobs: 1200 300 2500; 1800 500 3900; 900 200 1800; 1500 450 3300",
      "which column of the table holds the trips"},
+    // a zone to forecast with one of its numbers named and the other not
+    {"Trip generation, zone data (households, jobs, trips): A 420, 150, 1700; B 610, 90, 2100; C 300, 480, 1500. "
+     "Forecast a zone with 200 jobs and 500.",
+     "could not be placed"},
     // the items that change, with no word that the others stay
     {"Logsum benefit: utilities car -0.5, bus -1.2, rail -1.0; with the scheme bus goes to -0.8. Cost coefficient "
      "-0.4 per dollar.",
@@ -568,6 +572,48 @@ const Solved kRowsByZone[] = {
 
 TEST(AskDataShapes, RowsLabelledByTheirZoneAreRead) {
   for (const Solved& c : kRowsByZone) expect_solved(c);
+}
+
+// Tables whose cells are parted by one mark and whose rows are parted by
+// another, or by a bracket around each row, or begun by their labels alone;
+// the row of the zone to forecast in the order of the columns' names.
+const Solved kPartedRows[] = {
+    {"Trip generation fit, columns (households, jobs, daily trips): Z1 420 / 150 / 1700; Z2 610 / 90 / 2100; Z3 "
+     "300 / 480 / 1500; Z4 750 / 260 / 2800. Forecast a zone of 500 households and 200 jobs.",
+     "trip_generation_regression",
+     R"({"X":[[420,150],[610,90],[300,480],[750,260]],"y":[1700,2100,1500,2800],"x_new":[500,200]})"},
+    {"Regression for trip generation. Households, jobs, trips per zone: 380/120/1450, 520/300/2200, 260/90/1010, "
+     "700/410/2950. Forecast zone 5: households 450, jobs 200.",
+     "trip_generation_regression",
+     R"({"X":[[380,120],[520,300],[260,90],[700,410]],"y":[1450,2200,1010,2950],"x_new":[450,200]})"},
+    {"Trip gen with a constant, data as (population, jobs; trips): (3.1, 0.9; 6400), (4.8, 2.2; 10900), (2.5, 0.4; "
+     "4700), (6.0, 3.1; 14200). Forecast a new zone with 2.0 jobs and 4.0 population.",
+     "trip_generation_regression",
+     R"({"X":[[3.1,0.9],[4.8,2.2],[2.5,0.4],[6.0,3.1]],"y":[6400,10900,4700,14200],"x_new":[4.0,2.0]})"},
+    {"trip generation, i have households, cars and trips: zone1 210, 190, 980 / zone2 340, 260, 1420 / zone3 150, "
+     "170, 760 / zone4 400, 380, 1810. forecast a zone with 300 households and 250 cars",
+     "trip_generation_regression",
+     R"({"X":[[210,190],[340,260],[150,170],[400,380]],"y":[980,1420,760,1810],"x_new":[300,250]})"},
+    {"Furness: base matrix [40, 70, 10], [25, 30, 45], [60, 20, 35]; target row totals 150, 120, 140 and column "
+     "totals 160, 140, 110",
+     "furness_balancing", R"({"base":[[40,70,10],[25,30,45],[60,20,35]],"O":[150,120,140],"D":[160,140,110]})"},
+    {"GRAVITY MODEL. PROD 700 500 350 // ATTR 650 550 350 // COST MIN ROW1 5 14 20 ROW2 13 6 9 ROW3 21 8 4 // "
+     "POWER DETERRENCE BETA 1.5",
+     "gravity_model",
+     R"({"O":[700,500,350],"D":[650,550,350],"costs":[[5,14,20],[13,6,9],[21,8,4]],"beta":1.5,"deterrence":"power"})"},
+    {"gravity, 3 zones: productions 400, 300, 200 and attractions 350, 350, 200. times row 1: 3, 10, 15 / row 2: 10, "
+     "4, 8 / row 3: 15, 8, 5 (min). exponential deterrence with beta 0.12",
+     "gravity_model",
+     R"({"O":[400,300,200],"D":[350,350,200],"costs":[[3,10,15],[10,4,8],[15,8,5]],"beta":0.12,"deterrence":"exponential"})"},
+    // a mode that costs nothing, and a mode named with a prefix
+    {"Logit shares from attributes: car 18 min and $5.00, bus 32 min and $2.00, bike 26 min and free; coefficients "
+     "-0.04 per min and -0.3 per $",
+     "logit_from_attributes", R"({"X":[[18,5],[32,2],[26,0]],"beta":[-0.04,-0.3]})"},
+    {"MNL shares with utilities car -0.5, tram -1.1, e-bike -1.6", "logit_mode_shares", R"({"V":[-0.5,-1.1,-1.6]})"},
+};
+
+TEST(AskDataShapes, RowsPartedByMarksAreRead) {
+  for (const Solved& c : kPartedRows) expect_solved(c);
 }
 
 // Numbered rows with nothing between them seen only from the second row on

@@ -292,10 +292,17 @@ class Reader {
       if (glued(end + 1, "/") && end + 2 < t_.size() && !t_[end + 2].spaced && whole_digits(t_[end + 2], 2, 4)) end += 2;
       if (!unit_after(end)) return mark(p, end);
     }
-    // Exactly three numbers and no unit: "20/25/18/30 s" is a list.
+    // Exactly three numbers and no unit: "20/25/18/30 s" is a list, and so
+    // is each row of "500/120/1900, 710/90/2300", a number before or after
+    // it in the same list.
+    const auto listed_with = [&](size_t mark_at, size_t number_at) {
+      return mark_at < t_.size() && number_at < t_.size() && (t_[mark_at].text == "," || t_[mark_at].text == ";") &&
+             t_[number_at].kind == TokenKind::Number;
+    };
     if (whole_digits(d, 1, 4) && glued(p + 1, "/") && p + 4 < t_.size() && whole_digits(t_[p + 2], 1, 2) &&
         glued(p + 3, "/") && whole_digits(t_[p + 4], 2, 4) && !t_[p + 2].spaced && !t_[p + 4].spaced &&
-        !(p > 0 && glued(p - 1, "/")) && !glued(p + 5, "/") && !unit_after(p + 4)) {
+        !(p > 0 && glued(p - 1, "/")) && !glued(p + 5, "/") && !unit_after(p + 4) &&
+        !(p >= 2 && listed_with(p - 1, p - 2)) && !listed_with(p + 5, p + 6)) {
       return mark(p, p + 4);
     }
     const bool year = whole_digits(d, 4, 4) && d.value >= 1900 && d.value <= 2099 && !unit_after(p);

@@ -414,10 +414,8 @@ std::string naming_word(const ReadingState& s, size_t first) {
   return "";
 }
 
-// The row of the zone to forecast after a word that asks for one ("forecast
-// a zone with pop 3500 and emp 1200"), in the same sentence: its numbers in
-// the order of `labels`, the columns' words, when each number is named by a
-// word of them right before or after it, or as written when none is named.
+}  // namespace
+
 std::optional<json::Value> forecast_row(ReadingState& s, const std::vector<std::string>& labels) {
   const Tokens& t = s.tokens;
   const ShapeWords& words = shape_words(s.model);
@@ -431,9 +429,16 @@ std::optional<json::Value> forecast_row(ReadingState& s, const std::vector<std::
   };
   for (size_t k = 0; k < t.size(); ++k) {
     if (t[k].kind != TokenKind::Word || s.used[k] || !words.forecast.contains(normalize_word(t[k].lower))) continue;
-    std::vector<size_t> numbers;
+    std::vector<size_t> numbers, names;
     for (size_t q = k + 1; q < t.size() && numbers.size() < labels.size(); ++q) {
       if (t[q].text == "." || t[q].text == "?" || t[q].text == ";" || t[q].text == "!") break;
+      // "forecast zone 12: ...": the number that names the zone is none of
+      // its values.
+      if (labels_row(s, q) || (free_number(q) && t[q].text.find_first_not_of("0123456789") == std::string::npos &&
+                               words.numbering.contains(t[q - 1].lower))) {
+        names.push_back(q);
+        continue;
+      }
       if (free_number(q)) numbers.push_back(q);
     }
     if (numbers.size() != labels.size()) continue;
@@ -455,11 +460,14 @@ std::optional<json::Value> forecast_row(ReadingState& s, const std::vector<std::
       row.push(json::Value::number(t[q].value));
       s.used[q] = true;
     }
+    for (const size_t q : names) s.used[q] = true;
     ++s.reading.stated;
     return row;
   }
   return std::nullopt;
 }
+
+namespace {
 
 // Zone data written a variable at a time ("households 120, 250, 400; jobs
 // 300, 420, 380; trips 1450, 2300, 3100"): the lists named by a word of

@@ -91,6 +91,7 @@ struct ShapeWords {
   WordSet currencies;       // written after an amount ("GBP", "euros"), lower case
   WordSet time_words;       // name a time attribute ("time", "ivt", "min"), lower case
   WordSet money_words;      // name a cost attribute ("cost", "fare"), lower case
+  WordSet free;             // "free": an amount of money of nothing, in a row of an alternative, lower case
   WordSet nests;            // "nest", as written
   WordSet nest_parameters;  // "theta", "lambda", "dissimilarity", as written
   WordSet own_nest;         // "alone", "own": an alternative in a nest of its own
@@ -116,6 +117,11 @@ DataShapes read_shapes(const Tokens& tokens, const std::vector<bool>& used, cons
 // The number at `position` with the unit after it; nothing when the token
 // is no number that reads.
 std::optional<DataNumber> data_number(const Tokens& tokens, size_t position);
+
+// The lower-case word names an alternative of `names`: one of them, or one
+// with a prefix of a letter or two ("e-scooter", "s-train"), which is no
+// other mode of travel than the one it prefixes.
+bool names_alternative(const WordSet& names, std::string_view lower);
 
 // "$", "£", "€", "¥": the sign written before an amount of money.
 bool is_currency_sign(std::string_view text);

@@ -50,7 +50,7 @@ void order_attributes(ReadingState& s, DataShapes& shapes, const ShapeWords& wor
   TableRows& table = shapes.tables[0];
   // Rows of alternatives ("car", "bus"), not of zones.
   if (std::any_of(table.labels.begin(), table.labels.end(), [&](const std::string& l) {
-        return !words.alternatives.contains(py::to_lower(l)) || words.attributes.contains(py::to_lower(l));
+        return !names_alternative(words.alternatives, py::to_lower(l)) || words.attributes.contains(py::to_lower(l));
       })) {
     return;
   }

@@ -52,6 +52,7 @@ const ShapeWords& shape_words(const model::Model& model) {
   read("currencies", out->currencies, false);
   read("time_words", out->time_words, false);
   read("money_words", out->money_words, false);
+  read("free", out->free, false);
   read("nests", out->nests, false);
   read("nest_parameters", out->nest_parameters, false);
   read("own_nest", out->own_nest, false);
@@ -140,7 +141,7 @@ std::vector<WeightedWord> lead_words(const Tokens& t, size_t first) {
   return out;
 }
 
-void give_forecast(ReadingState& s, size_t columns);
+void give_forecast(ReadingState& s, const std::vector<std::string>& columns);
 
 // The tokens of a shape given to an input: its numbers are taken, and its
 // marks ("/" of "55/20", "@", the dash of "1-2") ask for no arithmetic;
@@ -470,7 +471,7 @@ void give_pairs(ReadingState& s, const std::vector<PairList>& lists) {
       json::Value rows = json::Value::array();
       for (size_t i = 0; i < p.a.size(); ++i) rows.push(number_list({p.a[i].value, p.b[i].value}));
       s.bind(matrices[0]->symbol, engine::EngineValue(std::move(rows)));
-      give_forecast(s, 2);
+      give_forecast(s, std::vector<std::string>(2));
     }
   }
 }
@@ -591,9 +592,9 @@ std::optional<std::pair<size_t, size_t>> table_header(const Tokens& t, const Tab
   size_t close = table.first;
   while (close > 0 && (t[close - 1].text == ":" || t[close - 1].text == "=")) --close;
   if (close == 0 || t[close - 1].text != ")") return std::nullopt;
-  for (size_t open = close - 1; open-- > 0 && close - open <= 12;) {
+  for (size_t open = close - 1; open-- > 0 && close - open <= 24;) {
     if (t[open].text == "(") return std::make_pair(open, close - 1);
-    if (t[open].kind != TokenKind::Word && t[open].text != "," && t[open].text != "/") return std::nullopt;
+    if (t[open].kind != TokenKind::Word && t[open].text != "," && t[open].text != "/" && t[open].text != ";") return std::nullopt;
   }
   return std::nullopt;
 }
@@ -606,7 +607,7 @@ std::optional<std::pair<size_t, size_t>> table_header(const Tokens& t, const Tab
 // trips. Words that say what is regressed on what ("trips on households
 // and cars") tell no order of columns. Nothing when the words do not say.
 std::optional<size_t> trips_column(ReadingState& s, const TableRows& table, const model::InputSpec& trips,
-                                   const model::InputSpec& predictors) {
+                                   const model::InputSpec& predictors, std::vector<std::string>& named_columns) {
   const Tokens& t = s.tokens;
   const WordSet& columns = shape_words(s.model).columns;
   auto is_y = [&](const std::string& w) {
@@ -630,6 +631,7 @@ std::optional<size_t> trips_column(ReadingState& s, const TableRows& table, cons
   WordSet named;
   for (const std::string& w : text_words(s.procedure.name)) named.insert(normalize_word(w));
   std::vector<std::pair<char, size_t>> marks;  // 'y' for the trips, 'x' for a predictor, 'o' for "on"; where
+  std::vector<std::string> xs;                  // the words of the 'x' marks
   for (size_t k = from; k < table.first; ++k) {
     if (t[k].kind != TokenKind::Word) continue;
     if (t[k].lower == "on" || t[k].lower == "against" || t[k].lower == "versus" || t[k].lower == "vs") {
@@ -650,6 +652,7 @@ std::optional<size_t> trips_column(ReadingState& s, const TableRows& table, cons
       const bool y = is_y(w);
       const bool x = columns.contains(w);
       if (y != x) marks.emplace_back(y ? 'y' : 'x', k);
+      if (x && !y) xs.push_back(w);
     }
   }
   auto count = [&](char c) { return std::count_if(marks.begin(), marks.end(), [&](const auto& m) { return m.first == c; }); };
@@ -665,39 +668,26 @@ std::optional<size_t> trips_column(ReadingState& s, const TableRows& table, cons
     }
   }
   marks.erase(std::remove_if(marks.begin(), marks.end(), [](const auto& m) { return m.first == 'o'; }), marks.end());
-  if (marks.back().first == 'y') return n - 1;
-  if (marks.front().first == 'y') return 0;
-  return std::nullopt;
+  const bool last = marks.back().first == 'y';
+  if (!last && marks.front().first != 'y') return std::nullopt;
+  // The predictors' names in the order of their columns, when each column
+  // is named once: they order the row of a zone to forecast.
+  std::vector<std::string> distinct = xs;
+  std::sort(distinct.begin(), distinct.end());
+  if (xs.size() == n - 1 && std::adjacent_find(distinct.begin(), distinct.end()) == distinct.end()) named_columns = xs;
+  return last ? n - 1 : 0;
 }
 
 // The row of a zone to forecast: as many numbers as the predictors, after
 // a word that asks for one ("forecast a zone with 550 HH and 900 autos"),
 // in the same sentence.
-void give_forecast(ReadingState& s, size_t columns) {
+void give_forecast(ReadingState& s, const std::vector<std::string>& columns) {
   const model::InputSpec* to = nullptr;
   for (const model::InputSpec* in : open_inputs(s, "vector")) {
     if (!in->required) to = in;
   }
   if (to == nullptr) return;
-  const WordSet& forecast = shape_words(s.model).forecast;
-  const Tokens& t = s.tokens;
-  for (size_t k = 0; k < t.size(); ++k) {
-    if (t[k].kind != TokenKind::Word || s.used[k] || !forecast.contains(normalize_word(t[k].lower))) continue;
-    std::vector<size_t> numbers;
-    for (size_t q = k + 1; q < t.size() && numbers.size() < columns; ++q) {
-      if (t[q].text == "." || t[q].text == "?" || t[q].text == ";" || t[q].text == "!") break;
-      if (t[q].kind == TokenKind::Number && !s.used[q] && !s.in_unit[q] && std::isfinite(t[q].value)) numbers.push_back(q);
-    }
-    if (numbers.size() != columns) continue;
-    json::Value row = json::Value::array();
-    for (const size_t q : numbers) {
-      row.push(json::Value::number(t[q].value));
-      s.used[q] = true;
-    }
-    ++s.reading.stated;
-    s.bind(to->symbol, engine::EngineValue(std::move(row)));
-    return;
-  }
+  if (std::optional<json::Value> row = forecast_row(s, columns)) s.bind(to->symbol, engine::EngineValue(std::move(*row)));
 }
 
 void give_tables(ReadingState& s, const std::vector<TableRows>& tables) {
@@ -722,7 +712,8 @@ void give_tables(ReadingState& s, const std::vector<TableRows>& tables) {
   for (const model::InputSpec* in : open_inputs(s, "vector")) {
     if (in->required && y == nullptr) y = in;
   }
-  if (y != nullptr && table.rows[0].size() >= 3) trips = trips_column(s, table, *y, matrix);
+  std::vector<std::string> columns;
+  if (y != nullptr && table.rows[0].size() >= 3) trips = trips_column(s, table, *y, matrix, columns);
   json::Value rows = json::Value::array(), column = json::Value::array();
   for (const std::vector<DataNumber>& r : table.rows) {
     std::vector<const DataNumber*> cells;
@@ -759,11 +750,12 @@ void give_tables(ReadingState& s, const std::vector<TableRows>& tables) {
   s.bind(matrix.symbol, engine::EngineValue(std::move(rows)));
   s.by_shape = true;
   if (trips) s.bind(y->symbol, engine::EngineValue(std::move(column)));
-  give_forecast(s, table.rows[0].size() - (trips ? 1 : 0));
+  if (columns.empty()) columns.resize(table.rows[0].size() - (trips ? 1 : 0));
+  give_forecast(s, columns);
 }
 
 // Two numbers written as a list ("flow ratios 0.42 and 0.33",
-// "coefficients -0.04, -0.35") where the words before them name a list
+// "coefficients -0.04, -0.35", "row totals 420 / 480") where the words before them name a list
 // input better than any single value: a list of two.
 void give_two_item_lists(ReadingState& s) {
   const Tokens& t = s.tokens;
@@ -780,7 +772,8 @@ void give_two_item_lists(ReadingState& s) {
     if (k > 0 && (t[k - 1].text == "," || t[k - 1].lower == "and" || t[k - 1].text == "/")) continue;
     const std::optional<DataNumber> a = data_number(t, k);
     size_t q = a->end;
-    if (q + 1 >= t.size() || (t[q].text != "," && t[q].lower != "and")) continue;
+    // "420 / 480": two numbers parted by a slash as well.
+    if (q + 1 >= t.size() || (t[q].text != "," && t[q].lower != "and" && t[q].text != "/")) continue;
     const bool comma = t[q].text == ",";
     if (t[q].text == "," && q + 1 < t.size() && t[q + 1].lower == "and") ++q;
     ++q;
@@ -790,7 +783,7 @@ void give_two_item_lists(ReadingState& s) {
     const size_t after = b->end;
     // "25, 40 and 15 min" goes on; "0.42 and 0.33 and 10 s lost time" does
     // not.
-    if (after < t.size() && t[after].text == "," && free_number(after + 1)) continue;
+    if (after < t.size() && (t[after].text == "," || t[after].text == "/") && free_number(after + 1)) continue;
     if (after < t.size() && t[after].lower == "and" && free_number(after + 1) && comma) continue;
     if (a->unit && (!b->unit || a->unit->unit.dim != b->unit->unit.dim || a->unit->unit.scale != b->unit->unit.scale)) continue;
     const std::vector<WeightedWord> words = lead_words(t, k);
@@ -1177,7 +1170,7 @@ void read_data_shapes(ReadingState& s) {
   // order the lists labelled by them.
   std::vector<std::string> rows;
   if (shapes.tables.size() == 1 && std::all_of(shapes.tables[0].labels.begin(), shapes.tables[0].labels.end(),
-                                               [&](const std::string& w) { return words.alternatives.contains(py::to_lower(w)); })) {
+                                               [&](const std::string& w) { return names_alternative(words.alternatives, py::to_lower(w)); })) {
     rows = shapes.tables[0].labels;
   }
   give_lists_read(s, std::move(lists), rows);

@@ -465,7 +465,7 @@ void NestReader::drop_labels() {
       return true;
     }
     return std::any_of(a.words.begin(), a.words.end(), [&](const std::string& x) {
-      return w_.alternatives.contains(x) && !w_.attributes.contains(x);
+      return names_alternative(w_.alternatives, x) && !w_.attributes.contains(x);
     });
   };
   auto joined = [&](size_t end, size_t from) {

@@ -5,6 +5,7 @@
 // ("shapes" in its terms). Internal to the reader.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,5 +36,12 @@ void order_attributes(ReadingState& s, DataShapes& shapes, const ShapeWords& wor
 // What the words leave open (an alternative in no nest, a nest without its
 // parameter) is a note, and the nests and parameters stay unread.
 void read_nests(ReadingState& s);
+
+// The row of the zone to forecast after a word that asks for one ("forecast
+// a zone with pop 3500 and emp 1200"), in the same sentence: its numbers in
+// the order of `labels`, the columns' words, when each number is named by a
+// word of them right before or after it, or as written when none is named.
+// Its numbers are taken; nothing when no such row is written.
+std::optional<json::Value> forecast_row(ReadingState& s, const std::vector<std::string>& labels);
 
 }  // namespace ask

@@ -27,6 +27,7 @@ struct Cursor {
   std::vector<std::optional<std::optional<StatedUnit>>> units = std::vector<std::optional<std::optional<StatedUnit>>>(t.size());
   const WordSet* numbering = nullptr;
   const WordSet* link_verbs = nullptr;
+  const WordSet* free = nullptr;
 
   std::optional<DataNumber> number(size_t k) {
     if (!has(k) || t[k].kind != TokenKind::Number || !std::isfinite(t[k].value)) return std::nullopt;
@@ -280,7 +281,8 @@ std::optional<std::pair<std::pair<DataNumber, DataNumber>, size_t>> pair_at(Curs
     return std::make_pair(std::make_pair(a, b), b.end + 1);
   }
   if (!c.free_number(k)) return std::nullopt;
-  if (c.is(k + 1, "/") && !t[k + 1].spaced && c.free_number(k + 2) && !t[k + 2].spaced) {
+  // "55/20", or spaced "55 / 20", but never a slash glued on one side only.
+  if (c.is(k + 1, "/") && c.free_number(k + 2) && t[k + 1].spaced == t[k + 2].spaced) {
     const DataNumber b = *c.number(k + 2);
     return std::make_pair(std::make_pair(DataNumber{k, t[k].value, std::nullopt, k + 1}, b), b.end);
   }
@@ -339,10 +341,17 @@ struct RowNames {
 // row ends.
 std::optional<DataNumber> row_number(Cursor& c, size_t& k, const RowNames* verbs) {
   size_t at = k;
+  // "bike 35 min, free": in the row of an alternative, no money at all.
+  auto free_at = [&](size_t p) { return verbs != nullptr && c.free != nullptr && !c.taken[p] && c.word_in(p, *c.free); };
   for (size_t words = 0; verbs != nullptr && words < 2 && c.has(at) && !c.taken[at] && c.t[at].kind == TokenKind::Word &&
-                         c.t[at].lower != "and" && !verbs->begins_row(c.t[at].lower);
+                         c.t[at].lower != "and" && !verbs->begins_row(c.t[at].lower) && !free_at(at);
        ++words) {
     ++at;
+  }
+  if (c.has(at) && free_at(at)) {
+    k = at + 1;
+    if (c.is(k, ",") || c.word(k, "and")) ++k;
+    return DataNumber{at, 0.0, std::nullopt, at + 1, true};
   }
   const bool money = c.has(at) && is_currency(c.t[at]);
   if (money) ++at;
@@ -432,7 +441,7 @@ struct RowLabel {
 std::optional<RowLabel> row_label(const Cursor& c, size_t k, const WordSet& numbering, const WordSet& names) {
   if (!c.has(k) || c.taken[k] || c.t[k].kind != TokenKind::Word) return std::nullopt;
   // "the car 35 min and £6, the train ...": an article before a mode's name.
-  if (c.t[k].lower == "the" && c.has(k + 1) && !c.taken[k + 1] && names.contains(c.t[k + 1].lower)) ++k;
+  if (c.t[k].lower == "the" && c.has(k + 1) && !c.taken[k + 1] && names_alternative(names, c.t[k + 1].lower)) ++k;
   // "from zone 1: 5, 12, 18": the row of the zone a trip is from. The colon
   // tells it from a pair of places ("from 1 to 2").
   if (c.t[k].lower == "from") {
@@ -441,12 +450,17 @@ std::optional<RowLabel> row_label(const Cursor& c, size_t k, const WordSet& numb
     return RowLabel{*z == k + 1 ? c.t[*z].text : c.t[k + 1].text + " " + c.t[*z].text, 'n', *z + 2, true};
   }
   RowLabel label{c.t[k].text, 'p', k + 1};
-  if (numbering.contains(c.t[k].lower) &&
+  // "zone1", "ZONE12": the number glued to the word that numbers rows.
+  const size_t digits_at = c.t[k].lower.find_last_not_of("0123456789") + 1;
+  if (digits_at > 0 && digits_at < c.t[k].lower.size() && numbering.contains(c.t[k].lower.substr(0, digits_at))) {
+    label.text = c.t[k].text.substr(0, digits_at) + " " + c.t[k].text.substr(digits_at);
+    label.kind = 'n';
+  } else if (numbering.contains(c.t[k].lower) &&
       (c.digits(k + 1) || (c.has(k + 1) && !c.taken[k + 1] && c.t[k + 1].text.size() <= 2 && is_place_name(c.t[k + 1])))) {
     label.text += " " + c.t[k + 1].text;
     label.kind = 'n';
     ++label.next;
-  } else if (names.contains(c.t[k].lower)) {
+  } else if (names_alternative(names, c.t[k].lower)) {
     label.kind = 'w';
   } else if (!(c.t[k].text.size() <= 2 && is_place_name(c.t[k]))) {
     return std::nullopt;
@@ -539,6 +553,124 @@ std::optional<TableRows> table_at(Cursor& c, size_t k, const WordSet& numbering,
   // Rows with nothing between them begin at the first row ("zone 1",
   // "from A:"): a table seen from its second row on was read only in part.
   if (joined) {
+    const std::string& first = table.labels[0];
+    const std::string last = first.substr(first.find_last_of(' ') + 1);
+    if (last != "1" && last != "A" && last != "a") return std::nullopt;
+  }
+  c.take(table.first, table.end);
+  return table;
+}
+
+// The marks that part the cells of a row or the rows of a table written
+// with marks alone.
+bool is_part_mark(const Cursor& c, size_t k) { return c.is(k, ",") || c.is(k, ";") || c.is(k, "/"); }
+
+// A row in brackets as one token: "(500, 120, 1900)", "[120, 60, 30]".
+bool group_row(const Cursor& c, size_t k) { return c.has(k) && !c.taken[k] && c.t[k].kind == TokenKind::Group; }
+
+// The cells of one row of a table written with marks from k: "500 / 120 /
+// 1900", "4.2, 1.1, 9800" or "200 150", one mark (or a space) between
+// every two cells (`cell`, set by the first row); in brackets, "(12.5, 4.1;
+// 5400)" or "(500, 120, 1900)" as one token, the brackets end the row and
+// any mark parts its cells. Gives the cells and the position after the
+// row; nothing when none is read.
+std::optional<std::pair<std::vector<DataNumber>, size_t>> parted_row(Cursor& c, size_t k, bool bracketed,
+                                                                     std::string& cell) {
+  std::vector<DataNumber> row;
+  if (bracketed && group_row(c, k)) {
+    const std::optional<json::Value> items = parse_group(c.t[k].text);
+    if (!items) return std::nullopt;
+    for (const json::Value& v : items->items()) {
+      const std::optional<double> x = finite_number(v);
+      if (!x) return std::nullopt;
+      row.push_back(DataNumber{k, *x, std::nullopt, k + 1});
+    }
+    return std::make_pair(std::move(row), k + 1);
+  }
+  size_t p = k;
+  if (bracketed) {
+    if (!c.is(p, "(")) return std::nullopt;
+    ++p;
+  }
+  while (c.free_number(p)) {
+    const DataNumber n = *c.number(p);
+    row.push_back(n);
+    p = n.end;
+    // "200 150": cells with spaces only between them, no unit on any.
+    const bool spaced = !bracketed && !n.unit && c.free_number(p) && c.t[p].spaced;
+    if (!spaced && (!is_part_mark(c, p) || !c.free_number(p + 1))) break;
+    if (!bracketed) {
+      const std::string mark = spaced ? " " : c.t[p].text;
+      if (cell.empty() && row.size() == 1) cell = mark;
+      if (mark != cell) break;
+    }
+    if (!spaced) ++p;
+  }
+  if (bracketed) {
+    if (!c.is(p, ")")) return std::nullopt;
+    ++p;
+  }
+  if (row.empty()) return std::nullopt;
+  return std::make_pair(std::move(row), p);
+}
+
+// Rows written with marks alone, the cells parted by one mark and the rows
+// by another: "A 500 / 120 / 1900; B 320 / 400 / 1500", "500/120/1900,
+// 320/400/1500, 710/90/2300", "zone1 4.2, 1.1, 9800 / zone2 6.5, 2.4,
+// 15600", or each row in brackets, "(12.5, 4.1; 5400), (8.2, 2.0; 3300)".
+// Every row as long as the first, two cells or more, all labelled alike or
+// none; rows that no label or bracket marks are three at least, and begin
+// no later than the list they are in.
+std::optional<TableRows> parted_table(Cursor& c, size_t k, const WordSet& numbering, const WordSet& names) {
+  if (!c.has(k) || c.taken[k]) return std::nullopt;
+  const bool labelled = c.t[k].kind == TokenKind::Word;
+  const bool bracketed_first = c.is(k, "(") || group_row(c, k);
+  if (!labelled && !bracketed_first && !c.free_number(k)) return std::nullopt;
+  if (!labelled && k > 0 && (c.t[k - 1].kind == TokenKind::Number || (is_part_mark(c, k - 1) && k > 1 && c.t[k - 2].kind == TokenKind::Number))) {
+    return std::nullopt;
+  }
+  TableRows table;
+  table.first = k;
+  std::string cell, row_mark;
+  char kind = 0;
+  bool bracketed = false;
+  size_t at = k;
+  while (true) {
+    size_t from = at;
+    std::string label;
+    if (labelled) {
+      const std::optional<RowLabel> l = row_label(c, at, numbering, names);
+      if (!l || l->from || (kind != 0 && l->kind != kind)) break;
+      kind = l->kind;
+      label = l->text;
+      from = l->next;
+    }
+    const bool open = c.is(from, "(") || group_row(c, from);
+    if (table.rows.empty()) bracketed = open;
+    if (open != bracketed) break;
+    std::optional<std::pair<std::vector<DataNumber>, size_t>> row = parted_row(c, from, bracketed, cell);
+    if (!row || row->first.size() < 2 || (!table.rows.empty() && row->first.size() != table.rows[0].size())) break;
+    table.labels.push_back(std::move(label));
+    table.rows.push_back(std::move(row->first));
+    table.end = row->second;
+    const size_t end = row->second;
+    // Cells and rows may share a mark where a label begins each row, and
+    // the label alone may begin the next ("ROW1 4 11 16 ROW2 11 5 9").
+    const std::optional<RowLabel> next = labelled ? row_label(c, end, numbering, names) : std::nullopt;
+    const std::string mark = next && next->kind == kind ? " " : c.has(end) ? c.t[end].text : "";
+    if ((mark != " " && !is_part_mark(c, end)) || (!bracketed && !labelled && mark == cell)) break;
+    if (row_mark.empty()) row_mark = mark;
+    if (mark != row_mark) break;
+    at = mark == " " ? end : end + 1;
+    if (c.word(at, "and")) ++at;
+  }
+  const size_t least = labelled || bracketed ? kLeastRows : kLeastRows + 1;
+  // Cells parted by commas and rows by ";" are rows of the common kind, read
+  // with what is written around their numbers.
+  if (table.rows.size() < least || (!bracketed && cell == "," && row_mark == ";")) return std::nullopt;
+  // Rows that a label alone begins begin at the first ("row 1", "zone A"):
+  // a table seen from a later row on was read only in part.
+  if (row_mark == " ") {
     const std::string& first = table.labels[0];
     const std::string last = first.substr(first.find_last_of(' ') + 1);
     if (last != "1" && last != "A" && last != "a") return std::nullopt;
@@ -789,7 +921,7 @@ std::optional<std::pair<std::pair<std::string, DataNumber>, size_t>> labelled_at
   const WordSet& names = words.alternatives;
   auto label = [&](size_t p) {
     return c.has(p) && !c.taken[p] && c.t[p].kind == TokenKind::Word &&
-           (names.contains(c.t[p].lower) || words.approaches.contains(c.t[p].lower) ||
+           (names_alternative(names, c.t[p].lower) || words.approaches.contains(c.t[p].lower) ||
             c.t[p].text.find('_') != std::string::npos);
   };
   auto number = [&](size_t p) -> std::optional<DataNumber> {
@@ -916,6 +1048,13 @@ std::optional<DataList> labelled_list(Cursor& c, size_t k, const ShapeWords& wor
 
 }  // namespace
 
+bool names_alternative(const WordSet& names, std::string_view lower) {
+  if (names.contains(std::string(lower))) return true;
+  const size_t dash = lower.find('-');
+  return dash != std::string_view::npos && dash >= 1 && dash <= 2 && lower.find('-', dash + 1) == std::string_view::npos &&
+         names.contains(std::string(lower.substr(dash + 1)));
+}
+
 bool is_currency_sign(std::string_view text) {
   return text == "$" || text == "\u00a3" || text == "\u20ac" || text == "\u00a5";
 }
@@ -975,9 +1114,12 @@ void read_tables(Cursor& c, const ShapeWords& words, std::vector<TableRows>& out
       }
       continue;
     }
-    if ((c.free_number(k) || c.is(k, "$")) && !rows_may_begin(c, rows, k, words.numbering)) continue;
-    std::optional<TableRows> r = rows_in_prose(c, k, words.numbering);
-    if (!r) r = table_at(c, k, words.numbering, words.alternatives, words.attributes);
+    std::optional<TableRows> r;
+    if (!(c.free_number(k) || c.is(k, "$")) || rows_may_begin(c, rows, k, words.numbering)) {
+      r = rows_in_prose(c, k, words.numbering);
+      if (!r) r = table_at(c, k, words.numbering, words.alternatives, words.attributes);
+    }
+    if (!r) r = parted_table(c, k, words.numbering, words.alternatives);
     if (r) {
       k = r->end - 1;
       out.push_back(std::move(*r));
@@ -990,10 +1132,10 @@ void read_tables(Cursor& c, const ShapeWords& words, std::vector<TableRows>& out
 void read_name_groups(Cursor& c, const WordSet& names, std::vector<std::pair<size_t, size_t>>& out) {
   const Tokens& tokens = c.t;
   for (size_t k = 0; k < tokens.size(); ++k) {
-    if (c.taken[k] || !(c.is(k, "(") || (tokens[k].kind == TokenKind::Word && names.contains(tokens[k].lower)))) continue;
+    if (c.taken[k] || !(c.is(k, "(") || (tokens[k].kind == TokenKind::Word && names_alternative(names, tokens[k].lower)))) continue;
     const bool bracket = c.is(k, "(");
     size_t p = k + (bracket ? 1 : 0), count = 0, end = p;
-    while (p < tokens.size() && !c.taken[p] && tokens[p].kind == TokenKind::Word && names.contains(tokens[p].lower)) {
+    while (p < tokens.size() && !c.taken[p] && tokens[p].kind == TokenKind::Word && names_alternative(names, tokens[p].lower)) {
       ++count;
       end = p + 1;
       size_t q = p + 1;
@@ -1050,6 +1192,7 @@ DataShapes read_shapes(const Tokens& tokens, const std::vector<bool>& used, cons
   Cursor c{tokens, taken};
   c.numbering = &numbering;
   c.link_verbs = &words.link_verbs;
+  c.free = &words.free;
   // A matrix cell by cell first: its cells "from 1 to 2" would read as
   // trips between places. Then links: "A-B 12 km @ 50" holds a pair of
   // numbers too.
