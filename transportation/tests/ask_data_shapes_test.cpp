@@ -616,6 +616,33 @@ TEST(AskDataShapes, RowsPartedByMarksAreRead) {
   for (const Solved& c : kPartedRows) expect_solved(c);
 }
 
+// Networks and counts as messages and posts write them: links parted by
+// slashes, a speed right after the length or among a few words on the link,
+// a note in brackets on a link; the length of the intervals counts are per.
+const Solved kLinksAndCountsInMessages[] = {
+    {"TRAVEL TIME MATRIX PLS. LINKS A-B 1.2KM 30KMH / A-C 2.0KM 40KMH / B-C 0.9KM 20KMH", "travel_time_skim",
+     R"({"roads":"A-B 1.2, A-C 2, B-C 0.9","speeds":[30,40,20]})"},
+    {"fastest way from Home to Beach? roads: Home-Dunes 20 km (roughly 70 kph), Dunes-Beach 8 km but its a 30 kph "
+     "track, Home-Beach 35 km at 80",
+     "fastest_route",
+     R"({"roads":"Home-Dunes 20, Dunes-Beach 8, Home-Beach 35","speeds":[70,30,80],"origin":"Home","destination":"Beach"})"},
+    {"Fastest route from Ashby to Crewe. Links:\nAshby\u2013Bolton: 22 km, 80 km/h\nBolton\u2013Crewe (new road): 48 km, "
+     "70 km/h\nAshby\u2013Crewe: 67 km, 60 km/h",
+     "fastest_route",
+     R"({"roads":"Ashby-Bolton 22, Bolton-Crewe 48, Ashby-Crewe 67","speeds":[80,70,60],"origin":"Ashby","destination":"Crewe"})"},
+    {"AON PLS. LINKS ONE-WAY, TIMES MIN: P-Q 6, Q-R 4, P-R 12, R-S 5. DEMAND P-S 900 / Q-S 300 / P-R 200 VEH",
+     "all_or_nothing_assignment", R"({"network":"P-Q 6, Q-R 4, P-R 12, R-S 5","od":"P-S 900, Q-S 300, P-R 200"})"},
+    {"counted arrivals in 15 min chunks: 300, 380, 420, 290. the signal lets about 340 thru per 15 min. queue after "
+     "each chunk?",
+     "interval_queue", R"({"arrivals":[300,380,420,290],"capacity":[340]})"},
+    {"WORKZONE 10MIN COUNTS: 150 190 210 170 VEH. CAP 180 PER 10MIN. Q AT END OF EACH INTERVAL", "interval_queue",
+     R"({"arrivals":[150,190,210,170],"capacity":[180]})"},
+};
+
+TEST(AskDataShapes, LinksAndCountsInMessagesAreRead) {
+  for (const Solved& c : kLinksAndCountsInMessages) expect_solved(c);
+}
+
 // Numbered rows with nothing between them seen only from the second row on
 // (the first row's words end it early): no matrix of the rows that are left.
 TEST(AskDataShapes, NumberedRowsReadInPartAsk) {

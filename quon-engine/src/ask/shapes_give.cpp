@@ -896,17 +896,23 @@ void take_list_counts(ReadingState& s, const std::vector<const model::InputSpec*
 }
 
 // The length of an interval the counts are per ("15-min counts", "per 15
-// min", "in 5-minute periods") is no value of a capability that takes
-// counts per interval.
+// min", "in 5-minute periods", "in 15 min chunks", "15MIN COUNTS") is no
+// value of a capability that takes counts per interval.
 void take_interval_lengths(ReadingState& s) {
   const Tokens& t = s.tokens;
   const units::Dims time = units::parse_unit("s").value().dim;
+  const WordSet& intervals = shape_words(s.model).intervals;
   for (size_t k = 0; k + 1 < t.size(); ++k) {
     if (t[k].kind != TokenKind::Number || s.used[k] || s.in_unit[k]) continue;
-    // The unit reader takes "15-minute" as 15 min, the hyphen with it.
+    // The unit reader takes "15-minute" as 15 min, the hyphen with it; a
+    // unit glued to its number before a word names the same way.
     const bool hyphen = t[k + 1].text == "-" && !t[k + 1].spaced;
     const std::optional<StatedUnit> u = read_unit_after(t, k);
-    const bool interval = u && u->unit.dim == time && (hyphen || (k > 0 && (t[k - 1].lower == "per" || t[k - 1].lower == "every")));
+    if (!u || u->unit.dim != time) continue;
+    const size_t after = k + 1 + u->tokens;
+    const bool named = after < t.size() && t[after].kind == TokenKind::Word &&
+                       (intervals.contains(t[after].lower) || (!t[k + 1].spaced && t[k + 1].kind == TokenKind::Word));
+    const bool interval = hyphen || named || (k > 0 && (t[k - 1].lower == "per" || t[k - 1].lower == "every"));
     if (!interval) continue;
     s.used[k] = true;
     s.in_unit[k] = true;

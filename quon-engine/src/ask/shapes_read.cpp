@@ -136,7 +136,7 @@ std::optional<PlacePair> place_pair(const Cursor& c, size_t k) {
 
 // A speed written with a link: "at 45 mph", "@ 50", "(45 mph)", and
 // with a unit of speed "with 100 km/h", "with a speed of 80 km/h", ", 50
-// km/h".
+// km/h" or right after the length ("4 km 50 km/h").
 std::optional<DataNumber> link_speed(Cursor& c, size_t k) {
   if ((c.word(k, "at") || c.is(k, "@")) && c.free_number(k + 1)) return c.number(k + 1);
   static const units::Dims speed = units::parse_unit("km/h").value().dim;
@@ -147,6 +147,8 @@ std::optional<DataNumber> link_speed(Cursor& c, size_t k) {
     return n;
   };
   if (c.is(k, ",")) return of_speed(k + 1);
+  // "G-T1 1.2KM 30KMH": the speed right after the length, in a unit of speed.
+  if (std::optional<DataNumber> n = of_speed(k)) return n;
   if (c.word(k, "with")) {
     for (size_t p = k + 1; p < k + 6 && c.has(p); ++p) {
       if (c.t[p].kind == TokenKind::Number) return of_speed(p);
@@ -160,6 +162,20 @@ std::optional<DataNumber> link_speed(Cursor& c, size_t k) {
       return n;
     }
   }
+  // "(about 80 kph)", "but it's a 50 kph gravel road": a few words, then a
+  // number in a unit of speed before the link's clause ends.
+  const bool bracket = c.is(k, "(");
+  for (size_t p = bracket ? k + 1 : k; p < k + 6 && c.has(p) && !c.taken[p]; ++p) {
+    if (c.t[p].kind == TokenKind::Number) {
+      std::optional<DataNumber> n = of_speed(p);
+      if (n && bracket) {
+        if (!c.is(n->end, ")")) return std::nullopt;
+        n->end += 1;
+      }
+      return n;
+    }
+    if (c.t[p].kind != TokenKind::Word || place_pair(c, p)) break;
+  }
   return std::nullopt;
 }
 
@@ -171,6 +187,12 @@ std::optional<DataNumber> link_speed(Cursor& c, size_t k) {
 std::optional<std::pair<Link, size_t>> link_at(Cursor& c, size_t k, bool after = false) {
   if (const std::optional<PlacePair> places = place_pair(c, k)) {
     size_t v = places->end;
+    // "A-C (old road): 67 km": a note in words on the link.
+    if (c.is(v, "(")) {
+      size_t close = v + 1;
+      while (close < v + 5 && c.has(close) && c.t[close].kind == TokenKind::Word) ++close;
+      if (close > v + 1 && c.is(close, ")")) v = close + 1;
+    }
     const bool sign = c.is(v, ":") || c.is(v, "=");
     const bool verb = !sign && c.link_verbs != nullptr && c.word_in(v, *c.link_verbs);
     if (sign || verb) ++v;
@@ -222,11 +244,15 @@ std::optional<LinkList> link_list(Cursor& c, size_t k) {
     list.links.push_back(std::move(link->first));
     list.end = link->second;
     at = c.after_separator(list.end);
-    // The noun a value counts ("A-D 800 trips, B-D 300") is part of the
-    // list when another link follows it.
-    if (at == list.end && c.has(at) && !c.taken[at] && c.t[at].kind == TokenKind::Word &&
-        (c.is(at + 1, ",") || c.is(at + 1, ";") || c.word(at + 1, "and")) && link_at(c, c.after_separator(at + 1))) {
-      at = c.after_separator(at + 1);
+    // "A-D 1200 / A-C 400": links parted by slashes, as a message writes them.
+    if (at == list.end && c.is(at, "/") && link_at(c, at + 1)) ++at;
+    // The noun a value counts ("A-D 800 trips, B-D 300"), or a few words
+    // on the link ("... gravel road,"), are part of the list when another
+    // link follows them.
+    for (size_t w = at; at == list.end && w < list.end + 3 && c.has(w) && !c.taken[w] && c.t[w].kind == TokenKind::Word; ++w) {
+      if ((c.is(w + 1, ",") || c.is(w + 1, ";") || c.word(w + 1, "and")) && link_at(c, c.after_separator(w + 1))) {
+        at = c.after_separator(w + 1);
+      }
     }
   }
   // One demand written value first between places no number could be
@@ -668,6 +694,16 @@ std::optional<TableRows> parted_table(Cursor& c, size_t k, const WordSet& number
   // Cells parted by commas and rows by ";" are rows of the common kind, read
   // with what is written around their numbers.
   if (table.rows.size() < least || (!bracketed && cell == "," && row_mark == ";")) return std::nullopt;
+  // "k 20 35 50 veh/km, u 72 58 47 km/h" are two lists named by letters:
+  // rows of numbers with spaces between them parted by commas are labelled
+  // by a numbered word ("row1 200 150, row2 100 300"), and no two rows are
+  // written in units of different kinds.
+  if (cell == " " && row_mark == "," && kind != 'n') return std::nullopt;
+  for (const std::vector<DataNumber>& row : table.rows) {
+    const DataNumber& a = row.back();
+    const DataNumber& b = table.rows[0].back();
+    if (a.unit && b.unit && a.unit->unit.dim != b.unit->unit.dim) return std::nullopt;
+  }
   // Rows that a label alone begins begin at the first ("row 1", "zone A"):
   // a table seen from a later row on was read only in part.
   if (row_mark == " ") {
