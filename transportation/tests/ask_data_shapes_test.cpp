@@ -639,6 +639,24 @@ const Solved kLinksAndCountsInMessages[] = {
      R"({"arrivals":[150,190,210,170],"capacity":[180]})"},
 };
 
+// Lists of alternatives changed in words, or priced in a currency named
+// before them.
+const Solved kChangedAndPricedLists[] = {
+    {"Logsum benefit per trip: today the utilities are car -0.8, bus -1.9 and rail -1.3. With the new timetable rail "
+     "improves to -1.0, car and bus unchanged. Cost coefficient -0.3 per dollar.",
+     "logsum_user_benefit", R"({"V0":[-0.8,-1.9,-1.3],"V1":[-0.8,-1.9,-1.0],"beta_cost":-0.3})"},
+    {"consumer surplus via logsum. before: car utility -1.2, bus -2.4. after the new lane: car still -1.2 but bus goes "
+     "up to -1.8. cost coef -0.25 per dollar",
+     "logsum_user_benefit", R"({"V0":[-1.2,-2.4],"V1":[-1.2,-1.8],"beta_cost":-0.25})"},
+    {"3 MODES CAR/BUS/TRAM, UTILS -0.3 -1.1 -0.8. FARE ATTR (GBP) 5.0, 1.5, 2.5 RESP. BETA COST -0.3. DIRECT + CROSS "
+     "ELASTICITIES WRT FARE",
+     "logit_elasticities", R"({"V":[-0.3,-1.1,-0.8],"x":[5.0,1.5,2.5],"beta":-0.3})"},
+};
+
+TEST(AskDataShapes, ChangedAndPricedListsAreRead) {
+  for (const Solved& c : kChangedAndPricedLists) expect_solved(c);
+}
+
 TEST(AskDataShapes, LinksAndCountsInMessagesAreRead) {
   for (const Solved& c : kLinksAndCountsInMessages) expect_solved(c);
 }

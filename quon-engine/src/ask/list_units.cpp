@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cmath>
 
+#include "ask/shapes_prose.h"
 #include "ask/words.h"
 #include "model/record.h"
 #include "units/written.h"
@@ -113,7 +114,9 @@ UnitBefore unit_before_list(const ReadingState& s, size_t p) {
     const std::string text = joined(t, from, k);
     out.unit = read_text(text);
     if (!out.unit) {
-      if (from + 1 == k && t[from].kind == TokenKind::Word) out.written = text;
+      // "cost (EUR) 6.5, 2.0, 3.5": amounts of money, which take no unit.
+      const bool currency = shape_words(s.model).currencies.contains(t[from].lower);
+      if (from + 1 == k && t[from].kind == TokenKind::Word && !currency) out.written = text;
       return out;
     }
     for (size_t i = open; i <= k + (colon ? 1 : 0); ++i) out.tokens.push_back(i);

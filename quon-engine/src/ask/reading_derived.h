@@ -61,6 +61,12 @@ void read_totals_per_item(ReadingState& s);
 // is, the whole is placed nowhere, with a note (reading_totals.cpp).
 void read_wholes(ReadingState& s);
 
+// The numbers a change of a labelled list gives its items ("the tram
+// utility improves to -0.95, the others unchanged"), kept from the single
+// inputs before the numbers are placed: read_changed_lists reads them
+// (reading_totals.cpp).
+void keep_changed_items(ReadingState& s);
+
 // A list after a change written as the list before with the items that
 // change ("bus goes to -0.8, the others unchanged"), as the model's reader
 // data pairs such lists: the list before with those items changed, with a

@@ -440,10 +440,14 @@ const model::InputSpec* list_input_named(const ReadingState& s, const QuantityPh
 // The list's item that the words right before "to <number>" name ("the bus
 // goes up to", "V_bus rises to", "only bus changes, to"), back to the last
 // number or sentence end: its index, or nothing when no label or several.
-std::optional<size_t> changed_item(const Tokens& t, size_t number, const std::vector<std::string>& labels) {
-  if (number < 2 || !(t[number - 1].kind == TokenKind::Word && t[number - 1].lower == "to")) return std::nullopt;
+// With `restated`, the number need not follow "to": "car still -1.5"
+// names the item it restates.
+std::optional<size_t> changed_item(const Tokens& t, size_t number, const std::vector<std::string>& labels,
+                                   bool restated = false) {
+  const bool to = number >= 2 && t[number - 1].kind == TokenKind::Word && t[number - 1].lower == "to";
+  if (!to && !(restated && number >= 1)) return std::nullopt;
   // "bus from -1.2 to -0.9": the label is before the value it changes from.
-  size_t start = number - 1;
+  size_t start = to ? number - 1 : number;
   if (number >= 3 && t[number - 2].kind == TokenKind::Number && t[number - 3].lower == "from") start = number - 3;
   std::optional<size_t> found;
   for (size_t k = start; k-- > 0 && k + 10 > start;) {
@@ -466,23 +470,58 @@ std::optional<size_t> changed_item(const Tokens& t, size_t number, const std::ve
 
 }  // namespace
 
+namespace {
+
+// The labelled list that gave the list of `from`, when one did.
+const ReadingState::LabelledList* list_before(const ReadingState& s, const model::InputSpec& from) {
+  const auto bound = s.bound.find(from.symbol);
+  const json::Value* given = bound == s.bound.end() ? nullptr : std::get_if<json::Value>(&bound->second);
+  if (given == nullptr || !given->is_array()) return nullptr;
+  const ReadingState::LabelledList* before = nullptr;
+  for (const ReadingState::LabelledList& l : s.labelled) {
+    if (l.values.size() != given->items().size()) continue;
+    bool same = true;
+    for (size_t i = 0; i < l.values.size(); ++i) same = same && given->items()[i].to_double() == l.values[i];
+    if (same) before = &l;
+  }
+  return before;
+}
+
+}  // namespace
+
+void keep_changed_items(ReadingState& s) {
+  const Tokens& t = s.tokens;
+  for (const ChangeRule& rule : s.index.value_words.changes) {
+    const model::InputSpec* from = list_input_named(s, rule.from);
+    const model::InputSpec* to = list_input_named(s, rule.to);
+    if (from == nullptr || to == nullptr || from == to || s.bound.contains(to->symbol)) continue;
+    const ReadingState::LabelledList* before = list_before(s, *from);
+    if (before == nullptr) continue;
+    const bool kept_said = std::any_of(t.begin() + static_cast<std::ptrdiff_t>(before->end), t.end(),
+                                       [&](const QuestionToken& w) { return w.kind == TokenKind::Word && rule.kept.contains(w.lower); });
+    if (!kept_said) continue;
+    // "the tram utility improves to -0.95", "car still -1.5": the new value
+    // of an item of the list, or its value said again, is no value of a
+    // single input.
+    for (size_t k = before->end; k < t.size(); ++k) {
+      if (t[k].kind != TokenKind::Number || s.used[k] || s.in_unit[k] || !std::isfinite(t[k].value) || read_unit_after(t, k)) continue;
+      const std::optional<size_t> same = changed_item(t, k, before->labels, true);
+      if (!changed_item(t, k, before->labels) && !(same && before->values[*same] == t[k].value)) continue;
+      s.used[k] = true;
+      ++s.reading.stated;
+      s.leave_unplaced(k);
+    }
+  }
+}
+
 void read_changed_lists(ReadingState& s) {
   const Tokens& t = s.tokens;
   for (const ChangeRule& rule : s.index.value_words.changes) {
     const model::InputSpec* from = list_input_named(s, rule.from);
     const model::InputSpec* to = list_input_named(s, rule.to);
     if (from == nullptr || to == nullptr || from == to || s.bound.contains(to->symbol)) continue;
-    const auto bound = s.bound.find(from->symbol);
-    const json::Value* given = bound == s.bound.end() ? nullptr : std::get_if<json::Value>(&bound->second);
-    if (given == nullptr || !given->is_array()) continue;
     // The labelled list that gave the list before.
-    const ReadingState::LabelledList* before = nullptr;
-    for (const ReadingState::LabelledList& l : s.labelled) {
-      if (l.values.size() != given->items().size()) continue;
-      bool same = true;
-      for (size_t i = 0; i < l.values.size(); ++i) same = same && given->items()[i].to_double() == l.values[i];
-      if (same) before = &l;
-    }
+    const ReadingState::LabelledList* before = list_before(s, *from);
     if (before == nullptr || s.unplaced.empty()) continue;
     // Every value left unplaced after that list is a change of one item,
     // and the words say the others stay. Those before it are no part of the
@@ -498,6 +537,11 @@ void read_changed_lists(ReadingState& s) {
       if (k + 2 < t.size() && k > 0 && t[k - 1].lower == "from" && t[k + 1].lower == "to") {
         const std::optional<size_t> i = changed_item(t, k + 2, before->labels);
         if (i && before->values[*i] == t[k].value) continue;
+      }
+      // "car still -1.5": an item said again as it was.
+      if (const std::optional<size_t> same = changed_item(t, k, before->labels, true);
+          same && !changed_item(t, k, before->labels) && before->values[*same] == t[k].value) {
+        continue;
       }
       const std::optional<size_t> i = changed_item(t, k, before->labels);
       // A number out of range ("1e400") stays unplaced, with its own message.

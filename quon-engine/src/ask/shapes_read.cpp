@@ -591,6 +591,16 @@ std::optional<TableRows> table_at(Cursor& c, size_t k, const WordSet& numbering,
 // with marks alone.
 bool is_part_mark(const Cursor& c, size_t k) { return c.is(k, ",") || c.is(k, ";") || c.is(k, "/"); }
 
+// The mark that parts two rows at k and how many tokens it takes: one of
+// the cells' marks, or an ellipsis ("DRIVE 22/9 ... BUS 38/2.5"); nothing
+// when none stands there.
+std::optional<std::pair<std::string, size_t>> row_mark_at(const Cursor& c, size_t k) {
+  if (is_part_mark(c, k)) return std::make_pair(c.t[k].text, size_t{1});
+  if (c.is(k, "\u2026")) return std::make_pair(std::string("..."), size_t{1});
+  if (c.is(k, ".") && c.is(k + 1, ".") && c.is(k + 2, ".")) return std::make_pair(std::string("..."), size_t{3});
+  return std::nullopt;
+}
+
 // A row in brackets as one token: "(500, 120, 1900)", "[120, 60, 30]".
 bool group_row(const Cursor& c, size_t k) { return c.has(k) && !c.taken[k] && c.t[k].kind == TokenKind::Group; }
 
@@ -666,7 +676,9 @@ std::optional<TableRows> parted_table(Cursor& c, size_t k, const WordSet& number
     std::string label;
     if (labelled) {
       const std::optional<RowLabel> l = row_label(c, at, numbering, names);
-      if (!l || l->from || (kind != 0 && l->kind != kind)) break;
+      // A place labels a row by a letter or two ("A", "Z1"): in a message in
+      // capitals every word begins with one.
+      if (!l || l->from || (kind != 0 && l->kind != kind) || (l->kind == 'p' && l->text.size() > 2)) break;
       kind = l->kind;
       label = l->text;
       from = l->next;
@@ -683,11 +695,12 @@ std::optional<TableRows> parted_table(Cursor& c, size_t k, const WordSet& number
     // Cells and rows may share a mark where a label begins each row, and
     // the label alone may begin the next ("ROW1 4 11 16 ROW2 11 5 9").
     const std::optional<RowLabel> next = labelled ? row_label(c, end, numbering, names) : std::nullopt;
-    const std::string mark = next && next->kind == kind ? " " : c.has(end) ? c.t[end].text : "";
-    if ((mark != " " && !is_part_mark(c, end)) || (!bracketed && !labelled && mark == cell)) break;
+    const std::optional<std::pair<std::string, size_t>> parted = row_mark_at(c, end);
+    const std::string mark = next && next->kind == kind ? " " : parted ? parted->first : "";
+    if (mark.empty() || (!bracketed && !labelled && mark == cell)) break;
     if (row_mark.empty()) row_mark = mark;
     if (mark != row_mark) break;
-    at = mark == " " ? end : end + 1;
+    at = mark == " " ? end : end + parted->second;
     if (c.word(at, "and")) ++at;
   }
   const size_t least = labelled || bracketed ? kLeastRows : kLeastRows + 1;
