@@ -280,6 +280,18 @@ TEST(AskValues, ATimeBetweenArrivalsGivesTheArrivalRate) {
   }
 }
 
+TEST(AskValues, HowOftenAValueWasMeasuredIsNoValue) {
+  const Case cases[] = {
+      {"Skid-speed estimate: skid length 29.5 m (mean of 6 runs), drag factor 0.68, level.", "skid_speed",
+       R"({"d":"29.5 m","f":0.68})"},
+      {"Braking distance from 70 km/h; the deceleration, averaged over 4 trials, was 6.8 m/s^2.", "braking_distance",
+       R"({"v":"70 km/h","a":"6.8 m/s^2"})"},
+      {"12 braking tests gave a mean deceleration of 7.0 m/s2 from 90 km/h. Braking distance?", "braking_distance",
+       R"({"v":"90 km/h","a":"7.0 m/s^2"})"},
+  };
+  for (const Case& c : cases) expect_solved(c);
+}
+
 TEST(AskValues, ListsAreReadInTheirUnits) {
   const Case cases[] = {
       // a unit after every number

@@ -47,7 +47,7 @@ class Reader {
     for (size_t p = 0; p < t_.size(); ++p) {
       if (t_[p].kind != TokenKind::Number || out_[p]) continue;
       if (phone(p) || reference(p) || of_total(p) || code(p) || station(p) || clock(p) || date(p) || span(p) ||
-          citation(p) || address(p) || heading(p) || equivalent(p)) {
+          citation(p) || address(p) || heading(p) || equivalent(p) || repeats(p)) {
         continue;
       }
     }
@@ -412,6 +412,15 @@ class Reader {
       end += 2;
     }
     return mark(p, end);
+  }
+
+  // "mean of 5 runs", "over 4 trials", "12 braking tests": how often a value
+  // was measured, never a value of the question.
+  bool repeats(size_t p) {
+    if (!whole_digits(t_[p], 1, 3) || unit_after(p)) return false;
+    const bool named = word(p + 1, w_.repeats) ||
+                       (p + 2 < t_.size() && t_[p + 1].kind == TokenKind::Word && word(p + 2, w_.repeats));
+    return named && mark(p, p);
   }
 
   // "run 3 of 5", "page 2 of 4": which one of a series, where no unit and no

@@ -19,6 +19,7 @@ struct ContextWords {
   WordSet ids;     // written before a reference number: "job", "ref", "#"
   WordSet abbreviated;  // the same, only with a point after them: "no."
   WordSet phones;  // written before a telephone number: "tel", "mob", "call"
+  WordSet repeats;  // written after how often a value was measured: "runs", "trials"
   WordSet roads;   // written before a road, route or marker number: "route", "sr"
   WordSet years;   // written before a year: "in", "since"
   WordSet spans;   // written after a span of the calendar: "years", "months"

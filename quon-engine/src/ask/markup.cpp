@@ -400,6 +400,102 @@ std::string powers_of_ten(std::string s) {
   return s;
 }
 
+// "1.8×10⁴", "1.2×10⁻²": an exponent in superscript digits after a ten is
+// written "10^4", so that it reads as one typed with a caret.
+std::string superscript_powers(std::string s) {
+  // The superscripts as UTF-8 and the characters they stand for.
+  static constexpr std::pair<std::string_view, char> kSup[] = {
+      {"\xE2\x81\xB0", '0'}, {"\xC2\xB9", '1'},     {"\xC2\xB2", '2'},     {"\xC2\xB3", '3'},
+      {"\xE2\x81\xB4", '4'}, {"\xE2\x81\xB5", '5'}, {"\xE2\x81\xB6", '6'}, {"\xE2\x81\xB7", '7'},
+      {"\xE2\x81\xB8", '8'}, {"\xE2\x81\xB9", '9'}, {"\xE2\x81\xBB", '-'}, {"\xE2\x81\xBA", '+'},
+  };
+  auto sup_at = [&](size_t k) -> std::pair<size_t, char> {
+    for (const auto& [text, c] : kSup) {
+      if (s.compare(k, text.size(), text) == 0) return {text.size(), c};
+    }
+    return {0, 0};
+  };
+  std::string out;
+  out.reserve(s.size());
+  for (size_t k = 0; k < s.size();) {
+    const bool ten = k >= 2 && s[k - 2] == '1' && s[k - 1] == '0' && (k == 2 || !markup_digit(s[k - 3]));
+    if (ten && sup_at(k).first > 0) {
+      out += '^';
+      while (k < s.size()) {
+        const auto [size, c] = sup_at(k);
+        if (size == 0) break;
+        out += c;
+        k += size;
+      }
+      continue;
+    }
+    out += s[k++];
+  }
+  return out;
+}
+
+// "88.4 ± 0.5 km/h", "0.71 (±0.03)", "6.2 m/s² +/- 0.1 m/s²": the
+// uncertainty of a measured value is no value of its own; the value is read
+// with the unit written after either.
+std::string without_uncertainties(std::string s) {
+  static constexpr std::string_view kMarks[] = {"\xC2\xB1", "+/-", "+-"};
+  for (size_t from = 0;;) {
+    size_t at = std::string::npos, mark = 0;
+    for (const std::string_view m : kMarks) {
+      const size_t f = s.find(m, from);
+      if (f < at) {
+        at = f;
+        mark = m.size();
+      }
+    }
+    if (at == std::string::npos) return s;
+    from = at + mark;
+    size_t b = at;
+    while (b > 0 && s[b - 1] == ' ') --b;
+    const bool bracketed = b > 0 && s[b - 1] == '(';
+    size_t e = at + mark;
+    while (e < s.size() && s[e] == ' ') ++e;
+    const size_t digits = e;
+    while (e < s.size() && (markup_digit(s[e]) || s[e] == '.' || s[e] == ',')) ++e;
+    if (e == digits || !markup_digit(s[digits])) continue;
+    // A bracket of the uncertainty alone, its unit included, goes whole.
+    if (bracketed) {
+      const size_t close = s.find(')', e);
+      if (close == std::string::npos || close - e > 12 || s.find('(', e) < close) continue;
+      size_t open = b - 1;
+      while (open > 0 && s[open - 1] == ' ') --open;
+      s.erase(open, close + 1 - open);
+      from = open;
+      continue;
+    }
+    // Only after a value or its unit: "tolerance ±0.5 m" keeps its number.
+    if (b == 0 || !(markup_digit(s[b - 1]) || markup_letter(s[b - 1]) || s[b - 1] == '%' ||
+                    static_cast<unsigned char>(s[b - 1]) >= 0x80)) {
+      continue;
+    }
+    // The word before the mark: the value ("88.4", "6.2m/s2") or its unit
+    // after a space ("m/s2"), which may be written again after the
+    // uncertainty.
+    size_t w = b;
+    while (w > 0 && s[w - 1] != ' ') --w;
+    size_t u = w;
+    if (markup_digit(s[w])) {
+      while (u < b && (markup_digit(s[u]) || s[u] == '.' || s[u] == ',')) ++u;
+    } else {
+      size_t v = w;
+      while (v > 0 && s[v - 1] == ' ') --v;
+      if (v == 0 || !markup_digit(s[v - 1])) continue;
+    }
+    if (e < s.size() && s[e] == '%') ++e;
+    const std::string unit = s.substr(u, b - u);
+    size_t after = e;
+    while (after < s.size() && s[after] == ' ') ++after;
+    if (!unit.empty() && s.compare(after, unit.size(), unit) == 0) e = after + unit.size();
+    s.erase(b, e - b);
+    from = b;
+  }
+}
+
 // "[12]" after a word or a value: a citation, no value. A list ("[84, 93]")
 // and a bracket after "=" or ":" stay.
 std::string drop_citations(std::string s) {
@@ -430,6 +526,7 @@ std::string drop_citations(std::string s) {
 std::string plain_markup(std::string_view question) {
   const bool tex = question.find('\\') != std::string_view::npos || question.find('$') != std::string_view::npos;
   std::string out = tex ? Writer(question).run() : std::string(question);
+  out = without_uncertainties(superscript_powers(std::move(out)));
   if (out.find("10^") != std::string::npos) out = powers_of_ten(std::move(out));
   // Only a typeset text cites by number: elsewhere "capacity [110]" is a value.
   if (tex && out != question && out.find('[') != std::string::npos) out = drop_citations(std::move(out));

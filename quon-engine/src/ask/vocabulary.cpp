@@ -243,6 +243,7 @@ Vocabulary build_vocabulary(const model::Model& model) {
       lower(v.context.ids, "ids");
       lower(v.context.abbreviated, "abbreviated");
       lower(v.context.phones, "phones");
+      lower(v.context.repeats, "repeats");
       lower(v.context.roads, "roads");
       lower(v.context.years, "years");
       lower(v.context.spans, "spans");

@@ -54,8 +54,26 @@ TEST(Markup, WritesPowersOfTenAsExponents) {
       {"a rate of 2.5 x 10^{-3} per s", "arateof2.5e-3pers"},
       {"mass 1.2\xC3\x97" "10^4 kg", "mass1.2e4kg"},
       {"k = 4 * 10^2", "k=4e2"},
-      // no number before it: no scientific notation
+      // an exponent in superscript digits
+      {"mass 1.8\xC3\x97" "10\xE2\x81\xB4 kg", "mass1.8e4kg"},
+      {"f_r = 1.2\xC3\x97" "10\xE2\x81\xBB\xC2\xB2", "f_r=1.2e-2"},
+      // no number before it: no scientific notation; a superscript elsewhere is a unit's
       {"box 10^3", "box10^3"},
+      {"area 10 m\xC2\xB2", "area10m\xC2\xB2"},
+  };
+  for (const Case& c : kCases) expect_plain(c);
+}
+
+TEST(Markup, DropsTheUncertaintyOfAMeasuredValue) {
+  const Case kCases[] = {
+      {"v = 88.4 \xC2\xB1 0.5 km/h", "v=88.4km/h"},
+      {"mu 0.71 (\xC2\xB1" "0.03) on the sled", "mu0.71onthesled"},
+      {"a = 6.2 m/s^2 (\xC2\xB1 0.1 m/s^2), dry", "a=6.2m/s^2,dry"},
+      {"decel 7.1 m/s2 +/- 0.2 m/s2", "decel7.1m/s2"},
+      {"100 km/h +- 2 km/h", "100km/h"},
+      {"25 m/s \xC2\xB1" "2%", "25m/s"},
+      // no value before it: a tolerance keeps its number
+      {"tolerance \xC2\xB1" "0.5 m", "tolerance\xC2\xB1" "0.5m"},
   };
   for (const Case& c : kCases) expect_plain(c);
 }
