@@ -49,6 +49,25 @@ TEST(AskReports, SectionNumbersHeadingAParagraphAreNoValues) {
        "curve_safe_speed", R"({"R":"280 m","e":0.07,"f":0.15})", "v"},
       {"6. Determine the braking distance of a coach at 70 km/h decelerating at 3 m/s^2.", "braking_distance",
        R"({"v":"70 km/h","a":"3 m/s^2"})", "d"},
+      // a section opening a line: before a title on its own line, before a
+      // sentence that opens with an article (not amperes), an appendix's
+      // section, and a section inside a title line after a comma
+      {"Pavement memo PM-4.\n\n7.2 Approach to Junction J4\nHeavy vehicles were taken to slow from 90 km/h to 50 "
+       "km/h by braking alone, with a friction coefficient of 0.35 adopted. Compute the distance needed.",
+       "speed_reduction_distance", R"({"v1":"90 km/h","v2":"50 km/h","f":0.35})", "d"},
+      {"Braking note, rev 2.\n\n2.6 A coach at 80 km/h was assumed to decelerate at 3.2 m/s^2. Determine the "
+       "braking distance.",
+       "braking_distance", R"({"v":"80 km/h","a":"3.2 m/s^2"})", "d"},
+      {"Annex D of the ramp study.\n\nD.3 The design speed is 100 km/h and a deceleration of 3.4 m/s^2 with a "
+       "reaction time of 2.5 s was adopted. Compute the stopping sight distance.",
+       "stopping_sight_distance", R"({"v":"100 km/h","a":"3.4 m/s^2","t_r":"2.5 s"})", "SSD"},
+      {"Access review for the depot, 3.1 Loading bay exit.\nThe bend has a radius of 45 m, a superelevation of 2% "
+       "and a side friction factor of 0.25. Find the maximum safe speed.",
+       "curve_safe_speed", R"({"R":"45 m","e":0.02,"f":0.25})", "v"},
+      // a counted noun after a section of three parts is its title
+      {"6.1.2 Vehicle deceleration. A mean deceleration of 5.8 m/s^2 was measured on the proving ground. The speed "
+       "was 65 km/h. Find the braking distance.",
+       "braking_distance", R"({"v":"65 km/h","a":"5.8 m/s^2"})", "d"},
   };
   for (const Case& c : cases) expect_solved(c);
 }
@@ -92,6 +111,13 @@ TEST(AskReports, ChainagesReferencesAndSourcesAreNoValues) {
        "skid_speed", R"({"d":"36 m","f":0.62})", "v"},
       {"Ref. TM-OPS-IC2-19 rev B: the bend has a radius of 280 m, e = 7% and f = 0.15. Find the maximum safe speed.",
        "curve_safe_speed", R"({"R":"280 m","e":0.07,"f":0.15})", "v"},
+      // a source closing a sentence or a clause after a word of no input
+      {"A mean deceleration of 5.8 m/s^2 was measured on the proving ground [3]. The speed was 65 km/h. Find the "
+       "braking distance.",
+       "braking_distance", R"({"v":"65 km/h","a":"5.8 m/s^2"})", "d"},
+      {"A deceleration of 6.1 m/s^2 was recorded on the test lane [2], and the speed is taken as 75 km/h. Braking "
+       "distance?",
+       "braking_distance", R"({"v":"75 km/h","a":"6.1 m/s^2"})", "d"},
       // labels of curves and approaches
       {"Curve C4. The horizontal curve has a radius of 260 m, with a superelevation of 8% and a side friction factor "
        "of 0.16. Determine the maximum safe speed.",
@@ -136,6 +162,8 @@ TEST(AskReports, NumbersOfUnsettledRoleAreAskedAbout) {
            // a sentence about a value, not a title
            "2.5 Reaction time is assumed. The speed is 90 km/h and the deceleration 3.4 m/s^2. Compute the stopping "
            "sight distance.",
+           "Report note.\n\n2.5 Reaction time is assumed. The speed is 90 km/h and the deceleration 3.4 m/s^2. "
+           "Compute the stopping sight distance.",
            // a bracket after a quantity's own name holds its value
            "The speed is 90 km/h with a deceleration of 3.4 m/s^2, a reaction time of 2.5 s and a grade [3]. Compute "
            "the stopping sight distance.",

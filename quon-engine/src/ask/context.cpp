@@ -21,6 +21,9 @@ constexpr size_t kRoleReach = 5;
 constexpr size_t kMinPhoneDigits = 6;
 constexpr size_t kMaxPhoneGroups = 5;
 constexpr size_t kMaxCodeChars = 16;
+// The words a section's title runs to ("3.4 Quarter-car response of the
+// reference car.").
+constexpr size_t kTitleReach = 10;
 
 // How near a value and its equivalent in another unit agree: a writer
 // rounds the one in brackets ("90 km/h (56 mph)" is 55.9 mph).
@@ -439,36 +442,67 @@ class Reader {
   // "3.2 Design basis.", "4.3.2 Existing conditions:", "5. Compute ...":
   // the number of a report's section or of an item heading the text. A
   // number of three parts or more ("4.3.2") reads as no value anywhere and
-  // only needs a capitalised word after it; "3.2" heads the text or a
-  // sentence before a short title that ends before any other number, and a
-  // whole number heads the text with its point. A capitalised unit or
-  // counted noun after the number ("2.5 Seconds", "3 Trucks") makes it a
-  // value, and so does a lead zero ("0.35 Friction ...").
+  // only needs a capitalised word after it. "3.2" or an appendix's "C.2"
+  // heads the text, a line, a sentence or a part of a title line ("Access
+  // review, 2.6 Ticket booth.") before a short title that ends before any
+  // other number, and a whole number heads the text with its point. A
+  // capitalised unit after the number ("2.5 Seconds") makes it a value, and
+  // so does a counted noun after a whole number or in the plural ("3
+  // Trucks", "2.5 Lanes") and a lead zero ("0.35 Friction ...").
   bool heading(size_t p) {
     const std::string& x = t_[p].text;
-    if (x.empty() || x.find_first_not_of("0123456789.") != std::string::npos || x.front() == '0' || x.front() == '.' ||
-        x.back() == '.' || unit_after(p)) {
+    const bool appendix = x.size() >= 2 && x.front() == '.' && !t_[p].spaced && p > 0 && appendix_letter(p - 1);
+    const size_t at = appendix ? p - 1 : p;
+    const bool line = t_[at].opens_line;
+    // "3.5 A sag is formed": an article, not amperes.
+    const bool article = p + 2 < t_.size() && t_[p + 1].text == "A" && t_[p + 2].kind == TokenKind::Word &&
+                         !capitalised(t_[p + 2].text);
+    if (x.empty() || x.find_first_not_of("0123456789.") != std::string::npos || x.front() == '0' ||
+        (x.front() == '.' && !appendix) || x.back() == '.' || (unit_after(p) && !(line && article))) {
       return false;
     }
-    const size_t points = static_cast<size_t>(std::count(x.begin(), x.end(), '.'));
-    const bool opens = p == 0 || t_[p - 1].text == "." || t_[p - 1].text == ":";
+    const size_t points = static_cast<size_t>(std::count(x.begin(), x.end(), '.')) - (appendix ? 1 : 0);
+    // "A.1 Twenty vehicles were ...", "5.2 Three zones were ...": a count
+    // in words after it, or nothing but an appendix's section opens a line
+    // so ("C.2" is no way to write a value).
+    if ((points == 1 || appendix) && line && p + 1 < t_.size() && (t_[p + 1].said_count || appendix)) return mark(p, p);
+    // After a comma only in a title line's words: "5.0, 1.5, 2.5 RESP." is a list.
+    const bool opens = at == 0 || t_[at - 1].text == "." || t_[at - 1].text == ":" ||
+                       (t_[at - 1].text == "," && at >= 2 && t_[at - 2].kind != TokenKind::Number);
     size_t k = p + 1;
-    if (points == 0 && (p != 0 || !glued(k, "."))) return false;
-    if (points == 0) ++k;
+    if (points == 0 && !appendix && (p != 0 || !glued(k, "."))) return false;
+    if (points == 0 && !appendix) ++k;
     const auto title = [&](size_t i) {
-      return i < t_.size() && t_[i].kind == TokenKind::Word && capitalised(t_[i].text) && !is_counted_noun(t_[i].lower) &&
-             !read_unit_after(t_, i - 1).has_value();
+      if (i >= t_.size() || t_[i].kind != TokenKind::Word || !capitalised(t_[i].text)) return false;
+      if (read_unit_after(t_, i - 1) && !(line && article)) return false;
+      return !is_counted_noun(t_[i].lower) || (points + (appendix ? 1 : 0) > 0 && !t_[i].lower.ends_with('s'));
     };
     if (!title(k)) return false;
-    if (points != 1) return mark(p, p);
-    if (!opens) return false;
+    if (points != 1 && !appendix) return mark(p, p);
+    // Opening a line, it heads a paragraph that opens with a sentence
+    // ("2.3 A total mass of 3,600 t is hauled ...", "5.2 For the test the
+    // mass was 1,950 kg") as well as a title.
+    if ((points == 1 || appendix) && line) {
+      if (article || t_[k].lower == "an" || t_[k].lower == "the") return mark(p, p);
+      for (size_t i = k + 1; i < t_.size() && !ends_sentence(i); ++i) {
+        if (t_[i].kind == TokenKind::Number) return mark(p, p);
+      }
+    }
+    if (!opens && !line) return false;
     // A title names and states nothing: "2.5 Reaction time is assumed." is
     // a sentence about a value.
-    for (size_t i = k + 1; i < t_.size() && i <= k + 6; ++i) {
+    for (size_t i = k + 1; i < t_.size() && i <= k + kTitleReach; ++i) {
+      if (line && t_[i].opens_line) return mark(p, p);
       if (t_[i].kind == TokenKind::Number || t_[i].kind == TokenKind::Group || is_verb_of_being(t_[i].lower)) return false;
       if (t_[i].text == "." || t_[i].text == ":") return mark(p, p);
     }
     return false;
+  }
+  // The letter of an appendix's section ("C" of "C.2"), a capital alone.
+  bool appendix_letter(size_t i) const {
+    const std::string& l = t_[i].text;
+    return t_[i].kind == TokenKind::Word && l.size() == 1 && l[0] >= 'A' && l[0] <= 'Z' &&
+           (t_[i].spaced || i == 0 || t_[i - 1].kind == TokenKind::Symbol);
   }
 
   // "60 mph (97 km/h)", "90 km/h (approx. 56 mph)": the same value written

@@ -582,6 +582,7 @@ Reading read_candidate(const ReaderIndex& index, const model::Model& model, cons
   read_changed_lists(s);
   read_reciprocal_rates(s);
   read_claimed_results(s);
+  read_closing_sources(s);
   doubt_one_server(s);
   doubt_unread_server_count(s);
   doubt_split_numbers(s);

@@ -319,4 +319,39 @@ void read_claimed_results(ReadingState& s) {
   }
 }
 
+namespace {
+
+// "[7]", "[12]": one number of one to three digits in square brackets.
+bool one_source(const QuestionToken& t) {
+  const std::string& x = t.text;
+  if (t.kind != TokenKind::Group || x.size() < 3 || x.size() > 5 || x.front() != '[' || x.back() != ']') return false;
+  return std::all_of(x.begin() + 1, x.end() - 1, [](char c) { return c >= '0' && c <= '9'; });
+}
+
+}  // namespace
+
+void read_closing_sources(ReadingState& s) {
+  const Tokens& t = s.tokens;
+  for (const model::InputSpec& in : s.procedure.inputs) {
+    if (in.required && in.alternative.empty() && !s.bound.contains(in.symbol)) return;
+  }
+  for (size_t i = 0; i < s.unplaced.size();) {
+    const size_t p = s.unplaced[i];
+    const bool closes = p + 1 == t.size() || ends_clause(t[p + 1]) || t[p + 1].text == ",";
+    bool stated = false, named = false;
+    if (p > 0 && t[p - 1].kind == TokenKind::Word) {
+      const std::string w = normalize_word(t[p - 1].lower);
+      for (const model::InputSpec& in : s.procedure.inputs) named = named || s.input_words(in).contains(w);
+    }
+    for (size_t k = p; k-- > 0 && !ends_clause(t[k]);) stated = stated || t[k].kind == TokenKind::Number || t[k].said_count;
+    if (!one_source(t[p]) || !closes || !stated || named) {
+      ++i;
+      continue;
+    }
+    s.unplaced.erase(s.unplaced.begin() + static_cast<std::ptrdiff_t>(i));
+    --s.reading.unread;
+    s.used[p] = true;
+  }
+}
+
 }  // namespace ask

@@ -98,6 +98,14 @@ bool result_at_hand(const ReadingState& s, size_t p);
 // unplaced value. Runs after the numbers are placed.
 void read_claimed_results(ReadingState& s);
 
+// "... was recorded over five runs [7].": a bracketed number the reading
+// could not place that closes a sentence or a clause which has stated a
+// value before it, where no word of an input stands just before it and
+// every required input has a value, is the source the report cites for
+// what it states. After an input's word ("and a grade [3].") it may be
+// that input's value, and stays unplaced.
+void read_closing_sources(ReadingState& s);
+
 // A count of servers placed (two or more) where the question also speaks of
 // one server ("a single booth", "only one is open", "M/M/1"): which holds
 // is the writer's to say, with a note.

@@ -637,8 +637,18 @@ Tokens tokenize(std::string_view input) {
   const bool comma_decimals = writes_decimal_commas(s);
   Tokens out;
   size_t k = 0;
+  bool line_open = true;
+  size_t line_first = 0;  // the first token read since the line opened
   while (k < n && out.size() < kMaxTokens) {
     const char32_t c = s[k];
+    if (line_open && out.size() > line_first) {
+      out[line_first].opens_line = true;
+      line_open = false;
+    }
+    if (c == U'\n') {
+      line_open = true;
+      line_first = out.size();
+    }
     if (py::is_space(c)) {
       ++k;
       continue;
@@ -668,6 +678,7 @@ Tokens tokenize(std::string_view input) {
     out.push_back(make(utf8(s, k, k + 1), TokenKind::Symbol, spaced));
     ++k;
   }
+  if (line_open && out.size() > line_first) out[line_first].opens_line = true;
   return out;
 }
 

@@ -22,6 +22,9 @@ struct QuestionToken {
   // A count said in words before what it counts ("three cars"): no value
   // of a capability that counts nothing.
   bool said_count = false;
+  // First of its line: a report's section number opens one ("2.4
+  // Transition curves").
+  bool opens_line = false;
 };
 
 using Tokens = std::vector<QuestionToken>;
