@@ -89,7 +89,7 @@ LAYOUT_LISTS = ("index", "context", "names", "values", "units_column")
 # of the labels of rows and items.
 TERMS_TURNS = "turns"
 TURNS_LISTS = ("speakers", "fillers", "backchannel", "hedges", "asking", "setting", "quoting", "items", "headers", "closings",
-               "sent_from")
+               "sent_from", "subjects")
 
 CHUNK_BYTES = 4000
 

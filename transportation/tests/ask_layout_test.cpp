@@ -178,9 +178,11 @@ const Solved kTurns[] = {
      R"({"d":"30 m","f":0.6,"G":0})"},
 };
 
-// A mail as pasted: the header's lines, the signature under "--" or under
-// a sign-off, "Sent from my phone" and a sign-off after the question say
-// nothing; a reply's correction stands over the quoted value.
+// A mail as pasted: the header's lines, the signature under "--", under
+// a sign-off or from a line of a name and a telephone number parted by
+// bars, "Sent from my phone", a sign-off after the question and the
+// numbers a subject line names things by say nothing; a reply's correction
+// stands over the quoted value.
 const Solved kMail[] = {
     {"From: Lina Park <lina.park@example.org>\nSent: Thursday, 6 March 2025 09:12\nTo: Design Review\nSubject: sight "
      "distance\n\nHi all, design speed 80 km/h, reaction time 2.5 s, deceleration 3.4 m/s2. What stopping sight distance "
@@ -195,6 +197,15 @@ const Solved kMail[] = {
     {"Ignore my earlier figure: arrivals are actually 260 veh/h.\n> On Tue 11 Mar, Ken Ito wrote:\n> Booth serves "
      "300 veh/h, arrivals 240 veh/h, M/M/1. Average queue length?",
      "mm1_queue", R"({"lam":"260 1/h","mu":"300 1/h"})"},
+    {"RE: Culvert 12 crossing - Pump station 3 access\n\nDesign speed 70 km/h on the approach, reaction time 2 s and "
+     "deceleration 3.4 m/s2. Stopping sight distance?\n\nPriya Nair | Drainage & Roads | (02) 555 8123",
+     "stopping_sight_distance", R"({"v":"70 km/h","t_r":"2 s","a":"3.4 m/s^2"})"},
+    {"Subject: RE: Hill 2 brake test\n\nCoach at 60 km/h, decel 3.0 m/s2. Braking distance please?\nDr. Tomas Reyes | "
+     "Vehicle Testing Lab | Ofc 555-0172\nCONFIDENTIAL: for the addressee only.",
+     "braking_distance", R"({"v":"60 km/h","a":"3.0 m/s^2"})"},
+    // a value in the subject keeps its unit and stays a value
+    {"FW: bus at 50 km/h, Depot 4 gate\n\nIt decelerates at 2.5 m/s2 on the ramp. Braking distance?", "braking_distance",
+     R"({"v":"50 km/h","a":"2.5 m/s^2"})"},
 };
 
 TEST(LayoutQuestions, MailFurnitureSaysNothing) {

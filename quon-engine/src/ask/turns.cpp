@@ -11,6 +11,9 @@
 
 #include "ask/layout.h"
 #include "ask/number_words.h"
+#include "ask/tokens.h"
+#include "ask/values.h"
+#include "ask/words.h"
 #include "json/json.h"
 #include "model/record.h"
 
@@ -550,13 +553,104 @@ bool header_line(std::string_view line, const TurnWords& words) {
   return words.headers.contains(lower_ascii(trim_blanks(line.substr(0, colon))));
 }
 
+// "RE: FW: Loop ramp 4 - truck rollovers": the line opens with the words
+// of a mail's subject, each closed by a colon; where the subject opens
+// after them, or 0.
+size_t subject_start(std::string_view line, const TurnWords& words) {
+  size_t at = skip_blanks(line, 0), opened = 0;
+  for (;;) {
+    const size_t colon = line.find(':', at);
+    if (colon == std::string_view::npos || !words.subjects.contains(lower_ascii(trim_blanks(line.substr(at, colon - at))))) {
+      return opened;
+    }
+    at = skip_blanks(line, colon + 1);
+    opened = at;
+  }
+}
+
+// The subject line without the numbers it names things by ("Loop ramp 4",
+// "Bridge 7 approach", "Exit 22B"): a whole number after a word of the
+// name, with no unit after it. A value there keeps its unit ("truck at
+// 55 mph"), and a number after a word that only links ("at 55") is left
+// for the reader.
+std::string without_subject_labels(std::string_view line, size_t from) {
+  const std::vector<Word> w = split_words(line.substr(from));
+  std::string out(line.substr(0, from));
+  for (size_t i = 0; i < w.size(); ++i) {
+    const std::string& raw = w[i].raw;
+    size_t digits = 0;
+    while (digits < raw.size() && is_digit(raw[digits])) ++digits;
+    const std::string_view tail = std::string_view(raw).substr(digits);
+    const bool label_form = digits > 0 && digits <= kMaxItemDigits &&
+                            (tail.empty() || tail == "," || (tail.size() == 1 && is_upper(tail[0])));
+    const bool after_name = i > 0 && !w[i - 1].core.empty() && is_alpha(w[i - 1].core.back()) &&
+                            !is_stop_word(w[i - 1].core) && !w[i - 1].raw.ends_with(',');
+    bool unit = false;
+    if (label_form && after_name) {
+      std::string rest = std::string(raw.substr(0, digits));
+      for (size_t k = i + 1; k < w.size() && k <= i + 3; ++k) rest += " " + w[k].raw;
+      unit = read_unit_after(tokenize(rest), 0).has_value();
+    }
+    if (label_form && after_name && !unit) {
+      if (tail == "," && out.size() > from) out += ",";
+      continue;
+    }
+    if (out.size() > from) out += ' ';
+    out += raw;
+  }
+  return out;
+}
+
+// "+46 31 555 0192", "Ofc 555-0188", "(614) 555-0147", "ext. 4417": a
+// part of a signature that holds a telephone number and nothing else, its
+// label of a few letters before it allowed. Six digits at least, or an
+// extension's few after its word.
+bool phone_part(std::string_view part) {
+  std::string_view p = trim_blanks(part);
+  size_t label = 0;
+  while (label < p.size() && (is_alpha(p[label]) || p[label] == '.' || p[label] == ':')) ++label;
+  const bool extension = lower_ascii(p.substr(0, std::min<size_t>(label, 3))) == "ext";
+  if (label > 5) return false;
+  size_t digits = 0;
+  for (const char c : p.substr(label)) {
+    if (is_digit(c)) {
+      ++digits;
+    } else if (std::string_view(" +-().").find(c) == std::string_view::npos && !is_alpha(c)) {
+      return false;
+    }
+  }
+  return digits >= 6 || (extension && digits >= 2);
+}
+
+// "Annika Berg | Test Engineer | +46 31 555 0192": a signature's line, its
+// parts parted by bars, the first without a digit (a name or a title) and
+// one of them a telephone number.
+bool signature_line(std::string_view line) {
+  std::vector<std::string_view> parts;
+  for (size_t from = 0;;) {
+    const size_t bar = line.find('|', from);
+    parts.push_back(line.substr(from, bar == std::string_view::npos ? std::string_view::npos : bar - from));
+    if (bar == std::string_view::npos) break;
+    from = bar + 1;
+  }
+  if (parts.size() < 2 || has_digit(parts.front()) || trim_blanks(parts.front()).empty()) return false;
+  return std::any_of(parts.begin() + 1, parts.end(), phone_part);
+}
+
 // A mail pasted as a question, without what its writer's program adds:
 // the header's lines (a run of two or more, or one naming an address),
-// "Sent from my phone", the signature after "--" and after a sign-off
-// line, and a sign-off after the last question ("... queue length?
-// Thanks!"). A quote ("> ..." or "On Mon, Ana wrote:") is read on.
+// "Sent from my phone", the signature after "--", after a sign-off line
+// and from a line of a name and a telephone number parted by bars, and a
+// sign-off after the last question ("... queue length? Thanks!"). The
+// subject line keeps no number it names things by. A quote ("> ..." or
+// "On Mon, Ana wrote:") is read on.
 std::string without_mail_furniture(std::string_view question, const TurnWords& words) {
-  const std::vector<std::string> lines = split_lines(question);
+  std::vector<std::string> lines = split_lines(question);
+  for (std::string& l : lines) {
+    if (trim_blanks(l).empty()) continue;
+    if (const size_t from = subject_start(l, words); from > 0) l = without_subject_labels(l, from);
+    break;
+  }
   std::vector<bool> drop(lines.size(), false);
   const auto quote_opens = [&](size_t i) {
     const std::string_view l = trim_blanks(lines[i]);
@@ -580,6 +674,8 @@ std::string without_mail_furniture(std::string_view question, const TurnWords& w
     }
     const std::vector<Word> w = split_words(l);
     if (l == "--" || l == "__" || phrase_at(w, 0, words.sent_from) > 0) {
+      signature = true;
+    } else if (!signature && said && signature_line(l)) {
       signature = true;
     } else if (!signature && said && !w.empty() && closes(w, 0, words)) {
       // The lines under a sign-off are the writer's name, title and
@@ -624,6 +720,7 @@ TurnWords build_turn_words(const model::Model& model) {
   read_list(table, "headers", out.headers);
   read_phrases(table, "closings", out.closings);
   read_phrases(table, "sent_from", out.sent_from);
+  read_list(table, "subjects", out.subjects);
   return out;
 }
 

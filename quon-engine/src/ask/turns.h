@@ -52,6 +52,8 @@ struct TurnWords {
   std::vector<std::vector<std::string>> closings;
   // Open the line a mail program signs with ("sent from my").
   std::vector<std::vector<std::string>> sent_from;
+  // Open a mail's subject line ("subject", "re", "fw").
+  std::unordered_set<std::string> subjects;
 };
 
 TurnWords build_turn_words(const model::Model& model);
