@@ -203,6 +203,17 @@ const Solved kMail[] = {
     {"Subject: RE: Hill 2 brake test\n\nCoach at 60 km/h, decel 3.0 m/s2. Braking distance please?\nDr. Tomas Reyes | "
      "Vehicle Testing Lab | Ofc 555-0172\nCONFIDENTIAL: for the addressee only.",
      "braking_distance", R"({"v":"60 km/h","a":"3.0 m/s^2"})"},
+    // a reply's correction takes back the quoted value it names, by "not"
+    // or by a word that sets it aside, and the quote's other facts count
+    {"Correction before you run it: the bend was re-tested at 0.13 side friction, so ignore the 0.16 below. Radius "
+     "and superelevation unchanged. Maximum safe speed?\n\n> On Mon, Sam Ode wrote:\n> radius 220 m, superelevation "
+     "6%, side friction 0.16.",
+     "curve_safe_speed", R"({"R":"220 m","e":0.06,"f":0.13})"},
+    {"Re-measured: the skid is 38 m long, not 33 - wrong tyre mark. Friction 0.65, level road. Speed at the start of "
+     "the skid?\n\n> Skid 33 m on dry asphalt.",
+     "skid_speed", R"({"d":"38 m","f":0.65,"G":0})"},
+    {"Free-flow should be 95 km/h, not 90. Capacity per lane?\n\n> vf = 90 km/h, kj = 140 veh/km", "greenshields_capacity",
+     R"({"vf":"95 km/h","kj":"140 1/km"})"},
     // a value in the subject keeps its unit and stays a value
     {"FW: bus at 50 km/h, Depot 4 gate\n\nIt decelerates at 2.5 m/s2 on the ramp. Braking distance?", "braking_distance",
      R"({"v":"50 km/h","a":"2.5 m/s^2"})"},
@@ -213,6 +224,12 @@ TEST(LayoutQuestions, MailFurnitureSaysNothing) {
   // A "Thanks" that opens a mail signs nothing off.
   ask_test::expect_read("Thanks!\nSpeed 70 km/h, deceleration 3.1 m/s2. Braking distance?", "braking_distance",
                         R"({"v":"70 km/h","a":"3.1 m/s^2"})", "SOLVED");
+  // A quoted value set aside with nothing in its place leaves its input to
+  // be asked for.
+  const char* set_aside =
+      "Ignore the 2.5 s below, I will send the reaction time later. Speed 80 km/h, deceleration 3.4 m/s2. Stopping "
+      "sight distance?\n\n> reaction 2.5 s";
+  EXPECT_NE(member(ask::ask(set_aside), "outcome"), "SOLVED") << set_aside;
 }
 
 TEST(LayoutQuestions, ConversationsAreReadByTheirFacts) {

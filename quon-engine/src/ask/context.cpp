@@ -46,6 +46,8 @@ class Reader {
     choices();
     corrections();
     taken_back_after();
+    set_aside();
+    taken_back_everywhere();
     revisions();
     for (size_t p = 0; p < t_.size(); ++p) {
       if (t_[p].kind != TokenKind::Number || out_[p]) continue;
@@ -184,7 +186,8 @@ class Reader {
     }
   }
 
-  // "235 veh/h, not 220", "2.5 s (not 1.5 s)": the number after the denial
+  // "235 veh/h, not 220", "2.5 s (not 1.5 s)", "126 ft to rest, not 112":
+  // the number after the denial, a few words of the value's clause between,
   // is the one taken back, when it is bare or of the value's own kind.
   void taken_back_after() {
     for (size_t p = 0; p < t_.size(); ++p) {
@@ -192,13 +195,55 @@ class Reader {
       const std::optional<StatedUnit> u = read_unit_after(t_, p);
       if (!u) continue;
       size_t k = p + 1 + u->tokens;
-      while (k < t_.size() && (t_[k].text == "," || t_[k].text == "(")) ++k;
+      for (size_t words = 0; k < t_.size() && !word(k, w_.replaced); ++k) {
+        if (t_[k].text == "," || t_[k].text == "(") continue;
+        if (t_[k].kind != TokenKind::Word || ++words > kRoleReach) break;
+      }
       if (!word(k, w_.replaced)) continue;
       ++k;
       if (k >= t_.size() || t_[k].kind != TokenKind::Number) continue;
       const std::optional<StatedUnit> v = read_unit_after(t_, k);
-      if (!v || v->unit.dim == u->unit.dim) out_[k] = true;
+      if (!v || v->unit.dim == u->unit.dim) take_back(k);
     }
+  }
+
+  // "ignore the 0.8 g below", "disregard my 45 s": a word that sets aside
+  // the number after it, a determiner between.
+  void set_aside() {
+    for (size_t i = 0; i < t_.size(); ++i) {
+      if (!word(i, w_.ignored)) continue;
+      size_t k = i + 1;
+      while (k < t_.size() && k <= i + 2 && t_[k].kind == TokenKind::Word && is_stop_word(t_[k].lower)) ++k;
+      if (k < t_.size() && t_[k].kind == TokenKind::Number) take_back(k);
+    }
+  }
+
+  void take_back(size_t k) {
+    out_[k] = true;
+    taken_back_.push_back(k);
+  }
+
+  // A value taken back is taken back wherever it is written: the reply's
+  // "not 112" is the quoted message's "112 ft of skid". The same number,
+  // bare or of the same kind, outside the taking back's sentence.
+  void taken_back_everywhere() {
+    for (const size_t k : taken_back_) {
+      const std::optional<StatedUnit> v = read_unit_after(t_, k);
+      for (size_t p = 0; p < t_.size(); ++p) {
+        if (p == k || out_[p] || t_[p].kind != TokenKind::Number || t_[p].value != t_[k].value || same_sentence(p, k)) {
+          continue;
+        }
+        const std::optional<StatedUnit> u = read_unit_after(t_, p);
+        if (!u || !v || u->unit.dim == v->unit.dim) out_[p] = true;
+      }
+    }
+  }
+
+  bool same_sentence(size_t a, size_t b) const {
+    for (size_t i = std::min(a, b); i < std::max(a, b); ++i) {
+      if (ends_sentence(i) || t_[i + 1].opens_line) return false;
+    }
+    return true;
   }
 
   // "EDIT: reaction time is 2.5 s", "Correction: arrivals are 235 veh/h",
@@ -692,6 +737,7 @@ class Reader {
 
   const Tokens& t_;
   const ContextWords& w_;
+  std::vector<size_t> taken_back_;  // the numbers a denial or a word that sets aside took back
   std::vector<bool> out_;
 };
 

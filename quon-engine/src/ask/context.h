@@ -37,6 +37,7 @@ struct ContextWords {
   WordSet corrections;  // take back the number before them for the one after: "sorry", "rather"
   WordSet fillers;      // may stand beside a correction word: "I mean", "make that", "um"
   WordSet replaced;     // take back the number after them for the value before: "not"
+  WordSet ignored;      // set aside the number after them: "ignore the 0.8 g below"
   WordSet revisions;    // open a clause that restates a value stated before: "edit", "update", "actually"
   WordSet cited;        // written before a bracketed source number: "adopted [4]", "et al. [2, 5]"
   WordSet equivalents;  // may open a value's equivalent in brackets: "60 mph (approx. 97 km/h)"

@@ -745,8 +745,9 @@ void read_named_values(ReadingState& s) {
   for (size_t i = 0; i + 2 < t.size(); ++i) {
     if (t[i].kind != TokenKind::Word || (t[i + 1].text != "=" && t[i + 1].text != ":")) continue;
     // The last letter of a unit before a colon ("90 km/h: 1400 kg") names
-    // nothing.
-    if (s.in_unit[i]) continue;
+    // nothing, and a number of the setting or one taken back ("kj = 150"
+    // under a reply's "165, not 150") is no value of the symbol.
+    if (s.in_unit[i] || (t[i + 2].kind == TokenKind::Number && s.used[i + 2])) continue;
     const model::InputSpec* input = nullptr;
     for (const model::InputSpec& in : s.procedure.inputs) {
       if (py::to_lower(in.symbol) == t[i].lower) {
