@@ -134,4 +134,29 @@ TEST(AskMessages, MessageNumbersTimesAndPostsAreTheSetting) {
   expect_all_solved(kCases);
 }
 
+// Densities, accelerations in g and inertias glued in capitals, the short
+// words of densities, heights, objects and lateral accelerations, and a
+// count of bays after a "//" (no number of the word before the break).
+TEST(AskMessages, MoreUnitsAndShortWordsOfMessages) {
+  const Case kCases[] = {
+      {"TRIAL 12 // ESTATE CAR 1480KG STOPS FROM 130KMH. MU 0.85, CD 0.33, FRONTAL AREA 2.3M2, AIR DENS 1.22KG/M3. "
+       "STOP DIST W/ AERO + ROLLING?",
+       "braking_with_air_resistance",
+       R"({"m":"1480 kg","v1":"130 km/h","mu":0.85,"C_D":0.33,"A":"2.3 m^2","rho":"1.22 kg/m^3"})"},
+      {"BUS 14T IN STEADY TURN, LAT ACCEL 0.25G, CG HT 1.4M, TRACK 2.1M. INNER + OUTER WHEEL LOADS", "lateral_load_transfer",
+       R"({"m":"14 t","a_y":"0.25 g","h":"1.4 m","t_w":"2.1 m"})"},
+      {"PICKUP 2600KG BRAKING 0.7G. CG HT 0.9M, WB 3.2M, CG 1.4M BEHIND FRONT AXLE. REQ AXLE LOADS + TRANSFER",
+       "braking_weight_transfer", R"({"m":"2600 kg","a":"0.7 g","h":"0.9 m","L":"3.2 m","l_f":"1.4 m"})"},
+      {"DEPOT YARD // 25 BAYS, NO WAITING. ARR 40 VEH/H, EACH BAY SERVES 2 VEH/H. PROB OF TURN-AWAY", "erlang_b_blocking",
+       R"({"c":25,"lam":"40 1/h","mu":"2 1/h"})"},
+  };
+  expect_all_solved(kCases);
+  // An object height read as such leaves the sight distance to ask for,
+  // never takes its place.
+  ask_test::expect_read("DESK MSG 12 // CREST VC +3PCT TO -2.5PCT. EYE HT 1.08M, OBJ 0.6M. MIN CURVE LENGTH FOR STOPPING "
+                        "SIGHT? SSD TO FOLLOW",
+                        "crest_curve_length", R"({"g1":0.03,"g2":-0.025,"h1":"1.08 m","h2":"0.6 m"})", "NEEDS_INPUT",
+                        "required sight distance");
+}
+
 }  // namespace

@@ -467,6 +467,47 @@ TEST(AskResults, TheFirstOfSeveralAskedResultsHeadsTheAnswer) {
   for (const Headline& c : cases) expect_target(c);
 }
 
+// A noun that several results are ("delay": the total per cycle, the
+// average per vehicle) asks for one of them, never for the capability's
+// first result of another noun (the largest queue), even where the
+// capability is named after that noun: the one whose qualifier the question
+// says, else the one the noun alone means (whose other words say nothing of
+// their own); where the words fit two alike, the reader asks.
+TEST(AskResults, ANounSeveralResultsShareHeadsTheOneTheWordsSettle) {
+  const Asked settled[] = {
+      {"Webster delay: cycle 110 s, effective green 50 s, arrivals 450 veh/h, saturation flow 1600 veh/h.",
+       "signal_queue_uniform_delay", "d_uniform"},
+      {"What is the delay at a signal with 60 s red, 40 s green, 500 veh/h arriving and a saturation flow of 1750 "
+       "veh/h?",
+       "signal_queue_uniform_delay", "d_uniform"},
+      {"Signal approach, 60 s red and 40 s green, 500 veh/h arriving, saturation flow 1750 veh/h: total delay per "
+       "cycle?",
+       "signal_queue_uniform_delay", "D_total"},
+      {"Logit utilities [-0.7, -1.5, -1.1], travel times [30, 45, 35] min, time coefficient -0.05: elasticity of the "
+       "shares to time?",
+       "logit_elasticities", "direct"},
+      {"Greenshields: free speed 85 km/h, jam density 135 veh/km, flow 1600 veh/h. When the stream is congested, what "
+       "is its speed?",
+       "greenshields_speed_at_flow", "v_2"},
+      // the points of "w.r.t." end no sentence: the request after the data
+      // stays whole
+      {"Logit utilities [-0.7, -1.5, -1.1], travel times [30, 45, 35] min, time coefficient -0.05. Cross elasticity of "
+       "the second share w.r.t. the first time?",
+       "logit_elasticities", "cross"},
+      // a remark after the question mark, with no value, leaves the question
+      // to ask
+      {"Fixed-time approach: 45 s red, 35 s green, arrivals 520 veh/h, saturation flow 1650 veh/h. Average delay per "
+       "vehicle and largest queue? Uniform arrivals are fine for this.",
+       "signal_queue_uniform_delay", "d_uniform"},
+  };
+  for (const Asked& c : settled) expect_headline(c);
+  ask_test::expect_read(
+      "Greenshields: free speed 85 km/h, jam density 135 veh/km, flow 1600 veh/h; the stream may be congested or "
+      "uncongested. What speed goes with that flow?",
+      "greenshields_speed_at_flow", R"({"vf":"85 km/h","kj":"135 1/km","q":"1600 1/h"})", "NEEDS_INPUT",
+      "fit several results alike");
+}
+
 // A result that a capability with the same inputs gives and this one does
 // not, asked for, leaves this capability unsolved: a blocking probability
 // is no answer to how long or how many wait.

@@ -442,4 +442,16 @@ TEST(AskRoles, TextThatIsNoNumberReachesNoInput) {
   for (const Case& c : cases) expect_read(c);
 }
 
+// Arrivals said by the verbs of arriving in casual words ("show up", "roll
+// up", "pull in") are the arrival rate; the rate a space turns over is its
+// service rate.
+TEST(AskRoles, ArrivalsSaidByTheirVerbs) {
+  ask_test::expect_read("our lot has 35 spaces and nowhere to wait, cars show up ~45 an hour and each space turns over "
+                        "about 1.5 cars/hr. what share gets turned away?",
+                        "erlang_b_blocking", R"({"c":35,"lam":"45 1/h","mu":"1.5 1/h"})", "SOLVED");
+  ask_test::expect_read("one exit barrier that takes exactly the same time per car, it can do 360 cars an hour, and "
+                        "cars roll up at random about 280 per hr. how long is the average wait?",
+                        "md1_queue", R"({"lam":"280 1/h","mu":"360 1/h"})", "SOLVED");
+}
+
 }  // namespace

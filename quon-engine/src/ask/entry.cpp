@@ -623,7 +623,7 @@ ReaderAnswer ask(const model::Model& model, const ReaderIndex& index, std::strin
   if (const char* debug = std::getenv("QUON_ASK_DEBUG"); debug != nullptr && std::string_view(debug) == "1") {
     if (layout.text != question) std::fputs(("layout: " + layout.text + "\n").c_str(), stderr);
   }
-  Tokens tokens = tokenize(layout.text);
+  Tokens tokens = tokenize(join_dotted_letters(layout.text));
   if (tokens.size() >= kMaxTokens) return failure("INVALID_INPUT", "The question is too long to read.");
   if (tokens.empty()) return failure("UNRECOGNIZED_FORMAT", "Type a question, e.g. one of the documented examples.");
 

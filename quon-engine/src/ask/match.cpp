@@ -269,8 +269,8 @@ static bool is_arrow(const Tokens& tokens, size_t i) {
 // available sight distance?", "... STOP STOPPING DIST PLS") or follows an
 // arrow or a dash ("... 2,400 veh/h - both speeds"). The segment's start
 // and its end, or nothing.
-static std::optional<std::pair<size_t, size_t>> asked_segment(const Tokens& tokens, const Vocabulary* field) {
-  size_t q = tokens.size();
+static std::optional<std::pair<size_t, size_t>> asked_segment_before(const Tokens& tokens, size_t q,
+                                                                    const Vocabulary* field) {
   while (q > 0 && tokens[q - 1].kind == TokenKind::Symbol && tokens[q - 1].text != "?") --q;
   bool asked = q > 0 && tokens[q - 1].text == "?";
   size_t end = asked ? q - 1 : q;
@@ -315,6 +315,20 @@ static std::optional<std::pair<size_t, size_t>> asked_segment(const Tokens& toke
     if (!condition || is_clause_end(tokens[start - 1])) return std::make_pair(start, end);
     end = start - 1;
   }
+}
+
+static std::optional<std::pair<size_t, size_t>> asked_segment(const Tokens& tokens, const Vocabulary* field) {
+  if (const auto segment = asked_segment_before(tokens, tokens.size(), field)) return segment;
+  // "... Uniform delay and max queue? Deterministic is fine for now.": a
+  // remark after the last question mark that states no value leaves that
+  // question to ask.
+  size_t q = tokens.size();
+  while (q > 0 && tokens[q - 1].text != "?") {
+    if (tokens[q - 1].kind == TokenKind::Number || tokens[q - 1].kind == TokenKind::Group) return std::nullopt;
+    --q;
+  }
+  if (q == 0 || q == tokens.size()) return std::nullopt;
+  return asked_segment_before(tokens, q, field);
 }
 
 // Without an asking word, a last sentence that ends in "?" and bounds what
@@ -940,6 +954,26 @@ TargetReading read_one_target(const model::Procedure& p, const Tokens& tokens, c
       }
     }
   }
+  // "What is the delay?" of a total delay per cycle and an average delay
+  // per vehicle: the asked word is the noun every tied result is, so it
+  // asks for one of them, never for the primary result of another noun
+  // (the largest queue) that a capability named after the word would give.
+  // The writer says which.
+  if (tied > 1 && found != p.primary && !alike) {
+    TargetReading which;
+    bool all_of_noun = true;
+    for (const auto& [o, n] : scores) {
+      if (n != best) continue;
+      const Tokens meaning = tokenize(p.outputs[o].meaning);
+      const std::vector<std::string> head = read_phrase(meaning, 0, meaning.size()).head;
+      all_of_noun = all_of_noun && !head.empty() && normalize_word(head.back()) == k;
+      which.alike.push_back(o);
+    }
+    if (all_of_noun) {
+      which.tied = true;
+      return which;
+    }
+  }
   // Results that the field's words name alike ("cornering" of a lateral
   // acceleration and of a turn radius) leave the capability's name to say.
   if (tied > 1 && found != p.primary && !alike) {
@@ -1100,7 +1134,65 @@ std::optional<TargetReading> first_listed_qualifier(const model::Procedure& p, c
 
 }  // namespace
 
-TargetReading read_target_reading(const model::Procedure& p, const Tokens& tokens, const Vocabulary* field) {
+namespace {
+
+// Of results one noun names alike ("delay": the total per cycle, the
+// average per vehicle), the one the words settle: the only one whose own
+// qualifier the question says anywhere ("if the stream is congested, what
+// is its speed"), else the only one whose qualifiers say nothing of a kind
+// of their own ("average ... per vehicle" beside "per cycle"), the one the
+// noun said alone means. None when the words settle none.
+std::optional<size_t> settled_among(const model::Procedure& p, const Tokens& tokens, const Vocabulary* field,
+                                    const std::vector<size_t>& alike) {
+  std::vector<WordSet> words;
+  for (const size_t o : alike) {
+    WordSet w;
+    for (std::string& x : text_words(without_unit(p.outputs[o].meaning))) {
+      if (!is_stop_word(x)) w.insert(std::move(x));
+    }
+    words.push_back(std::move(w));
+  }
+  // A word that labels a value ("cycle 100 s", "cost = 2") names the value,
+  // not the result.
+  WordSet said;
+  for (size_t i = 0; i < tokens.size(); ++i) {
+    if (tokens[i].kind != TokenKind::Word) continue;
+    size_t next = i + 1;
+    while (next < tokens.size() && (tokens[next].text == "=" || tokens[next].text == ":" || tokens[next].lower == "of" ||
+                                    tokens[next].lower == "is" || tokens[next].lower == "at")) {
+      ++next;
+    }
+    if (next < tokens.size() && (tokens[next].kind == TokenKind::Number || tokens[next].kind == TokenKind::Group)) continue;
+    said.insert(normalize_word(without_apostrophes(tokens[i].lower)));
+  }
+  const auto neutral = [&](const std::string& w) { return field != nullptr && field->is_neutral(w); };
+  std::optional<size_t> by_word, plain;
+  size_t with_word = 0, plain_count = 0;
+  for (size_t i = 0; i < alike.size(); ++i) {
+    bool says = false, only_neutral = true;
+    for (const std::string& w : words[i]) {
+      const bool own = std::none_of(words.begin(), words.end(), [&](const WordSet& x) { return &x != &words[i] && x.contains(w); });
+      if (!own) continue;
+      says = says || said.contains(w);
+      only_neutral = only_neutral && neutral(w);
+    }
+    if (says) {
+      by_word = alike[i];
+      ++with_word;
+    }
+    if (only_neutral) {
+      plain = alike[i];
+      ++plain_count;
+    }
+  }
+  if (with_word == 1) return by_word;
+  if (with_word == 0 && plain_count == 1) return plain;
+  return std::nullopt;
+}
+
+// The result the asking words name, before the words of the whole
+// question settle a tie.
+TargetReading asked_target(const model::Procedure& p, const Tokens& tokens, const Vocabulary* field) {
   TargetReading whole = read_one_target(p, tokens, field);
   if (p.outputs.size() < 2) return whole;
   if (std::optional<TargetReading> listed = first_listed_qualifier(p, tokens, field)) return std::move(*listed);
@@ -1150,6 +1242,16 @@ TargetReading read_target_reading(const model::Procedure& p, const Tokens& token
   }
   if (own.symbol && own.symbol != whole.symbol) return own;
   return whole;
+}
+
+}  // namespace
+
+TargetReading read_target_reading(const model::Procedure& p, const Tokens& tokens, const Vocabulary* field) {
+  TargetReading r = asked_target(p, tokens, field);
+  if (!r.symbol && !r.alike.empty()) {
+    if (const std::optional<size_t> o = settled_among(p, tokens, field, r.alike)) return {p.outputs[*o].symbol};
+  }
+  return r;
 }
 
 std::optional<size_t> later_requests_at(const Tokens& tokens, const Vocabulary* field) {

@@ -101,6 +101,9 @@ struct TargetReading {
   // The asked words name several results alike, and the primary one of
   // them was taken.
   bool tied = false;
+  // The results the asked word names alike when none of them was taken
+  // (positions in the outputs), for the note that asks which.
+  std::vector<size_t> alike;
 };
 TargetReading read_target_reading(const model::Procedure& procedure, const Tokens& tokens,
                                   const Vocabulary* field = nullptr);

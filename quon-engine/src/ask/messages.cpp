@@ -30,7 +30,9 @@ std::vector<std::unique_ptr<const MessageTable>>& published() {  // guarded by t
 }
 std::atomic<const MessageTable*> current{nullptr};
 
-QuestionToken full_stop() { return QuestionToken{".", ".", std::nan(""), false, TokenKind::Symbol}; }
+// Written apart from the word before it: a break is no abbreviation's point
+// ("LOT // 40 BAYS" is no lot number 40).
+QuestionToken full_stop() { return QuestionToken{".", ".", std::nan(""), true, TokenKind::Symbol}; }
 
 bool symbol(const Tokens& t, size_t i, std::string_view text) {
   return i < t.size() && t[i].kind == TokenKind::Symbol && t[i].text == text;

@@ -76,6 +76,17 @@ void read_target_phase(ReadingState& s) {
   const TargetReading target = read_target_reading(p, s.tokens, &s.index.field_words);
   s.reading.target = target.symbol;
   s.target_by_name = target.by_name;
+  if (!s.reading.target && !target.alike.empty()) {
+    std::string listed;
+    for (size_t i = 0; i < target.alike.size(); ++i) {
+      std::string_view meaning = p.outputs[target.alike[i]].meaning;
+      if (meaning.ends_with(")") && meaning.rfind(" (") != std::string_view::npos) meaning = meaning.substr(0, meaning.rfind(" ("));
+      listed += (i == 0 ? "" : i + 1 == target.alike.size() ? " or the " : ", the ") +
+                quantity_name(meaning, p.outputs[target.alike[i]].symbol);
+    }
+    s.note("the question's words fit several results alike (the " + listed + "): say which is asked for");
+    return;
+  }
   if (!s.reading.target && shape_asks_primary(s)) {
     s.reading.target = p.primary;
     return;

@@ -132,6 +132,48 @@ bool is_ascii_letter(char32_t c) { return (c >= U'a' && c <= U'z') || (c >= U'A'
 bool is_wide_alpha(char32_t c) { return c >= 0xAA && py::is_alphabetic(c); }
 bool is_letter(char32_t c) { return is_ascii_letter(c) || is_wide_alpha(c); }
 
+// "w.r.t.", "e.g.", "i.e.": single letters each with its point, two or
+// more in a row, are one abbreviation, read as one word ("wrt"). Their
+// points end no sentence, so a request written after one ("cross
+// elasticity of the bus share w.r.t. car time?") stays whole. The last
+// point ends the sentence only before a capital or at the end.
+void join_dotted_letters_in(Chars& s) {
+  const size_t n = s.size();
+  const auto single = [&](size_t k) {
+    return k < n && is_ascii_letter(s[k]) && (k == 0 || (!is_letter(s[k - 1]) && !is_digit(s[k - 1]) && s[k - 1] != U'.')) &&
+           k + 1 < n && s[k + 1] == U'.';
+  };
+  Chars out;
+  out.reserve(n);
+  for (size_t k = 0; k < n;) {
+    size_t j = k;
+    Chars letters;
+    while (j < n && is_ascii_letter(s[j]) && j + 1 < n && s[j + 1] == U'.' && (j == k ? single(k) : true)) {
+      letters.push_back(s[j]);
+      j += 2;
+      if (j < n && is_letter(s[j]) && (j + 1 >= n || s[j + 1] != U'.') && (j + 1 >= n || !is_letter(s[j + 1]))) {
+        letters.push_back(s[j]);  // "w.r.t": the last letter without its point
+        ++j;
+        break;
+      }
+    }
+    if (letters.size() < 2) {
+      out.push_back(s[k]);
+      ++k;
+      continue;
+    }
+    out += letters;
+    // The last point: kept before a capital, a line's end or the end.
+    if (j > 0 && s[j - 1] == U'.') {
+      size_t q = j;
+      while (q < n && (s[q] == U' ' || s[q] == U'\t')) ++q;
+      if (q >= n || s[q] == U'\n' || (is_ascii_letter(s[q]) && s[q] >= U'A' && s[q] <= U'Z')) out.push_back(U'.');
+    }
+    k = j;
+  }
+  s = std::move(out);
+}
+
 std::string utf8(const Chars& s, size_t from, size_t to) {
   std::string out;
   out.reserve(to - from);
@@ -680,6 +722,14 @@ Tokens tokenize(std::string_view input) {
   }
   if (line_open && out.size() > line_first) out[line_first].opens_line = true;
   return out;
+}
+
+std::string join_dotted_letters(std::string_view text) {
+  if (text.find('.') == std::string_view::npos) return std::string(text);
+  Chars s;
+  for (size_t i = 0; i < text.size();) s.push_back(py::utf8_decode(text, i));
+  join_dotted_letters_in(s);
+  return utf8(s, 0, s.size());
 }
 
 }  // namespace ask

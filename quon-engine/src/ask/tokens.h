@@ -36,5 +36,9 @@ inline constexpr size_t kMaxTokens = 400;
 
 // Never fails: any text, the empty one included, gives a list.
 Tokens tokenize(std::string_view text);
+// A question's abbreviations of single letters with their points ("w.r.t.",
+// "e.g.") as one word each ("wrt"): their points end no sentence. The last
+// point stays before a capital, a line's end or the end of the text.
+std::string join_dotted_letters(std::string_view text);
 
 }  // namespace ask
