@@ -487,16 +487,31 @@ const ReadingState::LabelledList* list_before(const ReadingState& s, const model
   return before;
 }
 
+// The inputs of a change rule, the one after the change still open, and the
+// labelled list that gave the one before it.
+struct Change {
+  const model::InputSpec* from;
+  const model::InputSpec* to;
+  const ReadingState::LabelledList* before;
+};
+
+std::optional<Change> open_change(const ReadingState& s, const ChangeRule& rule) {
+  const model::InputSpec* from = list_input_named(s, rule.from);
+  const model::InputSpec* to = list_input_named(s, rule.to);
+  if (from == nullptr || to == nullptr || from == to || s.bound.contains(to->symbol)) return std::nullopt;
+  const ReadingState::LabelledList* before = list_before(s, *from);
+  if (before == nullptr) return std::nullopt;
+  return Change{from, to, before};
+}
+
 }  // namespace
 
 void keep_changed_items(ReadingState& s) {
   const Tokens& t = s.tokens;
   for (const ChangeRule& rule : s.index.value_words.changes) {
-    const model::InputSpec* from = list_input_named(s, rule.from);
-    const model::InputSpec* to = list_input_named(s, rule.to);
-    if (from == nullptr || to == nullptr || from == to || s.bound.contains(to->symbol)) continue;
-    const ReadingState::LabelledList* before = list_before(s, *from);
-    if (before == nullptr) continue;
+    const std::optional<Change> change = open_change(s, rule);
+    if (!change) continue;
+    const ReadingState::LabelledList* before = change->before;
     const bool kept_said = std::any_of(t.begin() + static_cast<std::ptrdiff_t>(before->end), t.end(),
                                        [&](const QuestionToken& w) { return w.kind == TokenKind::Word && rule.kept.contains(w.lower); });
     if (!kept_said) continue;
@@ -517,12 +532,9 @@ void keep_changed_items(ReadingState& s) {
 void read_changed_lists(ReadingState& s) {
   const Tokens& t = s.tokens;
   for (const ChangeRule& rule : s.index.value_words.changes) {
-    const model::InputSpec* from = list_input_named(s, rule.from);
-    const model::InputSpec* to = list_input_named(s, rule.to);
-    if (from == nullptr || to == nullptr || from == to || s.bound.contains(to->symbol)) continue;
-    // The labelled list that gave the list before.
-    const ReadingState::LabelledList* before = list_before(s, *from);
-    if (before == nullptr || s.unplaced.empty()) continue;
+    const std::optional<Change> change = open_change(s, rule);
+    if (!change || s.unplaced.empty()) continue;
+    const auto [from, to, before] = *change;
     // Every value left unplaced after that list is a change of one item,
     // and the words say the others stay. Those before it are no part of the
     // change ("sprint 44"), and stay unplaced.
