@@ -683,10 +683,11 @@ def check_numbers(path, numbers):
     before a part or a scale, or lead from a part to its unit ("of"); the
     ordinals that read as a unit's word ("a second car") keep it a word; the
     words of a decimal point and of a zero after it, and of a sign; the
+    words after "or" that bound a count ("four or more"); the
     determiners before which "point" is a noun; the words of a grade
     beside a ratio ("1 in 50")."""
     tables = ("ones", "tens", "scales", "parts")
-    lists = ("joins", "articles", "of", "ordinals", "points", "zeros", "signs", "determiners", "grades")
+    lists = ("joins", "articles", "of", "ordinals", "points", "zeros", "signs", "beyond", "determiners", "grades")
     if not (isinstance(numbers, dict) and set(numbers) <= set(tables) | set(lists)):
         fail(path, f"words numbers may hold {', '.join(tables + lists)}")
     for name in tables:

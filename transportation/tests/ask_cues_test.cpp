@@ -263,6 +263,10 @@ TEST(AskCues, AStatedOptionIsReadInTheTradesWords) {
        "transport_fastest_route", "directed", "true"},
       {"Fastest route from A to D, roads usable both ways: [A-B 4, B-D 5, A-C 2.5, C-D 8] at 60, 50, 40 and 80 km/h",
        "transport_fastest_route", "directed", "false"},
+      // a plural option slipped to the singular is the option still
+      {"Fastest route from A to D, every road runs both direction: [A-B 4, B-D 5, A-C 2.5, C-D 8] at 60, 50, 40 and "
+       "80 km/h",
+       "transport_fastest_route", "directed", "false"},
   };
   for (const Choice& c : cases) {
     const json::Value a = ask::ask(c.question);

@@ -1341,6 +1341,20 @@ TEST(AskValues, NamesWrittenBeforeTheirValuesInARun) {
 
 // A hedge abbreviated with a point ("approx.", "ca.") stands between a
 // value and its name, and ends no sentence.
+// A name linked to its value by "of" or "is" still opens a run of names
+// and values written without commas: the words after the value name the
+// next one.
+TEST(AskValues, NamesLinkedToTheirValuesInARun) {
+  const Case cases[] = {
+      {"sedan 1600 kg braking from 120 km/h mu of 0.75 drag coefficient 0.31 frontal area 2.3 m2 theoretical stopping "
+       "distance with the drag",
+       "braking_with_air_resistance", R"({"m":"1600 kg","v1":"120 km/h","mu":0.75,"C_D":0.31,"A":"2.3 m^2"})"},
+      {"van 2100 kg at 100 km/h friction is 0.7 drag coefficient is 0.36 frontal area 3.1 m2 stopping distance with air drag",
+       "braking_with_air_resistance", R"({"m":"2100 kg","v1":"100 km/h","mu":0.7,"C_D":0.36,"A":"3.1 m^2"})"},
+  };
+  for (const Case& c : cases) expect_solved(c);
+}
+
 TEST(AskValues, HedgedValuesKeepTheirNames) {
   const Case cases[] = {
       {"Arrivals approx. 1,300 veh/h, normal capacity approx. 1,900 veh/h, reduced to ca. 900 veh/h for 40 min. "
@@ -1362,6 +1376,19 @@ TEST(AskValues, OtherNamesOfARole) {
        "stopping_sight_distance", R"({"v":"100 km/h","t_r":"2 s","f":0.34,"G":0})"},
   };
   for (const Case& c : cases) expect_solved(c);
+}
+
+// A value written twice, once named and once not, is the named input's:
+// its unit never sends the unnamed writing to a sibling of its kind.
+TEST(AskValues, AValueNamedWhereItIsWrittenAgainGoesNowhereElse) {
+  // the replaced object height stays the writer's to settle, never the eye height
+  expect_asked("Crest curve of 200 m between a +2.5% and a -3% grade. The first check took a 150 mm object height; the new "
+               "guide wants 600 mm. Check the sight distance again with the 600 mm object.");
+  expect_asked("Crest curve of 200 m between a +2.5% and a -3% grade, object height 0.15 m; the guide now wants 0.6 m. "
+               "What sight distance with the 0.6 m object?");
+  expect_solved({"Crest curve of 200 m between a +2.5% and a -3% grade. The guide wants 600 mm. Available sight distance "
+                 "with the 600 mm object?",
+                 "crest_curve_sight_distance", R"({"L":"200 m","g1":0.025,"g2":-0.03,"h2":"600 mm"})"});
 }
 
 TEST(AskValues, AValueWrittenAgainIsNoValueOfItsOwn) {
@@ -1453,4 +1480,14 @@ TEST(AskValues, ABoundedCountIsNoLabel) {
                  "poisson_arrivals", R"({"q":"12 1/h","t":"10 min","n":3})"});
   expect_solved({"Random arrivals at 12 veh/h: in a 10 minute window what's the chance of at least 3 arrivals?",
                  "poisson_arrivals", R"({"q":"12 1/h","t":"10 min","n":3})"});
+  expect_solved({"Random arrivals at 12 veh/h: over 10 minutes, the probability that 3 or more vehicles arrive?",
+                 "poisson_arrivals", R"({"q":"12 1/h","t":"10 min","n":3})"});
+  // Said in words, a count a bound holds is read as its digits are.
+  expect_solved({"Random arrivals at 12 veh/h: in a 10 minute window what's the chance of three or more arrivals?",
+                 "poisson_arrivals", R"({"q":"12 1/h","t":"10 min","n":3})"});
+  expect_solved({"Random arrivals at 12 veh/h: in a 10 minute window what's the chance of at least two arrivals?",
+                 "poisson_arrivals", R"({"q":"12 1/h","t":"10 min","n":2})"});
+  // Beside another count, never the other one taken unasked.
+  expect_asked("A bay stores two trucks. Random arrivals at 12 veh/h: in a 10 minute window what's the chance of three or "
+               "more arrivals?");
 }

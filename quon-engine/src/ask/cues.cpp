@@ -42,6 +42,21 @@ std::vector<Spelling> spellings(const json::Value* v) {
   return out;
 }
 
+// An option said in several words ending in a plural is said as well with
+// the plural slipped to the singular ("links in both direction"): the
+// words before it already make the phrase. A name of one word keeps its
+// "s" ("Harders" is no "harder").
+std::vector<Spelling> option_spellings(const json::Value* v) {
+  std::vector<Spelling> out = spellings(v);
+  for (const std::string& t : texts(v)) {
+    const size_t space = t.find_last_of(" -");
+    if (space == std::string::npos || t.size() < space + 5 || !t.ends_with("s") || t.ends_with("ss")) continue;
+    Spelling singular = spelling_of(std::string_view(t).substr(0, t.size() - 1));
+    if (!singular.compact.empty()) out.push_back(std::move(singular));
+  }
+  return out;
+}
+
 std::vector<std::string> normal_phrase(std::string_view phrase) {
   std::vector<std::string> out;
   for (const std::string& w : phrase_words(phrase)) out.push_back(normalize_word(w));
@@ -115,7 +130,7 @@ Cues build_cues(const model::Model& model) {
           const json::Value* value = o.find("value");
           if (value == nullptr) continue;
           ChoiceOption opt{option_value(*value), value->is_string() ? value->text() : json::write(*value),
-                           spellings(o.find("words"))};
+                           option_spellings(o.find("words"))};
           if (const json::Value* label = o.find("label"); label != nullptr && label->is_string()) opt.label = label->text();
           w.options.push_back(std::move(opt));
         }

@@ -36,6 +36,8 @@ bool opens_condition(const Vocabulary& field, const QuestionToken& t) {
 
 bool is_context_stop(const QuestionToken& t) { return is_clause_end(t) || (t.kind == TokenKind::Symbol && t.text == ","); }
 
+bool says_more_or_less(std::string_view w) { return w == "more" || w == "fewer" || w == "less"; }
+
 // One step of a walk from a value: false when the walk ends at this token.
 // A word's pieces are appended with `weight`; other symbols are passed over.
 enum class Step { Stop, Skip, Word };
@@ -176,6 +178,12 @@ std::vector<WeightedWord> nearby_words(const Tokens& tokens, size_t position, si
     const Step s = walk_step(tokens[i]);
     if (s == Step::Stop) break;
     if (s == Step::Skip) continue;
+    // "3 or more arrivals": the bound on the number names nothing; what
+    // it counts comes after it.
+    if (i == position + skip + 1 && tokens[i].lower == "or" && i + 1 < tokens.size() && says_more_or_less(tokens[i + 1].lower)) {
+      ++i;
+      continue;
+    }
     ++counted;
     append_pieces(out, tokens[i], counted == 1 ? 1.5f : 0.5f);
     if (counted == 3) break;
@@ -355,8 +363,7 @@ static std::optional<std::pair<size_t, size_t>> bounded_question(const Tokens& t
     valued = valued || t.kind == TokenKind::Number || t.kind == TokenKind::Group;
     if (t.kind != TokenKind::Word) continue;
     // "to" also joins two values of a range ("2 to 4"), which bounds nothing.
-    bound = bound || (is_request_word(RequestWord::Bound, t.lower) && t.lower != "to") || t.lower == "fewer" ||
-            t.lower == "less" || t.lower == "more";
+    bound = bound || (is_request_word(RequestWord::Bound, t.lower) && t.lower != "to") || says_more_or_less(t.lower);
   }
   if (!bound || !valued) return std::nullopt;
   return std::make_pair(start, end);

@@ -232,6 +232,15 @@ bool says_count(const Tokens& t, const Said& s) {
   return !unit || unit->tokens <= 1;
 }
 
+// "four or more", "at least three", "exactly two": a whole number a bound
+// holds is a count the question asks about, however small, and is read
+// as digits are; which input it is, if any, is the placing's to say.
+bool says_bounded_count(const Tokens& t, const NumberWords& w, size_t at, const Said& s) {
+  if (s.part || s.decimal || s.value < 1 || s.value != std::floor(s.value)) return false;
+  if (at > 0 && is_word(t, at - 1) && is_request_word(RequestWord::Bound, t[at - 1].lower) && t[at - 1].lower != "to") return true;
+  return is_word(t, s.end) && t[s.end].lower == "or" && word_in(t, s.end + 1, w.beyond);
+}
+
 // "1 1/2 s", "3 3/4 mi", "1/2 mile": a whole and a part of digits (or the
 // part alone) before a unit is one number. The strokes of a list or a date
 // ("14/9/22", "job 24/117") are never one.
@@ -463,6 +472,7 @@ NumberWords build_number_words(const model::Model& model) {
   read_list(out.points, n->find("points"));
   read_list(out.zeros, n->find("zeros"));
   read_list(out.signs, n->find("signs"));
+  read_list(out.beyond, n->find("beyond"));
   read_list(out.determiners, n->find("determiners"));
   read_list(out.grades, n->find("grades"));
   return out;
@@ -553,9 +563,10 @@ void read_values_in_words(Tokens& tokens, const NumberWords& words) {
       i = rewrites.back().to - 1;
       continue;
     }
-    if (says_count(tokens, *s)) {
+    if (says_count(tokens, *s) || says_bounded_count(tokens, words, i, *s)) {
       rewrites.push_back(Rewrite{i, s->end, {number_token(s->value, tokens[i].spaced)}});
-      rewrites.back().tokens.front().said_count = true;
+      // A bounded count is asked about: never context.
+      rewrites.back().tokens.front().said_count = !says_bounded_count(tokens, words, i, *s);
       i = s->end - 1;
       continue;
     }

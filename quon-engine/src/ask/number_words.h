@@ -32,6 +32,7 @@ struct NumberWords {
   WordSet points;  // "point", before the digits of a decimal said in words ("eleven point two")
   WordSet zeros;   // "oh", a zero among those digits ("point oh five")
   WordSet signs;   // "minus", "negative": the number after it is below zero
+  WordSet beyond;  // "more", "fewer": after "or" they bound the count before ("four or more")
   // "the", "this": before "point" they make it a noun ("at this point two
   // trucks wait"), never a decimal's point.
   WordSet determiners;

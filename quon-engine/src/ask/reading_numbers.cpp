@@ -430,9 +430,12 @@ bool heads_with_a_name(const ReadingState& s, size_t colon) {
 // next value could be.
 bool words_after_name_the_next(const ReadingState& s, size_t p, size_t skip) {
   const Tokens& t = s.tokens;
-  if (p == 0 || t[p - 1].kind != TokenKind::Word) return false;
+  // "mu of 0.8 drag coefficient 0.32": the name stands back over the link.
+  size_t k = p;
+  while (k > 0 && (t[k - 1].text == "=" || t[k - 1].text == ":" || t[k - 1].lower == "of" || t[k - 1].lower == "is")) --k;
+  if (k == 0 || t[k - 1].kind != TokenKind::Word) return false;
   const std::optional<StatedUnit> mine = read_unit_after(t, p);
-  if (!names_input_for(s, normalize_word(without_apostrophes(t[p - 1].lower)), mine)) return false;
+  if (!names_input_for(s, normalize_word(without_apostrophes(t[k - 1].lower)), mine)) return false;
   size_t next = p + skip + 1;
   while (next < t.size() && next <= p + skip + 3 && t[next].kind == TokenKind::Word && !is_phrase_opener(t[next].lower)) ++next;
   if (next == p + skip + 1 || next >= t.size() || t[next].kind != TokenKind::Number) return false;
@@ -1124,6 +1127,13 @@ void place_by_unit_alone(const ReadingState& s, const FreeNumbers& n, Assignment
       return r2 != r && fits(s, n, r2, *inputs[c]) && !same_quantity(s, n, r, r2);
     });
     if (rival) continue;
+    // "asks for 600 mm ... with the 600 mm object": the value written again
+    // where words name it is that input's, never the one its unit leaves.
+    const bool named_elsewhere = std::any_of(a.rows_left.begin(), a.rows_left.end(), [&](size_t r2) {
+      return r2 != r && same_quantity(s, n, r, r2) &&
+             std::any_of(m[r2].begin(), m[r2].end(), [](float x) { return x > 0.0f; });
+    });
+    if (named_elsewhere) continue;
     a.pairs.emplace_back(r, c);
     std::erase(a.rows_left, r);
     std::erase(a.columns_left, c);
