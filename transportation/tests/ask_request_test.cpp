@@ -106,6 +106,28 @@ TEST(AskRequest, AWordOfItsOwnIsNotMendedIntoAModelWord) {
   EXPECT_EQ(input(a, "v"), "95 km/h") << json::write(a);
 }
 
+// A question ranked clearly to one capability whose values it fits, that
+// asks for a result in words of another's, is shown as that capability
+// with what was not read: never refused as another field's, never solved.
+TEST(AskRequest, TheFirstRankedCapabilityAskedInAnothersWordsIsShownNotRefused) {
+  const struct {
+    const char* question;
+    const char* key;
+  } cases[] = {
+      {"Detector pairs, density then speed: (18 veh/km, 84 km/h), (36, 66), (58, 47), (88, 22). Straight-line "
+       "Greenshields fit please: vf, kj and max flow.",
+       "transport_greenshields_fit"},
+      {"The tipper on the haul road: how fast can it safely take the hairpin? 50 m radius, 4% super, side friction "
+       "0.18.",
+       "transport_curve_safe_speed"},
+  };
+  for (const auto& c : cases) {
+    const json::Value a = ask::ask(c.question);
+    EXPECT_EQ(member(a, "capability"), c.key) << c.question << "\n" << json::write(a);
+    EXPECT_NE(member(a, "outcome"), "OUT_OF_SCOPE") << c.question;
+  }
+}
+
 TEST(AskRequest, AnotherFieldsQuestionWhoseValuesHaveNoPlaceIsNotRead) {
   const char* questions[] = {
       "Generator set on isolators, 900 kg, stiffness 2 MN/m: natural frequency?",

@@ -43,6 +43,9 @@ constexpr float kCalledRank = 0.2f;
 // A first-ranked capability this many times the second's rank ranks first
 // clearly: when stated values fit it, it is read.
 constexpr float kClearLead = 2.0f;
+// A lead over the next capability that is fair, short of clear: enough to
+// show the first as what the question looks like, never to solve it.
+constexpr float kFairLead = 1.2f;
 // Below this cosine no lead is clear: the question shares a stray word or
 // two with the first capability ("flows", "present") and nothing more.
 constexpr float kLeadFloor = 0.1f;
@@ -424,6 +427,7 @@ Candidates read_candidates(const model::Model& model, const ReaderIndex& index, 
   // far the words of its story rank it below the first.
   const std::vector<std::string> said = content_run(question_words(tokens));
   const bool other_kind = states_kind_taken_nowhere(model, tokens);
+  std::optional<Reading> fallback;
   for (size_t i = 0; i < ranked.size() && i < kMaxCandidates; ++i) {
     const model::Procedure& p = model.procedures[ranked[i].procedure];
     if (kRankScale * ranked[i].score < threshold && !calls_capability(model, index, p.key, said)) continue;
@@ -440,12 +444,24 @@ Candidates read_candidates(const model::Model& model, const ReaderIndex& index, 
     // ("12 ohm" beside "total resistance"): that is evidence of another
     // field. At a clear rank such a unit is more likely a symbol of a
     // table read as one ("90\nkj [veh/km]").
+    const bool fits_little = r.needs.size() + r.unread + r.labels >= std::max<size_t>(placed, 1);
     if (!leads && (!r.asks_other.empty() || r.poor_fit) &&
         (i > 0 || !r.called || ranked[i].score < kCalledRank || !r.asks_other.empty() ||
          (other_kind && ranked[i].score < kLowRank))) {
+      // The first-ranked capability, ranked well clear of the next and
+      // fitting the values it places, asked for a result in words of
+      // another's: when nothing else reads the question it is shown, with
+      // what was not read, and never solved.
+      if (i == 0 && !r.poor_fit && !other_kind && placed > 0 && !r.asks_other.empty() &&
+          ranked[0].score >= kCalledRank && (ranked.size() < 2 || ranked[0].score >= kFairLead * ranked[1].score) &&
+          (ranked[0].score >= kLowRank || !fits_little)) {
+        r.doubt.push_back("the question asks for '" + r.asks_other + "', which this capability does not give by that name");
+        r.score = kRankScale * ranked[i].score + r.own_score;
+        r.chosen_by = index.ranker.why(core_tokens, ranked[i].procedure, kWhyWords);
+        fallback = std::move(r);
+      }
       continue;
     }
-    const bool fits_little = r.needs.size() + r.unread + r.labels >= std::max<size_t>(placed, 1);
     // A reading that places none of the values the question states is weak
     // at twice the rank of one that fits some.
     const bool places_none = placed == 0 && r.stated > 0;
@@ -457,6 +473,7 @@ Candidates read_candidates(const model::Model& model, const ReaderIndex& index, 
     readings.push_back(std::move(r));
   }
   if (weak == readings.size() - first_candidate) readings.resize(first_candidate);
+  if (readings.size() == first_candidate && fallback) readings.push_back(std::move(*fallback));
   // A model the question names is read even when its words are few ("M/M/1,
   // 300 and 400 veh/h"), and every other reading is doubted.
   out.named = named_models(index.cues, question_text(tokens));
