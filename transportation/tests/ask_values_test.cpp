@@ -1355,6 +1355,27 @@ TEST(AskValues, NamesLinkedToTheirValuesInARun) {
   for (const Case& c : cases) expect_solved(c);
 }
 
+// Two states or two grades by the words of each: a platoon may be the light
+// state or the dense one, "back up" is no back tangent, and a signed pair
+// shares the unit written after its second value.
+TEST(AskValues, TwoStatesAndTwoGradesByTheirOwnWords) {
+  const Case cases[] = {
+      {"Greenshields, vf 90 km/h, kj 130 veh/km: a light platoon (25 veh/km) catches up with a dense one (80 veh/km). "
+       "Wave speed?",
+       "greenshields_shockwave", R"({"vf":"90 km/h","kj":"130 1/km","k1":"25 1/km","k2":"80 1/km"})"},
+      {"Greenshields stream, vf = 90 km/h, kj = 130 veh/km. A platoon at 25 veh/km runs into a slow zone at 80 veh/km. "
+       "Shock wave speed?",
+       "greenshields_shockwave", R"({"vf":"90 km/h","kj":"130 1/km","k1":"25 1/km","k2":"80 1/km"})"},
+      {"the road dips at -3.5% then back up at +3%; for 140 m of headlight sight distance how long a sag curve?",
+       "sag_curve_headlight", R"({"g1":-0.035,"g2":0.03,"S":"140 m"})"},
+      {"Crest of 200 m between grades of +3 and -2 percent, available sight distance?", "crest_curve_sight_distance",
+       R"({"L":"200 m","g1":0.03,"g2":-0.02})"},
+      {"Existing crest, L = 200 m, grades +3 then -2 pct, what sight distance do we have?", "crest_curve_sight_distance",
+       R"({"L":"200 m","g1":0.03,"g2":-0.02})"},
+  };
+  for (const Case& c : cases) expect_solved(c);
+}
+
 TEST(AskValues, HedgedValuesKeepTheirNames) {
   const Case cases[] = {
       {"Arrivals approx. 1,300 veh/h, normal capacity approx. 1,900 veh/h, reduced to ca. 900 veh/h for 40 min. "

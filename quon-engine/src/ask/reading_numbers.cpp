@@ -368,6 +368,16 @@ FreeNumbers free_numbers(ReadingState& s) {
 std::optional<StatedUnit> shared_unit(const Tokens& t, size_t p) {
   std::optional<StatedUnit> u;
   if (const size_t link = range_link(t, p, p + 1); link != 0) u = read_unit_after(t, p + 1 + link);
+  // "grades of +2 and -3 percent", "+2 then -3 pct": a signed number
+  // written beside another signed one is in that one's unit.
+  auto signed_number = [&](size_t i) {
+    return i < t.size() && t[i].kind == TokenKind::Number && (t[i].text.starts_with("+") || t[i].text.starts_with("-"));
+  };
+  if (!u && signed_number(p) && p + 2 < t.size() &&
+      (t[p + 1].lower == "and" || t[p + 1].lower == "then" || t[p + 1].text == "," || t[p + 1].text == "/") &&
+      signed_number(p + 2)) {
+    u = read_unit_after(t, p + 2);
+  }
   for (size_t q = p, n = 0; !u && q-- > 0 && n < kMaxUnitTokens + 3; ++n) {
     if (t[q].kind != TokenKind::Number) continue;
     const std::optional<StatedUnit> before = read_unit_after(t, q);
