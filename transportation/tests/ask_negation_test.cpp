@@ -85,6 +85,25 @@ TEST(AskNegation, ADenialReadAsAValueOrALimitLeavesTheReadingWhole) {
   EXPECT_EQ(member(follow, "outcome"), "SOLVED") << json::write(follow);
 }
 
+// Of two ways to give one quantity (a friction or a deceleration), the one
+// denied is the other chosen: never a zero of it beside the other.
+TEST(AskNegation, ADeniedWayOfTwoIsTheOtherChosen) {
+  const char* questions[] = {
+      "SSD at 90 km/h with a 2.5 s reaction time on a +3% grade: use a deceleration of 3.4 m/s2 (not friction).",
+      "Stopping sight distance, 55 mph, PRT 2.5 s, no friction factor: take 11.2 ft/s2 of deceleration.",
+  };
+  for (const char* q : questions) {
+    const json::Value a = ask::ask(q);
+    EXPECT_EQ(member(a, "capability"), "transport_stopping_sight_distance") << q << "\n" << json::write(a);
+    EXPECT_EQ(input(a, "f"), "<absent>") << q << "\n" << json::write(a);
+    EXPECT_EQ(member(a, "outcome"), "SOLVED") << q << "\n" << json::write(a);
+  }
+  // Denied alone, it is asked for, not set to zero.
+  const json::Value alone = ask::ask("Stopping sight distance at 90 km/h with a 2.5 s reaction time, not friction.");
+  EXPECT_EQ(input(alone, "f"), "<absent>") << json::write(alone);
+  EXPECT_NE(member(alone, "outcome"), "SOLVED") << json::write(alone);
+}
+
 TEST(AskNegation, WhatTheReaderCannotPlaceStaysANote) {
   struct Open {
     const char* question;

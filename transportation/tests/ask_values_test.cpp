@@ -1372,6 +1372,10 @@ TEST(AskValues, TwoStatesAndTwoGradesByTheirOwnWords) {
        R"({"L":"200 m","g1":0.03,"g2":-0.02})"},
       {"Existing crest, L = 200 m, grades +3 then -2 pct, what sight distance do we have?", "crest_curve_sight_distance",
        R"({"L":"200 m","g1":0.03,"g2":-0.02})"},
+      // a value below zero is no friction, whatever word the two share
+      {"Design speed 100 km/h, reaction 2.5 s, deceleration 3.4 m/s2; on the descent the longitudinal grade is -4%. "
+       "Stopping sight distance?",
+       "stopping_sight_distance", R"({"v":"100 km/h","t_r":"2.5 s","a":"3.4 m/s^2","G":-0.04})"},
   };
   for (const Case& c : cases) expect_solved(c);
 }

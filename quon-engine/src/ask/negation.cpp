@@ -199,6 +199,12 @@ Verdict judge(ReadingState& s, const std::vector<Word>& object) {
     if (!all_in(meant, s.input_words(in))) continue;
     // The question states the quantity it denies: it says two things.
     if (s.bound.contains(in.symbol)) return {Denial::Unread};
+    // "a deceleration of 3.4 m/s² (not friction)": of two ways to give one
+    // quantity, the one denied is the other chosen, never a zero of it.
+    if (!in.alternative.empty()) {
+      mark();
+      return {};
+    }
     // An optional ratio left out is zero ("grade neglected", "ignoring
     // rolling resistance"), when zero is a value it may take.
     if (!in.required && !s.dimensional(in) && is_numeric_input(in) && (!in.min || in.min->value <= 0.0) &&

@@ -600,6 +600,12 @@ bool fits(const ReadingState& s, const FreeNumbers& n, size_t r, const model::In
   bool ok = of_kind(s, n, r, in.kind) || meaning_factor(s, n, r, in).has_value() || per_attribute(s, n, r, in);
   if (ok && in.type == "integer") ok = is_whole(s.tokens[n.numbers[r]].value) && !(n.units[r] && parts_per_one(*n.units[r]));
   if (ok && n.units[r] && parts_per_one(*n.units[r]) && factor_from_one(in)) ok = false;
+  // "a longitudinal grade of -5%": a value below zero is none of an input
+  // that is never below zero, whatever words they share.
+  if (ok && s.tokens[n.numbers[r]].value < 0.0) {
+    const auto span = s.index.field_words.plausible.find(in.kind);
+    if ((in.min && in.min->value >= 0.0) || (span != s.index.field_words.plausible.end() && span->second.first >= 0.0)) ok = false;
+  }
   return ok;
 }
 
