@@ -1380,6 +1380,26 @@ TEST(AskValues, TwoStatesAndTwoGradesByTheirOwnWords) {
   for (const Case& c : cases) expect_solved(c);
 }
 
+// A deceleration said in g is the tyre friction it measures where the
+// capability takes a friction and no acceleration, even beside a mass in
+// kg; its unit is never traded for another value's.
+TEST(AskValues, ADecelerationInGIsTheFrictionItMeasures) {
+  const Case cases[] = {
+      {"A scooter at 30 km/h sees a bollard 18 m ahead, reacts in 1.2 s and brakes at 0.35 g. Impact speed?", "impact_speed",
+       R"({"v":"30 km/h","D":"18 m","t_r":"1.2 s","f":0.35})"},
+      {"Skid marks 28 m long; the car braked at 0.65 g. Initial speed?", "skid_speed", R"({"d":"28 m","f":0.65})"},
+      {"Sedan of 1500 kg braking at 0.85 g from 120 km/h, drag coefficient 0.29, frontal area 2.2 m2: stopping distance "
+       "with air drag?",
+       "braking_with_air_resistance", R"({"m":"1500 kg","v1":"120 km/h","mu":0.85,"C_D":0.29,"A":"2.2 m^2"})"},
+  };
+  for (const Case& c : cases) expect_solved(c);
+  // A launch in g is what the traction limit gives, never its friction.
+  const json::Value launch = ask::ask(
+      "FWD car 1300 kg, wheelbase 2.6 m, CG 1.1 m behind the front axle and 0.5 m high: can it launch at 0.5 g? Max "
+      "tractive force?");
+  EXPECT_EQ(ask_test::input(launch, "mu"), "<absent>") << json::write(launch);
+}
+
 TEST(AskValues, HedgedValuesKeepTheirNames) {
   const Case cases[] = {
       {"Arrivals approx. 1,300 veh/h, normal capacity approx. 1,900 veh/h, reduced to ca. 900 veh/h for 40 min. "

@@ -266,7 +266,9 @@ std::vector<bool> carry_units(const ReadingState& s, const std::vector<size_t>& 
   std::vector<bool> out(numbers.size(), false);
   const std::vector<std::optional<StatedUnit>> written = units;
   for (size_t r = 0; r < numbers.size(); ++r) {
-    if (written[r]) continue;
+    // A unit written that the reading set aside ("0.6 g" as a friction) is
+    // still the one its writer gave: it takes no other.
+    if (written[r] || read_unit_after(t, numbers[r])) continue;
     const size_t next = numbers[r] + 1;
     if (next < t.size() && t[next].kind == TokenKind::Word && char_count(t[next].lower) >= 2 && !is_stop_word(t[next].lower)) continue;
     // Nor does a number of a formula ("V^2/15(e + f)").
@@ -660,15 +662,32 @@ void score_by_words(const ReadingState& s, FreeNumbers& n) {
     const model::Kind* k = s.kind_of(in);
     return k != nullptr && k->dim == n.per_s2;
   });
-  // Where no acceleration and no mass is taken but a friction factor is, a
-  // deceleration said in g ("test skids averaged 0.72 g") is the friction or
-  // drag factor it measures, never a mass in grams.
+  // Where no acceleration is taken but a friction factor is, a deceleration
+  // said in g ("test skids averaged 0.72 g") is the friction or drag factor
+  // it measures, never a mass in grams.
   const auto takes = [&](auto&& of) { return std::any_of(s.procedure.inputs.begin(), s.procedure.inputs.end(), of); };
   const units::Dims mass = units::parse_unit("kg").value().dim;
-  if (!n.takes_acceleration && takes([](const model::InputSpec& in) { return in.kind == "friction_coefficient"; }) &&
-      !takes([&](const model::InputSpec& in) { const model::Kind* k = s.kind_of(in); return k != nullptr && k->dim == mass; })) {
-    for (std::optional<StatedUnit>& u : n.units) {
-      if (u && u->written == units::kGravities) u.reset();
+  std::vector<bool> gravities(n.units.size(), false);
+  const bool gives_acceleration = std::any_of(s.procedure.outputs.begin(), s.procedure.outputs.end(), [&](const model::OutputSpec& o) {
+    const auto k = s.model.kinds.find(o.kind);
+    return k != s.model.kinds.end() && k->second.dim == n.per_s2;
+  });
+  // Where a mass is taken too, only a value a friction could be: no vehicle
+  // weighs 0.8 grams.
+  const bool takes_mass =
+      takes([&](const model::InputSpec& in) { const model::Kind* k = s.kind_of(in); return k != nullptr && k->dim == mass; });
+  const auto friction_span = s.index.field_words.plausible.find("friction_coefficient");
+  auto a_friction = [&](size_t r) {
+    const double v = t[numbers[r]].value;
+    return friction_span != s.index.field_words.plausible.end() && v >= friction_span->second.first &&
+           v <= friction_span->second.second;
+  };
+  if (!n.takes_acceleration && takes([](const model::InputSpec& in) { return in.kind == "friction_coefficient"; })) {
+    for (size_t r = 0; r < n.units.size(); ++r) {
+      if (n.units[r] && n.units[r]->written == units::kGravities && (!takes_mass || a_friction(r))) {
+        n.units[r].reset();
+        gravities[r] = true;
+      }
     }
   }
   for (const model::InputSpec* in : inputs) n.labels.push_back(s.input_words(*in));
@@ -704,6 +723,13 @@ void score_by_words(const ReadingState& s, FreeNumbers& n) {
       if (m[r][c] == 0.0f && percent && q != nullptr && !q->down.empty() && fits(s, n, r, *inputs[c])) {
         const Sign sign = sign_beside(s, numbers[r], n.skips[r], *q).sign;
         if (sign == Sign::up || sign == Sign::down) m[r][c] = kSignNames;
+      }
+      // "brakes at 0.6 g": a deceleration in g names the tyre friction it
+      // measures; never a side friction (a lateral g is e + f) nor where an
+      // acceleration is what the capability gives.
+      if (m[r][c] == 0.0f && gravities[r] && inputs[c]->kind == "friction_coefficient" &&
+          inputs[c]->meaning.find("side") == std::string::npos && !gives_acceleration) {
+        m[r][c] = kSignNames;
       }
     }
   }
