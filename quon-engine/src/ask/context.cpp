@@ -52,7 +52,8 @@ class Reader {
     for (size_t p = 0; p < t_.size(); ++p) {
       if (t_[p].kind != TokenKind::Number || out_[p]) continue;
       if (phone(p) || reference(p) || of_total(p) || code(p) || station(p) || clock(p) || date(p) || span(p) ||
-          citation(p) || address(p) || heading(p) || equivalent(p) || repeats(p)) {
+          citation(p) || address(p) || heading(p) || equivalent(p) || repeats(p) || version(p) || humidity(p) ||
+          measured_over(p) || series(p)) {
         continue;
       }
     }
@@ -99,17 +100,26 @@ class Reader {
     return false;
   }
 
-  // "(1) design speed 80 km/h (2) reaction 2.5 s", "1) ... 2) ...": the
-  // numbers of a list of conditions, told from values by their brackets
-  // and by counting on from one another.
+  // "(1) design speed 80 km/h (2) reaction 2.5 s", "1) ... 2) ...", and
+  // lines opened by "1." or "1:": the numbers of a list of conditions,
+  // told from values by their brackets or by the lines they open, and by
+  // counting on from one another.
+  enum class Enumerator { Closed, Bracketed, Line };
   void enumeration() {
-    std::vector<std::pair<size_t, bool>> marks;  // (position, opened with a bracket)
+    std::vector<std::pair<size_t, Enumerator>> marks;
     for (size_t p = 0; p < t_.size(); ++p) {
-      if (!whole_digits(t_[p], 1, 2) || t_[p].value < 1 || !glued(p + 1, ")")) continue;
+      if (!whole_digits(t_[p], 1, 2) || t_[p].value < 1) continue;
+      // "1. set the design speed", "2: e = 8%": a line's number, a word or
+      // a value after its point.
+      if (t_[p].opens_line && (glued(p + 1, ".") || glued(p + 1, ":")) && p + 2 < t_.size() && t_[p + 2].spaced) {
+        marks.emplace_back(p, Enumerator::Line);
+        continue;
+      }
+      if (!glued(p + 1, ")")) continue;
       const bool opened = p > 0 && glued(p, t_[p].text) && t_[p - 1].text == "(";
       // "of 4) 2)" is no list: a bare label opens its clause.
       if (!opened && p > 0 && t_[p - 1].kind == TokenKind::Number) continue;
-      marks.emplace_back(p, opened);
+      marks.emplace_back(p, opened ? Enumerator::Bracketed : Enumerator::Closed);
     }
     for (size_t i = 0; i < marks.size(); ++i) {
       const auto counts_on = [&](size_t j) {
@@ -324,6 +334,14 @@ class Reader {
   // "12 June", "June 12, 2024", "12/06/2024", "in 2019".
   bool date(size_t p) {
     const QuestionToken& d = t_[p];
+    // "surveyed 09/2023": a month and its year in one figure, no fraction
+    // anyone writes.
+    if (month_and_year(d.text) && !unit_after(p)) return mark(p, p);
+    if (whole_digits(d, 2, 2) && glued(p + 1, "/") && p + 2 < t_.size() && !t_[p + 2].spaced &&
+        month_and_year(d.text + "/" + t_[p + 2].text) && !glued(p + 3, "/") && !(p > 0 && glued(p - 1, "/")) &&
+        !unit_after(p + 2)) {
+      return mark(p, p + 2);
+    }
     const bool day = whole_digits(d, 1, 2) && d.value >= 1 && d.value <= 31;
     if (day && (word(p + 1, w_.months) || (p > 0 && word(p - 1, w_.months)))) {
       mark(p, p);
@@ -379,8 +397,19 @@ class Reader {
       ++groups;
       zero = zero || (t_[end].text.size() > 1 && t_[end].text[0] == '0');
     }
-    if (groups < 2 || (groups == 2 && !zero) || unit_after_label(end)) return false;
+    // "(2023-10)": a year and its month, which no range runs down to.
+    const bool year_month = groups == 2 && whole_digits(t_[p], 4, 4) && t_[p].value >= 1900 && t_[p].value <= 2099 &&
+                            whole_digits(t_[end], 2, 2) && t_[end].value >= 1 && t_[end].value <= 12;
+    if (groups < 2 || (groups == 2 && !zero && !year_month) || unit_after_label(end)) return false;
     return mark(p, end);
+  }
+  static bool month_and_year(const std::string& text) {
+    const size_t slash = text.find('/');
+    // Two digits of the month: "1/2000" may be a slope of one in 2000.
+    if (slash != 2 || text.size() != slash + 5) return false;
+    if (text.find_first_not_of("0123456789/") != std::string::npos || text.find('/', slash + 1) != std::string::npos) return false;
+    const int month = std::stoi(text.substr(0, slash)), year = std::stoi(text.substr(slash + 1));
+    return month >= 1 && month <= 12 && year >= 1900 && year <= 2099;
   }
 
   // "call me on 0412 555 019", "Mob: +44 7700 900123", "ph (604)
@@ -429,8 +458,12 @@ class Reader {
     if (bracketed) --before;
     if (before > 0 && t_[before - 1].text == "." && !t_[before - 1].spaced) --before;
     const bool dotted = before != p - (bracketed ? 1 : 0);
+    // "s/n 20417", "P/N 7781": a label written with a slash between its letters.
+    const bool slashed = before >= 3 && !t_[before - 1].spaced && glued(before - 2, "/") &&
+                         t_[before - 1].kind == TokenKind::Word && t_[before - 3].kind == TokenKind::Word &&
+                         w_.ids.contains(t_[before - 3].lower + "/" + t_[before - 1].lower);
     const bool named = before > 0 && (word(before - 1, w_.ids) || word(before - 1, w_.roads) ||
-                                      (dotted && word(before - 1, w_.abbreviated)));
+                                      (dotted && word(before - 1, w_.abbreviated)) || slashed);
     // Capitals glued to the number by a hyphen: a code, not a sign.
     // "C-104", where the hyphen was read as the number's sign. By a slash
     // two capitals or more: a file's or a claim's code ("MV/2290",
@@ -469,6 +502,66 @@ class Reader {
     const bool named = word(p + 1, w_.repeats) ||
                        (p + 2 < t_.size() && t_[p + 1].kind == TokenKind::Word && word(p + 2, w_.repeats));
     return named && mark(p, p);
+  }
+
+  // "build 4.7.2-rc1", "firmware 2024.11.3": the version of a program,
+  // numbers joined by two points or more, which is no way to write a value.
+  bool version(size_t p) {
+    const std::string& x = t_[p].text;
+    if (p == 0 || !word(p - 1, w_.versions) || std::count(x.begin(), x.end(), '.') < 2 ||
+        x.find_first_not_of("0123456789.") != std::string::npos) {
+      return false;
+    }
+    return mark(p, p);
+  }
+
+  // "RH 62 %", "55 % RH", "relative humidity of 40%": the air's humidity,
+  // a percentage of no grade or share the field computes with.
+  bool humidity(size_t p) {
+    if (p + 1 >= t_.size() || t_[p + 1].text != "%") return false;
+    const auto link = [&](size_t i) {
+      return i < t_.size() && (t_[i].lower == "of" || t_[i].lower == "at" || t_[i].lower == "is" || t_[i].text == "=" ||
+                               t_[i].text == ":");
+    };
+    const bool before = p > 0 && (word(p - 1, w_.humidity) || (p > 1 && link(p - 1) && word(p - 2, w_.humidity)));
+    const bool after = word(p + 2, w_.humidity) || (p + 3 < t_.size() && t_[p + 2].lower == "relative" && word(p + 3, w_.humidity));
+    return (before || after) && mark(p, p);
+  }
+
+  // "(mean of 120 vehicles, dry)", "(average of a 30-vehicle fleet
+  // sample)": how many a value was measured over, in the bracket that
+  // follows it; a number with a unit of its own there is a value.
+  bool measured_over(size_t p) {
+    if (!whole_digits(t_[p], 1, 6)) return false;
+    size_t k = p;
+    if (k > 0 && (t_[k - 1].lower == "a" || t_[k - 1].lower == "the")) --k;
+    // Or before the values it counts: "sample of 8: 88, 94, ...".
+    const bool listed = glued(p + 1, ":") && p + 2 < t_.size() && t_[p + 2].kind == TokenKind::Number;
+    if (k < 3 || t_[k - 1].lower != "of" || !word(k - 2, w_.statistics) || (t_[k - 3].text != "(" && !listed)) return false;
+    const std::optional<StatedUnit> u = read_unit_after(t_, p);
+    return (!u || is_dimensionless(u->unit)) && mark(p, p);
+  }
+
+  // "Run 14: 80 km/h ...", "Test 7 - ...", "(Trial 3)": which one of a
+  // series of measurements, named where a sentence, a line or a bracket
+  // opens (or in capitals) and closed by a colon, a comma, a dash or a
+  // bracket; "we run 3 booths" counts.
+  bool series(size_t p) {
+    if (p == 0 || !word(p - 1, w_.repeats) || !whole_digits(t_[p], 1, 4) || unit_after(p) || list_goes_on(p)) {
+      return false;
+    }
+    const size_t w = p - 1;
+    // "runs 1-8", "tests 3–5": which ones of the series, a range of labels.
+    if ((glued(p + 1, "-") || glued(p + 1, "\u2013")) && p + 2 < t_.size() && !t_[p + 2].spaced &&
+        whole_digits(t_[p + 2], 1, 4) && t_[p + 2].value > t_[p].value && !unit_after(p + 2) &&
+        t_[w].lower.ends_with('s')) {
+      return mark(p, p + 2);
+    }
+    const bool opens = w == 0 || t_[w].opens_line || ends_sentence(w - 1) || t_[w - 1].text == "(" ||
+                       t_[w - 1].text == ":" || t_[w - 1].text == "," || capitalised(t_[w].text);
+    if (!opens || p + 1 >= t_.size()) return opens && p + 1 >= t_.size() && mark(p, p);
+    const std::string& c = t_[p + 1].text;
+    return (c == ":" || c == "," || c == ")" || c == "." || c == "-" || c == "\u2013" || c == "\u2014") && mark(p, p);
   }
 
   // "run 3 of 5", "page 2 of 4": which one of a series, where no unit and no
@@ -667,11 +760,15 @@ class Reader {
       return i >= 1 && i < t_.size() && t_[i].text == "." && t_[i - 1].lower == "al";
     };
     if (t_[p - 1].text == "(" && author(p - 2)) return mark(p, p);
-    if (t_[p - 1].text != "," || !author(p - 2)) return false;
+    // "(wind tunnel, 2023)", "(rev 2, 2022)": the year closing a bracket of
+    // words says when a value or a document was made, as an author's would.
+    const bool remark = t_[p - 1].text == "," && p + 1 < t_.size() && t_[p + 1].text == ")" &&
+                        t_[p - 2].kind == TokenKind::Word;
+    if (t_[p - 1].text != "," || !(author(p - 2) || remark)) return false;
     // "(Wong, 2008": the bracket opens the citation a few words before.
-    for (size_t back = 3; back <= 7 && back <= p; ++back) {
+    for (size_t back = 3; back <= (remark ? kTitleReach + 4 : 7) && back <= p; ++back) {
       const std::string& b = t_[p - back].text;
-      if (b == ")" || t_[p - back].kind == TokenKind::Number) return false;
+      if (b == ")" || (t_[p - back].kind == TokenKind::Number && !out_[p - back])) return false;
       if (b == "(" || b == "[") return mark(p, p);
     }
     return false;

@@ -41,6 +41,11 @@ struct ContextWords {
   WordSet revisions;    // open a clause that restates a value stated before: "edit", "update", "actually"
   WordSet cited;        // written before a bracketed source number: "adopted [4]", "et al. [2, 5]"
   WordSet equivalents;  // may open a value's equivalent in brackets: "60 mph (approx. 97 km/h)"
+  WordSet versions;     // written before a software's version or build: "build 4.7.2"
+  WordSet humidity;     // written beside a relative humidity in percent: "RH 62 %", "55 % RH"
+  WordSet statistics;   // open a bracket on how a value was measured: "(mean of 120 vehicles, ...)"
+  WordSet sample_symbols;  // the symbol of a sample's size: the "n" of "(n = 48 subjects)"
+  WordSet sampled;      // what a sample's size counts: "n = 612 respondents"
 };
 
 // "both lanes of traffic", "across two lanes", "2 lanes in each

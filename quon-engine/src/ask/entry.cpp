@@ -367,22 +367,10 @@ namespace {
 // The question states a value whose unit is of a dimension that no input of
 // any capability takes ("400 kN/m", "2.5 m³/s", "230 V").
 bool states_kind_taken_nowhere(const model::Model& model, const Tokens& tokens) {
-  std::vector<units::Dims> taken;
-  for (const model::Procedure& p : model.procedures) {
-    for (const model::InputSpec& in : p.inputs) {
-      if (const auto k = model.kinds.find(in.kind); k != model.kinds.end()) taken.push_back(k->second.dim);
-      if (const std::optional<units::Unit> own = meaning_unit(in.meaning)) taken.push_back(own->dim);
-    }
-  }
   for (size_t i = 0; i < tokens.size(); ++i) {
     if (tokens[i].kind != TokenKind::Number) continue;
     const std::optional<StatedUnit> u = read_unit_after(tokens, i);
-    if (!u || u->unit.dim == units::Dims{}) continue;
-    const std::optional<units::Dims> inverse = inverse_of(u->unit.dim);
-    const bool home = std::any_of(taken.begin(), taken.end(), [&](const units::Dims& d) {
-      return d != units::Dims{} && (unit_as(*u, d).has_value() || (inverse && units::same_dims(*inverse, d)));
-    });
-    if (!home) return true;
+    if (u && u->unit.dim != units::Dims{} && !kind_taken_somewhere(model, *u)) return true;
   }
   return false;
 }

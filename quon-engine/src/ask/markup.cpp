@@ -468,6 +468,23 @@ std::string without_uncertainties(std::string s) {
       from = open;
       continue;
     }
+    // "(surveyed, ±0.5 m)", "(mean of 30 cars; ±0.04 m)": the uncertainty as
+    // a bracket's last remark, after a comma, goes with its unit and the
+    // comma, up to the bracket's close.
+    if (b > 0 && (s[b - 1] == ',' || s[b - 1] == ';')) {
+      const size_t close = s.find(')', e);
+      const size_t open = s.rfind('(', b);
+      const size_t closed_before = s.rfind(')', b);
+      if (close == std::string::npos || close - e > 12 || open == std::string::npos ||
+          (closed_before != std::string::npos && closed_before > open) || s.find_first_of("(,;", e) < close) {
+        continue;
+      }
+      size_t cut = b - 1;
+      while (cut > 0 && s[cut - 1] == ' ') --cut;
+      s.erase(cut, close - cut);
+      from = cut;
+      continue;
+    }
     // Only after a value or its unit: "tolerance ±0.5 m" keeps its number.
     if (b == 0 || !(markup_digit(s[b - 1]) || markup_letter(s[b - 1]) || s[b - 1] == '%' ||
                     static_cast<unsigned char>(s[b - 1]) >= 0x80)) {

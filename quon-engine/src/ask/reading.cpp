@@ -430,6 +430,59 @@ void fit_phase(ReadingState& s) {
   s.reading.poor_fit = little_placed || 2 * strays > s.reading.stated;
 }
 
+// Whether the asking clause names the quantity of the value at `p`: a word
+// of its kind ("temperature" of "18 °C") or a content word right before it
+// in its clause ("pavement" of "pavement at 50 °C").
+bool asked_about(const ReadingState& s, size_t p, const std::pair<size_t, size_t>& clause) {
+  const Tokens& t = s.tokens;
+  WordSet asked;
+  for (size_t i = clause.first; i < clause.second && i < t.size(); ++i) {
+    if (t[i].kind == TokenKind::Word) asked.insert(normalize_word(t[i].lower));
+  }
+  std::vector<std::string> own;
+  for (size_t k = p, words = 0; k-- > 0 && words < 3;) {
+    if (t[k].kind != TokenKind::Word) {
+      if (t[k].text == "." || t[k].text == "," || t[k].text == ";" || t[k].text == "(" || t[k].kind == TokenKind::Number) break;
+      continue;
+    }
+    ++words;
+    if (is_content_word(t[k].lower)) own.push_back(normalize_word(t[k].lower));
+  }
+  if (const std::optional<StatedUnit> u = read_unit_after(t, p)) {
+    for (const auto& [name, kind] : s.model.kinds) {
+      if (kind.dim == u->unit.dim) own.push_back(normalize_word(name.substr(0, name.find('_'))));
+    }
+  }
+  return std::any_of(own.begin(), own.end(), [&](const std::string& w) { return asked.contains(w); });
+}
+
+// "Ambient 18 °C, 1008 hPa": a value of a kind no input of the model takes
+// is the setting of a reading that places every other value, lacks no
+// input, doubts nothing and finds the result asked for in the question's
+// words, where the asking clause does not name the value's quantity; it
+// fits the reading no better for it (fit_phase counted it). Any less, and
+// it may be another field's quantity the question is about, which the
+// reader asks about.
+void settle_kinds_taken_nowhere(ReadingState& s) {
+  Reading& r = s.reading;
+  const size_t setting = s.of_no_kind_taken.size();
+  if (setting == 0 || r.unread != setting || !r.needs.empty() || !r.doubt.empty() || !r.target || r.poor_fit ||
+      !r.asks_other.empty()) {
+    return;
+  }
+  const std::pair<size_t, size_t> clause = ask_clause(s.tokens, &s.index.field_words);
+  if (std::any_of(s.of_no_kind_taken.begin(), s.of_no_kind_taken.end(),
+                  [&](size_t p) { return asked_about(s, p, clause); })) {
+    return;
+  }
+  r.unread = 0;
+  r.labels += setting;
+  s.passed_labels.insert(s.passed_labels.end(), s.of_no_kind_taken.begin(), s.of_no_kind_taken.end());
+  std::erase_if(s.unplaced, [&](size_t p) {
+    return std::find(s.of_no_kind_taken.begin(), s.of_no_kind_taken.end(), p) != s.of_no_kind_taken.end();
+  });
+}
+
 }  // namespace
 
 std::optional<units::Dims> inverse_of(const units::Dims& dims) {
@@ -440,6 +493,20 @@ std::optional<units::Dims> inverse_of(const units::Dims& dims) {
     out[d] = *x;
   }
   return out;
+}
+
+bool kind_taken_somewhere(const model::Model& model, const StatedUnit& unit) {
+  const std::optional<units::Dims> inverse = inverse_of(unit.unit.dim);
+  const auto home = [&](const units::Dims& d) {
+    return d != units::Dims{} && (unit_as(unit, d).has_value() || (inverse && units::same_dims(*inverse, d)));
+  };
+  for (const model::Procedure& p : model.procedures) {
+    for (const model::InputSpec& in : p.inputs) {
+      if (const auto k = model.kinds.find(in.kind); k != model.kinds.end() && home(k->second.dim)) return true;
+      if (const std::optional<units::Unit> own = meaning_unit(in.meaning); own && home(own->dim)) return true;
+    }
+  }
+  return false;
 }
 
 bool called_by_a_name(const ReadingState& s) {
@@ -606,6 +673,7 @@ Reading read_candidate(const ReaderIndex& index, const model::Model& model, cons
   sibling_phase(s);
   asked_phases(s);
   fit_phase(s);
+  settle_kinds_taken_nowhere(s);
   s.reading.called = s.by_shape || called_by_a_name(s);
   return std::move(s.reading);
 }

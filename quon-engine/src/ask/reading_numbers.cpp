@@ -1522,7 +1522,12 @@ void read_numbers(ReadingState& s) {
   std::sort(left.begin(), left.end());
   pass_over_restated(s, n, a, left);
   pass_over_labels(s, n, left);
-  for (const size_t r : left) s.leave_unplaced(n.numbers[r]);
+  for (const size_t r : left) {
+    if (n.units[r] && n.units[r]->unit.dim != units::Dims{} && !kind_taken_somewhere(s.model, *n.units[r])) {
+      s.of_no_kind_taken.push_back(n.numbers[r]);
+    }
+    s.leave_unplaced(n.numbers[r]);
+  }
 }
 
 }  // namespace ask

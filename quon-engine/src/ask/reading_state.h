@@ -40,6 +40,10 @@ struct ReadingState {
   const CapabilityWords* vocabulary = nullptr;        // the field's words for this capability, if any
   std::vector<size_t> unplaced;                       // token positions of the stated values given to no input
   std::vector<size_t> passed_labels;                  // token positions of the numbers passed over as labels
+  // Token positions of unplaced values of a kind no input of the model
+  // takes ("18 °C", "1008 hPa"): the setting of a reading otherwise
+  // complete, else values it cannot place.
+  std::vector<size_t> of_no_kind_taken;
   const QuantityLabels* labels = nullptr;             // the index's words for this procedure's quantities
   bool by_shape = false;                              // data written as data filled a list input only it takes
   std::vector<size_t> at_hand;                        // token positions of values the asked result has now
@@ -81,6 +85,9 @@ struct ReadingState {
 };
 
 bool is_numeric_input(const model::InputSpec& input);
+// Whether some input of the model takes a value in `unit` (or in its
+// reciprocal): a speed, a length ..., never a temperature or a pressure.
+bool kind_taken_somewhere(const model::Model& model, const StatedUnit& unit);
 // The dimensions of the reciprocal of a unit ("per minute" of a minute).
 std::optional<units::Dims> inverse_of(const units::Dims& dims);
 bool is_list_input(const model::InputSpec& input);

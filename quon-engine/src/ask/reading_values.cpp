@@ -134,6 +134,36 @@ bool another_takes(const model::Model& m, const std::string& symbol, TokenKind v
   });
 }
 
+// "(n = 48 subjects)", "(lidar, n = 210)", "n = 612 respondents": the size
+// of the sample a value was measured on, at `i` its symbol. Told by what
+// it counts, or by the bracket it stands in as a remark; a capability that
+// takes a count of its own ("n = 3 servers" may be its count) keeps it as a
+// value to place, and "P(n = 3)" is a count asked about.
+bool sample_size(const ReadingState& s, size_t i) {
+  const Tokens& t = s.tokens;
+  const ContextWords& w = s.index.field_words.context;
+  if (!w.sample_symbols.contains(t[i].lower) || t[i + 1].text != "=" || t[i + 2].kind != TokenKind::Number ||
+      t[i + 2].text.find_first_not_of("0123456789,") != std::string::npos || !(t[i + 2].value >= 2)) {
+    return false;
+  }
+  if (std::any_of(s.procedure.inputs.begin(), s.procedure.inputs.end(),
+                  [](const model::InputSpec& in) { return in.type == "integer"; })) {
+    return false;
+  }
+  const size_t after = i + 3;
+  if (after < t.size() && t[after].kind == TokenKind::Word && w.sampled.contains(t[after].lower)) return true;
+  const bool closes = after >= t.size() || t[after].text == ")" || t[after].text == ";" || t[after].text == ",";
+  if (!closes || i == 0) return false;
+  if (t[i - 1].text == "(") return t[i - 1].spaced || i < 2 || t[i - 2].kind != TokenKind::Word;
+  if (t[i - 1].text != "," && t[i - 1].text != ";") return false;
+  // A remark after others in an open bracket: "(lidar, n = 210)".
+  for (size_t k = i - 1; k-- > 0;) {
+    if (t[k].text == ")" || t[k].text == "." || t[k].text == "?") return false;
+    if (t[k].text == "(") return true;
+  }
+  return false;
+}
+
 // The pieces of a named value after "=": what the input takes, if anything.
 std::optional<engine::EngineValue> named_value(ReadingState& s, const model::InputSpec& in, size_t i) {
   const Tokens& t = s.tokens;
@@ -783,6 +813,12 @@ void read_named_values(ReadingState& s) {
       continue;
     }
     if (t[i + 2].kind == TokenKind::Number || t[i + 2].kind == TokenKind::Group) ++s.reading.stated;
+    if (input == nullptr && sample_size(s, i)) {
+      s.used[i + 2] = true;
+      s.passed_labels.push_back(i + 2);
+      ++s.reading.labels;
+      continue;
+    }
     if (input == nullptr) {
       // A word of this capability's own before a colon ("Poisson arrivals:
       // 720 vph") heads what follows; it is no other capability's symbol.

@@ -263,6 +263,11 @@ Vocabulary build_vocabulary(const model::Model& model) {
       lower(v.context.revisions, "revisions");
       lower(v.context.cited, "cited");
       lower(v.context.equivalents, "equivalents");
+      lower(v.context.versions, "versions");
+      lower(v.context.humidity, "humidity");
+      lower(v.context.statistics, "statistics");
+      lower(v.context.sample_symbols, "sample_symbols");
+      lower(v.context.sampled, "sampled");
     }
   }
   const json::Value* table = vocabulary_table(model);

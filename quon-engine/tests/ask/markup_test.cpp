@@ -74,6 +74,12 @@ TEST(Markup, DropsTheUncertaintyOfAMeasuredValue) {
       {"25 m/s \xC2\xB1" "2%", "25m/s"},
       // no value before it: a tolerance keeps its number
       {"tolerance \xC2\xB1" "0.5 m", "tolerance\xC2\xB1" "0.5m"},
+      // the last remark of a bracket, after a comma or a semicolon, goes with its separator
+      {"R = 180 m (surveyed, \xC2\xB1" "0.5 m), e = 5%", "R=180m(surveyed),e=5%"},
+      {"h = 1.1 m (fleet mean; \xC2\xB1 0.04 m); object 0.6 m", "h=1.1m(fleetmean);object0.6m"},
+      {"gap 2.2 s (camera, +/- 0.1 s)", "gap2.2s(camera)"},
+      // a remark that is no bracket's keeps it
+      {"speed 80 km/h, \xC2\xB1" "2 km/h at worst", "speed80km/h,\xC2\xB1" "2km/hatworst"},
   };
   for (const Case& c : kCases) expect_plain(c);
 }

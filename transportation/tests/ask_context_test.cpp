@@ -1,0 +1,136 @@
+// Numbers a question writes about its setting, not its facts: a program's
+// version, an instrument's serial number, which run of a series, the number
+// of a line in a list of steps, a month and year, the size of a sample,
+// the air's temperature, humidity and pressure during a test, the
+// uncertainty remarked in a bracket. None is a value, so a reading that
+// places every value of the question is solved. A number that a capability
+// may take (a count of servers, a count asked about) or a quantity the
+// question asks about stays a value the reader asks for.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "ask_expect_read.h"
+#include "json/json.h"
+#include "lib/entries.h"
+
+namespace {
+
+using ask_test::member;
+
+struct Case {
+  const char* question;
+  const char* key;     // without the "transport_" prefix
+  const char* inputs;  // every value read, as JSON
+};
+
+void expect_solved(const Case& c) { ask_test::expect_read(c.question, c.key, c.inputs, "SOLVED"); }
+
+void expect_asked(const char* question) {
+  const json::Value a = ask::ask(question);
+  EXPECT_NE(member(a, "outcome"), "SOLVED") << question << "\n  " << json::write(a);
+}
+
+TEST(AskContext, LabelsAndIdentifiersAreNoValues) {
+  const Case cases[] = {
+      // a program's version, after the word that names it
+      {"Regression case BRK-9 (build 5.12.3-beta, staging): a van at 70 km/h decelerates at 5.5 m/s^2 with no "
+       "reaction time. Braking distance?",
+       "braking_distance", R"({"v":"70 km/h","a":"5.5 m/s^2"})"},
+      {"Checked with firmware 2025.2.14 on the logger. The bend has a radius of 300 m, e = 6% and f = 0.13. What is "
+       "the maximum safe speed?",
+       "curve_safe_speed", R"({"R":"300 m","e":0.06,"f":0.13})"},
+      // an instrument's serial number, its label written with a slash
+      {"Decelerometer s/n 55120 recorded 6.8 m/s^2 from 90 km/h. Find the braking distance.", "braking_distance",
+       R"({"v":"90 km/h","a":"6.8 m/s^2"})"},
+      {"Radar S/N 3318: 62 km/h on a 200 m radius with 4% superelevation. What side friction is demanded?",
+       "side_friction_demand", R"({"v":"62 km/h","R":"200 m","e":0.04})"},
+      // which one of a series of runs or tests, named where it opens
+      {"Run 22: a hatchback at 100 km/h, mean deceleration 7.9 m/s^2. Braking distance?", "braking_distance",
+       R"({"v":"100 km/h","a":"7.9 m/s^2"})"},
+      {"Test 4 - sedan at 60 km/h stopping at 6 m/s^2. How far does it travel while braking?", "braking_distance",
+       R"({"v":"60 km/h","a":"6 m/s^2"})"},
+      {"Wet skid pad, trials 3-7: radius 120 m, superelevation 2%, friction 0.45. Maximum safe speed?",
+       "curve_safe_speed", R"({"R":"120 m","e":0.02,"f":0.45})"},
+      {"Trace plotted for the record, pass 6. The bus braked from 50 km/h at 3.5 m/s^2. Find the braking distance.",
+       "braking_distance", R"({"v":"50 km/h","a":"3.5 m/s^2"})"},
+      // the numbers of a list of steps, one to a line, counting on
+      {"Procedure:\n1. take the approach speed as 55 mph\n2. take the deceleration as 11 ft/s^2\n3. report the braking "
+       "distance",
+       "braking_distance", R"({"v":"55 mph","a":"11 ft/s^2"})"},
+      {"Inputs\n1: radius 450 m\n2: superelevation 7%\n3: side friction 0.12\nWhat is the maximum safe speed?",
+       "curve_safe_speed", R"({"R":"450 m","e":0.07,"f":0.12})"},
+      // a month and its year, a year and its month, and a year closing a remark
+      {"Grade 3% downhill (levelled 11/2024). Skid marks 28 m, friction 0.6. Estimate the initial speed.",
+       "skid_speed", R"({"d":"28 m","f":0.6,"G":-0.03})"},
+      {"Drag sled friction 0.55 (sled test, 2024-06), skid marks of 41 m on level ground. Estimate the speed.",
+       "skid_speed", R"({"d":"41 m","f":0.55,"G":0})"},
+      {"A friction coefficient of 0.58 (trailer survey, 2022) and skid marks of 33 m were recorded. Estimate the "
+       "initial speed.",
+       "skid_speed", R"({"d":"33 m","f":0.58})"},
+  };
+  for (const Case& c : cases) expect_solved(c);
+}
+
+TEST(AskContext, TheSizeOfASampleIsNoValue) {
+  const Case cases[] = {
+      {"A driving-simulator study (n = 36 participants) found a reaction time of 1.8 s. Stopping sight distance at "
+       "90 km/h with a deceleration of 3.4 m/s^2?",
+       "stopping_sight_distance", R"({"v":"90 km/h","t_r":"1.8 s","a":"3.4 m/s^2"})"},
+      {"Critical gap 6.5 s (video survey, n = 140) and follow-up time 3.2 s against a major flow of 700 veh/h. What "
+       "is the potential capacity?",
+       "gap_acceptance_capacity", R"({"q":"700 1/h","t_c":"6.5 s","t_f":"3.2 s"})"},
+      {"Operating speed 71 km/h (mean of 85 vehicles, wet) on a 180 m radius with 5% superelevation. What side "
+       "friction does that demand?",
+       "side_friction_demand", R"({"v":"71 km/h","R":"180 m","e":0.05})"},
+      {"Eye height 1.10 m (average of a 25-vehicle sample), object height 0.6 m, grades +2% and -3%, sight distance "
+       "180 m. Minimum crest curve length?",
+       "crest_curve_length", R"({"h1":"1.10 m","h2":"0.6 m","g1":0.02,"g2":-0.03,"S":"180 m"})"},
+  };
+  for (const Case& c : cases) expect_solved(c);
+}
+
+TEST(AskContext, TheAirOfATestAndRemarkedUncertaintiesAreNoValues) {
+  const Case cases[] = {
+      {"Stop from 120 km/h at a mean deceleration of 8.1 m/s^2, with no reaction time. Ambient 24 °C, RH 48 %. "
+       "Determine the braking distance.",
+       "braking_distance", R"({"v":"120 km/h","a":"8.1 m/s^2"})"},
+      {"Coast-down check: mass 1600 kg, C_D = 0.31, frontal area 2.2 m^2, rolling resistance 0.010, from 100 km/h "
+       "to 50 km/h (12 °C, 65 % RH, 100.9 kPa). Determine the coast-down time.",
+       "coast_down", R"({"m":"1600 kg","C_D":0.31,"A":"2.2 m^2","f_r":0.01,"v1":"100 km/h","v2":"50 km/h"})"},
+      {"Radius 210 m (survey, ±0.2 m), superelevation 6 %, side friction 0.14; relative humidity of 70 % on the "
+       "day. What is the maximum safe speed?",
+       "curve_safe_speed", R"({"R":"210 m","e":0.06,"f":0.14})"},
+  };
+  for (const Case& c : cases) expect_solved(c);
+}
+
+// Numbers the setting's rules must not take: the reader places them or asks.
+TEST(AskContext, CountsAndAskedQuantitiesStayValues) {
+  const Case placed[] = {
+      // a count a capability takes, after a word that could label a run
+      {"Arrivals at 0, 20, 45 and 60 s; service times 30, 40, 35 and 50 s; we run 2 booths. What is the mean wait?",
+       "fifo_queue_simulation", R"({"arrivals":[0,20,45,60],"service":[30,40,35,50],"c":2})"},
+      // the count a Poisson probability asks about
+      {"Random arrivals at 360 veh/h. What is P(n = 3) in a 20 s interval?", "poisson_arrivals",
+       R"({"q":"360 1/h","t":"20 s","n":3})"},
+      // a percentage beside no humidity's word
+      {"The RH curve has a radius of 320 m, superelevation 5 % and side friction 0.14. Maximum safe speed?",
+       "curve_safe_speed", R"({"R":"320 m","e":0.05,"f":0.14})"},
+  };
+  for (const Case& c : placed) expect_solved(c);
+  for (const char* q : {
+           // a bracketed n beside a capability that counts its servers
+           "Toll plaza (n = 3), arrivals 600 veh/h, each booth serves 250 veh/h. Mean queue length in the M/M/c model?",
+           // a temperature the question asks about
+           "A tram brakes from 60 km/h at 1.2 m/s^2 in 35 °C heat; what temperature do the brake discs reach?",
+           "Curve radius 250 m, superelevation 6 %, side friction 0.15, pavement at 50 °C. What is the maximum safe "
+           "speed and the pavement temperature rise?",
+           // another field's quantity, no unit of the model
+           "A pass-by level of 72 dB(A) was measured 7.5 m from the lane at 50 km/h. What level is expected 30 m away?",
+       }) {
+    expect_asked(q);
+  }
+}
+
+}  // namespace
