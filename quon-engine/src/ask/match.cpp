@@ -11,6 +11,7 @@
 #include "ask/words.h"
 #include "model/record.h"
 #include "text/unicode.h"
+#include "units/written.h"
 
 namespace ask {
 namespace {
@@ -139,13 +140,36 @@ bool is_ask_word(std::string_view lower) {
 
 namespace {
 
-// "Report Lq.", "Quote the mean wait": a word that is also a noun ("the
-// report gives 300 veh/h") opens a request only at the head of its
-// sentence.
+// "Expected flow 1,800 veh/h", "Required sight distance: 160 m": a
+// heading word whose words run straight into a value labels that value,
+// and asks for nothing; "Need this by Monday" points back at something
+// said before, and names nothing it asks for.
+bool labels_value(const Tokens& tokens, size_t i) {
+  size_t k = i + 1;
+  if (k < tokens.size() && tokens[k].text == ":") ++k;
+  if (k < tokens.size() && tokens[k].kind == TokenKind::Word) {
+    const std::string& w = tokens[k].lower;
+    if (w == "this" || w == "these" || w == "that" || w == "those" || w == "it" || w == "them") return true;
+  }
+  return opens_data(tokens, k, tokens.size());
+}
+
+// "Report Lq.", "Quote the mean wait", "Expected: the offsets", "Need the
+// SSD", "return rho, Lq": a word that is also a noun or a participle ("the
+// report gives 300 veh/h", "the radius required") opens a request only at
+// the head of its sentence or line, and not where it labels a value.
+// "Which" after a word of place ("the speed at which it is held") joins a
+// clause to a noun; it asks nothing.
 bool opens_request(const Tokens& tokens, size_t i) {
   if (tokens[i].kind != TokenKind::Word || !is_ask_word(tokens[i].lower)) return false;
+  if (tokens[i].lower == "which" && i > 0 && tokens[i - 1].kind == TokenKind::Word &&
+      (is_rule_word(RuleWords::ValueOpeners, tokens[i - 1].lower) || tokens[i - 1].lower == "of")) {
+    return false;
+  }
   if (!is_request_word(RequestWord::OpensLeading, tokens[i].lower)) return true;
-  return i == 0 || is_clause_end(tokens[i - 1]) || tokens[i - 1].text == ":";
+  const bool head = i == 0 || is_clause_end(tokens[i - 1]) || tokens[i - 1].text == ":" || tokens[i - 1].text == "#" ||
+                    tokens[i].opens_line;
+  return head && !labels_value(tokens, i);
 }
 
 }  // namespace
@@ -308,7 +332,11 @@ static std::optional<std::pair<size_t, size_t>> asked_segment_before(const Token
         if (!called) return std::nullopt;
         valued = false;
       }
-      if (t.kind == TokenKind::Number || t.kind == TokenKind::Group) {
+      // "distance [m] and time [s] = ?": a unit in brackets is no value.
+      const bool unit_only = t.kind == TokenKind::Group && std::none_of(t.text.begin(), t.text.end(), [](char c) {
+        return c >= '0' && c <= '9';
+      });
+      if ((t.kind == TokenKind::Number || t.kind == TokenKind::Group) && !unit_only) {
         if (depth == 0) return std::nullopt;
         valued = true;
       }
@@ -370,28 +398,50 @@ static std::optional<std::pair<size_t, size_t>> bounded_question(const Tokens& t
 }
 
 // "Maximum safe speed to be confirmed.", "The braking distance is to be
-// checked.", "SSD should be verified.": a last sentence that asks in the
-// passive, its subject being what is asked. The subject's start and end,
-// or nothing; a subject that holds a value ("a 90 m sight distance") is
-// a statement.
+// checked (no reaction).", "SSD should be verified.", "The speed is to be
+// estimated from the e + f relation.": a last sentence that asks in the
+// passive, its subject being what is asked. A phrase set apart before the
+// subject ("Using point-mass equilibrium, the speed ...") says how, not
+// what. The subject's start and end, or nothing; a subject that holds a
+// value ("a 90 m sight distance") is a statement.
 static std::optional<std::pair<size_t, size_t>> passive_request(const Tokens& tokens) {
   size_t end = tokens.size();
   while (end > 0 && tokens[end - 1].kind == TokenKind::Symbol) --end;
-  if (end < 3 || !is_rule_word(RuleWords::PassiveRequests, tokens[end - 1].lower) || tokens[end - 2].lower != "be") {
-    return std::nullopt;
+  size_t first = end;
+  while (first > 0 && !is_clause_end(tokens[first - 1])) --first;
+  size_t verb = end;
+  for (size_t i = first + 1; i < end; ++i) {
+    if (tokens[i - 1].lower == "be" && is_rule_word(RuleWords::PassiveRequests, tokens[i].lower)) verb = i;
   }
-  size_t subject = end - 2;
-  if (tokens[subject - 1].lower == "to" || is_request_word(RequestWord::Auxiliary, tokens[subject - 1].lower) ||
-      tokens[subject - 1].lower == "must" || tokens[subject - 1].lower == "shall") {
+  if (verb == end || verb < 2) return std::nullopt;
+  size_t subject = verb - 1;
+  const std::string& before = tokens[subject - 1].lower;
+  bool finite = is_request_word(RequestWord::Auxiliary, before) || before == "must" || before == "shall";
+  if (finite || before == "to") --subject;
+  if (subject > 0 && (tokens[subject - 1].lower == "is" || tokens[subject - 1].lower == "are")) {
+    finite = true;
     --subject;
   }
-  if (subject > 0 && (tokens[subject - 1].lower == "is" || tokens[subject - 1].lower == "are")) --subject;
+  // Words after the verb ("... estimated using the e + f relation") go on
+  // a request only of a whole clause: "braking rate to be confirmed by the
+  // team" notes a value still open. A closing remark in brackets ("(no
+  // reaction)") goes on any.
+  size_t after = verb + 1;
+  if (after < end && tokens[after].text == "(") {
+    while (after < end && tokens[after].text != ")") ++after;
+    if (after < end) ++after;
+  }
+  if (after < end && !finite) return std::nullopt;
   size_t start = subject;
   while (start > 0 && !is_clause_end(tokens[start - 1]) && tokens[start - 1].text != ":") {
-    if (tokens[start - 1].kind != TokenKind::Word) return std::nullopt;
+    if (tokens[start - 1].kind == TokenKind::Number || tokens[start - 1].kind == TokenKind::Group) return std::nullopt;
     --start;
   }
-  if (start == subject) return std::nullopt;
+  if (start < subject && is_phrase_word(PhraseWord::Stop, tokens[start].lower)) {
+    while (start < subject && tokens[start].text != ",") ++start;
+    if (start < subject) ++start;
+  }
+  if (start >= subject) return std::nullopt;
   return std::make_pair(start, subject);
 }
 
@@ -633,6 +683,8 @@ OutputNames output_names(const model::Procedure& p, const CapabilityWords* vocab
 // The results the key names, each with the count of asked words that name
 // it; of a tie, only the results the other asked words name best stay in
 // the running.
+std::string_view without_unit(std::string_view meaning);
+
 std::vector<std::pair<size_t, size_t>> scored_outputs(const model::Procedure& p, const CapabilityWords* vocabulary,
                                                       const Tokens& tokens, const OutputNames& names,
                                                       const AskedWords& words, const std::string& k) {
@@ -649,6 +701,25 @@ std::vector<std::pair<size_t, size_t>> scored_outputs(const model::Procedure& p,
   if (scores.size() > 1) {
     size_t top = 0;
     for (const auto& sc : scores) top = std::max(top, sc.second);
+    // "The waiting time of each truck": a word of each one asks for the
+    // result given for each one, not the mean or the largest of them.
+    const auto [from, to] = ask_clause(tokens);
+    auto of_each = [](const std::vector<std::string>& words) {
+      return std::any_of(words.begin(), words.end(), [](const std::string& w) { return w == "each" || w == "every"; });
+    };
+    std::vector<std::string> clause;
+    for (size_t i = from; i < to && i < tokens.size(); ++i) clause.push_back(tokens[i].lower);
+    if (of_each(clause)) {
+      std::vector<bool> each(scores.size(), false);
+      for (size_t i = 0; i < scores.size(); ++i) {
+        each[i] = scores[i].second == top && of_each(phrase_words(without_unit(p.outputs[scores[i].first].meaning)));
+      }
+      if (std::any_of(each.begin(), each.end(), [](bool b) { return b; })) {
+        for (size_t i = 0; i < scores.size(); ++i) {
+          if (scores[i].second == top && !each[i]) scores[i].second = 0;
+        }
+      }
+    }
     // The result whose own phrase the asking clause writes, words in a
     // row, goes before the others ("average wait" of a mean wait, "wait in
     // the queue" of a mean waiting time beside the number waiting).
@@ -808,6 +879,22 @@ std::optional<size_t> first_phrased(const model::Procedure& p, const CapabilityW
       written_at.push_back(i);
     }
   }
+  // "outer/inner wheel loads": words parted by a slash share the noun after
+  // them, and the first of them is asked first; read also without the
+  // second ("outer wheel loads"), at the first one's place.
+  std::vector<std::string> first_of;
+  std::vector<size_t> first_of_at;
+  for (size_t i = a; i < e && i < tokens.size(); ++i) {
+    if (tokens[i].kind != TokenKind::Word) continue;
+    const bool second = i >= 2 && tokens[i - 1].text == "/" && !tokens[i - 1].spaced && !tokens[i].spaced &&
+                        tokens[i - 2].kind == TokenKind::Word && i + 1 < e && tokens[i + 1].kind == TokenKind::Word;
+    if (second) continue;
+    for (std::string& w : text_words(without_apostrophes(tokens[i].lower))) {
+      first_of.push_back(std::move(w));
+      first_of_at.push_back(i);
+    }
+  }
+  if (first_of == run) first_of.clear();
   // A phrase with a value after it ("for a design speed of 70 km/h") states
   // that value; it asks for nothing.
   auto stated = [&](size_t last) {
@@ -871,6 +958,23 @@ std::optional<size_t> first_phrased(const model::Procedure& p, const CapabilityW
       if (!fresh && it->second != o) it->second = p.outputs.size();
     }
   }
+  // The symbols the field writes a result by ("rho" of a utilisation,
+  // "r_min", "wn") name it as written too, unless a result's own symbol or
+  // an input of the capability is written so, or it is a unit ("km").
+  WordSet taken_symbols;
+  for (const auto& [w, o] : single) taken_symbols.insert(w);
+  for (size_t i = 0; i < p.inputs.size(); ++i) {
+    taken_symbols.insert(py::to_lower(p.inputs[i].symbol));
+    if (i < vocabulary->inputs.size()) taken_symbols.insert(vocabulary->inputs[i].symbols.begin(), vocabulary->inputs[i].symbols.end());
+  }
+  for (size_t o = 0; o < p.outputs.size() && o < vocabulary->outputs.size(); ++o) {
+    for (const std::string& w : vocabulary->outputs[o].symbols) {
+      if (char_count(w) < 2 || is_stop_word(w) || taken_symbols.contains(w) || units::read_written(w).ok()) continue;
+      symbol_spellings[o].push_back(w);
+      const auto [it, fresh] = single.emplace(w, o);
+      if (!fresh && it->second != o) it->second = p.outputs.size();
+    }
+  }
   auto consider = [&](size_t o, const std::vector<std::string>& ph, const std::vector<std::string>& words,
                       const std::vector<size_t>& at) {
     if (ph.empty()) return;
@@ -901,6 +1005,7 @@ std::optional<size_t> first_phrased(const model::Procedure& p, const CapabilityW
   for (size_t o = 0; o < p.outputs.size() && o < vocabulary->outputs.size(); ++o) {
     const QuantityWords& q = vocabulary->outputs[o];
     consider(o, text_words(without_unit(p.outputs[o].meaning)), run, run_at);
+    if (!first_of.empty()) consider(o, text_words(without_unit(p.outputs[o].meaning)), first_of, first_of_at);
     for (const std::string& w : symbol_spellings[o]) consider(o, {w}, written, written_at);
     // Read now, as the question's words are, with the forms in use.
     for (const std::string& ph : q.asked) {
@@ -909,8 +1014,47 @@ std::optional<size_t> first_phrased(const model::Procedure& p, const CapabilityW
       const std::vector<std::string> written_words = phrase_words(ph);
       if (!written_words.empty() && !is_stop_word(written_words.front()) && !is_stop_word(written_words.back())) {
         consider(o, text_words(ph), run, run_at);
+        if (!first_of.empty()) consider(o, text_words(ph), first_of, first_of_at);
       }
       consider(o, written_words, written, written_at);
+    }
+  }
+  // A result's own symbol of one letter ("Expected: y at 40 m", "x and y")
+  // names it where it stands alone as an item asked: after the asking word,
+  // a colon, a comma or "and", and before the clause's end, another item,
+  // brackets or a word that opens a value's phrase. A letter some input is
+  // written as, or two results are, names none.
+  std::vector<std::string> alone;
+  std::vector<size_t> alone_at;
+  for (size_t i = a; i < e && i < tokens.size(); ++i) {
+    const QuestionToken& t = tokens[i];
+    if (t.kind != TokenKind::Word || char_count(t.lower) != 1 || is_stop_word(t.lower)) continue;
+    const QuestionToken* before = i > a ? &tokens[i - 1] : nullptr;
+    const bool copula = before != nullptr && (before->lower == "is" || before->lower == "are") && i >= a + 2 &&
+                        tokens[i - 2].kind == TokenKind::Word && is_ask_word(tokens[i - 2].lower);
+    const bool opens = before == nullptr || before->text == ":" || before->text == "," || before->lower == "and" ||
+                       before->text == "(" || (before->kind == TokenKind::Word && is_ask_word(before->lower)) || copula;
+    const QuestionToken* after = i + 1 < e && i + 1 < tokens.size() ? &tokens[i + 1] : nullptr;
+    const bool closes = after == nullptr || after->text == "," || after->text == "(" || after->text == ")" ||
+                        after->lower == "and" ||
+                        (after->kind == TokenKind::Word && is_rule_word(RuleWords::ValueOpeners, after->lower));
+    if (opens && closes) {
+      alone.push_back(t.lower);
+      alone_at.push_back(i);
+    }
+  }
+  if (!alone.empty()) {
+    std::unordered_map<std::string, size_t> letters;
+    for (size_t o = 0; o < p.outputs.size(); ++o) {
+      if (char_count(p.outputs[o].symbol) != 1) continue;
+      const auto [it, fresh] = letters.emplace(py::to_lower(p.outputs[o].symbol), o);
+      if (!fresh) it->second = p.outputs.size();
+    }
+    for (const model::InputSpec& in : p.inputs) letters.erase(py::to_lower(in.symbol));
+    for (const auto& [letter, o] : letters) {
+      if (o == p.outputs.size() || single.contains(letter)) continue;
+      single.emplace(letter, o);
+      consider(o, {letter}, alone, alone_at);
     }
   }
   if (tied) return std::nullopt;
@@ -1056,6 +1200,26 @@ std::optional<FirstRequest> first_request(const Tokens& tokens, const Vocabulary
   // A comma joins requests in a list that an "and" or another request goes
   // on to ("utilisation, mean wait and queue length"); alone it sets words
   // apart ("how many vehicles, on average, are waiting").
+  // Items of a few words each, every one opening with a word of its own
+  // and stating no value, list requests without an "and" too ("rho, Lq,
+  // Wq", "mean, T95, buffer index, PTI").
+  auto short_items_follow = [&](size_t comma) {
+    size_t items = 0, words = 0;
+    for (size_t i = comma + 1; i <= e; ++i) {
+      if (i == e || tokens[i].text == ",") {
+        if (words == 0 || words > 3) return false;
+        ++items;
+        words = 0;
+        continue;
+      }
+      const QuestionToken& t = tokens[i];
+      if (t.kind == TokenKind::Number || (t.kind == TokenKind::Symbol && (t.text == "=" || t.text == ":"))) return false;
+      if (t.kind != TokenKind::Word) continue;
+      if (words == 0 && is_stop_word(normalize_word(t.lower))) return false;
+      ++words;
+    }
+    return items >= 2;
+  };
   auto list_goes_on = [&](size_t comma) {
     for (size_t i = comma + 1; i < e; ++i) {
       if ((tokens[i].text != "," && joins_requests(tokens, i)) ||
@@ -1063,7 +1227,7 @@ std::optional<FirstRequest> first_request(const Tokens& tokens, const Vocabulary
         return true;
       }
     }
-    return false;
+    return short_items_follow(comma);
   };
   size_t cut = e;
   for (size_t i = from + 1; i < e; ++i) {

@@ -13,6 +13,21 @@ constexpr size_t kMaxQualifier = 6;
 
 }  // namespace
 
+bool opens_data(const Tokens& tokens, size_t from, size_t end) {
+  end = std::min(end, tokens.size());
+  for (size_t k = from; k < end; ++k) {
+    const QuestionToken& t = tokens[k];
+    const bool digits = std::any_of(t.text.begin(), t.text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    if (t.kind == TokenKind::Number || (t.kind == TokenKind::Group && digits)) {
+      return k == from || tokens[k - 1].kind != TokenKind::Word || !is_rule_word(RuleWords::ValueOpeners, tokens[k - 1].lower);
+    }
+    if (t.kind != TokenKind::Symbol) continue;
+    if (t.text == "=" || t.text == ":") return true;
+    if (t.text == "," || t.text == "." || t.text == "?" || t.text == "!" || t.text == ";") return false;
+  }
+  return false;
+}
+
 Phrase read_phrase(const Tokens& tokens, size_t start, size_t end) {
   end = std::min(end, tokens.size());
   Phrase out;
@@ -22,6 +37,9 @@ Phrase read_phrase(const Tokens& tokens, size_t start, size_t end) {
     if (t.kind != TokenKind::Word) {
       if (!out.head.empty()) break;
       if (t.kind == TokenKind::Number || t.text == "'" || t.text == "%") continue;
+      // "Expected: the offsets at 60 m": the colon after a request's word
+      // opens what it asks for; "CALC: SLOW VEH 70KMH" opens the data.
+      if (t.text == ":" && !opens_data(tokens, i + 1, end)) continue;
       return out;
     }
     std::string w = without_apostrophes(t.lower);

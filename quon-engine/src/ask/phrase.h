@@ -21,4 +21,11 @@ struct Phrase {
 // read (lower case, apostrophes removed), not in normal form.
 Phrase read_phrase(const Tokens& tokens, size_t start, size_t end);
 
+// Whether the words from `from` (to `end` or the clause's end) run straight
+// into a value and so name it ("SLOW VEH 70KMH", "flow = 1800", "arrivals:
+// 300") rather than ask: a value after a word that opens a value's phrase
+// ("the offsets at 60 m") conditions what is asked, and a comma or the
+// clause's end before any value leaves the words asking.
+bool opens_data(const Tokens& tokens, size_t from, size_t end);
+
 }  // namespace ask

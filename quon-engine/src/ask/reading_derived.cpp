@@ -565,6 +565,7 @@ namespace {
 // states a value and asks nothing. Only units before `until` are read.
 std::optional<StatedUnit> asked_unit(const ReadingState& s, size_t until) {
   const Tokens& t = s.tokens;
+  const std::pair<size_t, size_t> asked = ask_clause(t, &s.index.field_words);
   std::optional<StatedUnit> out;
   for (size_t k = 0; k < t.size() && k < until; ++k) {
     if (t[k].kind != TokenKind::Word || s.used[k] || s.in_unit[k]) continue;
@@ -595,8 +596,10 @@ std::optional<StatedUnit> asked_unit(const ReadingState& s, size_t until) {
       }
       return false;
     };
-    // "(in m)": a unit in brackets of its own.
-    const bool bracketed = in_unit && k > 0 && t[k - 1].text == "(" && end < t.size() && t[end].text == ")";
+    // "(in m)": a unit in brackets of its own; "natural frequency (Hz)" in
+    // the asking clause, no value after it, asks in that unit too.
+    const bool closed = k > 0 && t[k - 1].text == "(" && end < t.size() && t[end].text == ")";
+    const bool bracketed = closed && (in_unit || (alone && k >= asked.first && k < asked.second && !numbers_follow(end + 1)));
     const bool clause_ends = end >= t.size() || bracketed || t[end].text == "?" || t[end].text == "!" ||
                              (t[end].text == "." && end + 1 == t.size()) ||
                              ((t[end].text == "," || t[end].text == ";" || t[end].lower == "and" || t[end].lower == "please" ||
@@ -682,11 +685,47 @@ std::optional<StatedUnit> asked_kind(const ReadingState& s) {
 
 }  // namespace
 
+namespace {
+
+// "e in percent", "e (%)", "the superelevation in pct": a result asked in
+// percent, the sign closing what is asked; "e (%) 6" heads a value.
+bool asks_in_percent(const Tokens& t, size_t until) {
+  for (size_t k = 1; k < t.size() && k < until; ++k) {
+    if (t[k].text != "%" && t[k].lower != "percent" && t[k].lower != "pct") continue;
+    if (t[k - 1].lower != "in" && t[k - 1].text != "(") continue;
+    size_t after = k + 1;
+    if (t[k - 1].text == "(") {
+      if (after >= t.size() || t[after].text != ")") continue;
+      ++after;
+    }
+    if (after >= t.size() || t[after].text == "." || t[after].text == "?" || t[after].text == "!" ||
+        t[after].text == ";" || t[after].text == "," || t[after].lower == "and") {
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
 void read_asked_unit(ReadingState& s) {
   const model::Procedure& p = s.procedure;
   // Of several results asked, the first heads: a unit asked for a later
   // one ("total resistance and power needed in kW") is that one's.
   const size_t until = later_requests_at(s.tokens, &s.index.field_words).value_or(s.tokens.size());
+  // A result asked in percent that the capability gives in percent too
+  // ("superelevation rate (decimal)" beside "(%)") is the one in percent.
+  if (const model::OutputSpec* read = s.reading.target ? p.find_output(*s.reading.target) : nullptr;
+      read != nullptr && engine::kind_unit(engine::kind_of(s.model, *read)) != "%" && asks_in_percent(s.tokens, until)) {
+    const std::string_view first = std::string_view(read->meaning).substr(0, read->meaning.find(' '));
+    for (const model::OutputSpec& o : p.outputs) {
+      if (&o != read && std::string_view(o.meaning).substr(0, o.meaning.find(' ')) == first &&
+          engine::kind_unit(engine::kind_of(s.model, o)) == "%") {
+        s.reading.target = o.symbol;
+        return;
+      }
+    }
+  }
   std::optional<StatedUnit> unit = asked_unit(s, until);
   // A unit written asks for itself; one a question's first words stand for
   // ("how fast" a speed) only for its kind.
