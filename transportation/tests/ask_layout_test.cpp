@@ -110,6 +110,41 @@ const Solved kSolved[] = {
      R"({"v":"64 km/h","a":"3.2 m/s^2"})"},
     {"./queue --arrival-vph 300 --service-vph 360 --seed 11 -> M/M/1 mean queue length", "mm1_queue",
      R"({"lam":"300 1/h","mu":"360 1/h"})"},
+    // code from a notebook or a script: a call's arguments to its closing
+    // bracket, a Python map under a name, a subscript kept before the unit
+    {"mm1_queue(arrival_vph=380, service_vph=450) -> mean queue length", "mm1_queue", R"({"lam":"380 1/h","mu":"450 1/h"})"},
+    {"acc_lane(v_start_kmh=50, v_end_kmh=95, a_mps2=1.3)  # lane length to accelerate", "acceleration_distance",
+     R"({"v1":"50 km/h","v2":"95 km/h","a":"1.3 m/s^2"})"},
+    {"lateral_transfer(m_kg=1500, a_y_g=0.5, h_cg_m=0.55, track_m=1.6)  # outer and inner wheel loads", "lateral_load_transfer",
+     R"({"m":"1500 kg","a_y":"4.903325 m/s^2","h":"0.55 m","t_w":"1.6 m"})"},
+    {"bend = {'radius_m': 350, 'e_pct': 6, 'f_side': 0.12}\n# max safe speed on the curve", "curve_safe_speed",
+     R"({"R":"350 m","e":0.06,"f":0.12})"},
+    {"qcar = {'m_s_kg': 320, 'm_u_kg': 38, 'k_s_N_per_m': 21000, 'k_t_N_per_m': 190000}\n# body and wheel hop frequencies",
+     "quarter_car_frequencies", R"({"m_s":"320 kg","m_u":"38 kg","k_s":"21000 N/m","k_t":"190000 N/m"})"},
+    {"shock = {'q_up_vph': 1800, 'k_up_vpkm': 25, 'q_down_vph': 700, 'k_down_vpkm': 105}\n# shockwave speed", "shockwave_speed",
+     R"({"q1":"1800 1/h","k1":"25 1/km","q2":"700 1/h","k2":"105 1/km"})"},
+    // the stop of a sentence after a key's number
+    {"Signal approach. arrival_vph: 540, sat_flow_vph: 1700, eff_red_s: 38, eff_green_s: 32. Queue and uniform delay per vehicle?",
+     "signal_queue_uniform_delay", R"({"lam":"540 1/h","s":"1700 1/h","r":"38 s","g":"32 s"})"},
+    {"Greenshields: vf_kmh = 98, kj_vpkm = 125. Capacity per lane?", "greenshields_capacity", R"({"vf":"98 km/h","kj":"125 1/km"})"},
+    // the units a comment lists for the arguments, in their order
+    {"bike(m=1500, L=2.7, lf=1.2, Cf=80000, Cr=90000)  # kg, m, m, N/rad, N/rad\nundersteer gradient?", "understeer_gradient",
+     R"({"m":"1500 kg","L":"2.7 m","l_f":"1.2 m","C_f":"80000 N/rad","C_r":"90000 N/rad"})"},
+    {"understeer(m=1620, wheelbase=2.8, lf=1.25, Cf=88e3, Cr=92e3)   # SI: kg, m, m, N/rad, N/rad", "understeer_gradient",
+     R"({"m":"1620 kg","L":"2.8 m","l_f":"1.25 m","C_f":"88000 N/rad","C_r":"92000 N/rad"})"},
+    // a field/value table under a title that names a result
+    {"Case 7 - speed at the obstacle\n| field | value |\n|---|---|\n| initial_speed | 50 mph |\n| distance_to_obstacle | 150 ft |"
+     "\n| PRT | 1.5 s |\n| friction | 0.35 |\nImpact speed?",
+     "impact_speed", R"({"v":"50 mph","D":"150 ft","t_r":"1.5 s","f":0.35})"},
+    // textbook symbols: v0 the speed braking starts from, C with alpha the
+    // cornering stiffness of its axle
+    {"Stopping with air drag: m = 1800 kg, v0 = 140 km/h to rest, mu = 0.8, Cd = 0.35, frontal area 2.4 m^2, rho = 1.2 "
+     "kg/m^3, brake efficiency 0.85. Distance?",
+     "braking_with_air_resistance", R"({"m":"1800 kg","v1":"140 km/h","mu":0.8,"C_D":0.35,"A":"2.4 m^2","rho":"1.2 kg/m^3","eta":0.85,"v2":"0 m/s"})"},
+    {"m = 1500 kg, L = 2.7 m, l_f = 1.2 m, Cαf = 70 kN/rad, Cαr = 80 kN/rad. Understeer gradient?", "understeer_gradient",
+     R"({"m":"1500 kg","L":"2.7 m","l_f":"1.2 m","C_f":"70 kN/rad","C_r":"80 kN/rad"})"},
+    {"steer for a 150 m radius at 60 km/h: m = 1400 kg, L = 2.6 m, l_f = 1.1 m, C_αf = 65 kN/rad, C_αr = 72 kN/rad",
+     "steer_angle_for_radius", R"({"m":"1400 kg","L":"2.6 m","l_f":"1.1 m","C_f":"65 kN/rad","C_r":"72 kN/rad","u":"60 km/h","R":"150 m"})"},
     // lines of the same pairs are the rows of one table
     {"loop=L-4 k=16 v=90\nloop=L-4 k=33 v=74\nloop=L-4 k=52 v=55\nloop=L-4 k=71 v=38\n(k veh/km, v km/h) greenshields fit",
      "greenshields_fit", R"({"densities":[16,33,52,71],"speeds":[90,74,55,38]})"},
@@ -273,6 +308,17 @@ TEST(LayoutQuestions, AColumnReadTwoWaysIsAsked) {
     EXPECT_NE(member(a, "outcome"), "SOLVED") << q;
     EXPECT_NE(member(a, "message").find("counts its rows"), std::string::npos) << q << "\n  " << member(a, "message");
   }
+}
+
+// A key's unit of another kind than the input's, or a comment's units
+// that are too few for the arguments, give no value: the reader asks.
+TEST(LayoutQuestions, AKeysUnitOfAnotherKindIsAsked) {
+  const char* const kAsked[] = {
+      "{'decel_kmh': 3.2, 'speed_kmh': 80} braking distance",
+      "brake(v=80, a=3.4)  # km/h\nbraking distance?",
+      "ssd = {'speed_kmh': 90, 'prt_m': 2.5, 'decel_mps2': 3.4}\n# stopping sight distance",
+  };
+  for (const char* q : kAsked) EXPECT_NE(member(ask::ask(q), "outcome"), "SOLVED") << q;
 }
 
 // Prose with commas, brackets and colons is no table: decimal commas and

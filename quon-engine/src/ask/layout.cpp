@@ -219,8 +219,13 @@ Key read_key(std::string_view written, const LayoutWords& words) {
   for (const std::string& p : pieces) out.context = out.context || words.context_heads.contains(lower_ascii(p));
   size_t role_end = pieces.size();
   // "k_s", "m_s", "q_s": a letter with the subscript s is a symbol, not a
-  // quantity in seconds (a time "t_s" is both).
+  // quantity in seconds (a time "t_s" is both); before a unit too
+  // ("k_s_N_per_m" is k_s in N/m).
   const bool subscript = pieces.size() == 2 && pieces[0].size() == 1 && pieces[1] == "s" && pieces[0] != "t";
+  const size_t symbol_pieces = pieces.size() >= 4 && pieces[0].size() == 1 && pieces[1].size() == 1 &&
+                                       std::islower(static_cast<unsigned char>(pieces[1][0])) && pieces[2] != "per"
+                                   ? 2
+                                   : 1;
   if (!out.has_unit && pieces.size() >= 2 && !subscript) {
     if (const std::optional<std::string> last = unit_of(pieces.back(), words)) {
       out.has_unit = true;
@@ -229,7 +234,7 @@ Key read_key(std::string_view written, const LayoutWords& words) {
       if (role_end >= 2 && lower_ascii(pieces[role_end - 1]) == "per") {
         size_t j = role_end - 1;
         std::vector<std::string> times;
-        while (j >= 2 && unit_of(pieces[j - 1], words)) times.insert(times.begin(), *unit_of(pieces[--j], words));
+        while (j > symbol_pieces && unit_of(pieces[j - 1], words)) times.insert(times.begin(), *unit_of(pieces[--j], words));
         std::string joined;
         for (const std::string& t : times) joined += (joined.empty() ? "" : "*") + t;
         const auto per = words.per_units.find(pieces.back());
@@ -377,10 +382,21 @@ std::vector<Pair> line_pairs(std::string_view line, const LayoutWords& words) {
       if (close == std::string_view::npos) continue;
       e = close + 1;
     } else {
+      // A call's closing bracket ends its last argument ("mm1(lam=220,
+      // mu_vph=260)"); a bracket the value opens is its own ("1/(2g)").
+      int open = 0;
       while (e < line.size() && !is_space(line[e]) && line[e] != ';' && line[e] != '|' && line[e] != '}' && line[e] != '`' &&
-             !(line[e] == ',' && (e + 1 >= line.size() || !is_digit(line[e + 1])))) {
+             !(line[e] == ')' && open == 0) && !(line[e] == ',' && (e + 1 >= line.size() || !is_digit(line[e + 1])))) {
+        open += line[e] == '(' ? 1 : line[e] == ')' ? -1 : 0;
         ++e;
       }
+      // A sentence's stop after a number is no part of it ("eff_green_s: 35.").
+      if (e > v + 1 && line[e - 1] == '.' && is_digit(line[e - 2]) && (e == line.size() || is_space(line[e]))) --e;
+      // "spiral = dict(R_m=400, ...)", "cfg = Vehicle(m=1450)": a call is no
+      // value of the name before it; its arguments are the pairs. And
+      // "consist = {'mass_t': 400}": the next key's sign ends what the name
+      // before a map holds; a value holds no sign.
+      if (is_alpha(line[v]) && line.substr(v, e - v).find_first_of("(=") != std::string_view::npos) continue;
       e = spaced_groups_end(line, v, e, line.substr(k, key_end - k),
                             bracketed || read_key(line.substr(k, key_end - k), words).has_unit, words);
     }
@@ -439,8 +455,8 @@ bool rewrites(const Pair& p, const LayoutWords& words) {
   return key.context || p.noted || (key.has_unit && !p.value_has_unit);
 }
 
-// JSON and YAML flow maps as key=value pairs: {"m_kg":1800,"veh":"t-07"}
-// and {id: drive, V: -0.3} both become "m_kg=1800 veh=t-07".
+// JSON, YAML and Python flow maps as key=value pairs: {"m_kg":1800,"veh":"t-07"},
+// {'m_kg': 1800} and {id: drive, V: -0.3} all become "m_kg=1800 veh=t-07".
 std::string flatten_maps(std::string_view line) {
   if (line.find('{') == std::string_view::npos) return std::string(line);
   std::string out;
@@ -449,13 +465,23 @@ std::string flatten_maps(std::string_view line) {
   for (size_t i = 0; i < line.size(); ++i) {
     const char c = line[i];
     if (c == '{') {
+      // The name a map is given ("incident = {...}", "veh: {...}") heads
+      // its pairs and names none of their values.
+      size_t b = out.size();
+      while (b > 0 && out[b - 1] == ' ') --b;
+      if (b > 0 && (out[b - 1] == '=' || out[b - 1] == ':')) {
+        --b;
+        while (b > 0 && out[b - 1] == ' ') --b;
+        out.resize(b);
+        out += '.';
+      }
       ++depth;
       out += ' ';
     } else if (c == '}') {
       depth = std::max(0, depth - 1);
       out += ' ';
-    } else if (depth > 0 && c == '"') {
-      continue;
+    } else if (depth > 0 && (c == '"' || c == '\'')) {
+      continue;  // a key or a text quoted as JSON or Python writes it
     } else if (depth > 0 && c == ':' && !out.empty() && (is_key_char(out.back()) || out.back() == '"')) {
       out += '=';
       while (i + 1 < line.size() && line[i + 1] == ' ') ++i;
@@ -1006,6 +1032,32 @@ std::optional<std::string> spaced_pair(std::string_view line, const LayoutWords&
   return k.role + " = " + cells[1] + (k.unit.empty() ? "" : " " + k.unit);
 }
 
+// A note of units, one for each of the pairs in their order ("kg, m, N/rad",
+// "(SI: kg, m, m/s)", "units: kg, m"; a line of its own names them as
+// units), given to those of the pairs written without one. Whether it was.
+bool units_in_order(std::string_view note, bool named, std::vector<Pair>& pairs, const LayoutWords& words) {
+  note = trim_blanks(note);
+  if (note.starts_with('(') && note.ends_with(')')) note = trim_blanks(note.substr(1, note.size() - 2));
+  if (const size_t colon = note.find(':'); colon != std::string_view::npos) {
+    const std::string head = lower_ascii(trim_blanks(note.substr(0, colon)));
+    if (!words.unit_heads.contains(head) && head != "si") return false;
+    note = note.substr(colon + 1);
+  } else if (named) {
+    return false;
+  }
+  const std::vector<std::string> units = split_cells(note, ',');
+  if (units.size() != pairs.size() || !std::all_of(pairs.begin(), pairs.end(), numeric_value)) return false;
+  if (!std::all_of(units.begin(), units.end(), [&](const std::string& u) { return u == "-" || unit_like(u, words); })) return false;
+  for (size_t k = 0; k < units.size(); ++k) {
+    Pair& p = pairs[k];
+    if (units[k] == "-" || p.value_has_unit || read_key(p.key, words).has_unit) continue;
+    p.value_has_unit = true;
+    p.noted = true;
+    p.unit = units[k];
+  }
+  return true;
+}
+
 // Pairs whose units a note writes once for them: "acc=1.0 dec=1.2 (both
 // m/s2)" on their line, or a line of units in their order under them
 // ("(SI: kg, m, m/s)", "units: kg, m"). The note is taken out of the text.
@@ -1036,21 +1088,14 @@ void read_unit_notes(std::vector<std::string>& lines, std::vector<std::vector<Pa
       }
       std::fill(lines[i].begin() + static_cast<std::ptrdiff_t>(open), lines[i].begin() + static_cast<std::ptrdiff_t>(close) + 1, ' ');
     }
-    // A line of units under the pairs, one for each.
-    if (i + 1 >= lines.size() || !pairs[i + 1].empty()) continue;
-    std::string_view next = trim_blanks(lines[i + 1]);
-    if (next.starts_with('(') && next.ends_with(')')) next = trim_blanks(next.substr(1, next.size() - 2));
-    const size_t colon = next.find(':');
-    if (colon == std::string_view::npos) continue;
-    const std::string head = lower_ascii(trim_blanks(next.substr(0, colon)));
-    if (!words.unit_heads.contains(head) && head != "si") continue;
-    const std::vector<std::string> units = split_cells(next.substr(colon + 1), ',');
-    if (units.size() != pairs[i].size() || !std::all_of(pairs[i].begin(), pairs[i].end(), numeric_value)) continue;
-    if (!std::all_of(units.begin(), units.end(), [&](const std::string& u) { return u == "-" || unit_like(u, words); })) continue;
-    for (size_t k = 0; k < units.size(); ++k) {
-      if (unitless(pairs[i][k]) && units[k] != "-") give(pairs[i][k], units[k]);
+    // A comment after the pairs that lists their units in order ("f(m=1350,
+    // L=2.6)  # kg, m", "# SI: kg, m"), or a line of units under them.
+    const size_t hash = lines[i].find('#', pairs[i].back().to);
+    if (hash != std::string::npos && units_in_order(std::string_view(lines[i]).substr(hash + 1), false, pairs[i], words)) {
+      lines[i].resize(hash);
+    } else if (i + 1 < lines.size() && pairs[i + 1].empty() && units_in_order(lines[i + 1], true, pairs[i], words)) {
+      lines[i + 1].clear();
     }
-    lines[i + 1].clear();
   }
 }
 
@@ -1105,6 +1150,7 @@ Layout read_layout(std::string_view question, const LayoutWords& words) {
   read_unit_notes(lines, pairs, words);
   std::vector<std::string> written;
   std::vector<bool> as_written;  // a line kept as the question wrote it
+  std::vector<size_t> tables;    // the lines a table was written as
   bool changed = false;
   for (size_t i = 0; i < lines.size();) {
     if (const std::optional<Table> t = read_table(lines, i, words)) {
@@ -1119,12 +1165,14 @@ Layout read_layout(std::string_view question, const LayoutWords& words) {
       }
       written.push_back(write_table(*t, units, words, out.doubts));
       as_written.push_back(false);
+      tables.push_back(written.size() - 1);
       i = end;
       continue;
     }
     if (const size_t end = record_rows(pairs, lines, i, words); end > i) {
       written.push_back(write_records(pairs, i, end, words));
       as_written.push_back(false);
+      tables.push_back(written.size() - 1);
       i = end;
       continue;
     }
@@ -1149,6 +1197,15 @@ Layout read_layout(std::string_view question, const LayoutWords& words) {
   if (!changed) {
     out.text = std::string(question);
     return out;
+  }
+  // A title over a table ("Run 4 - speed at the obstacle") ends before the
+  // table's statements: its words name none of their values.
+  for (const size_t i : tables) {
+    size_t above = i;
+    while (above > 0 && written[above - 1].empty()) --above;
+    if (above == 0 || !as_written[above - 1] || written[above - 1] == "\n") continue;
+    std::string& title = written[above - 1];
+    if (std::isalnum(static_cast<unsigned char>(title.back())) != 0 || title.back() == ')') title += '.';
   }
   // A statement written out ends with a comma: the prose reader takes a
   // line break for a space, and the next line's words for this value's.

@@ -83,6 +83,47 @@ TEST(Layout, WritesEachValueWithTheUnitOfItsKeyOrColumn) {
   }
 }
 
+// Code as pasted from a notebook or a script: a call's arguments, a Python
+// map under a name, a sentence's stop after a number, a symbol with its
+// subscript before the unit, and the units a comment lists in order.
+TEST(Layout, CodeGivesEachArgumentAndFieldItsUnit) {
+  struct Case {
+    const char* text;
+    const char* written;
+  };
+  const Case cases[] = {
+      // the call's closing bracket is no part of its last argument
+      {"mm1(arr_vph=300, svc_vph=360)", "mm1( arr = 300 veh/h, svc = 360 veh/h,),"},
+      {"stop(v_kmh=72, decel_mps2=3.2)  # wet", "stop( v = 72 km/h, decel = 3.2 m/s^2,)  # wet,"},
+      // a call given a name is no value of that name: its arguments are
+      {"run = dict(R_m=250, e_pct=6)", "run = dict( R = 250 m, e = 6 %,),"},
+      // a map given a name: keys quoted as Python quotes them; the name
+      // heads the pairs
+      {"cfg = {'speed_kmh': 72, 'decel_mps2': 3.2}", "cfg. speed = 72 km/h, decel = 3.2 m/s^2,"},
+      {"veh: {\"mass_kg\": 1450}", "veh. mass = 1450 kg,"},
+      // a stop that ends the sentence stays after the unit
+      {"Given lam_vph: 480, mu_vph: 600. Mean wait?", "Given lam = 480 veh/h, mu = 600 veh/h,. Mean wait?"},
+      // a letter with a one-letter subscript keeps it before a unit
+      {"k_t_N_per_m=150000 m_u_kg=45", "k_t = 150000 N/m, m_u = 45 kg,"},
+      // units a comment after the arguments lists, one for each in order
+      {"car(m=900, L=2.1)  # kg, m", "car( m = 900 kg, L = 2.1 m,),"},
+      {"f(m=900, L=2.1, u=14)   # SI: kg, m, m/s", "f( m = 900 kg, L = 2.1 m, u = 14 m/s,),"},
+      // a title over a table ends before its statements
+      {"Run 4 - speed at the obstacle\n| parameter | value |\n|---|---|\n| speed | 40 km/h |\n| gap | 30 m |",
+       "Run 4 - speed at the obstacle.\nspeed = 40 km/h, gap = 30 m,"},
+  };
+  for (const Case& c : cases) {
+    const ask::Layout l = ask::read_layout(c.text, words());
+    EXPECT_EQ(l.text, c.written) << c.text;
+    EXPECT_TRUE(l.doubts.empty()) << c.text;
+  }
+  // A comment that lists fewer units than there are arguments, or words,
+  // gives none: each number stays without a unit, as written.
+  const char* const kNoUnits[] = {"car(m=900, L=2.1)  # kg", "car(m=900, L=2.1)  # test car, rear",
+                                  "car(m=900, L=2.1)  # kg, m, s"};
+  for (const char* text : kNoUnits) EXPECT_EQ(ask::read_layout(text, words()).text, text);
+}
+
 TEST(Layout, LeavesProseAsWritten) {
   const char* const kProse[] = {
       "Stopping distance at 80 km/h, f = 0.35, reaction 2.5 s?",
