@@ -16,20 +16,10 @@
 
 namespace {
 
+using ask_test::Case;
+using ask_test::expect_asked;
+using ask_test::expect_solved;
 using ask_test::member;
-
-struct Case {
-  const char* question;
-  const char* key;     // without the "transport_" prefix
-  const char* inputs;  // every value read, as JSON
-};
-
-void expect_solved(const Case& c) { ask_test::expect_read(c.question, c.key, c.inputs, "SOLVED"); }
-
-void expect_asked(const char* question) {
-  const json::Value a = ask::ask(question);
-  EXPECT_NE(member(a, "outcome"), "SOLVED") << question << "\n  " << json::write(a);
-}
 
 TEST(AskContext, LabelsAndIdentifiersAreNoValues) {
   const Case cases[] = {

@@ -29,4 +29,20 @@ inline void expect_read(const char* question, const char* key, const char* input
   EXPECT_NE(member(a, "message").find(note), std::string::npos) << question << "\n  " << member(a, "message");
 }
 
+// A question, the capability it is read as and every value read.
+struct Case {
+  const char* question;
+  const char* key;     // without the "transport_" prefix
+  const char* inputs;  // every value read, as JSON
+};
+
+// Read as `key` with exactly these inputs, and solved.
+inline void expect_solved(const Case& c) { expect_read(c.question, c.key, c.inputs, "SOLVED"); }
+
+// Never solved: the reader asks.
+inline void expect_asked(const char* question) {
+  const json::Value a = ask::ask(question);
+  EXPECT_NE(member(a, "outcome"), "SOLVED") << question << "\n  " << json::write(a);
+}
+
 }  // namespace ask_test

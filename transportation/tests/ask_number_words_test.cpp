@@ -20,16 +20,9 @@
 
 namespace {
 
+using ask_test::Case;
+using ask_test::expect_solved;
 using ask_test::member;
-
-struct Case {
-  const char* question;
-  const char* key;     // without the "transport_" prefix
-  const char* inputs;  // every value read, as JSON
-};
-
-// Read as `key` with exactly these inputs, and solved.
-void expect_solved(const Case& c) { ask_test::expect_read(c.question, c.key, c.inputs, "SOLVED"); }
 
 // The model's number words, with its word forms (the nouns it counts) in
 // force as a reading has them, whatever ran before in this process.

@@ -16,6 +16,7 @@
 
 namespace {
 
+using ask_test::expect_asked;
 using ask_test::member;
 
 struct Case {
@@ -31,10 +32,6 @@ void expect_solved(const Case& c) {
   EXPECT_EQ(member(a, "target"), c.target) << c.question;
 }
 
-void expect_asked(const char* question) {
-  const json::Value a = ask::ask(question);
-  EXPECT_NE(member(a, "outcome"), "SOLVED") << question << "\n  " << json::write(a);
-}
 
 TEST(AskReports, SectionNumbersHeadingAParagraphAreNoValues) {
   const Case cases[] = {
