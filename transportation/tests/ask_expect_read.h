@@ -39,6 +39,23 @@ struct Case {
 // Read as `key` with exactly these inputs, and solved.
 inline void expect_solved(const Case& c) { expect_read(c.question, c.key, c.inputs, "SOLVED"); }
 
+// A question solved as `key` with `headline` the result that heads the
+// answer: the one asked for, and the one the answer's value is.
+struct Asked {
+  const char* question;
+  const char* key;       // without the "transport_" prefix
+  const char* headline;  // the result that heads the answer
+};
+
+inline void expect_headline(const Asked& c) {
+  const json::Value a = ask::ask(c.question);
+  EXPECT_EQ(member(a, "capability"), std::string("transport_") + c.key) << c.question;
+  EXPECT_EQ(member(a, "outcome"), "SOLVED") << c.question << "\n  " << member(a, "message");
+  EXPECT_EQ(member(a, "target"), c.headline) << c.question;
+  const json::Value* answer = a.find("answer");
+  EXPECT_EQ(answer != nullptr ? member(*answer, "solved_for") : "", c.headline) << c.question << "\n  " << json::write(a);
+}
+
 // Never solved: the reader asks.
 inline void expect_asked(const char* question) {
   const json::Value a = ask::ask(question);

@@ -14,27 +14,9 @@
 
 namespace {
 
+using ask_test::Asked;
+using ask_test::expect_headline;
 using ask_test::member;
-
-struct Asked {
-  const char* question;
-  const char* key;       // without the "transport_" prefix
-  const char* headline;  // the result that heads the answer
-};
-
-void expect_headlines(const Asked* begin, const Asked* end) {
-  for (const Asked* c = begin; c != end; ++c) {
-    const json::Value a = ask::ask(c->question);
-    EXPECT_EQ(member(a, "capability"), std::string("transport_") + c->key) << c->question;
-    EXPECT_EQ(member(a, "outcome"), "SOLVED") << c->question << "\n  " << member(a, "message");
-    EXPECT_EQ(member(a, "target"), c->headline) << c->question;
-  }
-}
-
-template <size_t N>
-void expect_headlines(const Asked (&cases)[N]) {
-  expect_headlines(cases, cases + N);
-}
 
 TEST(AskRequestForms, AHeadingWordOfARequestAsks) {
   const Asked cases[] = {
@@ -55,7 +37,7 @@ TEST(AskRequestForms, AHeadingWordOfARequestAsks) {
        "wait, longest wait and max queue length.",
        "fifo_queue_simulation", "mean_wait"},
   };
-  expect_headlines(cases);
+  for (const Asked& c : cases) expect_headline(c);
 }
 
 TEST(AskRequestForms, ARequestInThePassiveAsksForItsSubject) {
@@ -74,7 +56,7 @@ TEST(AskRequestForms, ARequestInThePassiveAsksForItsSubject) {
        "each truck and the mean wait are to be determined.",
        "fifo_queue_simulation", "waits"},
   };
-  expect_headlines(cases);
+  for (const Asked& c : cases) expect_headline(c);
 }
 
 TEST(AskRequestForms, AnEmptySlotAsksForWhatItNames) {
@@ -85,7 +67,7 @@ TEST(AskRequestForms, AnEmptySlotAsksForWhatItNames) {
        "follower stops in time?",
        "safe_following_gap", "gap"},
   };
-  expect_headlines(cases);
+  for (const Asked& c : cases) expect_headline(c);
 }
 
 TEST(AskRequestForms, AResultNamedByItsSymbolOrItsUnit) {
@@ -111,7 +93,7 @@ TEST(AskRequestForms, AResultNamedByItsSymbolOrItsUnit) {
       {"Spiral of 60 m leading into a 250 m radius curve. Need y and x at 40 m along the spiral.",
        "clothoid_coordinates", "y"},
   };
-  expect_headlines(cases);
+  for (const Asked& c : cases) expect_headline(c);
   // A unit in brackets after the result asks for it in that unit, whatever
   // else the question leaves to give.
   const json::Value a = ask::ask(
@@ -133,7 +115,7 @@ TEST(AskRequestForms, QualifiersPartedByASlashAskInTheirOrder) {
       {"A 1500 kg car corners at 0.6 g, CG 0.5 m high, track 1.5 m. Expected: outer/inner wheel loads.",
        "lateral_load_transfer", "W_out"},
   };
-  expect_headlines(cases);
+  for (const Asked& c : cases) expect_headline(c);
 }
 
 TEST(AskRequestForms, AHeadingWordThatLabelsAValueAsksNothing) {
@@ -141,7 +123,7 @@ TEST(AskRequestForms, AHeadingWordThatLabelsAValueAsksNothing) {
       {"Expected flow 1800 veh/h, jam density 120 veh/km, free-flow speed 90 km/h. What is the capacity?",
        "greenshields_capacity", "q_max"},
   };
-  expect_headlines(cases);
+  for (const Asked& c : cases) expect_headline(c);
   // "Need this by ..." points back at what was said: the capability's
   // words, not a result named after "need", decide.
   const json::Value a = ask::ask(

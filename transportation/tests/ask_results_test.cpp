@@ -16,25 +16,13 @@
 
 namespace {
 
+using ask_test::Asked;
+using ask_test::expect_headline;
 using ask_test::member;
-
-struct Asked {
-  const char* question;
-  const char* key;       // without the "transport_" prefix
-  const char* headline;  // the result that heads the answer
-};
 
 std::string headline_of(const json::Value& a) {
   const json::Value* answer = a.find("answer");
   return answer != nullptr ? member(*answer, "solved_for") : "";
-}
-
-void expect_headline(const Asked& c) {
-  const json::Value a = ask::ask(c.question);
-  EXPECT_EQ(member(a, "capability"), std::string("transport_") + c.key) << c.question;
-  EXPECT_EQ(member(a, "outcome"), "SOLVED") << c.question << "\n  " << member(a, "message");
-  EXPECT_EQ(member(a, "target"), c.headline) << c.question;
-  EXPECT_EQ(headline_of(a), c.headline) << c.question << "\n  " << json::write(a);
 }
 
 TEST(AskResults, ManyServerQueueHeadsTheAskedResult) {
