@@ -264,8 +264,7 @@ bool ends_denial(const QuestionToken& t) {
     return t.text == "," || t.text == ";" || t.text == "." || t.text == ":" || t.text == "?" || t.text == "!";
   }
   if (t.kind != TokenKind::Word) return false;
-  static const WordSet kJoins = {"and", "but", "or", "nor", "so", "then", "if", "while", "when", "because", "whether"};
-  return kJoins.contains(t.lower);
+  return is_rule_word(RuleWords::ClauseJoins, t.lower);
 }
 
 // Content words a denial may stand before its object with: "don't use the

@@ -37,8 +37,6 @@ bool opens_condition(const Vocabulary& field, const QuestionToken& t) {
 
 bool is_context_stop(const QuestionToken& t) { return is_clause_end(t) || (t.kind == TokenKind::Symbol && t.text == ","); }
 
-bool says_more_or_less(std::string_view w) { return w == "more" || w == "fewer" || w == "less"; }
-
 // One step of a walk from a value: false when the walk ends at this token.
 // A word's pieces are appended with `weight`; other symbols are passed over.
 enum class Step { Stop, Skip, Word };
@@ -204,7 +202,7 @@ std::vector<WeightedWord> nearby_words(const Tokens& tokens, size_t position, si
     if (s == Step::Skip) continue;
     // "3 or more arrivals": the bound on the number names nothing; what
     // it counts comes after it.
-    if (i == position + skip + 1 && tokens[i].lower == "or" && i + 1 < tokens.size() && says_more_or_less(tokens[i + 1].lower)) {
+    if (i == position + skip + 1 && tokens[i].lower == "or" && i + 1 < tokens.size() && is_rule_word(RuleWords::Beyond, tokens[i + 1].lower)) {
       ++i;
       continue;
     }
@@ -391,7 +389,7 @@ static std::optional<std::pair<size_t, size_t>> bounded_question(const Tokens& t
     valued = valued || t.kind == TokenKind::Number || t.kind == TokenKind::Group;
     if (t.kind != TokenKind::Word) continue;
     // "to" also joins two values of a range ("2 to 4"), which bounds nothing.
-    bound = bound || (is_request_word(RequestWord::Bound, t.lower) && t.lower != "to") || says_more_or_less(t.lower);
+    bound = bound || (is_request_word(RequestWord::Bound, t.lower) && t.lower != "to") || is_rule_word(RuleWords::Beyond, t.lower);
   }
   if (!bound || !valued) return std::nullopt;
   return std::make_pair(start, end);

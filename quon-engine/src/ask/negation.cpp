@@ -86,8 +86,7 @@ bool in_known_phrase(const ReadingState& s, const std::vector<Word>& words, cons
 bool ends_governed(const QuestionToken& t) {
   if (t.kind == TokenKind::Number || t.kind == TokenKind::Group) return true;
   if (t.kind == TokenKind::Symbol) return t.text != "'" && t.text != "\u2019";
-  return t.lower == "and" || t.lower == "but" || t.lower == "or" || t.lower == "nor" || t.lower == "so" ||
-         t.lower == "then" || t.lower == "if" || t.lower == "while" || t.lower == "when";
+  return is_rule_word(RuleWords::ClauseJoins, t.lower);
 }
 
 // The words a denial at `token` governs: those after it ("no reaction

@@ -103,7 +103,7 @@ bool compared_value(const ReadingState& s, size_t p) {
 // current cycle is 3 min, and the lost time 12 s".
 bool ends_standing_words(const QuestionToken& w) {
   if (ends_clause(w) || (w.kind == TokenKind::Symbol && w.text == ",")) return true;
-  return w.kind == TokenKind::Word && (w.lower == "and" || w.lower == "but" || w.lower == "while" || w.lower == "whereas");
+  return w.kind == TokenKind::Word && is_rule_word(RuleWords::ClauseOpeners, w.lower);
 }
 
 // "the current one", "it is now", "it's currently": a pronoun a word or two

@@ -401,7 +401,7 @@ std::optional<StatedUnit> shared_unit(const Tokens& t, size_t p) {
 // value ("impact speed: 55 mph") they name it.
 // Words that join a new clause: what follows them is no longer the
 // earlier value's ("1.2 m/s² and brake at 1.3 m/s²").
-bool opens_clause(std::string_view w) { return w == "and" || w == "while" || w == "whereas" || w == "but"; }
+bool opens_clause(std::string_view w) { return is_rule_word(RuleWords::ClauseOpeners, w); }
 
 // Whether `word` names an input of the capability that a value written
 // in `unit` could be.
@@ -1112,7 +1112,7 @@ bool measured_from_another(const ReadingState& s, const FreeNumbers& n, size_t r
   for (; k < t.size() && thing.size() < 4; ++k) {
     if (t[k].kind != TokenKind::Word) break;
     const std::string& lower = t[k].lower;
-    if (lower == "him" || lower == "her" || lower == "it" || lower == "them" || lower == "me" || lower == "us" || lower == "you") break;
+    if (is_rule_word(RuleWords::ObjectPronouns, lower)) break;
     std::string x = normalize_word(lower);
     if (is_content_word(x)) thing.push_back(std::move(x));
   }

@@ -30,9 +30,7 @@ bool article(const QuestionToken& t) { return t.lower == "a" || t.lower == "an" 
 
 bool content_word(const QuestionToken& t) { return t.kind == TokenKind::Word && !is_stop_word(t.lower); }
 
-bool pronoun(const QuestionToken& t) {
-  return t.lower == "it" || t.lower == "them" || t.lower == "him" || t.lower == "her" || t.lower == "us" || t.lower == "me";
-}
+bool pronoun(const QuestionToken& t) { return is_rule_word(RuleWords::ObjectPronouns, t.lower); }
 
 // A word that turns what its clause says about a value round ("no headway
 // is below 1.2 s"): the role word beside the value then says the opposite.
@@ -44,9 +42,7 @@ bool negation(const QuestionToken& t) {
 
 // A word that opens the next clause of a sentence: what follows it speaks
 // of another value ("brakes at 0.5 g and the lorry at 0.4 g").
-bool opens_clause(const QuestionToken& t) {
-  return t.lower == "and" || t.lower == "while" || t.lower == "whilst" || t.lower == "but" || t.lower == "whereas";
-}
+bool opens_clause(const QuestionToken& t) { return is_rule_word(RuleWords::ClauseOpeners, t.lower); }
 
 bool ends_clause(const QuestionToken& w) {
   return w.kind == TokenKind::Symbol &&

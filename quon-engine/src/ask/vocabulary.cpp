@@ -118,7 +118,10 @@ void use_rule_words(const json::Value* rules) {
                                         {"staffing", RuleWords::Staffing, true},
                                         {"metric_after_number", RuleWords::MetricAfterNumber, false},
                                         {"factors_from_one", RuleWords::FactorsFromOne, true},
-                                        {"passive_requests", RuleWords::PassiveRequests, false}};
+                                        {"passive_requests", RuleWords::PassiveRequests, false},
+                                        {"clause_openers", RuleWords::ClauseOpeners, false},
+                                        {"clause_joins", RuleWords::ClauseJoins, false},
+                                        {"object_pronouns", RuleWords::ObjectPronouns, false}};
   for (const RuleList& l : kLists) {
     std::vector<std::string> words = texts(rules->find(l.name));
     if (l.normal) {
@@ -173,6 +176,9 @@ void use_word_forms(const json::Value* words) {
                                                        {"qualifier_skips", PhraseWord::QualifierSkip}};
   for (const auto& [name, kind] : phrase) add_phrase_words(kind, texts(words->find(name)));
   use_rule_words(words->find("rules"));
+  if (const json::Value* numbers = words->find("numbers"); numbers != nullptr && numbers->is_object()) {
+    add_rule_words(RuleWords::Beyond, texts(numbers->find("beyond")));
+  }
   if (const json::Value* m = words->find("messages"); m != nullptr && m->is_object()) {
     MessageWords message{texts(m->find("breaks")), texts(m->find("kept_after")), texts(m->find("kept_before")), {}};
     if (const json::Value* s = m->find("shorthand"); s != nullptr && s->is_object()) {

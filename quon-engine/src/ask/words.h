@@ -93,8 +93,13 @@ bool is_request_word(RequestWord kind, std::string_view lower);
 // (in normal form), the words that may stand between a change's value and
 // the word of its role, the words of people who serve (in normal form),
 // the metric units after a number that tell a question is not in US
-// units, and the words that make a factor one of at least one (a mass
-// factor, in normal form). Lower case, as written unless said.
+// units, the words that make a factor one of at least one (a mass
+// factor, in normal form), the words after "or" that bound the count
+// before ("four or more", from the numbers' words), the words that open
+// the next clause of a sentence about another value ("... and the lorry at
+// 0.4 g"), the words that join clauses (ending what a denial governs), and
+// the pronouns that stand for a thing named before. Lower case, as written
+// unless said.
 enum class RuleWords : uint8_t {
   ValueOpeners,
   GradeBetween,
@@ -105,9 +110,13 @@ enum class RuleWords : uint8_t {
   Staffing,
   MetricAfterNumber,
   FactorsFromOne,
-  PassiveRequests
+  PassiveRequests,
+  Beyond,
+  ClauseOpeners,
+  ClauseJoins,
+  ObjectPronouns
 };
-inline constexpr size_t kRuleWordLists = 10;
+inline constexpr size_t kRuleWordLists = 14;
 void add_rule_words(RuleWords list, const std::vector<std::string>& words);
 bool is_rule_word(RuleWords list, std::string_view word);
 
