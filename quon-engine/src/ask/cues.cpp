@@ -260,9 +260,7 @@ std::vector<CueWord> cue_words(const Tokens& tokens) {
 // that joins clauses. Numbers and the signs of a formula do not ("without
 // the (1 - ef) term").
 bool ends_denial(const QuestionToken& t) {
-  if (t.kind == TokenKind::Symbol) {
-    return t.text == "," || t.text == ";" || t.text == "." || t.text == ":" || t.text == "?" || t.text == "!";
-  }
+  if (t.kind == TokenKind::Symbol) return ends_clause(t);
   if (t.kind != TokenKind::Word) return false;
   return is_rule_word(RuleWords::ClauseJoins, t.lower);
 }

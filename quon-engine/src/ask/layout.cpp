@@ -40,6 +40,14 @@ std::vector<std::string> split_lines(std::string_view text) {
   return out;
 }
 
+void read_lower_words(const json::Value* table, const char* name, std::unordered_set<std::string>& into) {
+  const json::Value* list = table != nullptr ? table->find(name) : nullptr;
+  if (list == nullptr || !list->is_array()) return;
+  for (const json::Value& w : list->items()) {
+    if (w.is_string()) into.insert(lower_ascii(w.text()));
+  }
+}
+
 namespace {
 
 bool is_alpha(char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; }
@@ -1099,14 +1107,6 @@ void read_unit_notes(std::vector<std::string>& lines, std::vector<std::vector<Pa
   }
 }
 
-void read_words(const json::Value* table, const char* name, std::unordered_set<std::string>& into) {
-  const json::Value* list = table != nullptr ? table->find(name) : nullptr;
-  if (list == nullptr || !list->is_array()) return;
-  for (const json::Value& w : list->items()) {
-    if (w.is_string()) into.insert(lower_ascii(w.text()));
-  }
-}
-
 void read_units(const json::Value* table, const char* name, std::unordered_map<std::string, std::string>& into) {
   const json::Value* map = table != nullptr ? table->find(name) : nullptr;
   if (map == nullptr || !map->is_object()) return;
@@ -1127,11 +1127,11 @@ LayoutWords build_layout_words(const model::Model& model) {
   if (table != nullptr && !table->is_object()) table = nullptr;
   read_units(table, "units", out.units);
   read_units(table, "per_units", out.per_units);
-  read_words(table, "index", out.index_heads);
-  read_words(table, "context", out.context_heads);
-  read_words(table, "names", out.name_heads);
-  read_words(table, "values", out.value_heads);
-  read_words(table, "units_column", out.unit_heads);
+  read_lower_words(table, "index", out.index_heads);
+  read_lower_words(table, "context", out.context_heads);
+  read_lower_words(table, "names", out.name_heads);
+  read_lower_words(table, "values", out.value_heads);
+  read_lower_words(table, "units_column", out.unit_heads);
   return out;
 }
 

@@ -14,6 +14,9 @@
 #include <unordered_set>
 #include <vector>
 
+namespace json {
+class Value;
+}
 namespace model {
 struct Model;
 }
@@ -49,6 +52,9 @@ struct Layout {
 std::string lower_ascii(std::string_view s);
 std::string_view trim_blanks(std::string_view s);
 std::vector<std::string> split_lines(std::string_view text);
+// The texts of the list `name` in a table of the reader data, in lower
+// case, added to `into`; no table or no such list adds none.
+void read_lower_words(const json::Value* table, const char* name, std::unordered_set<std::string>& into);
 
 // Never fails: text with no layout comes back as it is.
 Layout read_layout(std::string_view question, const LayoutWords& words);

@@ -16,10 +16,6 @@
 namespace ask {
 namespace {
 
-bool is_clause_end(const QuestionToken& t) {
-  return t.kind == TokenKind::Symbol && (t.text == "." || t.text == "?" || t.text == "!" || t.text == ";");
-}
-
 // A dash that stands between words sets a clause apart ("nobody waits -
 // what share is lost?").
 bool is_dash(const QuestionToken& t) {
@@ -35,7 +31,7 @@ bool opens_condition(const Vocabulary& field, const QuestionToken& t) {
   return field.negation.contains(w) || field.defaults.contains(w);
 }
 
-bool is_context_stop(const QuestionToken& t) { return is_clause_end(t) || (t.kind == TokenKind::Symbol && t.text == ","); }
+bool is_context_stop(const QuestionToken& t) { return ends_sentence(t) || (t.kind == TokenKind::Symbol && t.text == ","); }
 
 // One step of a walk from a value: false when the walk ends at this token.
 // A word's pieces are appended with `weight`; other symbols are passed over.
@@ -165,7 +161,7 @@ bool opens_request(const Tokens& tokens, size_t i) {
     return false;
   }
   if (!is_request_word(RequestWord::OpensLeading, tokens[i].lower)) return true;
-  const bool head = i == 0 || is_clause_end(tokens[i - 1]) || tokens[i - 1].text == ":" || tokens[i - 1].text == "#" ||
+  const bool head = i == 0 || ends_sentence(tokens[i - 1]) || tokens[i - 1].text == ":" || tokens[i - 1].text == "#" ||
                     tokens[i].opens_line;
   return head && !labels_value(tokens, i);
 }
@@ -323,7 +319,7 @@ static std::optional<std::pair<size_t, size_t>> asked_segment_before(const Token
         marked = true;
         break;
       }
-      if (t.kind == TokenKind::Symbol && (t.text == ":" || t.text == "," || is_clause_end(t))) break;
+      if (t.kind == TokenKind::Symbol && (t.text == ":" || t.text == "," || ends_sentence(t))) break;
       if (t.kind == TokenKind::Symbol && t.text == ")") ++depth;
       if (t.kind == TokenKind::Symbol && t.text == "(" && depth > 0 && --depth == 0 && valued) {
         const bool called = start >= 2 && !t.spaced && tokens[start - 2].kind == TokenKind::Word;
@@ -346,7 +342,7 @@ static std::optional<std::pair<size_t, size_t>> asked_segment_before(const Token
     // takes the usual values, states a condition; the one before it asks.
     const bool condition = field != nullptr && (opens_condition(*field, tokens[start]) ||
                                                 field->negation_after.contains(tokens[end - 1].lower));
-    if (!condition || is_clause_end(tokens[start - 1])) return std::make_pair(start, end);
+    if (!condition || ends_sentence(tokens[start - 1])) return std::make_pair(start, end);
     end = start - 1;
   }
 }
@@ -377,7 +373,7 @@ static std::optional<std::pair<size_t, size_t>> bounded_question(const Tokens& t
   if (q == 0 || tokens[q - 1].text != "?") return std::nullopt;
   const size_t end = q - 1;
   size_t start = end;
-  while (start > 0 && !is_clause_end(tokens[start - 1])) --start;
+  while (start > 0 && !ends_sentence(tokens[start - 1])) --start;
   // A question of one sentence is read from its start all the same.
   if (start == 0 || start >= end || tokens[start].kind != TokenKind::Word ||
       is_request_word(RequestWord::Checks, tokens[start].lower)) {
@@ -406,7 +402,7 @@ static std::optional<std::pair<size_t, size_t>> passive_request(const Tokens& to
   size_t end = tokens.size();
   while (end > 0 && tokens[end - 1].kind == TokenKind::Symbol) --end;
   size_t first = end;
-  while (first > 0 && !is_clause_end(tokens[first - 1])) --first;
+  while (first > 0 && !ends_sentence(tokens[first - 1])) --first;
   size_t verb = end;
   for (size_t i = first + 1; i < end; ++i) {
     if (tokens[i - 1].lower == "be" && is_rule_word(RuleWords::PassiveRequests, tokens[i].lower)) verb = i;
@@ -431,7 +427,7 @@ static std::optional<std::pair<size_t, size_t>> passive_request(const Tokens& to
   }
   if (after < end && !finite) return std::nullopt;
   size_t start = subject;
-  while (start > 0 && !is_clause_end(tokens[start - 1]) && tokens[start - 1].text != ":") {
+  while (start > 0 && !ends_sentence(tokens[start - 1]) && tokens[start - 1].text != ":") {
     if (tokens[start - 1].kind == TokenKind::Number || tokens[start - 1].kind == TokenKind::Group) return std::nullopt;
     --start;
   }
@@ -516,7 +512,7 @@ size_t after_leading_labels(const Tokens& tokens, const Vocabulary* field) {
 bool asks_only_precision(const Tokens& tokens, size_t verb, const Vocabulary* field) {
   if (field == nullptr) return false;
   bool precision = false;
-  for (size_t k = verb + 1; k < tokens.size() && !is_clause_end(tokens[k]); ++k) {
+  for (size_t k = verb + 1; k < tokens.size() && !ends_sentence(tokens[k]); ++k) {
     if (tokens[k].kind != TokenKind::Word) continue;
     if (field->context.precision.contains(tokens[k].lower)) {
       precision = true;
@@ -539,7 +535,7 @@ std::pair<size_t, size_t> ask_clause(const Tokens& tokens, const Vocabulary* fie
     // clause is the verb of the request, not its start.
     // "SSD REQ 45MPH PRT 2.5S": an asking word with a value right after it
     // names nothing it asks for; what it asks for stands before it.
-    const bool ends = i + 1 == tokens.size() || is_clause_end(tokens[i + 1]) || tokens[i + 1].kind == TokenKind::Number;
+    const bool ends = i + 1 == tokens.size() || ends_sentence(tokens[i + 1]) || tokens[i + 1].kind == TokenKind::Number;
     if (opens_request(tokens, i) && !ends && !asks_only_precision(tokens, i, field)) {
       ask = i;
       found = true;
@@ -557,7 +553,7 @@ std::pair<size_t, size_t> ask_clause(const Tokens& tokens, const Vocabulary* fie
   }
   size_t end = tokens.size();
   for (size_t i = ask + 1; i < tokens.size(); ++i) {
-    if (is_clause_end(tokens[i])) {
+    if (ends_sentence(tokens[i])) {
       end = i;
       break;
     }
@@ -852,178 +848,188 @@ std::string_view without_unit(std::string_view meaning) {
   return meaning;
 }
 
-// The result whose own phrase the asking clause writes first, its words in
-// a row: "how long is the queue" asks for the queue before any word of it
-// names a time, "the braking part of the stopping sight distance" for the
-// braking distance. Of phrases that start together the longest counts; a
-// result given in several units is the first of them. None when two
-// results' phrases stand at the same place.
-std::optional<size_t> first_phrased(const model::Procedure& p, const CapabilityWords* vocabulary,
-                                    const Tokens& tokens, const Vocabulary* field) {
-  if (vocabulary == nullptr || p.outputs.size() < 2) return std::nullopt;
-  const auto [a, e] = ask_clause(tokens, field);
-  // The clause's content words and its words as written, each with the
-  // token it comes from, so that phrases of both kinds are placed alike.
-  std::vector<std::string> run, written;
-  std::vector<size_t> run_at, written_at;
-  for (size_t i = a; i < e && i < tokens.size(); ++i) {
-    if (tokens[i].kind != TokenKind::Word) continue;
-    for (std::string& w : text_words(without_apostrophes(tokens[i].lower))) {
-      run.push_back(std::move(w));
-      run_at.push_back(i);
-    }
-    for (const std::string_view piece : hyphen_pieces(tokens[i].lower)) {
-      written.push_back(without_apostrophes(piece));
-      written_at.push_back(i);
-    }
+// A clause's words in a row, each with the token it comes from, so that
+// phrases of every kind are placed alike.
+struct WordRun {
+  std::vector<std::string> words;
+  std::vector<size_t> at;
+  void add(std::string w, size_t i) {
+    words.push_back(std::move(w));
+    at.push_back(i);
   }
-  // "outer/inner wheel loads": words parted by a slash share the noun after
-  // them, and the first of them is asked first; read also without the
-  // second ("outer wheel loads"), at the first one's place.
-  std::vector<std::string> first_of;
-  std::vector<size_t> first_of_at;
+};
+
+// The asking clause's words three ways: its content words, its words as
+// written, and its content words without the second of two words parted by
+// a slash ("outer/inner wheel loads": they share the noun after them, and
+// the first of them is asked first), empty where that changes nothing.
+struct ClauseRuns {
+  WordRun content, written, first_of;
+};
+
+ClauseRuns clause_runs(const Tokens& tokens, size_t a, size_t e) {
+  ClauseRuns out;
   for (size_t i = a; i < e && i < tokens.size(); ++i) {
     if (tokens[i].kind != TokenKind::Word) continue;
+    for (std::string& w : text_words(without_apostrophes(tokens[i].lower))) out.content.add(std::move(w), i);
+    for (const std::string_view piece : hyphen_pieces(tokens[i].lower)) out.written.add(without_apostrophes(piece), i);
     const bool second = i >= 2 && tokens[i - 1].text == "/" && !tokens[i - 1].spaced && !tokens[i].spaced &&
                         tokens[i - 2].kind == TokenKind::Word && i + 1 < e && tokens[i + 1].kind == TokenKind::Word;
     if (second) continue;
-    for (std::string& w : text_words(without_apostrophes(tokens[i].lower))) {
-      first_of.push_back(std::move(w));
-      first_of_at.push_back(i);
-    }
+    for (std::string& w : text_words(without_apostrophes(tokens[i].lower))) out.first_of.add(std::move(w), i);
   }
-  if (first_of == run) first_of.clear();
-  // A phrase with a value after it ("for a design speed of 70 km/h") states
-  // that value; it asks for nothing.
-  auto stated = [&](size_t last) {
-    // "at least 3", "no more than 2", "a gap below 4 s" bound the value the
-    // result is of.
-    if (is_request_word(RequestWord::Bound, tokens[last].lower)) return false;
-    for (size_t i = last + 1; i < tokens.size() && i < last + 4; ++i) {
-      const QuestionToken& t = tokens[i];
-      if (t.kind == TokenKind::Number || t.kind == TokenKind::Group) return true;
-      const bool between = t.kind == TokenKind::Symbol ? (t.text == "=" || t.text == ":")
-                                                       : (t.lower == "of" || t.lower == "is" || t.lower == "was");
-      if (!between) return false;
-    }
-    return false;
-  };
-  size_t start = tokens.size(), span = 0;
-  std::optional<size_t> found;
-  bool tied = false;
+  if (out.first_of.words == out.content.words) out.first_of = {};
+  return out;
+}
+
+// A phrase with a value after it ("for a design speed of 70 km/h") states
+// that value; it asks for nothing. "at least 3", "no more than 2", "a gap
+// below 4 s" bound the value the result is of.
+bool states_value(const Tokens& tokens, size_t last) {
+  if (is_request_word(RequestWord::Bound, tokens[last].lower)) return false;
+  for (size_t i = last + 1; i < tokens.size() && i < last + 4; ++i) {
+    const QuestionToken& t = tokens[i];
+    if (t.kind == TokenKind::Number || t.kind == TokenKind::Group) return true;
+    const bool between = t.kind == TokenKind::Symbol ? (t.text == "=" || t.text == ":")
+                                                     : (t.lower == "of" || t.lower == "is" || t.lower == "was");
+    if (!between) return false;
+  }
+  return false;
+}
+
+// The single words and symbols that name one result each: `single` maps
+// each to its result (to the count of results where two share it), and
+// `spellings` holds each result's symbols as written.
+struct ResultNames {
+  std::unordered_map<std::string, size_t> single;
+  std::vector<std::vector<std::string>> spellings;
+  size_t shared = 0;
+  void name(const std::string& w, size_t o) {
+    const auto [it, fresh] = single.emplace(w, o);
+    if (!fresh && it->second != o) it->second = shared;
+  }
+};
+
+// A result's own symbol that is no word ("vf", "kj", "r2", "Lq"), as a
+// superscript power too ("R²"); a letter with a numbered subscript is
+// written without its underscore ("k2" of k_2). Nothing for a symbol that
+// reads as a word.
+std::vector<std::string> own_symbol_spellings(std::string symbol) {
+  const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  if (const size_t bar = symbol.find('_'); bar != std::string::npos && bar > 0 && bar + 1 < symbol.size() &&
+                                           symbol.find('_', bar + 1) == std::string::npos &&
+                                           std::all_of(symbol.begin() + static_cast<std::ptrdiff_t>(bar) + 1,
+                                                       symbol.end(), digit)) {
+    symbol.erase(bar, 1);
+  }
+  const bool digits = std::any_of(symbol.begin(), symbol.end(), digit);
+  const bool upper = std::any_of(symbol.begin(), symbol.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
+  const bool vowel = symbol.find_first_of("aeiouyAEIOUY") != std::string::npos;
+  if (symbol.size() < 2 || symbol.size() > 3 || symbol.find('_') != std::string::npos || !(digits || upper || !vowel)) {
+    return {};
+  }
+  const std::string lower = py::to_lower(symbol);
+  if (is_stop_word(lower)) return {};
+  std::vector<std::string> out{lower};
+  if (lower.back() == '2') out.push_back(lower.substr(0, lower.size() - 1) + "\u00b2");
+  if (lower.back() == '3') out.push_back(lower.substr(0, lower.size() - 1) + "\u00b3");
+  return out;
+}
+
+ResultNames result_names(const model::Procedure& p, const CapabilityWords& vocabulary, const Vocabulary* field) {
+  ResultNames out;
+  out.shared = p.outputs.size();
+  out.spellings.resize(p.outputs.size());
   // A single word names a result only when it is the word of no other
   // result of the capability ("utilisation", not "waiting" of a count and of
   // a time): so the first of two results asked ("utilisation and average
-  // queue") heads the answer even when it is said in one word.
-  // A word of the capability's names names the capability ("Greenshields
-  // fit"), none of its results.
-  std::unordered_map<std::string, size_t> single;
+  // queue") heads the answer even when it is said in one word. A word of
+  // the capability's names names the capability ("Greenshields fit"), none
+  // of its results.
   const std::vector<std::string> named = text_words(p.name);
-  for (size_t o = 0; o < p.outputs.size() && o < vocabulary->outputs.size(); ++o) {
-    for (const std::string& ph : vocabulary->outputs[o].asked) {
+  for (size_t o = 0; o < p.outputs.size() && o < vocabulary.outputs.size(); ++o) {
+    for (const std::string& ph : vocabulary.outputs[o].asked) {
       const std::vector<std::string> w = text_words(ph);
       if (w.size() != 1 || w[0].size() < 4 || (field != nullptr && field->is_neutral(w[0]))) continue;
-      if (vocabulary->names.contains(w[0]) || std::find(named.begin(), named.end(), w[0]) != named.end()) continue;
-      const auto [it, fresh] = single.emplace(w[0], o);
-      if (!fresh && it->second != o) it->second = p.outputs.size();
+      if (vocabulary.names.contains(w[0]) || std::find(named.begin(), named.end(), w[0]) != named.end()) continue;
+      out.name(w[0], o);
     }
   }
-  // A result's own symbol that is no word ("vf", "kj", "r2", "Lq") names it
-  // as written, as a superscript power too ("R²"); a letter with a numbered
-  // subscript is written without its underscore too ("k2" of k_2).
-  std::vector<std::vector<std::string>> symbol_spellings(p.outputs.size());
   for (size_t o = 0; o < p.outputs.size(); ++o) {
-    std::string symbol = p.outputs[o].symbol;
-    if (const size_t bar = symbol.find('_'); bar != std::string::npos && bar > 0 && bar + 1 < symbol.size() &&
-                                             symbol.find('_', bar + 1) == std::string::npos &&
-                                             std::all_of(symbol.begin() + static_cast<std::ptrdiff_t>(bar) + 1,
-                                                         symbol.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-      symbol.erase(bar, 1);
-    }
-    const bool digit = std::any_of(symbol.begin(), symbol.end(), [](char c) { return c >= '0' && c <= '9'; });
-    const bool upper = std::any_of(symbol.begin(), symbol.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
-    const bool vowel = symbol.find_first_of("aeiouyAEIOUY") != std::string::npos;
-    if (symbol.size() < 2 || symbol.size() > 3 || symbol.find('_') != std::string::npos || !(digit || upper || !vowel)) {
-      continue;
-    }
-    const std::string lower = py::to_lower(symbol);
-    if (is_stop_word(lower)) continue;
-    symbol_spellings[o].push_back(lower);
-    if (lower.back() == '2') symbol_spellings[o].push_back(lower.substr(0, lower.size() - 1) + "\u00b2");
-    if (lower.back() == '3') symbol_spellings[o].push_back(lower.substr(0, lower.size() - 1) + "\u00b3");
-    for (const std::string& w : symbol_spellings[o]) {
-      const auto [it, fresh] = single.emplace(w, o);
-      if (!fresh && it->second != o) it->second = p.outputs.size();
-    }
+    out.spellings[o] = own_symbol_spellings(p.outputs[o].symbol);
+    for (const std::string& w : out.spellings[o]) out.name(w, o);
   }
   // The symbols the field writes a result by ("rho" of a utilisation,
   // "r_min", "wn") name it as written too, unless a result's own symbol or
   // an input of the capability is written so, or it is a unit ("km").
-  WordSet taken_symbols;
-  for (const auto& [w, o] : single) taken_symbols.insert(w);
+  WordSet taken;
+  for (const auto& [w, o] : out.single) taken.insert(w);
   for (size_t i = 0; i < p.inputs.size(); ++i) {
-    taken_symbols.insert(py::to_lower(p.inputs[i].symbol));
-    if (i < vocabulary->inputs.size()) taken_symbols.insert(vocabulary->inputs[i].symbols.begin(), vocabulary->inputs[i].symbols.end());
+    taken.insert(py::to_lower(p.inputs[i].symbol));
+    if (i < vocabulary.inputs.size()) taken.insert(vocabulary.inputs[i].symbols.begin(), vocabulary.inputs[i].symbols.end());
   }
-  for (size_t o = 0; o < p.outputs.size() && o < vocabulary->outputs.size(); ++o) {
-    for (const std::string& w : vocabulary->outputs[o].symbols) {
-      if (char_count(w) < 2 || is_stop_word(w) || taken_symbols.contains(w) || units::read_written(w).ok()) continue;
-      symbol_spellings[o].push_back(w);
-      const auto [it, fresh] = single.emplace(w, o);
-      if (!fresh && it->second != o) it->second = p.outputs.size();
+  for (size_t o = 0; o < p.outputs.size() && o < vocabulary.outputs.size(); ++o) {
+    for (const std::string& w : vocabulary.outputs[o].symbols) {
+      if (char_count(w) < 2 || is_stop_word(w) || taken.contains(w) || units::read_written(w).ok()) continue;
+      out.spellings[o].push_back(w);
+      out.name(w, o);
     }
   }
-  auto consider = [&](size_t o, const std::vector<std::string>& ph, const std::vector<std::string>& words,
-                      const std::vector<size_t>& at) {
+  return out;
+}
+
+// The result whose phrase stands first in the clause, the longest of those
+// that start together; tied where two results' phrases stand at one place.
+class EarliestPhrase {
+ public:
+  EarliestPhrase(const model::Procedure& p, const Tokens& tokens, const ResultNames& names)
+      : p_(p), tokens_(tokens), names_(names), start_(tokens.size()) {}
+
+  void consider(size_t o, const std::vector<std::string>& ph, const WordRun& run) {
     if (ph.empty()) return;
     if (ph.size() == 1) {
-      const auto it = single.find(ph[0]);
-      if (it == single.end() || it->second != o) return;
+      const auto it = names_.single.find(ph[0]);
+      if (it == names_.single.end() || it->second != o) return;
     }
+    const std::vector<std::string>& words = run.words;
     auto it = std::search(words.begin(), words.end(), ph.begin(), ph.end());
-    while (it != words.end() && stated(at[static_cast<size_t>(it - words.begin()) + ph.size() - 1])) {
+    while (it != words.end() && states_value(tokens_, run.at[static_cast<size_t>(it - words.begin()) + ph.size() - 1])) {
       it = std::search(it + 1, words.end(), ph.begin(), ph.end());
     }
     if (it == words.end()) return;
     const size_t k = static_cast<size_t>(it - words.begin());
-    const size_t s = at[k], n = at[k + ph.size() - 1] - s + 1;
-    if (s > start || (s == start && n < span)) return;
-    if (s == start && n == span && found) {
-      if (*found == o) return;
+    const size_t s = run.at[k], n = run.at[k + ph.size() - 1] - s + 1;
+    if (s > start_ || (s == start_ && n < span_)) return;
+    if (s == start_ && n == span_ && found_) {
+      if (*found_ == o) return;
       // One result in two units is that result, the first of them.
-      tied = tied || !one_result(p.outputs[*found].meaning, p.outputs[o].meaning);
-      if (p.outputs[o].symbol == p.primary) found = o;
+      tied_ = tied_ || !one_result(p_.outputs[*found_].meaning, p_.outputs[o].meaning);
+      if (p_.outputs[o].symbol == p_.primary) found_ = o;
       return;
     }
-    start = s;
-    span = n;
-    found = o;
-    tied = false;
-  };
-  for (size_t o = 0; o < p.outputs.size() && o < vocabulary->outputs.size(); ++o) {
-    const QuantityWords& q = vocabulary->outputs[o];
-    consider(o, text_words(without_unit(p.outputs[o].meaning)), run, run_at);
-    if (!first_of.empty()) consider(o, text_words(without_unit(p.outputs[o].meaning)), first_of, first_of_at);
-    for (const std::string& w : symbol_spellings[o]) consider(o, {w}, written, written_at);
-    // Read now, as the question's words are, with the forms in use.
-    for (const std::string& ph : q.asked) {
-      // A phrase that opens or ends in a short word ("no more than", "when
-      // is the queue at its longest") is read only as written.
-      const std::vector<std::string> written_words = phrase_words(ph);
-      if (!written_words.empty() && !is_stop_word(written_words.front()) && !is_stop_word(written_words.back())) {
-        consider(o, text_words(ph), run, run_at);
-        if (!first_of.empty()) consider(o, text_words(ph), first_of, first_of_at);
-      }
-      consider(o, written_words, written, written_at);
-    }
+    start_ = s;
+    span_ = n;
+    found_ = o;
+    tied_ = false;
   }
-  // A result's own symbol of one letter ("Expected: y at 40 m", "x and y")
-  // names it where it stands alone as an item asked: after the asking word,
-  // a colon, a comma or "and", and before the clause's end, another item,
-  // brackets or a word that opens a value's phrase. A letter some input is
-  // written as, or two results are, names none.
-  std::vector<std::string> alone;
-  std::vector<size_t> alone_at;
+
+  std::optional<size_t> found() const { return tied_ ? std::nullopt : found_; }
+
+ private:
+  const model::Procedure& p_;
+  const Tokens& tokens_;
+  const ResultNames& names_;
+  size_t start_, span_ = 0;
+  std::optional<size_t> found_;
+  bool tied_ = false;
+};
+
+// The letters that stand alone as items asked ("Expected: y at 40 m", "x
+// and y"): after the asking word, a colon, a comma or "and", and before the
+// clause's end, another item, brackets or a word that opens a value's
+// phrase.
+WordRun letters_alone(const Tokens& tokens, size_t a, size_t e) {
+  WordRun alone;
   for (size_t i = a; i < e && i < tokens.size(); ++i) {
     const QuestionToken& t = tokens[i];
     if (t.kind != TokenKind::Word || char_count(t.lower) != 1 || is_stop_word(t.lower)) continue;
@@ -1036,12 +1042,47 @@ std::optional<size_t> first_phrased(const model::Procedure& p, const CapabilityW
     const bool closes = after == nullptr || after->text == "," || after->text == "(" || after->text == ")" ||
                         after->lower == "and" ||
                         (after->kind == TokenKind::Word && is_rule_word(RuleWords::ValueOpeners, after->lower));
-    if (opens && closes) {
-      alone.push_back(t.lower);
-      alone_at.push_back(i);
+    if (opens && closes) alone.add(t.lower, i);
+  }
+  return alone;
+}
+
+// The result whose own phrase the asking clause writes first, its words in
+// a row: "how long is the queue" asks for the queue before any word of it
+// names a time, "the braking part of the stopping sight distance" for the
+// braking distance. Of phrases that start together the longest counts; a
+// result given in several units is the first of them. None when two
+// results' phrases stand at the same place.
+std::optional<size_t> first_phrased(const model::Procedure& p, const CapabilityWords* vocabulary,
+                                    const Tokens& tokens, const Vocabulary* field) {
+  if (vocabulary == nullptr || p.outputs.size() < 2) return std::nullopt;
+  const auto [a, e] = ask_clause(tokens, field);
+  const ClauseRuns runs = clause_runs(tokens, a, e);
+  ResultNames names = result_names(p, *vocabulary, field);
+  EarliestPhrase first(p, tokens, names);
+  for (size_t o = 0; o < p.outputs.size() && o < vocabulary->outputs.size(); ++o) {
+    const std::vector<std::string> meaning = text_words(without_unit(p.outputs[o].meaning));
+    first.consider(o, meaning, runs.content);
+    if (!runs.first_of.words.empty()) first.consider(o, meaning, runs.first_of);
+    for (const std::string& w : names.spellings[o]) first.consider(o, {w}, runs.written);
+    // Read now, as the question's words are, with the forms in use.
+    for (const std::string& ph : vocabulary->outputs[o].asked) {
+      // A phrase that opens or ends in a short word ("no more than", "when
+      // is the queue at its longest") is read only as written.
+      const std::vector<std::string> written_words = phrase_words(ph);
+      if (!written_words.empty() && !is_stop_word(written_words.front()) && !is_stop_word(written_words.back())) {
+        const std::vector<std::string> content = text_words(ph);
+        first.consider(o, content, runs.content);
+        if (!runs.first_of.words.empty()) first.consider(o, content, runs.first_of);
+      }
+      first.consider(o, written_words, runs.written);
     }
   }
-  if (!alone.empty()) {
+  // A result's own symbol of one letter names it where it stands alone as
+  // an item asked. A letter some input is written as, or two results are,
+  // names none.
+  const WordRun alone = letters_alone(tokens, a, e);
+  if (!alone.words.empty()) {
     std::unordered_map<std::string, size_t> letters;
     for (size_t o = 0; o < p.outputs.size(); ++o) {
       if (char_count(p.outputs[o].symbol) != 1) continue;
@@ -1050,13 +1091,12 @@ std::optional<size_t> first_phrased(const model::Procedure& p, const CapabilityW
     }
     for (const model::InputSpec& in : p.inputs) letters.erase(py::to_lower(in.symbol));
     for (const auto& [letter, o] : letters) {
-      if (o == p.outputs.size() || single.contains(letter)) continue;
-      single.emplace(letter, o);
-      consider(o, {letter}, alone, alone_at);
+      if (o == p.outputs.size() || names.single.contains(letter)) continue;
+      names.single.emplace(letter, o);
+      first.consider(o, {letter}, alone);
     }
   }
-  if (tied) return std::nullopt;
-  return found;
+  return first.found();
 }
 
 // The target of a question that asks for one result.
@@ -1169,7 +1209,7 @@ std::optional<FirstRequest> first_request(const Tokens& tokens, const Vocabulary
   const bool joined = (a > 0 && joins_requests(tokens, a - 1)) ||
                       (a > 1 && tokens[a - 1].kind == TokenKind::Word && is_stop_word(tokens[a - 1].lower) &&
                        joins_requests(tokens, a - 2));
-  for (size_t i = a; joined && i-- > 0 && !is_clause_end(tokens[i]);) {
+  for (size_t i = a; joined && i-- > 0 && !ends_sentence(tokens[i]);) {
     if (opens_request(tokens, i)) from = i;
   }
   // "Time, distance and final speed?": a list asked without an asking word
@@ -1180,7 +1220,7 @@ std::optional<FirstRequest> first_request(const Tokens& tokens, const Vocabulary
   while (listed && from == a && from > 1 && tokens[from - 1].text == "," && !is_ask_word(tokens[a].lower)) {
     size_t p = from - 1;
     while (p > 0 && tokens[p - 1].kind == TokenKind::Word && from - p <= 4) --p;
-    if (p == from - 1 || (p > 0 && !is_clause_end(tokens[p - 1]) && tokens[p - 1].text != ":" && !is_dash(tokens, p - 1))) {
+    if (p == from - 1 || (p > 0 && !ends_sentence(tokens[p - 1]) && tokens[p - 1].text != ":" && !is_dash(tokens, p - 1))) {
       break;
     }
     from = a = p;
@@ -1189,7 +1229,7 @@ std::optional<FirstRequest> first_request(const Tokens& tokens, const Vocabulary
   // asking word, the words after a colon or a dash ask first.
   for (size_t i = a; joined && from == a && i-- > 0;) {
     const QuestionToken& t = tokens[i];
-    if (t.kind == TokenKind::Number || t.kind == TokenKind::Group || is_clause_end(t)) break;
+    if (t.kind == TokenKind::Number || t.kind == TokenKind::Group || ends_sentence(t)) break;
     if ((t.kind == TokenKind::Symbol && t.text == ":") || is_dash(tokens, i)) {
       if (i + 1 < a && tokens[i + 1].kind == TokenKind::Word && !joins_requests(tokens, i + 1)) from = i + 1;
       break;

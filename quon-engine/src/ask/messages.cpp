@@ -41,9 +41,6 @@ bool symbol(const Tokens& t, size_t i, std::string_view text) {
 // Nothing, or white space, after the token at `i`.
 bool spaced_after(const Tokens& t, size_t i) { return i + 1 >= t.size() || t[i + 1].spaced; }
 
-bool is_clause_mark(const QuestionToken& t) {
-  return t.kind == TokenKind::Symbol && (t.text == "." || t.text == "?" || t.text == "!" || t.text == ";");
-}
 
 // A word in capitals: letters, none of them lower case.
 bool in_capitals(std::string_view w) {
@@ -125,7 +122,7 @@ void read_message_marks(Tokens& tokens) {
   // A sentence's end where one has just ended, or before any word, is
   // none: it is dropped.
   const auto end_sentence = [&out] {
-    if (!out.empty() && !is_clause_mark(out.back())) out.push_back(full_stop());
+    if (!out.empty() && !ends_sentence(out.back())) out.push_back(full_stop());
   };
   for (size_t i = 0; i < tokens.size();) {
     if (const size_t marks = marked_end_at(tokens, i)) {

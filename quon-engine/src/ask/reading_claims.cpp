@@ -23,10 +23,6 @@ namespace {
 constexpr size_t kClaimReach = 6;
 constexpr size_t kClaimReachWithUnit = 24;
 
-bool ends_clause(const QuestionToken& t) {
-  return t.kind == TokenKind::Symbol && (t.text == "." || t.text == ";" || t.text == "?" || t.text == "!");
-}
-
 // The claim word written before the number in its clause, if any. The
 // verbs that claim only a measured value ("has", "shows") count where the
 // number's unit has a dimension: "shows a 3 per cent grade" claims nothing.
@@ -43,7 +39,7 @@ const QuestionToken* claim_before(const ReadingState& s, size_t p, const WordSet
     const bool owner = w.kind == TokenKind::Number &&
                        (with_unit ? std::find(s.unplaced.begin(), s.unplaced.end(), p - back) != s.unplaced.end()
                                   : !s.used[p - back]);
-    if (ends_clause(w) || owner) return nullptr;
+    if (ends_sentence(w) || owner) return nullptr;
     past_number = past_number || w.kind == TokenKind::Number;
     if (w.kind != TokenKind::Word) continue;
     if (claims.contains(w.lower)) return &w;
@@ -102,7 +98,7 @@ bool compared_value(const ReadingState& s, size_t p) {
 // Where a clause ends for the words of a value as it stands now: "the
 // current cycle is 3 min, and the lost time 12 s".
 bool ends_standing_words(const QuestionToken& w) {
-  if (ends_clause(w) || (w.kind == TokenKind::Symbol && w.text == ",")) return true;
+  if (ends_sentence(w) || (w.kind == TokenKind::Symbol && w.text == ",")) return true;
   return w.kind == TokenKind::Word && is_rule_word(RuleWords::ClauseOpeners, w.lower);
 }
 
@@ -254,23 +250,17 @@ void read_claimed_results(ReadingState& s) {
         ++i;
         continue;
       }
-      s.unplaced.erase(s.unplaced.begin() + static_cast<std::ptrdiff_t>(i));
-      --s.reading.unread;
-      for (size_t k = 0; k <= (u ? u->tokens : 0) && p + k < t.size(); ++k) s.used[p + k] = true;
+      s.take(p, u ? u->tokens : 0);
       s.reading.said.emplace_back(beside, written + ", the asked result as it stands now, a value to compare with, not an input");
       continue;
     }
     // A contract's sum or a budget, where no input is priced: context.
     if (t[p].kind == TokenKind::Number && money_amount(s, p) && !takes_money(s)) {
-      s.unplaced.erase(s.unplaced.begin() + static_cast<std::ptrdiff_t>(i));
-      --s.reading.unread;
-      for (size_t k = 0; k <= (u ? u->tokens : 0) && p + k < t.size(); ++k) s.used[p + k] = true;
+      s.take(p, u ? u->tokens : 0);
       continue;
     }
     if (t[p].kind == TokenKind::Number && speed_of_the_setting(s, u)) {
-      s.unplaced.erase(s.unplaced.begin() + static_cast<std::ptrdiff_t>(i));
-      --s.reading.unread;
-      for (size_t k = 0; k <= u->tokens && p + k < t.size(); ++k) s.used[p + k] = true;
+      s.take(p, u->tokens);
       const std::string beside = s.procedure.outputs.empty() ? std::string() : s.procedure.outputs.front().symbol;
       s.reading.said.emplace_back(beside, t[p].text + " " + u->written + ", a speed of the setting, which this capability does not take");
       continue;
@@ -279,10 +269,7 @@ void read_claimed_results(ReadingState& s) {
     // any kind.
     const bool no_kind = !u || u->unit.dim == units::Dims{};
     if (t[p].kind == TokenKind::Number && ((no_kind && claim_without_unit(s, p, u)) || compared_value(s, p))) {
-      s.unplaced.erase(s.unplaced.begin() + static_cast<std::ptrdiff_t>(i));
-      --s.reading.unread;
-      s.used[p] = true;
-      for (size_t k = 1; u && k <= u->tokens && p + k < t.size(); ++k) s.used[p + k] = true;
+      s.take(p, u ? u->tokens : 0);
       // Beside the first result: the number says not which one it claims.
       const std::string beside = s.procedure.outputs.empty() ? std::string() : s.procedure.outputs.front().symbol;
       const std::string written = u ? t[p].text + " " + u->written : t[p].text;
@@ -311,10 +298,7 @@ void read_claimed_results(ReadingState& s) {
       ++i;
       continue;
     }
-    s.unplaced.erase(s.unplaced.begin() + static_cast<std::ptrdiff_t>(i));
-    --s.reading.unread;
-    s.used[p] = true;
-    for (size_t k = 1; k <= u->tokens && p + k < t.size(); ++k) s.used[p + k] = true;
+    s.take(p, u->tokens);
     s.reading.said.emplace_back(result->symbol, t[p].text + " " + u->written + ", a result the question already has, not an input");
   }
 }
@@ -337,20 +321,18 @@ void read_closing_sources(ReadingState& s) {
   }
   for (size_t i = 0; i < s.unplaced.size();) {
     const size_t p = s.unplaced[i];
-    const bool closes = p + 1 == t.size() || ends_clause(t[p + 1]) || t[p + 1].text == ",";
+    const bool closes = p + 1 == t.size() || ends_sentence(t[p + 1]) || t[p + 1].text == ",";
     bool stated = false, named = false;
     if (p > 0 && t[p - 1].kind == TokenKind::Word) {
       const std::string w = normalize_word(t[p - 1].lower);
       for (const model::InputSpec& in : s.procedure.inputs) named = named || s.input_words(in).contains(w);
     }
-    for (size_t k = p; k-- > 0 && !ends_clause(t[k]);) stated = stated || t[k].kind == TokenKind::Number || t[k].said_count;
+    for (size_t k = p; k-- > 0 && !ends_sentence(t[k]);) stated = stated || t[k].kind == TokenKind::Number || t[k].said_count;
     if (!one_source(t[p]) || !closes || !stated || named) {
       ++i;
       continue;
     }
-    s.unplaced.erase(s.unplaced.begin() + static_cast<std::ptrdiff_t>(i));
-    --s.reading.unread;
-    s.used[p] = true;
+    s.take(p, 0);
   }
 }
 

@@ -197,6 +197,24 @@ bool called_by_any(const ReadingState& s, const WordSet& words) {
   });
 }
 
+// The one unplaced positive number whose unit `fits` it (a call with its
+// place and its unit), and that unit; nothing when none or two do.
+template <typename Fits>
+std::optional<std::pair<size_t, StatedUnit>> only_number(const ReadingState& s, Fits fits) {
+  const Tokens& t = s.tokens;
+  std::optional<std::pair<size_t, StatedUnit>> found;
+  size_t candidates = 0;
+  for (const size_t p : s.unplaced) {
+    if (t[p].kind != TokenKind::Number || !std::isfinite(t[p].value) || t[p].value <= 0.0) continue;
+    const std::optional<StatedUnit> u = read_unit_after(t, p);
+    if (!u || !fits(p, *u)) continue;
+    ++candidates;
+    found.emplace(p, *u);
+  }
+  if (candidates != 1) return std::nullopt;
+  return found;
+}
+
 // After a rate was derived from a server's time, the one stated value
 // left whose unit only one open input can take goes to it ("cars turn up
 // at 8 per hour" once the service time gave the service rate), unless its
@@ -232,10 +250,7 @@ void place_last_of_kind(ReadingState& s) {
     });
     if (names_result) continue;
     s.bind(only->symbol, engine::EngineValue(quantity_text(t[p], *unit_as(u, dims))));
-    std::erase(s.unplaced, p);
-    --s.reading.unread;
-    s.used[p] = true;
-    for (size_t k = 1; k <= u.tokens && p + k < t.size(); ++k) s.used[p + k] = true;
+    s.take(p, u.tokens);
     return;
   }
 }
@@ -255,27 +270,16 @@ void read_one_time_for_all(ReadingState& s, const ReciprocalRule& rule) {
     }
     const std::optional<units::Unit> wanted = meaning_unit(in.meaning);
     if (!wanted || wanted->dim != units::parse_unit("s").value().dim) continue;
-    std::optional<size_t> found;
-    std::optional<StatedUnit> found_unit;
-    size_t candidates = 0;
-    for (const size_t p : s.unplaced) {
-      if (t[p].kind != TokenKind::Number || !std::isfinite(t[p].value) || t[p].value <= 0.0) continue;
-      const std::optional<StatedUnit> u = read_unit_after(t, p);
-      if (!u || u->unit.dim != wanted->dim || !says_any(words_around(s, p, u->tokens), rule.words)) continue;
-      ++candidates;
-      found = p;
-      found_unit = u;
-    }
-    if (candidates != 1) continue;
-    const size_t p = *found;
+    const auto found = only_number(s, [&](size_t p, const StatedUnit& u) {
+      return u.unit.dim == wanted->dim && says_any(words_around(s, p, u.tokens), rule.words);
+    });
+    if (!found) continue;
+    const auto& [p, u] = *found;
     json::Value one = json::Value::array();
-    one.push(json::Value::number(num::round_sig(t[p].value * found_unit->unit.scale / wanted->scale, kQuantityDigits)));
+    one.push(json::Value::number(num::round_sig(t[p].value * u.unit.scale / wanted->scale, kQuantityDigits)));
     s.bind(in.symbol, engine::EngineValue(std::move(one)));
-    std::erase(s.unplaced, p);
-    --s.reading.unread;
-    s.used[p] = true;
-    for (size_t k = 1; k <= found_unit->tokens && p + k < t.size(); ++k) s.used[p + k] = true;
-    s.reading.said.emplace_back(in.symbol, t[p].text + " " + found_unit->written + " for every one");
+    s.take(p, u.tokens);
+    s.reading.said.emplace_back(in.symbol, t[p].text + " " + u.written + " for every one");
   }
 }
 
@@ -323,38 +327,28 @@ void read_reciprocal_rates(ReadingState& s) {
     const model::InputSpec* in = only_input(s, rule.quantity);
     if (in == nullptr || s.bound.contains(in->symbol) || !s.dimensional(*in)) continue;
     const units::Dims& rate = s.kind_of(*in)->dim;
-    std::optional<size_t> found;
-    std::optional<StatedUnit> found_unit;
-    size_t candidates = 0;
-    for (const size_t p : s.unplaced) {
-      if (t[p].kind != TokenKind::Number || !std::isfinite(t[p].value) || t[p].value <= 0.0) continue;
-      const std::optional<StatedUnit> u = read_unit_after(t, p);
-      if (!u || !reciprocal_dims(u->unit.dim, rate)) continue;
-      const std::vector<std::string> around = words_around(s, p, u->tokens);
-      if (!says_any(around, rule.words) || (!rule.needs.empty() && !says_any(around, rule.needs))) continue;
+    const auto found = only_number(s, [&](size_t p, const StatedUnit& u) {
+      if (!reciprocal_dims(u.unit.dim, rate)) return false;
+      const std::vector<std::string> around = words_around(s, p, u.tokens);
+      if (!says_any(around, rule.words) || (!rule.needs.empty() && !says_any(around, rule.needs))) return false;
       const auto fixed = std::find_if(around.begin(), around.end(), [&](const std::string& w) { return rule.fixed.contains(w); });
       if (fixed != around.end() && !called_by_any(s, rule.fixed)) {
-        s.note(t[p].text + " " + u->written + ", said '" + *fixed + "', is no mean of random times: " + rule.as +
+        s.note(t[p].text + " " + u.written + ", said '" + *fixed + "', is no mean of random times: " + rule.as +
                " varies in this capability");
-        continue;
+        return false;
       }
-      ++candidates;
-      found = p;
-      found_unit = u;
-    }
+      return true;
+    });
     // Two such times leave the writer to say which is the server's.
-    if (candidates != 1) continue;
-    const size_t p = *found;
-    const std::string unit = "1/" + found_unit->text;
+    if (!found) continue;
+    const auto& [p, u] = *found;
+    const std::string unit = "1/" + u.text;
     const units::UnitResult per = units::parse_unit(unit);
     if (!per.ok() || per.value().dim != rate) continue;
-    const double x = t[p].value * found_unit->factor;
+    const double x = t[p].value * u.factor;
     s.bind(in->symbol, engine::EngineValue(reciprocal_text(1.0 / x, per.value(), unit)));
-    std::erase(s.unplaced, p);
-    --s.reading.unread;
-    s.used[p] = true;
-    for (size_t k = 1; k <= found_unit->tokens && p + k < t.size(); ++k) s.used[p + k] = true;
-    s.reading.said.emplace_back(in->symbol, "1 / (" + t[p].text + " " + found_unit->written + "), " + rule.as);
+    s.take(p, u.tokens);
+    s.reading.said.emplace_back(in->symbol, "1 / (" + t[p].text + " " + u.written + "), " + rule.as);
     place_last_of_kind(s);
   }
 }
@@ -365,9 +359,7 @@ void read_reciprocal_rates(ReadingState& s) {
 bool way_verb(const std::string& w) { return is_rule_word(RuleWords::WayVerbs, w); }
 
 bool clause_end(const QuestionToken& w) {
-  return w.kind == TokenKind::Number ||
-         (w.kind == TokenKind::Symbol && (w.text == "," || w.text == ";" || w.text == "." || w.text == ":" ||
-                                          w.text == "?" || w.text == "!"));
+  return w.kind == TokenKind::Number || ends_clause(w);
 }
 
 // A word of the number's clause that signs a grade: a verb or noun of the
@@ -626,7 +618,7 @@ bool joined_after_request(const Tokens& t, size_t k) {
   if (!joined) return false;
   for (size_t i = k; i-- > 0;) {
     const QuestionToken& w = t[i];
-    if (w.kind == TokenKind::Symbol && (w.text == "." || w.text == "?" || w.text == "!" || w.text == ";")) return false;
+    if (ends_sentence(w)) return false;
     if (w.kind == TokenKind::Word && is_ask_word(w.lower)) return true;
   }
   return false;

@@ -423,7 +423,7 @@ bool heads_with_a_name(const ReadingState& s, size_t colon) {
   size_t named = 0;
   for (size_t k = colon; k-- > 0;) {
     if (t[k].kind != TokenKind::Word) {
-      if (t[k].text == "." || t[k].text == "?" || t[k].text == "!" || t[k].text == ";") break;
+      if (ends_sentence(t[k])) break;
       return false;
     }
     const std::string w = normalize_word(without_apostrophes(t[k].lower));

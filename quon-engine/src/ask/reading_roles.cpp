@@ -44,11 +44,6 @@ bool negation(const QuestionToken& t) {
 // of another value ("brakes at 0.5 g and the lorry at 0.4 g").
 bool opens_clause(const QuestionToken& t) { return is_rule_word(RuleWords::ClauseOpeners, t.lower); }
 
-bool ends_clause(const QuestionToken& w) {
-  return w.kind == TokenKind::Symbol &&
-         (w.text == "," || w.text == ";" || w.text == "." || w.text == ":" || w.text == "?" || w.text == "!");
-}
-
 // The end of `verb` read from token `k`, or 0.
 size_t verb_end(const Tokens& t, size_t k, const std::vector<std::string>& verb) {
   if (verb.empty()) return 0;

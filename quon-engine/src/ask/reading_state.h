@@ -3,6 +3,7 @@
 // Internal to the reader: nothing outside src/ask includes it.
 #pragma once
 
+#include <cmath>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -64,6 +65,18 @@ struct ReadingState {
   void leave_unplaced(size_t position) {
     ++reading.unread;
     unplaced.push_back(position);
+  }
+  // The stated value at token `position` and the `unit_tokens` of its unit
+  // after it, read: no longer unplaced nor unread.
+  void take(size_t position, size_t unit_tokens) {
+    std::erase(unplaced, position);
+    --reading.unread;
+    for (size_t k = 0; k <= unit_tokens && position + k < tokens.size(); ++k) used[position + k] = true;
+  }
+  // A number at token `k` that reads and that no value or unit has taken.
+  bool free_number(size_t k) const {
+    return k < tokens.size() && tokens[k].kind == TokenKind::Number && !used[k] && !in_unit[k] &&
+           std::isfinite(tokens[k].value);
   }
   // The input's kind when the model lists it.
   const model::Kind* kind_of(const model::InputSpec& input) const;

@@ -24,11 +24,6 @@ constexpr int kQuantityDigits = 12;
 constexpr size_t kReachBack = 8;  // tokens walked back from a value for the words that make it per item
 constexpr size_t kReachOn = 6;    // and on after its unit ("of lost time in each phase")
 
-bool clause_end(const QuestionToken& t) {
-  return t.kind == TokenKind::Symbol &&
-         (t.text == "," || t.text == ";" || t.text == "." || t.text == ":" || t.text == "?" || t.text == "!");
-}
-
 bool has_word(std::string_view text, std::string_view word) {
   const Tokens t = tokenize(text);
   return std::any_of(t.begin(), t.end(), [&](const QuestionToken& x) { return x.lower == word; });
@@ -90,7 +85,7 @@ bool said_per_item(const ReaderIndex& index, const Tokens& t, size_t p, size_t u
   auto per_word = [](const QuestionToken& w) { return w.lower == "per" || w.lower == "each" || w.lower == "every"; };
   for (size_t k = p, n = 0; k-- > 0 && n < kReachBack; ++n) {
     // "lost time per phase: 3.5 s": a colon right before the value heads it.
-    if ((clause_end(t[k]) && !(t[k].text == ":" && k + 1 == p)) || t[k].kind == TokenKind::Number) break;
+    if ((ends_clause(t[k]) && !(t[k].text == ":" && k + 1 == p)) || t[k].kind == TokenKind::Number) break;
     if (per_word(t[k]) && is_item(t, k + 1, item)) return true;
     // "3 phases, each losing 5 s", "each of the phases loses 4 s": "each"
     // after the item's noun, or before "of" and the item.
@@ -103,11 +98,11 @@ bool said_per_item(const ReaderIndex& index, const Tokens& t, size_t p, size_t u
     }
   }
   for (size_t k = p + unit_tokens + 1, n = 0; k < t.size() && n < kReachOn; ++k, ++n) {
-    if (clause_end(t[k]) || t[k].kind == TokenKind::Number) break;
+    if (ends_clause(t[k]) || t[k].kind == TokenKind::Number) break;
     if (each_of_item(index, t, k, item)) return true;
     if ((per_word(t[k]) || t[k].lower == "a" || t[k].lower == "an") && is_item(t, k + 1, item)) return true;
     if ((t[k].lower == "each" || t[k].lower == "apiece") &&
-        (k + 1 == t.size() || clause_end(t[k + 1]) || t[k + 1].kind != TokenKind::Word)) {
+        (k + 1 == t.size() || ends_clause(t[k + 1]) || t[k + 1].kind != TokenKind::Word)) {
       return true;
     }
   }
@@ -196,7 +191,7 @@ void read_wholes(ReadingState& s) {
     std::vector<std::optional<Stated>> given(parts.size());
     bool unsure = false;
     for (size_t k = 0; k < t.size(); ++k) {
-      if (t[k].kind != TokenKind::Number || s.used[k] || s.in_unit[k] || !std::isfinite(t[k].value)) continue;
+      if (!s.free_number(k)) continue;
       const std::optional<StatedUnit> u = read_unit_after(t, k);
       const std::optional<StatedUnit> a = u ? unit_as(*u, dims) : std::nullopt;
       if (!a) continue;
@@ -289,11 +284,11 @@ std::optional<double> data_quantity(const std::string& text, const units::Dims& 
 bool said_whole(const Tokens& t, size_t p, size_t unit_tokens, const WordSet& whole, const std::string& symbol) {
   if (p > 0 && t[p - 1].text == symbol) return true;
   for (size_t k = p, n = 0; k-- > 0 && n < kReachBack; ++n) {
-    if (clause_end(t[k]) || t[k].kind == TokenKind::Number) break;
+    if (ends_clause(t[k]) || t[k].kind == TokenKind::Number) break;
     if (whole.contains(t[k].lower)) return true;
   }
   for (size_t k = p + unit_tokens + 1, n = 0; k < t.size() && n < kReachOn; ++k, ++n) {
-    if (clause_end(t[k]) || t[k].kind == TokenKind::Number) break;
+    if (ends_clause(t[k]) || t[k].kind == TokenKind::Number) break;
     if (whole.contains(t[k].lower)) return true;
   }
   return false;
@@ -329,7 +324,7 @@ void read_totals_per_item(ReadingState& s) {
       std::optional<size_t> at;
       std::optional<StatedUnit> unit;
       for (size_t k = 0; k < t.size() && !at; ++k) {
-        if (t[k].kind != TokenKind::Number || s.used[k] || s.in_unit[k] || !std::isfinite(t[k].value)) continue;
+        if (!s.free_number(k)) continue;
         const std::optional<StatedUnit> u = read_unit_after(t, k);
         const std::optional<StatedUnit> a = u ? unit_as(*u, dims) : std::nullopt;
         if (!a || !said_per_item(s.index, t, k, a->tokens, nouns)) continue;
@@ -366,7 +361,7 @@ void read_totals_per_item(ReadingState& s) {
         else if (counts.empty() && listed && *listed > 0) n = *listed;
         if (!least || !most || !n) continue;
         for (size_t k = 0; k < t.size(); ++k) {
-          if (t[k].kind != TokenKind::Number || s.used[k] || s.in_unit[k] || !std::isfinite(t[k].value)) continue;
+          if (!s.free_number(k)) continue;
           const std::optional<StatedUnit> u = read_unit_after(t, k);
           const std::optional<StatedUnit> a = u ? unit_as(*u, dims) : std::nullopt;
           if (!a) continue;
@@ -519,7 +514,7 @@ void keep_changed_items(ReadingState& s) {
     // of an item of the list, or its value said again, is no value of a
     // single input.
     for (size_t k = before->end; k < t.size(); ++k) {
-      if (t[k].kind != TokenKind::Number || s.used[k] || s.in_unit[k] || !std::isfinite(t[k].value) || read_unit_after(t, k)) continue;
+      if (!s.free_number(k) || read_unit_after(t, k)) continue;
       const std::optional<size_t> same = changed_item(t, k, before->labels, true);
       if (!changed_item(t, k, before->labels) && !(same && before->values[*same] == t[k].value)) continue;
       s.used[k] = true;

@@ -461,7 +461,7 @@ std::optional<json::Value> forecast_row(ReadingState& s, const std::vector<std::
     if (t[k].kind != TokenKind::Word || s.used[k] || !words.forecast.contains(normalize_word(t[k].lower))) continue;
     std::vector<size_t> numbers, names;
     for (size_t q = k + 1; q < t.size() && numbers.size() < labels.size(); ++q) {
-      if (t[q].text == "." || t[q].text == "?" || t[q].text == ";" || t[q].text == "!") break;
+      if (ends_sentence(t[q])) break;
       // "forecast zone 12: ...": the number that names the zone is none of
       // its values.
       if (labels_row(s, q) || (free_number(q) && t[q].text.find_first_not_of("0123456789") == std::string::npos &&

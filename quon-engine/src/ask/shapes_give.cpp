@@ -133,7 +133,7 @@ std::vector<WeightedWord> lead_words(const Tokens& t, size_t first) {
   std::vector<WeightedWord> out;
   size_t counted = 0;
   for (size_t k = p; k-- > 0 && counted < 6;) {
-    if (t[k].kind == TokenKind::Number || t[k].text == "." || t[k].text == ";" || t[k].text == "?" || t[k].text == "!") break;
+    if (t[k].kind == TokenKind::Number || ends_sentence(t[k])) break;
     if (t[k].kind != TokenKind::Word) continue;
     for (const std::string& w : question_words(Tokens{t[k]})) out.push_back({normalize_word(w), counted < 2 ? 1.0f : 0.8f});
     ++counted;
@@ -759,16 +759,13 @@ void give_tables(ReadingState& s, const std::vector<TableRows>& tables) {
 // input better than any single value: a list of two.
 void give_two_item_lists(ReadingState& s) {
   const Tokens& t = s.tokens;
-  auto free_number = [&](size_t k) {
-    return k < t.size() && t[k].kind == TokenKind::Number && !s.used[k] && !s.in_unit[k] && std::isfinite(t[k].value);
-  };
   std::vector<const model::InputSpec*> lists = open_inputs(s, "vector"), single;
   if (lists.empty()) return;
   for (const model::InputSpec& in : s.procedure.inputs) {
     if (is_numeric_input(in) && !s.bound.contains(in.symbol)) single.push_back(&in);
   }
   for (size_t k = 0; k + 2 < t.size(); ++k) {
-    if (!free_number(k)) continue;
+    if (!s.free_number(k)) continue;
     if (k > 0 && (t[k - 1].text == "," || t[k - 1].lower == "and" || t[k - 1].text == "/")) continue;
     const std::optional<DataNumber> a = data_number(t, k);
     size_t q = a->end;
@@ -777,14 +774,14 @@ void give_two_item_lists(ReadingState& s) {
     const bool comma = t[q].text == ",";
     if (t[q].text == "," && q + 1 < t.size() && t[q + 1].lower == "and") ++q;
     ++q;
-    if (!free_number(q)) continue;
+    if (!s.free_number(q)) continue;
     const std::optional<DataNumber> b = data_number(t, q);
     // A third number makes it another list, read as such elsewhere.
     const size_t after = b->end;
     // "25, 40 and 15 min" goes on; "0.42 and 0.33 and 10 s lost time" does
     // not.
-    if (after < t.size() && (t[after].text == "," || t[after].text == "/") && free_number(after + 1)) continue;
-    if (after < t.size() && t[after].lower == "and" && free_number(after + 1) && comma) continue;
+    if (after < t.size() && (t[after].text == "," || t[after].text == "/") && s.free_number(after + 1)) continue;
+    if (after < t.size() && t[after].lower == "and" && s.free_number(after + 1) && comma) continue;
     if (a->unit && (!b->unit || a->unit->unit.dim != b->unit->unit.dim || a->unit->unit.scale != b->unit->unit.scale)) continue;
     const std::vector<WeightedWord> words = lead_words(t, k);
     float list_best = 0.0f, single_best = 0.0f;
@@ -1000,7 +997,7 @@ void read_values_with_changes(ReadingState& s) {
     std::vector<IntervalChange> changes;
     std::vector<size_t> every;
     for (size_t k = 0; k < t.size(); ++k) {
-      if (t[k].kind != TokenKind::Number || s.used[k] || s.in_unit[k] || !std::isfinite(t[k].value)) continue;
+      if (!s.free_number(k)) continue;
       if (const std::optional<IntervalChange> c = interval_change(s, k)) {
         changes.push_back(*c);
         k = c->end - 1;
@@ -1055,7 +1052,7 @@ void read_one_value_for_all(ReadingState& s, const std::vector<const model::Inpu
     std::optional<size_t> only;
     size_t named = 0;
     for (size_t k = 0; k < t.size(); ++k) {
-      if (t[k].kind != TokenKind::Number || s.used[k] || s.in_unit[k] || !std::isfinite(t[k].value)) continue;
+      if (!s.free_number(k)) continue;
       const size_t skip = unit_tokens_after(t, k);
       const float own = label_score(nearby_words(t, k, skip), s.input_words(in), s.index.word_weights);
       // "each needing 40 s", "40 s each": one value for every item, in the

@@ -41,4 +41,13 @@ Tokens tokenize(std::string_view text);
 // point stays before a capital, a line's end or the end of the text.
 std::string join_dotted_letters(std::string_view text);
 
+// The marks that end a sentence (". ; ? !") and, with them, those that end
+// a clause within one (", :").
+inline bool ends_sentence(const QuestionToken& t) {
+  return t.kind == TokenKind::Symbol && (t.text == "." || t.text == "?" || t.text == "!" || t.text == ";");
+}
+inline bool ends_clause(const QuestionToken& t) {
+  return ends_sentence(t) || (t.kind == TokenKind::Symbol && (t.text == "," || t.text == ":"));
+}
+
 }  // namespace ask

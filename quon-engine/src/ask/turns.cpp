@@ -498,14 +498,6 @@ Turns read_conversation(const std::vector<Reader::Line>& lines, const Reader& re
   return out;
 }
 
-void read_list(const json::Value* table, const char* name, std::unordered_set<std::string>& into) {
-  const json::Value* list = table != nullptr ? table->find(name) : nullptr;
-  if (list == nullptr || !list->is_array()) return;
-  for (const json::Value& w : list->items()) {
-    if (w.is_string()) into.insert(lower_ascii(w.text()));
-  }
-}
-
 void read_phrases(const json::Value* table, const char* name, std::vector<std::vector<std::string>>& into) {
   const json::Value* list = table != nullptr ? table->find(name) : nullptr;
   if (list == nullptr || !list->is_array()) return;
@@ -709,18 +701,18 @@ TurnWords build_turn_words(const model::Model& model) {
   TurnWords out;
   const json::Value* table = model.terms.is_object() ? model.terms.find("turns") : nullptr;
   if (table != nullptr && !table->is_object()) table = nullptr;
-  read_list(table, "speakers", out.speakers);
+  read_lower_words(table, "speakers", out.speakers);
   read_phrases(table, "fillers", out.fillers);
   read_phrases(table, "backchannel", out.backchannel);
   read_phrases(table, "hedges", out.hedges);
-  read_list(table, "asking", out.asking);
-  read_list(table, "setting", out.setting);
-  read_list(table, "quoting", out.quoting);
-  read_list(table, "items", out.items);
-  read_list(table, "headers", out.headers);
+  read_lower_words(table, "asking", out.asking);
+  read_lower_words(table, "setting", out.setting);
+  read_lower_words(table, "quoting", out.quoting);
+  read_lower_words(table, "items", out.items);
+  read_lower_words(table, "headers", out.headers);
   read_phrases(table, "closings", out.closings);
   read_phrases(table, "sent_from", out.sent_from);
-  read_list(table, "subjects", out.subjects);
+  read_lower_words(table, "subjects", out.subjects);
   return out;
 }
 

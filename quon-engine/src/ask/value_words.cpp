@@ -55,10 +55,6 @@ SaidPhrase said_phrase(const std::string& text, const json::Value& rule) {
   return out;
 }
 
-bool run_in(const std::vector<std::string>& words, const std::vector<std::string>& run) {
-  return !run.empty() && std::search(words.begin(), words.end(), run.begin(), run.end()) != words.end();
-}
-
 }  // namespace
 
 bool QuantityPhrase::names(const model::InputSpec& input) const {

@@ -59,10 +59,6 @@ Entry read_entry(const json::Value& q) {
   return e;
 }
 
-bool run_in(const std::vector<std::string>& words, const std::vector<std::string>& run) {
-  return !run.empty() && std::search(words.begin(), words.end(), run.begin(), run.end()) != words.end();
-}
-
 // An entry is a quantity's when a phrase of it stands in the quantity's
 // meaning, or is its symbol, and its kind is one the entry names.
 // `m` is the words of the quantity's meaning, `lower` its symbol in lower case.

@@ -386,6 +386,10 @@ std::vector<std::string> text_words(std::string_view text) {
   return remembered_words(text, WordList::Text, &read_text_words);
 }
 
+bool run_in(const std::vector<std::string>& words, const std::vector<std::string>& run) {
+  return !run.empty() && std::search(words.begin(), words.end(), run.begin(), run.end()) != words.end();
+}
+
 std::vector<std::string> question_words(const Tokens& tokens) {
   std::vector<std::string> out;
   for (const QuestionToken& t : tokens) {

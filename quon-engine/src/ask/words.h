@@ -155,6 +155,9 @@ enum class WordList : uint8_t { Text, Phrase };
 std::vector<std::string> remembered_words(std::string_view text, WordList list,
                                           std::vector<std::string> (*read)(std::string_view));
 
+// Whether `run`, not empty, stands in `words` as a whole, in a row.
+bool run_in(const std::vector<std::string>& words, const std::vector<std::string>& run);
+
 // The plain words of a token list: each word's lower case cut at "-",
 // apostrophes removed, stop words kept, no normal form.
 std::vector<std::string> question_words(const Tokens& tokens);
