@@ -27,7 +27,7 @@ constexpr size_t kMaxParenParts = 2000;
 
 using Chars = std::u32string;
 
-// The first kMaxChars characters with typographic forms replaced. Format
+// The first kMaxChars characters with typographic and full-width forms replaced. Format
 // characters (a byte-order mark, zero-width spaces and joiners, direction
 // marks, soft hyphens) come with texts pasted from elsewhere and show
 // nothing: they are dropped, so that a question or a query reads as it looks.
@@ -56,8 +56,17 @@ Chars normalise(std::string_view text) {
       case 0x201C: case 0x201D: out.push_back(U'"'); break;
       case 0x2264: out.append(U"<="); break;
       case 0x2265: out.append(U">="); break;
+      // East Asian punctuation parts clauses with no space after it: a
+      // space follows, so that "60 km/h。5 cars" never reads ".5" and
+      // "20，30" is never one grouped number.
+      case 0x3000: out.push_back(U' '); break;
+      case 0x3001: case 0xFF0C: out.append(U", "); break;
+      case 0x3002: case 0xFF61: out.append(U". "); break;
       default:
-        if (!py::is_format(c)) out.push_back(c);
+        // Full-width digits, letters and signs ("２８ｍ", "３．５ｓ") are the
+        // ASCII ones written wide.
+        if (c >= 0xFF01 && c <= 0xFF5E) out.push_back(c - 0xFEE0);
+        else if (!py::is_format(c)) out.push_back(c);
     }
   }
   // "1 450 kg" with a thin or a no-break space: the space groups digits, as
@@ -324,11 +333,67 @@ size_t comma_run_end(const Chars& s, size_t from, size_t k, bool& thousands) {
   return j;
 }
 
+// Digits grouped in threes by points or apostrophes from `from` on, as
+// much of Europe writes thousands ("1.500", "12.000.000", "1'800"), with a
+// decimal comma after the groups if one follows ("1.234,5").
+struct MarkedGroups {
+  size_t end = 0;      // 0 when no such number starts at `from`
+  char32_t mark = 0;   // the point or the apostrophe
+  size_t groups = 0;   // the groups after the lead
+  bool hundreds = false;  // the last group ends "00" ("1.500", "2.400")
+  bool fraction = false;  // a decimal comma follows the groups
+  std::string digits;  // the number with a decimal point, no separators
+};
+
+MarkedGroups marked_groups(const Chars& s, size_t from) {
+  const size_t n = s.size();
+  MarkedGroups m;
+  if (from > 0 && (is_digit(s[from - 1]) || s[from - 1] == U'.' || s[from - 1] == U',' || s[from - 1] == U'\'')) return m;
+  size_t j = from;
+  while (j < n && is_digit(s[j])) ++j;
+  if (j == from || j - from > 3 || s[from] == U'0' || j >= n || (s[j] != U'.' && s[j] != U'\'')) return m;
+  const char32_t mark = s[j];
+  std::string digits = utf8(s, from, j);
+  while (j < n && s[j] == mark) {
+    size_t g = j + 1;
+    while (g < n && is_digit(s[g])) ++g;
+    if (g - (j + 1) != 3) return m;
+    digits += utf8(s, j + 1, g);
+    m.hundreds = s[g - 1] == U'0' && s[g - 2] == U'0';
+    ++m.groups;
+    j = g;
+  }
+  // A point or an apostrophe that goes on with digits is no thousands mark
+  // ("502.555.0163", "5'10\"").
+  if (j < n && (s[j] == U'"' || ((s[j] == U'.' || s[j] == U'\'') && j + 1 < n && is_digit(s[j + 1])))) return m;
+  if (mark == U'.' && j + 1 < n && s[j] == U',' && is_digit(s[j + 1])) {
+    size_t f = j + 1;
+    while (f < n && is_digit(s[f])) ++f;
+    if (f < n && (s[f] == U',' || s[f] == U'.') && f + 1 < n && is_digit(s[f + 1])) return m;
+    digits += "." + utf8(s, j + 1, f);
+    m.fraction = true;
+    j = f;
+  }
+  m.end = j;
+  m.mark = mark;
+  m.digits = std::move(digits);
+  return m;
+}
+
+// "1.500 kg" reads as thousands or as a decimal by what else the question
+// writes; any other point between digits is a decimal point.
+bool ambiguous_point_group(const MarkedGroups& m) { return m.groups == 1 && m.hundreds && !m.fraction; }
+
 // Whether the question writes a number with a decimal point ("0.35"):
 // then its commas group thousands or part values, never a decimal.
 bool writes_decimal_points(const Chars& s) {
   for (size_t i = 1; i + 1 < s.size(); ++i) {
-    if (s[i] == U'.' && is_digit(s[i - 1]) && is_digit(s[i + 1])) return true;
+    if (s[i] != U'.' || !is_digit(s[i - 1]) || !is_digit(s[i + 1])) continue;
+    size_t from = i;
+    while (from > 0 && is_digit(s[from - 1])) --from;
+    const MarkedGroups m = marked_groups(s, from);
+    if (m.end != 0 && (m.groups > 1 || m.fraction || ambiguous_point_group(m))) continue;
+    return true;
   }
   return false;
 }
@@ -577,6 +642,19 @@ size_t read_number_token(const Chars& s, size_t k, bool signed_number, bool spac
     out.push_back(make(utf8(s, k, end), TokenKind::Number, spaced));
     return end;
   };
+  // Thousands marked by points or apostrophes: two groups or more, or a
+  // decimal comma after them, are thousands for sure. "1.500" alone is
+  // thousands in a question that writes decimal commas, a decimal in one
+  // that writes decimal points, and the writer's to say in one that writes
+  // neither or both.
+  if (const MarkedGroups m = marked_groups(s, digits_from); m.end != 0) {
+    const bool sure = m.groups > 1 || m.fraction || m.mark == U'\'';
+    if (sure || (ambiguous_point_group(m) && comma_decimals && !point_decimals)) {
+      out.push_back(valued_number(utf8(s, k, digits_from) + m.digits, spaced));
+      return m.end;
+    }
+    if (ambiguous_point_group(m) && (comma_decimals || !point_decimals)) return unsure(m.end);
+  }
   if (const size_t garbled = garbled_end(s, digits_from)) return unsure(garbled);
   const size_t end = number_end(s, k);
   size_t int_end = digits_from;

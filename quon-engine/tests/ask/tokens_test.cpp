@@ -99,6 +99,9 @@ TEST(Tokenize, TokenKindsAndTexts) {
       {"\u2018x\u2019 \u201cy\u201d", "S:' W:x S:' S:\" W:y S:\""},
       {"A\u2013B \u2014 A \u2013B", "W:A-B S:- W:A S:- W:B"},
       {"x\u00a0y", "W:x W:y"},
+      // full-width forms read as ASCII; East Asian clause marks part values
+      {"\uff12\uff18\uff4d \uff13\uff0e\uff15\uff4d\uff0f\uff53\u00b2\uff1f", "N:28 W:m N:3.5 W:m S:/ W:s\u00b2 S:?"},
+      {"60km/h\u30025\u3000cars 20\uff0c30\u3001x", "N:60 W:km S:/ W:h S:. N:5 W:cars N:20 S:, N:30 S:, W:x"},
       {"\u0663 $", "S:\u0663 S:$"},
       {"M/M/1 M/D/12, M/M/c", "W:M/M/1 W:M/D/12 S:, W:M/M/c"},
       {"m/s/2 M/M/1x A/B/C/D M/M/", "W:m S:/ W:s S:/ N:2 W:M S:/ W:M S:/ N:1 W:x W:A S:/ W:B S:/ W:C S:/ W:D W:M S:/ W:M S:/"},
@@ -134,6 +137,46 @@ TEST(Tokenize, ValuesLowerCaseAndSpacing) {
   EXPECT_EQ(tokenize("x = 5")[1].spaced, true);
   EXPECT_EQ(tokenize(".5")[0].value, 0.5);
   EXPECT_EQ(tokenize("\u0394\u03a3 \u00c9T\u00c9")[1].lower, "\u00e9t\u00e9");
+}
+
+// Points and apostrophes that group thousands, as much of Europe writes
+// them: sure when more than one group or a decimal comma follows, and
+// "1.500" read by the other numbers of the question (NaN: the writer's to
+// say).
+TEST(Tokenize, ThousandsMarkedByPointsOrApostrophes) {
+  struct Case {
+    const char* text;
+    std::vector<double> values;
+  };
+  const double unsure = std::nan("");
+  const Case cases[] = {
+      {"m = 1.500 kg and a = 3,4 m/s2", {1500, 3.4}},
+      {"12.000 veh/day, 0,35", {12000, 0.35}},
+      {"1.234.567 and 2.500.000,5", {1234567, 2500000.5}},
+      {"1.234,5 kg", {1234.5}},
+      {"1'800 pcu/h, 2\u2019400 m", {1800, 2400}},
+      {"rho 1.225 kg/m3, f 0.35", {1.225, 0.35}},
+      {"m = 1.500 t, f = 0.35", {1.5, 0.35}},
+      {"1.500 kg at 80 km/h", {unsure, 80}},
+      {"1.225 kg/m3 at 80 km/h", {1.225, 80}},
+      {"1.500 kg, 0,35 and 0.5", {unsure, unsure, 0.5}},
+      {"0.500 s, 10.00 m, 1.5000", {0.5, 10, 1.5}},
+      {"5'10\" and 502.555.0163", {5, 10, unsure}},
+  };
+  for (const Case& c : cases) {
+    std::vector<double> got;
+    for (const ask::QuestionToken& t : tokenize(c.text)) {
+      if (t.kind == TokenKind::Number) got.push_back(t.value);
+    }
+    ASSERT_EQ(got.size(), c.values.size()) << c.text;
+    for (size_t i = 0; i < got.size(); ++i) {
+      if (std::isnan(c.values[i])) {
+        EXPECT_TRUE(std::isnan(got[i])) << c.text << " #" << i;
+      } else {
+        EXPECT_DOUBLE_EQ(got[i], c.values[i]) << c.text << " #" << i;
+      }
+    }
+  }
 }
 
 TEST(Tokenize, Limits) {
