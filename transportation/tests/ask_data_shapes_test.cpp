@@ -27,7 +27,11 @@ struct Solved {
 // Links "A-B 3 km" and "1-2 of 3.5 mi" are written in the unit the input
 // names (roads in km, links in min), speeds in km/h.
 const Solved kSolved[] = {
-    // networks with the speeds written per link
+    // networks with the speeds written per link; a route asked "from" one
+    // place to another, not a link named again in passing
+    {"Links K-L 2 km at 30 km/h, L-M 3 km at 60 km/h, K-M 6 km at 50 km/h; L to M was resurfaced last year. "
+     "Fastest route from K to M?",
+     "fastest_route", R"({"roads":"K-L 2, L-M 3, K-M 6","speeds":[30,60,50],"origin":"K","destination":"M"})"},
     {"Fastest route from P to R over the links P-Q 3.5 km at 60 km/h, Q-R 2 km at 40 km/h, P-R 7 km at 90 km/h",
      "fastest_route", R"({"roads":"P-Q 3.5, Q-R 2, P-R 7","speeds":[60,40,90],"origin":"P","destination":"R"})"},
     {"Quickest route between Alton and Bury? Roads: Alton-Bury 10 km @ 50, Alton-Crewe 4 km @ 80, Crewe-Bury 5 km @ "
@@ -378,6 +382,9 @@ struct Unsure {
   const char* note;  // a piece of the message
 };
 const Unsure kUnsure[] = {
+    // two pairs of places, neither asked "from" one to the other
+    {"Links K-L 2 km at 30 km/h, L-M 3 km at 60 km/h, K-M 6 km at 50 km/h. K to L floods often. Quickest route K to M?",
+     "more than one pair of places"},
     // a change of the value per interval outside the intervals counted
     {"Interval queue: arrivals 300, 340, 310, 280 per interval, capacity 320 per interval, 250 in intervals 3-6",
      "not among the 4 intervals"},

@@ -204,6 +204,16 @@ const Solved kTurns[] = {
      "14:04 Ines: and the deceleration?\n"
      "14:04 Mark: 1.2 m/s2",
      "braking_distance", R"({"v":"40 km/h","a":"1.2 m/s^2"})"},
+    // a transcript's "Q." and "A.": an answer that says more than its value
+    // is said on from the question that asked it
+    {"Q. What speed was the bus doing when the brakes went on?\nA. Thirty-five miles per hour, by the data recorder.\n"
+     "Q. And how hard did it slow?\nA. The recorder shows it slowed at 4.2 m/s2.\nQ. So how far did it travel while "
+     "braking, with no reaction?",
+     "braking_distance", R"({"v":"35 mph","a":"4.2 m/s^2"})"},
+    {"Q. The length of the skid, please.\nA. Twenty-nine metres.\nQ. What friction did you use?\nA. For that asphalt "
+     "I took 0.62.\nQ. Was there a slope?\nA. No, it is level there.\nQ. What speed does that give at the start of "
+     "the skid?",
+     "skid_speed", R"({"d":"29 m","f":0.62,"G":0})"},
     // a row's or an item's label before a named value is context
     {"Row 9: speed 40 mph, deceleration 11 ft/s^2. Braking distance?", "braking_distance",
      R"({"v":"40 mph","a":"11 ft/s^2"})"},

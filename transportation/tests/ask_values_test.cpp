@@ -88,6 +88,15 @@ TEST(AskValues, GradesTakeTheSignTheirWordsGive) {
        R"({"d":"30 m","f":0.7,"G":-0.025})"},
       {"Skid speed for 30 m of skid marks, friction 0.7; the ramp heads up at 2 % to the deck", "skid_speed",
        R"({"d":"30 m","f":0.7,"G":0.02})"},
+      // a superelevation tilted against the turn is negative
+      {"Rollover speed of a bus: track 2.1 m, CG 1.5 m up, radius 70 m, adverse crossfall 2 %", "rollover_threshold",
+       R"({"t_w":"2.1 m","h":"1.5 m","R":"70 m","e":-0.02})"},
+      {"Minimum radius at 60 km/h with side friction 0.15 and a negative superelevation of 2.5 %", "minimum_curve_radius",
+       R"({"v":"60 km/h","f":0.15,"e":-0.025})"},
+      {"Rollover speed: track 1.8 m, centre of gravity 1.2 m high, curve radius 40 m, cross slope 3 % sloping outwards",
+       "rollover_threshold", R"({"t_w":"1.8 m","h":"1.2 m","R":"40 m","e":-0.03})"},
+      {"Rollover speed in adverse weather: track 1.8 m, CG height 1.2 m, radius 40 m, superelevation 3 %",
+       "rollover_threshold", R"({"t_w":"1.8 m","h":"1.2 m","R":"40 m","e":0.03})"},
       // a particle after a verb of the driver's is the verb's
       {"Skid speed for 30 m of skid marks, friction 0.7; the driver slowed down on a 2 % grade", "skid_speed",
        R"({"d":"30 m","f":0.7,"G":0.02})"},
@@ -330,6 +339,11 @@ TEST(AskValues, ListsAreReadInTheirUnits) {
   // So is a unit said after "in", apart from the list, of its kind.
   expect_asked("Underwood fit of densities 20, 40, 60 and 80 veh/km at speeds 58, 45, 36 and 28, all speeds in mph");
   expect_asked("Spot speed percentiles of 40, 45, 38, 52 and 47, measured in mph");
+  // A code comment's unit is the list's; a unit standing loose in a note
+  // in brackets is asked about.
+  expect_solved({"radar = [40, 45, 38, 52, 47]  # mph\n85th percentile speed?", "spot_speed_percentiles",
+                 R"({"speeds":[64.37376,72.42048,61.155072,83.685888,75.639168]})"});
+  expect_asked("Spot speeds [40, 45, 38, 52, 47] (mph, northbound, dry) - time-mean and space-mean speed?");
   // A unit the reader cannot read leaves the list to the writer.
   expect_asked("Spot speed percentiles for speeds 52, 61, 48, 70 furlongs");
   expect_asked("85th percentile of radar speeds (furlongs): 52, 61, 48, 70");
@@ -352,6 +366,29 @@ TEST(AskValues, ListsAreReadInTheirUnits) {
     expect_asked(q.c_str());
     EXPECT_NE(member(ask::ask(q), "message").find("same scale"), std::string::npos) << q;
   }
+}
+
+// Numbers written as much of Europe writes them: a point or an apostrophe
+// groups thousands beside decimal commas, and full-width digits are the
+// ASCII ones. "1.500" with nothing to tell by is asked, never read as 1.5.
+TEST(AskValues, EuropeanAndFullWidthNumbersReadAsWritten) {
+  const Case read[] = {
+      {"M/M/1: arrivals 1.200 veh/h, service rate 22,5 veh/min - mean queue?", "mm1_queue",
+       R"({"lam":"1200 1/h","mu":"22.5 1/min"})"},
+      {"Skid marks 31,5 m on level asphalt, friction 0,55 - initial speed?", "skid_speed",
+       R"({"d":"31.5 m","f":0.55})"},
+      {"Saturation flow 1'900 pcu/h, arrivals 650 pcu/h, effective red 42 s, green 38 s: uniform delay (D/D/1)?",
+       "signal_queue_uniform_delay", R"({"lam":"650 1/h","s":"1900 1/h","r":"42 s","g":"38 s"})"},
+      {"\uff12\uff18\uff4d of skid marks, friction \uff10\uff0e\uff16\uff0c level road\u3002How fast was the car\uff1f",
+       "skid_speed", R"({"d":"28 m","f":0.6,"G":0})"},
+  };
+  for (const Case& c : read) expect_solved(c);
+  for (const char* q : {"M/M/1 queue, arrivals 1.200 veh/h and service rate 1.500 veh/h: mean queue length?",
+                        "Greenshields: free-flow speed 90 km/h, jam density 120 veh/km, flow 1.800 veh/h: both densities?"}) {
+    expect_asked(q);
+  }
+  const json::Value a = ask::ask("M/M/1 queue, arrivals 1.200 veh/h and service rate 1.500 veh/h: mean queue length?");
+  EXPECT_NE(member(a, "message").find("'1.200' reads as 1.2 or as 1200"), std::string::npos) << json::write(a);
 }
 
 TEST(AskValues, NumbersThatReadTwoWaysAreNotGuessed) {

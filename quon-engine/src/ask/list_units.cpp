@@ -147,8 +147,30 @@ std::optional<std::string> unread_unit_after(const ReadingState& s, size_t last)
   return t[k].text;
 }
 
-// A unit written in brackets, or after "in" ("speeds in mph"), that no
-// value took ("(mph)", "[veh/h]"), from token `k`: the unit, or nothing.
+// A unit word standing apart from any number that no value took ("speeds
+// = [38, 44]  # mph", "(mph, spot speeds)"): a unit the writer meant for
+// some values. Words that are also ordinary words ("in", "min") and single
+// letters are no such mark.
+std::optional<StatedUnit> loose_unit_word(const ReadingState& s, size_t k) {
+  const Tokens& t = s.tokens;
+  if (t[k].kind != TokenKind::Word || s.used[k] || s.in_unit[k]) return std::nullopt;
+  if (k > 0 && t[k - 1].kind != TokenKind::Symbol && (!t[k].spaced || t[k - 1].kind != TokenKind::Word)) return std::nullopt;
+  if (t[k].lower.size() < 2 || t[k].lower == "in" || t[k].lower == "min") return std::nullopt;
+  size_t end = k + 1;
+  while (end < t.size() && end - k <= kUnitBefore && !t[end].spaced && t[end].kind != TokenKind::Number) ++end;
+  for (size_t i = k; i < end; ++i) {
+    if (s.used[i] || s.in_unit[i]) return std::nullopt;
+  }
+  // The longest glued run that reads as a unit ("km/h" before a stop).
+  for (; end > k; --end) {
+    if (std::optional<StatedUnit> u = read_text(joined(t, k, end))) return u;
+  }
+  return std::nullopt;
+}
+
+// A unit written in brackets, or after "in" ("speeds in mph"), or standing
+// loose, that no value took ("(mph)", "[veh/h]"), from token `k`: the unit,
+// or nothing.
 std::optional<StatedUnit> unused_bracket_unit(const ReadingState& s, size_t k) {
   const Tokens& t = s.tokens;
   if (s.used[k] || s.in_unit[k]) return std::nullopt;
@@ -159,6 +181,7 @@ std::optional<StatedUnit> unused_bracket_unit(const ReadingState& s, size_t k) {
     while (end < t.size() && end - k <= kUnitBefore && !t[end].spaced) ++end;
     return read_text(joined(t, k + 1, end));
   }
+  if (const std::optional<StatedUnit> loose = loose_unit_word(s, k)) return loose;
   if (t[k].text != "(") return std::nullopt;
   size_t close = k + 1;
   while (close < t.size() && close - k <= kUnitBefore && t[close].text != ")") {

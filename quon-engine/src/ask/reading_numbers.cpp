@@ -94,6 +94,17 @@ std::string two_ways(const std::string& text) {
     return "'" + text + "' is no number: write it without the space, or as two values with a comma between them";
   }
   if (text.find('\'') != std::string::npos) return "'" + text + "' is no number: write it without the apostrophe";
+  // "1.500" where the question writes no other decimal to tell by: a
+  // thousand and a half or one and a half.
+  if (const size_t point = text.find('.'); point != std::string::npos && point >= 1 && point <= 3 &&
+                                            text.size() == point + 4 && text.find_first_not_of("0123456789.") == std::string::npos &&
+                                            text.find('.', point + 1) == std::string::npos && text[0] != '0') {
+    std::string whole = text, decimal = text;
+    whole.erase(point, 1);
+    while (decimal.back() == '0') decimal.pop_back();
+    if (decimal.back() == '.') decimal.pop_back();
+    return "'" + text + "' reads as " + decimal + " or as " + whole + ": write the one meant";
+  }
   if (text.find('/') != std::string::npos) return "'" + text + "' is a fraction: write it as a decimal number";
   if (text.find(",,") != std::string::npos || text.find(",.") != std::string::npos ||
       text.find(".,") != std::string::npos || std::count(text.begin(), text.end(), '.') > std::count(text.begin(), text.end(), ',') + 1) {

@@ -226,13 +226,14 @@ void give_ends(ReadingState& s, const LinkList& list) {
     }
     return std::nullopt;
   };
-  auto bind = [&](size_t a, const std::string& from, size_t b, const std::string& to) {
-    if (from == to) return false;
-    s.bind(ends[0]->symbol, engine::EngineValue(from));
-    s.bind(ends[1]->symbol, engine::EngineValue(to));
-    s.used[a] = s.used[b] = true;
-    return true;
+  // Every pair the question writes, "from A to B" and "between A and B"
+  // apart from a bare "A to B": a route asked "from" one place to another
+  // outweighs a link named in passing ("B to D was first entered at ...").
+  struct Ends {
+    size_t a, b;
+    std::string from, to;
   };
+  std::vector<Ends> led, bare;
   for (size_t k = 0; k + 2 < t.size(); ++k) {
     const bool from = t[k].lower == "from", between = t[k].lower == "between";
     if (from || between) {
@@ -241,7 +242,9 @@ void give_ends(ReadingState& s, const LinkList& list) {
       size_t join = a->first + 1;
       if (join < t.size() && t[join].text == ")") ++join;
       if (join >= t.size() || t[join].lower != (from ? "to" : "and")) continue;
-      if (const auto b = place_after(join + 1); b && bind(a->first, a->second, b->first, b->second)) return;
+      if (const auto b = place_after(join + 1); b && a->second != b->second) {
+        led.push_back({a->first, b->first, a->second, b->second});
+      }
       continue;
     }
     const std::optional<std::string> a = place(k);
@@ -254,8 +257,20 @@ void give_ends(ReadingState& s, const LinkList& list) {
     } else {
       continue;
     }
-    if (const std::optional<std::string> to = place(b); to && bind(k, *a, b, *to)) return;
+    if (const std::optional<std::string> to = place(b); to && *a != *to) bare.push_back({k, b, *a, *to});
   }
+  const std::vector<Ends>& pairs = led.empty() ? bare : led;
+  if (pairs.empty()) return;
+  for (const Ends& e : pairs) {
+    if (e.from != pairs[0].from || e.to != pairs[0].to) {
+      s.note("the question names more than one pair of places (" + pairs[0].from + " to " + pairs[0].to + ", " + e.from +
+             " to " + e.to + "): say from where to where the route is asked");
+      return;
+    }
+  }
+  s.bind(ends[0]->symbol, engine::EngineValue(pairs[0].from));
+  s.bind(ends[1]->symbol, engine::EngineValue(pairs[0].to));
+  for (const Ends& e : pairs) s.used[e.a] = s.used[e.b] = true;
 }
 
 void give_links(ReadingState& s, const std::vector<LinkList>& lists) {

@@ -354,7 +354,7 @@ MarkedGroups marked_groups(const Chars& s, size_t from) {
   if (j == from || j - from > 3 || s[from] == U'0' || j >= n || (s[j] != U'.' && s[j] != U'\'')) return m;
   const char32_t mark = s[j];
   std::string digits = utf8(s, from, j);
-  while (j < n && s[j] == mark) {
+  while (j + 1 < n && s[j] == mark && is_digit(s[j + 1])) {
     size_t g = j + 1;
     while (g < n && is_digit(s[g])) ++g;
     if (g - (j + 1) != 3) return m;

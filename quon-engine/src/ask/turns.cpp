@@ -220,7 +220,9 @@ class Reader {
       while (j < s.size() && j > i && is_digit(s[j])) ++j;  // "Spk1"
       if (j == i) return 0;
       const std::string word = lower_ascii(s.substr(i, j - i));
-      if (names == 0 && w_.speakers.contains(std::string(trim_digits(word)))) {
+      std::string_view spoken = trim_digits(word);
+      if (spoken.size() == 2 && spoken.back() == '.') spoken.remove_suffix(1);  // "Q."
+      if (names == 0 && w_.speakers.contains(std::string(spoken))) {
         speaker_word = true;
       } else if (!speaker_word && (!is_upper(s[i]) || word.size() < 2)) {
         return 0;
@@ -231,6 +233,12 @@ class Reader {
       i = j;
       const size_t k = skip_blanks(s, i);
       size_t end = separator_end(s, i);
+      // "Q. How fast ...", "A. About 40": a transcript's marks, a letter
+      // of a speaker's and a point.
+      if (end == 0 && names == 1 && speaker_word && word.size() == 2 && word.back() == '.' && k > i && k < s.size()) {
+        line.strong = true;
+        end = k;
+      }
       if (end == 0 && speaker_word && k < s.size() &&
           (is_digit(s[k]) || (is_upper(s[k]) && (k + 1 == s.size() || !is_alpha(s[k + 1]))))) {
         // "SPEAKER 2", "Participant B": the speaker's number or letter.
@@ -455,7 +463,32 @@ Turns read_conversation(const std::vector<Reader::Line>& lines, const Reader& re
     if (reader.says_nothing(w)) continue;
     const bool question = line.body.back() == '?';
     if (asked) {
-      if (const std::optional<size_t> at = reader.answer_at(w)) {
+      const std::optional<size_t> at = reader.answer_at(w);
+      if (!at && line.turn && !question) {
+        // An answer that says more than its value ("we tested it at 0.7",
+        // "yes, level"): said on from the question that asked it, so that
+        // the question's words name its values and no answered question
+        // reads as the one the question asks.
+        std::string stem = asked_text;
+        if (!stem.empty() && stem.back() == '?') stem.pop_back();
+        // The one role asked names the one value said ("I took 0.62" is
+        // the friction asked for).
+        std::optional<size_t> value;
+        size_t values = 0;
+        for (size_t i = 0; i < w.size(); ++i) {
+          if (!reader.opens_number(w, i) || (i > 0 && reader.opens_number(w, i - 1))) continue;
+          ++values;
+          value = i;
+        }
+        std::string answer = join(w, 0, w.size());
+        if (asked->size() == 1 && values == 1) {
+          answer = join(w, 0, *value) + (*value > 0 ? " " : "") + (*asked)[0] + " " + join(w, *value, w.size());
+        }
+        written.push_back(with_stop(stem + " - " + answer));
+        asked.reset();
+        continue;
+      }
+      if (at) {
         const std::vector<std::string>& roles = *asked;
         const std::string value = join(w, *at, w.size());
         if (roles.size() == 1) {

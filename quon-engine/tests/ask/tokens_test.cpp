@@ -158,6 +158,7 @@ TEST(Tokenize, ThousandsMarkedByPointsOrApostrophes) {
       {"rho 1.225 kg/m3, f 0.35", {1.225, 0.35}},
       {"m = 1.500 t, f = 0.35", {1.5, 0.35}},
       {"1.500 kg at 80 km/h", {unsure, 80}},
+      {"zone 1: 4.300, 1.200; zone 2: 2.500.", {1, unsure, unsure, 2, unsure}},
       {"1.225 kg/m3 at 80 km/h", {1.225, 80}},
       {"1.500 kg, 0,35 and 0.5", {unsure, unsure, 0.5}},
       {"0.500 s, 10.00 m, 1.5000", {0.5, 10, 1.5}},
