@@ -123,4 +123,23 @@ TEST(AskContext, CountsAndAskedQuantitiesStayValues) {
   }
 }
 
+// A value revised in the same sentence: the one the revision leads to
+// stands. A change of speed said with the same "from ... to" is no
+// revision: both are values.
+TEST(AskContext, ARevisedValueStandsForTheOneItRevises) {
+  const Case placed[] = {
+      {"Braking distance for the shuttle: 45 km/h, deceleration agreed at 3.1 m/s2 and then revised to 2.6 m/s2.",
+       "braking_distance", R"({"v":"45 km/h","a":"2.6 m/s^2"})"},
+      {"Braking distance: deceleration 2.8 m/s2; speed 70 km/h (corrected from 75 km/h after the survey).",
+       "braking_distance", R"({"v":"70 km/h","a":"2.8 m/s^2"})"},
+      {"Braking distance: the design speed was updated from 60 to 50 km/h; deceleration 3.4 m/s2.", "braking_distance",
+       R"({"v":"50 km/h","a":"3.4 m/s^2"})"},
+      {"Distance to slow a lorry on level road with friction 0.32: its speed is reduced from 90 to 50 km/h.",
+       "speed_reduction_distance", R"({"v1":"90 km/h","v2":"50 km/h","f":0.32,"G":0})"},
+  };
+  for (const Case& c : placed) expect_solved(c);
+  // two earlier values of the kind: which one is revised is the writer's
+  expect_asked("Braking distance: approach 60 km/h, exit 40 km/h, later corrected to 50 km/h; deceleration 3 m/s2.");
+}
+
 }  // namespace

@@ -422,10 +422,13 @@ TEST(AskRoles, TextThatIsNoNumberReachesNoInput) {
       {"horizontal sight offset: radius 300 m ^[[1;32m, sight distance 120 m\\e[0m", "horizontal_sight_offset",
        R"({"R":"300 m","S":"120 m"})", "SOLVED"},
       // digits split by a space that read as one number or two, an
-      // apostrophe, and fractions, are no value
+      // apostrophe that groups no thousands, and fractions, are no value;
+      // an apostrophe before groups of three is a thousands mark
       {"sight distance available on a curve: radius 125 250 m, offset to the obstruction 9 m", "sight_distance_from_offset",
        R"({"M":"9 m"})", "NEEDS_INPUT"},
-      {"braking distance at 1'000 km/h, deceleration 4 m/s^2", "braking_distance", R"({"a":"4 m/s^2"})", "NEEDS_INPUT"},
+      {"braking distance at 1'00 km/h, deceleration 4 m/s^2", "braking_distance", R"({"a":"4 m/s^2"})", "NEEDS_INPUT"},
+      {"braking distance at 1'000 km/h, deceleration 4 m/s^2", "braking_distance", R"({"v":"1000 km/h","a":"4 m/s^2"})",
+       "SOLVED"},
       {"braking distance at 90 km/h, deceleration 7/2 m/s^2", "braking_distance", R"({"v":"90 km/h"})", "NEEDS_INPUT"},
       // a number split by a stray space fills no input: which was meant is asked
       {"braking distance from 80 km/h with a deceleration of 3 5 m/s^2", "braking_distance", R"({"v":"80 km/h"})",

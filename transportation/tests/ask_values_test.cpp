@@ -381,6 +381,12 @@ TEST(AskValues, EuropeanAndFullWidthNumbersReadAsWritten) {
        "signal_queue_uniform_delay", R"({"lam":"650 1/h","s":"1900 1/h","r":"42 s","g":"38 s"})"},
       {"\uff12\uff18\uff4d of skid marks, friction \uff10\uff0e\uff16\uff0c level road\u3002How fast was the car\uff1f",
        "skid_speed", R"({"d":"28 m","f":0.6,"G":0})"},
+      // items parted by semicolons where commas are decimal; counts of
+      // motor vehicles as German writes them
+      {"Spot speeds 52,5; 48; 61,2; 55 km/h - 85th percentile?", "spot_speed_percentiles",
+       R"({"speeds":[52.5,48,61.2,55]})"},
+      {"M/M/1 queue: 420 Kfz/h arrive and the booth serves 510 Kfz/h. Mean queue?", "mm1_queue",
+       R"({"lam":"420 1/h","mu":"510 1/h"})"},
   };
   for (const Case& c : read) expect_solved(c);
   for (const char* q : {"M/M/1 queue, arrivals 1.200 veh/h and service rate 1.500 veh/h: mean queue length?",

@@ -47,6 +47,7 @@ class Reader {
     corrections();
     taken_back_after();
     set_aside();
+    revised_values();
     taken_back_everywhere();
     revisions();
     for (size_t p = 0; p < t_.size(); ++p) {
@@ -254,6 +255,49 @@ class Reader {
       if (ends_sentence(i) || t_[i + 1].opens_line) return false;
     }
     return true;
+  }
+
+  // "3.4 m/s2, revised to 2.9 m/s2", "first quoted as 0.40, then corrected
+  // to 0.35", "0.35 (revised from 0.40)", "changed from 80 to 70 km/h": of
+  // two values of one kind in a sentence, the one a revision leads to
+  // stands and the one it leads from is taken back.
+  void revised_values() {
+    for (size_t i = 0; i + 2 < t_.size(); ++i) {
+      if (!word(i, w_.revised)) continue;
+      const bool to = t_[i + 1].lower == "to", from = t_[i + 1].lower == "from";
+      if ((!to && !from) || t_[i + 2].kind != TokenKind::Number || out_[i + 2]) continue;
+      const size_t said = i + 2;
+      const std::optional<StatedUnit> u = read_unit_after(t_, said);
+      // "from 80 to 70 km/h": the pair's own "to" names the value kept.
+      if (from) {
+        const size_t after = said + 1 + (u ? u->tokens : 0);
+        if (after + 1 < t_.size() && t_[after].lower == "to" && t_[after + 1].kind == TokenKind::Number &&
+            (!u || same_kind(said, after + 1))) {
+          take_back(said);
+          continue;
+        }
+      }
+      // The other value of the kind in the sentence: the one stated before
+      // a "to", any one beside a "from"; exactly one.
+      std::optional<size_t> other;
+      size_t others = 0;
+      for (size_t p = 0; p < t_.size(); ++p) {
+        if (p == said || out_[p] || t_[p].kind != TokenKind::Number || !same_sentence(p, said)) continue;
+        if (to && p > said) continue;
+        if (!same_kind(p, said)) continue;
+        other = p;
+        ++others;
+      }
+      if (others != 1) continue;
+      take_back(to ? *other : said);
+    }
+  }
+
+  // Two numbers of one kind: their units of one dimension, or both bare.
+  bool same_kind(size_t a, size_t b) const {
+    const std::optional<StatedUnit> u = read_unit_after(t_, a), v = read_unit_after(t_, b);
+    if (!u || !v) return !u && !v;
+    return u->unit.dim == v->unit.dim;
   }
 
   // "EDIT: reaction time is 2.5 s", "Correction: arrivals are 235 veh/h",

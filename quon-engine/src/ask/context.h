@@ -38,6 +38,10 @@ struct ContextWords {
   WordSet fillers;      // may stand beside a correction word: "I mean", "make that", "um"
   WordSet replaced;     // take back the number after them for the value before: "not"
   WordSet ignored;      // set aside the number after them: "ignore the 0.8 g below"
+  // Before "to" or "from", say which of two values stands: "revised to
+  // 2.9 m/s2". Only an editor's words: "reduced from 100 to 60 km/h" is a
+  // change of speed, two values of the question.
+  WordSet revised;
   WordSet revisions;    // open a clause that restates a value stated before: "edit", "update", "actually"
   WordSet cited;        // written before a bracketed source number: "adopted [4]", "et al. [2, 5]"
   WordSet equivalents;  // may open a value's equivalent in brackets: "60 mph (approx. 97 km/h)"

@@ -227,9 +227,12 @@ std::vector<size_t> number_run(const ReadingState& s, size_t p) {
   const size_t n = t.size();
   std::vector<size_t> run{p};
   const bool priced = p > 0 && is_currency_sign(t[p - 1].text);
+  // Items parted by commas, or by semicolons where commas are decimal
+  // ("52,5; 48; 61,2 km/h"): one mark for the whole list.
+  const std::string mark = p + 1 < n && t[p + 1].text == ";" ? ";" : ",";
   while (run.size() < kMaxListItems) {
     const size_t c = run.back();
-    const bool comma = c + 1 < n && t[c + 1].text == ",";
+    const bool comma = c + 1 < n && t[c + 1].text == mark;
     size_t q = c + 1 + (comma ? 1 : 0);
     bool last = false;
     if (q < n && t[q].lower == "and") {

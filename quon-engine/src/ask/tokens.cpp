@@ -454,6 +454,9 @@ size_t split_number_end(const Chars& s, size_t from, size_t end) {
     while (j + 3 < n && s[j] == U'\'' && digits_to(j + 1) == j + 4) j += 4;
     return j;
   }
+  // "1'00": an apostrophe that groups no thousands; "5'10\"" is feet and
+  // inches, read as written.
+  if (s[end] == U'\'' && !(g < n && (is_letter(s[g]) || s[g] == U'"'))) return g;
   if (s[end] == U'/') {
     // The fraction of a mixed number ("1 1/2 s") is read with its whole.
     if (from >= 2 && py::is_space(s[from - 1]) && is_digit(s[from - 2])) return 0;

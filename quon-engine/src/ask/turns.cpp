@@ -153,8 +153,8 @@ bool pauses(const Word& w) {
 
 class Reader {
  public:
-  Reader(const TurnWords& w, const NumberWords& n, const std::function<bool(std::string_view)>& known)
-      : w_(w), n_(n), known_(known) {}
+  Reader(const TurnWords& w, const NumberWords& n, const std::function<bool(std::string_view)>& known, bool transcript)
+      : w_(w), n_(n), known_(known), transcript_(transcript) {}
 
   // One line's parts: what opens it (a timestamp, a speaker's label) and
   // what is said.
@@ -235,7 +235,8 @@ class Reader {
       size_t end = separator_end(s, i);
       // "Q. How fast ...", "A. About 40": a transcript's marks, a letter
       // of a speaker's and a point.
-      if (end == 0 && names == 1 && speaker_word && word.size() == 2 && word.back() == '.' && k > i && k < s.size()) {
+      if (end == 0 && transcript_ && names == 1 && speaker_word && word.size() == 2 && word.back() == '.' && k > i &&
+          k < s.size()) {
         line.strong = true;
         end = k;
       }
@@ -399,7 +400,22 @@ class Reader {
   const TurnWords& w_;
   const NumberWords& n_;
   const std::function<bool(std::string_view)>& known_;
+  bool transcript_;  // lines open "Q." and "A.", and no line "B.": a transcript, not a list of options
 };
+
+// A transcript's lines open "Q." and "A."; options of a choice ("A. 60
+// km/h", "B. 70 km/h") are no turns of talk.
+bool is_transcript(const std::vector<std::string>& lines) {
+  bool q = false, a = false, b = false;
+  for (const std::string& l : lines) {
+    const std::string_view s = trim_blanks(l);
+    if (s.size() < 3 || s[1] != '.' || !is_blank(s[2])) continue;
+    q = q || s[0] == 'Q';
+    a = a || s[0] == 'A';
+    b = b || s[0] == 'B';
+  }
+  return q && a && !b;
+}
 
 // The end of a row's or an item's label at `i` ("Row 9: ", "Item 3 - ",
 // "case #2) ") before a named value, or 0.
@@ -761,7 +777,7 @@ Turns read_turns(std::string_view question, const TurnWords& words, const Number
     items = items || plain != l;
     l = std::move(plain);
   }
-  const Reader reader(words, numbers, known);
+  const Reader reader(words, numbers, known, is_transcript(lines));
   std::vector<Reader::Line> read;
   std::unordered_map<std::string, size_t> names;
   for (const std::string& l : lines) {

@@ -262,6 +262,7 @@ Vocabulary build_vocabulary(const model::Model& model) {
       lower(v.context.fillers, "fillers");
       lower(v.context.replaced, "replaced");
       lower(v.context.ignored, "ignored");
+      lower(v.context.revised, "revised");
       lower(v.context.revisions, "revisions");
       lower(v.context.cited, "cited");
       lower(v.context.equivalents, "equivalents");

@@ -457,7 +457,9 @@ constexpr std::string_view kCountedNouns[] = {
     "bus", "buses", "coach", "coaches", "train", "trains", "tram", "trams", "pc", "pcs", "pcu", "pcus", "pce",
     "passenger", "passengers", "pax", "person", "persons", "people", "ped", "peds", "pedestrian", "pedestrians",
     "customer", "customers", "user", "users", "arrival", "arrivals", "departure", "departures",
-    "aircraft", "vessel", "vessels", "ship", "ships", "cyclist", "cyclists", "bike", "bikes", "unit", "units"};
+    "aircraft", "vessel", "vessels", "ship", "ships", "cyclist", "cyclists", "bike", "bikes", "unit", "units",
+    // German counts of motor vehicles, cars and lorries, as written in much of Europe ("1 800 Kfz/h")
+    "kfz", "pkw", "lkw"};
 constexpr WrittenUnit kCountedRates[] = {
     {"h", "1/h", 1.0},      {"hr", "1/h", 1.0},    {"hrs", "1/h", 1.0},    {"hour", "1/h", 1.0},
     {"min", "1/min", 1.0},  {"mins", "1/min", 1.0}, {"minute", "1/min", 1.0}, {"s", "1/s", 1.0},

@@ -66,7 +66,7 @@ TEST(WrittenUnits, CountsOverATimeOrALengthAreRates) {
     const char* reads_as;  // nullptr: no row reads it
   } cases[] = {
       {"veh/h", "1/h"},          {"pcu/hour", "1/h"},         {"Vehicles per hour", "1/h"},
-      {"trucks per minute", "1/min"}, {"pax/hr", "1/h"},      {"veh/hr/lane", "1/h"},
+      {"trucks per minute", "1/min"}, {"pax/hr", "1/h"},      {"veh/hr/lane", "1/h"}, {"Kfz/h", "1/h"}, {"Lkw/Tag", nullptr},
       {"pc/h/ln", "1/h"},        {"cars/mile", "1/mi"},       {"veh/km per lane", "1/km"},
       {"arrivals/sec", "1/s"},   {"buses/day", "1/day"},      {"PCU/H", "1/h"},
       {"veh/m", nullptr},        {"apples/h", nullptr},       {"veh/", nullptr},
