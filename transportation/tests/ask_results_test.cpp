@@ -606,4 +606,88 @@ TEST(AskResults, UnitsAreReadByWhatTheyMeasure) {
   for (const Read& c : cases) ask_test::expect_read(c.question, c.key, c.inputs, c.outcome, c.note);
 }
 
+TEST(AskResults, AReviewersImperativeAsksForWhatItNames) {
+  const Asked cases[] = {
+      {"Approach at 55 km/h, driver reaction 1 s, braking at 3 m/s2 on a level road. Verify the yellow change "
+       "interval.",
+       "yellow_change_interval", "Y"},
+      {"Approach at 55 km/h, driver reaction 1 s, braking at 3 m/s2 on a level road. Please confirm the yellow "
+       "interval.",
+       "yellow_change_interval", "Y"},
+      {"One ticket window; 36 customers an hour arrive and it serves 45 an hour. Provide the utilisation and the mean "
+       "number waiting.",
+       "mm1_queue", "rho"},
+      {"Linear speed-density relation, free-flow speed 95 km/h, jam density 125 veh/km. Confirm the capacity and the "
+       "density at capacity.",
+       "greenshields_capacity", "q_max"},
+      {"Two-way links: P-Q 10 km at 60 km/h, Q-R 8 km at 50 km/h, P-R 25 km at 90 km/h. Identify the quickest route "
+       "from P to R and its time.",
+       "fastest_route", "route"},
+      // a verb the words deny asks for nothing
+      {"A car at 60 mph sees a stalled van 200 ft ahead, reacts in 1.5 s and brakes on a level road with friction "
+       "0.6. Compute the speed at impact; the police file does not identify the grade.",
+       "impact_speed", "v_impact"},
+  };
+  for (const Asked& c : cases) expect_headline(c);
+  // checking a claimed value is no request for the result by name
+  ask_test::expect_asked(
+      "Check whether a 4 s yellow is long enough for an approach at 55 km/h, reaction 1 s, braking 3 m/s2, level "
+      "road.");
+}
+
+TEST(AskResults, AWordOfPlaceNamesNoOtherCapabilitysResult) {
+  const Asked cases[] = {
+      {"A wall 6 m off the inner lane centreline of a curve of radius 350 m: sight distance available along the "
+       "lane?",
+       "sight_distance_from_offset", "S"},
+      {"Trees stand 7 m from the centreline of the inside lane on a 280 m radius curve. Find the sight distance "
+       "along the curve.",
+       "sight_distance_from_offset", "S"},
+  };
+  for (const Asked& c : cases) expect_headline(c);
+}
+
+TEST(AskResults, OfRadiusOrSpeedTheOneNotGivenHeadsTheAnswer) {
+  const Asked cases[] = {
+      {"Ramp radius 160 m, e 7 %, f 0.16 - simplified e+f formula", "simplified_curve_formula", "v"},
+      {"Design speed 70 km/h, e = 6 %, f = 0.15. Simple e + f formula, please.", "simplified_curve_formula", "R"},
+      {"Loop ramp, radius 150 m, superelevation 8 %, side friction 0.14: use the simple e + f formula. What does it "
+       "give?",
+       "simplified_curve_formula", "v"},
+  };
+  for (const Asked& c : cases) expect_headline(c);
+}
+
+TEST(AskResults, AParticipleAfterTheResultAsksForIt) {
+  const Asked cases[] = {
+      {"A 1400 kg hatchback coasts in neutral from 100 km/h to 60 km/h; Cd 0.32, frontal area 2.1 m2, rolling "
+       "resistance 0.012. Distance covered?",
+       "coast_down", "d"},
+      {"A 1400 kg hatchback coasts in neutral from 100 km/h to 60 km/h; Cd 0.32, frontal area 2.1 m2, rolling "
+       "resistance 0.012. What is the coast-down time?",
+       "coast_down", "t"},
+  };
+  for (const Asked& c : cases) expect_headline(c);
+}
+
+TEST(AskResults, AnAmountAfterByOfAComparisonIsTheSpeedDifference) {
+  const ask_test::Case cases[] = {
+      {"Passing sight distance, four components: the passing car averages 88 km/h, which exceeds the passed "
+       "vehicle's speed by 15 km/h; acceleration 2.3 km/h/s, initial time 4.3 s, 10.4 s in the left lane, clearance "
+       "75 m.",
+       "passing_sight_distance",
+       R"({"v": "88 km/h", "m_diff": "15 km/h", "a": "2.3 km/h/s", "t1": "4.3 s", "t2": "10.4 s", "d3": "75 m"})"},
+      {"PSD: the passing car averages 90 km/h, faster than the truck it passes by 12 km/h; acceleration 2.3 km/h/s, "
+       "initial time 4 s, 10 s in the left lane, clearance 80 m.",
+       "passing_sight_distance",
+       R"({"v": "90 km/h", "m_diff": "12 km/h", "a": "2.3 km/h/s", "t1": "4 s", "t2": "10 s", "d3": "80 m"})"},
+      // two speeds, one the passed vehicle's: the difference is derived
+      {"PSD: the passed truck does 75 km/h and the passing car does 90 km/h; acceleration 2.3 km/h/s, initial time "
+       "4 s, 10 s in the left lane, clearance 80 m.",
+       "passing_sight_distance",
+       R"({"v": "90 km/h", "m_diff": "15 km/h", "a": "2.3 km/h/s", "t1": "4 s", "t2": "10 s", "d3": "80 m"})"},
+  };
+  for (const ask_test::Case& c : cases) ask_test::expect_solved(c);
+}
+
 }  // namespace

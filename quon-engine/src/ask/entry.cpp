@@ -293,6 +293,19 @@ void take_primary(std::vector<Reading>& readings, const model::Model& model, con
     if (!r.target) {
       r.target = p->primary;
       r.target_default = true;
+      // Of a capability that gives whichever of two quantities is not
+      // stated ("radius or speed"), the one the question does not give.
+      auto given = [&](const std::string& symbol) {
+        return std::any_of(r.inputs.begin(), r.inputs.end(), [&](const auto& in) { return in.first == symbol; });
+      };
+      if (given(p->primary)) {
+        for (const model::OutputSpec& o : p->outputs) {
+          if (!given(o.symbol) && p->find_input(o.symbol) != nullptr) {
+            r.target = o.symbol;
+            break;
+          }
+        }
+      }
     }
     r.doubt.clear();
   }

@@ -144,6 +144,9 @@ bool labels_value(const Tokens& tokens, size_t i) {
   if (k < tokens.size() && tokens[k].kind == TokenKind::Word) {
     const std::string& w = tokens[k].lower;
     if (w == "this" || w == "these" || w == "that" || w == "those" || w == "it" || w == "them") return true;
+    // "Check whether the gap suffices", "verify if ...": a check of a
+    // claim, which names no result asked for.
+    if (w == "whether" || w == "if") return true;
   }
   return opens_data(tokens, k, tokens.size());
 }
@@ -160,9 +163,18 @@ bool opens_request(const Tokens& tokens, size_t i) {
       (is_rule_word(RuleWords::ValueOpeners, tokens[i - 1].lower) || tokens[i - 1].lower == "of")) {
     return false;
   }
+  // "The memo does not identify the friction": a denied verb asks nothing.
+  if (i > 0 && tokens[i - 1].kind == TokenKind::Word &&
+      (tokens[i - 1].lower == "not" || tokens[i - 1].lower == "never" || tokens[i - 1].lower.ends_with("n't"))) {
+    return false;
+  }
   if (!is_request_word(RequestWord::OpensLeading, tokens[i].lower)) return true;
-  const bool head = i == 0 || ends_sentence(tokens[i - 1]) || tokens[i - 1].text == ":" || tokens[i - 1].text == "#" ||
-                    tokens[i].opens_line;
+  // A word of courtesy before it ("Please confirm the ...") keeps it at the
+  // head of its sentence.
+  size_t at = i;
+  if (at > 0 && tokens[at - 1].kind == TokenKind::Word && is_request_word(RequestWord::Closes, tokens[at - 1].lower)) --at;
+  const bool head = at == 0 || ends_sentence(tokens[at - 1]) || tokens[at - 1].text == ":" ||
+                    tokens[at - 1].text == "#" || tokens[at].opens_line;
   return head && !labels_value(tokens, i);
 }
 

@@ -70,9 +70,21 @@ void note_asked_input(ReadingState& s) {
   }
 }
 
-void read_target_phase(ReadingState& s) {
+// A capability that gives whichever of two quantities is not stated
+// ("radius or speed") answers with the one the question does not give: the
+// radius it states is no result asked for, whether the question names only
+// the capability or its words for a given value ("design speed 70 km/h")
+// read as the request.
+std::string not_given(const ReadingState& s, const std::string& symbol) {
+  if (!s.bound.contains(symbol)) return symbol;
+  for (const model::OutputSpec& o : s.procedure.outputs) {
+    if (!s.bound.contains(o.symbol) && s.procedure.find_input(o.symbol) != nullptr) return o.symbol;
+  }
+  return symbol;
+}
+
+void read_target_words(ReadingState& s) {
   const model::Procedure& p = s.procedure;
-  note_asked_input(s);
   const TargetReading target = read_target_reading(p, s.tokens, &s.index.field_words);
   s.reading.target = target.symbol;
   s.target_by_name = target.by_name;
@@ -171,6 +183,12 @@ void read_target_phase(ReadingState& s) {
   }
 }
 
+void read_target_phase(ReadingState& s) {
+  note_asked_input(s);
+  read_target_words(s);
+  if (s.reading.target) s.reading.target = not_given(s, *s.reading.target);
+}
+
 // The capabilities that take the same inputs as this one, itself included.
 std::vector<std::string> sibling_keys(const ReadingState& s) {
   InputSignature all = input_signature(s.procedure.inputs, false);
@@ -247,6 +265,8 @@ void sibling_phase(ReadingState& s) {
       if (s.tokens[i].kind != TokenKind::Word) continue;
       if (i > 0 && s.index.field_words.negation.contains(normalize_word(s.tokens[i - 1].lower))) continue;
       std::string w = normalize_word(without_apostrophes(s.tokens[i].lower));
+      // A word of place ("along the curve") names no result on its own.
+      if (is_rule_word(RuleWords::ValueOpeners, w)) continue;
       if (is_content_word(w) && !s.neutral(w) && char_count(w) > 2 && !taken.contains(w)) clause.push_back(std::move(w));
     }
   }

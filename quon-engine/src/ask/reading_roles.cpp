@@ -116,8 +116,16 @@ Role role_said(const QuestionToken& w, const RoleRule& rule) {
 bool said_difference(const ReadingState& s, size_t p, const RoleRule& rule, const std::vector<size_t>& pair) {
   const Tokens& t = s.tokens;
   for (size_t k = p, n = 0; k-- > 0 && n < kRoleReachBack; ++n) {
-    if (ends_clause(t[k]) || (k != p && std::find(pair.begin(), pair.end(), k) != pair.end())) return false;
+    if (ends_clause(t[k]) || (k != p && std::find(pair.begin(), pair.end(), k) != pair.end())) break;
     if (t[k].kind == TokenKind::Word && rule.names_difference.contains(lower_word(t[k]))) return true;
+  }
+  // "which exceeds the passed vehicle's speed by 15 km/h", "faster by 10
+  // mph": the amount after "by" that a comparison governs is the difference,
+  // whatever vehicle the words between name.
+  if (p == 0 || lower_word(t[p - 1]) != "by") return false;
+  for (size_t k = p - 1, n = 0; k-- > 0 && n < 2 * kRoleReachBack; ++n) {
+    if (ends_clause(t[k]) || std::find(pair.begin(), pair.end(), k) != pair.end()) return false;
+    if (t[k].kind == TokenKind::Word && rule.differs.contains(lower_word(t[k]))) return true;
   }
   return false;
 }

@@ -116,8 +116,9 @@ void read_data_shapes(ReadingState& s);
 // weekdays", "a 4-phase signal") is no value; a list input that takes one
 // value for all gets the one number its words name.
 void read_counts_and_single_lists(ReadingState& s);
-// A question read by the shape of its data that names no result asks for
-// the capability's primary result, when its few asking words are the
+// A question read by the shape of its data, or that calls the capability
+// by one of its names, and names no result asks for the capability's
+// primary result, when its few asking words are the
 // capability's or there are none; when another capability takes the same
 // data and no word of the question tells them apart, with a note.
 bool shape_asks_primary(ReadingState& s);

@@ -1128,10 +1128,49 @@ WordSet called_by(const ReadingState& s, const model::Procedure& p) {
   return out;
 }
 
+// Without data in its shape, the asking words themselves call the
+// capability ("what's Webster's optimum cycle", "verify the yellow
+// interval"), and none names one of its other results ("what speeds ...",
+// "distance covered?" of a time and a distance): asking nothing, or asking
+// for another result the reader could not place, leaves the reading be.
+bool asks_by_name(const ReadingState& s) {
+  const model::Procedure& p = s.procedure;
+  const WordSet names = called_by(s, p);
+  WordSet others;
+  for (const model::OutputSpec& o : p.outputs) {
+    if (o.symbol != p.primary) others.insert(s.output_words(o).begin(), s.output_words(o).end());
+  }
+  if (const model::OutputSpec* primary = p.find_output(p.primary)) {
+    for (const std::string& w : s.output_words(*primary)) others.erase(w);
+  }
+  // Only a clause that asks, by an asking word or a question mark; the
+  // words a question opens with by default ("Loco-hauled set, 620 t")
+  // state data.
+  const Tokens& t = s.tokens;
+  const auto [a, e] = ask_clause(t, &s.index.field_words);
+  const bool asks = a < t.size() && ((t[a].kind == TokenKind::Word && is_ask_word(t[a].lower)) ||
+                                     (e < t.size() && t[e].text == "?"));
+  if (!asks) return false;
+  size_t named = 0;
+  for (const std::string& h : asked_phrase(t, &s.index.field_words)) {
+    for (const std::string& w : hyphen_pieces_normal(h)) {
+      if (is_stop_word(w) || is_list_noun(w) || s.neutral(w) || w.size() < 3) continue;
+      // A name that lists the results ("densities and speeds at a given
+      // flow") calls them by their own words, which still ask for them.
+      if (others.contains(w)) return false;
+      named += names.contains(w);
+    }
+  }
+  return named > 0;
+}
+
 }  // namespace
 
 bool shape_asks_primary(ReadingState& s) {
-  if (!s.by_shape) return false;
+  // Data in the capability's own shape, or the capability called by one of
+  // its names ("Webster's optimum cycle?", "verify the yellow interval"),
+  // is what the question is about.
+  if (!s.by_shape && (!called_by_a_name(s) || !asks_by_name(s))) return false;
   const model::Procedure& p = s.procedure;
   WordSet ours = called_by(s, p);
   for (const model::OutputSpec& o : p.outputs) ours.insert(s.output_words(o).begin(), s.output_words(o).end());
