@@ -220,20 +220,25 @@ std::optional<SpokenUnit> spoken_unit(const Tokens& tokens, size_t i) {
 // Two units or more said one after another from `first` and their
 // product, with the rate "per" a unit after them makes: "newton seconds
 // per metre", "newton seconds squared per metre squared". Nothing unless
-// a "per" ends the product: "5 m s" alone is no unit anyone says.
+// a "per" ends the product, or a "squared" (an inertia in "kilogram metres
+// squared"): "5 m s" alone is no unit anyone says.
 std::optional<StatedUnit> spoken_product(const Tokens& tokens, size_t first) {
   std::string text, written;
   double factor = 1.0;
   size_t at = first, count = 0;
+  bool ends_squared = false;
   while (const std::optional<SpokenUnit> u = spoken_unit(tokens, at)) {
     if (count > 0 && !tokens[at].spaced) break;
     text += (count > 0 ? "*" : "") + u->text;
     factor *= u->factor;
     for (size_t k = at; k < at + u->tokens; ++k) written += (k > first ? " " : "") + tokens[k].text;
     at += u->tokens;
+    ends_squared = u->tokens == 2;
     ++count;
   }
-  if (count < 2 || at >= tokens.size() || tokens[at].lower != "per" || !tokens[at].spaced) return std::nullopt;
+  const bool per = at < tokens.size() && tokens[at].lower == "per" && tokens[at].spaced;
+  if (count >= 2 && !per && ends_squared) return stated(text, at - first, factor, written);
+  if (count < 2 || !per) return std::nullopt;
   const std::optional<StatedUnit> over = stated(text, at - first, factor, written);
   if (!over) return std::nullopt;
   return per_unit(tokens, at, *over);

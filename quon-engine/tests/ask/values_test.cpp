@@ -119,6 +119,16 @@ TEST(StatedValues, UnitAfterNumber) {
       {"90 an hour", "1/h/2"},
       {"90 cars per hour per lane", "1/h/3"},
       {"220 per mile", "1/mi/2"},
+      // An inertia said as a product that ends squared, and small lengths
+      // and frequencies spelled out.
+      {"2600 kilogram metres squared", "kg*m^2/3"},
+      {"1900 kilograms meters squared of yaw inertia", "kg*m^2/3"},
+      {"3 metres seconds", "m/1"},
+      {"850 millimetres up", "mm/1"},
+      {"55 centimeters high", "cm/1"},
+      {"1.5 hertz", "Hz/1"},
+      {"2400 kgm2 yaw", "kg*m^2/1"},
+      {"65000 newtons per radian", "N/rad/3"},
   };
   for (const auto& [text, want] : cases) EXPECT_EQ(unit_after(text), want) << text;
   const ask::Tokens t = ask::tokenize("36 km/h");

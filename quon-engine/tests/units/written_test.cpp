@@ -267,3 +267,34 @@ TEST(WrittenUnits, UsCustomaryUnitsInsideUnitsAndPoundsByTheQuantity) {
     EXPECT_NEAR(spelled.scale * r.value().factor, c.scale, 1e-12 * c.scale) << c.text;
   }
 }
+
+// Metric units spelled out as they are said: small lengths, a frequency, a
+// stiffness per radian and an inertia, each in the reader's spelling.
+TEST(WrittenUnits, MetricUnitsSpelledOut) {
+  const Dims length = dims_of("m"), frequency = dims_of("Hz"), spring = dims_of("N/m"), cornering = dims_of("N/rad"),
+             inertia = dims_of("kg*m^2"), damping = dims_of("N*s/m");
+  struct Case {
+    const char* text;
+    const Dims* dims;
+    const char* read;
+    double scale;
+  } cases[] = {
+      {"millimetres", &length, "mm", 1e-3},
+      {"Millimeters", &length, "mm", 1e-3},
+      {"centimetre", &length, "cm", 1e-2},
+      {"centimeters", nullptr, "cm", 1e-2},
+      {"hertz", &frequency, "Hz", 1.0},
+      {"kilonewtons per metre", &spring, "kN/m", 1e3},
+      {"newtons per millimetre", &spring, "N/mm", 1e3},
+      {"newtons per radian", &cornering, "N/rad", 1.0},
+      {"kilonewtons per radian", &cornering, "kN/rad", 1e3},
+      {"kilogram metres squared", &inertia, "kg*m^2", 1.0},
+      {"newton seconds per metre", &damping, "N*s/m", 1.0},
+  };
+  for (const Case& c : cases) {
+    const units::WrittenResult r = units::read_written(c.text, c.dims);
+    ASSERT_TRUE(r.ok()) << c.text << ": " << r.error().message;
+    EXPECT_EQ(r.value().text, c.read) << c.text;
+    EXPECT_NEAR(r.value().unit.scale, c.scale, 1e-12 * c.scale) << c.text;
+  }
+}
