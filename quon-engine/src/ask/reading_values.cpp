@@ -164,6 +164,25 @@ bool sample_size(const ReadingState& s, size_t i) {
   return false;
 }
 
+// Whether the words right before the symbol at `i` (back to the last
+// number, mark or clause word) name an open input of this capability that
+// takes the number after "=" in its unit.
+bool named_before_symbol(const ReadingState& s, size_t i) {
+  const Tokens& t = s.tokens;
+  if (t[i + 1].text != "=" || t[i + 2].kind != TokenKind::Number || i == 0) return false;
+  const std::optional<StatedUnit> unit = read_unit_after(t, i + 2);
+  if (!unit || is_dimensionless(unit->unit)) return false;
+  for (size_t k = i, seen = 0; k-- > 0 && seen < 4 && t[k].kind == TokenKind::Word && !s.used[k]; ++seen) {
+    const std::string w = normalize_word(without_apostrophes(t[k].lower));
+    if (is_stop_word(w) || s.neutral(w) || char_count(w) < 3) continue;
+    for (const model::InputSpec& in : s.procedure.inputs) {
+      if (!is_number_type(in.type) || s.bound.contains(in.symbol) || !s.dimensional(in)) continue;
+      if (s.input_words(in).contains(w) && unit_as(*unit, s.kind_of(in)->dim)) return true;
+    }
+  }
+  return false;
+}
+
 // The pieces of a named value after "=": what the input takes, if anything.
 std::optional<engine::EngineValue> named_value(ReadingState& s, const model::InputSpec& in, size_t i) {
   const Tokens& t = s.tokens;
@@ -815,6 +834,10 @@ void read_named_values(ReadingState& s) {
          (i + 4 < t.size() && t[i + 3].kind == TokenKind::Number && t[i + 4].kind == TokenKind::Number))) {
       continue;
     }
+    // "train length L = 120 m", "service braking d = 1.2 m/s²": a symbol of
+    // the writer's own after words that name an input of this capability
+    // in the value's kind is read as a number with those words.
+    if (input == nullptr && named_before_symbol(s, i)) continue;
     if (t[i + 2].kind == TokenKind::Number || t[i + 2].kind == TokenKind::Group) ++s.reading.stated;
     if (input == nullptr && sample_size(s, i)) {
       s.used[i + 2] = true;
