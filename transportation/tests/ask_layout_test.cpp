@@ -123,6 +123,10 @@ const Solved kSolved[] = {
      "quarter_car_frequencies", R"({"m_s":"320 kg","m_u":"38 kg","k_s":"21000 N/m","k_t":"190000 N/m"})"},
     {"shock = {'q_up_vph': 1800, 'k_up_vpkm': 25, 'q_down_vph': 700, 'k_down_vpkm': 105}\n# shockwave speed", "shockwave_speed",
      R"({"q1":"1800 1/h","k1":"25 1/km","q2":"700 1/h","k2":"105 1/km"})"},
+    // a model's own symbol whose subscript spells a unit ("k_t", not k in
+    // tonnes), in TeX with the unit outside the maths
+    {"Quarter car: $m_s = 300$ kg, $m_u = 42$ kg, $k_s = 19$ kN/m, $k_t = 175$ kN/m. Body and wheel hop frequencies?",
+     "quarter_car_frequencies", R"({"m_s":"300 kg","m_u":"42 kg","k_s":"19 kN/m","k_t":"175 kN/m"})"},
     // the stop of a sentence after a key's number
     {"Signal approach. arrival_vph: 540, sat_flow_vph: 1700, eff_red_s: 38, eff_green_s: 32. Queue and uniform delay per vehicle?",
      "signal_queue_uniform_delay", R"({"lam":"540 1/h","s":"1700 1/h","r":"38 s","g":"32 s"})"},

@@ -11,6 +11,7 @@
 
 #include "json/json.h"
 #include "model/record.h"
+#include "units/units.h"
 
 namespace ask {
 
@@ -229,7 +230,8 @@ Key read_key(std::string_view written, const LayoutWords& words) {
   // "k_s", "m_s", "q_s": a letter with the subscript s is a symbol, not a
   // quantity in seconds (a time "t_s" is both); before a unit too
   // ("k_s_N_per_m" is k_s in N/m).
-  const bool subscript = pieces.size() == 2 && pieces[0].size() == 1 && pieces[1] == "s" && pieces[0] != "t";
+  const bool subscript = pieces.size() == 2 && pieces[0].size() == 1 &&
+                         ((pieces[1] == "s" && pieces[0] != "t") || words.symbols.contains(lower_ascii(key)));
   const size_t symbol_pieces = pieces.size() >= 4 && pieces[0].size() == 1 && pieces[1].size() == 1 &&
                                        std::islower(static_cast<unsigned char>(pieces[1][0])) && pieces[2] != "per"
                                    ? 2
@@ -1132,6 +1134,22 @@ LayoutWords build_layout_words(const model::Model& model) {
   read_lower_words(table, "names", out.name_heads);
   read_lower_words(table, "values", out.value_heads);
   read_lower_words(table, "units_column", out.unit_heads);
+  // Only where the subscript's unit is of another kind than the input's:
+  // "k_t" is a stiffness, no k in tonnes; "S_m" may well be S in metres.
+  std::unordered_set<std::string> of_their_kind;
+  for (const model::Procedure& p : model.procedures) {
+    for (const model::InputSpec& in : p.inputs) {
+      const size_t bar = in.symbol.find('_');
+      if (bar == std::string::npos || in.symbol.find('_', bar + 1) != std::string::npos) continue;
+      const std::optional<std::string> unit = unit_of(in.symbol.substr(bar + 1), out);
+      if (!unit) continue;
+      const units::UnitResult u = units::parse_unit(*unit);
+      const auto kind = model.kinds.find(in.kind);
+      const bool same = u.ok() && kind != model.kinds.end() && u.value().dim == kind->second.dim;
+      (same ? of_their_kind : out.symbols).insert(lower_ascii(in.symbol));
+    }
+  }
+  for (const std::string& symbol : of_their_kind) out.symbols.erase(symbol);
   return out;
 }
 

@@ -37,6 +37,10 @@ struct LayoutWords {
   std::unordered_set<std::string> name_heads;
   std::unordered_set<std::string> value_heads;
   std::unordered_set<std::string> unit_heads;
+  // The model's input symbols with a subscript, in lower case ("k_t",
+  // "m_s"): a key written so is the symbol, never a quantity in the unit
+  // its subscript spells.
+  std::unordered_set<std::string> symbols;
 };
 
 LayoutWords build_layout_words(const model::Model& model);
