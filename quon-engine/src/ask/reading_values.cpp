@@ -122,6 +122,38 @@ const model::InputSpec* subscripted_input(const model::Procedure& p, const std::
   return found;
 }
 
+// The input a symbol names that is written as the input's own symbol with
+// or without its "_" ("k_1" of "k1", "Cf" of "C_f"), or with its subscript
+// written out ("k_arr" of "k_a" beside "k_s" and "k_j", "a_lead" of "a_l",
+// "L_train" of "L_t"): the one input of the capability so written.
+const model::InputSpec* loosely_named_input(const model::Procedure& p, const std::string& written) {
+  auto bare = [](std::string x) {
+    std::erase(x, '_');
+    return py::to_lower(x);
+  };
+  const size_t bar = written.find('_');
+  const std::string head = bar == std::string::npos ? "" : written.substr(0, bar);
+  const std::string sub = bar == std::string::npos ? "" : written.substr(bar + 1);
+  const model::InputSpec* found = nullptr;
+  size_t count = 0;
+  for (const model::InputSpec& in : p.inputs) {
+    const std::string own = py::to_lower(in.symbol);
+    const size_t own_bar = own.find('_');
+    bool match = bare(written) == bare(own);
+    if (!match && !head.empty() && sub.size() >= 2 && own_bar != std::string::npos && own.substr(0, own_bar) == head &&
+        own.find('_', own_bar + 1) == std::string::npos) {
+      const std::string own_sub = own.substr(own_bar + 1);
+      match = own_sub.size() < sub.size() && sub.starts_with(own_sub) &&
+              std::all_of(sub.begin(), sub.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)); });
+    }
+    if (match) {
+      found = &in;
+      ++count;
+    }
+  }
+  return count == 1 ? found : nullptr;
+}
+
 // Whether some capability has an input called `symbol` that takes a value
 // of this kind: a number, or a list for a list input. "Bicycle model: 1500
 // kg" heads its values with a word that is only the symbol of a choice.
@@ -826,6 +858,7 @@ void read_named_values(ReadingState& s) {
                                         });
     if (side_symbol) continue;
     if (input == nullptr) input = subscripted_input(s.procedure, t[i].lower);
+    if (input == nullptr) input = loosely_named_input(s.procedure, t[i].lower);
     // "t = 0, 40, 55 s": a symbol of no input of this capability before a
     // list names the list's axis; the list is read as a list.
     if (input == nullptr && t[i + 2].kind == TokenKind::Number &&
