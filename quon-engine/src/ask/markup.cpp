@@ -245,6 +245,27 @@ class Writer {
       const char c = s_[k];
       if (c == '\\') {
         k = command(k, to, true);
+      } else if (c == '_' && k + 1 < to && s_[k + 1] == '{' && group_end(s_, k + 1) != std::string_view::npos &&
+                 group_end(s_, k + 1) < to) {
+        // "C_{\alpha f}": a subscript of several pieces is one symbol,
+        // its pieces joined as code writes them ("C_alpha_f").
+        const size_t end = group_end(s_, k + 1);
+        out_ += '_';
+        const size_t from = out_.size();
+        math(k + 2, end);
+        std::string sub = out_.substr(from);
+        out_.resize(from);
+        bool gap = false;
+        for (const char x : sub) {
+          if (x == ' ') {
+            gap = out_.size() > from;
+            continue;
+          }
+          if (gap) out_ += '_';
+          gap = false;
+          out_ += x;
+        }
+        k = end + 1;
       } else if (c == '{' || c == '}') {
         ++k;
       } else if (c == '~') {

@@ -44,6 +44,9 @@ TEST(Markup, WritesFormulasAsPlainText) {
       {"solve for $R_{min}$ with $S < L$", "solveforR_minwithS<L"},
       {"radius $R \\geq 250$ m", "radiusR>=250m"},
       {"angle $12^\\circ$ and $3^{\\circ}$", "angle12°and3°"},
+      // a subscript of several pieces is one symbol, its pieces joined
+      {"$C_{\\alpha f} = 7.2\\times 10^4$ N/rad", "C_alpha_f=7.2e4N/rad"},
+      {"$C_{\\alpha r}=85\\,000$ N/rad", "C_alpha_r=85000N/rad"},
   };
   for (const Case& c : kCases) expect_plain(c);
 }
