@@ -58,6 +58,63 @@ TEST(AskKinds, UnitsSaidInWords) {
   for (const Case& c : cases) expect_solved(c);
 }
 
+// The model's symbol written with or without its "_", or with its
+// subscript spelled out as a word that begins with it.
+TEST(AskKinds, SymbolsWithTheirSubscriptsWrittenOut) {
+  const Case cases[] = {
+      {"sig = {'q_arr_vph': 900, 'k_arr_vpkm': 18, 'k_jam_vpkm': 140, 'q_sat_vph': 1750, 'k_sat_vpkm': 55, "
+       "'red_s': 40}  # shockwave: when does the queue reach its longest?",
+       "signal_queue_shockwave",
+       R"({"q_a":"900 1/h","k_a":"18 1/km","k_j":"140 1/km","q_s":"1750 1/h","k_s":"55 1/km","r":"40 s"})"},
+      {"gap(v_kmh=90, t_r_s=1.0, a_lead_g=0.8, a_follow_g=0.55)  # leader brakes hard; minimum initial gap?",
+       "safe_following_gap", R"({"v":"90 km/h","t_r":"1.0 s","a_l":"7.84532 m/s^2","a_f":"5.3936575 m/s^2"})"},
+      {"gap(v_kmh=90, t_r_s=1.0, a_follow_g=0.55, a_lead_g=0.8)  # leader brakes hard; minimum initial gap?",
+       "safe_following_gap", R"({"v":"90 km/h","t_r":"1.0 s","a_l":"7.84532 m/s^2","a_f":"5.3936575 m/s^2"})"},
+      {"Two traffic states: q_1 = 1500 veh/h, k_1 = 24 veh/km upstream; q_2 = 1800 veh/h, k_2 = 60 veh/km "
+       "downstream. Shockwave speed?",
+       "shockwave_speed", R"({"q1":"1500 1/h","k1":"24 1/km","q2":"1800 1/h","k2":"60 1/km"})"},
+      {"Headway at the platform with L_train = 130 m, t_dwell = 30 s, s_margin = 50 m, v = 80 km/h, a = 1.0 m/s^2 "
+       "and b = 1.2 m/s^2?",
+       "rail_station_headway",
+       R"({"v":"80 km/h","a":"1.0 m/s^2","b":"1.2 m/s^2","L_t":"130 m","t_d":"30 s","s_m":"50 m"})"},
+  };
+  for (const Case& c : cases) expect_solved(c);
+}
+
+// A value whose unit only one open input takes goes to it even where the
+// words beside it are those of an input another value is named as more
+// strongly; never where a word of that input stands right beside it.
+TEST(AskKinds, TheOneOpenInputOfTheValuesKind) {
+  const Case cases[] = {
+      {"A signal mast stands 5 m from the inside-lane centreline of a 280 m radius curve. Sight distance available?",
+       "sight_distance_from_offset", R"({"R":"280 m","M":"5 m"})"},
+      {"On a curve of radius 420 m a hedge grows 7.5 m in from the inside lane centreline: how much sight distance is "
+       "left?",
+       "sight_distance_from_offset", R"({"R":"420 m","M":"7.5 m"})"},
+  };
+  for (const Case& c : cases) expect_solved(c);
+  expect_asked("Curve radius 300 m, not the 250 m radius of the old design. Sight distance available?");
+}
+
+// Two values of one kind named by their sides or order words, the unit
+// written once after the last side word; in either order.
+TEST(AskKinds, PairsNamedBySideWordsBeforeTheirUnit) {
+  const Case cases[] = {
+      {"so a fourteen hundred kilo car wheelbase two point six metres CG one point one metres from the front axle "
+       "cornering stiffnesses sixty thousand front seventy thousand rear newtons per radian does it understeer",
+       "understeer_gradient", R"({"m":"1400 kg","L":"2.6 m","l_f":"1.1 m","C_f":"60000 N/rad","C_r":"70000 N/rad"})"},
+      {"car 1400 kg, wheelbase 2.6 m, CG 1.1 m behind the front axle, cornering stiffness 60000 rear and 70000 front "
+       "N/rad: understeer gradient?",
+       "understeer_gradient", R"({"m":"1400 kg","L":"2.6 m","l_f":"1.1 m","C_f":"70000 N/rad","C_r":"60000 N/rad"})"},
+      {"Bicycle model at steady state: $m = 1500\\,\\text{kg}$, $L = 2.6\\,\\text{m}$, $a = 1.2\\,\\text{m}$ (front "
+       "axle to CG), $C_{\\alpha f} = 70{,}000\\,\\text{N/rad}$, $C_{\\alpha r} = 85{,}000\\,\\text{N/rad}$. At "
+       "$u = 20\\,\\text{m/s}$ and front steer $\\delta = 1.5^\\circ$, find the yaw rate.",
+       "steady_state_cornering",
+       R"({"m":"1500 kg","L":"2.6 m","l_f":"1.2 m","C_f":"70000 N/rad","C_r":"85000 N/rad","u":"20 m/s","delta":"1.5 deg"})"},
+  };
+  for (const Case& c : cases) expect_solved(c);
+}
+
 // Two open inputs of one kind that no word tells apart are the writer's to
 // place, whatever order the values come in.
 TEST(AskKinds, TwoOpenInputsOfOneKindAreNeverGuessed) {

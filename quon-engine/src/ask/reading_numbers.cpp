@@ -521,13 +521,48 @@ std::vector<WeightedWord> words_around_all(const ReadingState& s, size_t p, size
   return nearby_words(t, p, skip);
 }
 
+// "60000 front and 70000 rear newtons per radian", "52000 front 48000 rear
+// N/rad": a word of an open input's right after the number (a side, an
+// order) and then the unit; or that word, another number and its own such
+// word before the unit. The unit is the number's; the word stays its name.
+std::optional<StatedUnit> unit_after_its_word(const ReadingState& s, const FreeNumbers& n, size_t p) {
+  const Tokens& t = s.tokens;
+  auto names_open_input = [&](const QuestionToken& w) {
+    if (w.kind != TokenKind::Word || is_stop_word(w.lower) || units::read_written(w.text).ok()) return false;
+    const std::string word = normalize_word(without_apostrophes(w.lower));
+    return std::any_of(n.inputs.begin(), n.inputs.end(), [&](const model::InputSpec* in) {
+      return s.dimensional(*in) && s.input_words(*in).contains(word);
+    });
+  };
+  for (size_t k = p, pairs = 0; pairs < 4 && k + 1 < t.size() && names_open_input(t[k + 1]); ++pairs) {
+    if (std::optional<StatedUnit> u = read_unit_after(t, k + 1)) return u;
+    size_t next = k + 2;
+    if (next < t.size() && t[next].lower == "and") ++next;
+    if (next >= t.size() || t[next].kind != TokenKind::Number) break;
+    k = next;
+  }
+  return std::nullopt;
+}
+
 // What the question says of each number, its unit and the words around it,
 // read once before any input is scored against them.
 void read_units_and_words(const ReadingState& s, FreeNumbers& n) {
   const Tokens& t = s.tokens;
   for (const size_t p : n.numbers) {
     std::optional<StatedUnit> u = read_unit_after(t, p);
-    n.units.push_back(u ? std::move(u) : shared_unit(t, p));
+    if (!u) u = shared_unit(t, p);
+    if (!u) {
+      // The unit after the number's own word: the word is still the one
+      // after the number.
+      if ((u = unit_after_its_word(s, n, p))) {
+        n.units.push_back(u);
+        n.skips.push_back(0);
+        n.words.push_back(words_around(s, p, 0));
+        add_subscript_pieces(n.words.back());
+        continue;
+      }
+    }
+    n.units.push_back(std::move(u));
     n.skips.push_back(n.units.back() ? n.units.back()->tokens : 0);
     n.words.push_back(words_around(s, p, n.skips.back()));
     add_subscript_pieces(n.words.back());
@@ -1152,16 +1187,36 @@ bool same_quantity(const ReadingState& s, const FreeNumbers& n, size_t r1, size_
   return numbers_agree(s.tokens[n.numbers[r1]].value * u1->unit.scale, s.tokens[n.numbers[r2]].value * u2->unit.scale, 1e-9);
 }
 
+// No word around number r names an input, or those that do name inputs
+// that other numbers took by words that name them more strongly: "a mast
+// 5 m from the inside lane centreline of a 280 m radius curve" says where
+// the offset is measured in the words of the radius the "280 m radius"
+// has.
+bool names_only_taken(const ReadingState& s, const FreeNumbers& n, const Assignment& a, size_t r) {
+  const ScoreMatrix& m = n.m;
+  for (size_t c = 0; c < m[r].size(); ++c) {
+    if (m[r][c] == 0.0f) continue;
+    if (std::find(a.columns_left.begin(), a.columns_left.end(), c) != a.columns_left.end()) return false;
+    // A word of that input right beside the number ("the 250 m radius of
+    // the old design") says it is one more value of it.
+    if (named_by(s.tokens, n.numbers[r], n.labels[c]) || counted_by(s.tokens, n, r, n.labels[c])) return false;
+    const auto taken = std::find_if(a.pairs.begin(), a.pairs.end(), [&](const auto& p) { return p.second == c; });
+    if (taken == a.pairs.end() || n.named_by_words[taken->first][c] <= m[r][c]) return false;
+  }
+  return true;
+}
+
 // A number whose unit only one open required input can take goes to it
-// when no word around it names anything and no other open number has
-// that unit: "braking distance at 100 km/h" states the speed.
+// when no word around it names anything (or only what other numbers are
+// named as more strongly) and no other open number has that unit:
+// "braking distance at 100 km/h" states the speed.
 void place_by_unit_alone(const ReadingState& s, const FreeNumbers& n, Assignment& a) {
   const ScoreMatrix& m = n.m;
   const std::vector<const model::InputSpec*>& inputs = n.inputs;
   const std::vector<size_t> rows_left = a.rows_left;
   for (const size_t r : rows_left) {
     if (!n.units[r] || is_dimensionless(n.units[r]->unit)) continue;
-    if (!std::all_of(m[r].begin(), m[r].end(), [](float x) { return x == 0.0f; })) continue;
+    if (!names_only_taken(s, n, a, r)) continue;
     if (names_result(s, n, r)) continue;
     // The required inputs first; an optional one only when no required
     // input takes that unit ("what radius for 100 km/h" of a formula that
