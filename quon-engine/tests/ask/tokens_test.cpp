@@ -231,6 +231,24 @@ TEST(Tokenize, FormatCharactersAreDropped) {
   EXPECT_EQ(shape("\u2010 \u00a7"), "S:\u2010 S:\u00a7");
 }
 
+// Full-width digits, letters and marks read as the ASCII they stand for.
+TEST(Tokenize, FullWidthFormsAreTheirAsciiForms) {
+  struct Case {
+    const char* typed;
+    const char* plain;
+  };
+  const Case cases[] = {
+      {"speed limit \uff17\uff10\uff4b\uff4d\uff0f\uff48", "speed limit 70km/h"},
+      {"skid \uff13\uff11\uff4d on a 2% grade", "skid 31m on a 2% grade"},
+      {"flows\uff1a1200\uff0c900\uff1b\u3000done\uff1f", "flows:1200, 900; done?"},
+      {"times 4\u3001 9", "times 4, 9"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(shape(c.typed), shape(c.plain)) << c.plain;
+  }
+  EXPECT_DOUBLE_EQ(tokenize("\uff12\uff18.\uff15")[0].value, 28.5);
+}
+
 TEST(Tokenize, MalformedBytesNeverStopIt) {
   const std::string bad = std::string("speed \xff\xfe = 5 ") + "\xe2\x82";
   const auto t = tokenize(bad);
