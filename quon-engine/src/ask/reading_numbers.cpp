@@ -281,12 +281,18 @@ std::vector<bool> carry_units(const ReadingState& s, const std::vector<size_t>& 
     // still the one its writer gave: it takes no other.
     if (written[r] || read_unit_after(t, numbers[r])) continue;
     const size_t next = numbers[r] + 1;
-    if (next < t.size() && t[next].kind == TokenKind::Word && char_count(t[next].lower) >= 2 && !is_stop_word(t[next].lower)) continue;
+    // A word of an input's of the carried kind right after the number
+    // ("70000 N/rad front, 80000 rear") names it; any other word may be a
+    // unit the writer gave it.
+    const bool side_word = next < t.size() && t[next].kind == TokenKind::Word && std::any_of(labels.begin(), labels.end(), [&](const WordSet& l) {
+      return l.contains(normalize_word(without_apostrophes(t[next].lower)));
+    }) && !units::read_written(t[next].text).ok() && (next + 1 >= t.size() || t[next + 1].kind != TokenKind::Word);
+    if (!side_word && next < t.size() && t[next].kind == TokenKind::Word && char_count(t[next].lower) >= 2 && !is_stop_word(t[next].lower)) continue;
     // Nor does a number of a formula ("V^2/15(e + f)").
     auto punctuation = [&](size_t k) {
       return k >= t.size() || t[k].kind != TokenKind::Symbol || std::string_view(",;:.?!").find(t[k].text) != std::string_view::npos;
     };
-    if ((numbers[r] > 0 && !punctuation(numbers[r] - 1)) || !punctuation(next)) continue;
+    if ((numbers[r] > 0 && !punctuation(numbers[r] - 1)) || (!side_word && !punctuation(next))) continue;
     float best = 0.0f, pure = 0.0f;
     std::optional<StatedUnit> unit;
     for (size_t c = 0; c < inputs.size(); ++c) {
@@ -539,6 +545,8 @@ std::optional<StatedUnit> unit_after_its_word(const ReadingState& s, const FreeN
     size_t next = k + 2;
     if (next < t.size() && t[next].lower == "and") ++next;
     if (next >= t.size() || t[next].kind != TokenKind::Number) break;
+    // "75000 rear 85000 N/rad": the next number's own unit is the one of both.
+    if (std::optional<StatedUnit> u = read_unit_after(t, next)) return u;
     k = next;
   }
   return std::nullopt;
