@@ -23,6 +23,9 @@ TEST(AskKinds, AWritersOwnSymbolAfterTheWordsOfItsInput) {
        "l = 120 m: station headway?",
        "rail_station_headway",
        R"({"v":"80 km/h","a":"0.9 m/s^2","b":"1.0 m/s^2","L_t":"120 m","t_d":"40 s","s_m":"45 m"})"},
+      {"Problem 2. Given: m = 1700 kg, wheelbase 2.8 m, b = 1.25 m from the front axle to the CG, cornering stiffness "
+       "1,300 N/deg front and 1,250 N/deg rear. Find the understeer gradient.",
+       "understeer_gradient", R"({"m":"1700 kg","L":"2.8 m","l_f":"1.25 m","C_f":"1300 N/deg","C_r":"1250 N/deg"})"},
       {"Upstream of the work zone the flow is q_1 = 1400 veh/h with density k_a = 22 veh/km; downstream it is 1700 "
        "veh/h at 45 veh/km. Shockwave speed?",
        "shockwave_speed", R"({"q1":"1400 1/h","k1":"22 1/km","q2":"1700 1/h","k2":"45 1/km"})"},
@@ -111,6 +114,28 @@ TEST(AskKinds, PairsNamedBySideWordsBeforeTheirUnit) {
        "$u = 20\\,\\text{m/s}$ and front steer $\\delta = 1.5^\\circ$, find the yaw rate.",
        "steady_state_cornering",
        R"({"m":"1500 kg","L":"2.6 m","l_f":"1.2 m","C_f":"70000 N/rad","C_r":"85000 N/rad","u":"20 m/s","delta":"1.5 deg"})"},
+      {"how much steer to hold a 70 metre radius at forty kilometres an hour, car sixteen hundred kilos, wheelbase two "
+       "point seven metres, front axle to CG one point two metres, cornering stiffness sixty five thousand newtons per "
+       "radian front seventy five thousand rear",
+       "steer_angle_for_radius",
+       R"({"m":"1600 kg","L":"2.7 m","l_f":"1.2 m","C_f":"65000 N/rad","C_r":"75000 N/rad","u":"40 km/h","R":"70 m"})"},
+      {"yaw natural frequency and damping at ninety kilometres an hour mass fifteen hundred kilos yaw inertia two "
+       "thousand five hundred kilogram metres squared wheelbase two point six metres CG one point two metres from the "
+       "front front cornering stiffness seventy thousand rear eighty thousand newtons per radian",
+       "yaw_natural_frequency",
+       R"({"m":"1500 kg","Iz":"2500 kg*m^2","L":"2.6 m","l_f":"1.2 m","C_f":"70000 N/rad","C_r":"80000 N/rad","u":"90 km/h"})"},
+  };
+  for (const Case& c : cases) expect_solved(c);
+}
+
+// Digits, units and marks typed in full width.
+TEST(AskKinds, FullWidthDigitsAndUnits) {
+  const Case cases[] = {
+      {"Speed limit \uff16\uff10\uff4b\uff4d\uff0f\uff48, level road, reaction time 1.0 s, deceleration 3.0 m/s\u00b2. "
+       "How long should the yellow be?",
+       "yellow_change_interval", R"({"v":"60 km/h","t_r":"1.0 s","a":"3.0 m/s^2","G":0.0})"},
+      {"Greenshields\uff1a free flow speed \uff18\uff15\uff4b\uff4d/\uff48\uff52, jam density 130 veh/km. Capacity?",
+       "greenshields_capacity", R"({"vf":"85 km/h","kj":"130 1/km"})"},
   };
   for (const Case& c : cases) expect_solved(c);
 }

@@ -197,20 +197,28 @@ bool sample_size(const ReadingState& s, size_t i) {
 }
 
 // Whether the words right before the symbol at `i` (back to the last
-// number, mark or clause word) name an open input of this capability that
-// takes the number after "=" in its unit.
+// number or mark), or those right after its value's unit, name an open
+// input of this capability that takes the number after "=" in its unit.
 bool named_before_symbol(const ReadingState& s, size_t i) {
   const Tokens& t = s.tokens;
   if (t[i + 1].text != "=" || t[i + 2].kind != TokenKind::Number || i == 0) return false;
   const std::optional<StatedUnit> unit = read_unit_after(t, i + 2);
   if (!unit || is_dimensionless(unit->unit)) return false;
-  for (size_t k = i, seen = 0; k-- > 0 && seen < 4 && t[k].kind == TokenKind::Word && !s.used[k]; ++seen) {
+  auto names_input = [&](size_t k) {
     const std::string w = normalize_word(without_apostrophes(t[k].lower));
-    if (is_stop_word(w) || s.neutral(w) || char_count(w) < 3) continue;
-    for (const model::InputSpec& in : s.procedure.inputs) {
-      if (!is_number_type(in.type) || s.bound.contains(in.symbol) || !s.dimensional(in)) continue;
-      if (s.input_words(in).contains(w) && unit_as(*unit, s.kind_of(in)->dim)) return true;
-    }
+    if (is_stop_word(w) || s.neutral(w) || char_count(w) < 3) return false;
+    return std::any_of(s.procedure.inputs.begin(), s.procedure.inputs.end(), [&](const model::InputSpec& in) {
+      return is_number_type(in.type) && !s.bound.contains(in.symbol) && s.dimensional(in) && s.input_words(in).contains(w) &&
+             unit_as(*unit, s.kind_of(in)->dim).has_value();
+    });
+  };
+  for (size_t k = i, seen = 0; k-- > 0 && seen < 4 && t[k].kind == TokenKind::Word && !s.used[k]; ++seen) {
+    if (names_input(k)) return true;
+  }
+  // "b = 1.3 m from the front axle to the CG": the words after its unit,
+  // up to the end of its phrase.
+  for (size_t k = i + 3 + unit->tokens, seen = 0; k < t.size() && seen < 5 && t[k].kind == TokenKind::Word; ++k, ++seen) {
+    if (names_input(k)) return true;
   }
   return false;
 }
