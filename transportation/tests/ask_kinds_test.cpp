@@ -80,6 +80,13 @@ TEST(AskKinds, SymbolsWithTheirSubscriptsWrittenOut) {
        "and b = 1.2 m/s^2?",
        "rail_station_headway",
        R"({"v":"80 km/h","a":"1.0 m/s^2","b":"1.2 m/s^2","L_t":"130 m","t_d":"30 s","s_m":"50 m"})"},
+      {"quarter car 320 kg sprung 38 kg unsprung spring 21 kN/m tyre 190 kN/m: body bounce and wheel hop frequencies",
+       "quarter_car_frequencies", R"({"m_s":"320 kg","m_u":"38 kg","k_s":"21 kN/m","k_t":"190 kN/m"})"},
+      {"road input at two hertz, quarter car with three hundred and twenty kilos sprung thirty eight kilos unsprung "
+       "spring twenty one kilonewtons per metre damper fourteen hundred newton seconds per metre tyre one ninety "
+       "kilonewtons per metre, body transmissibility",
+       "quarter_car_transmissibility",
+       R"({"m_s":"320 kg","m_u":"38 kg","k_s":"21 kN/m","c_s":"1400 N*s/m","k_t":"190 kN/m","f":"2 Hz"})"},
   };
   for (const Case& c : cases) expect_solved(c);
 }

@@ -281,7 +281,7 @@ std::vector<bool> carry_units(const ReadingState& s, const std::vector<size_t>& 
     // still the one its writer gave: it takes no other.
     if (written[r] || read_unit_after(t, numbers[r])) continue;
     const size_t next = numbers[r] + 1;
-    // A word of an input's of the carried kind right after the number
+    // A word of an input's right after the number that ends its phrase
     // ("70000 N/rad front, 80000 rear") names it; any other word may be a
     // unit the writer gave it.
     const bool side_word = next < t.size() && t[next].kind == TokenKind::Word && std::any_of(labels.begin(), labels.end(), [&](const WordSet& l) {
@@ -457,32 +457,39 @@ bool heads_with_a_name(const ReadingState& s, size_t colon) {
 // are the next value's, not this one's, when a word right before this
 // value names an input it could be and one of them names an input the
 // next value could be.
-bool words_after_name_the_next(const ReadingState& s, size_t p, size_t skip) {
+// The position of the first of those words that names the next value, or
+// 0 when they are not the next value's.
+size_t words_after_name_the_next(const ReadingState& s, size_t p, size_t skip) {
   const Tokens& t = s.tokens;
   // "mu of 0.8 drag coefficient 0.32": the name stands back over the link.
   size_t k = p;
   while (k > 0 && (t[k - 1].text == "=" || t[k - 1].text == ":" || t[k - 1].lower == "of" || t[k - 1].lower == "is")) --k;
-  if (k == 0 || t[k - 1].kind != TokenKind::Word) return false;
+  if (k == 0 || t[k - 1].kind != TokenKind::Word) return 0;
   const std::optional<StatedUnit> mine = read_unit_after(t, p);
-  if (!names_input_for(s, normalize_word(without_apostrophes(t[k - 1].lower)), mine)) return false;
+  if (!names_input_for(s, normalize_word(without_apostrophes(t[k - 1].lower)), mine)) return 0;
   size_t next = p + skip + 1;
   while (next < t.size() && next <= p + skip + 3 && t[next].kind == TokenKind::Word && !is_phrase_opener(t[next].lower)) ++next;
-  if (next == p + skip + 1 || next >= t.size() || t[next].kind != TokenKind::Number) return false;
+  if (next == p + skip + 1 || next >= t.size() || t[next].kind != TokenKind::Number) return 0;
   const std::optional<StatedUnit> theirs = read_unit_after(t, next);
   for (size_t j = p + skip + 1; j < next; ++j) {
-    if (names_input_for(s, normalize_word(without_apostrophes(t[j].lower)), theirs)) return true;
+    if (names_input_for(s, normalize_word(without_apostrophes(t[j].lower)), theirs)) return j;
   }
-  return false;
+  return 0;
 }
 
 std::vector<WeightedWord> words_around_all(const ReadingState& s, size_t p, size_t skip);
 
 std::vector<WeightedWord> words_around(const ReadingState& s, size_t p, size_t skip) {
   std::vector<WeightedWord> out = words_around_all(s, p, skip);
-  if (!words_after_name_the_next(s, p, skip)) return out;
+  const size_t theirs = words_after_name_the_next(s, p, skip);
+  if (theirs == 0) return out;
   const Tokens& t = s.tokens;
+  const std::optional<StatedUnit> mine = read_unit_after(t, p);
   WordSet after;
   for (size_t j = p + skip + 1; j < t.size() && t[j].kind == TokenKind::Word; ++j) {
+    // "38 kg unsprung spring 21 kN/m": a word before the next value's own
+    // that names an input of this value's kind is still this value's.
+    if (j < theirs && names_input_for(s, normalize_word(without_apostrophes(t[j].lower)), mine)) continue;
     for (const std::string& piece : hyphen_pieces_normal(without_apostrophes(t[j].lower))) after.insert(piece);
   }
   // The weights nearby_words gives the words after a value.
