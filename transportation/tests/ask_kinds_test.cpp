@@ -101,6 +101,8 @@ TEST(AskKinds, TheOneOpenInputOfTheValuesKind) {
       {"On a curve of radius 420 m a hedge grows 7.5 m in from the inside lane centreline: how much sight distance is "
        "left?",
        "sight_distance_from_offset", R"({"R":"420 m","M":"7.5 m"})"},
+      {"NEW SIGN GANTRY FOOTING 6.0M OFF INNER LANE CL ON 350M RAD CURVE. AVAIL SIGHT DIST??",
+       "sight_distance_from_offset", R"({"R":"350 m","M":"6.0 m"})"},
   };
   for (const Case& c : cases) expect_solved(c);
   expect_asked("Curve radius 300 m, not the 250 m radius of the old design. Sight distance available?");

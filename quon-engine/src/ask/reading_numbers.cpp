@@ -1213,8 +1213,11 @@ bool names_only_taken(const ReadingState& s, const FreeNumbers& n, const Assignm
     if (m[r][c] == 0.0f) continue;
     if (std::find(a.columns_left.begin(), a.columns_left.end(), c) != a.columns_left.end()) return false;
     // A word of that input right beside the number ("the 250 m radius of
-    // the old design") says it is one more value of it.
-    if (named_by(s.tokens, n.numbers[r], n.labels[c]) || counted_by(s.tokens, n, r, n.labels[c])) return false;
+    // the old design", "radius 250 m") says it is one more value of it.
+    const size_t after = n.numbers[r] + n.skips[r] + 1;
+    const bool word_after = after < s.tokens.size() && named_by(s.tokens, after + 1, n.labels[c]) &&
+                            s.tokens[after].kind == TokenKind::Word;
+    if (named_by(s.tokens, n.numbers[r], n.labels[c]) || word_after) return false;
     const auto taken = std::find_if(a.pairs.begin(), a.pairs.end(), [&](const auto& p) { return p.second == c; });
     if (taken == a.pairs.end() || n.named_by_words[taken->first][c] <= m[r][c]) return false;
   }
