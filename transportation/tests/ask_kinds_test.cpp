@@ -149,6 +149,17 @@ TEST(AskKinds, FullWidthDigitsAndUnits) {
   for (const Case& c : cases) expect_solved(c);
 }
 
+// A start from rest said as railways say it leaves the one speed written as
+// the final speed.
+TEST(AskKinds, AStartFromAStand) {
+  expect_solved({"Loaded ore train, 5,000 t all up. From a stand to 50 km/h on a 0.3% rising grade: max tractive effort "
+                 "500 kN, 5 MW at the rail, Davis A = 30 kN, B = 350 N·s/m, C = 14 N·s²/m², default rotating mass "
+                 "factor. Time and distance?",
+                 "train_acceleration",
+                 R"({"m":"5000 t","v1":"0 m/s","v2":"50 km/h","F_max":"500 kN","P":"5 MW","A":"30 kN","B":"350 N*s/m",)"
+                 R"("C":"14 N*s^2/m^2","G":0.003})"});
+}
+
 // Two open inputs of one kind that no word tells apart are the writer's to
 // place, whatever order the values come in.
 TEST(AskKinds, TwoOpenInputsOfOneKindAreNeverGuessed) {
