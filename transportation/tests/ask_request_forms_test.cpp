@@ -122,6 +122,10 @@ TEST(AskRequestForms, AHeadingWordThatLabelsAValueAsksNothing) {
   const Asked cases[] = {
       {"Expected flow 1800 veh/h, jam density 120 veh/km, free-flow speed 90 km/h. What is the capacity?",
        "greenshields_capacity", "q_max"},
+      // so does a clause after a comma that states a value of the thing
+      // before it
+      {"M/M/1: 380 veh/h arrive at the gate, which serves 450 veh/h. Mean number in the queue?", "mm1_queue", "Lq"},
+      {"Braking distance of the tram, which runs at 35 km/h and slows at 1.3 m/s2.", "braking_distance", "d"},
   };
   for (const Asked& c : cases) expect_headline(c);
   // "Need this by ..." points back at what was said: the capability's

@@ -168,6 +168,14 @@ bool opens_request(const Tokens& tokens, size_t i) {
       (tokens[i - 1].lower == "not" || tokens[i - 1].lower == "never" || tokens[i - 1].lower.ends_with("n't"))) {
     return false;
   }
+  // "the barrier, which serves 510 veh/h.": a clause after a comma that
+  // states a value of the thing before it asks nothing.
+  if (tokens[i].lower == "which" && i > 0 && tokens[i - 1].text == ",") {
+    bool value = false;
+    size_t k = i + 1;
+    for (; k < tokens.size() && !ends_sentence(tokens[k]); ++k) value = value || tokens[k].kind == TokenKind::Number;
+    if (value && (k == tokens.size() || tokens[k].text != "?")) return false;
+  }
   if (!is_request_word(RequestWord::OpensLeading, tokens[i].lower)) return true;
   // A word of courtesy before it ("Please confirm the ...") keeps it at the
   // head of its sentence.
