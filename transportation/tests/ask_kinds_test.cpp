@@ -103,6 +103,10 @@ TEST(AskKinds, TheOneOpenInputOfTheValuesKind) {
        "sight_distance_from_offset", R"({"R":"420 m","M":"7.5 m"})"},
       {"NEW SIGN GANTRY FOOTING 6.0M OFF INNER LANE CL ON 350M RAD CURVE. AVAIL SIGHT DIST??",
        "sight_distance_from_offset", R"({"R":"350 m","M":"6.0 m"})"},
+      // a label that is also a symbol of an input of another kind
+      {"Car: 1420 kg, front cornering stiffness 58000 N/rad, rear cornering stiffness 64000 N/rad, wheelbase 2.65 m, "
+       "CG 1.15 m behind the front axle. Understeer gradient?",
+       "understeer_gradient", R"({"m":"1420 kg","L":"2.65 m","l_f":"1.15 m","C_f":"58000 N/rad","C_r":"64000 N/rad"})"},
   };
   for (const Case& c : cases) expect_solved(c);
   expect_asked("Curve radius 300 m, not the 250 m radius of the old design. Sight distance available?");
@@ -133,6 +137,9 @@ TEST(AskKinds, PairsNamedBySideWordsBeforeTheirUnit) {
        "front front cornering stiffness seventy thousand rear eighty thousand newtons per radian",
        "yaw_natural_frequency",
        R"({"m":"1500 kg","Iz":"2500 kg*m^2","L":"2.6 m","l_f":"1.2 m","C_f":"70000 N/rad","C_r":"80000 N/rad","u":"90 km/h"})"},
+      // a coefficient before an area's word keeps no unit of the area after it
+      {"Coast down: truck 12000 kg, Cd 0.62 frontal 7.9 m2, rolling 0.007, from 90 to 60 km/h. Distance?", "coast_down",
+       R"({"m":"12000 kg","v1":"90 km/h","v2":"60 km/h","C_D":0.62,"A":"7.9 m^2","f_r":0.007})"},
   };
   for (const Case& c : cases) expect_solved(c);
 }

@@ -538,6 +538,23 @@ std::vector<WeightedWord> words_around_all(const ReadingState& s, size_t p, size
 // N/rad": a word of an open input's right after the number (a side, an
 // order) and then the unit; or that word, another number and its own such
 // word before the unit. The unit is the number's; the word stays its name.
+// Whether the words right before the number at `p` name inputs, none of
+// them of the unit's kind.
+bool named_only_otherwise(const ReadingState& s, const FreeNumbers& n, size_t p, const StatedUnit& u) {
+  const Tokens& t = s.tokens;
+  bool named = false;
+  for (size_t k = p, seen = 0; k-- > 0 && seen < 3 && t[k].kind == TokenKind::Word; ++seen) {
+    const std::string word = normalize_word(without_apostrophes(t[k].lower));
+    if (is_stop_word(word)) continue;
+    for (const model::InputSpec* in : n.inputs) {
+      if (!s.input_words(*in).contains(word)) continue;
+      if (s.dimensional(*in) && unit_as(u, s.kind_of(*in)->dim).has_value()) return false;
+      named = true;
+    }
+  }
+  return named;
+}
+
 std::optional<StatedUnit> unit_after_its_word(const ReadingState& s, const FreeNumbers& n, size_t p) {
   const Tokens& t = s.tokens;
   auto names_open_input = [&](const QuestionToken& w) {
@@ -552,8 +569,12 @@ std::optional<StatedUnit> unit_after_its_word(const ReadingState& s, const FreeN
     size_t next = k + 2;
     if (next < t.size() && t[next].lower == "and") ++next;
     if (next >= t.size() || t[next].kind != TokenKind::Number) break;
-    // "75000 rear 85000 N/rad": the next number's own unit is the one of both.
-    if (std::optional<StatedUnit> u = read_unit_after(t, next)) return u;
+    // "75000 rear 85000 N/rad": the next number's own unit is the one of
+    // both, unless the words before the first name only inputs of another
+    // kind ("Cd 0.62 frontal 7.9 m2": a coefficient, then an area).
+    if (std::optional<StatedUnit> u = read_unit_after(t, next)) {
+      return named_only_otherwise(s, n, p, *u) ? std::nullopt : std::move(u);
+    }
     k = next;
   }
   return std::nullopt;

@@ -235,7 +235,14 @@ std::optional<engine::EngineValue> named_value(ReadingState& s, const model::Inp
       if (s.dimensional(in)) {
         const std::optional<StatedUnit> as = unit ? unit_as(*unit, s.kind_of(in)->dim) : std::nullopt;
         if (!as) {
-          s.note(in.symbol + " needs a unit of its kind");
+          // "Car: 1350 kg": a word that is also a symbol labels a value of
+          // another input's kind, which the value's unit then places.
+          const bool labels_other = unit && t[i].text != in.symbol &&
+              std::any_of(s.procedure.inputs.begin(), s.procedure.inputs.end(), [&](const model::InputSpec& other) {
+                return &other != &in && is_number_type(other.type) && !s.bound.contains(other.symbol) && s.dimensional(other) &&
+                       unit_as(*unit, s.kind_of(other)->dim).has_value();
+              });
+          if (!labels_other) s.note(in.symbol + " needs a unit of its kind");
           return std::nullopt;
         }
         for (size_t k = 1; k <= as->tokens && i + 2 + k < t.size(); ++k) s.used[i + 2 + k] = true;
