@@ -258,7 +258,7 @@ class Reader {
   }
 
   // "3.4 m/s2, revised to 2.9 m/s2", "first quoted as 0.40, then corrected
-  // to 0.35", "0.35 (revised from 0.40)", "changed from 80 to 70 km/h": of
+  // to 0.35", "0.35 (revised from 0.40)", "updated from 60 to 50 km/h": of
   // two values of one kind in a sentence, the one a revision leads to
   // stands and the one it leads from is taken back.
   void revised_values() {

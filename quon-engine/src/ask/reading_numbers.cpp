@@ -534,10 +534,6 @@ std::vector<WeightedWord> words_around_all(const ReadingState& s, size_t p, size
   return nearby_words(t, p, skip);
 }
 
-// "60000 front and 70000 rear newtons per radian", "52000 front 48000 rear
-// N/rad": a word of an open input's right after the number (a side, an
-// order) and then the unit; or that word, another number and its own such
-// word before the unit. The unit is the number's; the word stays its name.
 // Whether the words right before the number at `p` name inputs, none of
 // them of the unit's kind.
 bool named_only_otherwise(const ReadingState& s, const FreeNumbers& n, size_t p, const StatedUnit& u) {
@@ -555,6 +551,10 @@ bool named_only_otherwise(const ReadingState& s, const FreeNumbers& n, size_t p,
   return named;
 }
 
+// "60000 front and 70000 rear newtons per radian", "52000 front 48000 rear
+// N/rad": a word of an open input's right after the number (a side, an
+// order) and then the unit; or that word, another number and its own such
+// word before the unit. The unit is the number's; the word stays its name.
 std::optional<StatedUnit> unit_after_its_word(const ReadingState& s, const FreeNumbers& n, size_t p) {
   const Tokens& t = s.tokens;
   auto names_open_input = [&](const QuestionToken& w) {

@@ -196,6 +196,12 @@ bool sample_size(const ReadingState& s, size_t i) {
   return false;
 }
 
+// Whether `in` is an open input of numbers that takes a value in `unit`.
+bool open_for_unit(const ReadingState& s, const model::InputSpec& in, const StatedUnit& unit) {
+  return is_number_type(in.type) && !s.bound.contains(in.symbol) && s.dimensional(in) &&
+         unit_as(unit, s.kind_of(in)->dim).has_value();
+}
+
 // Whether the words right before the symbol at `i` (back to the last
 // number or mark), or those right after its value's unit, name an open
 // input of this capability that takes the number after "=" in its unit.
@@ -208,8 +214,7 @@ bool named_before_symbol(const ReadingState& s, size_t i) {
     const std::string w = normalize_word(without_apostrophes(t[k].lower));
     if (is_stop_word(w) || s.neutral(w) || char_count(w) < 3) return false;
     return std::any_of(s.procedure.inputs.begin(), s.procedure.inputs.end(), [&](const model::InputSpec& in) {
-      return is_number_type(in.type) && !s.bound.contains(in.symbol) && s.dimensional(in) && s.input_words(in).contains(w) &&
-             unit_as(*unit, s.kind_of(in)->dim).has_value();
+      return open_for_unit(s, in, *unit) && s.input_words(in).contains(w);
     });
   };
   for (size_t k = i, seen = 0; k-- > 0 && seen < 4 && t[k].kind == TokenKind::Word && !s.used[k]; ++seen) {
@@ -238,10 +243,8 @@ std::optional<engine::EngineValue> named_value(ReadingState& s, const model::Inp
           // "Car: 1350 kg": a word that is also a symbol labels a value of
           // another input's kind, which the value's unit then places.
           const bool labels_other = unit && t[i].text != in.symbol &&
-              std::any_of(s.procedure.inputs.begin(), s.procedure.inputs.end(), [&](const model::InputSpec& other) {
-                return &other != &in && is_number_type(other.type) && !s.bound.contains(other.symbol) && s.dimensional(other) &&
-                       unit_as(*unit, s.kind_of(other)->dim).has_value();
-              });
+              std::any_of(s.procedure.inputs.begin(), s.procedure.inputs.end(),
+                          [&](const model::InputSpec& other) { return &other != &in && open_for_unit(s, other, *unit); });
           if (!labels_other) s.note(in.symbol + " needs a unit of its kind");
           return std::nullopt;
         }
@@ -293,8 +296,8 @@ std::vector<size_t> number_run(const ReadingState& s, size_t p) {
   const size_t n = t.size();
   std::vector<size_t> run{p};
   const bool priced = p > 0 && is_currency_sign(t[p - 1].text);
-  // Items parted by commas, or by semicolons where commas are decimal
-  // ("52,5; 48; 61,2 km/h"): one mark for the whole list.
+  // Items parted by commas, or by semicolons as those who write decimal
+  // commas part them ("52,5; 48; 61,2 km/h"): one mark for the whole list.
   const std::string mark = p + 1 < n && t[p + 1].text == ";" ? ";" : ",";
   while (run.size() < kMaxListItems) {
     const size_t c = run.back();

@@ -27,10 +27,11 @@ constexpr size_t kMaxParenParts = 2000;
 
 using Chars = std::u32string;
 
-// The first kMaxChars characters with typographic and full-width forms replaced. Format
-// characters (a byte-order mark, zero-width spaces and joiners, direction
-// marks, soft hyphens) come with texts pasted from elsewhere and show
-// nothing: they are dropped, so that a question or a query reads as it looks.
+// The first kMaxChars characters with typographic and full-width forms
+// replaced. Format characters (a byte-order mark, zero-width spaces and
+// joiners, direction marks, soft hyphens) come with texts pasted from
+// elsewhere and show nothing: they are dropped, so that a question or a
+// query reads as it looks.
 // Terminal colour and cursor codes pasted with a text ("ESC [ 0 m") show
 // nothing either: the escape, its parameters and its final letter go, so
 // that no digit of a code is read as a value.
@@ -435,7 +436,7 @@ std::optional<std::string> decimal_comma(const Chars& s, size_t from, size_t run
 
 // Digits that read as no one number for sure, after the whole number at
 // [from, end): a group after a space ("1 200", "4 00"), after an
-// apostrophe ("1'000"), or a fraction ("3/4"). Returns the end of the run,
+// apostrophe ("1'00"), or a fraction ("3/4"). Returns the end of the run,
 // or 0 when the number stands alone. Spaced numbers of a list ("52 61 48",
 // "100 105 110") are left as they are.
 size_t split_number_end(const Chars& s, size_t from, size_t end) {
@@ -449,14 +450,13 @@ size_t split_number_end(const Chars& s, size_t from, size_t end) {
   if (from > 0 && !py::is_space(s[from - 1]) && s[from - 1] != U'=' && s[from - 1] != U':' && s[from - 1] != U'(') return 0;
   const size_t g = digits_to(end + 1);
   const size_t group = g - (end + 1);
-  if (s[end] == U'\'' && group == 3 && !(g < n && is_letter(s[g]))) {
+  // An apostrophe where no thousands are read ("0'000", "1'00"); "5'10\""
+  // is feet and inches, read as written.
+  if (s[end] == U'\'' && !(g < n && (is_letter(s[g]) || (s[g] == U'"' && group != 3)))) {
     size_t j = g;
-    while (j + 3 < n && s[j] == U'\'' && digits_to(j + 1) == j + 4) j += 4;
+    while (group == 3 && j + 3 < n && s[j] == U'\'' && digits_to(j + 1) == j + 4) j += 4;
     return j;
   }
-  // "1'00": an apostrophe that groups no thousands; "5'10\"" is feet and
-  // inches, read as written.
-  if (s[end] == U'\'' && !(g < n && (is_letter(s[g]) || s[g] == U'"'))) return g;
   if (s[end] == U'/') {
     // The fraction of a mixed number ("1 1/2 s") is read with its whole.
     if (from >= 2 && py::is_space(s[from - 1]) && is_digit(s[from - 2])) return 0;

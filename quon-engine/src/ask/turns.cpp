@@ -220,8 +220,8 @@ class Reader {
       while (j < s.size() && j > i && is_digit(s[j])) ++j;  // "Spk1"
       if (j == i) return 0;
       const std::string word = lower_ascii(s.substr(i, j - i));
-      std::string_view spoken = trim_digits(word);
-      if (spoken.size() == 2 && spoken.back() == '.') spoken.remove_suffix(1);  // "Q."
+      const bool lettered = word.size() == 2 && word.back() == '.';  // "Q.", "A."
+      const std::string_view spoken = lettered ? std::string_view(word).substr(0, 1) : trim_digits(word);
       if (names == 0 && w_.speakers.contains(std::string(spoken))) {
         speaker_word = true;
       } else if (!speaker_word && (!is_upper(s[i]) || word.size() < 2)) {
@@ -235,8 +235,7 @@ class Reader {
       size_t end = separator_end(s, i);
       // "Q. How fast ...", "A. About 40": a transcript's marks, a letter
       // of a speaker's and a point.
-      if (end == 0 && transcript_ && names == 1 && speaker_word && word.size() == 2 && word.back() == '.' && k > i &&
-          k < s.size()) {
+      if (end == 0 && transcript_ && names == 1 && speaker_word && lettered && k > i && k < s.size()) {
         line.strong = true;
         end = k;
       }
@@ -465,6 +464,24 @@ std::string with_stop(std::string s) {
   return s;
 }
 
+// An answer that says more than its value, said on from the question
+// that asked it: "what friction did you use - for that asphalt I took
+// friction 0.62". The one role asked names the one value said.
+std::string said_on(const Reader& reader, std::string stem, const std::vector<std::string>& roles, const std::vector<Word>& w) {
+  if (!stem.empty() && stem.back() == '?') stem.pop_back();
+  size_t value = 0, values = 0;
+  for (size_t i = 0; i < w.size(); ++i) {
+    if (!reader.opens_number(w, i) || (i > 0 && reader.opens_number(w, i - 1))) continue;
+    ++values;
+    value = i;
+  }
+  std::string answer = join(w, 0, w.size());
+  if (roles.size() == 1 && values == 1) {
+    answer = join(w, 0, value) + (value > 0 ? " " : "") + roles[0] + " " + join(w, value, w.size());
+  }
+  return with_stop(stem + " - " + answer);
+}
+
 // The turns of a conversation written as statements: a question turn that
 // names a role and is answered by a value gives the value its role.
 Turns read_conversation(const std::vector<Reader::Line>& lines, const Reader& reader) {
@@ -485,22 +502,7 @@ Turns read_conversation(const std::vector<Reader::Line>& lines, const Reader& re
         // "yes, level"): said on from the question that asked it, so that
         // the question's words name its values and no answered question
         // reads as the one the question asks.
-        std::string stem = asked_text;
-        if (!stem.empty() && stem.back() == '?') stem.pop_back();
-        // The one role asked names the one value said ("I took 0.62" is
-        // the friction asked for).
-        std::optional<size_t> value;
-        size_t values = 0;
-        for (size_t i = 0; i < w.size(); ++i) {
-          if (!reader.opens_number(w, i) || (i > 0 && reader.opens_number(w, i - 1))) continue;
-          ++values;
-          value = i;
-        }
-        std::string answer = join(w, 0, w.size());
-        if (asked->size() == 1 && values == 1) {
-          answer = join(w, 0, *value) + (*value > 0 ? " " : "") + (*asked)[0] + " " + join(w, *value, w.size());
-        }
-        written.push_back(with_stop(stem + " - " + answer));
+        written.push_back(said_on(reader, asked_text, *asked, w));
         asked.reset();
         continue;
       }
