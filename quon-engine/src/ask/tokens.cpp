@@ -393,7 +393,10 @@ bool writes_decimal_points(const Chars& s) {
     size_t from = i;
     while (from > 0 && is_digit(s[from - 1])) --from;
     const MarkedGroups m = marked_groups(s, from);
-    if (m.end != 0 && (m.groups > 1 || m.fraction || ambiguous_point_group(m))) continue;
+    if (m.end != 0 && (m.groups > 1 || m.fraction || ambiguous_point_group(m))) {
+      i = m.end;  // the number's later points are its thousands marks too
+      continue;
+    }
     return true;
   }
   return false;
