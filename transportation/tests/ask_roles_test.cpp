@@ -457,4 +457,38 @@ TEST(AskRoles, ArrivalsSaidByTheirVerbs) {
                         "md1_queue", R"({"lam":"280 1/h","mu":"360 1/h"})", "SOLVED");
 }
 
+// A role named earlier in the value's sentence, with words between that
+// only say who gave the value or how, names the value; a second value of
+// that role later in the sentence, a bracketed aside, an amount of money or
+// two roles of the value's kind named there leave it to the writer.
+TEST(AskRoles, ARoleNamedEarlierInItsSentence) {
+  const Case cases[] = {
+      {"Bend on the bypass. Curve radius 250 m, superelevation 6%. Side friction: the panel settled on 0.13 after some "
+       "debate. What is the maximum safe speed?",
+       "curve_safe_speed", R"({"R":"250 m","e":0.06,"f":0.13})", "SOLVED"},
+      {"Minimum radius of a curve. Design speed 90 km/h, superelevation 6 %. Side friction - after a long talk with the "
+       "contractor we went for 0.14.",
+       "minimum_curve_radius", R"({"v":"90 km/h","e":0.06,"f":0.14})", "SOLVED"},
+      {"Superelevation needed on a curve of radius 300 m at 90 km/h. Side friction: the road authority allows up to 0.14 here.",
+       "superelevation_required", R"({"v":"90 km/h","R":"300 m","f":0.14})", "SOLVED"},
+      // a later value of the same role in the sentence
+      {"Side friction: the first survey gave 0.16, the retest 0.12. Curve radius 300 m, superelevation 5 %. Maximum safe "
+       "speed on the curve?",
+       "curve_safe_speed", R"({"R":"300 m","e":0.05})", "NEEDS_INPUT"},
+      // a value in brackets is an aside
+      {"Minimum radius of a curve, design speed 90 km/h, superelevation 6 %. Side friction: still to be measured (the old "
+       "report had 0.14 for a dry road).",
+       "minimum_curve_radius", R"({"v":"90 km/h","e":0.06})", "NEEDS_INPUT"},
+      // an amount of money
+      {"Minimum radius of a curve, design speed 90 km/h, superelevation 6 %. Side friction: the contractor priced the "
+       "resurfacing at $0.14 per square metre.",
+       "minimum_curve_radius", R"({"v":"90 km/h","e":0.06})", "NEEDS_INPUT"},
+      // two roles the value could fill
+      {"Distance to slow down on a level road with friction 0.35: the initial and final speeds were debated, and the panel "
+       "wrote down 90 km/h.",
+       "speed_reduction_distance", R"({"f":0.35,"G":0.0})", "NEEDS_INPUT"},
+  };
+  for (const Case& c : cases) expect_read(c);
+}
+
 }  // namespace

@@ -1411,6 +1411,70 @@ void place_alike_in_order(ReadingState& s, const FreeNumbers& n, Assignment& a) 
   }
 }
 
+// "Side friction: the panel settled on 0.13 after some debate", "the
+// curve radius was confirmed as 250 m by the survey": the words right
+// beside a value may say only who gave it or how, while its role is named
+// earlier in its sentence. The value takes that role when its own words
+// name no input, the sentence back to it holds no other number, names no
+// other input and no result the value could be, and goes on to no other
+// value of that role ("quoted 0.40 at first - the wet figure is 0.35"). A
+// value in brackets or of money is an aside with a role of its own.
+std::optional<size_t> role_named_before(const ReadingState& s, const FreeNumbers& n, size_t r) {
+  const Tokens& t = s.tokens;
+  const size_t p = n.numbers[r];
+  // Words beside the value that name an input already had their say.
+  if (std::any_of(n.named_by_words[r].begin(), n.named_by_words[r].end(), [](float x) { return x > 0.0f; })) return std::nullopt;
+  if (p > 0 && (is_currency_sign(t[p - 1].text) || shape_words(s.model).currencies.contains(t[p - 1].lower))) return std::nullopt;
+  std::optional<size_t> role;
+  for (size_t k = p; k-- > 0;) {
+    if (ends_sentence(t[k]) || t[k].text == "(" || t[k].kind == TokenKind::Number || t[k].kind == TokenKind::Group) break;
+    if (t[k].kind != TokenKind::Word) continue;
+    for (const std::string& w : hyphen_pieces_normal(without_apostrophes(t[k].lower))) {
+      if (is_stop_word(w)) continue;
+      // A word of inputs of other kinds too names a thing they describe
+      // ("3 attendants": their count and each one's rate), not a role.
+      bool other_kind = false;
+      std::vector<size_t> named;
+      for (size_t c = 0; c < n.inputs.size(); ++c) {
+        if (!n.labels[c].contains(w)) continue;
+        if (fits(s, n, r, *n.inputs[c])) named.push_back(c);
+        else other_kind = true;
+      }
+      for (const size_t c : other_kind ? std::vector<size_t>{} : named) {
+        if (role && *role != c) return std::nullopt;
+        role = c;
+      }
+      for (size_t o = 0; o < n.output_labels.size(); ++o) {
+        if (n.output_labels[o].contains(w) && of_kind(s, n, r, s.procedure.outputs[o].kind)) return std::nullopt;
+      }
+    }
+    if (t[k].opens_line) break;
+  }
+  if (!role) return std::nullopt;
+  for (size_t k = p + 1; k < t.size() && !ends_sentence(t[k]) && !t[k].opens_line; ++k) {
+    if (t[k].kind != TokenKind::Number) continue;
+    const auto later = std::find(n.numbers.begin(), n.numbers.end(), k);
+    if (later == n.numbers.end() || fits(s, n, static_cast<size_t>(later - n.numbers.begin()), *n.inputs[*role])) return std::nullopt;
+  }
+  return role;
+}
+
+void place_by_role_named_before(const ReadingState& s, const FreeNumbers& n, Assignment& a) {
+  std::vector<std::pair<size_t, size_t>> found;
+  for (const size_t r : a.rows_left) {
+    if (const std::optional<size_t> c = role_named_before(s, n, r)) found.emplace_back(r, *c);
+  }
+  for (const auto& pair : found) {
+    const size_t r = pair.first, c = pair.second;
+    const bool open = std::find(a.columns_left.begin(), a.columns_left.end(), c) != a.columns_left.end();
+    const bool alone = std::count_if(found.begin(), found.end(), [&](const auto& f) { return f.second == c; }) == 1;
+    if (!open || !alone) continue;
+    a.pairs.emplace_back(r, c);
+    std::erase(a.rows_left, r);
+    std::erase(a.columns_left, c);
+  }
+}
+
 // "a 3 % downgrade", "down a 3 % grade", "the road falls 2 %": the grade
 // falls in the direction of travel. A sign written with the number
 // stands; words beside it that say both ways, or a downhill said beside
@@ -1617,6 +1681,7 @@ void read_numbers(ReadingState& s) {
   place_by_unit_alone(s, n, a);
   place_signed_grades(s, n, a);
   place_alike_in_order(s, n, a);
+  place_by_role_named_before(s, n, a);
   a.pairs.insert(a.pairs.end(), placed_ranges.pairs.begin(), placed_ranges.pairs.end());
   keep_written_pairs_together(s, a, n.numbers, n.inputs);
   one_value_written_twice(s, a, n.named_by_words, n.numbers, n.units, n.inputs);
