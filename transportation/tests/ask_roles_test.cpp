@@ -491,4 +491,20 @@ TEST(AskRoles, ARoleNamedEarlierInItsSentence) {
   for (const Case& c : cases) expect_read(c);
 }
 
+// Initials after "per" say who gave a value, though their letters may read
+// as a unit; a rate of no kind in lower-case words stays unread.
+TEST(AskRoles, InitialsAfterAValueSayWhoGaveIt) {
+  const Case cases[] = {
+      {"Braking distance from 100 km/h on a level road, deceleration 3.4 m/s2 per ML.", "braking_distance",
+       R"({"v":"100 km/h","a":"3.4 m/s^2"})", "SOLVED"},
+      {"Train braking distance: mass 400 t, speed 140 km/h, brake force 280 kN per KL, Davis A 5 kN, B 100 N*s/m, "
+       "C 7 N*s^2/m^2, level track.",
+       "train_braking_distance", R"({"m":"400 t","v1":"140 km/h","F_b":"280 kN","A":"5 kN","B":"100 N*s/m",)"
+       R"("C":"7 N*s^2/m^2","G":0.0})", "SOLVED"},
+      {"Braking distance from 100 km/h on a level road, deceleration 3.4 m/s2 per second.", "braking_distance",
+       R"({"v":"100 km/h"})", "NEEDS_INPUT"},
+  };
+  for (const Case& c : cases) expect_read(c);
+}
+
 }  // namespace

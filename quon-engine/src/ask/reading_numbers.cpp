@@ -580,12 +580,30 @@ std::optional<StatedUnit> unit_after_its_word(const ReadingState& s, const FreeN
   return std::nullopt;
 }
 
+// "300 kN per GF", "2.9 m/s2 per TR": a person's initials after "per" say
+// who gave the value, though their letters may read as a unit (gigafarads,
+// terametres). Where the rate they make is of no kind any capability takes,
+// the unit is the one before "per", and the initials are words.
+std::optional<StatedUnit> unit_before_initials(const ReadingState& s, size_t p, std::optional<StatedUnit> u) {
+  const Tokens& t = s.tokens;
+  if (!u || kind_taken_somewhere(s.model, *u)) return u;
+  for (size_t k = p + 2; k < p + u->tokens && k + 1 < t.size(); ++k) {
+    const std::string& initials = t[k + 1].text;
+    const bool capitals = char_count(initials) >= 2 &&
+                          std::all_of(initials.begin(), initials.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
+    if (t[k].lower != "per" || !capitals) continue;
+    std::optional<StatedUnit> before = read_unit_after(Tokens(t.begin(), t.begin() + static_cast<std::ptrdiff_t>(k)), p);
+    if (before && kind_taken_somewhere(s.model, *before)) return before;
+  }
+  return u;
+}
+
 // What the question says of each number, its unit and the words around it,
 // read once before any input is scored against them.
 void read_units_and_words(const ReadingState& s, FreeNumbers& n) {
   const Tokens& t = s.tokens;
   for (const size_t p : n.numbers) {
-    std::optional<StatedUnit> u = read_unit_after(t, p);
+    std::optional<StatedUnit> u = unit_before_initials(s, p, read_unit_after(t, p));
     if (!u) u = shared_unit(t, p);
     if (!u) {
       // The unit after the number's own word: the word is still the one
