@@ -5,6 +5,7 @@
 // typo; a topic's capabilities first for its topic's word).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 #include <string>
@@ -116,6 +117,25 @@ TEST(BuiltinSearch, EveryCapabilityFoundFirst) {
       ASSERT_FALSE(h.empty()) << q;
       EXPECT_EQ(h[0].key, p.key) << q;
     }
+  }
+}
+
+// Queries as people type them: a slip in a long word (which stems to no stem
+// the index holds, so a near spelling of the stem would miss it) and the
+// shorthands of "percentile".
+TEST(BuiltinSearch, SlipsAndShorthandFindTheirCapability) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"superelevaton rate ", "transport_superelevation_required"},
+      {"bend superelavation needed ", "transport_superelevation_required"},
+      {"stoping sight distance ", "transport_stopping_sight_distance"},
+      {"85%ile speed ", "transport_spot_speed_percentiles"},
+      {"15%tile and 85%tile speeds ", "transport_spot_speed_percentiles"},
+      {"spot speed 85th pctl ", "transport_spot_speed_percentiles"},
+  };
+  for (const auto& [query, key] : cases) {
+    std::vector<std::string> top;
+    for (const Hit& h : hits(query, 3)) top.push_back(h.key);
+    EXPECT_NE(std::find(top.begin(), top.end(), key), top.end()) << query;
   }
 }
 

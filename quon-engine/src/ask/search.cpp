@@ -9,6 +9,7 @@
 #include <optional>
 #include <unordered_map>
 
+#include "ask/spelling.h"
 #include "ask/words.h"
 #include "json/json.h"
 #include "num/text.h"
@@ -306,7 +307,11 @@ ReadQuery read_query(const ReaderIndex& ix, std::string_view query) {
   }
   std::vector<std::string> words;
   std::vector<bool> capitals;
-  for (const QuestionToken& t : tokenize(q.kept)) {
+  // Slips of typing are mended as in a question ("superelevaton"): a
+  // stem of a misspelt word is no stem the index holds.
+  Tokens tokens = tokenize(q.kept);
+  correct_slips(tokens, ix);
+  for (const QuestionToken& t : tokens) {
     if (t.kind != TokenKind::Word) continue;
     words.push_back(without_apostrophes(t.lower));
     capitals.push_back(is_abbreviation(t.text));

@@ -52,13 +52,14 @@ bool one_slip(std::string_view a, std::string_view b) {
 // Where a slip is taken for a word of its own: "passer" is not a slip from
 // "passed", nor "heading" from "leading". A word is never mended in its
 // first two letters, which people seldom mistype, nor in an ending English
-// puts on words.
+// puts on words. Where both end alike the slip is in the stem: "stoping"
+// is "stopping".
 bool own_word(std::string_view a, std::string_view b) {
   size_t i = 0;
   while (i < a.size() && i < b.size() && a[i] == b[i]) ++i;
   if (i < 2) return true;
   for (const std::string_view e : {"s", "ed", "er", "en", "ing", "ly", "est"}) {
-    if (a.ends_with(e) && i >= a.size() - e.size()) return true;
+    if (a.ends_with(e) && !b.ends_with(e) && i >= a.size() - e.size()) return true;
   }
   return false;
 }
