@@ -68,6 +68,35 @@ TEST(AskCues, ASiblingOfTheNamedModelIsNeverSolved) {
   }
 }
 
+// Of two sibling models named, one the writer tried and one asked for: when
+// only one reads the question, the answer still asks which is meant.
+TEST(AskCues, TwoSiblingModelsNamedAreNeverAnsweredAsOne) {
+  const char* const questions[] = {
+      "ran greenshields, poor fit. speeds 80 66 50 38 25 km/h, densities 12 25 40 55 70 veh/km. use the underwood model.",
+      "greenshields, poor fit\nspeeds 81 67 52 39 24 km/h, densities 11 24 38 52 71 veh/km\ncan you run underwood instead?",
+  };
+  for (const char* q : questions) {
+    const json::Value a = ask::ask(q);
+    EXPECT_NE(member(a, "outcome"), "SOLVED") << q << "\n" << json::write(a);
+  }
+}
+
+// A value the writer tried is no given: the answer asks for the input it
+// was tried for, and what the try gave is no input either.
+TEST(AskCues, AValueTheWriterTriedIsNoGiven) {
+  ask_test::expect_read(
+      "Top speed of a 1500 kg car with 110 kW, Cd 0.32, drivetrain efficiency 0.9 on the level. The frontal area is not "
+      "given; I tried 2.2 m2 and got 215 km/h.",
+      "top_speed", R"({"m":"1500 kg","P":"110 kW","C_D":0.32,"eta":0.9,"G":0})", "NEEDS_INPUT", "tried 2.2 m2");
+  ask_test::expect_read(
+      "Crest curve for stopping sight distance, grades +3% and -2%, eye 1.08 m, object 0.6 m. I tried with a value of "
+      "150 m for the sight distance and got 96 m.",
+      "crest_curve_length", R"({"g1":0.03,"g2":-0.02,"h1":"1.08 m","h2":"0.6 m"})", "NEEDS_INPUT", "tried 150 m");
+  // the method tried is no value tried
+  ask_test::expect_read("I tried the formula on 100 km/h at 3.4 m/s^2 and got 113 m. Braking distance?",
+                        "braking_distance", R"({"v":"100 km/h","a":"3.4 m/s^2"})", "SOLVED");
+}
+
 // A capability that comes in two ways (the simplified curve formula and the
 // full point-mass one, a quarter car's natural frequencies and its
 // response at a forcing frequency, Webster's cycle and the green shared in

@@ -324,6 +324,26 @@ TEST(LayoutQuestions, AColumnReadTwoWaysIsAsked) {
   }
 }
 
+// A row of a pasted table gives every cell: a length measured from a point
+// whose name is an identifier's word ("TS") is a length, and an option's
+// word in its cell is read or asked about, never left to the default.
+TEST(LayoutQuestions, EveryCellOfAOneRowTableCounts) {
+  ask_test::expect_read("Point | R [m] | Ls [m] | distance from TS [m]\nP4 | 500 | 100 | 60\nx and y of the point?",
+                        "clothoid_coordinates", R"({"R":"500 m","L_s":"100 m","s":"60 m"})", "SOLVED");
+  const char* const kAsked[] = {
+      "mass (kg) | wheelbase (m) | front axle to CG (m) | CG height (m) | friction | driven\n"
+      "1600 | 2.8 | 1.2 | 0.55 | 0.8 | front\ntraction-limited force?",
+      "mass (kg)\twheelbase (m)\tCG to front axle (m)\tCG height (m)\tmu\taxle driven\n"
+      "1450\t2.6\t1.1\t0.5\t0.9\tfront\ntraction-limited acceleration?",
+  };
+  for (const char* q : kAsked) {
+    const json::Value a = ask::ask(q);
+    const json::Value* read = a.find("inputs");
+    const json::Value* drive = read != nullptr ? read->find("drive") : nullptr;
+    if (member(a, "outcome") == "SOLVED") EXPECT_TRUE(drive != nullptr && drive->text() == "front") << q << "\n  " << json::write(a);
+  }
+}
+
 // A key's unit of another kind than the input's, or a comment's units
 // that are too few for the arguments, give no value: the reader asks.
 TEST(LayoutQuestions, AKeysUnitOfAnotherKindIsAsked) {

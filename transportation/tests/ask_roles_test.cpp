@@ -194,6 +194,17 @@ TEST(AskRoles, PairsWrittenInOneBreath) {
       {"Quarter car: stiffnesses 22 kN/m and 200 kN/m for the spring and the tyre, masses 400 kg and 45 kg sprung "
        "and unsprung. Wheel hop frequency?",
        "quarter_car_frequencies", R"({"m_s":"400 kg","m_u":"45 kg","k_s":"22 kN/m","k_t":"200 kN/m"})", "SOLVED"},
+      // a unit in words whose pound is a force only for the inputs' kind (read in
+      // newtons: 500 and 550 lbf)
+      {"Steer angle for a 90 m radius at 40 km/h: 1500 kg, wheelbase 2.7 m, CG 1.2 m behind the front axle, front and "
+       "rear cornering stiffness of 500 and 550 pounds per degree",
+       "steer_angle_for_radius",
+       R"({"m":"1500 kg","L":"2.7 m","l_f":"1.2 m","C_f":"2224.11080763 N/deg","C_r":"2446.52188839 N/deg","u":"40 km/h","R":"90 m"})",
+       "SOLVED"},
+      {"Understeer gradient: 1500 kg, wheelbase 2.7 m, CG 1.2 m behind the front axle, cornering stiffnesses 550 and "
+       "500 lb/deg for the rear and front respectively",
+       "understeer_gradient", R"({"m":"1500 kg","L":"2.7 m","l_f":"1.2 m","C_f":"2224.11080763 N/deg","C_r":"2446.52188839 N/deg"})",
+       "SOLVED"},
       // "respectively" after roles the words do not give: asked
       {"Understeer gradient: 1500 kg, wheelbase 2.7 m, CG 1.2 m behind the front axle, cornering stiffnesses 90 and "
        "80 kN/rad for the two axles respectively",

@@ -50,6 +50,8 @@ struct ContextWords {
   WordSet statistics;   // open a bracket on how a value was measured: "(mean of 120 vehicles, ...)"
   WordSet sample_symbols;  // the symbol of a sample's size: the "n" of "(n = 48 subjects)"
   WordSet sampled;      // what a sample's size counts: "n = 612 respondents"
+  WordSet trials;       // written before a value the writer tried, no given: "I tried 2 m2"
+  WordSet trial_fillers;  // may stand between such a word and its value: "tried with a value of"
 };
 
 // "both lanes of traffic", "across two lanes", "2 lanes in each

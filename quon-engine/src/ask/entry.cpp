@@ -491,6 +491,34 @@ Candidates read_candidates(const model::Model& model, const ReaderIndex& index, 
       readings.push_back(std::move(r));
     }
   }
+  // Of two models the question names that take the same inputs, one that
+  // reads it not at all leaves open which is meant ("Greenshields, poor
+  // fit; run Underwood instead"): the other is not answered as though it
+  // alone were named. A model of other inputs is a method beside it ("my
+  // Furness loop" by a doubly constrained gravity model).
+  const auto same_inputs = [&](const std::string& a, const std::string& b) {
+    const model::Procedure* pa = model.find_procedure(a);
+    const model::Procedure* pb = model.find_procedure(b);
+    if (pa == nullptr || pb == nullptr || pa->inputs.size() != pb->inputs.size()) return false;
+    return std::equal(pa->inputs.begin(), pa->inputs.end(), pb->inputs.begin(),
+                      [](const model::InputSpec& x, const model::InputSpec& y) { return x.symbol == y.symbol; });
+  };
+  if (named.names.size() >= 2) {
+    for (const NamedModel& m : index.cues.models) {
+      if (std::find(named.names.begin(), named.names.end(), m.name) == named.names.end()) continue;
+      const bool read = std::any_of(readings.begin(), readings.end(), [&](const Reading& r) {
+        return std::find(m.keys.begin(), m.keys.end(), r.key) != m.keys.end();
+      });
+      if (read) continue;
+      for (Reading& r : readings) {
+        if (std::find(named.keys.begin(), named.keys.end(), r.key) == named.keys.end() ||
+            std::none_of(m.keys.begin(), m.keys.end(), [&](const std::string& k) { return same_inputs(k, r.key); })) {
+          continue;
+        }
+        r.doubt.push_back("the question also names the " + m.name + " model: say which model to use");
+      }
+    }
+  }
   return out;
 }
 

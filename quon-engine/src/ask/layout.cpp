@@ -9,6 +9,7 @@
 #include <cctype>
 #include <optional>
 
+#include "ask/words.h"
 #include "json/json.h"
 #include "model/record.h"
 #include "units/units.h"
@@ -225,7 +226,13 @@ Key read_key(std::string_view written, const LayoutWords& words) {
   // A row number is a whole key ("obs", "#"); an ID or a timestamp may be
   // a piece of one ("veh_id", "run_id").
   out.context = words.index_heads.contains(lower_ascii(key));
-  for (const std::string& p : pieces) out.context = out.context || words.context_heads.contains(lower_ascii(p));
+  // What follows a preposition is the point a quantity is measured from
+  // ("distance from TS [m]", TS the tangent-to-spiral), not the key's head.
+  for (const std::string& p : pieces) {
+    const std::string lower = lower_ascii(p);
+    if (is_stop_word(lower)) break;
+    out.context = out.context || words.context_heads.contains(lower);
+  }
   size_t role_end = pieces.size();
   // "k_s", "m_s", "q_s": a letter with the subscript s is a symbol, not a
   // quantity in seconds (a time "t_s" is both); before a unit too
@@ -917,6 +924,17 @@ std::string write_table(const Table& t, const std::vector<std::string>& units, c
              (keys[0].unit.empty() ? "" : " " + keys[0].unit);
     }
     first = 1;
+  }
+  // The word a one-row table gives an input of choices ("drive | front"),
+  // as a line of pairs writes it, so that it is read or asked about and
+  // never left to the input's default.
+  if (t.rows.size() == 1) {
+    for (size_t c = 0; c < t.header.size(); ++c) {
+      if (!is_word_value(t.rows[0][c]) || !header_cell(t.header[c])) continue;
+      const Key key = read_key(t.header[c], words);
+      if (key.context || key.has_unit) continue;
+      out += (out.empty() ? "" : ", ") + key.role + " " + t.rows[0][c];
+    }
   }
   for (size_t i = first; i < columns.size(); ++i) {
     std::string values;

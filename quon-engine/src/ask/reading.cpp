@@ -662,6 +662,7 @@ Reading read_candidate(const ReaderIndex& index, const model::Model& model, cons
     own = quantity_labels(procedure, s.vocabulary);
     s.labels = &own;
   }
+  read_tried_values(s);
   read_named_values(s);
   // Options before lists and numbers: the digits of "4x4" or "2WD" are no
   // value to place.

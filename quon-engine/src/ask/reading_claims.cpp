@@ -230,6 +230,36 @@ bool result_at_hand(const ReadingState& s, size_t p) {
   });
 }
 
+void read_tried_values(ReadingState& s) {
+  const Tokens& t = s.tokens;
+  const ContextWords& w = s.index.field_words.context;
+  for (size_t i = 0; i + 1 < t.size(); ++i) {
+    if (t[i].kind != TokenKind::Word || !w.trials.contains(t[i].lower)) continue;
+    size_t p = i + 1;
+    // "tried with a value of 2 m2", "plugged in f = 0.7".
+    while (p < t.size() && t[p].kind == TokenKind::Word && w.trial_fillers.contains(t[p].lower)) ++p;
+    if (p + 1 < t.size() && t[p].kind == TokenKind::Word && t[p + 1].text == "=") p += 2;
+    if (p >= t.size() || t[p].kind != TokenKind::Number || s.used[p]) continue;
+    const std::optional<StatedUnit> u = read_unit_after(t, p);
+    // A bare number before a noun counts things: "we tried 3 layouts".
+    const size_t next = p + 1 + (u ? u->tokens : 0);
+    if (!u && next < t.size() && t[next].kind == TokenKind::Word && t[next].lower != "for" &&
+        !is_rule_word(RuleWords::ClauseJoins, t[next].lower)) {
+      continue;
+    }
+    for (size_t k = i; k < next; ++k) s.used[k] = true;
+    // "... and got 205 km/h": what the guess gave is no given either.
+    for (size_t k = next; k < t.size() && k < next + 8 && !ends_sentence(t[k]); ++k) {
+      if (!w.claims.contains(t[k].lower) || k + 1 >= t.size() || t[k + 1].kind != TokenKind::Number) continue;
+      const std::optional<StatedUnit> got = read_unit_after(t, k + 1);
+      for (size_t g = k; g <= k + 1 + (got ? got->tokens : 0); ++g) s.used[g] = true;
+      break;
+    }
+    s.note("the writer tried " + t[p].text + (u ? " " + u->written : std::string()) +
+           ", which is no given: state the value to use");
+  }
+}
+
 void read_claimed_results(ReadingState& s) {
   const Tokens& t = s.tokens;
   const model::Procedure& proc = s.procedure;

@@ -98,6 +98,11 @@ bool result_at_hand(const ReadingState& s, size_t p);
 // unplaced value. Runs after the numbers are placed.
 void read_claimed_results(ReadingState& s);
 
+// A value the writer tried ("I tried 2 m2 and got 205 km/h", "guessed
+// 0.7 for the friction") is no given: it is placed nowhere, and the reading
+// asks for it with a note rather than answer from a guess.
+void read_tried_values(ReadingState& s);
+
 // "... was recorded over five runs [7].": a bracketed number the reading
 // could not place that closes a sentence or a clause which has stated a
 // value before it, where no word of an input stands just before it and

@@ -292,6 +292,20 @@ bool respectively_after(const Tokens& t, size_t after) {
   return false;
 }
 
+// A unit as this capability's inputs can take it: "550 pounds per degree"
+// is a force per angle where no input takes a mass per angle.
+std::optional<StatedUnit> unit_for_inputs(const ReadingState& s, std::optional<StatedUnit> u) {
+  if (!u) return u;
+  std::optional<StatedUnit> other;
+  for (const model::InputSpec& in : s.procedure.inputs) {
+    if (!is_numeric_input(in) || !s.dimensional(in)) continue;
+    const units::Dims dims = s.kind_of(in)->dim;
+    if (dims == u->unit.dim) return u;
+    if (!other) other = unit_as(*u, dims);
+  }
+  return other ? other : u;
+}
+
 }  // namespace
 
 void read_written_pairs(ReadingState& s) {
@@ -302,11 +316,11 @@ void read_written_pairs(ReadingState& s) {
   for (size_t k1 = 0; k1 < t.size(); ++k1) {
     if (!free_number(k1)) continue;
     // "60 kN/rad and 70 kN/rad", or the unit written once: "60 and 70 kN/rad".
-    const std::optional<StatedUnit> u1 = read_unit_after(t, k1);
+    const std::optional<StatedUnit> u1 = unit_for_inputs(s, read_unit_after(t, k1));
     const size_t join = k1 + (u1 ? u1->tokens : 0) + 1;
     const size_t k2 = join + 1;
     if (join >= t.size() || !joins_pair(t[join]) || !free_number(k2)) continue;
-    const std::optional<StatedUnit> u2 = read_unit_after(t, k2);
+    const std::optional<StatedUnit> u2 = unit_for_inputs(s, read_unit_after(t, k2));
     if (!u2) continue;
     const units::Dims dims = u2->unit.dim;
     if (u1 && u1->unit.dim != dims) continue;

@@ -271,6 +271,8 @@ Vocabulary build_vocabulary(const model::Model& model) {
       lower(v.context.statistics, "statistics");
       lower(v.context.sample_symbols, "sample_symbols");
       lower(v.context.sampled, "sampled");
+      lower(v.context.trials, "trials");
+      lower(v.context.trial_fillers, "trial_fillers");
     }
   }
   const json::Value* table = vocabulary_table(model);
