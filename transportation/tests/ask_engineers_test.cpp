@@ -411,6 +411,12 @@ const Case kCases[] = {
      "yaw_natural_frequency",
      R"({"m":"1600 kg","Iz":"2800 kg*m^2","L":"2.8 m","l_f":"1.3 m","C_f":"85000 N/rad","C_r":"95000 N/rad",)"
      R"("u":"90 km/h"})"},
+    // a product of units with the power as plain text writes it
+    {"Yaw frequency and damping: m 1500 kg, Iz 2600 kg m2, wheelbase 2.7 m, lf 1.2 m, Cf 80 kN/rad, Cr 90 kN/rad, "
+     "90 km/h",
+     "yaw_natural_frequency",
+     R"({"m":"1500 kg","Iz":"2600 kg*m^2","L":"2.7 m","l_f":"1.2 m","C_f":"80 kN/rad","C_r":"90 kN/rad",)"
+     R"("u":"90 km/h"})"},
 
     // vehicle performance
     {"Time to accelerate a 1400 kg car with 100 kW from 0 to 100 km/h, Cd 0.32, frontal area 2.1 m^2",

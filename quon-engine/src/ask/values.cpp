@@ -2,6 +2,7 @@
 #include "ask/values.h"
 
 #include <algorithm>
+#include <cctype>
 #include <array>
 #include <cmath>
 #include <unordered_set>
@@ -261,7 +262,12 @@ bool counted_in(const units::Unit& u) {
 
 namespace {
 // A unit with its power raised after it ("m²", "s³"), one word.
-bool raised_power(std::string_view text) { return text.ends_with("\u00b2") || text.ends_with("\u00b3"); }
+// "m²", and "m2" as plain text writes it.
+bool raised_power(std::string_view text) {
+  if (text.ends_with("\u00b2") || text.ends_with("\u00b3")) return true;
+  return text.size() >= 2 && (text.back() == '2' || text.back() == '3') &&
+         std::isalpha(static_cast<unsigned char>(text[text.size() - 2])) != 0;
+}
 
 // A time or its square written as a unit ("s", "s²", "h").
 bool time_power(std::string_view text) {
@@ -332,7 +338,11 @@ std::optional<StatedUnit> read_unit_after(const Tokens& tokens, size_t index) {
     if (step >= 2 && t.spaced) {
       // A product written with a space before a power ("kg m^2", "kg m²"),
       // or a time and a rate's slash after a force ("N s/m", "N s^2/m^2").
-      const bool goes_on = (raised_power(t.text) && units::read_written(t.text).ok()) ||
+      // "m2" may also be a symbol that labels the next value ("400 kg m2 45
+      // kg"): then it is no power.
+      const bool labels_next = i + 1 < tokens.size() && (tokens[i + 1].kind == TokenKind::Number ||
+                                                         tokens[i + 1].text == "=" || tokens[i + 1].text == ":");
+      const bool goes_on = (raised_power(t.text) && !labels_next && units::read_written(t.text).ok()) ||
                            (i + 1 < tokens.size() && !tokens[i + 1].spaced &&
                             (tokens[i + 1].text == "^" ||
                              (tokens[i + 1].text == "/" && i + 2 < tokens.size() && !tokens[i + 2].spaced &&

@@ -237,7 +237,9 @@ TEST(StatedValues, NumbersAndUnitsRead) {
       {"2500 kg m\u00b2", nullptr, "2500 kg*m\u00b2"},
       {"a 3,100 kg m\u00b2 yaw inertia", nullptr, "3100 kg*m\u00b2"},
       {"40 N s\u00b2", nullptr, "40 N*s\u00b2"},
-      {"2500 kg m2", nullptr, "2500 kg"},  // no power: two words, not a product
+      {"2500 kg m2", nullptr, "2500 kg*m^2"},
+      {"400 kg m2 45 kg", nullptr, "400 kg"},  // a symbol labelling the next value, not a power
+      {"400 kg m2 = 45 kg", nullptr, "400 kg"},
       {"a 1500 kg m", nullptr, "1500 kg"},
       {"a 1500 kg car", nullptr, "1500 kg"},
       {"60 MPH", nullptr, "60 mph"},  // another letter case where it means one unit
