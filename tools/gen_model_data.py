@@ -658,9 +658,13 @@ def check_words(path, words):
             for k, v in plausible.items())):
         fail(path, "words plausible must map kinds to a range [low, high] of two numbers, low below high")
     context = words.get("context", {})
-    if not (isinstance(context, dict) and set(context) <= {"months", "weekdays", "halves", "hours", "ids", "abbreviated", "roads", "years", "spans", "carriageways", "claims", "claims_after", "claims_with_unit", "precision", "streets", "comparisons", "standing", "judged", "corrections", "fillers", "replaced", "ignored", "revised", "revisions", "cited", "equivalents", "phones", "repeats", "versions", "humidity", "statistics", "sample_symbols", "sampled", "trials", "trial_fillers"}
+    if not (isinstance(context, dict) and set(context) <= {"months", "weekdays", "halves", "hours", "ids", "abbreviated", "roads", "years", "spans", "carriageways", "claims", "claims_after", "claims_with_unit", "precision", "streets", "comparisons", "standing", "judged", "corrections", "fillers", "replaced", "ignored", "revised", "instead", "proposals", "said_first", "sayings", "kept", "contrasts", "superseded", "revisions", "cited", "equivalents", "phones", "repeats", "versions", "humidity", "statistics", "sample_symbols", "sampled", "trials", "trial_fillers"}
             and all(isinstance(v, list) and all(isinstance(x, str) and x for x in v) for v in context.values())):
-        fail(path, "words context maps months, weekdays, halves, hours, ids, abbreviated, roads, years, spans, carriageways, claims, claims_after, claims_with_unit, precision, streets, comparisons, standing, judged, corrections, fillers, replaced, ignored, revisions, cited, equivalents, phones, repeats, versions, humidity, statistics, sample_symbols, sampled, trials and trial_fillers to lists of texts")
+        fail(path, "words context maps months, weekdays, halves, hours, ids, abbreviated, roads, years, spans, carriageways, claims, claims_after, claims_with_unit, precision, streets, comparisons, standing, judged, corrections, fillers, replaced, ignored, revised, instead, proposals, said_first, sayings, kept, contrasts, superseded, revisions, cited, equivalents, phones, repeats, versions, humidity, statistics, sample_symbols, sampled, trials and trial_fillers to lists of texts")
+    if not all(len(x.split(" ")) >= 2 and all(w and w == w.lower() for w in x.split(" "))
+               for x in context.get("instead", [])):
+        fail(path, "words context instead holds phrases of two or more lower-case words parted by single spaces "
+                   "('rather than')")
     forms = words["forms"]
     if not (isinstance(forms, dict) and all(isinstance(k, str) and k and isinstance(v, str) and v
                                             for k, v in forms.items())):

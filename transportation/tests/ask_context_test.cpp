@@ -142,4 +142,77 @@ TEST(AskContext, ARevisedValueStandsForTheOneItRevises) {
   expect_asked("Braking distance: approach 60 km/h, exit 40 km/h, later corrected to 50 km/h; deceleration 3 m/s2.");
 }
 
+// A value set against the one that stands: denied by "rather than" or
+// "instead of", marked superseded, proposed by someone and settled against
+// by what was agreed, by a bracket's remark or by a word of contrast, or
+// said earlier and corrected. The one that stands is read; where the words
+// leave both standing, the reader asks.
+TEST(AskContext, AValueSetAgainstTheOneThatStandsIsNoValue) {
+  const Case placed[] = {
+      // "rather than", "instead of", "in place of": a value or a way denied
+      {"Stopping sight distance at 80 km/h with a 2.5 s reaction; take a deceleration of 3.2 m/s2 rather than a "
+       "friction value, level road.",
+       "stopping_sight_distance", R"({"v":"80 km/h","t_r":"2.5 s","a":"3.2 m/s^2","G":0})"},
+      {"Crest curve length for grades of +4% and -2% and a sight distance of 160 m, with eye height 1.15 m and "
+       "object 0.15 m instead of the standard heights.",
+       "crest_curve_length", R"({"g1":0.04,"g2":-0.02,"S":"160 m","h1":"1.15 m","h2":"0.15 m"})"},
+      {"Coasting in neutral from 90 to 40 km/h: 1,800 kg van, drag coefficient 0.38, frontal area 3.1 m2, rolling "
+       "resistance 0.010 from our own rundown rather than the 0.014 in the handbook. Time and distance?",
+       "coast_down", R"({"m":"1800 kg","v1":"90 km/h","v2":"40 km/h","C_D":0.38,"A":"3.1 m^2","f_r":0.01})"},
+      {"Braking distance of a bus at 50 km/h; use 3.0 m/s2 in place of the 3.5 m/s2 the operator quotes.",
+       "braking_distance", R"({"v":"50 km/h","a":"3.0 m/s^2"})"},
+      // superseded, before or after the word
+      {"Maximum safe speed: the bend's radius is 240 m (the 210 m shown on the tender drawing is superseded), "
+       "superelevation 5%, side friction 0.14.",
+       "curve_safe_speed", R"({"R":"240 m","e":0.05,"f":0.14})"},
+      // a proposal settled by what was agreed, kept or held to, the
+      // standing value said again
+      {"Minimum radius for 90 km/h with e = 7% and side friction 0.12 (the contractor wanted 0.14 but the engineer "
+       "held to 0.12).",
+       "minimum_curve_radius", R"({"v":"90 km/h","e":0.07,"f":0.12})"},
+      {"Superelevation needed at 100 km/h on a 500 m radius: the panel agreed side friction 0.11 after VL queried "
+       "0.13.",
+       "superelevation_required", R"({"v":"100 km/h","R":"500 m","f":0.11})"},
+      {"Acceleration lane from 50 km/h up to 100 km/h at 1.3 m/s2 (SK argued for 110 km/h; the group kept 100). "
+       "Length and time?",
+       "acceleration_distance", R"({"v1":"50 km/h","v2":"100 km/h","a":"1.3 m/s^2"})"},
+      {"Min radius: design speed 70 km/h, e 6%, side friction 0.14; JS queried 0.12 but the 0.14 stands.",
+       "minimum_curve_radius", R"({"v":"70 km/h","e":0.06,"f":0.14})"},
+      // a proposal agreed is the value
+      {"Superelevation needed at 100 km/h on a 500 m radius; side friction 0.12, which PL suggested and everyone "
+       "accepted.",
+       "superelevation_required", R"({"v":"100 km/h","R":"500 m","f":0.12})"},
+      // a proposal remarked in a bracket on the value it lost to
+      {"Braking distance from 72 km/h at 4.4 m/s2 (the original 4.8 m/s2 was measured on a dry day).",
+       "braking_distance", R"({"v":"72 km/h","a":"4.4 m/s^2"})"},
+      {"Maximum safe speed on a 260 m bend, e 4%, side friction 0.15 (MO had proposed 0.17).", "curve_safe_speed",
+       R"({"R":"260 m","e":0.04,"f":0.15})"},
+      // said first, then a word of contrast to the value that stands
+      {"Side friction demanded on a 175 m curve with 3% superelevation at 70 km/h. The survey speed was first "
+       "quoted as 75 km/h, but the logger now gives 70 km/h.",
+       "side_friction_demand", R"({"v":"70 km/h","R":"175 m","e":0.03})"},
+      {"Q. What speed did you use?\nA. I said 50 mph earlier; it should be 45 mph.\nQ. And the deceleration?\nA. "
+       "6.5 m/s2.\nQ. How far to stop under braking?",
+       "braking_distance", R"({"v":"45 mph","a":"6.5 m/s^2"})"},
+      // a revision down from an earlier figure, inside a bracket
+      {"Webster optimum cycle: 10 s lost time, flow ratios 0.26, 0.24 and 0.20 (the last revised down from 0.23 "
+       "after the recount).",
+       "webster_optimum_cycle", R"({"L":"10 s","y":[0.26,0.24,0.2]})"},
+      {"Time and distance to overtake: tractor at 35 km/h, car accelerating at 1.4 m/s2, gap to gain 45 m (the "
+       "first 35 m revised to 45 m for long trailers).",
+       "overtaking_manoeuvre", R"({"v":"35 km/h","a":"1.4 m/s^2","s":"45 m"})"},
+  };
+  for (const Case& c : placed) expect_solved(c);
+  for (const char* q : {
+           // two proposals, neither settled
+           "Braking distance at 60 km/h: KL suggested a deceleration of 4.0 m/s2 and MV preferred 3.5 m/s2.",
+           // a proposal beside the value, nothing said of which stands
+           "Braking distance at 60 km/h: deceleration 4 m/s2, though some wanted 3.5 m/s2.",
+           // the one value of its kind denied: none stands
+           "Braking distance from 80 km/h: use the deceleration measured on site rather than 4.5 m/s2.",
+       }) {
+    expect_asked(q);
+  }
+}
+
 }  // namespace

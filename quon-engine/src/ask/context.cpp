@@ -24,6 +24,9 @@ constexpr size_t kMaxCodeChars = 16;
 // The words a section's title runs to ("3.4 Quarter-car response of the
 // reference car.").
 constexpr size_t kTitleReach = 10;
+// How far back a bracket's opening, or a set-aside value's clause, is
+// looked for.
+constexpr size_t kBracketReach = 16;
 
 // How near a value and its equivalent in another unit agree: a writer
 // rounds the one in brackets ("90 km/h (56 mph)" is 55.9 mph).
@@ -46,8 +49,12 @@ class Reader {
     choices();
     corrections();
     taken_back_after();
+    denied_and_answered();
     set_aside();
     revised_values();
+    instead_of();
+    superseded_values();
+    proposals();
     taken_back_everywhere();
     revisions();
     for (size_t p = 0; p < t_.size(); ++p) {
@@ -218,6 +225,26 @@ class Reader {
     }
   }
 
+  // "Not 0.7, as your draft said?" / "No. 0.68 is the number.": a value
+  // denied where its sentence opens goes when the next line denies it too
+  // and states another of its kind. An answer that agrees keeps it.
+  void denied_and_answered() {
+    for (size_t i = 0; i + 1 < t_.size(); ++i) {
+      const bool opens = i == 0 || t_[i].opens_line || ends_sentence(i - 1);
+      if (!opens || !word(i, w_.replaced) || t_[i + 1].kind != TokenKind::Number || out_[i + 1]) continue;
+      const size_t k = i + 1;
+      size_t line = k + 1;
+      while (line < t_.size() && !t_[line].opens_line) ++line;
+      if (line >= t_.size() || !word(line, w_.corrections)) continue;
+      for (size_t q = line + 1; q < t_.size() && !t_[q].opens_line; ++q) {
+        if (t_[q].kind == TokenKind::Number && !out_[q] && (!unit_after(k) || same_kind(q, k))) {
+          take_back(k);
+          break;
+        }
+      }
+    }
+  }
+
   // "ignore the 0.8 g below", "disregard my 45 s": a word that sets aside
   // the number after it, a determiner between.
   void set_aside() {
@@ -264,9 +291,12 @@ class Reader {
   void revised_values() {
     for (size_t i = 0; i + 2 < t_.size(); ++i) {
       if (!word(i, w_.revised)) continue;
-      const bool to = t_[i + 1].lower == "to", from = t_[i + 1].lower == "from";
-      if ((!to && !from) || t_[i + 2].kind != TokenKind::Number || out_[i + 2]) continue;
-      const size_t said = i + 2;
+      // "revised down from 0.21": the way it went says nothing of which stands.
+      const size_t at = t_[i + 1].lower == "down" || t_[i + 1].lower == "up" ? i + 2 : i + 1;
+      if (at + 1 >= t_.size()) continue;
+      const bool to = t_[at].lower == "to", from = t_[at].lower == "from";
+      if ((!to && !from) || t_[at + 1].kind != TokenKind::Number || out_[at + 1]) continue;
+      const size_t said = at + 1;
       const std::optional<StatedUnit> u = read_unit_after(t_, said);
       // "from 80 to 70 km/h": the pair's own "to" names the value kept.
       if (from) {
@@ -278,19 +308,195 @@ class Reader {
         }
       }
       // The other value of the kind in the sentence: the one stated before
-      // a "to", any one beside a "from"; exactly one.
-      std::optional<size_t> other;
-      size_t others = 0;
+      // a "to", any one beside a "from"; exactly one before a "to". Inside
+      // a bracket the revision's own bracket is looked in first: "40 m
+      // (the first 30 m revised to 40 m)".
+      const std::optional<size_t> bracket = opening_bracket(i);
+      std::optional<size_t> other, inner;
+      size_t others = 0, inside = 0;
       for (size_t p = 0; p < t_.size(); ++p) {
         if (p == said || out_[p] || t_[p].kind != TokenKind::Number || !same_sentence(p, said)) continue;
         if (to && p > said) continue;
         if (!same_kind(p, said)) continue;
         other = p;
         ++others;
+        if (bracket && p > *bracket && p < i) {
+          inner = p;
+          ++inside;
+        }
       }
-      if (others != 1) continue;
-      take_back(to ? *other : said);
+      if (to && inside == 1) {
+        take_back(*inner);
+      } else if (to ? others == 1 : others >= 1) {
+        take_back(to ? *other : said);
+      }
     }
+  }
+
+  // The bracket still open at `i`, inside the sentence that holds it:
+  // "(per JM; PV queried 60 mph ...": the bracket's ";" ends no sentence.
+  std::optional<size_t> opening_bracket(size_t i) const {
+    for (size_t k = i; k-- > 0 && i - k <= kBracketReach;) {
+      const std::string& x = t_[k].text;
+      if (x == "(") return k;
+      if (x == ")" || (ends_sentence(k) && x != ";")) return std::nullopt;
+    }
+    return std::nullopt;
+  }
+
+  // "use 0.011 rather than 0.015", "instead of the 50 km/h", "in place of
+  // 2.5 s": the number after the phrase, a word or two of determiner
+  // between, is no value; the one beside it stands, and where none does
+  // the reader asks.
+  void instead_of() {
+    for (size_t i = 0; i < t_.size(); ++i) {
+      const size_t n = phrase_at(t_, i, w_.instead);
+      if (n == 0) continue;
+      size_t k = i + n;
+      while (k < t_.size() && k <= i + n + 1 && t_[k].kind == TokenKind::Word && is_stop_word(t_[k].lower)) ++k;
+      if (k < t_.size() && t_[k].kind == TokenKind::Number && !out_[k]) take_back(k);
+    }
+  }
+
+  // "the 420 m of the old drawings is superseded", "the withdrawn 0.15":
+  // the value a word of that kind sets aside. Written after it, the value
+  // is the one of its clause with a unit, or its clause's only number.
+  void superseded_values() {
+    for (size_t i = 0; i < t_.size(); ++i) {
+      if (!word(i, w_.superseded)) continue;
+      size_t k = i + 1;
+      while (k < t_.size() && k <= i + 2 && t_[k].kind == TokenKind::Word && is_stop_word(t_[k].lower)) ++k;
+      if (k < t_.size() && t_[k].kind == TokenKind::Number && !out_[k]) {
+        take_back(k);
+        continue;
+      }
+      std::vector<size_t> numbers, with_unit;
+      for (size_t q = i; q-- > 0 && i - q <= kBracketReach;) {
+        if (ends_sentence(q) || t_[q].text == "(" || t_[q].text == ")" || t_[q].text == ",") break;
+        if (t_[q].kind != TokenKind::Number || out_[q]) continue;
+        numbers.push_back(q);
+        if (unit_after(q)) with_unit.push_back(q);
+      }
+      if (with_unit.size() == 1) {
+        take_back(with_unit.front());
+      } else if (numbers.size() == 1) {
+        take_back(numbers.front());
+      }
+    }
+  }
+
+  // "TR wanted 85 km/h, HF argued for 100 km/h and this was agreed",
+  // "0.14 (ST had suggested 0.15)", "AB initially quoted 0.40, later the
+  // figure is 0.35": a value someone proposed goes where the words settle
+  // that another of its kind stands: that one is agreed or confirmed, the
+  // proposal is remarked in a bracket after a value of its kind, or a
+  // word of contrast leads from it to one of its kind. A proposal agreed
+  // ("HK suggested 0.16 and everyone agreed") stands, and one nothing
+  // settles stays a value, so the reader asks which is meant.
+  void proposals() {
+    std::vector<bool> proposed(t_.size(), false);
+    for (size_t p = 0; p < t_.size(); ++p) {
+      proposed[p] = t_[p].kind == TokenKind::Number && !out_[p] && proposal(p) && !kept(p);
+    }
+    for (size_t r = 0; r < t_.size(); ++r) {
+      if (!proposed[r]) continue;
+      const auto stands = [&](size_t q) {
+        return q != r && t_[q].kind == TokenKind::Number && !out_[q] && !proposed[q] && same_kind(q, r) &&
+               same_sentence(q, r);
+      };
+      bool settled = false;
+      for (size_t q = 0; q < t_.size() && !settled; ++q) settled = stands(q) && kept(q);
+      // In a bracket, the proposal is remarked on a value of its kind
+      // before it in the sentence; a bare one on the value it follows.
+      if (const std::optional<size_t> b = opening_bracket(r); b && !settled) {
+        const std::optional<size_t> v = value_before(*b);
+        settled = v && !proposed[*v] && !unit_after(r);
+        for (size_t q = 0; q < *b && !settled; ++q) settled = stands(q) && same_sentence(q, *b);
+      }
+      // The contrast in the proposal's sentence or the next one: "I said
+      // 50 mph earlier; it should be 45 mph".
+      size_t ends = 0;
+      for (size_t c = r + 1; c < t_.size() && !settled && ends < 2 && !(c > r + 1 && t_[c].opens_line); ++c) {
+        if (ends_sentence(c)) ++ends;
+        if (!word(c, w_.contrasts)) continue;
+        for (size_t q = c + 1; q < t_.size() && !settled && !ends_sentence(q); ++q) {
+          settled = q != r && t_[q].kind == TokenKind::Number && !out_[q] && !proposed[q] && same_kind(q, r);
+        }
+      }
+      if (settled) {
+        out_[r] = true;
+        restated_after(r);
+      }
+    }
+  }
+
+  // "190 veh/km (JP queried 180; the consultant confirmed 190)", "-0.25
+  // (... but the recalibrated -0.25 stands)": after a proposal set aside,
+  // the value that stands is often said again as it is kept, which adds
+  // no value of its own: the same number before the proposal.
+  void restated_after(size_t r) {
+    const std::optional<size_t> bracket = opening_bracket(r);
+    for (size_t q = r + 1; q < t_.size(); ++q) {
+      if (bracket ? t_[q].text == ")" : ends_sentence(q)) return;
+      if (t_[q].kind != TokenKind::Number || out_[q] || !kept(q)) continue;
+      for (size_t p = 0; p < r; ++p) {
+        if (t_[p].kind == TokenKind::Number && !out_[p] && t_[p].value == t_[q].value &&
+            (!unit_after(q) || same_kind(p, q))) {
+          out_[q] = true;
+          break;
+        }
+      }
+    }
+  }
+
+  // Whether a word that proposes stands before the number at `p` in its
+  // clause, a few words between and no other number.
+  bool proposal(size_t p) const {
+    for (size_t k = p; k-- > 0 && p - k <= kRoleReach;) {
+      if (t_[k].kind == TokenKind::Number || ends_sentence(k) || t_[k].text == "(" || t_[k].text == ")") return false;
+      if (word(k, w_.proposals)) return true;
+      if (word(k, w_.sayings) && k > 0 && word(k - 1, w_.said_first)) return true;
+      // "I said 50 mph earlier", "we gave 0.6 before".
+      if (word(k, w_.sayings) && p - k <= 2) return said_first_after(p);
+    }
+    return false;
+  }
+  bool said_first_after(size_t p) const {
+    for (size_t k = p + 1; k < t_.size() && k <= p + kRoleReach; ++k) {
+      if (ends_clause(t_[k]) || t_[k].text == "(" || t_[k].text == ")") return false;
+      if (word(k, w_.said_first)) return true;
+    }
+    return false;
+  }
+
+  // Whether a word that keeps a value stands with the number at `p`: in
+  // its clause after it, before another number or a word of contrast
+  // ("100 km/h ... and this was agreed", but not "0.15 but accepted the
+  // lower figure"), or a few words before it ("confirmed 190").
+  bool kept(size_t p) const {
+    const std::optional<StatedUnit> u = read_unit_after(t_, p);
+    for (size_t k = p + 1 + (u ? u->tokens : 0); k < t_.size(); ++k) {
+      if (t_[k].kind == TokenKind::Number || ends_sentence(k) || t_[k].text == "(" || t_[k].text == ")" ||
+          word(k, w_.contrasts)) {
+        break;
+      }
+      if (word(k, w_.kept)) return true;
+    }
+    for (size_t k = p; k-- > 0 && p - k <= kRoleReach;) {
+      if (t_[k].kind == TokenKind::Number || ends_sentence(k) || t_[k].text == "(" || t_[k].text == ")") break;
+      if (word(k, w_.kept)) return true;
+    }
+    return false;
+  }
+
+  // The value a bracket opened at `b` remarks on: the number just before
+  // it in its sentence, a few words between.
+  std::optional<size_t> value_before(size_t b) const {
+    for (size_t k = b; k-- > 0 && b - k <= kRoleReach + 2;) {
+      if (ends_sentence(k) || t_[k].text == ")") return std::nullopt;
+      if (t_[k].kind == TokenKind::Number) return out_[k] ? std::nullopt : std::optional<size_t>(k);
+    }
+    return std::nullopt;
   }
 
   // Two numbers of one kind: their units of one dimension, or both bare.
@@ -901,6 +1107,22 @@ bool counts_lanes_of_a_road(const Tokens& t, size_t count, size_t noun, const Co
   const std::string& before = t[count - 1].lower;
   return before == "in" || before == "across" || before == "over" || before == "along" || before == "from" ||
          before == "into" || before == "on";
+}
+
+size_t phrase_at(const Tokens& tokens, size_t i, const std::vector<std::string>& phrases) {
+  for (const std::string& phrase : phrases) {
+    size_t k = i, from = 0;
+    bool all = true;
+    while (all && from < phrase.size()) {
+      const size_t space = std::min(phrase.find(' ', from), phrase.size());
+      all = k < tokens.size() && tokens[k].kind == TokenKind::Word &&
+            tokens[k].lower == std::string_view(phrase).substr(from, space - from);
+      from = space + 1;
+      ++k;
+    }
+    if (all) return k - i;
+  }
+  return 0;
 }
 
 std::vector<bool> context_numbers(const Tokens& tokens, const ContextWords& words) { return Reader(tokens, words).run(); }

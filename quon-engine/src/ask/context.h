@@ -4,6 +4,7 @@
 // reader data.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "ask/match.h"
@@ -42,6 +43,19 @@ struct ContextWords {
   // 2.9 m/s2". Only an editor's words: "reduced from 100 to 60 km/h" is a
   // change of speed, two values of the question.
   WordSet revised;
+  // Phrases that deny the value after them for one beside it: "use 0.35
+  // rather than 0.40", "instead of the default". Each is words parted by
+  // single spaces.
+  std::vector<std::string> instead;
+  // Before a value someone set against the one that stands: "TR wanted
+  // 85 km/h", "(queried 180)". Such a value goes only where the words
+  // settle that another value of its kind stands.
+  WordSet proposals;
+  WordSet said_first;  // the same before a word of saying: "initially quoted 0.40", "originally booked for 30 min"
+  WordSet sayings;     // the word of saying after one of said_first
+  WordSet kept;        // say the value beside them stands: "agreed", "confirmed", "stuck with 100"
+  WordSet contrasts;   // turn from a proposal to what stands: "but", "later", "now"
+  WordSet superseded;  // take back the value before or after them: "the 420 m of the old plan is superseded"
   WordSet revisions;    // open a clause that restates a value stated before: "edit", "update", "actually"
   WordSet cited;        // written before a bracketed source number: "adopted [4]", "et al. [2, 5]"
   WordSet equivalents;  // may open a value's equivalent in brackets: "60 mph (approx. 97 km/h)"
@@ -58,6 +72,10 @@ struct ContextWords {
 // direction": the count at `count` of the lanes at `noun` counts the
 // lanes a road carries, which serve no queue (a toll lane does).
 bool counts_lanes_of_a_road(const Tokens& tokens, size_t count, size_t noun, const ContextWords& words);
+
+// The number of tokens of one of `phrases` ("rather than") that opens at
+// `i`, 0 where none does.
+size_t phrase_at(const Tokens& tokens, size_t i, const std::vector<std::string>& phrases);
 
 // For every token, whether it is a number of the setting rather than a
 // value: the reader leaves such numbers out without a note.

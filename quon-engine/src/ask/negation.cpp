@@ -245,6 +245,16 @@ void read_negations(ReadingState& s) {
     // km/h", "except the braking distance"); "rather than the long
     // version" turns nothing the reading takes.
     if (field.turns.contains(word.normal)) {
+      // "3.4 m/s2 rather than a friction coefficient", "rather than the
+      // defaults": what the phrase denies is the other way or the usual
+      // values, which leaves the question as it reads.
+      if (const size_t n = phrase_at(t, word.token, field.context.instead); n > 0) {
+        const std::vector<Word> object = governed(t, word.token + n - 1, false);
+        const bool usual =
+            std::all_of(object.begin(), object.end(), [&](const Word& w) { return s.neutral(w.normal); }) ||
+            std::any_of(object.begin(), object.end(), [&](const Word& w) { return field.defaults.contains(w.normal); });
+        if (usual || judge(s, object).denial == Denial::Read) continue;
+      }
       if (!unread && (before_value(t, word.token) || names_a_role(s, governed(t, word.token, false)))) unread = word.written;
       continue;
     }

@@ -263,6 +263,13 @@ Vocabulary build_vocabulary(const model::Model& model) {
       lower(v.context.replaced, "replaced");
       lower(v.context.ignored, "ignored");
       lower(v.context.revised, "revised");
+      for (const std::string& w : texts(c->find("instead"))) v.context.instead.push_back(py::to_lower(w));
+      lower(v.context.proposals, "proposals");
+      lower(v.context.said_first, "said_first");
+      lower(v.context.sayings, "sayings");
+      lower(v.context.kept, "kept");
+      lower(v.context.contrasts, "contrasts");
+      lower(v.context.superseded, "superseded");
       lower(v.context.revisions, "revisions");
       lower(v.context.cited, "cited");
       lower(v.context.equivalents, "equivalents");
