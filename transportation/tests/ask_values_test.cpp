@@ -840,8 +840,16 @@ TEST(AskValues, OfferedAnswersAndNumbersTakenBackAreNoValues) {
        R"({"v":"75 km/h","a":"3.5 m/s^2"})"},
       {"Stopping sight distance at 100 km/h with a reaction time of 2.5 s - I mean 2 s - and 3.4 m/s^2 braking",
        "stopping_sight_distance", R"({"v":"100 km/h","t_r":"2 s","a":"3.4 m/s^2"})"},
+      // the noun said again after the number that stands, a count taken back
+      {"toll plaza with 3 booths, sorry, 4 booths, arrivals 900 veh/h, each booth serves 300 veh/h: mean queue "
+       "length?",
+       "mmc_queue", R"({"lam":"900 1/h","mu":"300 1/h","c":4})"},
+      {"Webster cycle for 4 phases, sorry, 3 phases: lost time 4 s per phase, flow ratios 0.28, 0.22 and 0.19.",
+       "webster_optimum_cycle", R"({"L":"12 s","y":[0.28,0.22,0.19]})"},
   };
   for (const Case& c : cases) expect_solved(c);
+  // Another noun after the number corrected: two counts, which the reader asks about.
+  expect_asked("toll plaza with 3 booths, sorry, 4 lanes, arrivals 900 veh/h, each booth serves 300 veh/h: mean queue?");
   // Two offers are no choices, and "or" alone takes nothing back.
   expect_asked("Braking distance at 80 or 90 km/h with 3.4 m/s2?");
   expect_asked("Braking distance at 3.4 m/s^2 from (A) 80 km/h (B) 90 km/h");

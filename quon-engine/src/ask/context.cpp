@@ -27,6 +27,8 @@ constexpr size_t kTitleReach = 10;
 // How far back a bracket's opening, or a set-aside value's clause, is
 // looked for.
 constexpr size_t kBracketReach = 16;
+// The words of a noun said again after a number corrected.
+constexpr size_t kSaidAgain = 2;
 
 // How near a value and its equivalent in another unit agree: a writer
 // rounds the one in brackets ("90 km/h (56 mph)" is 55.9 mph).
@@ -182,12 +184,20 @@ class Reader {
   // that": a number taken back for the one after it, which alone is the
   // value. Only words of correction and filler stand between them, at
   // least one of correction.
+  // The noun after the number may be said again after the one that
+  // stands: "four phases, no sorry, three phases".
   void corrections() {
     for (size_t p = 0; p < t_.size(); ++p) {
       if (t_[p].kind != TokenKind::Number) continue;
       const std::optional<StatedUnit> u = read_unit_after(t_, p);
       bool corrected = false;
       size_t k = p + 1 + (u ? u->tokens : 0);
+      const size_t noun = k;
+      while (k < t_.size() && k < noun + kSaidAgain && t_[k].kind == TokenKind::Word && !word(k, w_.corrections) &&
+             !word(k, w_.fillers)) {
+        ++k;
+      }
+      const size_t nouns = k - noun;
       for (; k < t_.size() && t_[k].kind != TokenKind::Number; ++k) {
         const QuestionToken& w = t_[k];
         if (w.kind == TokenKind::Symbol && (w.text == "," || w.text == "-" || w.text == "—" || w.text == "–" ||
@@ -200,7 +210,14 @@ class Reader {
           break;
         }
       }
-      if (corrected && k < t_.size() && t_[k].kind == TokenKind::Number) out_[p] = true;
+      if (!corrected || k >= t_.size() || t_[k].kind != TokenKind::Number) continue;
+      const std::optional<StatedUnit> v = read_unit_after(t_, k);
+      const size_t again = k + 1 + (v ? v->tokens : 0);
+      bool same = true;
+      for (size_t i = 0; i < nouns && same; ++i) {
+        same = again + i < t_.size() && normalize_word(t_[again + i].lower) == normalize_word(t_[noun + i].lower);
+      }
+      if (same) out_[p] = true;
     }
   }
 
@@ -401,11 +418,10 @@ class Reader {
     for (size_t r = 0; r < t_.size(); ++r) {
       if (!proposed[r]) continue;
       const auto stands = [&](size_t q) {
-        return q != r && t_[q].kind == TokenKind::Number && !out_[q] && !proposed[q] && same_kind(q, r) &&
-               same_sentence(q, r);
+        return q != r && t_[q].kind == TokenKind::Number && !out_[q] && !proposed[q] && same_kind(q, r);
       };
       bool settled = false;
-      for (size_t q = 0; q < t_.size() && !settled; ++q) settled = stands(q) && kept(q);
+      for (size_t q = 0; q < t_.size() && !settled; ++q) settled = stands(q) && same_sentence(q, r) && kept(q);
       // In a bracket, the proposal is remarked on a value of its kind
       // before it in the sentence; a bare one on the value it follows.
       if (const std::optional<size_t> b = opening_bracket(r); b && !settled) {
@@ -419,9 +435,7 @@ class Reader {
       for (size_t c = r + 1; c < t_.size() && !settled && ends < 2 && !(c > r + 1 && t_[c].opens_line); ++c) {
         if (ends_sentence(c)) ++ends;
         if (!word(c, w_.contrasts)) continue;
-        for (size_t q = c + 1; q < t_.size() && !settled && !ends_sentence(q); ++q) {
-          settled = q != r && t_[q].kind == TokenKind::Number && !out_[q] && !proposed[q] && same_kind(q, r);
-        }
+        for (size_t q = c + 1; q < t_.size() && !settled && !ends_sentence(q); ++q) settled = stands(q);
       }
       if (settled) {
         out_[r] = true;

@@ -30,7 +30,8 @@ struct ReadingState {
   const model::Procedure& procedure;
   const Tokens& tokens;
   Reading reading;
-  std::vector<bool> used;  // tokens taken as (part of) a value
+  std::vector<bool> setting;  // numbers of the setting or taken back, never values nor counts
+  std::vector<bool> used;     // tokens taken as (part of) a value
   std::unordered_map<std::string, engine::EngineValue> bound;
   std::vector<std::pair<size_t, json::Value>> lists;  // (token position, list)
   std::vector<std::optional<StatedUnit>> list_units;  // the unit written after each list

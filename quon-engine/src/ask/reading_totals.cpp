@@ -337,6 +337,8 @@ void read_totals_per_item(ReadingState& s) {
       }
       std::vector<int> counts;
       for (const auto& [n, where] : stated_counts(s.index, t, nouns)) {
+        // "four phases, no sorry, three phases": a count taken back counts nothing.
+        if (s.setting[where]) continue;
         if (std::find(counts.begin(), counts.end(), n) == counts.end()) counts.push_back(n);
         if (at && t[where].kind == TokenKind::Number) {
           s.used[where] = true;

@@ -812,7 +812,8 @@ ReadingState::ReadingState(const ReaderIndex& ix, const model::Model& m, const m
       model(m),
       procedure(p),
       tokens(t),
-      used(context_numbers(t, ix.field_words.context)),
+      setting(context_numbers(t, ix.field_words.context)),
+      used(setting),
       in_unit(unit_token_flags(t)) {
   reading.key = p.key;
   // A count said in words is a value where the capability counts something
