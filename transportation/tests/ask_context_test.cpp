@@ -194,6 +194,16 @@ TEST(AskContext, AValueSetAgainstTheOneThatStandsIsNoValue) {
       {"Q. What speed did you use?\nA. I said 50 mph earlier; it should be 45 mph.\nQ. And the deceleration?\nA. "
        "6.5 m/s2.\nQ. How far to stop under braking?",
        "braking_distance", R"({"v":"45 mph","a":"6.5 m/s^2"})"},
+      // the writer's own earlier figure, taken back in a chat's words
+      {"stopping sight distance at 100 km/h, decel 3.4 m/s2, I typed 2 s for reaction but meant 2.5 s",
+       "stopping_sight_distance", R"({"v":"100 km/h","t_r":"2.5 s","a":"3.4 m/s^2"})"},
+      {"braking distance: speed 80 km/h, decel is 5 m/s2 oh actually it's 4.5 m/s2", "braking_distance",
+       R"({"v":"80 km/h","a":"4.5 m/s^2"})"},
+      {"braking distance: speed 60 mph (typo, should be 50 mph), deceleration 12 ft/s2", "braking_distance",
+       R"({"v":"50 mph","a":"12 ft/s^2"})"},
+      {"Braking distance. Speed 50 mph. Deceleration 14 ft/s2. Earlier I gave 55 mph for the speed but 50 mph is "
+       "right.",
+       "braking_distance", R"({"v":"50 mph","a":"14 ft/s^2"})"},
       // a revision down from an earlier figure, inside a bracket
       {"Webster optimum cycle: 10 s lost time, flow ratios 0.26, 0.24 and 0.20 (the last revised down from 0.23 "
        "after the recount).",

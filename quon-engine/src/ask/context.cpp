@@ -470,7 +470,8 @@ class Reader {
       if (t_[k].kind == TokenKind::Number || ends_sentence(k) || t_[k].text == "(" || t_[k].text == ")") return false;
       if (word(k, w_.proposals)) return true;
       if (word(k, w_.sayings) && k > 0 && word(k - 1, w_.said_first)) return true;
-      // "I said 50 mph earlier", "we gave 0.6 before".
+      // "I said 50 mph earlier", "we gave 0.6 before", "I typed 2 s".
+      if (word(k, w_.own_words) && k > 0 && word(k - 1, w_.writers)) return true;
       if (word(k, w_.sayings) && p - k <= 2) return said_first_after(p);
     }
     return false;

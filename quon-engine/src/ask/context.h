@@ -53,6 +53,8 @@ struct ContextWords {
   WordSet proposals;
   WordSet said_first;  // the same before a word of saying: "initially quoted 0.40", "originally booked for 30 min"
   WordSet sayings;     // the word of saying after one of said_first
+  WordSet writers;     // the writer themself: the "I" of "I typed 2 s but meant 2.5 s"
+  WordSet own_words;   // after one of writers, a figure the writer gave before: "we said 0.4"
   WordSet kept;        // say the value beside them stands: "agreed", "confirmed", "stuck with 100"
   WordSet contrasts;   // turn from a proposal to what stands: "but", "later", "now"
   WordSet superseded;  // take back the value before or after them: "the 420 m of the old plan is superseded"

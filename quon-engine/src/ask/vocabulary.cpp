@@ -267,6 +267,8 @@ Vocabulary build_vocabulary(const model::Model& model) {
       lower(v.context.proposals, "proposals");
       lower(v.context.said_first, "said_first");
       lower(v.context.sayings, "sayings");
+      lower(v.context.writers, "writers");
+      lower(v.context.own_words, "own_words");
       lower(v.context.kept, "kept");
       lower(v.context.contrasts, "contrasts");
       lower(v.context.superseded, "superseded");
