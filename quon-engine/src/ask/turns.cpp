@@ -21,7 +21,7 @@ namespace ask {
 namespace {
 
 constexpr size_t kMaxNameWords = 3;     // "Dr Ana Ruiz:"
-constexpr size_t kMaxRoleChars = 24;    // "Tom (PM):", "<dan>"
+constexpr size_t kMaxRoleChars = 24;    // "Tom (PM):"
 constexpr size_t kMaxHeaderWords = 12;  // "On Tue 3 May, Dan Reyes wrote:"
 constexpr size_t kMaxItemDigits = 4;
 
@@ -197,18 +197,9 @@ class Reader {
   }
 
   // The end of a speaker's label that opens `s` ("Tom:", "Ana Ruiz (PM):",
-  // "SPEAKER 2 —", "<dan>"), or 0; its name and marks go to `line`. A
-  // name's words are capitalised.
+  // "SPEAKER 2 —"), or 0; its name and marks go to `line`. A name's words
+  // are capitalised.
   size_t label_end(std::string_view s, Line& line) const {
-    if (!s.empty() && s[0] == '<') {
-      const size_t close = s.find('>');
-      if (close == std::string_view::npos || close > kMaxRoleChars || close < 2) return 0;
-      const std::string_view name = s.substr(1, close - 1);
-      if (!std::all_of(name.begin(), name.end(), [](char c) { return is_alpha(c) || is_digit(c) || c == '_'; })) return 0;
-      line.name = lower_ascii(name);
-      line.strong = true;
-      return skip_blanks(s, close + 1);
-    }
     size_t i = 0;
     size_t names = 0;
     bool speaker_word = false;
