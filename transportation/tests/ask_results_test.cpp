@@ -654,6 +654,10 @@ TEST(AskResults, OfRadiusOrSpeedTheOneNotGivenHeadsTheAnswer) {
       {"Loop ramp, radius 150 m, superelevation 8 %, side friction 0.14: use the simple e + f formula. What does it "
        "give?",
        "simplified_curve_formula", "v"},
+      // words that name no result of the capability: the one left open is the only answer
+      {"Top speed round a loop ramp: R 180 m, e 6 %, f 0.15, simplified e+f formula", "simplified_curve_formula", "v"},
+      {"Simplified e+f check for the slip: 65 km/h, e 7 %, f 0.16. How tight can it be?", "simplified_curve_formula",
+       "R"},
   };
   for (const Asked& c : cases) expect_headline(c);
 }

@@ -104,6 +104,21 @@ void read_target_words(ReadingState& s) {
     return;
   }
   if (!s.reading.target) {
+    // A capability called by its name that gives whichever of its
+    // quantities is not stated ("radius or speed") can answer only with the
+    // one left open. Uncalled, the words that name no result of it may be
+    // a sibling's ("the fastest you can take it").
+    std::vector<std::string> open;
+    size_t either = 0;
+    for (const model::OutputSpec& o : p.outputs) {
+      if (p.find_input(o.symbol) == nullptr) continue;
+      ++either;
+      if (!s.bound.contains(o.symbol)) open.push_back(o.symbol);
+    }
+    if (either >= 2 && open.size() == 1 && called_by_a_name(s)) {
+      s.reading.target = open.front();
+      return;
+    }
     s.note("the question does not name a result this capability gives");
     return;
   }
