@@ -499,9 +499,7 @@ Candidates read_candidates(const model::Model& model, const ReaderIndex& index, 
   const auto same_inputs = [&](const std::string& a, const std::string& b) {
     const model::Procedure* pa = model.find_procedure(a);
     const model::Procedure* pb = model.find_procedure(b);
-    if (pa == nullptr || pb == nullptr || pa->inputs.size() != pb->inputs.size()) return false;
-    return std::equal(pa->inputs.begin(), pa->inputs.end(), pb->inputs.begin(),
-                      [](const model::InputSpec& x, const model::InputSpec& y) { return x.symbol == y.symbol; });
+    return pa != nullptr && pb != nullptr && input_signature(pa->inputs, false) == input_signature(pb->inputs, false);
   };
   if (named.names.size() >= 2) {
     for (const NamedModel& m : index.cues.models) {

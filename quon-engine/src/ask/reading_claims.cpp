@@ -230,6 +230,10 @@ bool result_at_hand(const ReadingState& s, size_t p) {
   });
 }
 
+// Tokens from a tried value to the claim of what it gave ("tried 150 m for
+// the sight distance and got 96 m").
+constexpr size_t kTriedResultReach = 8;
+
 void read_tried_values(ReadingState& s) {
   const Tokens& t = s.tokens;
   const ContextWords& w = s.index.field_words.context;
@@ -249,7 +253,7 @@ void read_tried_values(ReadingState& s) {
     }
     for (size_t k = i; k < next; ++k) s.used[k] = true;
     // "... and got 205 km/h": what the guess gave is no given either.
-    for (size_t k = next; k < t.size() && k < next + 8 && !ends_sentence(t[k]); ++k) {
+    for (size_t k = next; k < t.size() && k < next + kTriedResultReach && !ends_sentence(t[k]); ++k) {
       if (!w.claims.contains(t[k].lower) || k + 1 >= t.size() || t[k + 1].kind != TokenKind::Number) continue;
       const std::optional<StatedUnit> got = read_unit_after(t, k + 1);
       for (size_t g = k; g <= k + 1 + (got ? got->tokens : 0); ++g) s.used[g] = true;
