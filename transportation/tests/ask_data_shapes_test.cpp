@@ -275,6 +275,15 @@ const Solved kSolved[] = {
      R"({"C":"90 s","L":"10 s","y":[0.33,0.24]})"},
     {"Webster cycle with 12 s of lost time, flow ratios NB 0.21, EB 0.30 and SB 0.18", "webster_optimum_cycle",
      R"({"L":"12 s","y":[0.21,0.3,0.18]})"},
+    // ... or by a word that numbers them and a number or a letter, before or
+    // after the value
+    {"Split the green of a 96 s cycle with 14 s lost over three stages; flow ratios: stage A 0.27, stage B 0.19, "
+     "stage C 0.16",
+     "signal_green_splits", R"({"C":"96 s","L":"14 s","y":[0.27,0.19,0.16]})"},
+    {"Equal-saturation greens, cycle 80 s and lost time 9 s; flow ratios phase A 0.31, phase B 0.24", "signal_green_splits",
+     R"({"C":"80 s","L":"9 s","y":[0.31,0.24]})"},
+    {"Webster's cycle: 11 s lost per cycle, flow ratio 0.36 for phase 1, 0.22 for phase 2 and 0.12 for phase 3",
+     "webster_optimum_cycle", R"({"L":"11 s","y":[0.36,0.22,0.12]})"},
     {"Reliability indices from 8 runs: 21, 24, 22, 30, 26, 23, 35, 25 min; free-flow time 18 min",
      "travel_time_reliability", R"({"times":[21,24,22,30,26,23,35,25],"t_free":18})"},
     {"Interval queue: arrivals 300, 380, 420, 350, 250 veh per interval, capacity 360 veh per interval",

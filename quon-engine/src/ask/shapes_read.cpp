@@ -968,10 +968,20 @@ std::optional<DataList> money_list(Cursor& c, size_t k, const WordSet& currencie
 std::optional<std::pair<std::pair<std::string, DataNumber>, size_t>> labelled_at(Cursor& c, size_t k, char form,
                                                                                  const ShapeWords& words, bool following) {
   const WordSet& names = words.alternatives;
+  // "phase A", "stage 2": the label of a numbered row labels one value too.
+  auto numbered = [&](size_t p) {
+    const std::optional<RowLabel> l = row_label(c, p, words.numbering, names);
+    return l && l->kind == 'n' && !l->from ? l : std::nullopt;
+  };
   auto label = [&](size_t p) {
     return c.has(p) && !c.taken[p] && c.t[p].kind == TokenKind::Word &&
            (names_alternative(names, c.t[p].lower) || words.approaches.contains(c.t[p].lower) ||
-            c.t[p].text.find('_') != std::string::npos);
+            c.t[p].text.find('_') != std::string::npos || numbered(p));
+  };
+  // The label's text and the position after it.
+  auto label_text = [&](size_t p) {
+    const std::optional<RowLabel> l = numbered(p);
+    return l ? std::make_pair(l->text, l->next) : std::make_pair(c.t[p].text, p + 1);
   };
   auto number = [&](size_t p) -> std::optional<DataNumber> {
     if (c.has(p) && is_currency(c.t[p])) ++p;
@@ -1000,12 +1010,12 @@ std::optional<std::pair<std::pair<std::string, DataNumber>, size_t>> labelled_at
   }
   if (form == 'b') {
     if (!label(k)) return std::nullopt;
-    size_t p = k + 1;
+    size_t p = label_text(k).second;
     // "bus/tram -0.9": the alternative first named, with what joins or
     // replaces it.
     if (c.is(p, "/") && label(p + 1)) p += 2;
     // One more word of the label ("drive alone", "light rail", "car utility").
-    if (c.has(p) && c.t[p].kind == TokenKind::Word && !c.word(p, "and") && !c.word(p, "is") && !label(p)) ++p;
+    if (p == k + 1 && c.has(p) && c.t[p].kind == TokenKind::Word && !c.word(p, "and") && !c.word(p, "is") && !label(p)) ++p;
     p = past_copula(p);
     // "car: V = -0.5"
     if (utility(p) && (c.is(p + 1, "=") || c.is(p + 1, ":"))) p += 2;
@@ -1013,7 +1023,7 @@ std::optional<std::pair<std::pair<std::string, DataNumber>, size_t>> labelled_at
     if (!n) return std::nullopt;
     // "V_car = -1.0": the utility's symbol with its alternative; the label
     // is the alternative's, as a change of it names it ("car goes to -0.8").
-    std::string name = c.t[k].text;
+    std::string name = label_text(k).first;
     if (const size_t cut = name.find('_'); cut != std::string::npos && cut + 1 < name.size() &&
                                            words.utilities.contains(py::to_lower(name.substr(0, cut)))) {
       name = name.substr(cut + 1);
@@ -1051,7 +1061,8 @@ std::optional<std::pair<std::pair<std::string, DataNumber>, size_t>> labelled_at
     return std::make_pair(std::make_pair(c.t[n->at + 2].text, bare), past_of(n->end));
   }
   if (form == 'f' && (c.word(n->end, "for") || c.word(n->end, "by")) && label(n->end + 1)) {
-    return std::make_pair(std::make_pair(c.t[n->end + 1].text, *n), n->end + 2);
+    const auto [name, end] = label_text(n->end + 1);
+    return std::make_pair(std::make_pair(name, *n), end);
   }
   if (form == 'f' && following && !n->unit && label(n->end)) {
     return std::make_pair(std::make_pair(c.t[n->end].text, *n), n->end + 1);
