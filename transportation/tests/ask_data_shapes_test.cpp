@@ -673,6 +673,30 @@ TEST(AskDataShapes, ChangedAndPricedListsAreRead) {
   for (const Solved& c : kChangedAndPricedLists) expect_solved(c);
 }
 
+// Items of a labelled list with more words than a name and a value: a mode
+// named with a second name after it, what is said of the value before it,
+// a remark in brackets after it; the first item is the list's as much as
+// the others.
+const Solved kLabelledItemsInWords[] = {
+    {"MNL shares from utilities ferry -0.9, shuttle bus -1.3 and car -0.5", "logit_mode_shares",
+     R"({"V":[-0.9,-1.3,-0.5]})"},
+    {"Logsum benefit: before car -0.6, bus -1.4, rail -1.2; after car unchanged at -0.6, bus -1.1, rail -1.0. Cost "
+     "coefficient -0.3 per dollar.",
+     "logsum_user_benefit", R"({"V0":[-0.6,-1.4,-1.2],"V1":[-0.6,-1.1,-1.0],"beta_cost":-0.3})"},
+    {"Attributes: car 20 min and $5, bus 35 min and $2, rail 30 min and $3; coefficients -0.05 per min and -0.2 per "
+     "dollar; constants car 0 (base), bus -0.4, rail -0.2. Shares?",
+     "logit_from_attributes", R"({"X":[[20,5],[35,2],[30,3]],"beta":[-0.05,-0.2],"asc":[0,-0.4,-0.2]})"},
+    {"Attributes: car 20 min and $5, MRT 35 min and $2; coefficients -0.05 per min and -0.2 per dollar; constants "
+     "are 0 for car and -0.4 for MRT. Shares?",
+     "logit_from_attributes", R"({"X":[[20,5],[35,2]],"beta":[-0.05,-0.2],"asc":[0,-0.4]})"},
+};
+
+TEST(AskDataShapes, LabelledItemsInWordsAreRead) {
+  for (const Solved& c : kLabelledItemsInWords) expect_solved(c);
+  // One item given again later is no item of the list: the reader asks.
+  expect_unsure({"Logit shares, utilities car -1.0, coach -1.4, walk -2.3. Sorry, walk is -2.0", "could not be placed"});
+}
+
 TEST(AskDataShapes, LinksAndCountsInMessagesAreRead) {
   for (const Solved& c : kLinksAndCountsInMessages) expect_solved(c);
 }

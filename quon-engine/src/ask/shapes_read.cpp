@@ -1014,8 +1014,14 @@ std::optional<std::pair<std::pair<std::string, DataNumber>, size_t>> labelled_at
     // "bus/tram -0.9": the alternative first named, with what joins or
     // replaces it.
     if (c.is(p, "/") && label(p + 1)) p += 2;
-    // One more word of the label ("drive alone", "light rail", "car utility").
-    if (p == k + 1 && c.has(p) && c.t[p].kind == TokenKind::Word && !c.word(p, "and") && !c.word(p, "is") && !label(p)) ++p;
+    // One more word of the label ("drive alone", "light rail", "car
+    // utility", "shuttle bus"), or of what is said of its value ("car
+    // unchanged at -0.5").
+    if (p == k + 1 && c.has(p) && c.t[p].kind == TokenKind::Word && !c.word(p, "and") && !c.word(p, "is") &&
+        (!label(p) || number(p + 1))) {
+      ++p;
+    }
+    if (c.word(p, "at")) ++p;
     p = past_copula(p);
     // "car: V = -0.5"
     if (utility(p) && (c.is(p + 1, "=") || c.is(p + 1, ":"))) p += 2;
@@ -1086,6 +1092,11 @@ std::optional<DataList> labelled_list(Cursor& c, size_t k, const ShapeWords& wor
       list.labels.push_back(item->first.first);
       list.items.push_back(item->first.second);
       list.end = item->second;
+      // A remark in brackets on the value: "car 0 (reference), bus -0.6".
+      if (form != 'p' && c.is(list.end, "(") && c.has(list.end + 2) && c.t[list.end + 1].kind == TokenKind::Word &&
+          c.is(list.end + 2, ")")) {
+        list.end += 3;
+      }
       at = list.end;
       // "car: V = -0.5; bus: V = -1.2": one value per clause, when the list
       // parts them so from the first; else a ";" ends it ("..., bus -1.8;
