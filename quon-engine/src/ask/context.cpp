@@ -734,7 +734,7 @@ class Reader {
     // two capitals or more: a file's or a claim's code ("MV/2290",
     // "HL/4471/22"), never a rate, whose unit follows its number.
     const auto capitals_at = [&](size_t i, size_t least) {
-      return t_[i].kind == TokenKind::Word && t_[i].text.size() >= least && (is_capitals(t_[i].text) || is_code(t_[i].text));
+      return t_[i].kind == TokenKind::Word && t_[i].text.size() >= least && (all_capitals(t_[i].text, 1, 8) || is_code(t_[i].text));
     };
     const bool coded = (p >= 2 && !t_[p].spaced && glued(p - 1, "-") && capitals_at(p - 2, 1)) ||
                        (p >= 2 && !t_[p].spaced && glued(p - 1, "/") && capitals_at(p - 2, 2)) ||
@@ -754,7 +754,7 @@ class Reader {
     // station's "12+50".
     size_t end = p;
     while ((glued(end + 1, "/") || glued(end + 1, "-") || glued(end + 1, "+")) && end + 2 < t_.size() && !t_[end + 2].spaced &&
-           (t_[end + 2].kind == TokenKind::Number || (t_[end + 2].kind == TokenKind::Word && is_capitals(t_[end + 2].text)))) {
+           (t_[end + 2].kind == TokenKind::Number || (t_[end + 2].kind == TokenKind::Word && all_capitals(t_[end + 2].text, 1, 8)))) {
       end += 2;
     }
     return mark(p, end);
@@ -1087,14 +1087,6 @@ class Reader {
       }
     }
     return capitals >= 2;
-  }
-
-  static bool is_capitals(const std::string& text) {
-    if (text.empty() || text.size() > 8) return false;
-    for (const char c : text) {
-      if (c < 'A' || c > 'Z') return false;
-    }
-    return true;
   }
 
   const Tokens& t_;

@@ -588,10 +588,7 @@ std::optional<StatedUnit> unit_before_initials(const ReadingState& s, size_t p, 
   const Tokens& t = s.tokens;
   if (!u || kind_taken_somewhere(s.model, *u)) return u;
   for (size_t k = p + 2; k < p + u->tokens && k + 1 < t.size(); ++k) {
-    const std::string& initials = t[k + 1].text;
-    const bool capitals = char_count(initials) >= 2 &&
-                          std::all_of(initials.begin(), initials.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
-    if (t[k].lower != "per" || !capitals) continue;
+    if (t[k].lower != "per" || !all_capitals(t[k + 1].text, 2, std::string::npos)) continue;
     std::optional<StatedUnit> before = read_unit_after(Tokens(t.begin(), t.begin() + static_cast<std::ptrdiff_t>(k)), p);
     if (before && kind_taken_somewhere(s.model, *before)) return before;
   }

@@ -246,12 +246,6 @@ struct TermWeight {
   bool whole;    // written in capitals: an abbreviation, which only a whole word answers
 };
 
-// "LOS", "PRT": two to five letters, all capitals.
-bool is_abbreviation(std::string_view text) {
-  if (text.size() < 2 || text.size() > 5) return false;
-  return std::all_of(text.begin(), text.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
-}
-
 float rarity(const ReaderIndex& ix, const std::string& word) {
   const float known = ix.word_weight(word);
   return known > 0.0f ? known : std::log(static_cast<float>(ix.entries.size()) + 1.0f);
@@ -314,7 +308,7 @@ ReadQuery read_query(const ReaderIndex& ix, std::string_view query) {
   for (const QuestionToken& t : tokens) {
     if (t.kind != TokenKind::Word) continue;
     words.push_back(without_apostrophes(t.lower));
-    capitals.push_back(is_abbreviation(t.text));
+    capitals.push_back(all_capitals(t.text, 2, 5));
     if (words.size() == kQueryWords) break;
   }
   for (size_t i = 0; i < words.size(); ++i) {

@@ -31,6 +31,10 @@ size_t char_count(std::string_view s) {
   return n;
 }
 
+bool all_capitals(std::string_view s, size_t least, size_t most) {
+  return s.size() >= least && s.size() <= most && std::all_of(s.begin(), s.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
+}
+
 std::vector<std::string_view> hyphen_pieces(std::string_view s) {
   std::vector<std::string_view> out;
   size_t from = 0;

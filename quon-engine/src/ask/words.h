@@ -184,5 +184,8 @@ std::string without_apostrophes(std::string_view s);
 std::vector<std::string_view> hyphen_pieces(std::string_view s);
 // The number of characters (scalar values) of UTF-8 text.
 size_t char_count(std::string_view s);
+// `least` to `most` letters A to Z, nothing else: an abbreviation ("LOS"),
+// a code or a person's initials.
+bool all_capitals(std::string_view s, size_t least, size_t most);
 
 }  // namespace ask
