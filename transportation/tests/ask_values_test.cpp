@@ -124,6 +124,16 @@ TEST(AskValues, GradesTakeTheSignTheirWordsGive) {
   // "away" turns the way the verb says round: the writer says which
   expect_asked("Yellow interval, 30 mph, 1 s reaction, 10 ft/s^2 braking; the road slopes down away from the lights at 2 %");
   expect_asked("Skid speed for 30 m of skid marks with friction 0.7, climbing a 3 % downgrade");
+  // A crossfall's sign said in its sentence but past a comma: the writer
+  // says which way, the reader does not guess (a bank read as helping the
+  // turn gives a rollover speed too high).
+  expect_asked("Rollover speed on a 50 m radius bend whose deck tilts outward, some 3 % against the turn, for a van of "
+               "1.9 m track with its centre of gravity 1.5 m up");
+  expect_asked("Rollover speed for a coach, track 2.0 m, centre of gravity 1.7 m high, on a 70 m radius loop; the "
+               "crossfall there is adverse, it was measured at 2.5 %");
+  expect_solved({"Rollover speed for a coach, track 2.0 m, centre of gravity 1.7 m high, on a 70 m radius loop with "
+                 "2.5 % adverse crossfall",
+                 "rollover_threshold", R"({"t_w":"2.0 m","h":"1.7 m","R":"70 m","e":-0.025})"});
 }
 
 TEST(AskValues, WordsGiveValues) {

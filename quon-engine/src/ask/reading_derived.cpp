@@ -24,6 +24,7 @@ constexpr size_t kGapWords = 2;       // "level … road": at most two words bet
 constexpr size_t kWordsBefore = 8;    // how far back the words of a server's time are looked for
 constexpr size_t kWordsAfter = 3;     // and how far after its unit
 constexpr size_t kSignReach = 4;      // tokens walked from a grade's number to the word that signs it
+constexpr size_t kSlopeReach = 3;     // tokens from a sign word to a word naming the slope it signs
 constexpr size_t kClauseReach = 10;   // and back through its clause to a grade's verb
 
 // Words that may stand between a grade's number and the word that signs it
@@ -418,15 +419,31 @@ SignWords sign_beside(const ReadingState& s, size_t number, size_t unit_tokens, 
   return before.sign != Sign::none ? before : after;
 }
 
-std::optional<std::string> unplaced_down_word(const ReadingState& s, const QuantityWords& grade) {
+// A sign word that speaks of the slope itself: after a verb of the road's
+// way ("tilts outward") or a few words from one naming the quantity
+// ("adverse crossfall", "the bank there is reversed"), not of the weather
+// or of a skid ("in adverse weather").
+bool of_the_slope(const Tokens& t, size_t k, const QuantityWords& q) {
+  if (k > 0 && way_verb(t[k - 1].lower)) return true;
+  for (size_t i = k > kSlopeReach ? k - kSlopeReach : 0; i <= k + kSlopeReach && i < t.size(); ++i) {
+    if (i != k && t[i].kind == TokenKind::Word && names_grade(q, pieces_of(t[i]))) return true;
+  }
+  return false;
+}
+
+std::optional<std::string> unplaced_down_word(const ReadingState& s, size_t number, const QuantityWords& grade) {
   const Tokens& t = s.tokens;
+  size_t first = number, last = number;
+  while (first > 0 && !ends_sentence(t[first - 1])) --first;
+  while (last < t.size() && !ends_sentence(t[last])) ++last;
   for (size_t k = 0; k < t.size(); ++k) {
     if (t[k].kind != TokenKind::Word || s.used[k] || s.in_unit[k]) continue;
     const std::vector<std::string> pieces = pieces_of(t[k]);
     const bool down_grade = std::any_of(pieces.begin(), pieces.end(), [&](const std::string& w) {
       return grade.down.contains(w) && grade.words.contains(w);
     });
-    if (down_grade && !signs_a_number(s, k, grade)) return t[k].text;
+    const bool down_here = k >= first && k < last && clause_word_sign(t, k, grade) == Sign::down && of_the_slope(t, k, grade);
+    if ((down_grade || down_here) && !signs_a_number(s, k, grade)) return t[k].text;
   }
   return std::nullopt;
 }

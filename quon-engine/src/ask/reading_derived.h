@@ -145,9 +145,12 @@ struct SignWords {
 // `both`.
 SignWords sign_beside(const ReadingState& s, size_t number, size_t unit_tokens, const QuantityWords& grade);
 
-// A word that says the road falls ("downhill") but stands beside no number:
-// the question says which way some grade runs without saying which.
-std::optional<std::string> unplaced_down_word(const ReadingState& s, const QuantityWords& grade);
+// A word that says the road falls ("downhill") but stands beside no number,
+// anywhere, or one of the sentence of the number at `number` that signs the
+// quantity only from further off than its clause ("the surface slopes
+// outward, about 2 %"): the question says which way some grade runs without
+// saying which.
+std::optional<std::string> unplaced_down_word(const ReadingState& s, size_t number, const QuantityWords& grade);
 
 // A result asked for by its unit alone ("how many hp to hold 110 km/h",
 // "in kW?", "how many minutes in the queue"): where the result read is of

@@ -1510,7 +1510,7 @@ void sign_grade(ReadingState& s, const FreeNumbers& n, const model::InputSpec& i
     if (*x > 0.0) v = engine::EngineValue(-*x);
     s.reading.said.emplace_back(in.symbol, "falling, as '" + sign.word + "' says");
   } else if (sign.sign == Sign::none && *x > 0.0) {
-    if (const std::optional<std::string> w = unplaced_down_word(s, q)) {
+    if (const std::optional<std::string> w = unplaced_down_word(s, numbers[r], q)) {
       s.note("the question says '" + *w + "' but not of which value, so the sign of " + in.symbol + " is not read");
     }
   }
