@@ -110,6 +110,11 @@ TEST(AskValues, GradesTakeTheSignTheirWordsGive) {
        R"({"d":"26 m","f":0.6,"G":-0.05})"},
       {"Skid speed for 26 m of skid marks, friction 0.6; the lane climbs 1 in 50", "skid_speed",
        R"({"d":"26 m","f":0.6,"G":0.02})"},
+      // the ratio in words, as dictated
+      {"skid speed for twenty six metres of skid marks friction zero point six the lane falls one in twenty", "skid_speed",
+       R"({"d":"26 m","f":0.6,"G":-0.05})"},
+      {"Skid speed: 26 m of marks, friction 0.6, on a one in forty rising grade", "skid_speed",
+       R"({"d":"26 m","f":0.6,"G":0.025})"},
   };
   for (const Case& c : cases) expect_solved(c);
   // Words of both ways in the value's clause leave the sign to the writer.
@@ -117,6 +122,7 @@ TEST(AskValues, GradesTakeTheSignTheirWordsGive) {
   // One in so many away from a grade's words is no grade: a share, a label.
   expect_asked("Skid speed for 26 m of skid marks, friction 0.6; 1 in 20 cars skid here, on the slope");
   expect_asked("Skid speed for 26 m of skid marks, 1 in 3 of them on the downgrade");
+  expect_asked("Skid speed for 26 m of skid marks on the downgrade, where one in twenty drivers brake late");
   expect_asked("Skid speed for 30 m of skid marks, friction 0.7; the lane goes down with 2 % and climbs after the bend");
   // A downhill said beside no number leaves the sign unread; words on both
   // sides that disagree too.

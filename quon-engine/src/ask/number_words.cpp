@@ -506,7 +506,9 @@ void read_scaled_digits(Tokens& tokens, const NumberWords& words) {
 // and "row 1: 5" a label.
 void read_grade_ratios(Tokens& t, const NumberWords& w) {
   if (w.grades.empty()) return;
-  const auto one = [&](size_t i) { return i < t.size() && t[i].kind == TokenKind::Number && t[i].text == "1"; };
+  const auto one = [&](size_t i) {
+    return i < t.size() && ((t[i].kind == TokenKind::Number && t[i].text == "1") || (is_word(t, i) && t[i].lower == "one"));
+  };
   const auto whole = [&](size_t i) {
     return i < t.size() && t[i].kind == TokenKind::Number && t[i].value >= 2 && t[i].value <= 10000 &&
            t[i].text.find_first_not_of("0123456789") == std::string::npos;
@@ -596,6 +598,8 @@ void read_values_in_words(Tokens& tokens, const NumberWords& words) {
                  tokens.begin() + static_cast<std::ptrdiff_t>(it->to));
     tokens.insert(tokens.begin() + static_cast<std::ptrdiff_t>(it->from), it->tokens.begin(), it->tokens.end());
   }
+  // "one in twenty" once its words are numbers.
+  read_grade_ratios(tokens, words);
   read_signs(tokens, words);
 }
 
