@@ -140,6 +140,23 @@ TEST(AskRequest, AnotherFieldsQuestionWhoseValuesHaveNoPlaceIsNotRead) {
     const json::Value a = ask::ask(q);
     EXPECT_EQ(member(a, "outcome"), "OUT_OF_SCOPE") << q << "\n" << json::write(a);
   }
+  // A quantity of another field asked for, however the values rank: money
+  // over years, a noise level, a blood alcohol. The refusal says why.
+  const char* other_quantities[] = {
+      "Widening the ring road costs 30 million and saves 2.2 million a year over 25 years; with a 5 % discount rate, "
+      "what is the net present value?",
+      "Lorries pass the clinic at 60 km/h, 400 veh/h, 15 m from the kerb: what noise level reaches the windows?",
+      "A driver of 90 kg drank four beers of 16 g each over 3 hours: estimate his blood alcohol.",
+  };
+  for (const char* q : other_quantities) {
+    const json::Value a = ask::ask(q);
+    EXPECT_EQ(member(a, "outcome"), "OUT_OF_SCOPE") << q << "\n" << json::write(a);
+    EXPECT_NE(member(a, "message").find("no quantity of this model"), std::string::npos) << q;
+  }
+  // Said beside the question, such a word refuses nothing.
+  expect_solved({"The bypass business case needs the stopping sight distance at 100 km/h, reaction 2 s, deceleration "
+                 "3.4 m/s^2, before we look at its net present value.",
+                 "stopping_sight_distance"});
   // A stiffness is a kind a capability takes and the words rank the yaw
   // frequency high: without words of its own to refuse it on, the reader
   // asks for what the capability needs and never solves it.

@@ -68,6 +68,7 @@ struct ContextWords {
   WordSet sampled;      // what a sample's size counts: "n = 612 respondents"
   WordSet trials;       // written before a value the writer tried, no given: "I tried 2 m2"
   WordSet trial_fillers;  // may stand between such a word and its value: "tried with a value of"
+  std::vector<std::string> other_fields;  // quantities of other fields, which no capability gives: "net present value"
 };
 
 // "both lanes of traffic", "across two lanes", "2 lanes in each

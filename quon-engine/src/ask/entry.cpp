@@ -388,6 +388,29 @@ bool states_kind_taken_nowhere(const model::Model& model, const Tokens& tokens) 
   return false;
 }
 
+// The quantity of another field the question names ("the NPV", "a discount
+// rate of 4 %", "the noise level at the façade"), and whether it names it
+// where it asks.
+struct OtherField {
+  std::string phrase;
+  bool asked = false;
+};
+std::optional<OtherField> names_other_field(const ReaderIndex& index, const Tokens& tokens) {
+  const std::vector<std::string>& phrases = index.field_words.context.other_fields;
+  const auto [ask, end] = ask_clause(tokens, &index.field_words);
+  std::optional<OtherField> out;
+  for (size_t i = 0; i < tokens.size(); ++i) {
+    const size_t n = phrase_at(tokens, i, phrases);
+    if (n == 0) continue;
+    std::string phrase;
+    for (size_t k = i; k < i + n; ++k) phrase += (k > i ? " " : "") + tokens[k].text;
+    const bool asked = ask > 0 && i >= ask && i < end;
+    if (!out || (asked && !out->asked)) out = OtherField{phrase, asked};
+    i += n - 1;
+  }
+  return out;
+}
+
 // The readings a question gets: against the model's relations first, then
 // against each capability ranked near the best, then against each model
 // the question names, so that a named model is read even when its words
@@ -427,7 +450,17 @@ Candidates read_candidates(const model::Model& model, const ReaderIndex& index, 
   // A capability the question calls by one of its names is read however
   // far the words of its story rank it below the first.
   const std::vector<std::string> said = content_run(question_words(tokens));
-  const bool other_kind = states_kind_taken_nowhere(model, tokens);
+  // A quantity of another field asked for is read by no capability unless
+  // the question calls one by its name; one stated is evidence as a unit of
+  // no kind taken is.
+  const std::optional<OtherField> other_field = names_other_field(index, tokens);
+  if (other_field && other_field->asked &&
+      std::none_of(ranked.begin(), ranked.begin() + static_cast<std::ptrdiff_t>(std::min(ranked.size(), kMaxCandidates)),
+                   [&](const Ranked& r) { return calls_capability(model, index, model.procedures[r.procedure].key, said); })) {
+    terms_notes.push_back("it asks for the " + other_field->phrase + ", which is no quantity of this model");
+    return out;
+  }
+  const bool other_kind = other_field.has_value() || states_kind_taken_nowhere(model, tokens);
   std::optional<Reading> fallback;
   for (size_t i = 0; i < ranked.size() && i < kMaxCandidates; ++i) {
     const model::Procedure& p = model.procedures[ranked[i].procedure];

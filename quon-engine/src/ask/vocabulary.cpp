@@ -282,6 +282,7 @@ Vocabulary build_vocabulary(const model::Model& model) {
       lower(v.context.sampled, "sampled");
       lower(v.context.trials, "trials");
       lower(v.context.trial_fillers, "trial_fillers");
+      for (const std::string& w : texts(c->find("other_fields"))) v.context.other_fields.push_back(py::to_lower(w));
     }
   }
   const json::Value* table = vocabulary_table(model);
