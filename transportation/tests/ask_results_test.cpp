@@ -694,4 +694,33 @@ TEST(AskResults, AnAmountAfterByOfAComparisonIsTheSpeedDifference) {
   for (const ask_test::Case& c : cases) ask_test::expect_solved(c);
 }
 
+TEST(AskResults, ALastLineOrSymbolsWithoutAQuestionMarkAsk) {
+  const Asked cases[] = {
+      // a request on its own line under pasted data
+      {"free-flow speed [km/h],jam density [veh/km],flow [veh/h]\n90,140,1800\n\nboth speeds that carry this flow",
+       "greenshields_speed_at_flow", "v_1"},
+      {"entry speed [km/h]\texit speed [km/h]\tacceleration [m/s2]\n30\t90\t1.5\n\ndistance needed to reach the exit "
+       "speed",
+       "acceleration_distance", "d"},
+      {"mass [kg]\tlat. accel [g]\tCG height [m]\ttrack width [m]\n1450\t0.4\t0.6\t1.6\n\nload moved onto the outer "
+       "wheels",
+       "lateral_load_transfer", "dW"},
+      // a last sentence of results' symbols alone
+      {"M/M/1 gate: 20 veh/h arrive, 25 veh/h served. Lq + Wq", "mm1_queue", "Lq"},
+      {"Bicycle model: mass 1500 kg, yaw inertia 2600 kg m2, wheelbase 2.8 m, front axle to CG 1.25 m, front "
+       "cornering stiffness 80 kN/rad, rear 90 kN/rad, forward speed 90 km/h. ZETA",
+       "yaw_natural_frequency", "zeta"},
+      // a remark or a line of conditions after the request asks nothing
+      {"Quarter car, sprung 400 kg, unsprung 50 kg, spring 30 kN/m, tyre 220 kN/m. Body and wheel-hop "
+       "frequencies?\n> The rear feels soft on the motorway.",
+       "quarter_car_frequencies", "f_body"},
+      {"Braking distance from 100 km/h at 5 m/s2, no reaction time.\nLevel road, dry surface", "braking_distance", "d"},
+      // the fastest a curve can be taken is its safe speed
+      {"What is the fastest a bus can take a 120 m radius bend with 5% superelevation and side friction 0.16?",
+       "curve_safe_speed", "v"},
+  };
+  for (const Asked& c : cases) expect_headline(c);
+}
+
 }  // namespace
+

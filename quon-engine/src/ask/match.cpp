@@ -326,6 +326,7 @@ static std::optional<std::pair<size_t, size_t>> asked_segment_before(const Token
     asked = true;
     --end;
   }
+  const size_t last = end;
   while (true) {
     size_t start = end;
     bool words = false, marked = false;
@@ -357,7 +358,23 @@ static std::optional<std::pair<size_t, size_t>> asked_segment_before(const Token
       words = words || t.kind == TokenKind::Word;
       --start;
     }
-    if (start == 0 || !words || valued || (!asked && !marked)) return std::nullopt;
+    // In a question that has no question mark, a last line of its own that
+    // names a result ("outer and inner wheel loads" under a pasted table),
+    // or a last sentence of nothing but results' symbols ("WN + ZETA"),
+    // asks as a question mark would.
+    size_t naming = 0, symbols = 0, content = 0;
+    const bool unmarked = field != nullptr && end == last && start > 0 &&
+                          std::none_of(tokens.begin(), tokens.begin() + static_cast<std::ptrdiff_t>(start),
+                                       [](const QuestionToken& t) { return t.text == "?"; });
+    for (size_t i = start; unmarked && i < end; ++i) {
+      if (tokens[i].kind != TokenKind::Word || is_stop_word(tokens[i].lower)) continue;
+      ++content;
+      symbols += field->result_symbols.contains(tokens[i].lower);
+      naming += field->result_symbols.contains(tokens[i].lower) || field->result_words.contains(normalize_word(tokens[i].lower));
+    }
+    const bool names_results = unmarked && naming > 0 &&
+                               (tokens[start].opens_line || (symbols == content && ends_sentence(tokens[start - 1])));
+    if (start == 0 || !words || valued || (!asked && !marked && !names_results)) return std::nullopt;
     // "Distance to stop, no reaction time?": a segment that denies, or
     // takes the usual values, states a condition; the one before it asks.
     const bool condition = field != nullptr && (opens_condition(*field, tokens[start]) ||

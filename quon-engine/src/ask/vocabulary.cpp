@@ -335,6 +335,10 @@ Vocabulary build_vocabulary(const model::Model& model) {
       }
     }
     add_all(v.calling, c.all);
+    for (const QuantityWords& q : c.outputs) {
+      add_all(v.result_words, q.words);
+      add_all(v.result_symbols, q.symbols);
+    }
     add_words(v.calling, {p.name});
     add_words(v.calling, p.keywords);
     v.capabilities.emplace(p.key, std::move(c));

@@ -63,6 +63,10 @@ struct Vocabulary {
   // and the words of its quantities. Only such a word can point a question
   // away from a capability.
   WordSet calling;
+  // The words (normal form) and the symbols (lower case) that name some
+  // capability's result: a last line that names one asks for it.
+  WordSet result_words;
+  WordSet result_symbols;
   // Words that deny what follows them ("no", "without", "ignoring") or what
   // goes before them ("ignored"), words
   // that turn a question around ("clockwise", "instead"), and the limits a
