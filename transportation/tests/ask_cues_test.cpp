@@ -219,6 +219,13 @@ TEST(AskCues, AServiceDescribedIsReadAsItsQueue) {
       // one server said outright stays one server
       {"Only one kiosk open: 50 people/h arrive at random and it serves 60 people/h. Mean number waiting?",
        "transport_mm1_queue", "transport_mmc_queue"},
+      // a service said not to vary is constant; one said to vary widely is random
+      {"The exit barrier lifts for 4 vehicles a minute and the rate does not vary. Cars arrive at random, 150 an "
+       "hour. Mean queue?",
+       "transport_md1_queue", "transport_mm1_queue"},
+      {"A single toll lane: cars arrive at random, 200 veh/h, and the collector serves 240 veh/h, but it varies a "
+       "lot. Mean wait in the queue?",
+       "transport_mm1_queue", "transport_md1_queue"},
   };
   for (const Service& c : cases) {
     const json::Value a = ask::ask(c.question);
