@@ -518,32 +518,14 @@ TEST(AskRoles, InitialsAfterAValueSayWhoGaveIt) {
   for (const Case& c : cases) expect_read(c);
 }
 
-// A pure number no word places is the ratio of the one open input it
-// could be, when the rest of the reading is whole. Two such numbers, two
-// inputs it could be, another input still open or a percentage written
-// bare leave it to the writer.
-TEST(AskRoles, APureNumberNoWordPlacesIsTheOneRatioOpen) {
+// A bare ratio labelled by a word of another quantity is that quantity's,
+// however well it would fit the one input left open: the reader asks.
+TEST(AskRoles, ABareRatioNamedByAnotherQuantityIsNoOpenInputs) {
   const Case cases[] = {
-      {"Coast-down of a delivery van from 90 km/h to 40 km/h: mass 2,100 kg, frontal area 3.1 m², rolling resistance "
-       "0.013. The wind tunnel put its shape at 0.36. How long does it roll?",
-       "coast_down", R"({"m":"2100 kg","v1":"90 km/h","v2":"40 km/h","C_D":0.36,"A":"3.1 m^2","f_r":0.013})", "SOLVED"},
-      {"Skid marks 34 m long on a level road; the sled pulled 0.68 on the second try. How fast was the car going?",
-       "skid_speed", R"({"d":"34 m","f":0.68,"G":0.0})", "SOLVED"},
-      {"Top speed on the level: 1,300 kg, 66 kW, frontal area 2.0 m², Cd 0.31; the gearbox passes on 0.88 of it.",
-       "top_speed", R"({"m":"1300 kg","P":"66 kW","C_D":0.31,"A":"2.0 m^2","G":0.0,"eta":0.88})", "SOLVED"},
-      // two numbers it could be
-      {"Skid marks 34 m long on a level road; one sled pull gave 0.68, the next 0.74. How fast was the car going?",
-       "skid_speed", R"({"d":"34 m","G":0.0})", "NEEDS_INPUT"},
-      // the frontal area still wanted
-      {"Coast-down of a 2,100 kg van from 90 km/h to 40 km/h; the wind tunnel put its shape at 0.36. How long does it "
-       "roll?",
-       "coast_down", R"({"m":"2100 kg","v1":"90 km/h","v2":"40 km/h"})", "NEEDS_INPUT"},
-      // a drag coefficient or an efficiency
-      {"Top speed of a hatchback on a level road: 1,300 kg, 66 kW, frontal area 2.0 m², and 0.31 from the brochure.",
-       "top_speed", R"({"m":"1300 kg","P":"66 kW","A":"2.0 m^2","G":0.0})", "NEEDS_INPUT"},
-      // a share in percent written bare
-      {"Top speed on the level: 1,300 kg, 66 kW, frontal area 2.0 m², Cd 0.31; the gearbox passes on 88 of it.",
-       "top_speed", R"({"m":"1300 kg","P":"66 kW","C_D":0.31,"A":"2.0 m^2","G":0.0})", "NEEDS_INPUT"},
+      {"Skid marks 41 m long at the junction, where the PHF is 0.9. How fast was the car?", "skid_speed",
+       R"({"d":"41 m"})", "NEEDS_INPUT"},
+      {"Skid marks of 33 m on the slip road; AADT share in the peak hour 0.1. Initial speed?", "skid_speed",
+       R"({"d":"33 m"})", "NEEDS_INPUT"},
   };
   for (const Case& c : cases) expect_read(c);
 }

@@ -85,17 +85,15 @@ bool claim_without_unit(const ReadingState& s, size_t p, const std::optional<Sta
 // 100 km/h", "(posted 25 mph)": a value the answer is to be held against,
 // with a unit or without. It is no input where every input already has a
 // value of its own; where one still wants a value, it may be that one's.
-bool held_against(const ReadingState& s, size_t p) {
+bool compared_value(const ReadingState& s, size_t p) {
   const WordSet& words = s.index.field_words.context.comparisons;
   const Tokens& t = s.tokens;
   // The word right after it, or after its unit: "vs the 60 posted".
   const std::optional<StatedUnit> u = read_unit_after(t, p);
   const size_t next = p + 1 + (u ? u->tokens : 0);
   const bool after = next < t.size() && t[next].kind == TokenKind::Word && words.contains(t[next].lower);
-  return after || claim_before(s, p, &words) != nullptr;
+  return (after || claim_before(s, p, &words) != nullptr) && every_input_bound(s);
 }
-
-bool compared_value(const ReadingState& s, size_t p) { return held_against(s, p) && every_input_bound(s); }
 
 // Where a clause ends for the words of a value as it stands now: "the
 // current cycle is 3 min, and the lost time 12 s".
@@ -155,10 +153,6 @@ bool takes_money(const ReadingState& s) {
 }
 
 }  // namespace
-
-bool claimed_or_compared(const ReadingState& s, size_t p) {
-  return claimed(s, p, read_unit_after(s.tokens, p)) || held_against(s, p);
-}
 
 bool result_at_hand(const ReadingState& s, size_t p) {
   const Tokens& t = s.tokens;

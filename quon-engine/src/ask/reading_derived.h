@@ -92,10 +92,6 @@ void read_reciprocal_rates(ReadingState& s);
 // compare with, or leaves it unplaced so that the reader asks.
 bool result_at_hand(const ReadingState& s, size_t p);
 
-// A number the writer claims or holds the answer against ("I keep getting
-// 0.27", "is it within 0.14?"): nothing in its words says it is an input.
-bool claimed_or_compared(const ReadingState& s, size_t p);
-
 // A number with a unit of one of the capability's results and of none of
 // its inputs still without a value, written after a word by which the writer states a result of
 // their own ("I got 113 m", "came out at 140 m"), is that result, not an

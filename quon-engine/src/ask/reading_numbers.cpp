@@ -975,6 +975,39 @@ void place_in_further_rounds(const FreeNumbers& n, Assignment& a) {
   }
 }
 
+// Elimination: the one number nothing names goes to the one required
+// input left when that input is a pure number without a name of its own.
+void place_the_one_left(const ReadingState& s, const FreeNumbers& n, Assignment& a) {
+  if (a.rows_left.size() != 1) return;
+  const ScoreMatrix& m = n.m;
+  size_t required = 0, column = 0;
+  for (const size_t c : a.columns_left) {
+    if (n.inputs[c]->required) {
+      ++required;
+      column = c;
+    }
+  }
+  const size_t r = a.rows_left[0];
+  if (required != 1) return;
+  const model::InputSpec& in = *n.inputs[column];
+  const QuestionToken& num = s.tokens[n.numbers[r]];
+  const bool silent = std::all_of(m[r].begin(), m[r].end(), [](float x) { return x == 0.0f; });
+  const bool pure = !s.dimensional(in) && (!n.units[r] || is_dimensionless(n.units[r]->unit)) &&
+                    (in.type != "integer" || is_whole(num.value));
+  bool unnamed = true;
+  for (const std::string& w : text_words(in.meaning)) {
+    if (!is_list_noun(w) && char_count(w) >= 2) unnamed = false;
+  }
+  bool no_result = true;
+  for (const WordSet& o : n.output_labels) {
+    if (label_score(n.words[r], o, s.index.word_weights) != 0.0f) no_result = false;
+  }
+  if (silent && pure && unnamed && no_result) {
+    a.pairs.emplace_back(r, column);
+    a.rows_left.clear();
+  }
+}
+
 // A number written right after a word of its input ("speed = 100",
 // "speed 100") is named by it, whatever result the words further back
 // describe.
@@ -1209,12 +1242,11 @@ bool same_quantity(const ReadingState& s, const FreeNumbers& n, size_t r1, size_
 // that other numbers took by words that name them more strongly: "a mast
 // 5 m from the inside lane centreline of a 280 m radius curve" says where
 // the offset is measured in the words of the radius the "280 m radius"
-// has. Words of input `own` do not count.
-bool names_only_taken(const ReadingState& s, const FreeNumbers& n, const Assignment& a, size_t r,
-                      std::optional<size_t> own = std::nullopt) {
+// has.
+bool names_only_taken(const ReadingState& s, const FreeNumbers& n, const Assignment& a, size_t r) {
   const ScoreMatrix& m = n.m;
   for (size_t c = 0; c < m[r].size(); ++c) {
-    if (m[r][c] == 0.0f || c == own) continue;
+    if (m[r][c] == 0.0f) continue;
     if (std::find(a.columns_left.begin(), a.columns_left.end(), c) != a.columns_left.end()) return false;
     // A word of that input right beside the number ("the 250 m radius of
     // the old design", "radius 250 m") says it is one more value of it.
@@ -1264,67 +1296,6 @@ void place_by_unit_alone(const ReadingState& s, const FreeNumbers& n, Assignment
              std::any_of(m[r2].begin(), m[r2].end(), [](float x) { return x > 0.0f; });
     });
     if (named_elsewhere) continue;
-    a.pairs.emplace_back(r, c);
-    std::erase(a.rows_left, r);
-    std::erase(a.columns_left, c);
-  }
-}
-
-// A pure number no word places ("drag coefficient and frontal area? 0.33
-// and 2.4 m²", "Cd 0.33" in a column the reader has no word for) is the
-// ratio of the one open input it could be: one whose kind has a plausible
-// span holding it, when no other pure number left could be that input.
-// Slopes are left alone: a bare "3" of a grade may be percent or a
-// fraction. Where the span is in percent a pure number must be a fraction
-// ("0.92", never "92").
-// A value in brackets ("(the old report had 0.14)") or of money ("$0.14")
-// is an aside with a role of its own.
-bool aside(const ReadingState& s, size_t p) {
-  const Tokens& t = s.tokens;
-  if (p > 0 && (is_currency_sign(t[p - 1].text) || shape_words(s.model).currencies.contains(t[p - 1].lower))) return true;
-  for (size_t k = p; k-- > 0 && !ends_sentence(t[k]) && !t[k + 1].opens_line;) {
-    if (t[k].text == ")" || t[k].text == "]") return false;
-    if (t[k].text == "(" || t[k].text == "[") return true;
-  }
-  return false;
-}
-
-// A plausible span reaching past this is written in percent.
-constexpr double kPercentSpan = 10.0;
-
-void place_pure_ratio_alone(ReadingState& s, const FreeNumbers& n, Assignment& a) {
-  const auto& plausible = s.index.field_words.plausible;
-  const std::vector<const model::InputSpec*>& inputs = n.inputs;
-  auto value = [&](size_t r) { return s.tokens[n.numbers[r]].value; };
-  auto could_be = [&](size_t r, size_t c) {
-    const auto span = plausible.find(inputs[c]->kind);
-    if (n.units[r] || span == plausible.end() || span->second.first < 0.0 || !fits(s, n, r, *inputs[c])) return false;
-    const double most = span->second.second > kPercentSpan ? 1.0 : span->second.second;
-    return value(r) > span->second.first && value(r) <= most;
-  };
-  for (const size_t r : std::vector<size_t>(a.rows_left)) {
-    // Written bare: "launch at 0.5 g" read as a friction keeps its g.
-    const size_t p = n.numbers[r];
-    if (n.units[r] || read_unit_after(s.tokens, p) || names_result(s, n, r) || aside(s, p) || claimed_or_compared(s, p)) {
-      continue;
-    }
-    std::vector<size_t> open;
-    for (const size_t c : a.columns_left) {
-      if (could_be(r, c)) open.push_back(c);
-    }
-    if (open.size() != 1 || !names_only_taken(s, n, a, r, open[0])) continue;
-    const size_t c = open[0];
-    // Only where the rest of the reading is whole: the values placed by
-    // their words then say the capability is the one meant ("CLmax 1.6"
-    // of a wing is no drag coefficient of a car).
-    const bool others_open = std::any_of(a.columns_left.begin(), a.columns_left.end(),
-                                         [&](size_t c2) { return c2 != c && inputs[c2]->required; });
-    if (others_open) continue;
-    // The same number written again ("drag sled 0.72 ... avg 0.72") is no rival.
-    const bool rival = std::any_of(a.rows_left.begin(), a.rows_left.end(),
-                                   [&](size_t r2) { return r2 != r && could_be(r2, c) && value(r2) != value(r); });
-    if (rival) continue;
-    s.reading.said.emplace_back(inputs[c]->symbol, s.tokens[n.numbers[r]].text + ", the one pure number that could be it");
     a.pairs.emplace_back(r, c);
     std::erase(a.rows_left, r);
     std::erase(a.columns_left, c);
@@ -1719,13 +1690,13 @@ void read_numbers(ReadingState& s) {
   Assignment a = assign_best(n.m, kNumberMargin);
   const PlacedRanges placed_ranges = place_ranges(s, n, ranges, a);
   place_in_further_rounds(n, a);
+  place_the_one_left(s, n, a);
   leave_values_named_as_results(s, n, a);
   note_words_of_results(s, n, a);
   place_by_unit_alone(s, n, a);
   place_signed_grades(s, n, a);
   place_alike_in_order(s, n, a);
   place_by_role_named_before(s, n, a);
-  place_pure_ratio_alone(s, n, a);
   a.pairs.insert(a.pairs.end(), placed_ranges.pairs.begin(), placed_ranges.pairs.end());
   keep_written_pairs_together(s, a, n.numbers, n.inputs);
   one_value_written_twice(s, a, n.named_by_words, n.numbers, n.units, n.inputs);
