@@ -397,14 +397,17 @@ struct OtherField {
 };
 std::optional<OtherField> names_other_field(const ReaderIndex& index, const Tokens& tokens) {
   const std::vector<std::string>& phrases = index.field_words.context.other_fields;
-  const auto [ask, end] = ask_clause(tokens, &index.field_words);
+  // The asking clause is found only for a question that names such a
+  // quantity: nearly every question names none.
+  std::optional<std::pair<size_t, size_t>> clause;
   std::optional<OtherField> out;
   for (size_t i = 0; i < tokens.size(); ++i) {
     const size_t n = phrase_at(tokens, i, phrases);
     if (n == 0) continue;
+    if (!clause) clause = ask_clause(tokens, &index.field_words);
     std::string phrase;
     for (size_t k = i; k < i + n; ++k) phrase += (k > i ? " " : "") + tokens[k].text;
-    const bool asked = ask > 0 && i >= ask && i < end;
+    const bool asked = clause->first > 0 && i >= clause->first && i < clause->second;
     if (!out || (asked && !out->asked)) out = OtherField{phrase, asked};
     i += n - 1;
   }
