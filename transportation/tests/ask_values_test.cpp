@@ -123,6 +123,10 @@ TEST(AskValues, GradesTakeTheSignTheirWordsGive) {
   expect_asked("Skid speed for 26 m of skid marks, friction 0.6; 1 in 20 cars skid here, on the slope");
   expect_asked("Skid speed for 26 m of skid marks, 1 in 3 of them on the downgrade");
   expect_asked("Skid speed for 26 m of skid marks on the downgrade, where one in twenty drivers brake late");
+  // A road said to fall or climb with no grade read is no level road.
+  expect_asked("Skid speed: 33 m of marks, friction 0.6, on a downhill stretch");
+  expect_asked("Stopping sight distance at 90 km/h, reaction 2 s, deceleration 3.4 m/s^2, on a long upgrade");
+  expect_asked("Skid speed: 33 m of marks, friction 0.6, where the grade is one in ten downhill");
   expect_asked("Skid speed for 30 m of skid marks, friction 0.7; the lane goes down with 2 % and climbs after the bend");
   // A downhill said beside no number leaves the sign unread; words on both
   // sides that disagree too.

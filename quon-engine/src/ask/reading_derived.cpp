@@ -498,6 +498,24 @@ void doubt_one_server(ReadingState& s) {
   }
 }
 
+void doubt_unread_grade(ReadingState& s) {
+  const Tokens& t = s.tokens;
+  for (const model::InputSpec& in : s.procedure.inputs) {
+    const QuantityWords* q = s.words_of(in);
+    if (in.required || q == nullptr || q->down.empty() || s.bound.contains(in.symbol)) continue;
+    for (size_t k = 0; k < t.size(); ++k) {
+      if (t[k].kind != TokenKind::Word || s.used[k] || s.in_unit[k]) continue;
+      const std::vector<std::string> pieces = pieces_of(t[k]);
+      const bool ways = std::any_of(pieces.begin(), pieces.end(), [&](const std::string& w) {
+        return (q->down.contains(w) || q->up.contains(w)) && q->words.contains(w);
+      });
+      if (!ways) continue;
+      s.note("the question says '" + t[k].text + "' but gives no value of " + in.symbol + ": state it");
+      return;
+    }
+  }
+}
+
 void doubt_unread_server_count(ReadingState& s) {
   const model::InputSpec* count = servers_input(s.procedure);
   if (count == nullptr || count->required || s.bound.contains(count->symbol)) return;

@@ -119,6 +119,10 @@ void doubt_one_server(ReadingState& s);
 // people or things the reading could not place ("two testers", "both
 // weighbridges") may be that count: it is asked, never left to the default.
 void doubt_unread_server_count(ReadingState& s);
+// Where a grade is left to its default (level), a word that both names the
+// grade and gives it a way ("downhill", "a steep upgrade") says the road is
+// not level: the grade is asked, never taken as level.
+void doubt_unread_grade(ReadingState& s);
 
 // A number left unplaced right before a value with its unit, a space and no
 // comma between ("3 4 m/s^2"), makes that value no value the reader is sure
