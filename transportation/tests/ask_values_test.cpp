@@ -899,6 +899,59 @@ TEST(AskValues, ARevisedValueReplacesTheOneItRestates) {
                "distance?");
 }
 
+// A correction that names no role ("sorry, I meant 55 mph", "scratch
+// that, 45 km/h") replaces the one earlier value of its unit's kind, and
+// the reading says which value it replaced. Where two earlier values are
+// of that kind, or the correction is a bare number, the reader asks; two
+// values of a kind with no word of correction are never one corrected.
+TEST(AskValues, ACorrectionWithoutARoleReplacesTheOneValueOfItsKind) {
+  struct Corrected {
+    Case read;
+    const char* symbol;
+    const char* note;
+  };
+  const Corrected cases[] = {
+      {{"SSD please: 50 mph, PRT 2.5 s, f = 0.35, flat road. sorry, I meant 55 mph", "stopping_sight_distance",
+        R"({"v":"55 mph","t_r":"2.5 s","f":0.35,"G":0})"},
+       "v", "55 mph, correcting 50 mph"},
+      {{"bus brakes from 70 km/h at 2.8 m/s2 - scratch that, 55 km/h. braking distance?", "braking_distance",
+        R"({"v":"55 km/h","a":"2.8 m/s^2"})"},
+       "v", "55 km/h, correcting 70 km/h"},
+      {{"Webster optimum cycle, lost time 10 s, critical flow ratios 0.31 and 0.27. edit: 14 s", "webster_optimum_cycle",
+        R"({"L":"14 s","y":[0.31,0.27]})"},
+       "L", "14 s, correcting 10 s"},
+      {{"headway chance: flow 720 veh/h, gap over 6 s. nvm, 8 s. probability?", "headway_probability",
+        R"({"q":"720 1/h","h":"8 s"})"},
+       "h", "8 s, correcting 6 s"},
+      {{"skid length 38 m, friction 0.55, level road. Oops, 36 m. speed at the start of the skid?", "skid_speed",
+        R"({"d":"36 m","f":0.55,"G":0})"},
+       "d", "36 m, correcting 38 m"},
+      // next to the value it corrects
+      {{"Stopping distance at 100 km/h with a reaction time of 2.5 s, make that 1.8 s, braking at 3.4 m/s^2",
+        "stopping_sight_distance", R"({"v":"100 km/h","t_r":"1.8 s","a":"3.4 m/s^2"})"},
+       "t_r", "1.8 s, correcting 2.5 s"},
+  };
+  for (const Corrected& c : cases) {
+    expect_solved(c.read);
+    const json::Value answer = ask::ask(c.read.question);
+    const json::Value* said = answer.find("said");
+    ASSERT_NE(said, nullptr) << json::write(answer);
+    EXPECT_EQ(member(*said, c.symbol), c.note) << c.read.question;
+  }
+  const char* asked[] = {
+      // two earlier rates of the kind: which one is corrected is the writer's to say
+      "M/M/1: arrivals 300 veh/h, service 400 veh/h. sorry, 350 veh/h. Mean queue length?",
+      "M/M/1 ramp meter: 420 veh/h arriving, capacity 600 veh/h; nvm, 480 veh/h arriving. utilisation?",
+      // a bare number beside two bare values
+      "Max safe speed on a curve: R 280 m, e 0.07, f 0.13. Oops, I meant 0.11",
+      // "meant to" corrects nothing: two reaction times stay
+      "Car at 90 km/h, reaction 1.5 s, deceleration 3.4 m/s2; we are meant to use 2.5 s for trucks. Stopping distance?",
+      // two speeds with no word of correction
+      "Braking distance at 3 m/s2 for 60 km/h and for 80 km/h?",
+  };
+  for (const char* q : asked) expect_asked(q);
+}
+
 TEST(AskValues, CountsSaidInWordsAreReadWhereTheyAreCounted) {
   // A count of what comes in a stated time is the count a capability
   // takes, in words as in digits.

@@ -52,10 +52,8 @@ class Reader {
     corrections();
     taken_back_after();
     denied_and_answered();
-    set_aside();
     revised_values();
-    instead_of();
-    superseded_values();
+    set_aside();
     proposals();
     taken_back_everywhere();
     revisions();
@@ -68,8 +66,10 @@ class Reader {
       }
     }
     sources();
+    std::erase_if(corrected_, [&](const Correction& c) { return out_[c.stands]; });
     return std::move(out_);
   }
+  const std::vector<Correction>& corrected() const { return corrected_; }
 
  private:
   bool word(size_t i, const WordSet& set) const {
@@ -211,13 +211,16 @@ class Reader {
         }
       }
       if (!corrected || k >= t_.size() || t_[k].kind != TokenKind::Number) continue;
+      // "3.4 m/s2, scratch that, 45 km/h" corrects a speed, not the
+      // deceleration: a revision clause finds the value it replaces.
       const std::optional<StatedUnit> v = read_unit_after(t_, k);
+      if (u && v && u->unit.dim != v->unit.dim) continue;
       const size_t again = k + 1 + (v ? v->tokens : 0);
       bool same = true;
       for (size_t i = 0; i < nouns && same; ++i) {
         same = again + i < t_.size() && normalize_word(t_[again + i].lower) == normalize_word(t_[noun + i].lower);
       }
-      if (same) out_[p] = true;
+      if (same) correct(k, p);
     }
   }
 
@@ -238,7 +241,10 @@ class Reader {
       ++k;
       if (k >= t_.size() || t_[k].kind != TokenKind::Number) continue;
       const std::optional<StatedUnit> v = read_unit_after(t_, k);
-      if (!v || v->unit.dim == u->unit.dim) take_back(k);
+      if (!v || v->unit.dim == u->unit.dim) {
+        take_back(k);
+        corrected_.push_back({p, k});
+      }
     }
   }
 
@@ -262,35 +268,35 @@ class Reader {
     }
   }
 
-  // "ignore the 0.8 g below", "disregard my 45 s": a word that sets aside
-  // the number after it, a determiner between.
-  void set_aside() {
-    for (size_t i = 0; i < t_.size(); ++i) {
-      if (!word(i, w_.ignored)) continue;
-      size_t k = i + 1;
-      while (k < t_.size() && k <= i + 2 && t_[k].kind == TokenKind::Word && is_stop_word(t_[k].lower)) ++k;
-      if (k < t_.size() && t_[k].kind == TokenKind::Number) take_back(k);
-    }
-  }
-
   void take_back(size_t k) {
     out_[k] = true;
     taken_back_.push_back(k);
   }
+  void correct(size_t stands, size_t replaced) {
+    out_[replaced] = true;
+    corrected_.push_back({stands, replaced});
+  }
 
-  // A value taken back is taken back wherever it is written: the reply's
+  // A value taken back is taken back where else it is written: the reply's
   // "not 112" is the quoted message's "112 ft of skid". The same number,
-  // bare or of the same kind, outside the taking back's sentence.
+  // bare or of the same kind, outside the taking back's sentence; where a
+  // sentence writes it twice ("green 30 s, red 30 s"), which one is meant
+  // is left to the words of the correction.
   void taken_back_everywhere() {
     for (const size_t k : taken_back_) {
       const std::optional<StatedUnit> v = read_unit_after(t_, k);
+      std::vector<size_t> same;
       for (size_t p = 0; p < t_.size(); ++p) {
         if (p == k || out_[p] || t_[p].kind != TokenKind::Number || t_[p].value != t_[k].value || same_sentence(p, k)) {
           continue;
         }
         const std::optional<StatedUnit> u = read_unit_after(t_, p);
-        if (!u || !v || u->unit.dim == v->unit.dim) out_[p] = true;
+        if (!u || !v || u->unit.dim == v->unit.dim) same.push_back(p);
       }
+      const bool twice = same.size() > 1 && std::adjacent_find(same.begin(), same.end(), [&](size_t a, size_t b) {
+                                              return same_sentence(a, b);
+                                            }) != same.end();
+      for (const size_t p : same) out_[p] = !twice;
     }
   }
 
@@ -342,10 +348,11 @@ class Reader {
           ++inside;
         }
       }
-      if (to && inside == 1) {
-        take_back(*inner);
-      } else if (to ? others == 1 : others >= 1) {
-        take_back(to ? *other : said);
+      if (to && (inside == 1 || others == 1)) {
+        take_back(inside == 1 ? *inner : *other);
+        corrected_.push_back({said, inside == 1 ? *inner : *other});
+      } else if (from && others >= 1) {
+        take_back(said);
       }
     }
   }
@@ -361,32 +368,24 @@ class Reader {
     return std::nullopt;
   }
 
-  // "use 0.011 rather than 0.015", "instead of the 50 km/h", "in place of
-  // 2.5 s": the number after the phrase, a word or two of determiner
-  // between, is no value; the one beside it stands, and where none does
-  // the reader asks.
-  void instead_of() {
+  // "ignore the 0.8 g below", "use 0.011 rather than 0.015", "instead of
+  // the 50 km/h", "the withdrawn 0.15": a word or phrase that sets aside
+  // the number after it, a word or two of determiner between; the value
+  // beside it stands, and where none does the reader asks. A superseding
+  // word after its value ("the 420 m of the old drawings is superseded")
+  // sets aside the one of its clause with a unit, or its clause's only number.
+  void set_aside() {
     for (size_t i = 0; i < t_.size(); ++i) {
-      const size_t n = phrase_at(t_, i, w_.instead);
+      const bool superseding = word(i, w_.superseded);
+      const size_t n = superseding || word(i, w_.ignored) ? 1 : phrase_at(t_, i, w_.instead);
       if (n == 0) continue;
       size_t k = i + n;
       while (k < t_.size() && k <= i + n + 1 && t_[k].kind == TokenKind::Word && is_stop_word(t_[k].lower)) ++k;
-      if (k < t_.size() && t_[k].kind == TokenKind::Number && !out_[k]) take_back(k);
-    }
-  }
-
-  // "the 420 m of the old drawings is superseded", "the withdrawn 0.15":
-  // the value a word of that kind sets aside. Written after it, the value
-  // is the one of its clause with a unit, or its clause's only number.
-  void superseded_values() {
-    for (size_t i = 0; i < t_.size(); ++i) {
-      if (!word(i, w_.superseded)) continue;
-      size_t k = i + 1;
-      while (k < t_.size() && k <= i + 2 && t_[k].kind == TokenKind::Word && is_stop_word(t_[k].lower)) ++k;
       if (k < t_.size() && t_[k].kind == TokenKind::Number && !out_[k]) {
         take_back(k);
         continue;
       }
+      if (!superseding) continue;
       std::vector<size_t> numbers, with_unit;
       for (size_t q = i; q-- > 0 && i - q <= kBracketReach;) {
         if (ends_sentence(q) || t_[q].text == "(" || t_[q].text == ")" || t_[q].text == ",") break;
@@ -522,36 +521,37 @@ class Reader {
   }
 
   // "EDIT: reaction time is 2.5 s", "Correction: arrivals are 235 veh/h",
-  // "the grade is actually 4%": a clause that revises restates a value
-  // stated before, which is then no value of the question. The earlier one
-  // goes only when it is the one value of that kind whose role words are
-  // among the revision's (or the revision's among its): "EDIT: the
-  // departure speed is 50 km/h" revises no approach speed, and "speed is
-  // 50 km/h" beside two speeds revises neither.
+  // "the grade is actually 4%", "sorry, I meant 55 mph": a clause that
+  // revises restates a value stated before, which is then no value of the
+  // question. The earlier one goes only when it is the one value of that
+  // kind whose role words are among the revision's (or the revision's
+  // among its), or, where the revision names no role, the one earlier
+  // value with a unit of its kind: "EDIT: the departure speed is 50 km/h"
+  // revises no approach speed, and "speed is 50 km/h" or "I meant 50 km/h"
+  // beside two speeds revises neither. "meant to" revises nothing.
   void revisions() {
     std::vector<bool> revising(t_.size(), false);
     for (size_t i = 0; i < t_.size(); ++i) {
-      if (!word(i, w_.revisions)) continue;
+      if (!word(i, w_.revisions) || (i + 1 < t_.size() && t_[i + 1].lower == "to")) continue;
       for (size_t k = i + 1; k < t_.size() && !ends_sentence(k); ++k) revising[k] = true;
     }
     for (size_t q = 0; q < t_.size(); ++q) {
       if (!revising[q] || t_[q].kind != TokenKind::Number || out_[q]) continue;
       const std::optional<StatedUnit> u = read_unit_after(t_, q);
       const std::vector<std::string> roles = role_words(q);
-      if (!u || roles.empty()) continue;
+      if (!u) continue;
       std::optional<size_t> earlier;
       size_t matches = 0;
       for (size_t p = 0; p < t_.size(); ++p) {
         if (p == q || revising[p] || t_[p].kind != TokenKind::Number || out_[p]) continue;
         const std::optional<StatedUnit> v = read_unit_after(t_, p);
-        if (v && v->unit.dim != u->unit.dim) continue;
-        if (!v && !t_[p].spaced) continue;
+        if (v ? v->unit.dim != u->unit.dim : roles.empty() || !t_[p].spaced) continue;
         const std::vector<std::string> other = role_words(p);
-        if (other.empty() || !(among(roles, other) || among(other, roles))) continue;
+        if (!roles.empty() && (other.empty() || !(among(roles, other) || among(other, roles)))) continue;
         earlier = p;
         ++matches;
       }
-      if (matches == 1) out_[*earlier] = true;
+      if (matches == 1) correct(q, *earlier);
     }
   }
 
@@ -1092,6 +1092,7 @@ class Reader {
   const Tokens& t_;
   const ContextWords& w_;
   std::vector<size_t> taken_back_;  // the numbers a denial or a word that sets aside took back
+  std::vector<Correction> corrected_;
   std::vector<bool> out_;
 };
 
@@ -1132,6 +1133,11 @@ size_t phrase_at(const Tokens& tokens, size_t i, const std::vector<std::string>&
   return 0;
 }
 
-std::vector<bool> context_numbers(const Tokens& tokens, const ContextWords& words) { return Reader(tokens, words).run(); }
+std::vector<bool> context_numbers(const Tokens& tokens, const ContextWords& words, std::vector<Correction>* corrected) {
+  Reader r(tokens, words);
+  std::vector<bool> out = r.run();
+  if (corrected != nullptr) *corrected = r.corrected();
+  return out;
+}
 
 }  // namespace ask

@@ -80,8 +80,18 @@ bool counts_lanes_of_a_road(const Tokens& tokens, size_t count, size_t noun, con
 // `i`, 0 where none does.
 size_t phrase_at(const Tokens& tokens, size_t i, const std::vector<std::string>& phrases);
 
+// A value the writer corrected: the number that stands and the one it
+// replaces, by their token positions.
+struct Correction {
+  size_t stands = 0;
+  size_t replaced = 0;
+};
+
 // For every token, whether it is a number of the setting rather than a
-// value: the reader leaves such numbers out without a note.
-std::vector<bool> context_numbers(const Tokens& tokens, const ContextWords& words);
+// value: the reader leaves such numbers out without a note. Where a number
+// was taken back for a later one of its kind, the pair goes to `corrected`
+// so the reading can say which value it replaced.
+std::vector<bool> context_numbers(const Tokens& tokens, const ContextWords& words,
+                                  std::vector<Correction>* corrected = nullptr);
 
 }  // namespace ask

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "ask/context.h"
 #include "ask/index.h"
 #include "ask/reading.h"
 #include "ask/vocabulary.h"
@@ -30,6 +31,7 @@ struct ReadingState {
   const model::Procedure& procedure;
   const Tokens& tokens;
   Reading reading;
+  std::vector<Correction> corrected;  // values the writer corrected, each with the one it replaces
   std::vector<bool> setting;  // numbers of the setting or taken back, never values nor counts
   std::vector<bool> used;     // tokens taken as (part of) a value
   std::unordered_map<std::string, engine::EngineValue> bound;

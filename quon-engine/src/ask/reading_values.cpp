@@ -812,7 +812,7 @@ ReadingState::ReadingState(const ReaderIndex& ix, const model::Model& m, const m
       model(m),
       procedure(p),
       tokens(t),
-      setting(context_numbers(t, ix.field_words.context)),
+      setting(context_numbers(t, ix.field_words.context, &corrected)),
       used(setting),
       in_unit(unit_token_flags(t)) {
   reading.key = p.key;
@@ -1004,6 +1004,24 @@ void collect_inputs(ReadingState& s) {
       continue;
     }
     if (in.required) s.reading.needs.push_back(in.symbol);
+  }
+  // "65 km/h, correcting 60 km/h" beside the input a corrected value went
+  // to, so the writer sees which of their two values was read.
+  const Tokens& t = s.tokens;
+  const auto written = [&](size_t k) {
+    const std::optional<StatedUnit> u = read_unit_after(t, k);
+    return u ? t[k].text + " " + u->written : t[k].text;
+  };
+  for (const Correction& c : s.corrected) {
+      for (const auto& [symbol, value] : s.reading.inputs) {
+      const std::string* text = std::get_if<std::string>(&value);
+      const double* x = std::get_if<double>(&value);
+      // A share reads as written or out of a hundred ("6 %" is 0.06).
+      if (text ? text->starts_with(t[c.stands].text + " ")
+               : x && (numbers_agree(*x, t[c.stands].value, 1e-9) || numbers_agree(*x * 100, t[c.stands].value, 1e-9))) {
+        s.reading.said.emplace_back(symbol, written(c.stands) + ", correcting " + written(c.replaced));
+      }
+    }
   }
 }
 
