@@ -91,49 +91,40 @@ bool runs_at(const std::vector<std::string>& words, size_t at, const std::vector
 
 Cues build_cues(const model::Model& model) {
   Cues cues;
-  const json::Value* models = model.terms.find("models");
-  if (models != nullptr && models->is_array()) {
-    for (const json::Value& m : models->items()) {
-      NamedModel n;
-      const std::vector<std::string> names = texts(m.find("names"));
-      if (names.empty()) continue;
-      n.name = names.front();
-      n.spellings = spellings(m.find("names"));
-      n.keys = texts(m.find("keys"));
-      cues.models.push_back(std::move(n));
-    }
+  for (const json::Value& m : items_of(model.terms.find("models"))) {
+    NamedModel n;
+    const std::vector<std::string> names = texts(m.find("names"));
+    if (names.empty()) continue;
+    n.name = names.front();
+    n.spellings = spellings(m.find("names"));
+    n.keys = texts(m.find("keys"));
+    cues.models.push_back(std::move(n));
   }
-  if (const json::Value* contrasts = model.terms.find("contrasts"); contrasts != nullptr && contrasts->is_array()) {
-    for (const json::Value& c : contrasts->items()) {
-      Contrast contrast;
-      if (const json::Value* senses = c.find("senses"); senses != nullptr && senses->is_array()) {
-        for (const json::Value& s : senses->items()) {
-          Sense sense;
-          if (const json::Value* name = s.find("name"); name != nullptr && name->is_string()) sense.name = name->text();
-          sense.phrases = normal_phrases(s.find("phrases"));
-          sense.keys = texts(s.find("keys"));
-          contrast.senses.push_back(std::move(sense));
-        }
-      }
-      contrast.settled = normal_phrases(c.find("settled"));
-      if (const json::Value* either = c.find("either"); either != nullptr && either->is_bool()) {
-        contrast.either = either->as_bool();
-      }
-      cues.contrasts.push_back(std::move(contrast));
+  for (const json::Value& c : items_of(model.terms.find("contrasts"))) {
+    Contrast contrast;
+    for (const json::Value& s : items_of(c.find("senses"))) {
+      Sense sense;
+      if (const json::Value* name = s.find("name"); name != nullptr && name->is_string()) sense.name = name->text();
+      sense.phrases = normal_phrases(s.find("phrases"));
+      sense.keys = texts(s.find("keys"));
+      contrast.senses.push_back(std::move(sense));
     }
+    contrast.settled = normal_phrases(c.find("settled"));
+    if (const json::Value* either = c.find("either"); either != nullptr && either->is_bool()) {
+      contrast.either = either->as_bool();
+    }
+    cues.contrasts.push_back(std::move(contrast));
   }
   if (const json::Value* choices = model.terms.find("choices"); choices != nullptr && choices->is_object()) {
     for (const json::Member& c : choices->members()) {
       ChoiceWords w;
-      if (const json::Value* options = c.second.find("options"); options != nullptr && options->is_array()) {
-        for (const json::Value& o : options->items()) {
-          const json::Value* value = o.find("value");
-          if (value == nullptr) continue;
-          ChoiceOption opt{option_value(*value), value->is_string() ? value->text() : json::write(*value),
-                           option_spellings(o.find("words"))};
-          if (const json::Value* label = o.find("label"); label != nullptr && label->is_string()) opt.label = label->text();
-          w.options.push_back(std::move(opt));
-        }
+      for (const json::Value& o : items_of(c.second.find("options"))) {
+        const json::Value* value = o.find("value");
+        if (value == nullptr) continue;
+        ChoiceOption opt{option_value(*value), value->is_string() ? value->text() : json::write(*value),
+                         option_spellings(o.find("words"))};
+        if (const json::Value* label = o.find("label"); label != nullptr && label->is_string()) opt.label = label->text();
+        w.options.push_back(std::move(opt));
       }
       if (const json::Value* what = c.second.find("what"); what != nullptr && what->is_string()) w.what = what->text();
       w.cues = spellings(c.second.find("cues"));

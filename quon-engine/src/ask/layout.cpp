@@ -43,11 +43,7 @@ std::vector<std::string> split_lines(std::string_view text) {
 }
 
 void read_lower_words(const json::Value* table, const char* name, std::unordered_set<std::string>& into) {
-  const json::Value* list = table != nullptr ? table->find(name) : nullptr;
-  if (list == nullptr || !list->is_array()) return;
-  for (const json::Value& w : list->items()) {
-    if (w.is_string()) into.insert(lower_ascii(w.text()));
-  }
+  for (const std::string& w : texts(table != nullptr ? table->find(name) : nullptr)) into.insert(lower_ascii(w));
 }
 
 namespace {

@@ -36,10 +36,7 @@ void read_table(std::unordered_map<std::string, double>& out, const json::Value*
 }
 
 void read_list(WordSet& out, const json::Value* list) {
-  if (list == nullptr || !list->is_array()) return;
-  for (const json::Value& w : list->items()) {
-    if (w.is_string()) out.insert(w.text());
-  }
+  for (const std::string& w : texts(list)) out.insert(w);
 }
 
 bool is_word(const Tokens& t, size_t i) { return i < t.size() && t[i].kind == TokenKind::Word; }
@@ -267,26 +264,6 @@ void read_fractions(Tokens& t) {
   }
 }
 
-const units::Dims& time_dims() {
-  static const units::Dims dims = units::parse_unit("s").value().dim;
-  return dims;
-}
-
-const units::Dims& per_time_dims() {
-  static const units::Dims dims = units::parse_unit("1/s").value().dim;
-  return dims;
-}
-
-const units::Dims& length_dims() {
-  static const units::Dims dims = units::parse_unit("m").value().dim;
-  return dims;
-}
-
-const units::Dims& per_length_dims() {
-  static const units::Dims dims = units::parse_unit("1/m").value().dim;
-  return dims;
-}
-
 bool unit_of(const QuestionToken& t, const units::Dims& dims) {
   if (t.kind != TokenKind::Word) return false;
   const units::WrittenResult r = units::read_written(t.text);
@@ -298,10 +275,12 @@ bool unit_of(const QuestionToken& t, const units::Dims& dims) {
 // a length ("vehicles a mile"). "A second" before a noun is the ordinal
 // ("20 mph a second car").
 void read_rates(Tokens& t, const NumberWords& w) {
+  static const units::Dims time_dims = units::parse_unit("s").value().dim, length_dims = units::parse_unit("m").value().dim,
+                           per_time = units::parse_unit("1/s").value().dim, per_length = units::parse_unit("1/m").value().dim;
   for (size_t i = 1; i + 1 < t.size(); ++i) {
     if (!word_in(t, i, w.articles) || !is_word(t, i - 1)) continue;
-    const bool time = unit_of(t[i + 1], time_dims());
-    if (!time && !unit_of(t[i + 1], length_dims())) continue;
+    const bool time = unit_of(t[i + 1], time_dims);
+    if (!time && !unit_of(t[i + 1], length_dims)) continue;
     // Only after what a number's unit may open with: a unit ("miles") or
     // what is counted ("vehicles"), as the unit reader reads them.
     Tokens probe{number_token(1, true), t[i - 1]};
@@ -318,7 +297,7 @@ void read_rates(Tokens& t, const NumberWords& w) {
     probe[2].lower = "per";
     const std::optional<StatedUnit> rate = read_unit_after(probe, 0);
     if (!rate || rate->tokens < 3) continue;
-    const bool counted = same_dims(rate->unit.dim, time ? per_time_dims() : per_length_dims());
+    const bool counted = same_dims(rate->unit.dim, time ? per_time : per_length);
     if (alone ? time && alone->tokens == 1 : counted) t[i].lower = "per";
   }
 }

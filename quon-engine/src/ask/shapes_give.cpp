@@ -37,11 +37,7 @@ const ShapeWords& shape_words(const model::Model& model) {
     return list != nullptr && list->is_array() ? list : nullptr;
   };
   auto read = [&](const char* name, WordSet& into, bool normal = true) {
-    const json::Value* list = list_of(name);
-    if (list == nullptr) return;
-    for (const json::Value& w : list->items()) {
-      if (w.is_string()) into.insert(normal ? normalize_word(py::to_lower(w.text())) : py::to_lower(w.text()));
-    }
+    for (const std::string& w : texts(list_of(name))) into.insert(normal ? normalize_word(py::to_lower(w)) : py::to_lower(w));
   };
   read("forecast", out->forecast);
   read("columns", out->columns);
@@ -62,13 +58,10 @@ const ShapeWords& shape_words(const model::Model& model) {
   read("utilities", out->utilities, false);
   read("approaches", out->approaches, false);
   read("link_verbs", out->link_verbs, false);
-  if (const json::Value* phrases = list_of("alternative_phrases")) {
-    for (const json::Value& w : phrases->items()) {
-      if (!w.is_string()) continue;
-      std::vector<std::string> words;
-      for (const QuestionToken& t : tokenize(py::to_lower(w.text()))) words.push_back(t.lower);
-      if (words.size() >= 2) out->alternative_phrases.push_back(std::move(words));
-    }
+  for (const std::string& w : texts(list_of("alternative_phrases"))) {
+    std::vector<std::string> words;
+    for (const QuestionToken& t : tokenize(py::to_lower(w))) words.push_back(t.lower);
+    if (words.size() >= 2) out->alternative_phrases.push_back(std::move(words));
   }
   return *out;
 }

@@ -85,10 +85,8 @@ std::vector<std::string> written_words(const model::Model& model) {
     // The other nouns of an item a total is counted in, as written ("stages"
     // of "phases"): no slip from another word.
     if (const json::Value* v = model.terms.find("values"); v != nullptr && v->is_object()) {
-      if (const json::Value* totals = v->find("totals"); totals != nullptr && totals->is_array()) {
-        for (const json::Value& rule : totals->items()) {
-          if (const json::Value* items = rule.is_object() ? rule.find("items") : nullptr) add_strings(out, *items);
-        }
+      for (const json::Value& rule : items_of(v->find("totals"))) {
+        if (const json::Value* items = rule.is_object() ? rule.find("items") : nullptr) add_strings(out, *items);
       }
     }
   }

@@ -541,12 +541,9 @@ Turns read_conversation(const std::vector<Reader::Line>& lines, const Reader& re
 }
 
 void read_phrases(const json::Value* table, const char* name, std::vector<std::vector<std::string>>& into) {
-  const json::Value* list = table != nullptr ? table->find(name) : nullptr;
-  if (list == nullptr || !list->is_array()) return;
-  for (const json::Value& p : list->items()) {
-    if (!p.is_string()) continue;
+  for (const std::string& p : texts(table != nullptr ? table->find(name) : nullptr)) {
     std::vector<std::string> words;
-    for (const Word& w : split_words(p.text())) words.push_back(w.core);
+    for (const Word& w : split_words(p)) words.push_back(w.core);
     if (!words.empty()) into.push_back(std::move(words));
   }
 }

@@ -188,15 +188,6 @@ void use_word_forms(const json::Value* words) {
 
 }  // namespace
 
-std::vector<std::string> texts(const json::Value* v) {
-  std::vector<std::string> out;
-  if (v == nullptr || !v->is_array()) return out;
-  for (const json::Value& x : v->items()) {
-    if (x.is_string()) out.push_back(x.text());
-  }
-  return out;
-}
-
 const CapabilityWords* Vocabulary::of(std::string_view key) const {
   const auto it = capabilities.find(std::string(key));
   return it == capabilities.end() ? nullptr : &it->second;
@@ -288,10 +279,8 @@ Vocabulary build_vocabulary(const model::Model& model) {
   const json::Value* table = vocabulary_table(model);
   std::vector<Entry> entries;
   if (table != nullptr) {
-    if (const json::Value* qs = table->find("quantities"); qs != nullptr && qs->is_array()) {
-      for (const json::Value& q : qs->items()) {
-        if (q.is_object()) entries.push_back(read_entry(q));
-      }
+    for (const json::Value& q : items_of(table->find("quantities"))) {
+      if (q.is_object()) entries.push_back(read_entry(q));
     }
     add_words(v.neutral, texts(table->find("neutral")));
     add_words(v.servers, texts(table->find("servers")));

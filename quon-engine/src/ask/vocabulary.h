@@ -105,10 +105,6 @@ Vocabulary build_vocabulary(const model::Model& model);
 // passes over such words, so only a check of the data finds them.
 std::vector<std::string> vocabulary_problems(const model::Model& model);
 
-// The texts of a JSON list of the reader data; other items, or no list,
-// give none.
-std::vector<std::string> texts(const json::Value* list);
-
 // The words of a phrase joined by single spaces, each in normal form, stop
 // words dropped: the form in which general phrases and queries are compared.
 std::string phrase_key(std::string_view phrase);

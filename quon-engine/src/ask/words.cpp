@@ -9,6 +9,7 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "json/json.h"
 #include "text/stem.h"
 #include "text/unicode.h"
 
@@ -415,6 +416,20 @@ std::optional<std::pair<std::string, float>> ContentWords::next() {
     return std::make_pair(std::move(norm), 1.0f);
   }
   return std::nullopt;
+}
+
+std::vector<std::string> texts(const json::Value* v) {
+  std::vector<std::string> out;
+  if (v == nullptr || !v->is_array()) return out;
+  for (const json::Value& x : v->items()) {
+    if (x.is_string()) out.push_back(x.text());
+  }
+  return out;
+}
+
+const std::vector<json::Value>& items_of(const json::Value* v) {
+  static const std::vector<json::Value> none;
+  return v != nullptr && v->is_array() ? v->items() : none;
 }
 
 }  // namespace ask

@@ -15,6 +15,10 @@
 
 #include "ask/tokens.h"
 
+namespace json {
+class Value;
+}
+
 namespace ask {
 
 // The words that carry no content ("the", "find", "value"), as written or in
@@ -187,5 +191,11 @@ size_t char_count(std::string_view s);
 // `least` to `most` letters A to Z, nothing else: an abbreviation ("LOS"),
 // a code or a person's initials.
 bool all_capitals(std::string_view s, size_t least, size_t most);
+
+// The texts of a JSON list of the reader data; other items, or no list,
+// give none.
+std::vector<std::string> texts(const json::Value* list);
+// The items of a JSON list of the reader data; no list gives none.
+const std::vector<json::Value>& items_of(const json::Value* list);
 
 }  // namespace ask
