@@ -81,12 +81,6 @@ bool contains(const std::vector<std::string>& keys, std::string_view key) {
   return std::find(keys.begin(), keys.end(), key) != keys.end();
 }
 
-// Where `phrase` runs in `words` from `at`.
-bool runs_at(const std::vector<std::string>& words, size_t at, const std::vector<std::string>& phrase) {
-  if (at + phrase.size() > words.size()) return false;
-  return std::equal(phrase.begin(), phrase.end(), words.begin() + static_cast<std::ptrdiff_t>(at));
-}
-
 }  // namespace
 
 Cues build_cues(const model::Model& model) {
@@ -229,24 +223,6 @@ NamedIn named_models(const Cues& cues, const QuestionText& text) {
 
 namespace {
 
-// The question's words in normal form, hyphenated ones by their pieces, each
-// with its token.
-struct CueWord {
-  std::string normal;
-  size_t token;
-};
-
-std::vector<CueWord> cue_words(const Tokens& tokens) {
-  std::vector<CueWord> out;
-  for (size_t i = 0; i < tokens.size(); ++i) {
-    if (tokens[i].kind != TokenKind::Word) continue;
-    for (const std::string_view piece : hyphen_pieces(tokens[i].lower)) {
-      out.push_back({normalize_word(without_apostrophes(piece)), i});
-    }
-  }
-  return out;
-}
-
 // A token that ends what a denial governs: a clause's punctuation or a word
 // that joins clauses. Numbers and the signs of a formula do not ("without
 // the (1 - ef) term").
@@ -266,7 +242,7 @@ constexpr size_t kDenialReach = 1;
 // simplified one", "neglecting the ef term", "rather than", "instead of"),
 // or a word written after what it denies right after it ("the ef term
 // ignored").
-std::optional<size_t> denial_of(const std::vector<CueWord>& words, const Tokens& tokens, size_t from, size_t to,
+std::optional<size_t> denial_of(const std::vector<NormalWord>& words, const Tokens& tokens, size_t from, size_t to,
                                 const Vocabulary& field) {
   size_t content = 0;
   for (size_t j = from; j-- > 0;) {
@@ -297,9 +273,7 @@ struct SensesRead {
 };
 
 SensesRead read_senses(const Cues& cues, const Tokens& tokens, const Vocabulary* field) {
-  const std::vector<CueWord> cue = cue_words(tokens);
-  std::vector<std::string> words;
-  for (const CueWord& w : cue) words.push_back(w.normal);
+  const std::vector<NormalWord> words = normal_words(tokens);
   SensesRead out;
   for (size_t c = 0; c < cues.contrasts.size(); ++c) {
     const Contrast& contrast = cues.contrasts[c];
@@ -328,10 +302,10 @@ SensesRead read_senses(const Cues& cues, const Tokens& tokens, const Vocabulary*
             continue;
           }
           const std::optional<size_t> denial =
-              denials ? denial_of(cue, tokens, i, i + p.size(), *field) : std::nullopt;
+              denials ? denial_of(words, tokens, i, i + p.size(), *field) : std::nullopt;
           if (denial) {
             heard.denied = true;
-            out.denied.push_back({*denial, cue[i].token, cue[i + p.size() - 1].token});
+            out.denied.push_back({*denial, words[i].token, words[i + p.size() - 1].token});
           } else {
             heard.affirmed = true;
           }

@@ -19,33 +19,7 @@ namespace {
 // The most words a denial governs: "no perception reaction time allowance".
 constexpr size_t kMaxGoverned = 4;
 
-struct Word {
-  std::string normal;
-  size_t token;
-  std::string written;  // lower case, without apostrophes
-};
-
-// The question's words in normal form, each with its token; hyphenated
-// words by their pieces, as the phrases of the reader data are compared.
-std::vector<Word> words_of(const Tokens& tokens) {
-  std::vector<Word> out;
-  for (size_t i = 0; i < tokens.size(); ++i) {
-    if (tokens[i].kind != TokenKind::Word) continue;
-    for (const std::string_view piece : hyphen_pieces(tokens[i].lower)) {
-      std::string written = without_apostrophes(piece);
-      out.push_back({normalize_word(written), i, std::move(written)});
-    }
-  }
-  return out;
-}
-
-bool runs_at(const std::vector<Word>& words, size_t at, const std::vector<std::string>& phrase) {
-  if (phrase.empty() || at + phrase.size() > words.size()) return false;
-  for (size_t k = 0; k < phrase.size(); ++k) {
-    if (words[at + k].normal != phrase[k]) return false;
-  }
-  return true;
-}
+using Word = NormalWord;
 
 // The denial at `token` is part of a phrase the reader data reads whole:
 // a value said in words ("no super"), a sense of a contrast ("nobody
@@ -235,7 +209,7 @@ void read_negations(ReadingState& s) {
   const Vocabulary& field = s.index.field_words;
   if (field.negation.empty() && field.negation_after.empty() && field.turns.empty()) return;
   const Tokens& t = s.tokens;
-  const std::vector<Word> words = words_of(t);
+  const std::vector<Word> words = normal_words(t);
   const QuestionText text = question_text(t);
   const std::vector<WayDenied> ways = ways_denied(s.index.cues, t, field);
   std::optional<std::string> unread;

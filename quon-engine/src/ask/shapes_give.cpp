@@ -32,10 +32,7 @@ const ShapeWords& shape_words(const model::Model& model) {
   if (out) return *out;
   out = std::make_unique<ShapeWords>();
   const json::Value* table = model.terms.is_object() ? model.terms.find("shapes") : nullptr;
-  auto list_of = [&](const char* name) -> const json::Value* {
-    const json::Value* list = table != nullptr && table->is_object() ? table->find(name) : nullptr;
-    return list != nullptr && list->is_array() ? list : nullptr;
-  };
+  auto list_of = [&](const char* name) { return table != nullptr && table->is_object() ? table->find(name) : nullptr; };
   auto read = [&](const char* name, WordSet& into, bool normal = true) {
     for (const std::string& w : texts(list_of(name))) into.insert(normal ? normalize_word(py::to_lower(w)) : py::to_lower(w));
   };
@@ -701,13 +698,10 @@ void give_forecast(ReadingState& s, const std::vector<std::string>& columns) {
 void give_tables(ReadingState& s, const std::vector<TableRows>& tables) {
   const std::vector<const model::InputSpec*> matrices = open_inputs(s, "matrix");
   if (matrices.size() != 1 || tables.empty()) return;
+  auto leave = [&](const TableRows& t) { take(s, t.first, t.end); ++s.reading.stated; s.leave_unplaced(t.first); };
   if (tables.size() > 1) {
     s.note("several tables of numbers are written: give the rows of " + matrices[0]->symbol + " as one table");
-    for (const TableRows& table : tables) {
-      take(s, table.first, table.end);
-      ++s.reading.stated;
-      s.leave_unplaced(table.first);
-    }
+    for (const TableRows& table : tables) leave(table);
     return;
   }
   const TableRows& table = tables[0];
@@ -740,9 +734,7 @@ void give_tables(ReadingState& s, const std::vector<TableRows>& tables) {
     }
     if (!xs) {
       s.note("the numbers of the table are not in the unit of " + matrix.symbol + " (" + matrix.meaning + ")");
-      take(s, table.first, table.end);
-      ++s.reading.stated;
-      s.leave_unplaced(table.first);
+      leave(table);
       return;
     }
     rows.push(number_list(*xs));

@@ -58,7 +58,7 @@ bool opens_phrase_after_in(const Tokens& tokens, size_t i) {
   // An aside in brackets follows a unit ("track 72 in (old sheet)"), not a
   // preposition.
   if (next.kind != TokenKind::Word) return next.text == "$" || next.text == "£";
-  return goes_on_after_in(next.lower) || is_cell_reference(next.text);
+  return is_rule_word(RuleWords::AfterIn, next.lower) || is_cell_reference(next.text);
 }
 
 // Whether the question writes a weight or a force in pounds after a number

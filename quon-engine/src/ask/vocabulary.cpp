@@ -142,7 +142,8 @@ void use_word_forms(const json::Value* words) {
   std::vector<std::string> kept;
   for (const std::string& w : texts(words->find("kept"))) kept.push_back(py::to_lower(w));
   if (!forms.empty() || !kept.empty()) add_word_forms(forms, kept);
-  add_unit_phrase_words(texts(words->find("counted")), texts(words->find("after_in")));
+  add_rule_words(RuleWords::Counted, texts(words->find("counted")));
+  add_rule_words(RuleWords::AfterIn, texts(words->find("after_in")));
   const std::pair<const char*, RequestWord> request[] = {{"request_opens", RequestWord::Opens},
                                                          {"request_opens_leading", RequestWord::OpensLeading},
                                                          {"request_checks", RequestWord::Checks},

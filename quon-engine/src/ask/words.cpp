@@ -66,8 +66,6 @@ namespace {
 struct FormTable {
   std::unordered_map<std::string, std::string> forms;
   std::unordered_set<std::string> kept;
-  std::unordered_set<std::string> counted;   // lower case, as written
-  std::unordered_set<std::string> after_in;  // lower case, as written
   std::array<std::unordered_set<std::string>, kRequestWordKinds> request;  // lower case, as written
   std::unordered_set<std::string> list_nouns;  // as written and in normal form
   ListedWords stop_words;  // as written and in normal form
@@ -153,23 +151,6 @@ void add_word_forms(const std::vector<std::pair<std::string, std::string>>& form
     for (const auto& [from, to] : forms) changed = next.forms.insert_or_assign(from, to).second || changed;
     return add_all(next.kept, kept) || changed;
   });
-}
-
-void add_unit_phrase_words(const std::vector<std::string>& counted, const std::vector<std::string>& after_in) {
-  publish([&](FormTable& next) {
-    const bool more_counted = add_all(next.counted, counted);
-    return add_all(next.after_in, after_in) || more_counted;
-  });
-}
-
-bool is_counted_noun(std::string_view lower) {
-  const FormTable* table = current_forms.load(std::memory_order_acquire);
-  return table != nullptr && table->counted.contains(std::string(lower));
-}
-
-bool goes_on_after_in(std::string_view lower) {
-  const FormTable* table = current_forms.load(std::memory_order_acquire);
-  return table != nullptr && table->after_in.contains(std::string(lower));
 }
 
 void add_request_words(RequestWord kind, const std::vector<std::string>& words) {
@@ -416,6 +397,26 @@ std::optional<std::pair<std::string, float>> ContentWords::next() {
     return std::make_pair(std::move(norm), 1.0f);
   }
   return std::nullopt;
+}
+
+std::vector<NormalWord> normal_words(const Tokens& tokens) {
+  std::vector<NormalWord> out;
+  for (size_t i = 0; i < tokens.size(); ++i) {
+    if (tokens[i].kind != TokenKind::Word) continue;
+    for (const std::string_view piece : hyphen_pieces(tokens[i].lower)) {
+      std::string written = without_apostrophes(piece);
+      out.push_back({normalize_word(written), i, std::move(written)});
+    }
+  }
+  return out;
+}
+
+bool runs_at(const std::vector<NormalWord>& words, size_t at, const std::vector<std::string>& phrase) {
+  if (phrase.empty() || at + phrase.size() > words.size()) return false;
+  for (size_t k = 0; k < phrase.size(); ++k) {
+    if (words[at + k].normal != phrase[k]) return false;
+  }
+  return true;
 }
 
 std::vector<std::string> texts(const json::Value* v) {

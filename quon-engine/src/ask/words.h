@@ -62,14 +62,6 @@ bool is_plural(std::string_view word);
 // far stay in force, for every thread.
 void add_word_forms(const std::vector<std::pair<std::string, std::string>>& forms, const std::vector<std::string>& kept);
 
-// The words of the trade that a unit after a number needs, in force like
-// the word forms: the nouns a count in a rate or a density is written in
-// ("18 arrivals per hour"), and the words that go on a phrase after a
-// number's "in" ("3 in service"), which is then no inch. Lower case.
-void add_unit_phrase_words(const std::vector<std::string>& counted, const std::vector<std::string>& after_in);
-bool is_counted_noun(std::string_view lower);
-bool goes_on_after_in(std::string_view lower);
-
 // The nouns that announce a list of data rather than name a quantity
 // ("data", "set", "measurements"), in force like the word forms: `nouns` as
 // written and in normal form, `as_written` only so ("following", whose
@@ -101,9 +93,11 @@ bool is_request_word(RequestWord kind, std::string_view lower);
 // factor, in normal form), the words after "or" that bound the count
 // before ("four or more", from the numbers' words), the words that open
 // the next clause of a sentence about another value ("... and the lorry at
-// 0.4 g"), the words that join clauses (ending what a denial governs), and
-// the pronouns that stand for a thing named before. Lower case, as written
-// unless said.
+// 0.4 g"), the words that join clauses (ending what a denial governs), the
+// pronouns that stand for a thing named before, the nouns a count in a rate
+// or a density is written in ("18 arrivals per hour"), and the words that
+// go on a phrase after a number's "in" ("3 in service"), which is then no
+// inch. Lower case, as written unless said.
 enum class RuleWords : uint8_t {
   ValueOpeners,
   GradeBetween,
@@ -118,11 +112,14 @@ enum class RuleWords : uint8_t {
   Beyond,
   ClauseOpeners,
   ClauseJoins,
-  ObjectPronouns
+  ObjectPronouns,
+  Counted,
+  AfterIn
 };
-inline constexpr size_t kRuleWordLists = 14;
+inline constexpr size_t kRuleWordLists = 16;
 void add_rule_words(RuleWords list, const std::vector<std::string>& words);
 bool is_rule_word(RuleWords list, std::string_view word);
+inline bool is_counted_noun(std::string_view lower) { return is_rule_word(RuleWords::Counted, lower); }
 
 // The units a message in capitals glues to its numbers ("100KMH", "3.4MS2",
 // "1.5S", "12T"), each run to the unit it stands for, in force like the word
@@ -181,6 +178,17 @@ class ContentWords {
   size_t left_;
   size_t pos_ = 0;
 };
+
+// The question's words in normal form, each with its token; hyphenated
+// words by their pieces, as the phrases of the reader data are compared.
+struct NormalWord {
+  std::string normal;
+  size_t token;
+  std::string written;  // lower case, without apostrophes
+};
+std::vector<NormalWord> normal_words(const Tokens& tokens);
+// Whether the normal forms of `phrase`, not empty, run in `words` from `at`.
+bool runs_at(const std::vector<NormalWord>& words, size_t at, const std::vector<std::string>& phrase);
 
 // The text without any "'".
 std::string without_apostrophes(std::string_view s);

@@ -27,7 +27,8 @@ std::string unit_after(const std::string& text) {
 TEST(StatedValues, UnitAfterNumber) {
   // The trade's words a model's reader data gives: counted nouns and the
   // words that go on a phrase after "in".
-  ask::add_unit_phrase_words({"arrivals", "cars"}, {"service"});
+  ask::add_rule_words(ask::RuleWords::Counted, {"arrivals", "cars"});
+  ask::add_rule_words(ask::RuleWords::AfterIn, {"service"});
   const std::pair<const char*, const char*> cases[] = {
       {"41 km/h,", "km/h/3"},
       {"1.2 m/s^2.", "m/s^2/5"},
