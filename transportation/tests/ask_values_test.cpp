@@ -1524,11 +1524,16 @@ TEST(AskValues, HedgedValuesKeepTheirNames) {
 }
 
 // The trade's other names for a value's role: a curve's crossfall is its
-// superelevation, a coefficient of deceleration stands for the friction.
+// superelevation (its camber, too), a coefficient of deceleration stands for
+// the friction.
 TEST(AskValues, OtherNamesOfARole) {
   const Case cases[] = {
       {"What is the maximum safe speed on a 260 m radius bend with 5% crossfall and a side friction factor of 0.13?",
        "curve_safe_speed", R"({"R":"260 m","e":0.05,"f":0.13})"},
+      {"How much side friction does a car need at 60 km/h round a 140 m bend with 4 % camber into it?",
+       "side_friction_demand", R"({"v":"60 km/h","R":"140 m","e":0.04})"},
+      {"Side friction on a 90 m radius bend taken at 45 km/h, adverse camber 2.5 percent", "side_friction_demand",
+       R"({"v":"45 km/h","R":"90 m","e":-0.025})"},
       {"Stopping sight distance at 100 km/h with a 2 s reaction time and a coefficient of deceleration of 0.34 on the level",
        "stopping_sight_distance", R"({"v":"100 km/h","t_r":"2 s","f":0.34,"G":0})"},
   };
