@@ -51,6 +51,16 @@ TEST(AskResults, QueueResultsAskedInEveryWording) {
       {"M/M/1 kiosk: 15 per hour arrive and it serves 20 per hour. How many customers are waiting, on average?",
        "mm1_queue", "Lq"},
       {"M/M/1 toll booth: 250 veh/h arrive and it serves 300 veh/h. What is the average queue?", "mm1_queue", "Lq"},
+      // the last noun of the asked phrase is what is asked: a queue's wait
+      // or delay is a time, whatever word about the queue comes first
+      {"M/M/1 toll booth: 250 veh/h arrive and it serves 300 veh/h. What is the average queue wait?", "mm1_queue", "Wq"},
+      {"A gate serves each car in exactly 15 s and 160 cars an hour arrive at random. Mean queueing delay?", "md1_queue",
+       "Wq"},
+      {"Three kiosks each sell to 40 people an hour, random service, 100 people an hour turn up. How long is the queue "
+       "wait?",
+       "mmc_queue", "Wq"},
+      {"Three kiosks each sell to 40 people an hour, random service, 100 people an hour turn up. Average queue time?",
+       "mmc_queue", "Wq"},
       // the chance of having to wait at one server is its utilisation
       {"M/M/1 weighbridge: lorries arrive at 14 per hour and it weighs 20 per hour. What is the chance a lorry has to "
        "wait?",

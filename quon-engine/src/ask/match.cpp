@@ -1036,7 +1036,10 @@ class EarliestPhrase {
     if (it == words.end()) return;
     const size_t k = static_cast<size_t>(it - words.begin());
     const size_t s = run.at[k], n = run.at[k + ph.size() - 1] - s + 1;
-    if (s > start_ || (s == start_ && n < span_)) return;
+    // Of two phrases that share words the one that ends later holds the
+    // head noun: "the average queue wait" asks for a wait, not a queue.
+    const bool overlap = found_ && s < start_ + span_ && start_ < s + n;
+    if (overlap ? s + n < start_ + span_ || (s + n == start_ + span_ && n < span_) : s > start_) return;
     if (s == start_ && n == span_ && found_) {
       if (*found_ == o) return;
       // One result in two units is that result, the first of them.
