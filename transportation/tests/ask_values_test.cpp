@@ -489,6 +489,24 @@ TEST(AskValues, NumbersThatReadTwoWaysAreNotGuessed) {
   for (const Case& c : cases) expect_solved(c);
 }
 
+// "A 300 m radius bend": the noun after a value its article opens is that
+// value's own; a value said through "is" of the sentence's subject takes
+// the subject's words, never that noun's.
+TEST(AskValues, AValueSaidOfTheSubjectIsNotTheNounBeforeIt) {
+  const Case cases[] = {
+      {"The transition into a 300 m radius bend is 80 m long. What are x and y 50 m along it?", "clothoid_coordinates",
+       R"({"R":"300 m","L_s":"80 m","s":"50 m"})"},
+      {"The easement curve leading into the 250 m radius arc was 70 m long; offsets 35 m along it?",
+       "clothoid_coordinates", R"({"R":"250 m","L_s":"70 m","s":"35 m"})"},
+      {"Our spiral onto the 0.4 km radius curve is 95 m; staking point 45 m along the spiral, x and y?",
+       "clothoid_coordinates", R"({"R":"0.4 km","L_s":"95 m","s":"45 m"})"},
+      // a label before "is" stays the label of the value after it
+      {"spiral 80 m radius is 300 m, x y at 50 m along?", "clothoid_coordinates",
+       R"({"R":"300 m","L_s":"80 m","s":"50 m"})"},
+  };
+  for (const Case& c : cases) expect_solved(c);
+}
+
 TEST(AskValues, TwoValuesOfOneKindArePlacedByTheirRoles) {
   const Case cases[] = {
       // the leader's and the follower's deceleration
@@ -555,7 +573,8 @@ TEST(AskValues, TwoValuesOfOneKindArePlacedByTheirRoles) {
   // sight distance of a capability that computes that offset.
   expect_solved({"A fence runs 5 m in from the centre of the inside lane of a 250 m radius curve. How far ahead can drivers see?",
                  "sight_distance_from_offset", R"({"R":"250 m","M":"5 m"})"});
-  expect_asked("On a 320 m radius bend the hedge is 7.5 m from the inside lane's middle: what length of road is visible?");
+  expect_solved({"On a 320 m radius bend the hedge is 7.5 m from the inside lane's middle: what length of road is visible?",
+                 "sight_distance_from_offset", R"({"R":"320 m","M":"7.5 m"})"});
   // One value said to be the follower's is the follower's; the leader's is
   // asked for.
   const json::Value one = ask::ask("Safe following gap at 100 km/h: the follower reacts in 1 s and can brake at 6 m/s^2");

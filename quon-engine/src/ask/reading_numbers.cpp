@@ -497,12 +497,42 @@ std::vector<WeightedWord> words_around(const ReadingState& s, size_t p, size_t s
   return out;
 }
 
+// "The transition into a 300 m radius bend is 80 m long": the noun right
+// after a value its article opens ("a 300 m radius bend", `k` ends the
+// value) is that value's own, and the value at `p`, said through "is" of
+// the sentence's subject, takes the subject's words ("the transition", or
+// "the hedge" in "on a 320 m radius bend the hedge is 7.5 m") and its own
+// after it, never that noun's. Nothing when the words between are not so.
+std::optional<std::vector<WeightedWord>> said_of_subject(const ReadingState& s, size_t k, size_t p, size_t skip) {
+  const Tokens& t = s.tokens;
+  if (k + 2 >= p || t[p - 1].kind != TokenKind::Word || !is_rule_word(RuleWords::Copulas, t[p - 1].lower)) return std::nullopt;
+  size_t earlier = k;
+  while (earlier > 0 && t[earlier].kind != TokenKind::Number) --earlier;
+  if (earlier == 0 || !s.index.number_words.determiners.contains(t[earlier - 1].lower) || t[k + 1].kind != TokenKind::Word ||
+      !names_input_for(s, normalize_word(without_apostrophes(t[k + 1].lower)), read_unit_after(t, earlier))) {
+    return std::nullopt;
+  }
+  size_t noun_end = k + 1;
+  while (noun_end < p - 1 && t[noun_end].kind == TokenKind::Word && !is_stop_word(t[noun_end].lower)) ++noun_end;
+  size_t from = noun_end, to = p - 1;
+  if (noun_end == p - 1) {
+    from = to = earlier - 1;
+    while (from > 0 && !ends_clause(t[from - 1]) && !t[from].opens_line && t[from - 1].kind != TokenKind::Number) --from;
+  }
+  std::vector<WeightedWord> out = nearby_words(Tokens(t.begin() + static_cast<std::ptrdiff_t>(p), t.end()), 0, skip);
+  for (size_t j = from; j < to; ++j) {
+    if (t[j].kind != TokenKind::Word || s.in_unit[j] || is_stop_word(t[j].lower)) continue;
+    out.push_back({normalize_word(without_apostrophes(t[j].lower)), 0.8f});
+  }
+  return out;
+}
+
 std::vector<WeightedWord> words_around_all(const ReadingState& s, size_t p, size_t skip) {
   const Tokens& t = s.tokens;
   size_t opens = 0;
   for (size_t k = p, seen = 0; k-- > 0 && seen < 8; ++seen) {
     if (t[k].kind == TokenKind::Number || s.in_unit[k]) {
-      if (opens == 0) break;
+      if (opens == 0) return said_of_subject(s, k, p, skip).value_or(nearby_words(t, p, skip));
       auto at = [&](size_t i) { return t.begin() + static_cast<std::ptrdiff_t>(i); };
       // A new clause between the two values whose opener opens this
       // value's own phrase: the words after the joint are this value's.

@@ -117,7 +117,8 @@ void use_rule_words(const json::Value* rules) {
                                         {"passive_requests", RuleWords::PassiveRequests, false},
                                         {"clause_openers", RuleWords::ClauseOpeners, false},
                                         {"clause_joins", RuleWords::ClauseJoins, false},
-                                        {"object_pronouns", RuleWords::ObjectPronouns, false}};
+                                        {"object_pronouns", RuleWords::ObjectPronouns, false},
+                                        {"copulas", RuleWords::Copulas, false}};
   for (const RuleList& l : kLists) {
     std::vector<std::string> words = texts(rules->find(l.name));
     if (l.normal) {
