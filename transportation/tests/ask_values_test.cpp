@@ -507,6 +507,20 @@ TEST(AskValues, AValueSaidOfTheSubjectIsNotTheNounBeforeIt) {
   for (const Case& c : cases) expect_solved(c);
 }
 
+// One value said of both of two roles its words name alike is both roles'.
+TEST(AskValues, AValueSaidOfBothIsBothValues) {
+  const Case cases[] = {
+      {"Leader and follower both at 100 km/h, both brake at 7 m/s^2, follower reaction 1.5 s. Minimum safe gap?",
+       "safe_following_gap", R"({"v":"100 km/h","t_r":"1.5 s","a_l":"7 m/s^2","a_f":"7 m/s^2"})"},
+      {"Two cars at 90 km/h; they can both stop at 6.5 m/s2, and the one behind needs 1.2 s to react. What gap is safe?",
+       "safe_following_gap", R"({"v":"90 km/h","t_r":"1.2 s","a_l":"6.5 m/s^2","a_f":"6.5 m/s^2"})"},
+  };
+  for (const Case& c : cases) expect_solved(c);
+  // grades of one size on both sides of a crest differ in sign: the writer says which
+  expect_asked("Crest vertical curve joining two grades, both 3 percent, design speed 100 km/h. Minimum length for "
+               "stopping sight?");
+}
+
 TEST(AskValues, TwoValuesOfOneKindArePlacedByTheirRoles) {
   const Case cases[] = {
       // the leader's and the follower's deceleration

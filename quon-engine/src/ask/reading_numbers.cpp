@@ -1520,6 +1520,37 @@ void place_by_role_named_before(const ReadingState& s, const FreeNumbers& n, Ass
   }
 }
 
+// "Both brake at 7 m/s^2", "front and rear both 60 kN/rad": a value its
+// clause says of both, whose words name two open inputs of one kind alike
+// and better than any other, is the value of both.
+void place_said_of_both(ReadingState& s, const FreeNumbers& n, Assignment& a) {
+  const Tokens& t = s.tokens;
+  for (const size_t r : std::vector<size_t>(a.rows_left)) {
+    bool both = false;
+    for (size_t k = n.numbers[r]; k-- > 0 && !ends_clause(t[k]) && !both;) {
+      both = t[k].kind == TokenKind::Word && is_rule_word(RuleWords::SaidOfBoth, t[k].lower);
+    }
+    if (!both) continue;
+    float best = 0.0f;
+    std::vector<size_t> named;
+    for (const size_t c : a.columns_left) {
+      if (n.m[r][c] > best) {
+        best = n.m[r][c];
+        named = {c};
+      } else if (n.m[r][c] == best && best > 0.0f) {
+        named.push_back(c);
+      }
+    }
+    if (named.size() != 2 || n.inputs[named[0]]->kind != n.inputs[named[1]]->kind) continue;
+    for (const size_t c : named) {
+      a.pairs.emplace_back(r, c);
+      std::erase(a.columns_left, c);
+      s.reading.said.emplace_back(n.inputs[c]->symbol, t[n.numbers[r]].text + ", said of both");
+    }
+    std::erase(a.rows_left, r);
+  }
+}
+
 // "a 3 % downgrade", "down a 3 % grade", "the road falls 2 %": the grade
 // falls in the direction of travel. A sign written with the number
 // stands; words beside it that say both ways, or a downhill said beside
@@ -1727,6 +1758,7 @@ void read_numbers(ReadingState& s) {
   place_signed_grades(s, n, a);
   place_alike_in_order(s, n, a);
   place_by_role_named_before(s, n, a);
+  place_said_of_both(s, n, a);
   a.pairs.insert(a.pairs.end(), placed_ranges.pairs.begin(), placed_ranges.pairs.end());
   keep_written_pairs_together(s, a, n.numbers, n.inputs);
   one_value_written_twice(s, a, n.named_by_words, n.numbers, n.units, n.inputs);

@@ -118,7 +118,8 @@ void use_rule_words(const json::Value* rules) {
                                         {"clause_openers", RuleWords::ClauseOpeners, false},
                                         {"clause_joins", RuleWords::ClauseJoins, false},
                                         {"object_pronouns", RuleWords::ObjectPronouns, false},
-                                        {"copulas", RuleWords::Copulas, false}};
+                                        {"copulas", RuleWords::Copulas, false},
+                                        {"said_of_both", RuleWords::SaidOfBoth, false}};
   for (const RuleList& l : kLists) {
     std::vector<std::string> words = texts(rules->find(l.name));
     if (l.normal) {
