@@ -1240,6 +1240,15 @@ TEST(AskValues, AResultTheWriterHasIsNoInput) {
        "curve_safe_speed", R"({"R":"350 m","e":0.05,"f":0.13})"},
       {"Braking distance for 60 mph at 15 ft/s^2: the 260 ft reported by the contractor looks long.", "braking_distance",
        R"({"v":"60 mph","a":"15 ft/s^2"})"},
+      // someone else's claim, said or promised, of a result's kind
+      {"The councillor said a 90 m sight line is plenty at 70 km/h. PRT 2.5 s, deceleration 3.4 m/s^2, level. Stopping "
+       "sight distance?",
+       "stopping_sight_distance", R"({"v":"70 km/h","t_r":"2.5 s","a":"3.4 m/s^2"})"},
+      {"The maker promised a 38 m stop from 100 km/h; the test gave 8.5 m/s^2. Braking distance?", "braking_distance",
+       R"({"v":"100 km/h","a":"8.5 m/s^2"})"},
+      // a witness's speed where the marks and the friction give it
+      {"Skid marks 28 m, drag factor 0.72. The driver said he was at 50 km/h. Speed from the marks?", "skid_speed",
+       R"({"d":"28 m","f":0.72})"},
   };
   for (const Case& c : cases) expect_solved(c);
   // "has", "get" and "got" before a count of servers or a bare number far
