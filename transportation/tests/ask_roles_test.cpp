@@ -530,4 +530,45 @@ TEST(AskRoles, ABareRatioNamedByAnotherQuantityIsNoOpenInputs) {
   for (const Case& c : cases) expect_read(c);
 }
 
+// A general head ("factor", "ratio", "rate") that another word qualifies
+// names that other thing: a load factor or a peak hour factor is no mass
+// factor and no friction factor, and the reader asks. Words the input's own
+// name shares, or a role said otherwise, still place it.
+TEST(AskRoles, AGeneralHeadQualifiedByAnotherWordNamesNoInput) {
+  const Case cases[] = {
+      {"Coasting trial: 1350 kg hatchback, 95 down to 55 km/h, Cd 0.29, frontal area 2.0 m2; its load factor is 0.65. "
+       "How long?",
+       "coast_down", R"({"m":"1350 kg","v1":"95 km/h","v2":"55 km/h","C_D":0.29,"A":"2.0 m^2"})", "NEEDS_INPUT"},
+      {"Team - coast down on the 1700 kg van from 85 km/h to 45 km/h, Cd = 0.38, A = 2.9 m2, safety factor 1.4. Time "
+       "taken?",
+       "coast_down", R"({"m":"1700 kg","v1":"85 km/h","v2":"45 km/h","C_D":0.38,"A":"2.9 m^2"})", "NEEDS_INPUT"},
+      {"coast down: 1250 kg, 120 to 70 km/h, Cd 0.33, A 2.3 m2, K-factor 0.08; t?", "coast_down",
+       R"({"m":"1250 kg","v1":"120 km/h","v2":"70 km/h","C_D":0.33,"A":"2.3 m^2"})", "NEEDS_INPUT"},
+      {"A 1100 kg car with 70 kW goes from 30 to 90 km/h; Cd 0.31, A 2.0 m2, power factor 0.85. Time?",
+       "acceleration_under_power", R"({"m":"1100 kg","P":"70 kW","v1":"30 km/h","v2":"90 km/h","C_D":0.31,"A":"2.0 m^2"})",
+       "NEEDS_INPUT"},
+      {"Curve of radius 280 m banked at e = 0.07, peak hour factor 0.88. Safe speed?", "curve_safe_speed",
+       R"({"R":"280 m","e":0.07})", "NEEDS_INPUT"},
+      // the input's own words beside the head, before or after it
+      {"Coasting trial: 1350 kg hatchback, 95 down to 55 km/h, Cd 0.29, frontal area 2.0 m2, rotating mass factor of "
+       "1.03. How long?",
+       "coast_down", R"({"m":"1350 kg","v1":"95 km/h","v2":"55 km/h","C_D":0.29,"A":"2.0 m^2","gamma":1.03})", "SOLVED"},
+      {"Coast-down of a 1250 kg car from 120 to 70 km/h, Cd 0.33, A 2.3 m2, with a factor of 1.06 for the rotating "
+       "parts. Time?",
+       "coast_down", R"({"m":"1250 kg","v1":"120 km/h","v2":"70 km/h","C_D":0.33,"A":"2.3 m^2","gamma":1.06})", "SOLVED"},
+      {"Coast-down of a 1250 kg car from 120 to 70 km/h, drag coeff 0.33, A 2.3 m2, the rolling coefficient is 0.011. "
+       "Time?",
+       "coast_down", R"({"m":"1250 kg","v1":"120 km/h","v2":"70 km/h","C_D":0.33,"A":"2.3 m^2","f_r":0.011})", "SOLVED"},
+      {"Curve of radius 280 m, superelevation 0.07, friction factor 0.13. Safe speed?", "curve_safe_speed",
+       R"({"R":"280 m","e":0.07,"f":0.13})", "SOLVED"},
+      {"Bottleneck: 3100 veh/h arrive, capacity 3800 veh/h, during the 20 min incident a flow rate of 1700 veh/h gets "
+       "through. Longest queue?",
+       "bottleneck_queue", R"({"lam":"3100 1/h","mu":"3800 1/h","mu_r":"1700 1/h","t_r":"20 min"})", "SOLVED"},
+      // a coefficient named by what it belongs to
+      {"Skid marks of 36 m on a dry concrete surface, concrete coefficient 0.7. Speed?", "skid_speed",
+       R"({"d":"36 m","f":0.7})", "SOLVED"},
+  };
+  for (const Case& c : cases) expect_read(c);
+}
+
 }  // namespace

@@ -45,13 +45,16 @@ Step walk_step(const QuestionToken& t) {
   return t.kind == TokenKind::Symbol ? Step::Skip : Step::Word;
 }
 
-void append_pieces(std::vector<WeightedWord>& out, const QuestionToken& t, float weight) {
+// `modified`: the token follows a word of content.
+void append_pieces(std::vector<WeightedWord>& out, const QuestionToken& t, float weight, bool modified) {
   size_t from = 0;
   const std::string_view s = t.lower;
   while (from <= s.size()) {
     const size_t to = std::min(s.find('-', from), s.size());
     std::string norm = normalize_word(without_apostrophes(s.substr(from, to - from)));
-    if (!is_stop_word(norm)) out.push_back({std::move(norm), weight});
+    const bool stop = is_stop_word(norm);
+    if (!stop) out.push_back({std::move(norm), weight, modified});
+    modified = !stop;
     from = to + 1;
   }
 }
@@ -188,6 +191,10 @@ bool opens_request(const Tokens& tokens, size_t i) {
 
 }  // namespace
 
+bool follows_content(const Tokens& tokens, size_t i) {
+  return i > 0 && tokens[i - 1].kind == TokenKind::Word && !is_stop_word(normalize_word(without_apostrophes(tokens[i - 1].lower)));
+}
+
 std::vector<std::string> symbol_pieces(std::string_view symbol) {
   const std::string lower = py::to_lower(symbol);
   std::vector<std::string> out;
@@ -208,7 +215,7 @@ std::vector<WeightedWord> nearby_words(const Tokens& tokens, size_t position, si
     if (s == Step::Stop) break;
     if (s == Step::Skip) continue;
     ++counted;
-    append_pieces(out, tokens[i], counted <= 2 ? 1.0f : 0.8f);
+    append_pieces(out, tokens[i], counted <= 2 ? 1.0f : 0.8f, follows_content(tokens, i));
     if (counted == 6) break;
   }
   counted = 0;
@@ -223,7 +230,7 @@ std::vector<WeightedWord> nearby_words(const Tokens& tokens, size_t position, si
       continue;
     }
     ++counted;
-    append_pieces(out, tokens[i], counted == 1 ? 1.5f : 0.5f);
+    append_pieces(out, tokens[i], counted == 1 ? 1.5f : 0.5f, follows_content(tokens, i));
     if (counted == 3) break;
   }
   return out;
@@ -232,6 +239,7 @@ std::vector<WeightedWord> nearby_words(const Tokens& tokens, size_t position, si
 float label_score(const std::vector<WeightedWord>& words, const WordSet& label_words, const WordWeights& weights) {
   if (words.empty() || label_words.empty()) return 0.0f;
   float score = 0.0f;
+  bool named = false, qualified = false;
   WordSet counted;
   for (const WeightedWord& w : words) {
     if (!label_words.contains(w.word) || !counted.insert(w.word).second) continue;
@@ -240,8 +248,11 @@ float label_score(const std::vector<WeightedWord>& words, const WordSet& label_w
       table = std::isnan(it->second) ? 0.5f : std::max(it->second, 0.5f);
     }
     score += table * w.weight;
+    const bool head = is_rule_word(RuleWords::GeneralHeads, w.word);
+    named = named || !head;
+    qualified = qualified || (head && w.modified);
   }
-  return score;
+  return qualified && !named ? 0.0f : score;
 }
 
 Assignment assign_best(const ScoreMatrix& m, float factor) {

@@ -29,6 +29,9 @@ struct Vocabulary;
 struct WeightedWord {
   std::string word;
   float weight = 0.0f;
+  // A word right after another word of content ("load factor", "K-factor"),
+  // which says what kind of it is meant.
+  bool modified = false;
 };
 
 using WordSet = std::unordered_set<std::string>;
@@ -50,6 +53,9 @@ bool is_ask_word(std::string_view lower);
 // "_" ("v_max" gives "v" and "max").
 std::vector<std::string> symbol_pieces(std::string_view symbol);
 
+// Whether the token at `i` comes right after a word of content.
+bool follows_content(const Tokens& tokens, size_t i);
+
 // The words around the value token at `position` whose unit spans the
 // `skip` tokens after it: up to six words before it (the nearest two weigh
 // 1.0, the others 0.8), then up to three after it (1.5, then 0.5). A comma,
@@ -58,7 +64,11 @@ std::vector<WeightedWord> nearby_words(const Tokens& tokens, size_t position, si
 
 // How well the words agree with a quantity's words: each distinct word once,
 // its nearby weight times its weight in the model (at least 0.5; 1.0 for a
-// word the model does not weigh).
+// word the model does not weigh). Nothing when the words share only general
+// heads ("factor", "rate") with the quantity and another word qualifies
+// them: a "load factor" is no "mass factor". A coefficient is named by what
+// it belongs to ("wet asphalt coefficient", "cost coefficient"), so it is
+// no general head.
 float label_score(const std::vector<WeightedWord>& words, const WordSet& label_words, const WordWeights& weights);
 
 // Greedy one-to-one placing of rows on columns, best cell first; a cell is

@@ -1474,8 +1474,13 @@ std::optional<size_t> role_named_before(const ReadingState& s, const FreeNumbers
   for (size_t k = p; k-- > 0;) {
     if (ends_sentence(t[k]) || t[k].text == "(" || t[k].kind == TokenKind::Number || t[k].kind == TokenKind::Group) break;
     if (t[k].kind != TokenKind::Word) continue;
+    bool after_content = follows_content(t, k);
     for (const std::string& w : hyphen_pieces_normal(without_apostrophes(t[k].lower))) {
-      if (is_stop_word(w)) continue;
+      // "peak hour factor": a general head another word qualifies names
+      // no input by itself.
+      const bool qualified = after_content && is_rule_word(RuleWords::GeneralHeads, w);
+      after_content = !is_stop_word(w);
+      if (!after_content || qualified) continue;
       // A word of inputs of other kinds too names a thing they describe
       // ("3 attendants": their count and each one's rate), not a role.
       bool other_kind = false;

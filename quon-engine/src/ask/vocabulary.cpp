@@ -119,7 +119,8 @@ void use_rule_words(const json::Value* rules) {
                                         {"clause_joins", RuleWords::ClauseJoins, false},
                                         {"object_pronouns", RuleWords::ObjectPronouns, false},
                                         {"copulas", RuleWords::Copulas, false},
-                                        {"said_of_both", RuleWords::SaidOfBoth, false}};
+                                        {"said_of_both", RuleWords::SaidOfBoth, false},
+                                        {"general_heads", RuleWords::GeneralHeads, true}};
   for (const RuleList& l : kLists) {
     std::vector<std::string> words = texts(rules->find(l.name));
     if (l.normal) {
