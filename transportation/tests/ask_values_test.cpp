@@ -1201,6 +1201,27 @@ TEST(AskValues, RatesAreReadAsTheTradeWritesThem) {
       << json::write(a);
 }
 
+// A density written with its flow belongs to that stream even where the
+// other stream's density is not given; a density no flow stands beside is
+// left for the writer, and the reader asks for both.
+TEST(AskValues, ADensityBesideItsFlowWhereTheOtherIsMissing) {
+  const Case cases[] = {
+      {"Queue at a signal with shockwaves: traffic comes in at 1,050 veh/h with a density of 17 veh/km, stopped cars "
+       "pack at 150 veh/km, saturation flow 1,800 veh/h, red 42 s. Longest queue?",
+       "signal_queue_shockwave", R"({"q_a":"1050 1/h","k_a":"17 1/km","k_j":"150 1/km","q_s":"1800 1/h","r":"42 s"})"},
+      {"Shockwave queue at the lights: discharge 1,700 veh/h at 55 veh/km after a 40 s red, jam density 145 veh/km, "
+       "arrival flow 1,000 veh/h. How far back does it reach?",
+       "signal_queue_shockwave", R"({"q_a":"1000 1/h","k_j":"145 1/km","q_s":"1700 1/h","k_s":"55 1/km","r":"40 s"})"},
+      {"Signal queue by shockwaves. Arrivals: 800 veh/h at 14 veh/km. Jam density 135 veh/km. Discharge 1,650 veh/h. "
+       "Red 38 s. Maximum queue?",
+       "signal_queue_shockwave", R"({"q_a":"800 1/h","k_a":"14 1/km","k_j":"135 1/km","q_s":"1650 1/h","r":"38 s"})"},
+      {"Shockwave queue at the lights: arrival flow 1,000 veh/h, jam density 145 veh/km, discharge 1,700 veh/h, red "
+       "40 s; the density is 18 veh/km. How far back does it reach?",
+       "signal_queue_shockwave", R"({"q_a":"1000 1/h","k_j":"145 1/km","q_s":"1700 1/h","r":"40 s"})"},
+  };
+  for (const Case& c : cases) ask_test::expect_read(c.question, c.key, c.inputs, "NEEDS_INPUT");
+}
+
 // A writer checking an answer states the result they have beside the
 // inputs: of a kind only a result of the capability has, after a word that
 // says so, it is no input. Of a kind an input takes, it stays the writer's

@@ -43,6 +43,11 @@ struct Assignment {
   std::vector<std::pair<size_t, size_t>> pairs;  // (row, column) in the order fixed
   std::vector<size_t> rows_left;                 // ascending, blocked rows included
   std::vector<size_t> columns_left;              // ascending
+  void place(size_t row, size_t column) {        // fixes a pair: neither is left
+    pairs.emplace_back(row, column);
+    std::erase(rows_left, row);
+    std::erase(columns_left, column);
+  }
 };
 
 // The words that open what a question asks for ("what", "find" ...), as

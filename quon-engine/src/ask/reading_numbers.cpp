@@ -1326,9 +1326,7 @@ void place_by_unit_alone(const ReadingState& s, const FreeNumbers& n, Assignment
              std::any_of(m[r2].begin(), m[r2].end(), [](float x) { return x > 0.0f; });
     });
     if (named_elsewhere) continue;
-    a.pairs.emplace_back(r, c);
-    std::erase(a.rows_left, r);
-    std::erase(a.columns_left, c);
+    a.place(r, c);
   }
 }
 
@@ -1355,9 +1353,7 @@ void place_signed_grades(const ReadingState& s, const FreeNumbers& n, Assignment
     const bool rival = std::any_of(a.rows_left.begin(), a.rows_left.end(),
                                    [&](size_t r2) { return r2 != r && fits(s, n, r2, *inputs[open[0]]); });
     if (rival) continue;
-    a.pairs.emplace_back(r, open[0]);
-    std::erase(a.rows_left, r);
-    std::erase(a.columns_left, open[0]);
+    a.place(r, open[0]);
   }
 }
 
@@ -1397,11 +1393,7 @@ bool place_by_companion(const ReadingState& s, const FreeNumbers& n, Assignment&
     if (!column || std::any_of(found.begin(), found.end(), [&](const auto& f) { return f.second == *column; })) return false;
     found.emplace_back(r, *column);
   }
-  for (const auto& [r, c] : found) {
-    a.pairs.emplace_back(r, c);
-    std::erase(a.rows_left, r);
-    std::erase(a.columns_left, c);
-  }
+  for (const auto& [r, c] : found) a.place(r, c);
   return true;
 }
 
@@ -1426,7 +1418,7 @@ void place_alike_in_order(ReadingState& s, const FreeNumbers& n, Assignment& a) 
     for (const size_t r : a.rows_left) {
       if (fits(s, n, r, *inputs[c0])) rows.push_back(r);
     }
-    if (group.size() < 2 || rows.size() != group.size()) continue;
+    if (group.size() < 2 || rows.size() > group.size()) continue;
     const bool alike = std::all_of(rows.begin(), rows.end(), [&](size_t r) {
       for (const size_t c : a.columns_left) {
         const bool in_group = std::find(group.begin(), group.end(), c) != group.end();
@@ -1437,9 +1429,11 @@ void place_alike_in_order(ReadingState& s, const FreeNumbers& n, Assignment& a) 
     if (!alike) continue;
     // Only inputs that are one quantity counted in order (q1 and q2, g1
     // and g2) take numbers by the order they are written in; an arrival
-    // and a service rate are two roles the words must give.
-    if (!ordinal_symbols(inputs, group) && place_by_companion(s, n, a, rows, group)) continue;
-    if (!ordinal_symbols(inputs, group)) {
+    // and a service rate are two roles the words must give. Fewer numbers
+    // go by their companions only ("900 veh/h at 20 veh/km").
+    const bool ordinal = ordinal_symbols(inputs, group);
+    if ((!ordinal && place_by_companion(s, n, a, rows, group)) || rows.size() < group.size()) continue;
+    if (!ordinal) {
       std::string listed;
       for (const size_t r : rows) listed += (listed.empty() ? "" : " and ") + s.tokens[n.numbers[r]].text;
       std::string names;
@@ -1448,11 +1442,7 @@ void place_alike_in_order(ReadingState& s, const FreeNumbers& n, Assignment& a) 
       continue;
     }
     std::sort(rows.begin(), rows.end());
-    for (size_t i = 0; i < rows.size(); ++i) {
-      a.pairs.emplace_back(rows[i], group[i]);
-      std::erase(a.rows_left, rows[i]);
-      std::erase(a.columns_left, group[i]);
-    }
+    for (size_t i = 0; i < rows.size(); ++i) a.place(rows[i], group[i]);
   }
 }
 
@@ -1519,9 +1509,7 @@ void place_by_role_named_before(const ReadingState& s, const FreeNumbers& n, Ass
     const bool open = std::find(a.columns_left.begin(), a.columns_left.end(), c) != a.columns_left.end();
     const bool alone = std::count_if(found.begin(), found.end(), [&](const auto& f) { return f.second == c; }) == 1;
     if (!open || !alone) continue;
-    a.pairs.emplace_back(r, c);
-    std::erase(a.rows_left, r);
-    std::erase(a.columns_left, c);
+    a.place(r, c);
   }
 }
 
