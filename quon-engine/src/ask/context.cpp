@@ -161,7 +161,7 @@ class Reader {
         unit = written;
         numbers.push_back(n);
         at = n + 1 + (u ? u->tokens : 0);
-        while (at < t_.size() && (t_[at].text == "," || t_[at].text == ";" || t_[at].text == "|" || t_[at].lower == "or")) ++at;
+        while (at < t_.size() && (one_of(t_[at].text, {",", ";", "|"}) || t_[at].lower == "or")) ++at;
       }
       if (numbers.size() < 3) continue;
       for (const size_t n : numbers) out_[n] = true;
@@ -176,7 +176,7 @@ class Reader {
     const char c = t_[l].text[0];
     if (!((c >= 'a' && c <= 'e') || (c >= 'A' && c <= 'E'))) return 0;
     const std::string& close = t_[l + 1].text;
-    const bool closed = l != i ? close == ")" : close == ")" || close == "." || close == ":";
+    const bool closed = l != i ? close == ")" : one_of(close, {")", ".", ":"});
     return closed && !t_[l + 1].spaced ? c : 0;
   }
 
@@ -200,8 +200,7 @@ class Reader {
       const size_t nouns = k - noun;
       for (; k < t_.size() && t_[k].kind != TokenKind::Number; ++k) {
         const QuestionToken& w = t_[k];
-        if (w.kind == TokenKind::Symbol && (w.text == "," || w.text == "-" || w.text == "—" || w.text == "–" ||
-                                            w.text == "." || w.text == "…" || w.text == "(" || w.text == ")")) {
+        if (w.kind == TokenKind::Symbol && one_of(w.text, {",", "-", "—", "–", ".", "…", "(", ")"})) {
           continue;
         }
         if (word(k, w_.corrections)) {
@@ -234,7 +233,7 @@ class Reader {
       if (!u) continue;
       size_t k = p + 1 + u->tokens;
       for (size_t words = 0; k < t_.size() && !word(k, w_.replaced); ++k) {
-        if (t_[k].text == "," || t_[k].text == "(") continue;
+        if (one_of(t_[k].text, {",", "("})) continue;
         if (t_[k].kind != TokenKind::Word || ++words > kRoleReach) break;
       }
       if (!word(k, w_.replaced)) continue;
@@ -315,7 +314,7 @@ class Reader {
     for (size_t i = 0; i + 2 < t_.size(); ++i) {
       if (!word(i, w_.revised)) continue;
       // "revised down from 0.21": the way it went says nothing of which stands.
-      const size_t at = t_[i + 1].lower == "down" || t_[i + 1].lower == "up" ? i + 2 : i + 1;
+      const size_t at = one_of(t_[i + 1].lower, {"down", "up"}) ? i + 2 : i + 1;
       if (at + 1 >= t_.size()) continue;
       const bool to = t_[at].lower == "to", from = t_[at].lower == "from";
       if ((!to && !from) || t_[at + 1].kind != TokenKind::Number || out_[at + 1]) continue;
@@ -388,7 +387,7 @@ class Reader {
       if (!superseding) continue;
       std::vector<size_t> numbers, with_unit;
       for (size_t q = i; q-- > 0 && i - q <= kBracketReach;) {
-        if (ends_sentence(q) || t_[q].text == "(" || t_[q].text == ")" || t_[q].text == ",") break;
+        if (ends_sentence(q) || one_of(t_[q].text, {"(", ")", ","})) break;
         if (t_[q].kind != TokenKind::Number || out_[q]) continue;
         numbers.push_back(q);
         if (unit_after(q)) with_unit.push_back(q);
@@ -466,7 +465,7 @@ class Reader {
   // clause, a few words between and no other number.
   bool proposal(size_t p) const {
     for (size_t k = p; k-- > 0 && p - k <= kRoleReach;) {
-      if (t_[k].kind == TokenKind::Number || ends_sentence(k) || t_[k].text == "(" || t_[k].text == ")") return false;
+      if (t_[k].kind == TokenKind::Number || ends_sentence(k) || one_of(t_[k].text, {"(", ")"})) return false;
       if (word(k, w_.proposals)) return true;
       if (word(k, w_.sayings) && k > 0 && word(k - 1, w_.said_first)) return true;
       // "I said 50 mph earlier", "we gave 0.6 before", "I typed 2 s".
@@ -477,7 +476,7 @@ class Reader {
   }
   bool said_first_after(size_t p) const {
     for (size_t k = p + 1; k < t_.size() && k <= p + kRoleReach; ++k) {
-      if (ends_clause(t_[k]) || t_[k].text == "(" || t_[k].text == ")") return false;
+      if (ends_clause(t_[k]) || one_of(t_[k].text, {"(", ")"})) return false;
       if (word(k, w_.said_first)) return true;
     }
     return false;
@@ -490,14 +489,14 @@ class Reader {
   bool kept(size_t p) const {
     const std::optional<StatedUnit> u = read_unit_after(t_, p);
     for (size_t k = p + 1 + (u ? u->tokens : 0); k < t_.size(); ++k) {
-      if (t_[k].kind == TokenKind::Number || ends_sentence(k) || t_[k].text == "(" || t_[k].text == ")" ||
+      if (t_[k].kind == TokenKind::Number || ends_sentence(k) || one_of(t_[k].text, {"(", ")"}) ||
           word(k, w_.contrasts)) {
         break;
       }
       if (word(k, w_.kept)) return true;
     }
     for (size_t k = p; k-- > 0 && p - k <= kRoleReach;) {
-      if (t_[k].kind == TokenKind::Number || ends_sentence(k) || t_[k].text == "(" || t_[k].text == ")") break;
+      if (t_[k].kind == TokenKind::Number || ends_sentence(k) || one_of(t_[k].text, {"(", ")"})) break;
       if (word(k, w_.kept)) return true;
     }
     return false;
@@ -557,7 +556,7 @@ class Reader {
 
   bool ends_sentence(size_t k) const {
     const std::string& s = t_[k].text;
-    return t_[k].kind == TokenKind::Symbol && (s == "." || s == "?" || s == "!" || s == ";") &&
+    return t_[k].kind == TokenKind::Symbol && one_of(s, {".", "?", "!", ";"}) &&
            (k + 1 >= t_.size() || t_[k + 1].spaced);
   }
 
@@ -583,8 +582,7 @@ class Reader {
   bool at_hour(size_t p) const {
     if (p == 0 || (t_[p - 1].text != "@" && t_[p - 1].lower != "at")) return false;
     if (t_[p - 1].text == "@") return true;
-    return p + 1 >= t_.size() || (t_[p + 1].kind == TokenKind::Symbol && t_[p + 1].text != "/" && t_[p + 1].text != "-" &&
-                                  t_[p + 1].text != "^" && t_[p + 1].text != "*");
+    return p + 1 >= t_.size() || (t_[p + 1].kind == TokenKind::Symbol && !one_of(t_[p + 1].text, {"/", "-", "^", "*"}));
   }
 
   // "forty years on the force", "a 12-year-old truck", "6 months ago": a
@@ -627,7 +625,7 @@ class Reader {
     // is each row of "500/120/1900, 710/90/2300", a number before or after
     // it in the same list.
     const auto listed_with = [&](size_t mark_at, size_t number_at) {
-      return mark_at < t_.size() && number_at < t_.size() && (t_[mark_at].text == "," || t_[mark_at].text == ";") &&
+      return mark_at < t_.size() && number_at < t_.size() && one_of(t_[mark_at].text, {",", ";"}) &&
              t_[number_at].kind == TokenKind::Number;
     };
     if (whole_digits(d, 1, 4) && glued(p + 1, "/") && p + 4 < t_.size() && whole_digits(t_[p + 2], 1, 2) &&
@@ -684,11 +682,11 @@ class Reader {
     size_t at = p;
     if (at > 0 && t_[at - 1].text == "(" && !t_[at].spaced) --at;
     size_t word_at = at;
-    while (word_at > 0 && (t_[word_at - 1].text == ":" || t_[word_at - 1].text == ".")) --word_at;
+    while (word_at > 0 && one_of(t_[word_at - 1].text, {":", "."})) --word_at;
     const bool plus = t_[p].text.starts_with("+") || (p > 0 && glued(p, t_[p].text) && t_[p - 1].text == "+");
     // "call me on 0412 ...", "reach us at +61 ...": the phone's word a few words before.
     bool named = word_at > 0 && word(word_at - 1, w_.phones);
-    if (!named && word_at > 1 && (t_[word_at - 1].lower == "on" || t_[word_at - 1].lower == "at")) {
+    if (!named && word_at > 1 && one_of(t_[word_at - 1].lower, {"on", "at"})) {
       named = word(word_at - 2, w_.phones) || (word_at > 2 && word(word_at - 3, w_.phones));
     }
     if (!plus && !named) return false;
@@ -703,7 +701,7 @@ class Reader {
       end = k;
       size_t next = k + 1;
       // "(604) 555", "555-0199", "02.9555": a bracket, a hyphen or a point between groups.
-      while (next < t_.size() && (t_[next].text == ")" || ((t_[next].text == "-" || t_[next].text == ".") && !t_[next].spaced)) &&
+      while (next < t_.size() && (t_[next].text == ")" || ((one_of(t_[next].text, {"-", "."})) && !t_[next].spaced)) &&
              next <= k + 2) {
         ++next;
       }
@@ -785,8 +783,7 @@ class Reader {
   bool humidity(size_t p) {
     if (p + 1 >= t_.size() || t_[p + 1].text != "%") return false;
     const auto link = [&](size_t i) {
-      return i < t_.size() && (t_[i].lower == "of" || t_[i].lower == "at" || t_[i].lower == "is" || t_[i].text == "=" ||
-                               t_[i].text == ":");
+      return i < t_.size() && (one_of(t_[i].lower, {"of", "at", "is"}) || one_of(t_[i].text, {"=", ":"}));
     };
     const bool before = p > 0 && (word(p - 1, w_.humidity) || (p > 1 && link(p - 1) && word(p - 2, w_.humidity)));
     const bool after = word(p + 2, w_.humidity) || (p + 3 < t_.size() && t_[p + 2].lower == "relative" && word(p + 3, w_.humidity));
@@ -799,7 +796,7 @@ class Reader {
   bool measured_over(size_t p) {
     if (!whole_digits(t_[p], 1, 6)) return false;
     size_t k = p;
-    if (k > 0 && (t_[k - 1].lower == "a" || t_[k - 1].lower == "the")) --k;
+    if (k > 0 && one_of(t_[k - 1].lower, {"a", "the"})) --k;
     // Or before the values it counts: "sample of 8: 88, 94, ...".
     const bool listed = glued(p + 1, ":") && p + 2 < t_.size() && t_[p + 2].kind == TokenKind::Number;
     if (k < 3 || t_[k - 1].lower != "of" || !word(k - 2, w_.statistics) || (t_[k - 3].text != "(" && !listed)) return false;
@@ -822,11 +819,11 @@ class Reader {
         t_[w].lower.ends_with('s')) {
       return mark(p, p + 2);
     }
-    const bool opens = w == 0 || t_[w].opens_line || ends_sentence(w - 1) || t_[w - 1].text == "(" ||
-                       t_[w - 1].text == ":" || t_[w - 1].text == "," || capitalised(t_[w].text);
+    const bool opens = w == 0 || t_[w].opens_line || ends_sentence(w - 1) || one_of(t_[w - 1].text, {"(", ":", ","}) ||
+                       capitalised(t_[w].text);
     if (!opens || p + 1 >= t_.size()) return opens && p + 1 >= t_.size() && mark(p, p);
     const std::string& c = t_[p + 1].text;
-    return (c == ":" || c == "," || c == ")" || c == "." || c == "-" || c == "\u2013" || c == "\u2014") && mark(p, p);
+    return (one_of(c, {":", ",", ")", ".", "-", "\u2013", "\u2014"})) && mark(p, p);
   }
 
   // "run 3 of 5", "page 2 of 4": which one of a series, where no unit and no
@@ -870,7 +867,7 @@ class Reader {
     // so ("C.2" is no way to write a value).
     if ((points == 1 || appendix) && line && p + 1 < t_.size() && (t_[p + 1].said_count || appendix)) return mark(p, p);
     // After a comma only in a title line's words: "5.0, 1.5, 2.5 RESP." is a list.
-    const bool opens = at == 0 || t_[at - 1].text == "." || t_[at - 1].text == ":" ||
+    const bool opens = at == 0 || one_of(t_[at - 1].text, {".", ":"}) ||
                        (t_[at - 1].text == "," && at >= 2 && t_[at - 2].kind != TokenKind::Number);
     size_t k = p + 1;
     if (points == 0 && !appendix && (p != 0 || !glued(k, "."))) return false;
@@ -886,7 +883,7 @@ class Reader {
     // ("2.3 A total mass of 3,600 t is hauled ...", "5.2 For the test the
     // mass was 1,950 kg") as well as a title.
     if ((points == 1 || appendix) && line) {
-      if (article || t_[k].lower == "an" || t_[k].lower == "the") return mark(p, p);
+      if (article || one_of(t_[k].lower, {"an", "the"})) return mark(p, p);
       for (size_t i = k + 1; i < t_.size() && !ends_sentence(i); ++i) {
         if (t_[i].kind == TokenKind::Number) return mark(p, p);
       }
@@ -897,7 +894,7 @@ class Reader {
     for (size_t i = k + 1; i < t_.size() && i <= k + kTitleReach; ++i) {
       if (line && t_[i].opens_line) return mark(p, p);
       if (t_[i].kind == TokenKind::Number || t_[i].kind == TokenKind::Group || is_verb_of_being(t_[i].lower)) return false;
-      if (t_[i].text == "." || t_[i].text == ":") return mark(p, p);
+      if (one_of(t_[i].text, {".", ":"})) return mark(p, p);
     }
     return false;
   }
@@ -1015,8 +1012,7 @@ class Reader {
   bool citation(size_t p) {
     const QuestionToken& y = t_[p];
     if (!whole_digits(y, 4, 4) || y.value < 1900 || y.value > 2099 || p < 2 || unit_after(p)) return false;
-    if (p + 1 < t_.size() && t_[p + 1].text != ")" && t_[p + 1].text != "," && t_[p + 1].text != ";" &&
-        t_[p + 1].text != "]") {
+    if (p + 1 < t_.size() && !one_of(t_[p + 1].text, {")", ",", ";", "]"})) {
       return false;
     }
     const auto author = [&](size_t i) {
@@ -1034,7 +1030,7 @@ class Reader {
     for (size_t back = 3; back <= (remark ? kTitleReach + 4 : 7) && back <= p; ++back) {
       const std::string& b = t_[p - back].text;
       if (b == ")" || (t_[p - back].kind == TokenKind::Number && !out_[p - back])) return false;
-      if (b == "(" || b == "[") return mark(p, p);
+      if (one_of(b, {"(", "["})) return mark(p, p);
     }
     return false;
   }
@@ -1062,7 +1058,7 @@ class Reader {
   }
 
   static bool is_verb_of_being(const std::string& w) {
-    return w == "is" || w == "are" || w == "was" || w == "were" || w == "be" || w == "been" || w == "has" || w == "have";
+    return one_of(w, {"is", "are", "was", "were", "be", "been", "has", "have"});
   }
   static bool capitalised(const std::string& text) { return !text.empty() && text[0] >= 'A' && text[0] <= 'Z'; }
 
@@ -1107,14 +1103,13 @@ bool counts_lanes_of_a_road(const Tokens& t, size_t count, size_t noun, const Co
   // "in each direction", "each way", "per direction", "in both directions".
   for (size_t k = noun + 1; k < t.size() && k <= noun + 3; ++k) {
     const std::string w = normalize_word(t[k].lower);
-    if (w == "direction" || w == "way") return is(k - 1, "each") || is(k - 1, "both") || is(k - 1, "per");
+    if (one_of(w, {"direction", "way"})) return is(k - 1, "each") || is(k - 1, "both") || is(k - 1, "per");
   }
   // "in both lanes", "across two lanes", "over both lanes": where the
   // traffic is, not who serves it.
   if (count == 0) return false;
   const std::string& before = t[count - 1].lower;
-  return before == "in" || before == "across" || before == "over" || before == "along" || before == "from" ||
-         before == "into" || before == "on";
+  return one_of(before, {"in", "across", "over", "along", "from", "into", "on"});
 }
 
 size_t phrase_at(const Tokens& tokens, size_t i, const std::vector<std::string>& phrases) {

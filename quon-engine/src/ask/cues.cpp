@@ -252,8 +252,7 @@ std::optional<size_t> denial_of(const std::vector<NormalWord>& words, const Toke
     const std::string& w = words[j].normal;
     if (field.negation.contains(w)) return words[j].token;
     // "rather than X", "instead of X": X is not meant.
-    if (field.turns.contains(w) && j + 1 < from &&
-        (words[j + 1].normal == "than" || words[j + 1].normal == "of")) {
+    if (field.turns.contains(w) && j + 1 < from && one_of(words[j + 1].normal, {"than", "of"})) {
       return words[j].token;
     }
     if (is_content_word(w) && ++content > kDenialReach) break;

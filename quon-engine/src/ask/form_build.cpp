@@ -314,8 +314,7 @@ std::pair<size_t, size_t> core_span(const Tokens& tokens) {
     }
   }
   size_t end = tokens.size();
-  while (end > start && tokens[end - 1].kind == TokenKind::Symbol &&
-         (tokens[end - 1].text == "." || tokens[end - 1].text == "?" || tokens[end - 1].text == "!")) {
+  while (end > start && tokens[end - 1].kind == TokenKind::Symbol && one_of(tokens[end - 1].text, {".", "?", "!"})) {
     --end;
   }
   return {start, end};

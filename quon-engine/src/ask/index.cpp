@@ -109,7 +109,7 @@ bool names_a_given_computed_elsewhere(const ReaderIndex& index, const model::Pro
   bool given = false;
   for (size_t i = 0; i < procedure.inputs.size() && i < own->second.inputs.size(); ++i) {
     const std::string& type = procedure.inputs[i].type;
-    const bool list = type == "vector" || type == "matrix" || type == "edges";
+    const bool list = one_of(type, {"vector", "matrix", "edges"});
     given = given || (!list && own->second.inputs[i].contains(word));
   }
   if (!given) return false;

@@ -1101,7 +1101,7 @@ void read_unit_notes(std::vector<std::string>& lines, std::vector<std::vector<Pa
       std::string_view inside = trim_blanks(std::string_view(lines[i]).substr(open + 1, close - open - 1));
       const size_t space = inside.find(' ');
       const std::string first = lower_ascii(inside.substr(0, space));
-      size_t count = first == "both" ? 2 : first == "all" || first == "each" ? pairs[i].size() : 0;
+      size_t count = first == "both" ? 2 : one_of(first, {"all", "each"}) ? pairs[i].size() : 0;
       std::string_view unit = space == std::string_view::npos ? "" : trim_blanks(inside.substr(space + 1));
       if (unit.starts_with("in ")) unit = trim_blanks(unit.substr(3));
       if (count == 0 || !unit_like(unit, words)) continue;

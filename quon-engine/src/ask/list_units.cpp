@@ -155,7 +155,7 @@ std::optional<StatedUnit> loose_unit_word(const ReadingState& s, size_t k) {
   const Tokens& t = s.tokens;
   if (t[k].kind != TokenKind::Word || s.used[k] || s.in_unit[k]) return std::nullopt;
   if (k > 0 && t[k - 1].kind != TokenKind::Symbol && (!t[k].spaced || t[k - 1].kind != TokenKind::Word)) return std::nullopt;
-  if (t[k].lower.size() < 2 || t[k].lower == "in" || t[k].lower == "min") return std::nullopt;
+  if (t[k].lower.size() < 2 || one_of(t[k].lower, {"in", "min"})) return std::nullopt;
   size_t end = k + 1;
   while (end < t.size() && end - k <= kUnitBefore && !t[end].spaced && t[end].kind != TokenKind::Number) ++end;
   for (size_t i = k; i < end; ++i) {
@@ -224,13 +224,13 @@ std::string declared_scale(const ReadingState& s, size_t k) {
   if (t[k].kind == TokenKind::Group) {
     std::string inner = t[k].lower.substr(1, t[k].lower.size() - 2);
     if (inner.starts_with("in ")) inner.erase(0, 3);
-    if (plural_scale(inner) || inner == "'000" || inner == "000s" || inner == "'000s") return inner;
+    if (plural_scale(inner) || one_of(inner, {"'000", "000s", "'000s"})) return inner;
     return {};
   }
-  if (t[k].lower == "'000" || t[k].lower == "000s" || t[k].lower == "'000s") return t[k].lower;
+  if (one_of(t[k].lower, {"'000", "000s", "'000s"})) return t[k].lower;
   if (t[k].kind != TokenKind::Word || !plural_scale(t[k].lower) || k == 0) return {};
   const std::string& before = t[k - 1].lower;
-  const bool in_brackets = before == "(" || before == "[" || (before == "in" && k >= 2 && t[k - 2].lower == "(");
+  const bool in_brackets = one_of(before, {"(", "["}) || (before == "in" && k >= 2 && t[k - 2].lower == "(");
   const bool after_in = before == "in" && (k + 1 == t.size() || t[k + 1].kind != TokenKind::Word || t[k + 1].lower != "of");
   return in_brackets || after_in ? t[k].lower : std::string();
 }

@@ -343,7 +343,7 @@ class Writer {
       return e;
     }
     if (shown(name)) return argument(e, to, in_math, name == "unit");
-    if (name == "SI" || name == "qty" || name == "num" || name == "si") {
+    if (one_of(name, {"SI", "qty", "num", "si"})) {
       size_t p = skip_spaces(s_, e);
       if (p < to && s_[p] == '[') {  // options
         while (p < to && s_[p] != ']') ++p;
@@ -355,7 +355,7 @@ class Writer {
       out_ += ' ';
       return argument(p, to, in_math, true);
     }
-    if (name == "frac" || name == "dfrac" || name == "tfrac") {
+    if (one_of(name, {"frac", "dfrac", "tfrac"})) {
       out_ += '(';
       size_t p = argument(e, to, in_math, false);
       out_ += ")/(";

@@ -19,7 +19,7 @@ namespace {
 // A dash that stands between words sets a clause apart ("nobody waits -
 // what share is lost?").
 bool is_dash(const QuestionToken& t) {
-  return t.kind == TokenKind::Symbol && t.spaced && (t.text == "-" || t.text == "\u2013" || t.text == "\u2014");
+  return t.kind == TokenKind::Symbol && t.spaced && one_of(t.text, {"-", "\u2013", "\u2014"});
 }
 bool is_dash(const Tokens& t, size_t i) { return is_dash(t[i]) && (i + 1 == t.size() || t[i + 1].spaced); }
 
@@ -39,7 +39,7 @@ enum class Step { Stop, Skip, Word };
 Step walk_step(const QuestionToken& t) {
   if (t.kind != TokenKind::Word && t.kind != TokenKind::Symbol) return Step::Stop;
   // "30 veh/h vs service 40 veh/h": a contrast opens the next value's words.
-  if (is_context_stop(t) || t.lower == "and" || t.lower == "vs" || t.lower == "versus" || t.lower == "whereas") {
+  if (is_context_stop(t) || one_of(t.lower, {"and", "vs", "versus", "whereas"})) {
     return Step::Stop;
   }
   return t.kind == TokenKind::Symbol ? Step::Skip : Step::Word;
@@ -146,10 +146,10 @@ bool labels_value(const Tokens& tokens, size_t i) {
   if (k < tokens.size() && tokens[k].text == ":") ++k;
   if (k < tokens.size() && tokens[k].kind == TokenKind::Word) {
     const std::string& w = tokens[k].lower;
-    if (w == "this" || w == "these" || w == "that" || w == "those" || w == "it" || w == "them") return true;
+    if (one_of(w, {"this", "these", "that", "those", "it", "them"})) return true;
     // "Check whether the gap suffices", "verify if ...": a check of a
     // claim, which names no result asked for.
-    if (w == "whether" || w == "if") return true;
+    if (one_of(w, {"whether", "if"})) return true;
   }
   return opens_data(tokens, k, tokens.size());
 }
@@ -168,7 +168,7 @@ bool opens_request(const Tokens& tokens, size_t i) {
   }
   // "The memo does not identify the friction": a denied verb asks nothing.
   if (i > 0 && tokens[i - 1].kind == TokenKind::Word &&
-      (tokens[i - 1].lower == "not" || tokens[i - 1].lower == "never" || tokens[i - 1].lower.ends_with("n't"))) {
+      (one_of(tokens[i - 1].lower, {"not", "never"}) || tokens[i - 1].lower.ends_with("n't"))) {
     return false;
   }
   // "the barrier, which serves 510 veh/h.": a clause after a comma that
@@ -184,8 +184,8 @@ bool opens_request(const Tokens& tokens, size_t i) {
   // head of its sentence.
   size_t at = i;
   if (at > 0 && tokens[at - 1].kind == TokenKind::Word && is_request_word(RequestWord::Closes, tokens[at - 1].lower)) --at;
-  const bool head = at == 0 || ends_sentence(tokens[at - 1]) || tokens[at - 1].text == ":" ||
-                    tokens[at - 1].text == "#" || tokens[at].opens_line;
+  const bool head =
+      at == 0 || ends_sentence(tokens[at - 1]) || one_of(tokens[at - 1].text, {":", "#"}) || tokens[at].opens_line;
   return head && !labels_value(tokens, i);
 }
 
@@ -315,9 +315,8 @@ std::vector<std::string> phrase_words(std::string_view phrase) {
 static bool is_arrow(const Tokens& tokens, size_t i) {
   const QuestionToken& t = tokens[i];
   if (t.kind != TokenKind::Symbol) return false;
-  if (t.text == "\u2192" || t.text == "\u21D2") return true;
-  return t.text == ">" && i > 0 && tokens[i - 1].kind == TokenKind::Symbol &&
-         (tokens[i - 1].text == "-" || tokens[i - 1].text == "=");
+  if (one_of(t.text, {"\u2192", "\u21D2"})) return true;
+  return t.text == ">" && i > 0 && tokens[i - 1].kind == TokenKind::Symbol && one_of(tokens[i - 1].text, {"-", "="});
 }
 
 // Without an asking word, a question asks in its last segment when that
@@ -351,7 +350,7 @@ static std::optional<std::pair<size_t, size_t>> asked_segment_before(const Token
         marked = true;
         break;
       }
-      if (t.kind == TokenKind::Symbol && (t.text == ":" || t.text == "," || ends_sentence(t))) break;
+      if (t.kind == TokenKind::Symbol && (one_of(t.text, {":", ","}) || ends_sentence(t))) break;
       if (t.kind == TokenKind::Symbol && t.text == ")") ++depth;
       if (t.kind == TokenKind::Symbol && t.text == "(" && depth > 0 && --depth == 0 && valued) {
         const bool called = start >= 2 && !t.spaced && tokens[start - 2].kind == TokenKind::Word;
@@ -458,9 +457,9 @@ static std::optional<std::pair<size_t, size_t>> passive_request(const Tokens& to
   if (verb == end || verb < 2) return std::nullopt;
   size_t subject = verb - 1;
   const std::string& before = tokens[subject - 1].lower;
-  bool finite = is_request_word(RequestWord::Auxiliary, before) || before == "must" || before == "shall";
+  bool finite = is_request_word(RequestWord::Auxiliary, before) || one_of(before, {"must", "shall"});
   if (finite || before == "to") --subject;
-  if (subject > 0 && (tokens[subject - 1].lower == "is" || tokens[subject - 1].lower == "are")) {
+  if (subject > 0 && one_of(tokens[subject - 1].lower, {"is", "are"})) {
     finite = true;
     --subject;
   }
@@ -490,7 +489,7 @@ static std::optional<std::pair<size_t, size_t>> passive_request(const Tokens& to
 // The asking words that a noun can follow ("what sight distance", "which
 // speed", "how much delay"), unlike the verbs of a request ("find").
 static bool is_interrogative(std::string_view lower) {
-  return lower == "what" || lower == "which" || lower == "how" || without_apostrophes(lower) == "whats";
+  return one_of(lower, {"what", "which", "how"}) || without_apostrophes(lower) == "whats";
 }
 
 // "What sight distance does a crest curve give for a 150 m length, with
@@ -527,7 +526,7 @@ static std::optional<std::pair<size_t, size_t>> interrogative_before(const Token
 namespace {
 
 bool label_separator(const QuestionToken& t) {
-  return t.kind == TokenKind::Symbol && (t.text == "," || t.text == ":" || t.text == ")" || is_dash(t));
+  return t.kind == TokenKind::Symbol && (one_of(t.text, {",", ":", ")"}) || is_dash(t));
 }
 
 // "Volume 3, Part 2 (Package 4): the minimum radius ...": where a question
@@ -616,8 +615,7 @@ std::pair<size_t, size_t> ask_clause(const Tokens& tokens, const Vocabulary* fie
         end = i;
         break;
       }
-      if (is_stop_word(tokens[i].lower) && tokens[i].lower != "the" && tokens[i].lower != "a" &&
-          tokens[i].lower != "an" && tokens[i].lower != "it" && tokens[i].lower != "this" && tokens[i].lower != "they") {
+      if (is_stop_word(tokens[i].lower) && !one_of(tokens[i].lower, {"the", "a", "an", "it", "this", "they"})) {
         break;
       }
     }
@@ -747,7 +745,7 @@ std::vector<std::pair<size_t, size_t>> scored_outputs(const model::Procedure& p,
     // result given for each one, not the mean or the largest of them.
     const auto [from, to] = ask_clause(tokens);
     auto of_each = [](const std::vector<std::string>& words) {
-      return std::any_of(words.begin(), words.end(), [](const std::string& w) { return w == "each" || w == "every"; });
+      return std::any_of(words.begin(), words.end(), [](const std::string& w) { return one_of(w, {"each", "every"}); });
     };
     std::vector<std::string> clause;
     for (size_t i = from; i < to && i < tokens.size(); ++i) clause.push_back(tokens[i].lower);
@@ -938,8 +936,8 @@ bool states_value(const Tokens& tokens, size_t last) {
   for (size_t i = last + 1; i < tokens.size() && i < last + 4; ++i) {
     const QuestionToken& t = tokens[i];
     if (t.kind == TokenKind::Number || t.kind == TokenKind::Group) return true;
-    const bool between = t.kind == TokenKind::Symbol ? (t.text == "=" || t.text == ":")
-                                                     : (t.lower == "of" || t.lower == "is" || t.lower == "was");
+    const bool between =
+        t.kind == TokenKind::Symbol ? one_of(t.text, {"=", ":"}) : one_of(t.lower, {"of", "is", "was"});
     if (!between) return false;
   }
   return false;
@@ -1085,13 +1083,12 @@ WordRun letters_alone(const Tokens& tokens, size_t a, size_t e) {
     const QuestionToken& t = tokens[i];
     if (t.kind != TokenKind::Word || char_count(t.lower) != 1 || is_stop_word(t.lower)) continue;
     const QuestionToken* before = i > a ? &tokens[i - 1] : nullptr;
-    const bool copula = before != nullptr && (before->lower == "is" || before->lower == "are") && i >= a + 2 &&
+    const bool copula = before != nullptr && one_of(before->lower, {"is", "are"}) && i >= a + 2 &&
                         tokens[i - 2].kind == TokenKind::Word && is_ask_word(tokens[i - 2].lower);
-    const bool opens = before == nullptr || before->text == ":" || before->text == "," || before->lower == "and" ||
+    const bool opens = before == nullptr || one_of(before->text, {":", ","}) || before->lower == "and" ||
                        before->text == "(" || (before->kind == TokenKind::Word && is_ask_word(before->lower)) || copula;
     const QuestionToken* after = i + 1 < e && i + 1 < tokens.size() ? &tokens[i + 1] : nullptr;
-    const bool closes = after == nullptr || after->text == "," || after->text == "(" || after->text == ")" ||
-                        after->lower == "and" ||
+    const bool closes = after == nullptr || one_of(after->text, {",", "(", ")"}) || after->lower == "and" ||
                         (after->kind == TokenKind::Word && is_rule_word(RuleWords::ValueOpeners, after->lower));
     if (opens && closes) alone.add(t.lower, i);
   }
@@ -1229,8 +1226,7 @@ TargetReading read_one_target(const model::Procedure& p, const Tokens& tokens, c
 // value joins values ("between 2 and 4").
 bool joins_requests(const Tokens& tokens, size_t i) {
   const QuestionToken& t = tokens[i];
-  const bool joins = t.kind == TokenKind::Word ? (t.lower == "and" || t.lower == "plus")
-                                               : (t.text == "," || t.text == "&" || t.text == "+");
+  const bool joins = t.kind == TokenKind::Word ? one_of(t.lower, {"and", "plus"}) : one_of(t.text, {",", "&", "+"});
   return joins && i > 0 && tokens[i - 1].kind != TokenKind::Number && tokens[i - 1].kind != TokenKind::Group;
 }
 
@@ -1266,8 +1262,9 @@ std::optional<FirstRequest> first_request(const Tokens& tokens, const Vocabulary
   // "Time, distance and final speed?": a list asked without an asking word
   // begins at its first item, words alone after the sentence's start.
   const bool listed = std::any_of(tokens.begin() + static_cast<std::ptrdiff_t>(a),
-                                  tokens.begin() + static_cast<std::ptrdiff_t>(e),
-                                  [](const QuestionToken& t) { return t.lower == "and" || t.text == "&" || t.text == "+"; });
+                                  tokens.begin() + static_cast<std::ptrdiff_t>(e), [](const QuestionToken& t) {
+                                    return t.lower == "and" || one_of(t.text, {"&", "+"});
+                                  });
   while (listed && from == a && from > 1 && tokens[from - 1].text == "," && !is_ask_word(tokens[a].lower)) {
     size_t p = from - 1;
     while (p > 0 && tokens[p - 1].kind == TokenKind::Word && from - p <= 4) --p;
@@ -1302,7 +1299,7 @@ std::optional<FirstRequest> first_request(const Tokens& tokens, const Vocabulary
         continue;
       }
       const QuestionToken& t = tokens[i];
-      if (t.kind == TokenKind::Number || (t.kind == TokenKind::Symbol && (t.text == "=" || t.text == ":"))) return false;
+      if (t.kind == TokenKind::Number || (t.kind == TokenKind::Symbol && one_of(t.text, {"=", ":"}))) return false;
       if (t.kind != TokenKind::Word) continue;
       if (words == 0 && is_stop_word(normalize_word(t.lower))) return false;
       ++words;
@@ -1345,8 +1342,7 @@ std::optional<FirstRequest> first_request(const Tokens& tokens, const Vocabulary
   bool named = false;
   for (size_t i = last + 1; i < e; ++i) {
     const std::string& w = tokens[i].lower;
-    const bool place = w == "on" || w == "in" || w == "at" || w == "for" || w == "with" || w == "to" || w == "under" ||
-                       w == "during" || w == "from";
+    const bool place = one_of(w, {"on", "in", "at", "for", "with", "to", "under", "during", "from"});
     if (named && place && tokens[i].kind == TokenKind::Word) {
       out.tail.assign(tokens.begin() + static_cast<std::ptrdiff_t>(i), tokens.begin() + static_cast<std::ptrdiff_t>(e));
       break;
@@ -1361,7 +1357,7 @@ std::optional<FirstRequest> first_request(const Tokens& tokens, const Vocabulary
 namespace {
 
 bool joins_qualifiers(const QuestionToken& t) {
-  return t.lower == "and" || t.lower == "then" || t.lower == "or" || t.text == "," || t.text == "/";
+  return one_of(t.lower, {"and", "then", "or"}) || one_of(t.text, {",", "/"});
 }
 
 // "The speeds, congested and uncongested", "the two densities, congested
@@ -1373,7 +1369,7 @@ std::optional<TargetReading> first_listed_qualifier(const model::Procedure& p, c
   for (size_t i = a; i + 3 < e && i + 3 < tokens.size(); ++i) {
     if (tokens[i].kind != TokenKind::Word || !is_plural(tokens[i].lower)) continue;
     const QuestionToken& mark = tokens[i + 1];
-    if (mark.kind != TokenKind::Symbol || (mark.text != "," && mark.text != ":" && !is_dash(tokens, i + 1))) continue;
+    if (mark.kind != TokenKind::Symbol || (!one_of(mark.text, {",", ":"}) && !is_dash(tokens, i + 1))) continue;
     size_t end = i + 2;
     while (end < e && tokens[end].kind == TokenKind::Word && !joins_qualifiers(tokens[end]) &&
            !is_stop_word(normalize_word(tokens[end].lower))) {
@@ -1418,8 +1414,8 @@ std::optional<size_t> settled_among(const model::Procedure& p, const Tokens& tok
   for (size_t i = 0; i < tokens.size(); ++i) {
     if (tokens[i].kind != TokenKind::Word) continue;
     size_t next = i + 1;
-    while (next < tokens.size() && (tokens[next].text == "=" || tokens[next].text == ":" || tokens[next].lower == "of" ||
-                                    tokens[next].lower == "is" || tokens[next].lower == "at")) {
+    while (next < tokens.size() &&
+           (one_of(tokens[next].text, {"=", ":"}) || one_of(tokens[next].lower, {"of", "is", "at"}))) {
       ++next;
     }
     if (next < tokens.size() && (tokens[next].kind == TokenKind::Number || tokens[next].kind == TokenKind::Group)) continue;

@@ -59,7 +59,7 @@ bool in_known_phrase(const ReadingState& s, const std::vector<Word>& words, cons
 
 bool ends_governed(const QuestionToken& t) {
   if (t.kind == TokenKind::Number || t.kind == TokenKind::Group) return true;
-  if (t.kind == TokenKind::Symbol) return t.text != "'" && t.text != "\u2019";
+  if (t.kind == TokenKind::Symbol) return !one_of(t.text, {"'", "\u2019"});
   return is_rule_word(RuleWords::ClauseJoins, t.lower);
 }
 

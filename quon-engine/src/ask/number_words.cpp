@@ -493,7 +493,7 @@ void read_grade_ratios(Tokens& t, const NumberWords& w) {
            t[i].text.find_first_not_of("0123456789") == std::string::npos;
   };
   const auto clause_end = [](const QuestionToken& x) {
-    return x.kind == TokenKind::Symbol && (x.text == "." || x.text == ";" || x.text == "?" || x.text == "!" || x.text == ",");
+    return x.kind == TokenKind::Symbol && one_of(x.text, {".", ";", "?", "!", ","});
   };
   const auto graded = [&](size_t from, size_t to) {
     for (size_t k = from; k-- > 0 && from - k <= 5;) {

@@ -22,8 +22,8 @@ bool opens_data(const Tokens& tokens, size_t from, size_t end) {
       return k == from || tokens[k - 1].kind != TokenKind::Word || !is_rule_word(RuleWords::ValueOpeners, tokens[k - 1].lower);
     }
     if (t.kind != TokenKind::Symbol) continue;
-    if (t.text == "=" || t.text == ":") return true;
-    if (t.text == "," || t.text == "." || t.text == "?" || t.text == "!" || t.text == ";") return false;
+    if (one_of(t.text, {"=", ":"})) return true;
+    if (one_of(t.text, {",", ".", "?", "!", ";"})) return false;
   }
   return false;
 }
@@ -36,7 +36,7 @@ Phrase read_phrase(const Tokens& tokens, size_t start, size_t end) {
     const QuestionToken& t = tokens[i];
     if (t.kind != TokenKind::Word) {
       if (!out.head.empty()) break;
-      if (t.kind == TokenKind::Number || t.text == "'" || t.text == "%") continue;
+      if (t.kind == TokenKind::Number || one_of(t.text, {"'", "%"})) continue;
       // "Expected: the offsets at 60 m": the colon after a request's word
       // opens what it asks for; "CALC: SLOW VEH 70KMH" opens the data.
       if (t.text == ":" && !opens_data(tokens, i + 1, end)) continue;

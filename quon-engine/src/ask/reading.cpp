@@ -477,7 +477,7 @@ bool asked_about(const ReadingState& s, size_t p, const std::pair<size_t, size_t
   std::vector<std::string> own;
   for (size_t k = p, words = 0; k-- > 0 && words < 3;) {
     if (t[k].kind != TokenKind::Word) {
-      if (t[k].text == "." || t[k].text == "," || t[k].text == ";" || t[k].text == "(" || t[k].kind == TokenKind::Number) break;
+      if (one_of(t[k].text, {".", ",", ";", "("}) || t[k].kind == TokenKind::Number) break;
       continue;
     }
     ++words;

@@ -104,7 +104,7 @@ bool ends_standing_words(const QuestionToken& w) {
 
 // "the current one", "it is now", "it's currently": a pronoun a word or two
 // from the word that marks the value as standing.
-bool stands_for_the_result(const std::string& w) { return w == "one" || w == "it" || w == "its"; }
+bool stands_for_the_result(const std::string& w) { return one_of(w, {"one", "it", "its"}); }
 
 // "headlight sight distance 130 m (design speed 80 km/h)", "from the 90
 // km/h row": a speed that describes the road, where the capability takes

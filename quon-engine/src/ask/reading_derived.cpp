@@ -371,7 +371,7 @@ Sign clause_word_sign(const Tokens& t, size_t k, const QuantityWords& q) {
   const std::vector<std::string> pieces = pieces_of(t[k]);
   const Sign sign = sign_of(q, pieces);
   if (sign == Sign::none) return sign;
-  const bool particle = t[k].lower == "down" || t[k].lower == "up";
+  const bool particle = one_of(t[k].lower, {"down", "up"});
   if (!particle) return sign;
   if (k > 0 && t[k - 1].kind == TokenKind::Word &&
       (names_grade(q, pieces_of(t[k - 1])) || way_verb(t[k - 1].lower))) {
@@ -475,7 +475,7 @@ void doubt_one_server(ReadingState& s) {
   for (size_t k = 0; k < t.size(); ++k) {
     const std::string& w = t[k].lower;
     bool one = false;
-    if (w == "only" && k + 1 < t.size() && (t[k + 1].lower == "one" || t[k + 1].lower == "1")) {
+    if (w == "only" && k + 1 < t.size() && one_of(t[k + 1].lower, {"one", "1"})) {
       one = true;
     } else if (w.starts_with("single-") || w.starts_with("one-")) {
       one = w.ends_with("server") || servers.contains(normalize_word(w.substr(w.find('-') + 1)));
@@ -543,8 +543,8 @@ void doubt_unread_server_count(ReadingState& s) {
     // The noun counted, or one word that says what kind of it ("two
     // weighing platforms"), never a count or "of" ("two hundred cars").
     size_t noun = k + 1;
-    if (!plural(t[noun].lower) && noun + 1 < t.size() && t[noun + 1].kind == TokenKind::Word && t[noun].lower != "of" &&
-        t[noun].lower != "and" && !count_in_words(s.index, t[noun].lower)) {
+    if (!plural(t[noun].lower) && noun + 1 < t.size() && t[noun + 1].kind == TokenKind::Word &&
+        !one_of(t[noun].lower, {"of", "and"}) && !count_in_words(s.index, t[noun].lower)) {
       ++noun;
     }
     if (!plural(t[noun].lower)) continue;
@@ -597,12 +597,11 @@ std::optional<StatedUnit> asked_unit(const ReadingState& s, size_t until) {
   for (size_t k = 0; k < t.size() && k < until; ++k) {
     if (t[k].kind != TokenKind::Word || s.used[k] || s.in_unit[k]) continue;
     const std::string& w = t[k].lower;
-    const bool how = (w == "many" || w == "much") && k > 0 && t[k - 1].lower == "how";
+    const bool how = one_of(w, {"many", "much"}) && k > 0 && t[k - 1].lower == "how";
     // "needed in kW": the "in" after it opens the unit; it is no inch.
-    const bool need = (w == "need" || w == "needs" || w == "needed" || w == "require" || w == "requires" ||
-                       w == "required") &&
-                      !(k + 1 < t.size() && (t[k + 1].lower == "in" || t[k + 1].lower == "into"));
-    const bool in_unit = w == "in" || w == "into";
+    const bool need = one_of(w, {"need", "needs", "needed", "require", "requires", "required"}) &&
+                      !(k + 1 < t.size() && one_of(t[k + 1].lower, {"in", "into"}));
+    const bool in_unit = one_of(w, {"in", "into"});
     const bool alone = !how && !need && !in_unit && (k == 0 || (t[k - 1].kind == TokenKind::Symbol && t[k - 1].text != "/"));
     std::optional<StatedUnit> u;
     size_t end = 0;
@@ -627,10 +626,9 @@ std::optional<StatedUnit> asked_unit(const ReadingState& s, size_t until) {
     // the asking clause, no value after it, asks in that unit too.
     const bool closed = k > 0 && t[k - 1].text == "(" && end < t.size() && t[end].text == ")";
     const bool bracketed = closed && (in_unit || (alone && k >= asked.first && k < asked.second && !numbers_follow(end + 1)));
-    const bool clause_ends = end >= t.size() || bracketed || t[end].text == "?" || t[end].text == "!" ||
+    const bool clause_ends = end >= t.size() || bracketed || one_of(t[end].text, {"?", "!"}) ||
                              (t[end].text == "." && end + 1 == t.size()) ||
-                             ((t[end].text == "," || t[end].text == ";" || t[end].lower == "and" || t[end].lower == "please" ||
-                               t[end].lower == "pls") &&
+                             ((one_of(t[end].text, {",", ";"}) || one_of(t[end].lower, {"and", "please", "pls"})) &&
                               !numbers_follow(end + 1));
     if ((in_unit || alone) && !clause_ends) continue;
     if (need && end < t.size() && t[end].kind == TokenKind::Number) continue;
@@ -681,14 +679,13 @@ std::optional<StatedUnit> asked_kind(const ReadingState& s) {
       const std::string& n = t[k + 2].lower;
       // "how long does it take", "how long to ...": a time; "how long does
       // the queue get" is a length.
-      bool takes = n == "to" || n == "until" || n == "till";
-      for (size_t j = k + 3; !takes && j < t.size() && j < k + 6 &&
-                             (n == "does" || n == "did" || n == "do" || n == "will" || n == "would");
+      bool takes = one_of(n, {"to", "until", "till"});
+      for (size_t j = k + 3; !takes && j < t.size() && j < k + 6 && one_of(n, {"does", "did", "do", "will", "would"});
            ++j) {
-        takes = t[j].lower == "take" || t[j].lower == "takes" || t[j].lower == "last" || t[j].lower == "lasts";
+        takes = one_of(t[j].lower, {"take", "takes", "last", "lasts"});
       }
       // "How long and how far?": beside a length asked, a time.
-      for (size_t j = k + 3; !takes && (n == "and" || n == ",") && j + 1 < t.size() && j < k + 5; ++j) {
+      for (size_t j = k + 3; !takes && one_of(n, {"and", ","}) && j + 1 < t.size() && j < k + 5; ++j) {
         takes = t[j].lower == "how" && t[j + 1].lower == "far";
       }
       if (takes) u = unit("1 s");
@@ -718,15 +715,14 @@ namespace {
 // percent, the sign closing what is asked; "e (%) 6" heads a value.
 bool asks_in_percent(const Tokens& t, size_t until) {
   for (size_t k = 1; k < t.size() && k < until; ++k) {
-    if (t[k].text != "%" && t[k].lower != "percent" && t[k].lower != "pct") continue;
+    if (t[k].text != "%" && !one_of(t[k].lower, {"percent", "pct"})) continue;
     if (t[k - 1].lower != "in" && t[k - 1].text != "(") continue;
     size_t after = k + 1;
     if (t[k - 1].text == "(") {
       if (after >= t.size() || t[after].text != ")") continue;
       ++after;
     }
-    if (after >= t.size() || t[after].text == "." || t[after].text == "?" || t[after].text == "!" ||
-        t[after].text == ";" || t[after].text == "," || t[after].lower == "and") {
+    if (after >= t.size() || one_of(t[after].text, {".", "?", "!", ";", ","}) || t[after].lower == "and") {
       return true;
     }
   }

@@ -195,7 +195,7 @@ void keep_written_pairs_together(const ReadingState& s, Assignment& a, const std
     while (k < t.size() && s.in_unit[k]) ++k;
     if (k + 1 >= t.size()) continue;
     const std::string& joint = t[k].lower;
-    if (joint != "at" && joint != "@" && joint != "with" && joint != "and") continue;
+    if (!one_of(joint, {"at", "@", "with", "and"})) continue;
     for (auto& [r2, c2] : a.pairs) {
       if (numbers[r2] != k + 1) continue;
       closing.push_back(r2);
@@ -393,8 +393,7 @@ std::optional<StatedUnit> shared_unit(const Tokens& t, size_t p) {
     return i < t.size() && t[i].kind == TokenKind::Number && (t[i].text.starts_with("+") || t[i].text.starts_with("-"));
   };
   if (!u && signed_number(p) && p + 2 < t.size() &&
-      (t[p + 1].lower == "and" || t[p + 1].lower == "then" || t[p + 1].text == "," || t[p + 1].text == "/") &&
-      signed_number(p + 2)) {
+      (one_of(t[p + 1].lower, {"and", "then"}) || one_of(t[p + 1].text, {",", "/"})) && signed_number(p + 2)) {
     u = read_unit_after(t, p + 2);
   }
   for (size_t q = p, n = 0; !u && q-- > 0 && n < kMaxUnitTokens + 3; ++n) {
@@ -463,7 +462,7 @@ size_t words_after_name_the_next(const ReadingState& s, size_t p, size_t skip) {
   const Tokens& t = s.tokens;
   // "mu of 0.8 drag coefficient 0.32": the name stands back over the link.
   size_t k = p;
-  while (k > 0 && (t[k - 1].text == "=" || t[k - 1].text == ":" || t[k - 1].lower == "of" || t[k - 1].lower == "is")) --k;
+  while (k > 0 && (one_of(t[k - 1].text, {"=", ":"}) || one_of(t[k - 1].lower, {"of", "is"}))) --k;
   if (k == 0 || t[k - 1].kind != TokenKind::Word) return 0;
   const std::optional<StatedUnit> mine = read_unit_after(t, p);
   if (!names_input_for(s, normalize_word(without_apostrophes(t[k - 1].lower)), mine)) return 0;
@@ -768,8 +767,8 @@ WordSet servers_as_places(const ReadingState& s, size_t p) {
     bool place = false;
     for (size_t j = k, steps = 0; j-- > 0 && steps < 3 && t[j].kind == TokenKind::Word; ++steps) {
       const std::string& before = t[j].lower;
-      if (before == "each" || before == "per" || before == "every") break;
-      if (before == "at" || before == "to" || before == "into" || before == "reach" || before == "reaches") {
+      if (one_of(before, {"each", "per", "every"})) break;
+      if (one_of(before, {"at", "to", "into", "reach", "reaches"})) {
         place = true;
         break;
       }
@@ -1043,7 +1042,7 @@ void place_the_one_left(const ReadingState& s, const FreeNumbers& n, Assignment&
 // describe.
 bool named_by(const Tokens& t, size_t p, const WordSet& label) {
   size_t k = p;
-  while (k > 0 && (t[k - 1].text == "=" || t[k - 1].text == ":")) --k;
+  while (k > 0 && one_of(t[k - 1].text, {"=", ":"})) --k;
   if (k == 0 || t[k - 1].kind != TokenKind::Word) return false;
   for (const std::string& w : question_words(Tokens{t[k - 1]})) {
     if (label.contains(normalize_word(w))) return true;
@@ -1103,7 +1102,7 @@ bool placed_by_words_after(const ReadingState& s, const FreeNumbers& n, size_t r
 bool distinct_result_word(const ReadingState& s, const FreeNumbers& n, size_t r, size_t c) {
   const Tokens& t = s.tokens;
   size_t k = n.numbers[r];
-  while (k > 0 && (t[k - 1].text == "=" || t[k - 1].lower == "of" || t[k - 1].lower == "is")) --k;
+  while (k > 0 && (t[k - 1].text == "=" || one_of(t[k - 1].lower, {"of", "is"}))) --k;
   auto names = [&](const QuestionToken& w) {
     if (w.kind != TokenKind::Word || is_phrase_opener(w.lower)) return false;
     const std::vector<std::string> pieces = question_words(Tokens{w});
@@ -1127,10 +1126,10 @@ bool distinct_result_word(const ReadingState& s, const FreeNumbers& n, size_t r,
 // capability that takes the two apart cannot take it.
 bool named_drag_area(const Tokens& t, size_t number) {
   size_t k = number;
-  while (k > 0 && (t[k - 1].text == "=" || t[k - 1].text == ":" || t[k - 1].lower == "of" || t[k - 1].lower == "is")) --k;
+  while (k > 0 && (one_of(t[k - 1].text, {"=", ":"}) || one_of(t[k - 1].lower, {"of", "is"}))) --k;
   if (k == 0 || t[k - 1].kind != TokenKind::Word) return false;
   const std::string& w = t[k - 1].lower;
-  if (w == "cda" || w == "cd·a" || w == "cd*a" || w == "c_da" || w == "c_d·a") return true;
+  if (one_of(w, {"cda", "cd·a", "cd*a", "c_da", "c_d·a"})) return true;
   return w == "area" && k >= 2 && t[k - 2].lower == "drag";
 }
 
@@ -1228,9 +1227,9 @@ bool measured_from_another(const ReadingState& s, const FreeNumbers& n, size_t r
   const bool then_of = k + 1 < t.size() && t[k + 1].lower == "of";
   if (w == "in" && k + 2 < t.size() && t[k + 1].lower == "front" && t[k + 2].lower == "of") {
     k += 3;
-  } else if ((w == "ahead" || w == "short" || w == "forward") && then_of) {
+  } else if ((one_of(w, {"ahead", "short", "forward"})) && then_of) {
     k += 2;
-  } else if (w == "behind" || w == "from" || w == "beyond" || w == "past") {
+  } else if (one_of(w, {"behind", "from", "beyond", "past"})) {
     k += 1;
   } else {
     return false;
@@ -1378,7 +1377,7 @@ bool place_by_companion(const ReadingState& s, const FreeNumbers& n, Assignment&
     const size_t p = numbers[r];
     size_t k = p, words_between = 0;
     while (k > 0 && words_between <= kCompanionWords && !s.in_unit[k - 1] &&
-           (t[k - 1].kind == TokenKind::Word || t[k - 1].text == "," || t[k - 1].text == "@")) {
+           (t[k - 1].kind == TokenKind::Word || one_of(t[k - 1].text, {",", "@"}))) {
       words_between += t[k - 1].kind == TokenKind::Word;
       --k;
     }
@@ -1704,8 +1703,9 @@ void pass_over_labels(ReadingState& s, const FreeNumbers& n, std::vector<size_t>
   };
   // "car -1.05, rail -1.30": where a list is taken, a number beside its
   // name may be one of its items.
-  const bool lists = std::any_of(s.procedure.inputs.begin(), s.procedure.inputs.end(),
-                                 [](const model::InputSpec& in) { return in.type != "number" && in.type != "integer"; });
+  const bool lists = std::any_of(s.procedure.inputs.begin(), s.procedure.inputs.end(), [](const model::InputSpec& in) {
+    return !one_of(in.type, {"number", "integer"});
+  });
   auto could_hold = [&](size_t r) {
     const double v = s.tokens[n.numbers[r]].value;
     if (lists || t[n.numbers[r]].text.starts_with("-") || t[n.numbers[r]].text.starts_with("+")) return true;

@@ -26,7 +26,7 @@ enum Role { kNone = 0, kFirst = 1, kSecond = 2, kBoth = 3 };
 
 std::string lower_word(const QuestionToken& t) { return without_apostrophes(t.lower); }
 
-bool article(const QuestionToken& t) { return t.lower == "a" || t.lower == "an" || t.lower == "the"; }
+bool article(const QuestionToken& t) { return one_of(t.lower, {"a", "an", "the"}); }
 
 bool content_word(const QuestionToken& t) { return t.kind == TokenKind::Word && !is_stop_word(t.lower); }
 
@@ -35,9 +35,8 @@ bool pronoun(const QuestionToken& t) { return is_rule_word(RuleWords::ObjectPron
 // A word that turns what its clause says about a value round ("no headway
 // is below 1.2 s"): the role word beside the value then says the opposite.
 bool negation(const QuestionToken& t) {
-  return t.lower == "no" || t.lower == "not" || t.lower == "never" || t.lower == "none" || t.lower == "nobody" ||
-         t.lower == "nothing" || lower_word(t) == "dont" || lower_word(t) == "doesnt" || lower_word(t) == "isnt" ||
-         lower_word(t) == "cant" || lower_word(t) == "cannot";
+  return one_of(t.lower, {"no", "not", "never", "none", "nobody", "nothing"}) ||
+         one_of(lower_word(t), {"dont", "doesnt", "isnt", "cant", "cannot"});
 }
 
 // A word that opens the next clause of a sentence: what follows it speaks
@@ -172,10 +171,7 @@ Role role_of(const ReadingState& s, size_t p, size_t unit_tokens, const RoleRule
   return kNone;
 }
 
-bool joins_pair(const QuestionToken& t) {
-  return t.lower == "and" || t.text == "," || t.text == "&" || t.text == "/";
-}
-
+bool joins_pair(const QuestionToken& t) { return t.lower == "and" || one_of(t.text, {",", "&", "/"}); }
 
 // Two values written as a range or a change of one quantity ("40 km/h to
 // 100 km/h", "90 - 60 km/h"): the words between them join them, and the
@@ -184,7 +180,7 @@ bool written_as_range(const Tokens& t, size_t first_end, size_t second) {
   if (first_end >= second) return false;
   for (size_t k = first_end; k < second; ++k) {
     const std::string& w = t[k].lower;
-    if (w != "to" && w != "down" && w != "up" && w != "-" && w != ">" && w != "=" && w != "\u2192") return false;
+    if (!one_of(w, {"to", "down", "up", "-", ">", "=", "\u2192"})) return false;
   }
   return true;
 }
@@ -204,7 +200,7 @@ Role change_role(const ReadingState& s, size_t p, size_t unit_tokens, const Role
   const size_t after = p + unit_tokens + 1;
   if (after < t.size()) {
     const std::string x = lower_word(t[after]);
-    if (x != "to" && x != "from" && x != "until" && x != "till") return said(t[after]);
+    if (!one_of(x, {"to", "from", "until", "till"})) return said(t[after]);
   }
   return kNone;
 }
@@ -244,7 +240,7 @@ const model::InputSpec* only_named(const ReadingState& s, const units::Dims& dim
   return out;
 }
 
-bool says_respectively(const QuestionToken& t) { return t.lower == "respectively" || t.lower == "resp"; }
+bool says_respectively(const QuestionToken& t) { return one_of(t.lower, {"respectively", "resp"}); }
 
 // Two roles named together right after a pair, in its order ("22 and 200
 // kN/m for the spring and the tyre respectively", "400 kg and 45 kg sprung
@@ -260,7 +256,7 @@ std::optional<RolesAfter> roles_after_pair(const ReadingState& s, const units::D
   const Tokens& t = s.tokens;
   size_t i = after;
   while (i < t.size() && (t[i].text == "," || says_respectively(t[i]))) ++i;
-  if (i < t.size() && (t[i].lower == "for" || t[i].lower == "of" || t[i].lower == "on" || t[i].lower == "at")) ++i;
+  if (i < t.size() && one_of(t[i].lower, {"for", "of", "on", "at"})) ++i;
   if (i < t.size() && article(t[i])) ++i;
   if (i + 2 >= t.size() || !joins_pair(t[i + 1])) return std::nullopt;
   size_t b = i + 2;
@@ -457,7 +453,7 @@ bool apposed(const Tokens& t, size_t from, size_t to) {
   for (size_t k = from; k < to && k < t.size(); ++k) {
     if (t[k].kind == TokenKind::Symbol) continue;
     const std::string w = lower_word(t[k]);
-    if (w != "which" && w != "that" && w != "is" && w != "being") return false;
+    if (!one_of(w, {"which", "that", "is", "being"})) return false;
   }
   return true;
 }
@@ -490,7 +486,7 @@ bool read_stated_difference(ReadingState& s, const RolePair& pair) {
   // value is the passed vehicle's, and the passing speed their sum.
   const size_t said_at = pair.at[d] + pair.as[d].tokens + 1;
   const std::string said = lower_word(t[said_at]);
-  const bool faster = said == "faster" || said == "quicker";
+  const bool faster = one_of(said, {"faster", "quicker"});
   const bool passed = faster && pair.role(s, o) == kSecond;
   // "the bus averages 70 km/h, 15 km/h quicker than the truck": a
   // comparison set beside a value says whose it is, the quicker one's. Words
@@ -648,7 +644,7 @@ RivalSideOf rival_side(const ReadingState& s, size_t p, size_t unit_tokens, cons
   const Tokens& t = s.tokens;
   int bits = 0;
   for (size_t k = p, n = 0; k-- > 0 && n < kRivalReachBack; ++n) {
-    if (t[k].kind == TokenKind::Symbol && t[k].text != "=" && t[k].text != "(" && t[k].text != "-") break;
+    if (t[k].kind == TokenKind::Symbol && !one_of(t[k].text, {"=", "(", "-"})) break;
     if (t[k].kind == TokenKind::Number && !s.in_unit[k]) break;
     bits |= rival_sides_of_word(t[k], rule);
   }
@@ -671,7 +667,7 @@ struct RivalPair {
 std::optional<RivalPair> respective_pair(const ReadingState& s, size_t p, const RivalRule& rule, const units::Dims& dims) {
   const Tokens& t = s.tokens;
   if (p + 2 >= t.size() || read_unit_after(t, p)) return std::nullopt;
-  const bool joined = t[p + 1].lower == "and" || t[p + 1].text == "/" || t[p + 1].text == "&";
+  const bool joined = t[p + 1].lower == "and" || one_of(t[p + 1].text, {"/", "&"});
   if (!joined || t[p + 2].kind != TokenKind::Number || s.used[p + 2] || !std::isfinite(t[p + 2].value)) return std::nullopt;
   const std::optional<StatedUnit> u = read_unit_after(t, p + 2);
   if (!u || u->unit.dim != dims) return std::nullopt;
@@ -681,7 +677,7 @@ std::optional<RivalPair> respective_pair(const ReadingState& s, size_t p, const 
   size_t at[2] = {p, p};
   bool joins = false;
   for (size_t k = p, n = 0; k-- > 0 && n < kRivalReachBack; ++n) {
-    if (t[k].kind == TokenKind::Symbol && t[k].text != "=" && t[k].text != "-" && t[k].text != ":" && t[k].text != "/") {
+    if (t[k].kind == TokenKind::Symbol && !one_of(t[k].text, {"=", "-", ":", "/"})) {
       break;
     }
     if (t[k].kind == TokenKind::Number && !s.in_unit[k]) break;
@@ -689,7 +685,7 @@ std::optional<RivalPair> respective_pair(const ReadingState& s, size_t p, const 
     if (bits == 3) return std::nullopt;
     if (bits != 0 && at[bits - 1] == p) at[bits - 1] = k;
     const bool between = at[0] != p || at[1] != p;
-    if (between && (at[0] == p || at[1] == p)) joins = joins || t[k].lower == "and" || t[k].text == "/" || t[k].text == "&";
+    if (between && (at[0] == p || at[1] == p)) joins = joins || t[k].lower == "and" || one_of(t[k].text, {"/", "&"});
   }
   if (at[0] == p || at[1] == p || !joins) return std::nullopt;
   return RivalPair{at[0] < at[1] ? kSideA : kSideB, *u};

@@ -63,13 +63,13 @@ bool is_item(const Tokens& t, size_t k, const ItemNouns& item) {
 // Whether "each of" or "every one of" at `k` leads to the item past an
 // article and a count ("each of the 3 phases", "each of the four stages").
 bool each_of_item(const ReaderIndex& index, const Tokens& t, size_t k, const ItemNouns& item) {
-  if (!(t[k].lower == "each" || t[k].lower == "every" || t[k].lower == "all")) return false;
+  if (!one_of(t[k].lower, {"each", "every", "all"})) return false;
   size_t j = k + 1;
   if (j < t.size() && t[j].lower == "one") ++j;
   if (j >= t.size() || t[j].lower != "of") return false;
   for (++j; j < t.size() && j < k + 6; ++j) {
     if (is_item(t, j, item)) return true;
-    if (!(t[j].lower == "the" || t[j].lower == "its" || t[j].lower == "their" || t[j].kind == TokenKind::Number ||
+    if (!(one_of(t[j].lower, {"the", "its", "their"}) || t[j].kind == TokenKind::Number ||
           count_in_words(index, t[j].lower))) {
       return false;
     }
@@ -82,14 +82,14 @@ bool each_of_item(const ReaderIndex& index, const Tokens& t, size_t k, const Ite
 // "every phase", "a phase" after it, or "each" that ends its clause ("3 s
 // lost each"); "per phase", "each phase" or "every phase" before it.
 bool said_per_item(const ReaderIndex& index, const Tokens& t, size_t p, size_t unit_tokens, const ItemNouns& item) {
-  auto per_word = [](const QuestionToken& w) { return w.lower == "per" || w.lower == "each" || w.lower == "every"; };
+  auto per_word = [](const QuestionToken& w) { return one_of(w.lower, {"per", "each", "every"}); };
   for (size_t k = p, n = 0; k-- > 0 && n < kReachBack; ++n) {
     // "lost time per phase: 3.5 s": a colon right before the value heads it.
     if ((ends_clause(t[k]) && !(t[k].text == ":" && k + 1 == p)) || t[k].kind == TokenKind::Number) break;
     if (per_word(t[k]) && is_item(t, k + 1, item)) return true;
     // "3 phases, each losing 5 s", "each of the phases loses 4 s": "each"
     // after the item's noun, or before "of" and the item.
-    if (t[k].lower == "each" || t[k].lower == "every") {
+    if (one_of(t[k].lower, {"each", "every"})) {
       const size_t before = k >= 2 && t[k - 1].text == "," ? k - 2 : k - 1;
       if (k >= 1 && is_item(t, before, item)) return true;
       for (size_t j = k + 2; j < k + 5 && j < p && t[k + 1].lower == "of"; ++j) {
@@ -100,8 +100,8 @@ bool said_per_item(const ReaderIndex& index, const Tokens& t, size_t p, size_t u
   for (size_t k = p + unit_tokens + 1, n = 0; k < t.size() && n < kReachOn; ++k, ++n) {
     if (ends_clause(t[k]) || t[k].kind == TokenKind::Number) break;
     if (each_of_item(index, t, k, item)) return true;
-    if ((per_word(t[k]) || t[k].lower == "a" || t[k].lower == "an") && is_item(t, k + 1, item)) return true;
-    if ((t[k].lower == "each" || t[k].lower == "apiece") &&
+    if ((per_word(t[k]) || one_of(t[k].lower, {"a", "an"})) && is_item(t, k + 1, item)) return true;
+    if ((one_of(t[k].lower, {"each", "apiece"})) &&
         (k + 1 == t.size() || ends_clause(t[k + 1]) || t[k + 1].kind != TokenKind::Word)) {
       return true;
     }
@@ -147,10 +147,7 @@ std::vector<size_t> run_ends(const Tokens& t, size_t k, const std::vector<std::v
 // 90 s").
 bool names_whole(const Tokens& t, size_t p, size_t unit_tokens, const WholeRule& rule) {
   if (!run_ends(t, p + unit_tokens + 1, rule.whole).empty()) return true;
-  auto filler = [](const QuestionToken& w) {
-    return w.lower == "of" || w.lower == "is" || w.lower == "=" || w.lower == ":" || w.lower == "a" || w.lower == "an" ||
-           w.lower == "the";
-  };
+  auto filler = [](const QuestionToken& w) { return one_of(w.lower, {"of", "is", "=", ":", "a", "an", "the"}); };
   size_t k = p;
   while (k > 0 && p - k < 3 && filler(t[k - 1])) --k;
   for (size_t from = k >= 3 ? k - 3 : 0; from < k; ++from) {
@@ -448,7 +445,7 @@ std::optional<size_t> changed_item(const Tokens& t, size_t number, const std::ve
   if (number >= 3 && t[number - 2].kind == TokenKind::Number && t[number - 3].lower == "from") start = number - 3;
   std::optional<size_t> found;
   for (size_t k = start; k-- > 0 && k + 10 > start;) {
-    if (t[k].kind == TokenKind::Number || t[k].text == "." || t[k].text == ";" || t[k].text == "?") break;
+    if (t[k].kind == TokenKind::Number || one_of(t[k].text, {".", ";", "?"})) break;
     if (t[k].kind != TokenKind::Word) continue;
     std::vector<std::string> pieces;
     for (size_t from = 0, cut = 0; cut != std::string::npos; from = cut + 1) {

@@ -29,7 +29,7 @@ namespace {
 
 constexpr float kListMargin = 1.25f;
 
-bool is_number_type(const std::string& type) { return type.empty() || type == "number" || type == "integer"; }
+bool is_number_type(const std::string& type) { return type.empty() || one_of(type, {"number", "integer"}); }
 
 // 1 for a list of numbers, 2 for a list of lists of numbers, measured along
 // first items.
@@ -46,7 +46,7 @@ int list_depth(const json::Value& list) {
 bool list_fits(const json::Value& list, const model::InputSpec& input) {
   const int depth = list_depth(list);
   if (input.type == "vector") return depth == 1;
-  return (input.type == "matrix" || input.type == "edges") && depth == 2;
+  return (one_of(input.type, {"matrix", "edges"})) && depth == 2;
 }
 
 // Every number of a list, or of its rows, times `factor` (to 12
@@ -184,13 +184,13 @@ bool sample_size(const ReadingState& s, size_t i) {
   }
   const size_t after = i + 3;
   if (after < t.size() && t[after].kind == TokenKind::Word && w.sampled.contains(t[after].lower)) return true;
-  const bool closes = after >= t.size() || t[after].text == ")" || t[after].text == ";" || t[after].text == ",";
+  const bool closes = after >= t.size() || one_of(t[after].text, {")", ";", ","});
   if (!closes || i == 0) return false;
   if (t[i - 1].text == "(") return t[i - 1].spaced || i < 2 || t[i - 2].kind != TokenKind::Word;
-  if (t[i - 1].text != "," && t[i - 1].text != ";") return false;
+  if (!one_of(t[i - 1].text, {",", ";"})) return false;
   // A remark after others in an open bracket: "(lidar, n = 210)".
   for (size_t k = i - 1; k-- > 0;) {
-    if (t[k].text == ")" || t[k].text == "." || t[k].text == "?") return false;
+    if (one_of(t[k].text, {")", ".", "?"})) return false;
     if (t[k].text == "(") return true;
   }
   return false;
@@ -263,7 +263,7 @@ std::optional<engine::EngineValue> named_value(ReadingState& s, const model::Inp
       return engine::EngineValue(x);
     }
     case TokenKind::Group: {
-      if (in.type == "integer" || in.type == "number") return std::nullopt;
+      if (one_of(in.type, {"integer", "number"})) return std::nullopt;
       std::optional<json::Value> list = parse_group(v.text);
       // A network written in brackets ("[A-B 4, B-C 2]") is no list of
       // numbers: its text inside the brackets is what the input reads.
@@ -275,7 +275,7 @@ std::optional<engine::EngineValue> named_value(ReadingState& s, const model::Inp
     }
     case TokenKind::Symbol: return std::nullopt;
     case TokenKind::Word: {
-      if (in.type != "choice" && in.type != "text") return std::nullopt;
+      if (!one_of(in.type, {"choice", "text"})) return std::nullopt;
       const bool last = i + 3 >= t.size();
       static constexpr std::string_view kEnds = "!,.;?";
       if (last || (t[i + 3].text.size() == 1 && kEnds.find(t[i + 3].text[0]) != std::string_view::npos) ||
@@ -336,7 +336,7 @@ std::vector<std::vector<size_t>> matrix_rows(const ReadingState& s, size_t p) {
       ++k;
     } else if (t[k].text == "," && free_number(k + 1)) {
       ++k;
-    } else if ((t[k].text == "/" || t[k].text == ";") && free_number(k + 1)) {
+    } else if ((one_of(t[k].text, {"/", ";"})) && free_number(k + 1)) {
       rows.emplace_back();
       ++k;
     } else {
@@ -419,9 +419,8 @@ std::vector<WeightedWord> words_after_list(const ReadingState& s, size_t r) {
   // Only the words of the list's own clause: "...; capacity 30, 30" names
   // the next list, not this one.
   size_t stop = end + skip + 1;
-  while (stop < t.size() && !(t[stop].kind == TokenKind::Symbol && (t[stop].text == "," || t[stop].text == ";" ||
-                                                                     t[stop].text == "." || t[stop].text == ":" ||
-                                                                     t[stop].text == "?" || t[stop].text == "!"))) {
+  while (stop < t.size() &&
+         !(t[stop].kind == TokenKind::Symbol && one_of(t[stop].text, {",", ";", ".", ":", "?", "!"}))) {
     ++stop;
   }
   return nearby_words(Tokens(t.begin() + static_cast<std::ptrdiff_t>(end), t.begin() + static_cast<std::ptrdiff_t>(stop)), 0,
@@ -455,8 +454,7 @@ bool give_networks_by_words(ReadingState& s) {
     // trips onto a network".
     size_t stop = p + 1;
     auto opens_phrase = [](const std::string& w) {
-      return w == "on" || w == "onto" || w == "to" || w == "into" || w == "over" || w == "for" || w == "with" || w == "in" ||
-             w == "of" || w == "at" || w == "by" || w == "from" || w == "and";
+      return one_of(w, {"on", "onto", "to", "into", "over", "for", "with", "in", "of", "at", "by", "from", "and"});
     };
     while (stop < t.size() && t[stop].kind == TokenKind::Word && !opens_phrase(t[stop].lower)) ++stop;
     const std::vector<WeightedWord> after =
@@ -509,7 +507,7 @@ std::string naming_word(const ReadingState& s, size_t first) {
   const Tokens& t = s.tokens;
   for (size_t k = first, seen = 0; k-- > 0 && seen < 4; ++seen) {
     const bool note = t[k].kind == TokenKind::Group && t[k].text.find(',') == std::string::npos;  // "(000s)"
-    if (t[k].text == ":" || t[k].text == "=" || note) continue;
+    if (one_of(t[k].text, {":", "="}) || note) continue;
     if (t[k].kind == TokenKind::Word) return normalize_word(t[k].lower);
     return "";
   }
@@ -785,8 +783,7 @@ bool counted_in_time(const Tokens& t, size_t count) {
     // "in a minute", "each hour".
     if (t[k].kind == TokenKind::Word && k > count + 2 && t[k - 1].kind == TokenKind::Word) {
       const units::WrittenResult w = units::read_written(t[k].text);
-      if (w.ok() && w.value().unit.dim == time && (t[k - 1].lower == "a" || t[k - 1].lower == "an" || t[k - 1].lower == "each" ||
-                                                   t[k - 1].lower == "per" || t[k - 1].lower == "every")) {
+      if (w.ok() && w.value().unit.dim == time && one_of(t[k - 1].lower, {"a", "an", "each", "per", "every"})) {
         return true;
       }
     }
@@ -840,13 +837,13 @@ bool ReadingState::dimensional(const model::InputSpec& input) const {
 }
 
 bool is_numeric_input(const model::InputSpec& input) { return is_number_type(input.type); }
-bool is_list_input(const model::InputSpec& in) { return in.type == "vector" || in.type == "matrix" || in.type == "edges"; }
+bool is_list_input(const model::InputSpec& in) { return one_of(in.type, {"vector", "matrix", "edges"}); }
 
 void read_named_values(ReadingState& s) {
   const Tokens& t = s.tokens;
   if (t.size() <= 2) return;
   for (size_t i = 0; i + 2 < t.size(); ++i) {
-    if (t[i].kind != TokenKind::Word || (t[i + 1].text != "=" && t[i + 1].text != ":")) continue;
+    if (t[i].kind != TokenKind::Word || !one_of(t[i + 1].text, {"=", ":"})) continue;
     // The last letter of a unit before a colon ("90 km/h: 1400 kg") names
     // nothing, and a number of the setting or one taken back ("kj = 150"
     // under a reply's "165, not 150") is no value of the symbol.

@@ -30,7 +30,7 @@ char word_attribute(const ShapeWords& words, std::string word) {
   word = py::to_lower(word);
   // "beta_cost", "b_time": the attribute after the symbol.
   if (const size_t bar = word.rfind('_'); bar != std::string::npos) word = word.substr(bar + 1);
-  if (word == "$" || word == "£" || word == "€" || words.money_words.contains(word) || words.currencies.contains(word)) {
+  if (one_of(word, {"$", "£", "€"}) || words.money_words.contains(word) || words.currencies.contains(word)) {
     return 'm';
   }
   if (words.time_words.contains(word)) return 't';

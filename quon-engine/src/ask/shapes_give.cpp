@@ -119,7 +119,7 @@ json::Value number_list(const std::vector<double>& xs) {
 // "before, car -0.9 ...").
 std::vector<WeightedWord> lead_words(const Tokens& t, size_t first) {
   size_t p = first;
-  while (p > 0 && (t[p - 1].text == ":" || t[p - 1].text == "," || t[p - 1].text == "=")) --p;
+  while (p > 0 && one_of(t[p - 1].text, {":", ",", "="})) --p;
   std::vector<WeightedWord> out;
   size_t counted = 0;
   for (size_t k = p; k-- > 0 && counted < 6;) {
@@ -175,9 +175,8 @@ std::string links_text(const LinkList& list, const std::vector<double>& values) 
 // is part of the value: it mentions no other input.
 void take_network_noun(ReadingState& s, size_t first) {
   size_t k = first;
-  while (k > 0 && (s.tokens[k - 1].text == ":" || s.tokens[k - 1].text == "=" || s.tokens[k - 1].text == ")" ||
-                   s.tokens[k - 1].text == "(" || s.tokens[k - 1].lower == "way" || s.tokens[k - 1].lower == "two" ||
-                   s.tokens[k - 1].lower == "one")) {
+  while (k > 0 &&
+         (one_of(s.tokens[k - 1].text, {":", "=", ")", "("}) || one_of(s.tokens[k - 1].lower, {"way", "two", "one"}))) {
     --k;
   }
   if (k > 0 && shape_words(s.model).network.contains(normalize_word(s.tokens[k - 1].lower))) s.used[k - 1] = true;
@@ -211,8 +210,8 @@ void give_ends(ReadingState& s, const LinkList& list) {
   auto place_after = [&](size_t k) -> std::optional<std::pair<size_t, std::string>> {
     for (size_t p = k; p < t.size() && p < k + kWordsBefore; ++p) {
       if (std::optional<std::string> name = place(p)) return std::make_pair(p, *name);
-      if (t[p].kind != TokenKind::Word && t[p].text != "(" && t[p].text != ")") break;
-      if (t[p].lower == "to" || t[p].lower == "and" || t[p].lower == "from") break;
+      if (t[p].kind != TokenKind::Word && !one_of(t[p].text, {"(", ")"})) break;
+      if (one_of(t[p].lower, {"to", "and", "from"})) break;
     }
     return std::nullopt;
   };
@@ -240,7 +239,7 @@ void give_ends(ReadingState& s, const LinkList& list) {
     const std::optional<std::string> a = place(k);
     if (!a) continue;
     size_t b = k + 1;
-    if (t[b].lower == "to" || t[b].text == ">" || t[b].text == "\u2192") {
+    if (t[b].lower == "to" || one_of(t[b].text, {">", "\u2192"})) {
       ++b;
     } else if (t[b].text == "-" && t[b + 1].text == ">") {
       b += 2;
@@ -389,8 +388,7 @@ std::optional<bool> pairs_swapped(const ReadingState& s, const PairList& p, cons
   // them ("... as (density, speed) pairs").
   const Tokens& t = s.tokens;
   auto sentence_end = [&](size_t k) {
-    return t[k].text == "." || t[k].text == "?" || t[k].text == "!" || t[k].kind == TokenKind::Number ||
-           t[k].kind == TokenKind::Group;
+    return one_of(t[k].text, {".", "?", "!"}) || t[k].kind == TokenKind::Number || t[k].kind == TokenKind::Group;
   };
   size_t from = p.first;
   while (from > 0 && !sentence_end(from - 1)) --from;
@@ -427,7 +425,7 @@ std::optional<bool> pairs_swapped(const ReadingState& s, const PairList& p, cons
     for (size_t k = a; k < b; ++k) {
       if (t[k].text != "(") continue;
       size_t close = k + 1;
-      while (close < b && close < k + 12 && t[close].text != ")" && t[close].text != "(") ++close;
+      while (close < b && close < k + 12 && !one_of(t[close].text, {")", "("})) ++close;
       if (close < b && t[close].text == ")") {
         if (const std::optional<bool> inside = order_of_words(k + 1, close)) return inside;
       }
@@ -570,7 +568,7 @@ void give_lists_read(ReadingState& s, std::vector<DataList> lists, const std::ve
     for (const DataNumber& n : l.items) items.push(json::Value::number(n.value));
     size_t at = l.first;
     if (!l.labels.empty()) {
-      while (at > 0 && (s.tokens[at - 1].text == "," || s.tokens[at - 1].text == ":" || s.tokens[at - 1].text == "=")) --at;
+      while (at > 0 && one_of(s.tokens[at - 1].text, {",", ":", "="})) --at;
     }
     // Its labels and currency are part of the data.
     if (!l.labels.empty() || l.currency) take(s, l.first, l.end, true);
@@ -595,11 +593,11 @@ void give_lists_read(ReadingState& s, std::vector<DataList> lists, const std::ve
 // trips): 120 150 610; ..."): the positions of the brackets.
 std::optional<std::pair<size_t, size_t>> table_header(const Tokens& t, const TableRows& table) {
   size_t close = table.first;
-  while (close > 0 && (t[close - 1].text == ":" || t[close - 1].text == "=")) --close;
+  while (close > 0 && one_of(t[close - 1].text, {":", "="})) --close;
   if (close == 0 || t[close - 1].text != ")") return std::nullopt;
   for (size_t open = close - 1; open-- > 0 && close - open <= 24;) {
     if (t[open].text == "(") return std::make_pair(open, close - 1);
-    if (t[open].kind != TokenKind::Word && t[open].text != "," && t[open].text != "/" && t[open].text != ";") return std::nullopt;
+    if (t[open].kind != TokenKind::Word && !one_of(t[open].text, {",", "/", ";"})) return std::nullopt;
   }
   return std::nullopt;
 }
@@ -627,8 +625,7 @@ std::optional<size_t> trips_column(ReadingState& s, const TableRows& table, cons
     if (ys.size() == 1) return ys[0];
   }
   size_t from = table.first;
-  while (from > 0 && t[from - 1].text != "." && t[from - 1].text != "?" && t[from - 1].text != "!" &&
-         t[from - 1].text != ";") {
+  while (from > 0 && !one_of(t[from - 1].text, {".", "?", "!", ";"})) {
     --from;
   }
   // A header in brackets right before the table names the columns alone.
@@ -639,7 +636,7 @@ std::optional<size_t> trips_column(ReadingState& s, const TableRows& table, cons
   std::vector<std::string> xs;                  // the words of the 'x' marks
   for (size_t k = from; k < table.first; ++k) {
     if (t[k].kind != TokenKind::Word) continue;
-    if (t[k].lower == "on" || t[k].lower == "against" || t[k].lower == "versus" || t[k].lower == "vs") {
+    if (one_of(t[k].lower, {"on", "against", "versus", "vs"})) {
       marks.emplace_back('o', k);
       continue;
     }
@@ -780,7 +777,7 @@ void give_two_item_lists(ReadingState& s) {
     const size_t after = b->end;
     // "25, 40 and 15 min" goes on; "0.42 and 0.33 and 10 s lost time" does
     // not.
-    if (after < t.size() && (t[after].text == "," || t[after].text == "/") && s.free_number(after + 1)) continue;
+    if (after < t.size() && one_of(t[after].text, {",", "/"}) && s.free_number(after + 1)) continue;
     if (after < t.size() && t[after].lower == "and" && s.free_number(after + 1) && comma) continue;
     if (a->unit && (!b->unit || a->unit->unit.dim != b->unit->unit.dim || a->unit->unit.scale != b->unit->unit.scale)) continue;
     const std::vector<WeightedWord> words = lead_words(t, k);
@@ -909,7 +906,7 @@ void take_interval_lengths(ReadingState& s) {
     const size_t after = k + 1 + u->tokens;
     const bool named = after < t.size() && t[after].kind == TokenKind::Word &&
                        (intervals.contains(t[after].lower) || (!t[k + 1].spaced && t[k + 1].kind == TokenKind::Word));
-    const bool interval = hyphen || named || (k > 0 && (t[k - 1].lower == "per" || t[k - 1].lower == "every"));
+    const bool interval = hyphen || named || (k > 0 && one_of(t[k - 1].lower, {"per", "every"}));
     if (!interval) continue;
     s.used[k] = true;
     s.in_unit[k] = true;
@@ -924,13 +921,13 @@ bool stated_per_interval(const ReadingState& s, size_t k) {
   const WordSet& intervals = shape_words(s.model).intervals;
   const units::Dims time = units::parse_unit("s").value().dim;
   size_t p = k + 1 + unit_tokens_after(t, k);
-  for (size_t words = 0; words < 2 && p < t.size() && t[p].kind == TokenKind::Word && t[p].lower != "per" &&
-                         t[p].lower != "every" && t[p].lower != "each" && t[p].lower != "in";
+  for (size_t words = 0;
+       words < 2 && p < t.size() && t[p].kind == TokenKind::Word && !one_of(t[p].lower, {"per", "every", "each", "in"});
        ++words) {
     ++p;
   }
   if (p < t.size() && t[p].lower == "in") ++p;
-  if (p >= t.size() || (t[p].lower != "per" && t[p].lower != "every" && t[p].lower != "each")) return false;
+  if (p >= t.size() || !one_of(t[p].lower, {"per", "every", "each"})) return false;
   for (size_t q = p + 1; q < t.size() && q < p + 4; ++q) {
     if (t[q].kind == TokenKind::Word && intervals.contains(t[q].lower)) return true;
     if (t[q].kind == TokenKind::Number) {
@@ -956,7 +953,7 @@ std::optional<IntervalChange> interval_change(const ReadingState& s, size_t k) {
            t[q].value == std::trunc(t[q].value);
   };
   size_t p = k + 1 + unit_tokens_after(t, k);
-  if (p >= t.size() || !(t[p].lower == "in" || t[p].lower == "for" || t[p].lower == "during" || t[p].lower == "over")) {
+  if (p >= t.size() || !one_of(t[p].lower, {"in", "for", "during", "over"})) {
     return std::nullopt;
   }
   ++p;
@@ -964,7 +961,7 @@ std::optional<IntervalChange> interval_change(const ReadingState& s, size_t k) {
   if (p >= t.size() || t[p].kind != TokenKind::Word || !intervals.contains(t[p].lower) || !whole(p + 1)) return std::nullopt;
   IntervalChange c{k, p + 2, static_cast<size_t>(t[p + 1].value), static_cast<size_t>(t[p + 1].value)};
   const size_t q = p + 2;
-  const bool to = q < t.size() && ((t[q].text == "-" && !t[q].spaced) || t[q].lower == "to" || t[q].lower == "through");
+  const bool to = q < t.size() && ((t[q].text == "-" && !t[q].spaced) || one_of(t[q].lower, {"to", "through"}));
   if (to && whole(q + 1)) {
     c.last = static_cast<size_t>(t[q + 1].value);
     c.end = q + 2;

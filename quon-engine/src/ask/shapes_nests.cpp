@@ -140,7 +140,7 @@ class NestReader {
   // "V", "U", "utility" before a utility.
   bool utility_mark(size_t k) const {
     static const std::string utility = normalize_word("utility");
-    return word(k) && (t_[k].lower == "v" || t_[k].lower == "u" || normalize_word(t_[k].lower) == utility);
+    return word(k) && (one_of(t_[k].lower, {"v", "u"}) || normalize_word(t_[k].lower) == utility);
   }
   // The letter that names a nest ("nest A").
   bool nest_letter(size_t k) const {
@@ -204,8 +204,7 @@ void NestReader::find_mentions() {
     }
     size_t p = m.from;
     while (p > 0 && word(p - 1) &&
-           (t_[p - 1].lower == "the" || t_[p - 1].lower == "a" || t_[p - 1].lower == "an" || t_[p - 1].lower == "same" ||
-            t_[p - 1].lower == "one" || t_[p - 1].lower == "its" || t_[p - 1].lower == "their" ||
+           (one_of(t_[p - 1].lower, {"the", "a", "an", "same", "one", "its", "their"}) ||
             (m.from == k && !taken_[p - 1] && w_.own_nest.contains(t_[p - 1].lower)))) {
       --p;
       // "car in its own nest", "car alone, with its own nest": the nest of
@@ -257,8 +256,8 @@ std::vector<std::string> NestReader::nest_after(size_t& k) const {
   size_t p = k;
   const bool bracket = is(p, "(");
   if (bracket) ++p;
-  if (word(p) && (t_[p].lower == "for" || t_[p].lower == "in" || t_[p].lower == "on")) ++p;
-  while (word(p) && (t_[p].lower == "the" || t_[p].lower == "a")) ++p;
+  if (word(p) && one_of(t_[p].lower, {"for", "in", "on"})) ++p;
+  while (word(p) && one_of(t_[p].lower, {"the", "a"})) ++p;
   std::vector<std::string> out;
   for (; out.size() < 4 && p < t_.size(); ++p) {
     if (nest_word(p)) {
@@ -271,7 +270,7 @@ std::vector<std::string> NestReader::nest_after(size_t& k) const {
       ++p;
       break;
     }
-    if (!word(p) || t_[p].lower == "and" || t_[p].lower == "or" || marker(p) || is_stop_word(t_[p].lower)) break;
+    if (!word(p) || one_of(t_[p].lower, {"and", "or"}) || marker(p) || is_stop_word(t_[p].lower)) break;
     out.push_back(t_[p].lower);
   }
   if (out.empty()) return out;
@@ -287,8 +286,7 @@ std::vector<std::string> NestReader::nest_after(size_t& k) const {
 // car nest and 0.6 for the PT nest", "lambda 1.0 car nest / 0.6 transit".
 void NestReader::find_parameters() {
   auto says_parameter = [](const std::string& w) {
-    return w == "parameter" || w == "parameters" || w == "params" || w == "coefficient" || w == "coefficients" ||
-           w == "value" || w == "values";
+    return one_of(w, {"parameter", "parameters", "params", "coefficient", "coefficients", "value", "values"});
   };
   for (size_t k = 0; k < t_.size(); ++k) {
     if (taken_[k] || !word(k)) continue;
@@ -297,8 +295,8 @@ void NestReader::find_parameters() {
     size_t p = k + 1;
     for (size_t skipped = 0; skipped < 4 && p < t_.size() && !free_number(p); ++skipped, ++p) {
       const std::string& w = t_[p].lower;
-      const bool filler = is(p, "=") || is(p, ":") || is(p, "(") || w == "is" || w == "are" || w == "of" ||
-                          says_parameter(w) || w == "the" || w == "each" || w == "nest" || w_.nest_parameters.contains(w);
+      const bool filler = is(p, "=") || is(p, ":") || is(p, "(") || one_of(w, {"is", "are", "of"}) ||
+                          says_parameter(w) || one_of(w, {"the", "each", "nest"}) || w_.nest_parameters.contains(w);
       if (!filler) break;
     }
     size_t from = k;
@@ -403,8 +401,7 @@ void NestReader::find_alternatives() {
     // Between the name and its utility: "on its own".
     size_t q = p;
     while (q > 0 && word(q - 1) && !taken_[q - 1] &&
-           (w_.own_nest.contains(t_[q - 1].lower) || t_[q - 1].lower == "on" || t_[q - 1].lower == "its" ||
-            t_[q - 1].lower == "by")) {
+           (w_.own_nest.contains(t_[q - 1].lower) || one_of(t_[q - 1].lower, {"on", "its", "by"}))) {
       --q;
     }
     const bool own = q < p && std::any_of(t_.begin() + static_cast<std::ptrdiff_t>(q), t_.begin() + static_cast<std::ptrdiff_t>(p),
@@ -471,7 +468,7 @@ void NestReader::drop_labels() {
   auto joined = [&](size_t end, size_t from) {
     if (end > from) return false;
     for (size_t k = end; k < from; ++k) {
-      if (!(is(k, ",") || is(k, "/") || is(k, "&") || (word(k) && (t_[k].lower == "and" || t_[k].lower == "or")))) return false;
+      if (!(is(k, ",") || is(k, "/") || is(k, "&") || (word(k) && one_of(t_[k].lower, {"and", "or"})))) return false;
     }
     return true;
   };

@@ -581,7 +581,7 @@ std::optional<TableRows> table_at(Cursor& c, size_t k, const WordSet& numbering,
   if (joined) {
     const std::string& first = table.labels[0];
     const std::string last = first.substr(first.find_last_of(' ') + 1);
-    if (last != "1" && last != "A" && last != "a") return std::nullopt;
+    if (!one_of(last, {"1", "A", "a"})) return std::nullopt;
   }
   c.take(table.first, table.end);
   return table;
@@ -722,7 +722,7 @@ std::optional<TableRows> parted_table(Cursor& c, size_t k, const WordSet& number
   if (row_mark == " ") {
     const std::string& first = table.labels[0];
     const std::string last = first.substr(first.find_last_of(' ') + 1);
-    if (last != "1" && last != "A" && last != "a") return std::nullopt;
+    if (!one_of(last, {"1", "A", "a"})) return std::nullopt;
   }
   c.take(table.first, table.end);
   return table;
@@ -1126,9 +1126,7 @@ bool names_alternative(const WordSet& names, std::string_view lower) {
          names.contains(std::string(lower.substr(dash + 1)));
 }
 
-bool is_currency_sign(std::string_view text) {
-  return text == "$" || text == "\u00a3" || text == "\u20ac" || text == "\u00a5";
-}
+bool is_currency_sign(std::string_view text) { return one_of(text, {"$", "\u00a3", "\u20ac", "\u00a5"}); }
 
 std::optional<DataNumber> data_number(const Tokens& tokens, size_t position) {
   if (position >= tokens.size() || tokens[position].kind != TokenKind::Number || !std::isfinite(tokens[position].value)) {

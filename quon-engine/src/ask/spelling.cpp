@@ -159,7 +159,7 @@ void read_counts_in_words(Tokens& tokens, const ReaderIndex& index) {
     // two gates" counts the gates.
     size_t of = i;
     if (of > 1 && index.number_words.determiners.contains(tokens[of - 1].lower) && tokens[of - 2].lower == "of") --of;
-    if (of > 0 && tokens[of - 1].lower == "of" && (of < 2 || (tokens[of - 2].lower != "each" && tokens[of - 2].lower != "all"))) {
+    if (of > 0 && tokens[of - 1].lower == "of" && (of < 2 || !one_of(tokens[of - 2].lower, {"each", "all"}))) {
       continue;
     }
     std::optional<int> n = count_in_words(index, t.lower);

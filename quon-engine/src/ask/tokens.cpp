@@ -100,9 +100,7 @@ Chars normalise(std::string_view text) {
 bool is_digit(char32_t c) { return c >= U'0' && c <= U'9'; }
 
 // Abbreviations written with a point before an approximate number.
-bool is_hedge_abbreviation(std::string_view w) {
-  return w == "approx" || w == "appr" || w == "ca" || w == "abt" || w == "apprx";
-}
+bool is_hedge_abbreviation(std::string_view w) { return one_of(w, {"approx", "appr", "ca", "abt", "apprx"}); }
 
 // A terminal's colour or cursor code pasted as text, its escape written out
 // or lost ("^[[0m", "\e[1;32m", "\x1b[0m", "\033[K", a bare "[0m"): it shows

@@ -4,7 +4,9 @@
 // What the tokens mean (words, units, stated values) is decided elsewhere.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,6 +30,12 @@ struct QuestionToken {
 };
 
 using Tokens = std::vector<QuestionToken>;
+
+// Whether `text` is one of `texts`: the short closed lists of small words
+// and marks ("a", "an", "the"; ",", ";") that a rule compares one token with.
+inline bool one_of(std::string_view text, std::initializer_list<std::string_view> texts) {
+  return std::find(texts.begin(), texts.end(), text) != texts.end();
+}
 
 // Only the first kMaxChars characters are read, and reading stops once
 // kMaxTokens tokens exist.

@@ -72,7 +72,7 @@ size_t time_length(std::string_view s, size_t i) {
   }
   const size_t m = skip_blanks(s, j);
   const std::string meridiem = lower_ascii(s.substr(m, 2));
-  if ((meridiem == "am" || meridiem == "pm") && (m + 2 == s.size() || !is_alpha(s[m + 2]))) return m + 2 - i;
+  if ((one_of(meridiem, {"am", "pm"})) && (m + 2 == s.size() || !is_alpha(s[m + 2]))) return m + 2 - i;
   return j - i;
 }
 
@@ -302,7 +302,7 @@ class Reader {
     bool open = false;
     bool setting = false;
     for (const Word& x : w) {
-      if (x.core == "and" || x.core == "or" || x.core == "&" || x.core == "/") {
+      if (one_of(x.core, {"and", "or", "&", "/"})) {
         open = setting = false;
         continue;
       }
@@ -704,7 +704,7 @@ std::string without_mail_furniture(std::string_view question, const TurnWords& w
       continue;
     }
     const std::vector<Word> w = split_words(l);
-    if (l == "--" || l == "__" || phrase_at(w, 0, words.sent_from) > 0) {
+    if (one_of(l, {"--", "__"}) || phrase_at(w, 0, words.sent_from) > 0) {
       signature = true;
     } else if (!signature && said && signature_line(l)) {
       signature = true;

@@ -41,7 +41,7 @@ SaidPhrase said_phrase(const std::string& text, const json::Value& rule) {
     from = to + 1;
     if (piece.empty()) continue;
     PhrasePiece p;
-    if (piece == "…" || piece == "...") {
+    if (one_of(piece, {"…", "..."})) {
       p.gap = true;
     } else if (piece.size() > 2 && piece.front() == '{' && piece.back() == '}') {
       for (const std::string& w : texts(rule.find(piece.substr(1, piece.size() - 2)))) {

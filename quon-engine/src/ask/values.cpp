@@ -24,10 +24,7 @@ bool ends_unfinished(std::string_view s) {
 }
 
 // The characters that may go on a unit: / ^ * ( ) ° % ‰ -.
-bool unit_symbol(std::string_view s) {
-  return s == "/" || s == "^" || s == "*" || s == "(" || s == ")" || s == "°" || s == "%" || s == "\u2030" ||
-         s == "-";
-}
+bool unit_symbol(std::string_view s) { return one_of(s, {"/", "^", "*", "(", ")", "°", "%", "\u2030", "-"}); }
 
 bool is_ascii_number_char(char32_t c) {
   return (c >= U'0' && c <= U'9') || c == U'+' || c == U'-' || c == U'.' || c == U'e' || c == U'E';
@@ -57,7 +54,7 @@ bool opens_phrase_after_in(const Tokens& tokens, size_t i) {
   if (next.kind == TokenKind::Number || next.kind == TokenKind::Group) return true;
   // An aside in brackets follows a unit ("track 72 in (old sheet)"), not a
   // preposition.
-  if (next.kind != TokenKind::Word) return next.text == "$" || next.text == "£";
+  if (next.kind != TokenKind::Word) return one_of(next.text, {"$", "£"});
   return is_rule_word(RuleWords::AfterIn, next.lower) || is_cell_reference(next.text);
 }
 
@@ -187,7 +184,7 @@ std::optional<StatedUnit> per_unit(const Tokens& tokens, size_t per, const State
                      tokens[i + 2].kind == TokenKind::Word && units::read_written(tokens[i + 2].text).ok() &&
                      units::read_written(tokens[i + 2].text).value().text == below.value().text;
   // "per second square" as some write it.
-  const bool squared = twice || (i + 1 < tokens.size() && (tokens[i + 1].lower == "squared" || tokens[i + 1].lower == "square"));
+  const bool squared = twice || (i + 1 < tokens.size() && one_of(tokens[i + 1].lower, {"squared", "square"}));
   // Units read from the left: only a compound unit below the line needs
   // its brackets ("mi/h/s" is a mile per hour per second).
   const std::string& under = below.value().text;
@@ -248,9 +245,7 @@ std::optional<StatedUnit> spoken_product(const Tokens& tokens, size_t first) {
 // The words that put a count over a unit: "per", "an", "a", "each",
 // "every", and "by" as some write it.
 namespace {
-bool rate_word(std::string_view w) {
-  return w == "per" || w == "an" || w == "a" || w == "each" || w == "every" || w == "by";
-}
+bool rate_word(std::string_view w) { return one_of(w, {"per", "an", "a", "each", "every", "by"}); }
 }  // namespace
 
 // A count over a time or a length, nothing else: "arrivals per hour" and
@@ -340,8 +335,8 @@ std::optional<StatedUnit> read_unit_after(const Tokens& tokens, size_t index) {
       // or a time and a rate's slash after a force ("N s/m", "N s^2/m^2").
       // "m2" may also be a symbol that labels the next value ("400 kg m2 45
       // kg"): then it is no power.
-      const bool labels_next = i + 1 < tokens.size() && (tokens[i + 1].kind == TokenKind::Number ||
-                                                         tokens[i + 1].text == "=" || tokens[i + 1].text == ":");
+      const bool labels_next =
+          i + 1 < tokens.size() && (tokens[i + 1].kind == TokenKind::Number || one_of(tokens[i + 1].text, {"=", ":"}));
       const bool goes_on = (raised_power(t.text) && !labels_next && units::read_written(t.text).ok()) ||
                            (i + 1 < tokens.size() && !tokens[i + 1].spaced &&
                             (tokens[i + 1].text == "^" ||
@@ -360,7 +355,7 @@ std::optional<StatedUnit> read_unit_after(const Tokens& tokens, size_t index) {
       if (!unit_symbol(t.text)) break;
       // At the start only a percent, a per mille, a degree sign or a
       // rate's slash ("300/hr").
-      if (step == 1 && t.text != "%" && t.text != "\u2030" && t.text != "°" && !(t.text == "/" && !t.spaced)) break;
+      if (step == 1 && !one_of(t.text, {"%", "\u2030", "°"}) && !(t.text == "/" && !t.spaced)) break;
     }
     // A rate or a density opens with its count: "60 1/h".
     const bool count = step == 1 && slash_follows(tokens, i) && t.text == "1";

@@ -378,7 +378,7 @@ std::vector<std::string> vocabulary_problems(const model::Model& model) {
       continue;
     }
     for (const json::Member& part : m.second.members()) {
-      const bool inputs = part.first == "inputs", outputs = part.first == "outputs" || part.first == "asked";
+      const bool inputs = part.first == "inputs", outputs = one_of(part.first, {"outputs", "asked"});
       if (part.first == "names") {
         texts_only(&part.second, "the names of " + m.first);
         continue;
