@@ -137,7 +137,6 @@ ReaderIndex build_index(const model::Model& model) {
   ix.field_words = build_vocabulary(model);
   ix.cues = build_cues(model);
   add_model_names(ix.field_words, ix.cues);
-  for (const model::Procedure& p : model.procedures) ix.name_words.emplace(p.key, distinctive_words(p.name));
   ix.value_words = build_value_words(model);
   ix.number_words = build_number_words(model);
   ix.layout = build_layout_words(model);

@@ -86,8 +86,6 @@ struct ReaderIndex {
   TurnWords turns;           // speakers' labels and fillers of pasted conversations, from the reader data
   Ranker ranker;           // the capabilities ranked for a question, learned from text
   std::unordered_map<std::string, QuantityLabels> quantity_labels;  // by procedure key
-  // The distinctive words of each procedure's name (see distinctive_words), by key.
-  std::unordered_map<std::string, WordSet> name_words;
   // The model's words as written, for the slips of typing (written_words).
   std::vector<std::string> written;
 

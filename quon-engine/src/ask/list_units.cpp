@@ -235,10 +235,6 @@ std::string declared_scale(const ReadingState& s, size_t k) {
   return in_brackets || after_in ? t[k].lower : std::string();
 }
 
-}  // namespace
-
-namespace {
-
 // Each row's numbers of a list of rows ("[[12, 3], [8, 2]]"), or nothing
 // when a row is not all numbers.
 std::optional<std::vector<std::vector<double>>> rows_of(const json::Value& v) {

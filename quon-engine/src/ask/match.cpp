@@ -73,7 +73,6 @@ float rival(const ScoreMatrix& m, size_t row, size_t col, bool along_row) {
 
 std::string lower_symbol(std::string_view symbol) { return py::to_lower(symbol); }
 
-
 // The field's words for output `o`, or none.
 const WordSet* field_words(const CapabilityWords* vocabulary, size_t o) {
   return vocabulary != nullptr && o < vocabulary->outputs.size() ? &vocabulary->outputs[o].words : nullptr;
@@ -1352,10 +1351,6 @@ std::optional<FirstRequest> first_request(const Tokens& tokens, const Vocabulary
   return out;
 }
 
-}  // namespace
-
-namespace {
-
 bool joins_qualifiers(const QuestionToken& t) {
   return one_of(t.lower, {"and", "then", "or"}) || one_of(t.text, {",", "/"});
 }
@@ -1387,10 +1382,6 @@ std::optional<TargetReading> first_listed_qualifier(const model::Procedure& p, c
   }
   return std::nullopt;
 }
-
-}  // namespace
-
-namespace {
 
 // Of results one noun names alike ("delay": the total per cycle, the
 // average per vehicle), the one the words settle: the only one whose own

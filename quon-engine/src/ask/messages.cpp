@@ -41,7 +41,6 @@ bool symbol(const Tokens& t, size_t i, std::string_view text) {
 // Nothing, or white space, after the token at `i`.
 bool spaced_after(const Tokens& t, size_t i) { return i + 1 >= t.size() || t[i + 1].spaced; }
 
-
 // A word in capitals: letters, none of them lower case.
 bool in_capitals(std::string_view w) {
   bool letter = false;

@@ -98,10 +98,6 @@ Counts capability_counts(const model::Procedure& p, const CapabilityWords* field
   return c;
 }
 
-}  // namespace
-
-namespace {
-
 // The weight of a feature's count in a vector.
 float term_weight(float count, const RankSettings& settings) {
   return settings.sublinear ? 1.0f + std::log(count) : count;

@@ -24,7 +24,6 @@ namespace {
 
 constexpr size_t kMaxSiblings = 64;
 
-
 void insert_all(WordSet& set, const std::vector<std::string>& words) { set.insert(words.begin(), words.end()); }
 
 // "What sight distance does the sag curve give for a 150 m length?" of a

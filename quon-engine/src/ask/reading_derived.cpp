@@ -448,10 +448,6 @@ std::optional<std::string> unplaced_down_word(const ReadingState& s, size_t numb
   return std::nullopt;
 }
 
-}  // namespace ask
-
-namespace ask {
-
 // The input that counts a queue's servers, if the capability has one.
 static const model::InputSpec* servers_input(const model::Procedure& p) {
   const model::InputSpec* count = nullptr;
@@ -639,10 +635,6 @@ std::optional<StatedUnit> asked_unit(const ReadingState& s, size_t until) {
   return out;
 }
 
-}  // namespace
-
-namespace {
-
 // Whether the request that opens at `k` is joined ("and", ",", "and for")
 // to an earlier request of its sentence, one with an asking word.
 bool joined_after_request(const Tokens& t, size_t k) {
@@ -706,10 +698,6 @@ std::optional<StatedUnit> asked_kind(const ReadingState& s) {
   }
   return out;
 }
-
-}  // namespace
-
-namespace {
 
 // "e in percent", "e (%)", "the superelevation in pct": a result asked in
 // percent, the sign closing what is asked; "e (%) 6" heads a value.

@@ -415,10 +415,6 @@ void read_totals_per_item(ReadingState& s) {
   }
 }
 
-}  // namespace ask
-
-namespace ask {
-
 namespace {
 
 const model::InputSpec* list_input_named(const ReadingState& s, const QuantityPhrase& q) {
@@ -461,10 +457,6 @@ std::optional<size_t> changed_item(const Tokens& t, size_t number, const std::ve
   }
   return found;
 }
-
-}  // namespace
-
-namespace {
 
 // The labelled list that gave the list of `from`, when one did.
 const ReadingState::LabelledList* list_before(const ReadingState& s, const model::InputSpec& from) {

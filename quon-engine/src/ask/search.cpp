@@ -118,7 +118,6 @@ std::string entry_snippet(const ReaderIndex& ix, uint32_t e, const std::vector<c
   return cut(entry.summary);
 }
 
-
 // The matches of one word; `chars` holds the vocabulary words' character
 // counts when the caller has them at hand.
 QueryTerm match_core(const std::vector<std::string>& vocabulary, const std::vector<uint16_t>* chars,

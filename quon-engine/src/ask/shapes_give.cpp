@@ -36,25 +36,18 @@ const ShapeWords& shape_words(const model::Model& model) {
   auto read = [&](const char* name, WordSet& into, bool normal = true) {
     for (const std::string& w : texts(list_of(name))) into.insert(normal ? normalize_word(py::to_lower(w)) : py::to_lower(w));
   };
-  read("forecast", out->forecast);
-  read("columns", out->columns);
-  read("network", out->network);
-  read("numbering", out->numbering, false);
-  read("alternatives", out->alternatives, false);
-  read("attributes", out->attributes, false);
-  read("currencies", out->currencies, false);
-  read("time_words", out->time_words, false);
-  read("money_words", out->money_words, false);
-  read("free", out->free, false);
-  read("nests", out->nests, false);
-  read("nest_parameters", out->nest_parameters, false);
-  read("own_nest", out->own_nest, false);
-  read("nest_membership", out->nest_membership, false);
-  read("nest_holds", out->nest_holds, false);
-  read("intervals", out->intervals, false);
-  read("utilities", out->utilities, false);
-  read("approaches", out->approaches, false);
-  read("link_verbs", out->link_verbs, false);
+  using W = ShapeWords;
+  // In normal form; the others as written, in lower case.
+  static constexpr std::pair<WordSet W::*, const char*> kNormal[] = {{&W::forecast, "forecast"},
+      {&W::columns, "columns"}, {&W::network, "network"}};
+  static constexpr std::pair<WordSet W::*, const char*> kWritten[] = {{&W::numbering, "numbering"},
+      {&W::alternatives, "alternatives"}, {&W::attributes, "attributes"}, {&W::currencies, "currencies"},
+      {&W::time_words, "time_words"}, {&W::money_words, "money_words"}, {&W::free, "free"}, {&W::nests, "nests"},
+      {&W::nest_parameters, "nest_parameters"}, {&W::own_nest, "own_nest"}, {&W::nest_membership, "nest_membership"},
+      {&W::nest_holds, "nest_holds"}, {&W::intervals, "intervals"}, {&W::utilities, "utilities"},
+      {&W::approaches, "approaches"}, {&W::link_verbs, "link_verbs"}};
+  for (const auto& [set, name] : kNormal) read(name, (*out).*set);
+  for (const auto& [set, name] : kWritten) read(name, (*out).*set, false);
   for (const std::string& w : texts(list_of("alternative_phrases"))) {
     std::vector<std::string> words;
     for (const QuestionToken& t : tokenize(py::to_lower(w))) words.push_back(t.lower);

@@ -230,53 +230,25 @@ Vocabulary build_vocabulary(const model::Model& model) {
     }
     if (const json::Value* c = words->find("context"); c != nullptr && c->is_object()) {
       // As written, lower case: "no" and "in" are stop words elsewhere.
-      auto lower = [&](WordSet& set, const char* name) {
-        for (const std::string& w : texts(c->find(name))) set.insert(py::to_lower(w));
-      };
-      lower(v.context.months, "months");
-      lower(v.context.weekdays, "weekdays");
-      lower(v.context.halves, "halves");
-      lower(v.context.hours, "hours");
-      lower(v.context.ids, "ids");
-      lower(v.context.abbreviated, "abbreviated");
-      lower(v.context.phones, "phones");
-      lower(v.context.repeats, "repeats");
-      lower(v.context.roads, "roads");
-      lower(v.context.years, "years");
-      lower(v.context.spans, "spans");
-      lower(v.context.precision, "precision");
-      lower(v.context.carriageways, "carriageways");
-      lower(v.context.claims, "claims");
-      lower(v.context.claims_after, "claims_after");
-      lower(v.context.claims_with_unit, "claims_with_unit");
-      lower(v.context.streets, "streets");
-      lower(v.context.comparisons, "comparisons");
-      lower(v.context.standing, "standing");
-      lower(v.context.judged, "judged");
-      lower(v.context.corrections, "corrections");
-      lower(v.context.fillers, "fillers");
-      lower(v.context.replaced, "replaced");
-      lower(v.context.ignored, "ignored");
-      lower(v.context.revised, "revised");
+      using C = ContextWords;
+      static constexpr std::pair<WordSet C::*, const char*> kSets[] = {{&C::months, "months"},
+          {&C::weekdays, "weekdays"}, {&C::halves, "halves"}, {&C::hours, "hours"}, {&C::ids, "ids"},
+          {&C::abbreviated, "abbreviated"}, {&C::phones, "phones"}, {&C::repeats, "repeats"}, {&C::roads, "roads"},
+          {&C::years, "years"}, {&C::spans, "spans"}, {&C::precision, "precision"}, {&C::carriageways, "carriageways"},
+          {&C::claims, "claims"}, {&C::claims_after, "claims_after"}, {&C::claims_with_unit, "claims_with_unit"},
+          {&C::streets, "streets"}, {&C::comparisons, "comparisons"}, {&C::standing, "standing"},
+          {&C::judged, "judged"}, {&C::corrections, "corrections"}, {&C::fillers, "fillers"},
+          {&C::replaced, "replaced"}, {&C::ignored, "ignored"}, {&C::revised, "revised"}, {&C::proposals, "proposals"},
+          {&C::said_first, "said_first"}, {&C::sayings, "sayings"}, {&C::writers, "writers"},
+          {&C::own_words, "own_words"}, {&C::kept, "kept"}, {&C::contrasts, "contrasts"},
+          {&C::superseded, "superseded"}, {&C::revisions, "revisions"}, {&C::cited, "cited"},
+          {&C::equivalents, "equivalents"}, {&C::versions, "versions"}, {&C::humidity, "humidity"},
+          {&C::statistics, "statistics"}, {&C::sample_symbols, "sample_symbols"}, {&C::sampled, "sampled"},
+          {&C::trials, "trials"}, {&C::trial_fillers, "trial_fillers"}};
+      for (const auto& [set, name] : kSets) {
+        for (const std::string& w : texts(c->find(name))) (v.context.*set).insert(py::to_lower(w));
+      }
       for (const std::string& w : texts(c->find("instead"))) v.context.instead.push_back(py::to_lower(w));
-      lower(v.context.proposals, "proposals");
-      lower(v.context.said_first, "said_first");
-      lower(v.context.sayings, "sayings");
-      lower(v.context.writers, "writers");
-      lower(v.context.own_words, "own_words");
-      lower(v.context.kept, "kept");
-      lower(v.context.contrasts, "contrasts");
-      lower(v.context.superseded, "superseded");
-      lower(v.context.revisions, "revisions");
-      lower(v.context.cited, "cited");
-      lower(v.context.equivalents, "equivalents");
-      lower(v.context.versions, "versions");
-      lower(v.context.humidity, "humidity");
-      lower(v.context.statistics, "statistics");
-      lower(v.context.sample_symbols, "sample_symbols");
-      lower(v.context.sampled, "sampled");
-      lower(v.context.trials, "trials");
-      lower(v.context.trial_fillers, "trial_fillers");
       for (const std::string& w : texts(c->find("other_fields"))) v.context.other_fields.push_back(py::to_lower(w));
     }
   }
