@@ -1411,6 +1411,39 @@ TEST(AskValues, AValueNamedAsAResultIsNoInput) {
   for (const Case& c : solved) expect_solved(c);
 }
 
+// A label with one value to its sentence's end ("Crest curve length: 300
+// m.") names that value even where its words are the capability's name, and
+// a value right after a question answers it ("how long is it? 300 m"): a
+// curve length given is no sight distance, and the sight distance asked is
+// the result. A heading before several values still names the capability.
+TEST(AskValues, ALabelOrTheQuestionAValueAnswersNamesIt) {
+  const Case solved[] = {
+      {"Crest curve length: 300 m. Grades +3% then -2%. How far can a driver see over the crest?",
+       "crest_curve_sight_distance", R"({"g1":0.03,"g2":-0.02,"L":"300 m"})"},
+      {"Crest curve: how long is it? 300 m. Grades +3 % then -2 %. How far can a driver see over it?",
+       "crest_curve_sight_distance", R"({"g1":0.03,"g2":-0.02,"L":"300 m"})"},
+      {"The sight distance we need? 200 m. Grades +3% and -2%. How long must the crest curve be?", "crest_curve_length",
+       R"({"g1":0.03,"g2":-0.02,"S":"200 m"})"},
+      // a transcript: the question turn says something first, and asks
+      // "how long" of the one thing it names
+      {"Q. The hill was regraded last year. The crest curve is how long?\nA. 300 m.\nQ. Its grades?\nA. Plus 3 percent "
+       "and minus 2 percent.\nQ. How far can a driver see over it?",
+       "crest_curve_sight_distance", R"({"g1":0.03,"g2":-0.02,"L":"300 m"})"},
+      {"Impact speed: 80 km/h, obstacle 50 m ahead, reaction 1 s, friction 0.7", "impact_speed",
+       R"({"v":"80 km/h","D":"50 m","t_r":"1 s","f":0.7})"},
+      // a terse line whose label names the input and a result alike
+      {"approach 0.2 veh/s, sat flow 0.5 veh/s, eff red 40 sec eff green 30 sec - max queue and time to clear it",
+       "signal_queue_uniform_delay", R"({"lam":"0.2 1/s","s":"0.5 1/s","r":"40 s","g":"30 s"})"},
+      {"SB APPROACH ARR 600VPH SAT 1900VPH, EFF RED 45S GREEN 40S. REQ MAX Q AND DELAY", "signal_queue_uniform_delay",
+       R"({"lam":"600 1/h","s":"1900 1/h","r":"45 s","g":"40 s"})"},
+      // a mail's question before a quoted line is no transcript's turn
+      {"Quarter car for the rear: sprung 400 kg, unsprung 50 kg, spring 30 kN/m at the wheel, tire 220 kN/m. Body and "
+       "wheel-hop frequencies?\n\n> Customers say the rear feels floaty on the motorway.\n\nT. Lee | Chassis",
+       "quarter_car_frequencies", R"({"m_s":"400 kg","m_u":"50 kg","k_s":"30 kN/m","k_t":"220 kN/m"})"},
+  };
+  for (const Case& c : solved) expect_solved(c);
+}
+
 // A count of servers stated in figures or words, before its noun or after a
 // word or two of what kind, is the number of servers, never left to the
 // one-server default; a road's lane count is no count of servers, and the

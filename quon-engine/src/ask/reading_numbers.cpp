@@ -476,6 +476,14 @@ size_t words_after_name_the_next(const ReadingState& s, size_t p, size_t skip) {
   return 0;
 }
 
+// No number follows up to the end of the sentence.
+bool alone_to_sentence_end(const Tokens& t, size_t from) {
+  for (size_t k = from; k < t.size() && !ends_sentence(t[k]); ++k) {
+    if (t[k].kind == TokenKind::Number || t[k].kind == TokenKind::Group) return false;
+  }
+  return true;
+}
+
 std::vector<WeightedWord> words_around_all(const ReadingState& s, size_t p, size_t skip);
 
 std::vector<WeightedWord> words_around(const ReadingState& s, size_t p, size_t skip) {
@@ -526,8 +534,22 @@ std::optional<std::vector<WeightedWord>> said_of_subject(const ReadingState& s, 
   return out;
 }
 
+// "The curve is how long? 300 m.", "Q. And the grade? A. Minus 2 percent.":
+// a value alone in the sentence right after a question answers it. The
+// position of that question's mark, if so.
+std::optional<size_t> answered_question(const Tokens& t, size_t p, size_t skip) {
+  size_t k = p;
+  // The answer's own mark ("A.", "A:", "Answer:").
+  if (k >= 2 && one_of(t[k - 1].text, {".", ":"}) && one_of(t[k - 2].lower, {"a", "answer", "ans"})) {
+    k -= 2;
+  }
+  if (k == 0 || t[k - 1].text != "?" || !alone_to_sentence_end(t, p + skip + 1)) return std::nullopt;
+  return k - 1;
+}
+
 std::vector<WeightedWord> words_around_all(const ReadingState& s, size_t p, size_t skip) {
   const Tokens& t = s.tokens;
+  if (const std::optional<size_t> question = answered_question(t, p, skip)) return nearby_words(t, *question, 0);
   size_t opens = 0;
   for (size_t k = p, seen = 0; k-- > 0 && seen < 8; ++seen) {
     if (t[k].kind == TokenKind::Number || s.in_unit[k]) {
@@ -554,7 +576,7 @@ std::vector<WeightedWord> words_around_all(const ReadingState& s, size_t p, size
       }
       return out;
     }
-    if (t[k].text == ":" && (k + 1 < p || heads_with_a_name(s, k))) {
+    if (t[k].text == ":" && (k + 1 < p || (heads_with_a_name(s, k) && !alone_to_sentence_end(t, p + skip + 1)))) {
       return nearby_words(Tokens(t.begin() + static_cast<std::ptrdiff_t>(k + 1), t.end()), p - k - 1, skip);
     }
     if (t[k].kind != TokenKind::Word) break;
@@ -1159,13 +1181,46 @@ void leave_values_named_as_results(ReadingState& s, const FreeNumbers& n, Assign
   }
 }
 
+// The words before number r, by the weights nearby_words gives them.
+std::vector<WeightedWord> words_before(const FreeNumbers& n, size_t r) {
+  std::vector<WeightedWord> out = n.words[r];
+  std::erase_if(out, [](const WeightedWord& w) { return w.weight != 1.0f && w.weight != 0.8f; });
+  return out;
+}
+
+// A label of two words or more before number r, a quantity with its unit
+// alone in its sentence, that names a result it could be better than the
+// input c ("curve long 240
+// metres" of a capability that takes the sight distance and gives the curve
+// length): the value is that result's, whatever its unit leaves open.
+bool labelled_as_result(const ReadingState& s, const FreeNumbers& n, size_t r, size_t c) {
+  // A bare count ("the probability of exactly 3") is what the result is of.
+  if (!n.units[r] || is_dimensionless(n.units[r]->unit)) return false;
+  if (!alone_to_sentence_end(s.tokens, n.numbers[r] + n.skips[r] + 1)) return false;
+  const std::vector<WeightedWord> before = words_before(n, r);
+  const float own = label_score(before, n.labels[c], s.index.word_weights);
+  for (size_t o = 0; o < n.output_labels.size(); ++o) {
+    if (!of_kind(s, n, r, s.procedure.outputs[o].kind)) continue;
+    // Symbols and units ("s" of "45S GREEN 40S") name nothing here.
+    const size_t named = static_cast<size_t>(std::count_if(before.begin(), before.end(), [&](const WeightedWord& w) {
+      return char_count(w.word) >= 3 && n.output_labels[o].contains(w.word);
+    }));
+    if (named >= 2 && label_score(before, n.output_labels[o], s.index.word_weights) > own) return true;
+  }
+  return false;
+}
+
 // A placed number whose words describe a result better than its input
 // leaves a doubt on the reading: the question may give that result, not
 // ask for it.
 void note_words_of_results(ReadingState& s, const FreeNumbers& n, const Assignment& a) {
   const Tokens& t = s.tokens;
   for (const auto& [r, c] : a.pairs) {
-    if (named_by(t, n.numbers[r], n.labels[c]) || counted_by(t, n, r, n.labels[c]) || placed_by_words_after(s, n, r, c)) {
+    // A word right before the number settles nothing alone where a longer
+    // label names a result ("Crest curve length: 300 m." beside a sight
+    // distance, a length too).
+    if ((named_by(t, n.numbers[r], n.labels[c]) && !labelled_as_result(s, n, r, c)) || counted_by(t, n, r, n.labels[c]) ||
+        placed_by_words_after(s, n, r, c)) {
       continue;
     }
     const float own = label_score(n.words[r], n.labels[c], s.index.word_weights);
@@ -1311,7 +1366,7 @@ void place_by_unit_alone(const ReadingState& s, const FreeNumbers& n, Assignment
     if (open.empty()) open = optional;
     if (open.size() != 1) continue;
     const size_t c = open[0];
-    if (measured_from_another(s, n, r, *inputs[c])) continue;
+    if (measured_from_another(s, n, r, *inputs[c]) || labelled_as_result(s, n, r, c)) continue;
     // The same value written again ("has to reach 60 km/h ... the time to
     // reach 60 km/h") is no rival: it is restated, and passed over later.
     const bool rival = std::any_of(a.rows_left.begin(), a.rows_left.end(), [&](size_t r2) {

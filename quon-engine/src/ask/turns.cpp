@@ -297,13 +297,21 @@ class Reader {
   // the run is the role's setting ("the speed of the truck", "friction for
   // the curve"), unless no role came before it ("what do we take for
   // reaction time").
+  // The measure after "how" ("the curve is how long", "how long is the
+  // curve") qualifies the one role the turn names, or is the role itself.
   std::vector<std::string> roles(const std::vector<Word>& w) const {
     std::vector<std::string> out;
+    std::string measure;
     bool open = false;
     bool setting = false;
-    for (const Word& x : w) {
+    for (size_t i = 0; i < w.size(); ++i) {
+      const Word& x = w[i];
       if (one_of(x.core, {"and", "or", "&", "/"})) {
         open = setting = false;
+        continue;
+      }
+      if (i > 0 && w[i - 1].core == "how" && !w_.asking.contains(x.core) && measure.empty()) {
+        measure = x.core;
         continue;
       }
       if (w_.setting.contains(x.core)) setting = true;
@@ -319,16 +327,24 @@ class Reader {
       }
       if (x.raw.back() == ',') open = setting = false;
     }
+    if (!measure.empty() && out.empty()) out.push_back(measure);
+    else if (!measure.empty() && out.size() == 1) out[0] += " " + measure;
     return out;
   }
 
   // Where the clause that asks opens in a question turn: after the last
   // stop or comma that an asking word follows ("for the van, what speed?"),
-  // else at the turn's start ("speed, grade?" asks both).
+  // else, in a transcript, after the last sentence's stop ("It was rebuilt
+  // in 2016. The curve is how long?"), else at the turn's start ("speed,
+  // grade?" asks both).
   size_t asking_clause(const std::vector<Word>& w) const {
     for (size_t i = w.size(); i-- > 1;) {
       const char c = w[i - 1].raw.back();
       if ((c == '.' || c == ',' || c == ';' || c == ':' || c == '!') && w_.asking.contains(w[i].core)) return i;
+    }
+    for (size_t i = w.size(); transcript_ && i-- > 1;) {
+      const char c = w[i - 1].raw.back();
+      if (c == '.' || c == ';' || c == '!') return i;
     }
     return 0;
   }
