@@ -456,6 +456,30 @@ TEST(AskRoles, TextThatIsNoNumberReachesNoInput) {
   for (const Case& c : cases) expect_read(c);
 }
 
+// Digits inside a code, a hash or a hexadecimal number ("0x2f", "7c3e1a9",
+// "2x3") are text; a colour code's escape written out before it ("\x1b",
+// "\033") opens no markup command whose name would leave its digits behind.
+// A number with its unit glued on still reads.
+TEST(AskRoles, DigitsInsideACodeAreNoValue) {
+  const Case cases[] = {
+      {"braking distance at 72 km/h, deceleration 4 m/s^2, clip 0x2f", "braking_distance",
+       R"({"v":"72 km/h","a":"4 m/s^2"})", "SOLVED"},
+      {"braking distance at 0xff km/h, deceleration 4 m/s^2", "braking_distance", R"({"a":"4 m/s^2"})", "NEEDS_INPUT"},
+      {"braking distance at 72 km/h after build 7c3e1a9, deceleration 4 m/s^2", "braking_distance",
+       R"({"v":"72 km/h","a":"4 m/s^2"})", "SOLVED"},
+      {"braking distance for the 2x3 rig at 72 km/h, deceleration 4 m/s^2", "braking_distance",
+       R"({"v":"72 km/h","a":"4 m/s^2"})", "SOLVED"},
+      {"horizontal sight offset: radius 300 m, sight distance 120 m \\x1b[0m", "horizontal_sight_offset",
+       R"({"R":"300 m","S":"120 m"})", "SOLVED"},
+      {"horizontal sight offset for a 300 m radius, sight distance \\033[1;31m", "horizontal_sight_offset",
+       R"({"R":"300 m"})", "NEEDS_INPUT"},
+      {"braking distance at 72kmh with 4.5MS2", "braking_distance", R"({"v":"72 km/h","a":"4.5 m/s^2"})", "SOLVED"},
+      {"RESISTANCE AND POWER: CAR 1.6T AT 90KMH, CD 0.31, FRONTAL 2.2M2, FR 0.012, LEVEL ROAD", "vehicle_resistance",
+       R"({"m":"1.6 t","v":"90 km/h","C_D":0.31,"A":"2.2 m^2","f_r":0.012,"G":0})", "SOLVED"},
+  };
+  for (const Case& c : cases) expect_read(c);
+}
+
 // Arrivals said by the verbs of arriving in casual words ("show up", "roll
 // up", "pull in") are the arrival rate; the rate a space turns over is its
 // service rate.

@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "ask/tokens.h"
+
 namespace ask {
 
 namespace {
@@ -561,7 +563,9 @@ std::string drop_citations(std::string s) {
 
 }  // namespace
 
-std::string plain_markup(std::string_view question) {
+std::string plain_markup(std::string_view raw) {
+  const std::string coded = raw.find('\\') != std::string_view::npos ? without_written_codes(raw) : std::string(raw);
+  const std::string_view question = coded;
   const bool tex = question.find('\\') != std::string_view::npos || question.find('$') != std::string_view::npos;
   std::string out = tex ? Writer(question).run() : std::string(question);
   out = without_uncertainties(superscript_powers(std::move(out)));

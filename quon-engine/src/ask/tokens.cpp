@@ -10,6 +10,7 @@
 #include <limits>
 #include <optional>
 
+#include "ask/words.h"
 #include "num/text.h"
 #include "text/unicode.h"
 #include "text/utf8.h"
@@ -489,6 +490,29 @@ bool unit_written_at(const Chars& s, size_t k) {
   return end > k && units::read_written(utf8(s, k, end)).ok();
 }
 
+// "0x1b", "4e1b9d0", "6M47", "4x4": digits with letters glued after them,
+// and digits again among those letters, are a code, a hash or a name: one
+// word, no value. So is a hexadecimal number ("0xff"). A unit glued to its
+// number ("3.4m/s2", "10m2", "1.2MS2") keeps the number a value. Gives the
+// end of the word, or 0.
+size_t glued_code_end(const Chars& s, const QuestionToken& number, size_t k) {
+  const size_t n = s.size();
+  if (k >= n || !is_ascii_letter(s[k])) return 0;
+  size_t end = k;
+  bool digits = false;
+  for (; end < n && (is_ascii_letter(s[end]) || is_digit(s[end]) || s[end] == U'_'); ++end) digits = digits || is_digit(s[end]);
+  if (!digits && !(number.text == "0" && (s[k] == U'x' || s[k] == U'X'))) return 0;
+  // The unit as the unit reader or a message in capitals ("8.5M2") writes it.
+  const auto unit = [&](size_t to) {
+    const std::string x = utf8(s, k, to);
+    return units::read_written(x).ok() || capital_unit(x).has_value();
+  };
+  size_t word = end;
+  while (word < n && !py::is_space(s[word])) ++word;
+  while (word > end && in(s[word - 1], U".,;:)!?")) --word;
+  return !unit(end) && !unit(word) ? end : 0;
+}
+
 // Where a number stands as the one value of a name written before "=" or
 // ":" ("k = 180 000", "mass: 12 500 kg"): 0 when it does not, 1 when the
 // name is one of many ("volumes: 450 520 610", which may be a list), 2 when
@@ -784,7 +808,12 @@ Tokens tokenize(std::string_view input) {
     }
     const bool signed_number = (c == U'+' || c == U'-') && sign_starts_number(s, k);
     if (signed_number || is_digit(c) || (c == U'.' && k + 1 < n && is_digit(s[k + 1]))) {
+      const size_t from = k;
       k = read_number_token(s, k, signed_number, spaced, point_decimals, comma_decimals, out);
+      if (const size_t code = out.back().kind == TokenKind::Number ? glued_code_end(s, out.back(), k) : 0) {
+        out.back() = make(utf8(s, from, code), TokenKind::Word, spaced);
+        k = code;
+      }
       continue;
     }
     if (is_ascii_letter(c) || c == U'_' || is_wide_alpha(c)) {
@@ -804,6 +833,13 @@ Tokens tokenize(std::string_view input) {
   }
   if (line_open && out.size() > line_first) out[line_first].opens_line = true;
   return out;
+}
+
+std::string without_written_codes(std::string_view text) {
+  Chars s;
+  for (size_t i = 0; i < text.size();) s.push_back(py::utf8_decode(text, i));
+  drop_written_codes(s);
+  return utf8(s, 0, s.size());
 }
 
 std::string join_dotted_letters(std::string_view text) {

@@ -48,6 +48,10 @@ Tokens tokenize(std::string_view text);
 // "e.g.") as one word each ("wrt"): their points end no sentence. The last
 // point stays before a capital, a line's end or the end of the text.
 std::string join_dotted_letters(std::string_view text);
+// The text without the terminal colour and cursor codes written out in it
+// ("\x1b[0m", "^[[1;32m", "\033[K"): read before TeX markup is, whose
+// commands they would otherwise open ("\x" is no command).
+std::string without_written_codes(std::string_view text);
 
 // The marks that end a sentence (". ; ? !") and, with them, those that end
 // a clause within one (", :").

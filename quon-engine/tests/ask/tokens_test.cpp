@@ -57,7 +57,8 @@ TEST(Tokenize, TokenKindsAndTexts) {
       {"1.2.3", "N:1.2.3"},
       {"1,,,,000 km/h 1.2.3, 4", "N:1,,,,000 W:km S:/ W:h N:1.2.3 S:, N:4"},
       {"2e5", "N:2e5"},
-      {"3e5m", "N:3 W:e5m"},
+      // digits glued to letters with digits among them are a code, one word
+      {"3e5m", "W:3e5m"},
       {"5e", "N:5 W:e"},
       {"2e+5 2E-3", "N:2e+5 N:2E-3"},
       // Thousands are read as one number; a comma between digits that is
@@ -87,7 +88,8 @@ TEST(Tokenize, TokenKindsAndTexts) {
       {"speeds 52 61 480 km/h", "W:speeds N:52 N:61 N:480 W:km S:/ W:h"},
       {"1 6000 kg 1 60 kg 01 600 kg", "N:1 N:6000 W:kg N:1 N:60 W:kg N:01 N:600 W:kg"},
       {"1, 400 1,a 0.5,600 [1,400] (1,400)", "N:1 S:, N:400 N:1 S:, W:a N:0.5 S:, N:600 G:[1,400] G:(1, 400)"},
-      {"85th 1st 2nd 3RD 4th5 85 th", "W:85th W:1st W:2nd W:3RD N:4 W:th5 N:85 W:th"},
+      {"85th 1st 2nd 3RD 4th5 85 th", "W:85th W:1st W:2nd W:3RD W:4th5 N:85 W:th"},
+      {"0x1b 0XFF 4x4 6M47 10m2 3.4m/s2 2A1B", "W:0x1b W:0XFF W:4x4 W:6M47 N:10 W:m2 N:3.4 W:m S:/ W:s2 W:2A1B"},
       {".30 0.5g", "N:.30 N:0.5 W:g"},
       {"100km", "N:100 W:km"},
       {"\u2264 5", "S:< S:= N:5"},
