@@ -105,6 +105,32 @@ TEST(AskNumberWords, NumbersSaidInWordsBeforeAUnit) {
   for (const Case& c : cases) expect_solved(c);
 }
 
+// A decimal said with its point, its digits in words, in figures or both
+// ("one point 2 five"), is the number it says; figures after a point no
+// whole is said before ("point 4") may be a place's label, and are asked.
+TEST(AskNumberWords, DecimalsSaidWithFiguresAmongTheWords) {
+  const struct {
+    const char* question;
+    const char* key;
+    const char* inputs;
+    const char* outcome;
+  } cases[] = {
+      {"Braking distance from 80 km/h, deceleration three point 2 m/s^2", "braking_distance",
+       R"({"v":"80 km/h","a":"3.2 m/s^2"})", "SOLVED"},
+      {"Braking distance from 80 km/h, deceleration 3 point two m/s^2", "braking_distance",
+       R"({"v":"80 km/h","a":"3.2 m/s^2"})", "SOLVED"},
+      {"Braking distance from 80 km/h, deceleration 4 point 15 m/s^2", "braking_distance",
+       R"({"v":"80 km/h","a":"4.15 m/s^2"})", "SOLVED"},
+      {"Stopping sight distance at 60 mph, reaction one point 2 five seconds, friction zero point 33",
+       "stopping_sight_distance", R"({"v":"60 mph","t_r":"1.25 s","f":0.33})", "SOLVED"},
+      {"Braking distance from 80 km/h, deceleration point 4 g", "braking_distance", R"({"v":"80 km/h"})",
+       "NEEDS_INPUT"},
+      {"Stopping sight distance at 60 mph, reaction point 9 s, friction 0.33", "stopping_sight_distance",
+       R"({"v":"60 mph","f":0.33})", "NEEDS_INPUT"},
+  };
+  for (const auto& c : cases) ask_test::expect_read(c.question, c.key, c.inputs, c.outcome);
+}
+
 TEST(AskNumberWords, WordsBecomeTheNumbersTheySay) {
   struct Said {
     const char* text;

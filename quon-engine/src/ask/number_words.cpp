@@ -58,7 +58,16 @@ struct Said {
   size_t end = 0;
   bool part = false;
   bool decimal = false;  // said with its point ("point three")
+  // "point 7": figures after a point no whole is said before may be a
+  // decimal or a place's label ("at point 3"), which the writer is to say.
+  bool unsure = false;
 };
+
+// Figures alone, no sign, point or separator ("5", "35").
+bool plain_figures(const QuestionToken& t) {
+  return t.kind == TokenKind::Number && t.spaced && std::isfinite(t.value) &&
+         t.text.find_first_not_of("0123456789") == std::string::npos;
+}
 
 // Words that say a number wherever they stand, as digits do: a decimal
 // with its point ("point three"), or twenty and more ("eighteen hundred",
@@ -71,6 +80,11 @@ class Reader {
   Reader(const Tokens& t, const NumberWords& w) : t_(t), w_(w) {}
 
   std::optional<Said> at(size_t i) const {
+    // "2 point five", "3 point 4": figures before a point said in words.
+    if (i < t_.size() && plain_figures(t_[i])) {
+      std::optional<Said> d = decimal(Said{t_[i].value, i + 1}, i + 1);
+      return d && d->end > i + 1 ? d : std::nullopt;
+    }
     std::optional<Said> whole = cardinal(i);
     if (word_in(t_, whole ? whole->end : i, w_.points)) return decimal(whole, whole ? whole->end : i);
     if (!whole) return part(i);
@@ -87,25 +101,31 @@ class Reader {
     return whole;
   }
 
-  // "eleven point two", "point four", "zero point oh six": the digits after
-  // the point are said one word each. A point with no digit after it leaves
-  // the whole as it was.
+  // "eleven point two", "point four", "zero point oh six", "zero point 3
+  // one": the digits after the point are said one word or written one
+  // figure each; after a whole, figures of several digits are read too
+  // ("two point 25"). A point with no digit after it leaves the whole as
+  // it was.
   std::optional<Said> decimal(const std::optional<Said>& whole, size_t point) const {
     std::string digits;
+    bool figures = false;
     size_t k = point + 1;
-    for (; is_word(t_, k); ++k) {
-      const double* d = found(w_.ones, t_[k].lower);
+    for (; k < t_.size(); ++k) {
+      const double* d = is_word(t_, k) ? found(w_.ones, t_[k].lower) : nullptr;
       if (d != nullptr && *d < 10) {
         digits += static_cast<char>('0' + static_cast<int>(*d));
-      } else if (w_.zeros.contains(t_[k].lower)) {
+      } else if (is_word(t_, k) && w_.zeros.contains(t_[k].lower)) {
         digits += '0';
+      } else if (plain_figures(t_[k]) && (whole || t_[k].text.size() == 1)) {
+        digits += t_[k].text;
+        figures = true;
       } else {
         break;
       }
     }
     if (digits.empty() || (whole && whole->value != std::floor(whole->value))) return whole;
     const std::string text = (whole ? number_text(whole->value) : std::string("0")) + "." + digits;
-    return Said{std::strtod(text.c_str(), nullptr), k, false, true};
+    return Said{std::strtod(text.c_str(), nullptr), k, false, true, figures && !whole};
   }
 
   // "a half", "a quarter", or a bare "half" before "of" or an article
@@ -535,10 +555,22 @@ void read_values_in_words(Tokens& tokens, const NumberWords& words) {
   const Reader reader(tokens, words);
   std::vector<Rewrite> rewrites;
   for (size_t i = 0; i < tokens.size(); ++i) {
-    if (tokens[i].kind != TokenKind::Word) continue;
-    if (word_in(tokens, i, words.points) && i > 0 && word_in(tokens, i - 1, words.determiners)) continue;
+    if (tokens[i].kind != TokenKind::Word && !(plain_figures(tokens[i]) && word_in(tokens, i + 1, words.points))) continue;
+    // "the point 60 m along", "a point 40 m in": a place, no decimal.
+    if (word_in(tokens, i, words.points) && i > 0 &&
+        (word_in(tokens, i - 1, words.determiners) || word_in(tokens, i - 1, words.articles))) {
+      continue;
+    }
     const std::optional<Said> s = reader.at(i);
     if (!s) continue;
+    if (s->unsure) {
+      std::string text = tokens[i].text;
+      for (size_t k = i + 1; k < s->end; ++k) text += " " + tokens[k].text;
+      std::string lower = text;
+      rewrites.push_back(Rewrite{i, s->end, {QuestionToken{std::move(lower), std::move(text), std::nan(""), tokens[i].spaced, TokenKind::Number}}});
+      i = s->end - 1;
+      continue;
+    }
     if (std::optional<Rewrite> run = read_run(tokens, words, reader, i, *s)) {
       rewrites.push_back(std::move(*run));
       i = rewrites.back().to - 1;

@@ -90,6 +90,10 @@ void add_subscript_pieces(std::vector<WeightedWord>& words) {
 // "100,120" may be one hundred thousand and more or two values of three
 // digits, "3,4" a decimal comma or two values.
 std::string two_ways(const std::string& text) {
+  // "point 7": a decimal said without its whole, or a place's label.
+  if (!text.empty() && std::isalpha(static_cast<unsigned char>(text[0]))) {
+    return "'" + text + "' is a decimal or a label: write the decimal in figures";
+  }
   if (text.find(' ') != std::string::npos) {
     return "'" + text + "' is no number: write it without the space, or as two values with a comma between them";
   }
