@@ -142,6 +142,21 @@ TEST(AskContext, ARevisedValueStandsForTheOneItRevises) {
   expect_asked("Braking distance: approach 60 km/h, exit 40 km/h, later corrected to 50 km/h; deceleration 3 m/s2.");
 }
 
+// A bare number right before "not" and a value with its unit ("45, not 50
+// km/h") corrects that value: it stands, in the unit of the one it denies.
+// Where the unit is parted from both by a comma, no value is read.
+TEST(AskContext, ABareNumberCorrectingAValueTakesItsUnit) {
+  const Case placed[] = {
+      {"Braking distance from 45 not 50 km/h at 3.2 m/s2", "braking_distance", R"({"v":"45 km/h","a":"3.2 m/s^2"})"},
+      {"Braking distance from 45 km/h, deceleration 3.2, not 2.9 m/s2", "braking_distance",
+       R"({"v":"45 km/h","a":"3.2 m/s^2"})"},
+      {"Stopping sight distance at 80 km/h, reaction 1.8 not 2.5 s, friction 0.3", "stopping_sight_distance",
+       R"({"v":"80 km/h","t_r":"1.8 s","f":0.3})"},
+  };
+  for (const Case& c : placed) expect_solved(c);
+  expect_asked("Braking distance from 45, not 50, km/h at 3.2 m/s2");
+}
+
 // A value set against the one that stands: denied by "rather than" or
 // "instead of", marked superseded, proposed by someone and settled against
 // by what was agreed, by a bracket's remark or by a word of contrast, or

@@ -225,13 +225,16 @@ class Reader {
 
   // "235 veh/h, not 220", "2.5 s (not 1.5 s)", "126 ft to rest, not 112":
   // the number after the denial, a few words of the value's clause between,
-  // is the one taken back, when it is bare or of the value's own kind.
+  // is the one taken back, when it is bare or of the value's own kind. A
+  // bare number right before the denial ("65, not 60 km/h") takes back one
+  // with a unit.
   void taken_back_after() {
     for (size_t p = 0; p < t_.size(); ++p) {
       if (t_[p].kind != TokenKind::Number || out_[p]) continue;
       const std::optional<StatedUnit> u = read_unit_after(t_, p);
-      if (!u) continue;
-      size_t k = p + 1 + u->tokens;
+      const size_t denial = p + 1 + (p + 1 < t_.size() && t_[p + 1].text == "," ? 1 : 0);
+      if (!u && !(word(denial, w_.replaced) && denial + 1 < t_.size() && unit_after(denial + 1))) continue;
+      size_t k = p + 1 + (u ? u->tokens : 0);
       for (size_t words = 0; k < t_.size() && !word(k, w_.replaced); ++k) {
         if (one_of(t_[k].text, {",", "("})) continue;
         if (t_[k].kind != TokenKind::Word || ++words > kRoleReach) break;
@@ -240,7 +243,7 @@ class Reader {
       ++k;
       if (k >= t_.size() || t_[k].kind != TokenKind::Number) continue;
       const std::optional<StatedUnit> v = read_unit_after(t_, k);
-      if (!v || v->unit.dim == u->unit.dim) {
+      if (!v || !u || v->unit.dim == u->unit.dim) {
         take_back(k);
         corrected_.push_back({p, k});
       }

@@ -284,6 +284,14 @@ std::vector<bool> carry_units(const ReadingState& s, const std::vector<size_t>& 
     // A unit written that the reading set aside ("0.6 g" as a friction) is
     // still the one its writer gave: it takes no other.
     if (written[r] || read_unit_after(t, numbers[r])) continue;
+    // "65, not 60 km/h": the unit of the value it corrects.
+    const auto fix = std::find_if(s.corrected.begin(), s.corrected.end(), [&](const Correction& c) { return c.stands == numbers[r]; });
+    if (fix != s.corrected.end()) {
+      units[r] = read_unit_after(t, fix->replaced);
+      if (units[r]) units[r]->tokens = 0;
+      out[r] = units[r].has_value();
+      continue;
+    }
     const size_t next = numbers[r] + 1;
     // A word of an input's right after the number that ends its phrase
     // ("70000 N/rad front, 80000 rear") names it; any other word may be a
