@@ -106,9 +106,10 @@ TEST(AskNumberWords, NumbersSaidInWordsBeforeAUnit) {
 }
 
 // A decimal said with its point, its digits in words, in figures or both
-// ("one point 2 five"), is the number it says; figures after a point no
-// whole is said before ("point 4") may be a place's label, and are asked.
-TEST(AskNumberWords, DecimalsSaidWithFiguresAmongTheWords) {
+// ("one point 2 five"), is the number it says, and so are digits said one
+// by one after a whole ("one oh five"); figures after a point no whole is
+// said before ("point 4") may be a place's label, and are asked.
+TEST(AskNumberWords, DigitsSaidOneByOneAmongWordsAndFigures) {
   const struct {
     const char* question;
     const char* key;
@@ -123,6 +124,10 @@ TEST(AskNumberWords, DecimalsSaidWithFiguresAmongTheWords) {
        R"({"v":"80 km/h","a":"4.15 m/s^2"})", "SOLVED"},
       {"Stopping sight distance at 60 mph, reaction one point 2 five seconds, friction zero point 33",
        "stopping_sight_distance", R"({"v":"60 mph","t_r":"1.25 s","f":0.33})", "SOLVED"},
+      {"Braking distance from one oh five km/h, deceleration 3 m/s^2", "braking_distance",
+       R"({"v":"105 km/h","a":"3 m/s^2"})", "SOLVED"},
+      {"Braking distance from one oh oh km/h, deceleration three point oh 5 m/s^2", "braking_distance",
+       R"({"v":"100 km/h","a":"3.05 m/s^2"})", "SOLVED"},
       {"Braking distance from 80 km/h, deceleration point 4 g", "braking_distance", R"({"v":"80 km/h"})",
        "NEEDS_INPUT"},
       {"Stopping sight distance at 60 mph, reaction point 9 s, friction 0.33", "stopping_sight_distance",

@@ -87,6 +87,13 @@ class Reader {
     }
     std::optional<Said> whole = cardinal(i);
     if (word_in(t_, whole ? whole->end : i, w_.points)) return decimal(whole, whole ? whole->end : i);
+    // "one oh five", "nineteen oh two": digits said one by one after a whole.
+    if (whole && whole->value == std::floor(whole->value) && word_in(t_, whole->end, w_.zeros)) {
+      std::string digits;
+      bool figures = false;
+      const size_t end = said_digits(whole->end, true, digits, figures);
+      if (digits.size() >= 2) return Said{std::strtod((number_text(whole->value) + digits).c_str(), nullptr), end};
+    }
     if (!whole) return part(i);
     // "three quarters", "two thirds", "one half".
     if (is_word(t_, whole->end)) {
@@ -109,20 +116,7 @@ class Reader {
   std::optional<Said> decimal(const std::optional<Said>& whole, size_t point) const {
     std::string digits;
     bool figures = false;
-    size_t k = point + 1;
-    for (; k < t_.size(); ++k) {
-      const double* d = is_word(t_, k) ? found(w_.ones, t_[k].lower) : nullptr;
-      if (d != nullptr && *d < 10) {
-        digits += static_cast<char>('0' + static_cast<int>(*d));
-      } else if (is_word(t_, k) && w_.zeros.contains(t_[k].lower)) {
-        digits += '0';
-      } else if (plain_figures(t_[k]) && (whole || t_[k].text.size() == 1)) {
-        digits += t_[k].text;
-        figures = true;
-      } else {
-        break;
-      }
-    }
+    const size_t k = said_digits(point + 1, whole.has_value(), digits, figures);
     if (digits.empty() || (whole && whole->value != std::floor(whole->value))) return whole;
     const std::string text = (whole ? number_text(whole->value) : std::string("0")) + "." + digits;
     return Said{std::strtod(text.c_str(), nullptr), k, false, true, figures && !whole};
@@ -148,6 +142,25 @@ class Reader {
   }
 
  private:
+  // The digits said one word or written one figure each from `k` on
+  // (figures of several digits too where `several`); gives where they end.
+  size_t said_digits(size_t k, bool several, std::string& digits, bool& figures) const {
+    for (; k < t_.size(); ++k) {
+      const double* d = is_word(t_, k) ? found(w_.ones, t_[k].lower) : nullptr;
+      if (d != nullptr && *d < 10) {
+        digits += static_cast<char>('0' + static_cast<int>(*d));
+      } else if (is_word(t_, k) && w_.zeros.contains(t_[k].lower)) {
+        digits += '0';
+      } else if (plain_figures(t_[k]) && (several || t_[k].text.size() == 1)) {
+        digits += t_[k].text;
+        figures = true;
+      } else {
+        break;
+      }
+    }
+    return k;
+  }
+
   // "forty-five", "one hundred and ten", "twelve hundred", "a thousand".
   std::optional<Said> cardinal(size_t i) const {
     double total = 0, group = 0;
