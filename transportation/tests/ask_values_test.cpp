@@ -417,6 +417,23 @@ TEST(AskValues, EuropeanAndFullWidthNumbersReadAsWritten) {
   EXPECT_NE(member(a, "message").find("'1.200' reads as 1.2 or as 1200"), std::string::npos) << json::write(a);
 }
 
+// A writer whose decimals are commas ("0,45") marks thousands with a point:
+// "1.640 kg" is 1640 kg beside them, whatever its last digits. Where the
+// question writes a decimal point too, neither mark is read for sure.
+TEST(AskValues, APointBeforeThreeDigitsGroupsThousandsWhereCommasAreDecimal) {
+  const Case cases[] = {
+      {"Lateral load transfer of a 1.640 kg van at 0,45 g, centre of gravity 0,7 m high, track 1,6 m", "lateral_load_transfer",
+       R"({"m":"1640 kg","a_y":"4.41299 m/s^2","h":"0.7 m","t_w":"1.6 m"})"},
+      {"Estate car of 1.275 kg braking at 0,8 g: CG 0,55 m above the road and 1,2 m behind the front axle, wheelbase "
+       "2,7 m. Axle loads?",
+       "braking_weight_transfer", R"({"m":"1275 kg","a":"7.84532 m/s^2","h":"0.55 m","l_f":"1.2 m","L":"2.7 m"})"},
+      {"M/M/1: 1.150 veh/h arrive, the booth serves 22,5 veh/min. Mean queue?", "mm1_queue",
+       R"({"lam":"1150 1/h","mu":"22.5 1/min"})"},
+  };
+  for (const Case& c : cases) expect_solved(c);
+  expect_asked("Lateral load transfer of a 1.640 kg van at 0,45 g, centre of gravity 0.7 m high, track 1,6 m");
+}
+
 TEST(AskValues, NumbersThatReadTwoWaysAreNotGuessed) {
   // Three digits, a comma and three more: one number or two.
   expect_asked("Braking distance at 100,120 km/h with a deceleration of 3.4 m/s^2");

@@ -380,19 +380,16 @@ MarkedGroups marked_groups(const Chars& s, size_t from) {
   return m;
 }
 
-// "1.500 kg" reads as thousands or as a decimal by what else the question
-// writes; any other point between digits is a decimal point.
-bool ambiguous_point_group(const MarkedGroups& m) { return m.groups == 1 && m.hundreds && !m.fraction; }
-
 // Whether the question writes a number with a decimal point ("0.35"):
-// then its commas group thousands or part values, never a decimal.
+// then its commas group thousands or part values, never a decimal. Points
+// before groups of three digits ("1.450") may group thousands: no sign.
 bool writes_decimal_points(const Chars& s) {
   for (size_t i = 1; i + 1 < s.size(); ++i) {
     if (s[i] != U'.' || !is_digit(s[i - 1]) || !is_digit(s[i + 1])) continue;
     size_t from = i;
     while (from > 0 && is_digit(s[from - 1])) --from;
     const MarkedGroups m = marked_groups(s, from);
-    if (m.end != 0 && (m.groups > 1 || m.fraction || ambiguous_point_group(m))) {
+    if (m.end != 0) {
       i = m.end;  // the number's later points are its thousands marks too
       continue;
     }
@@ -671,17 +668,17 @@ size_t read_number_token(const Chars& s, size_t k, bool signed_number, bool spac
     return end;
   };
   // Thousands marked by points or apostrophes: two groups or more, or a
-  // decimal comma after them, are thousands for sure. "1.500" alone is
+  // decimal comma after them, are thousands for sure. "1.450" alone is
   // thousands in a question that writes decimal commas, a decimal in one
-  // that writes decimal points, and the writer's to say in one that writes
-  // neither or both.
+  // that writes decimal points; "1.500", a decimal rarely written ending
+  // "00", is the writer's to say in one that writes neither or both.
   if (const MarkedGroups m = marked_groups(s, digits_from); m.end != 0) {
     const bool sure = m.groups > 1 || m.fraction || m.mark == U'\'';
-    if (sure || (ambiguous_point_group(m) && comma_decimals && !point_decimals)) {
+    if (sure || (comma_decimals && !point_decimals)) {
       out.push_back(valued_number(utf8(s, k, digits_from) + m.digits, spaced));
       return m.end;
     }
-    if (ambiguous_point_group(m) && (comma_decimals || !point_decimals)) return unsure(m.end);
+    if (m.groups == 1 && m.hundreds && (comma_decimals || !point_decimals)) return unsure(m.end);
   }
   if (const size_t garbled = garbled_end(s, digits_from)) return unsure(garbled);
   const size_t end = number_end(s, k);
