@@ -1529,6 +1529,15 @@ TEST(AskValues, DavisCoefficientsInTheUnitsTheyAreWritten) {
        "level track",
        "train_braking_distance",
        R"js({"m":"450 t","v1":"120 km/h","F_b":"350 kN","A":"5 kN","B":"40 N/(km/h)","C":"0.8 N/(km/h)^2","G":0})js"},
+      // the square raised after the bracket
+      {"Train braking distance: 420 t from 140 km/h, brake force 310 kN, Davis A 5 kN, B 45 N/(km/h), C 0.85 N/(km/h)², "
+       "on level track",
+       "train_braking_distance",
+       R"js({"m":"420 t","v1":"140 km/h","F_b":"310 kN","A":"5 kN","B":"45 N/(km/h)","C":"0.85 N/(km/h)^2","G":0})js"},
+      {"A 550 t train from a standstill to 90 km/h, level track: tractive effort 260 kN, 3 MW at the rim, Davis "
+       "A = 6 kN, B = 100 N/(m/s), C = 7 N/(m/s)². Time?",
+       "train_acceleration",
+       R"({"m":"550 t","v1":"0 m/s","v2":"90 km/h","F_max":"260 kN","P":"3 MW","A":"6 kN","B":"100 N*s/m","C":"7 N*s^2/m^2","G":0})"},
   };
   for (const Case& c : cases) expect_solved(c);
 }

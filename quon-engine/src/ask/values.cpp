@@ -23,8 +23,10 @@ bool ends_unfinished(std::string_view s) {
   return s.ends_with("(") || s.ends_with("-") || s.ends_with("/") || s.ends_with("^");
 }
 
-// The characters that may go on a unit: / ^ * ( ) ° % ‰ -.
-bool unit_symbol(std::string_view s) { return one_of(s, {"/", "^", "*", "(", ")", "°", "%", "\u2030", "-"}); }
+// The characters that may go on a unit: / ^ * ( ) ° % ‰ - ² ³ ("N/(km/h)²").
+bool unit_symbol(std::string_view s) {
+  return one_of(s, {"/", "^", "*", "(", ")", "°", "%", "\u2030", "-", "\u00b2", "\u00b3"});
+}
 
 bool is_ascii_number_char(char32_t c) {
   return (c >= U'0' && c <= U'9') || c == U'+' || c == U'-' || c == U'.' || c == U'e' || c == U'E';
@@ -281,7 +283,7 @@ void without_brackets(StatedUnit& u) {
   const size_t close = slash == std::string::npos ? std::string::npos : t.find(')', slash);
   if (close == std::string::npos || t.find('(', open + 2) != std::string::npos) return;
   const std::string rest = t.substr(close + 1);
-  if (!rest.empty() && rest != "^2") return;
+  if (!rest.empty() && rest != "^2" && rest != "\u00b2") return;
   const std::string top = t.substr(0, open), over = t.substr(open + 2, slash - open - 2), under = t.substr(slash + 1, close - slash - 1);
   if (top.empty() || over.empty() || under.empty() || over.find_first_of("*/^") != std::string::npos ||
       under.find_first_of("*/^") != std::string::npos) {
