@@ -476,6 +476,11 @@ TEST(AskRoles, DigitsInsideACodeAreNoValue) {
       {"braking distance at 72kmh with 4.5MS2", "braking_distance", R"({"v":"72 km/h","a":"4.5 m/s^2"})", "SOLVED"},
       {"RESISTANCE AND POWER: CAR 1.6T AT 90KMH, CD 0.31, FRONTAL 2.2M2, FR 0.012, LEVEL ROAD", "vehicle_resistance",
        R"({"m":"1.6 t","v":"90 km/h","C_D":0.31,"A":"2.2 m^2","f_r":0.012,"G":0})", "SOLVED"},
+      // a code where an input with a default is named is no default
+      {"stopping sight distance at 90 km/h, reaction 2 s, deceleration 3.4 m/s^2, grade 0x1b",
+       "stopping_sight_distance", R"({"v":"90 km/h","t_r":"2 s","a":"3.4 m/s^2"})", "NEEDS_INPUT"},
+      {"stopping sight distance at 90 km/h, reaction 2 s, deceleration 3.4 m/s^2, grade = 4e1b",
+       "stopping_sight_distance", R"({"v":"90 km/h","t_r":"2 s","a":"3.4 m/s^2"})", "NEEDS_INPUT"},
   };
   for (const Case& c : cases) expect_read(c);
 }

@@ -699,6 +699,7 @@ Reading read_candidate(const ReaderIndex& index, const model::Model& model, cons
   doubt_one_server(s);
   doubt_unread_server_count(s);
   doubt_unread_grade(s);
+  doubt_unreadable_value(s);
   doubt_split_numbers(s);
   doubt_unused_heading_units(s);
   doubt_point_beyond_rows(s);

@@ -512,6 +512,22 @@ void doubt_unread_grade(ReadingState& s) {
   }
 }
 
+void doubt_unreadable_value(ReadingState& s) {
+  const Tokens& t = s.tokens;
+  for (size_t k = 1; k < t.size(); ++k) {
+    if (t[k].kind != TokenKind::Word || t[k].text.empty() || std::isdigit(static_cast<unsigned char>(t[k].text[0])) == 0) continue;
+    size_t j = k;
+    while (j > 0 && one_of(t[j - 1].text, {"=", ":", "is", "of"})) --j;
+    if (j == 0 || t[j - 1].kind != TokenKind::Word) continue;
+    const std::string name = normalize_word(without_apostrophes(t[j - 1].lower));
+    for (const model::InputSpec& in : s.procedure.inputs) {
+      if (in.required || s.bound.contains(in.symbol) || !s.input_words(in).contains(name)) continue;
+      s.note("'" + t[k].text + "' after '" + t[j - 1].text + "' is no number: state " + in.symbol + " as a number");
+      return;
+    }
+  }
+}
+
 void doubt_unread_server_count(ReadingState& s) {
   const model::InputSpec* count = servers_input(s.procedure);
   if (count == nullptr || count->required || s.bound.contains(count->symbol)) return;

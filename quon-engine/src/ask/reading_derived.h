@@ -123,6 +123,10 @@ void doubt_unread_server_count(ReadingState& s);
 // grade and gives it a way ("downhill", "a steep upgrade") says the road is
 // not level: the grade is asked, never taken as level.
 void doubt_unread_grade(ReadingState& s);
+// Where an input keeps its default, what follows its name opens with a
+// digit yet is no number ("grade 0x1b"): the default is no answer to it,
+// and the reader asks.
+void doubt_unreadable_value(ReadingState& s);
 
 // A number left unplaced right before a value with its unit, a space and no
 // comma between ("3 4 m/s^2"), makes that value no value the reader is sure
