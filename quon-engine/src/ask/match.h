@@ -66,6 +66,8 @@ bool follows_content(const Tokens& tokens, size_t i);
 // 1.0, the others 0.8), then up to three after it (1.5, then 0.5). A comma,
 // a clause end, "and" or another value ends the walk.
 std::vector<WeightedWord> nearby_words(const Tokens& tokens, size_t position, size_t skip);
+// Whether nearby_words found the word after the value (by its weight).
+inline bool said_after(const WeightedWord& w) { return w.weight == 1.5f || w.weight == 0.5f; }
 
 // How well the words agree with a quantity's words: each distinct word once,
 // its nearby weight times its weight in the model (at least 0.5; 1.0 for a

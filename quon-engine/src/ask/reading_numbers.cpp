@@ -511,8 +511,7 @@ std::vector<WeightedWord> words_around(const ReadingState& s, size_t p, size_t s
     if (j < theirs && names_input_for(s, normalize_word(without_apostrophes(t[j].lower)), mine)) continue;
     for (const std::string& piece : hyphen_pieces_normal(without_apostrophes(t[j].lower))) after.insert(piece);
   }
-  // The weights nearby_words gives the words after a value.
-  std::erase_if(out, [&](const WeightedWord& w) { return (w.weight == 1.5f || w.weight == 0.5f) && after.contains(w.word); });
+  std::erase_if(out, [&](const WeightedWord& w) { return said_after(w) && after.contains(w.word); });
   return out;
 }
 
@@ -1193,18 +1192,18 @@ void leave_values_named_as_results(ReadingState& s, const FreeNumbers& n, Assign
   }
 }
 
-// The words before number r, by the weights nearby_words gives them.
+// The words before number r.
 std::vector<WeightedWord> words_before(const FreeNumbers& n, size_t r) {
   std::vector<WeightedWord> out = n.words[r];
-  std::erase_if(out, [](const WeightedWord& w) { return w.weight != 1.0f && w.weight != 0.8f; });
+  std::erase_if(out, said_after);
   return out;
 }
 
 // A label of two words or more before number r, a quantity with its unit
 // alone in its sentence, that names a result it could be better than the
-// input c ("curve long 240
-// metres" of a capability that takes the sight distance and gives the curve
-// length): the value is that result's, whatever its unit leaves open.
+// input c ("curve long 240 metres" of a capability that takes the sight
+// distance and gives the curve length): the value is that result's,
+// whatever its unit leaves open.
 bool labelled_as_result(const ReadingState& s, const FreeNumbers& n, size_t r, size_t c) {
   // A bare count ("the probability of exactly 3") is what the result is of.
   if (!n.units[r] || is_dimensionless(n.units[r]->unit)) return false;
@@ -1602,11 +1601,9 @@ void place_said_of_both(ReadingState& s, const FreeNumbers& n, Assignment& a) {
     }
     if (named.size() != 2 || n.inputs[named[0]]->kind != n.inputs[named[1]]->kind) continue;
     for (const size_t c : named) {
-      a.pairs.emplace_back(r, c);
-      std::erase(a.columns_left, c);
+      a.place(r, c);
       s.reading.said.emplace_back(n.inputs[c]->symbol, t[n.numbers[r]].text + ", said of both");
     }
-    std::erase(a.rows_left, r);
   }
 }
 
