@@ -123,6 +123,36 @@ TEST(AskContext, CountsAndAskedQuantitiesStayValues) {
   }
 }
 
+// The story around the facts: the number of a named thing, a decade, a
+// vote's tally, a count of people or things no capability counts. A
+// count that may change the computation (servers, what a value is given
+// per, a load aboard) or that the asking clause holds stays a value.
+TEST(AskContext, TheSettingOfAStoryIsNoValue) {
+  const Case placed[] = {
+      {"Skid marks of 27 m at the junction in Precinct 9, friction 0.7 on level ground. What speed was the car doing?",
+       "skid_speed", R"({"d":"27 m","f":0.7,"G":0})"},
+      {"A 1960s coach brakes from 80 km/h at 4 m/s^2. What is the braking distance?", "braking_distance",
+       R"({"v":"80 km/h","a":"4 m/s^2"})"},
+      {"Motion to report back carried 7-2. Curve radius 250 m, superelevation 6%, side friction 0.15. What is the "
+       "maximum safe speed?",
+       "curve_safe_speed", R"({"R":"250 m","e":0.06,"f":0.15})"},
+      {"Curve radius 250 m, superelevation 6%, side friction 0.15. What is the maximum safe speed? 2 residents "
+       "complained about it.",
+       "curve_safe_speed", R"({"R":"250 m","e":0.06,"f":0.15})"},
+  };
+  for (const Case& c : placed) expect_solved(c);
+  for (const char* q : {
+           "Arrivals 50 veh/h, service 60 veh/h. What is the mean queue? 3 officers are on duty.",
+           "A car of 1450 kg at 130 km/h brakes with friction 0.8, drag coefficient 0.31, frontal area 2.2 m2. How "
+           "far does it go? 4 passengers aboard.",
+           "How far do 3 trucks need to stop from 90 km/h at 3 m/s^2?",
+           "The freeway carries 1800 veh/h per lane; 3 lanes; one lane closed for 30 min leaves 2000 veh/h; demand "
+           "4500 veh/h. How long does the queue last?",
+       }) {
+    expect_asked(q);
+  }
+}
+
 // A value revised in the same sentence: the one the revision leads to
 // stands. A change of speed said with the same "from ... to" is no
 // revision: both are values.

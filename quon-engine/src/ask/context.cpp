@@ -61,7 +61,7 @@ class Reader {
       if (t_[p].kind != TokenKind::Number || out_[p]) continue;
       if (phone(p) || reference(p) || of_total(p) || code(p) || station(p) || clock(p) || date(p) || span(p) ||
           citation(p) || address(p) || heading(p) || equivalent(p) || repeats(p) || version(p) || humidity(p) ||
-          measured_over(p) || series(p)) {
+          measured_over(p) || series(p) || decade(p) || tally(p)) {
         continue;
       }
     }
@@ -648,6 +648,30 @@ class Reader {
     const bool listed = (p > 0 && (t_[p - 1].kind == TokenKind::Number || t_[p - 1].text == ",")) ||
                         (p + 2 < t_.size() && t_[p + 2].kind == TokenKind::Number);
     if (year && opens && noun && !listed) return mark(p, p);
+    return false;
+  }
+
+  // "my 1970s textbook", "a 1950s bus", "in the 1980s": a decade, whose
+  // "s" is no second.
+  bool decade(size_t p) {
+    const QuestionToken& d = t_[p];
+    if (!whole_digits(d, 4, 4) || d.value < 1800 || d.value > 2090 || std::fmod(d.value, 10.0) != 0.0) return false;
+    if (!glued(p + 1, "s") || (p > 0 && one_of(t_[p - 1].text, {"=", ":"}))) return false;
+    return mark(p, p + 1);
+  }
+
+  // "carried 8-1", "the vote was 6-0", "(passed 5-2)": a vote's tally,
+  // two small whole numbers joined by a dash after a word of voting.
+  bool tally(size_t p) {
+    if (!whole_digits(t_[p], 1, 2) || p + 2 >= t_.size() || !one_of(t_[p + 1].text, {"-", "\u2013", "\u2014"}) ||
+        t_[p + 1].spaced || t_[p + 2].spaced || !whole_digits(t_[p + 2], 1, 2)) {
+      return false;
+    }
+    for (size_t k = p, words = 0; k-- > 0 && words < 3;) {
+      if (t_[k].kind != TokenKind::Word) continue;
+      if (word(k, w_.tallies)) return mark(p, p + 2);
+      ++words;
+    }
     return false;
   }
 

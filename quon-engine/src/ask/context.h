@@ -68,6 +68,7 @@ struct ContextWords {
   WordSet sampled;      // what a sample's size counts: "n = 612 respondents"
   WordSet trials;       // written before a value the writer tried, no given: "I tried 2 m2"
   WordSet trial_fillers;  // may stand between such a word and its value: "tried with a value of"
+  WordSet tallies;      // written before a vote's tally: "carried 8-1", "vote 6-0"
   std::vector<std::string> other_fields;  // quantities of other fields, which no capability gives: "net present value"
 };
 

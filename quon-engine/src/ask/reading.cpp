@@ -476,7 +476,7 @@ bool asked_about(const ReadingState& s, size_t p, const std::pair<size_t, size_t
   std::vector<std::string> own;
   for (size_t k = p, words = 0; k-- > 0 && words < 3;) {
     if (t[k].kind != TokenKind::Word) {
-      if (one_of(t[k].text, {".", ",", ";", "("}) || t[k].kind == TokenKind::Number) break;
+      if (one_of(t[k].text, {".", ",", ";", "(", "?", "!"}) || t[k].kind == TokenKind::Number) break;
       continue;
     }
     ++words;
@@ -490,31 +490,80 @@ bool asked_about(const ReadingState& s, size_t p, const std::pair<size_t, size_t
   return std::any_of(own.begin(), own.end(), [&](const std::string& w) { return asked.contains(w); });
 }
 
-// "Ambient 18 °C, 1008 hPa": a value of a kind no input of the model takes
-// is the setting of a reading that places every other value, lacks no
-// input, doubts nothing and finds the result asked for in the question's
-// words, where the asking clause does not name the value's quantity; it
-// fits the reading no better for it (fit_phase counted it). Any less, and
-// it may be another field's quantity the question is about, which the
-// reader asks about.
-void settle_kinds_taken_nowhere(ReadingState& s) {
+// Whether the token at `p` is a bare whole number that no unit follows.
+bool bare_whole(const Tokens& t, size_t p) {
+  if (t[p].kind != TokenKind::Number || t[p].text.empty() || t[p].text.size() > 4) return false;
+  if (std::any_of(t[p].text.begin(), t[p].text.end(), [](char c) { return c < '0' || c > '9'; })) return false;
+  return !read_unit_after(t, p).has_value();
+}
+
+// "Ward 6", "Class 47", "Bay 12": a bare whole number right after a
+// capitalised word the model does not know names a thing, as a route's
+// number does.
+bool names_a_thing(const ReadingState& s, size_t p) {
+  const Tokens& t = s.tokens;
+  if (p == 0 || !bare_whole(t, p) || t[p - 1].kind != TokenKind::Word || !t[p].spaced) return false;
+  const std::string& w = t[p - 1].text;
+  if (w.empty() || w[0] < 'A' || w[0] > 'Z' || s.index.symbols.contains(w)) return false;
+  const std::string n = normalize_word(t[p - 1].lower);
+  return s.index.word_weight(n) == 0.0f && !is_stop_word(t[p - 1].lower) && !s.neutral(n);
+}
+
+// "340 spaces", "3 witnesses": a whole number before the noun it counts,
+// where the noun names no input of this capability, nothing that any
+// capability counts (servers, spaces, arrivals), and nothing else the
+// question speaks of ("per lane", "each booth"): what it counts is of the
+// story, not of the computation. Not in the asking clause, where a count
+// may say what the answer is for ("from the 3 exits").
+bool counts_what_nothing_takes(const ReadingState& s, size_t p, const std::pair<size_t, size_t>& clause) {
+  const Tokens& t = s.tokens;
+  if (!bare_whole(t, p) || p + 1 >= t.size() || t[p + 1].kind != TokenKind::Word) return false;
+  if (p >= clause.first && p < clause.second) return false;
+  const std::string& noun = t[p + 1].lower;
+  if (char_count(noun) < 4 || !noun.ends_with('s') || is_stop_word(noun)) return false;
+  const std::string n = normalize_word(noun);
+  if (n == "server" || s.index.field_words.servers.contains(n) || s.neutral(n)) return false;
+  for (const model::Procedure& other : s.model.procedures) {
+    for (const model::InputSpec& in : other.inputs) {
+      const bool here = &other == &s.procedure;
+      if ((here || (!s.dimensional(in) && !is_list_input(in))) &&
+          (label_words(in.meaning, in.symbol).contains(n) || (here && s.input_words(in).contains(n)))) {
+        return false;
+      }
+    }
+  }
+  for (size_t k = 0; k < t.size(); ++k) {
+    if (k != p + 1 && t[k].kind == TokenKind::Word && normalize_word(t[k].lower) == n) return false;
+  }
+  return true;
+}
+
+// "Ambient 18 °C, 1008 hPa", "Ward 6", "340 spaces": a value of a kind no
+// input of the model takes, the number of a named thing, or a count of
+// what no input counts is the setting of a reading that places every
+// other value, lacks no input, doubts nothing and finds the result asked
+// for in the question's words, where the asking clause does not name the
+// value's quantity; it fits the reading no better for it (fit_phase
+// counted it). Any less, and it may be another field's quantity the
+// question is about, or a value the reader failed to place, and the
+// reader asks.
+void settle_setting_values(ReadingState& s) {
   Reading& r = s.reading;
-  const size_t setting = s.of_no_kind_taken.size();
-  if (setting == 0 || r.unread != setting || !r.needs.empty() || !r.doubt.empty() || !r.target || r.poor_fit ||
-      !r.asks_other.empty()) {
+  if (r.unread == 0 || r.unread != s.unplaced.size() || !r.needs.empty() || !r.doubt.empty() || !r.target ||
+      r.poor_fit || !r.asks_other.empty()) {
     return;
   }
   const std::pair<size_t, size_t> clause = ask_clause(s.tokens, &s.index.field_words);
-  if (std::any_of(s.of_no_kind_taken.begin(), s.of_no_kind_taken.end(),
-                  [&](size_t p) { return asked_about(s, p, clause); })) {
-    return;
+  for (const size_t p : s.unplaced) {
+    const bool no_kind = std::find(s.of_no_kind_taken.begin(), s.of_no_kind_taken.end(), p) != s.of_no_kind_taken.end();
+    if (!(no_kind || names_a_thing(s, p) || counts_what_nothing_takes(s, p, clause)) || asked_about(s, p, clause)) {
+      return;
+    }
   }
+  r.labels += r.unread;
   r.unread = 0;
-  r.labels += setting;
-  s.passed_labels.insert(s.passed_labels.end(), s.of_no_kind_taken.begin(), s.of_no_kind_taken.end());
-  std::erase_if(s.unplaced, [&](size_t p) {
-    return std::find(s.of_no_kind_taken.begin(), s.of_no_kind_taken.end(), p) != s.of_no_kind_taken.end();
-  });
+  s.passed_labels.insert(s.passed_labels.end(), s.unplaced.begin(), s.unplaced.end());
+  s.unplaced.clear();
 }
 
 }  // namespace
@@ -710,7 +759,7 @@ Reading read_candidate(const ReaderIndex& index, const model::Model& model, cons
   sibling_phase(s);
   asked_phases(s);
   fit_phase(s);
-  settle_kinds_taken_nowhere(s);
+  settle_setting_values(s);
   s.reading.called = s.by_shape || called_by_a_name(s);
   return std::move(s.reading);
 }
