@@ -139,6 +139,12 @@ TEST(AskContext, TheSettingOfAStoryIsNoValue) {
       {"Curve radius 250 m, superelevation 6%, side friction 0.15. What is the maximum safe speed? 2 residents "
        "complained about it.",
        "curve_safe_speed", R"({"R":"250 m","e":0.06,"f":0.15})"},
+      {"Our old Class 40 diesel was parked by the road when a van braked from 50 mph at 6 m/s^2. How far did it "
+       "take to stop?",
+       "braking_distance", R"({"v":"50 mph","a":"6 m/s^2"})"},
+      {"Report back before By-law 2025-14 returns (referred to committee, 6-1): a 400 m radius, e = 5%, f = 0.12. "
+       "Maximum safe speed?",
+       "curve_safe_speed", R"({"R":"400 m","e":0.05,"f":0.12})"},
   };
   for (const Case& c : placed) expect_solved(c);
   for (const char* q : {

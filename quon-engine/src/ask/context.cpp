@@ -687,10 +687,11 @@ class Reader {
       ++groups;
       zero = zero || (t_[end].text.size() > 1 && t_[end].text[0] == '0');
     }
-    // "(2023-10)": a year and its month, which no range runs down to.
-    const bool year_month = groups == 2 && whole_digits(t_[p], 4, 4) && t_[p].value >= 1900 && t_[p].value <= 2099 &&
-                            whole_digits(t_[end], 2, 2) && t_[end].value >= 1 && t_[end].value <= 12;
-    if (groups < 2 || (groups == 2 && !zero && !year_month) || unit_after_label(end)) return false;
+    // "(2023-10)", "Motion 2024-152", "By-law 2024-31": a year and a
+    // month or a number of that year, which no range runs down to.
+    const bool of_a_year = groups == 2 && whole_digits(t_[p], 4, 4) && t_[p].value >= 1900 && t_[p].value <= 2099 &&
+                           t_[end].value < t_[p].value;
+    if (groups < 2 || (groups == 2 && !zero && !of_a_year) || unit_after_label(end)) return false;
     return mark(p, end);
   }
   static bool month_and_year(const std::string& text) {

@@ -497,16 +497,20 @@ bool bare_whole(const Tokens& t, size_t p) {
   return !read_unit_after(t, p).has_value();
 }
 
-// "Ward 6", "Class 47", "Bay 12": a bare whole number right after a
-// capitalised word the model does not know names a thing, as a route's
-// number does.
+// "Ward 6", "Bay 12", "the Class 08 in the yard": a bare whole number
+// right after a capitalised word names a thing, as a route's number does,
+// where the word is none the model knows, or one written capitalised
+// inside its sentence that names no input of this capability.
 bool names_a_thing(const ReadingState& s, size_t p) {
   const Tokens& t = s.tokens;
   if (p == 0 || !bare_whole(t, p) || t[p - 1].kind != TokenKind::Word || !t[p].spaced) return false;
   const std::string& w = t[p - 1].text;
-  if (w.empty() || w[0] < 'A' || w[0] > 'Z' || s.index.symbols.contains(w)) return false;
+  if (w.empty() || w[0] < 'A' || w[0] > 'Z' || s.index.symbols.contains(w) || is_stop_word(t[p - 1].lower)) return false;
   const std::string n = normalize_word(t[p - 1].lower);
-  return s.index.word_weight(n) == 0.0f && !is_stop_word(t[p - 1].lower) && !s.neutral(n);
+  if (s.index.word_weight(n) == 0.0f && !s.neutral(n)) return true;
+  const bool inside = p >= 2 && !one_of(t[p - 2].text, {".", "?", "!", ":", ";", ">"});
+  return inside && std::none_of(s.procedure.inputs.begin(), s.procedure.inputs.end(),
+                                [&](const model::InputSpec& in) { return s.input_words(in).contains(n); });
 }
 
 // "340 spaces", "3 witnesses": a whole number before the noun it counts,
