@@ -147,7 +147,23 @@ TEST(AskContext, TheSettingOfAStoryIsNoValue) {
        "curve_safe_speed", R"({"R":"400 m","e":0.05,"f":0.12})"},
   };
   for (const Case& c : placed) expect_solved(c);
+  // The speed a road is signed for beside the speeds the capability
+  // takes, and a bare number quoted before it is written with its unit.
+  const Case signed_and_quoted[] = {
+      {"Radar spot speeds in the 25 mph zone: 24, 31, 28, 35, 27, 22, 30, 33 mph. What is the 85th percentile "
+       "speed?",
+       "spot_speed_percentiles", R"({"speeds":[38.624256,49.889664,45.061632,56.32704,43.452288,35.405568,48.28032,53.108352]})"},
+      {"Observed speeds where the limit is 50 km/h: 47, 55, 61, 52 and 58 km/h. Time-mean and space-mean speed?",
+       "time_and_space_mean_speed", R"({"speeds":[47,55,61,52,58]})"},
+      {"> no way you take that bend at 80\n\nIt is a 300 m radius with 5 percent superelevation. At 80 km/h what "
+       "side friction is needed?",
+       "side_friction_demand", R"({"v":"80 km/h","R":"300 m","e":0.05})"},
+  };
+  for (const Case& c : signed_and_quoted) expect_solved(c);
   for (const char* q : {
+           // a posted speed may be the design speed itself
+           "Stopping sight distance at a posted 40 mph with drivers doing 50 mph, reaction 2.5 s, deceleration 11.2 "
+           "ft/s2?",
            "Arrivals 50 veh/h, service 60 veh/h. What is the mean queue? 3 officers are on duty.",
            "A car of 1450 kg at 130 km/h brakes with friction 0.8, drag coefficient 0.31, frontal area 2.2 m2. How "
            "far does it go? 4 passengers aboard.",

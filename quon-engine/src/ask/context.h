@@ -69,6 +69,7 @@ struct ContextWords {
   WordSet trials;       // written before a value the writer tried, no given: "I tried 2 m2"
   WordSet trial_fillers;  // may stand between such a word and its value: "tried with a value of"
   WordSet tallies;      // written before a vote's tally: "carried 8-1", "vote 6-0"
+  WordSet signs;        // mark a speed as the one the road is signed for: "the 25 mph zone", "posted 40 mph"
   std::vector<std::string> other_fields;  // quantities of other fields, which no capability gives: "net present value"
 };
 

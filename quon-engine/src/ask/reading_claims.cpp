@@ -130,6 +130,45 @@ bool speed_of_the_setting(const ReadingState& s, const std::optional<StatedUnit>
   return true;
 }
 
+// "radar speeds in the 25 mph zone", "a 30 mph limit", "posted at 40 mph":
+// the speed the road is signed for, where every input that takes a speed
+// holds a value of its own and no word of the sign names one of them (a
+// design speed may be said as the posted one).
+bool signed_speed(const ReadingState& s, size_t p, const std::optional<StatedUnit>& u) {
+  static const units::Dims speed = units::parse_unit("m/s").value().dim;
+  if (!u || u->unit.dim != speed) return false;
+  const Tokens& t = s.tokens;
+  const WordSet& signs = s.index.field_words.context.signs;
+  std::optional<std::string> sign;
+  const size_t after = p + 1 + u->tokens;
+  if (after < t.size() && t[after].kind == TokenKind::Word && signs.contains(t[after].lower)) sign = t[after].lower;
+  for (size_t k = p, seen = 0; !sign && k-- > 0 && seen < 2;) {
+    if (t[k].kind != TokenKind::Word) break;
+    if (signs.contains(t[k].lower)) sign = t[k].lower;
+    seen += !is_stop_word(t[k].lower);
+  }
+  if (!sign) return false;
+  // Where the capability gives a speed, one in the asking clause may be
+  // what the answer is held against ("initial speed vs the 50 km/h posted?").
+  const std::pair<size_t, size_t> clause = ask_clause(t, &s.index.field_words);
+  if (p >= clause.first && p < clause.second &&
+      std::any_of(s.procedure.outputs.begin(), s.procedure.outputs.end(), [&](const model::OutputSpec& o) {
+        const auto k = s.model.kinds.find(o.kind);
+        return k != s.model.kinds.end() && k->second.dim == speed;
+      })) {
+    return false;
+  }
+  for (const model::InputSpec& in : s.procedure.inputs) {
+    if (in.required && !s.bound.contains(in.symbol)) return false;
+    const auto k = s.model.kinds.find(in.kind);
+    const std::optional<units::Unit> own = meaning_unit(in.meaning);
+    const bool takes_speed = (k != s.model.kinds.end() && k->second.dim == speed) || (own && own->dim == speed);
+    if (!takes_speed) continue;
+    if (!s.bound.contains(in.symbol) || s.input_words(in).contains(normalize_word(*sign))) return false;
+  }
+  return true;
+}
+
 // "$350,000", "AUD 4.2M", "1.2 million euros": an amount of money, by the
 // currency's sign or word before it or the currency's word after it.
 bool money_amount(const ReadingState& s, size_t p) {
@@ -293,7 +332,7 @@ void read_claimed_results(ReadingState& s) {
       s.take(p, u ? u->tokens : 0);
       continue;
     }
-    if (t[p].kind == TokenKind::Number && speed_of_the_setting(s, u)) {
+    if (t[p].kind == TokenKind::Number && (speed_of_the_setting(s, u) || signed_speed(s, p, u))) {
       s.take(p, u->tokens);
       const std::string beside = s.procedure.outputs.empty() ? std::string() : s.procedure.outputs.front().symbol;
       s.reading.said.emplace_back(beside, t[p].text + " " + u->written + ", a speed of the setting, which this capability does not take");

@@ -1685,6 +1685,16 @@ std::vector<Held> held_values(const ReadingState& s) {
   return out;
 }
 
+// Whether the value an input holds with its unit was written as the
+// number `x` ("50" of "50 mph").
+bool written_number(const ReadingState& s, const Held& h, double x) {
+  const auto it = s.bound.find(h.input->symbol);
+  if (it == s.bound.end() || !std::holds_alternative<std::string>(it->second)) return false;
+  const std::string& text = std::get<std::string>(it->second);
+  const std::optional<double> v = num::read_decimal(text.substr(0, text.find(' ')));
+  return v && numbers_agree(x, *v, 1e-9);
+}
+
 // A value written again ("slows from 65 to 45 mph ... how far to slow
 // 65->45", "0->100" under lines that give both speeds) states what an
 // input already holds: no value of its own, it is passed over without a
@@ -1702,7 +1712,18 @@ void pass_over_restated(ReadingState& s, const FreeNumbers& n, const Assignment&
   };
   auto restates = [&](size_t r) {
     const std::optional<StatedUnit>& u = n.units[r];
-    if (!u || is_dimensionless(u->unit) || open_takes(r)) return false;
+    if (open_takes(r)) return false;
+    // "> you'll never get round at 50" quoted before "At 50 mph ...": a
+    // bare number as a value with its unit was written, counting nothing
+    // ("2 booths" beside a service time of 2 min is a count).
+    if (!u) {
+      const size_t after = n.numbers[r] + 1;
+      if (after < t.size() && t[after].kind == TokenKind::Word && !is_stop_word(t[after].lower)) return false;
+      return std::any_of(held.begin(), held.end(), [&](const Held& h) {
+        return h.with_unit && written_number(s, h, t[n.numbers[r]].value);
+      });
+    }
+    if (is_dimensionless(u->unit)) return false;
     const double si = t[n.numbers[r]].value * u->unit.scale;
     return std::any_of(held.begin(), held.end(), [&](const Held& h) {
       return h.with_unit && fits(s, n, r, *h.input) && numbers_agree(si, h.si, 1e-9);
@@ -1716,11 +1737,7 @@ void pass_over_restated(ReadingState& s, const FreeNumbers& n, const Assignment&
     const size_t link = range_link(t, n.numbers[r], k);
     if (link == 0 || k + link != n.numbers[r + 1]) return false;
     auto written = [&](const Held& h, double x) {
-      if (!h.with_unit) return numbers_agree(x, h.si, 1e-9);
-      const auto it = s.bound.find(h.input->symbol);
-      const std::string& text = std::get<std::string>(it->second);
-      const std::optional<double> v = num::read_decimal(text.substr(0, text.find(' ')));
-      return v && numbers_agree(x, *v, 1e-9);
+      return h.with_unit ? written_number(s, h, x) : numbers_agree(x, h.si, 1e-9);
     };
     for (const Held& h1 : held) {
       for (const Held& h2 : held) {
