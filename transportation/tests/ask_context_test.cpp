@@ -145,6 +145,10 @@ TEST(AskContext, TheSettingOfAStoryIsNoValue) {
       {"Report back before By-law 2025-14 returns (referred to committee, 6-1): a 400 m radius, e = 5%, f = 0.12. "
        "Maximum safe speed?",
        "curve_safe_speed", R"({"R":"400 m","e":0.05,"f":0.12})"},
+      // the measure of a thing the capability takes no measure of
+      {"Total resistance and power for a 12 m coach weighing 18 t climbing a 3% grade at 60 km/h; drag coefficient "
+       "0.65, frontal area 8 m2 and rolling resistance 0.009.",
+       "vehicle_resistance", R"({"m":"18 t","v":"60 km/h","C_D":0.65,"A":"8 m^2","f_r":0.009,"G":0.03})"},
   };
   for (const Case& c : placed) expect_solved(c);
   // The speed a road is signed for beside the speeds the capability
@@ -168,6 +172,8 @@ TEST(AskContext, TheSettingOfAStoryIsNoValue) {
            "A car of 1450 kg at 130 km/h brakes with friction 0.8, drag coefficient 0.31, frontal area 2.2 m2. How "
            "far does it go? 4 passengers aboard.",
            "How far do 3 trucks need to stop from 90 km/h at 3 m/s^2?",
+           // a measure of a kind the capability takes
+           "Skid marks 31 m long, friction 0.68, 2% uphill. What speed was the 4 m car doing?",
            "The freeway carries 1800 veh/h per lane; 3 lanes; one lane closed for 30 min leaves 2000 veh/h; demand "
            "4500 veh/h. How long does the queue last?",
        }) {

@@ -542,9 +542,42 @@ bool counts_what_nothing_takes(const ReadingState& s, size_t p, const std::pair<
   return true;
 }
 
-// "Ambient 18 °C, 1008 hPa", "Ward 6", "340 spaces": a value of a kind no
-// input of the model takes, the number of a named thing, or a count of
-// what no input counts is the setting of a reading that places every
+// "a 40-foot diesel bus", "a 12 m bus": a measure written before the thing
+// it describes, a word that names no input of its kind in the model ("a
+// 2.5 s reaction" does), where no input of this capability takes its kind.
+bool describes_a_thing(const ReadingState& s, size_t p, const std::pair<size_t, size_t>& clause) {
+  const Tokens& t = s.tokens;
+  const std::optional<StatedUnit> u = read_unit_after(t, p);
+  const size_t noun = p + 1 + (u ? u->tokens : 0);
+  // The thing in the same sentence: a word in lower case.
+  if (!u || noun >= t.size() || t[noun].kind != TokenKind::Word || t[noun].text.empty() || t[noun].text[0] < 'a' ||
+      t[noun].text[0] > 'z' || !homeless(s, p)) {
+    return false;
+  }
+  // In the asking clause, one of the kind of a result may be what the
+  // answer is held against ("initial speed vs the 50 km/h posted").
+  const bool asked = p >= clause.first && p < clause.second;
+  if (asked && std::any_of(s.procedure.outputs.begin(), s.procedure.outputs.end(), [&](const model::OutputSpec& o) {
+        const auto k = s.model.kinds.find(o.kind);
+        return k != s.model.kinds.end() && unit_as(*u, k->second.dim).has_value();
+      })) {
+    return false;
+  }
+  const std::string n = normalize_word(t[noun].lower);
+  if (is_stop_word(t[noun].lower)) return false;
+  for (const model::Procedure& other : s.model.procedures) {
+    for (const model::InputSpec& in : other.inputs) {
+      const model::Kind* k = s.kind_of(in);
+      if (k != nullptr && unit_as(*u, k->dim).has_value() && label_words(in.meaning, in.symbol).contains(n)) return false;
+    }
+  }
+  return true;
+}
+
+// "Ambient 18 °C, 1008 hPa", "Ward 6", "340 spaces", "a 12 m bus": a
+// value of a kind no input of the model takes, the number of a named
+// thing, a count of what no input counts, or the measure of a thing no
+// input takes is the setting of a reading that places every
 // other value, lacks no input, doubts nothing and finds the result asked
 // for in the question's words, where the asking clause does not name the
 // value's quantity; it fits the reading no better for it (fit_phase
@@ -560,7 +593,11 @@ void settle_setting_values(ReadingState& s) {
   const std::pair<size_t, size_t> clause = ask_clause(s.tokens, &s.index.field_words);
   for (const size_t p : s.unplaced) {
     const bool no_kind = std::find(s.of_no_kind_taken.begin(), s.of_no_kind_taken.end(), p) != s.of_no_kind_taken.end();
-    if (!(no_kind || names_a_thing(s, p) || counts_what_nothing_takes(s, p, clause)) || asked_about(s, p, clause)) {
+    // A measure of a thing is named by the thing after it, not by the
+    // words before it that the asking clause may hold ("power for a 12 m bus").
+    const bool described = describes_a_thing(s, p, clause);
+    if (!(no_kind || names_a_thing(s, p) || counts_what_nothing_takes(s, p, clause) || described) ||
+        (!described && asked_about(s, p, clause))) {
       return;
     }
   }
