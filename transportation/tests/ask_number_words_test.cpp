@@ -85,6 +85,8 @@ TEST(AskNumberWords, NumbersSaidInWordsBeforeAUnit) {
        R"({"v":"50 mph","t_r":"1.5 s","f":0.35})"},
       {"Stopping sight distance at 70 km/h if the driver takes a second and a half to react, friction 0.4",
        "stopping_sight_distance", R"({"v":"70 km/h","t_r":"1.5 s","f":0.4})"},
+      {"Yellow interval for a 40 mph approach with a one-second reaction time and 10 ft/s^2 deceleration",
+       "yellow_change_interval", R"({"v":"40 mph","t_r":"1 s","a":"10 ft/s^2"})"},
       // spoken, as a phone writes it down
       {"um braking distance for a van doing sixty five miles an hour that can pull point six five g", "braking_distance",
        R"({"v":"65 mi/h","a":"6.37432 m/s^2"})"},
@@ -193,6 +195,10 @@ TEST(AskNumberWords, WordsBecomeTheNumbersTheySay) {
       {"saturation flow eighteen hundred, free flow sixty", {1800, 60}},
       {"counts were three twenty, four ten and three hundred", {320, 410, 300}},
       {"utilities minus point four, minus one point two", {-0.4, -1.2}},
+      // a number glued to its unit by hyphens, as "a 2-second" is
+      {"a two-second reaction time", {2}},
+      {"a thirty-second interval", {30}},
+      {"a forty-five-foot bus", {45}},
       // a count with its rate said with an article
       {"ninety an hour", {90}},
       {"eighty vehicles a mile", {80}},
@@ -231,6 +237,8 @@ TEST(AskNumberWords, WordsWithoutAUnitStayWords) {
       "ten times this month, one of them twice",
       "half of them, a third of the rest",
       "a point of view",
+      "a two-lane road with a three-phase signal",
+      "a twenty-something driver",
   };
   for (const char* text : cases) {
     ask::Tokens t = ask::tokenize(text);

@@ -557,10 +557,39 @@ void read_grade_ratios(Tokens& t, const NumberWords& w) {
   }
 }
 
+// "a two-second reaction time", "a thirty-second interval", "a
+// forty-five-foot bus": a number in words glued by hyphens to a unit of
+// one word is that many of the unit, as "a 2-second" is. Whatever else is
+// glued so ("two-lane", "one-way") stays one word.
+void split_hyphenated_values(Tokens& t, const NumberWords& w) {
+  for (size_t i = 0; i < t.size(); ++i) {
+    if (t[i].kind != TokenKind::Word) continue;
+    const std::vector<std::string_view> pieces = hyphen_pieces(t[i].lower);
+    if (pieces.size() < 2) continue;
+    Tokens said;
+    for (size_t k = 0; k + 1 < pieces.size(); ++k) {
+      said.push_back(QuestionToken{std::string(pieces[k]), std::string(pieces[k]), std::nan(""), true, TokenKind::Word});
+    }
+    const std::optional<Said> s = Reader(said, w).at(0);
+    if (!s || s->end != said.size() || s->part) continue;
+    const std::string unit_text = t[i].text.substr(t[i].text.rfind('-') + 1);
+    const QuestionToken unit{std::string(pieces.back()), unit_text, std::nan(""), true, TokenKind::Word};
+    if (is_counted_noun(unit.lower)) continue;
+    const Tokens probe{number_token(1, true), unit};
+    const std::optional<StatedUnit> read = read_unit_after(probe, 0);
+    if (!read || read->tokens != 1) continue;
+    const bool spaced = t[i].spaced;
+    t[i] = number_token(s->value, spaced);
+    t.insert(t.begin() + static_cast<std::ptrdiff_t>(i) + 1, unit);
+    ++i;
+  }
+}
+
 void read_values_in_words(Tokens& tokens, const NumberWords& words) {
   read_fractions(tokens);
   read_grade_ratios(tokens, words);
   if (words.empty()) return;
+  split_hyphenated_values(tokens, words);
   read_scaled_digits(tokens, words);
   read_one_and_a_part(tokens, words);
   // Rates first: "one hundred cars an hour" has its unit once "an" is "per".
