@@ -1362,6 +1362,11 @@ TEST(AskValues, AResultTheWriterHasIsNoInput) {
        R"({"v":"45 mph"})"},
       {"The yellow, 2.5 seconds, is too short, drivers say; what does a 35 mph approach need?", "yellow_change_interval",
        R"({"v":"35 mph"})"},
+      // nor does its unit alone make it the one input of its kind left
+      {"Green splits for a 90 s cycle with flow ratios 0.3, 0.25 and 0.2? The side street currently gets 14 s.",
+       "signal_green_splits", R"({"C":"90 s","y":[0.3,0.25,0.2]})"},
+      {"Flow ratios 0.3 and 0.25: Webster optimum cycle? The junction today runs 120 s.",
+       "webster_optimum_cycle", R"({"y":[0.3,0.25]})"},
   };
   for (const Case& c : standing_asked) ask_test::expect_read(c.question, c.key, c.inputs, "NEEDS_INPUT");
   // A speed that describes the road, where the capability takes no speed

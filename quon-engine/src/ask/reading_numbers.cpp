@@ -1355,6 +1355,22 @@ bool names_only_taken(const ReadingState& s, const FreeNumbers& n, const Assignm
   return true;
 }
 
+// "The side road currently gets 12 s" of a capability that gives greens:
+// a value its clause says stands so now, of the kind of a result, may be
+// that result as it is, which its unit alone does not make an input.
+bool said_as_it_stands(const ReadingState& s, const FreeNumbers& n, size_t r) {
+  if (std::none_of(s.procedure.outputs.begin(), s.procedure.outputs.end(),
+                   [&](const model::OutputSpec& o) { return of_kind(s, n, r, o.kind); })) {
+    return false;
+  }
+  const Tokens& t = s.tokens;
+  for (size_t k = n.numbers[r]; k-- > 0;) {
+    if (ends_clause(t[k]) || (t[k].kind == TokenKind::Number && !s.in_unit[k])) break;
+    if (t[k].kind == TokenKind::Word && s.index.field_words.context.standing.contains(t[k].lower)) return true;
+  }
+  return false;
+}
+
 // A number whose unit only one open required input can take goes to it
 // when no word around it names anything (or only what other numbers are
 // named as more strongly) and no other open number has that unit:
@@ -1366,7 +1382,7 @@ void place_by_unit_alone(const ReadingState& s, const FreeNumbers& n, Assignment
   for (const size_t r : rows_left) {
     if (!n.units[r] || is_dimensionless(n.units[r]->unit)) continue;
     if (!names_only_taken(s, n, a, r)) continue;
-    if (names_result(s, n, r)) continue;
+    if (names_result(s, n, r) || said_as_it_stands(s, n, r)) continue;
     // The required inputs first; an optional one only when no required
     // input takes that unit ("what radius for 100 km/h" of a formula that
     // takes the speed or the radius).
