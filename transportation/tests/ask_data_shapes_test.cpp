@@ -284,6 +284,16 @@ const Solved kSolved[] = {
      R"({"C":"80 s","L":"9 s","y":[0.31,0.24]})"},
     {"Webster's cycle: 11 s lost per cycle, flow ratio 0.36 for phase 1, 0.22 for phase 2 and 0.12 for phase 3",
      "webster_optimum_cycle", R"({"L":"11 s","y":[0.36,0.22,0.12]})"},
+    // ... or by a few words of the writer's own after each value, in brackets
+    // or after "for", "on", "in", commas or none between them
+    {"Green splits on a 100 s cycle with 14 s lost time; flow ratios 0.28 for the bypass, 0.21 on the old high street "
+     "and 0.17 for the school entrance",
+     "signal_green_splits", R"({"C":"100 s","L":"14 s","y":[0.28,0.21,0.17]})"},
+    {"Webster cycle, 10 s lost per cycle, flow ratios 0.25 (through traffic), 0.20 (turning lorries) and 0.15 (buses)",
+     "webster_optimum_cycle", R"({"L":"10 s","y":[0.25,0.2,0.15]})"},
+    {"green split for an eighty second cycle with ten seconds lost and flow ratios point two five in the peak "
+     "direction point two on the side road and point one for the turners",
+     "signal_green_splits", R"({"C":"80 s","L":"10 s","y":[0.25,0.2,0.1]})"},
     {"Reliability indices from 8 runs: 21, 24, 22, 30, 26, 23, 35, 25 min; free-flow time 18 min",
      "travel_time_reliability", R"({"times":[21,24,22,30,26,23,35,25],"t_free":18})"},
     {"Interval queue: arrivals 300, 380, 420, 350, 250 veh per interval, capacity 360 veh per interval",

@@ -289,8 +289,38 @@ std::optional<engine::EngineValue> named_value(ReadingState& s, const model::Inp
   return std::nullopt;
 }
 
+// The position past the label an item of a list written at `k` has after
+// it, `k` when it has none: a few words in brackets ("0.32 (north-south)")
+// or after a word that opens one ("0.3 for the main road", "0.2 on our
+// driveway"). Words that name a single input of the capability make no
+// label: "0.9 for the peak hour factor" is that input's value.
+size_t past_item_label(const ReadingState& s, size_t k) {
+  constexpr size_t kLabelWords = 4;
+  const Tokens& t = s.tokens;
+  const bool bracket = k < t.size() && t[k].text == "(";
+  if (!bracket && (k >= t.size() || t[k].kind != TokenKind::Word || !is_rule_word(RuleWords::ItemLabels, t[k].lower))) {
+    return k;
+  }
+  size_t e = k + 1, words = 0;
+  for (; e < t.size() && words <= kLabelWords; ++e) {
+    const QuestionToken& w = t[e];
+    if (w.kind == TokenKind::Symbol && one_of(w.text, {"-", "/", "\u2013"})) continue;
+    if (w.kind != TokenKind::Word || w.lower == "and" || is_rule_word(RuleWords::ValueOpeners, w.lower)) break;
+    const std::string normal = normalize_word(w.lower);
+    for (const model::InputSpec& in : s.procedure.inputs) {
+      if (!is_list_input(in) && s.input_words(in).contains(normal)) return k;
+    }
+    ++words;
+  }
+  if (words == 0 || words > kLabelWords) return k;
+  if (!bracket) return e;
+  return e < t.size() && t[e].text == ")" ? e + 1 : k;
+}
+
 // A run of three numbers or more from `p`, separated by commas and a last
-// "and"; fewer than three gives none.
+// "and", each item perhaps with its label after it ("0.3 for the main road
+// 0.2 on our driveway and 0.15 for the left turners"); fewer than three
+// gives none.
 std::vector<size_t> number_run(const ReadingState& s, size_t p) {
   const Tokens& t = s.tokens;
   const size_t n = t.size();
@@ -300,9 +330,10 @@ std::vector<size_t> number_run(const ReadingState& s, size_t p) {
   // commas part them ("52,5; 48; 61,2 km/h"): one mark for the whole list.
   const std::string mark = p + 1 < n && t[p + 1].text == ";" ? ";" : ",";
   while (run.size() < kMaxListItems) {
-    const size_t c = run.back();
-    const bool comma = c + 1 < n && t[c + 1].text == mark;
-    size_t q = c + 1 + (comma ? 1 : 0);
+    const size_t label = past_item_label(s, run.back() + 1);
+    const bool labelled = label > run.back() + 1;
+    const bool comma = label < n && t[label].text == mark;
+    size_t q = label + (comma ? 1 : 0);
     bool last = false;
     if (q < n && t[q].lower == "and") {
       // "1, 2 and 3, 4" leaves which numbers go together unsaid; a comma
@@ -314,7 +345,7 @@ std::vector<size_t> number_run(const ReadingState& s, size_t p) {
     }
     // "$3.50, $1.75, $2.50": each item with the sign of its currency.
     if (priced && q + 1 < n && t[q].text == t[p - 1].text && t[q + 1].kind == TokenKind::Number) ++q;
-    if ((!comma && !last) || q >= n || t[q].kind != TokenKind::Number || s.used[q]) break;
+    if ((!comma && !last && !labelled) || q >= n || t[q].kind != TokenKind::Number || s.used[q]) break;
     run.push_back(q);
     if (last) break;
   }

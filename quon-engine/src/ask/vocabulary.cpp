@@ -120,7 +120,8 @@ void use_rule_words(const json::Value* rules) {
                                         {"object_pronouns", RuleWords::ObjectPronouns, false},
                                         {"copulas", RuleWords::Copulas, false},
                                         {"said_of_both", RuleWords::SaidOfBoth, false},
-                                        {"general_heads", RuleWords::GeneralHeads, true}};
+                                        {"general_heads", RuleWords::GeneralHeads, true},
+                                        {"item_labels", RuleWords::ItemLabels, false}};
   for (const RuleList& l : kLists) {
     std::vector<std::string> words = texts(rules->find(l.name));
     if (l.normal) {

@@ -97,7 +97,9 @@ bool is_request_word(RequestWord kind, std::string_view lower);
 // pronouns that stand for a thing named before, the nouns a count in a rate
 // or a density is written in ("18 arrivals per hour"), and the words that
 // go on a phrase after a number's "in" ("3 in service"), which is then no
-// inch. Lower case, as written unless said.
+// inch, and the words that open the label an item of a list has after it
+// ("0.3 for the main road, 0.2 on the side street"). Lower case, as
+// written unless said.
 enum class RuleWords : uint8_t {
   ValueOpeners,
   GradeBetween,
@@ -117,9 +119,10 @@ enum class RuleWords : uint8_t {
   AfterIn,
   Copulas,
   SaidOfBoth,
-  GeneralHeads
+  GeneralHeads,
+  ItemLabels
 };
-inline constexpr size_t kRuleWordLists = 19;
+inline constexpr size_t kRuleWordLists = 20;
 void add_rule_words(RuleWords list, const std::vector<std::string>& words);
 bool is_rule_word(RuleWords list, std::string_view word);
 inline bool is_counted_noun(std::string_view lower) { return is_rule_word(RuleWords::Counted, lower); }
