@@ -693,9 +693,11 @@ def check_numbers(path, numbers):
     words of a decimal point and of a zero after it, and of a sign; the
     words after "or" that bound a count ("four or more"); the
     determiners before which "point" is a noun; the words of a grade
-    beside a ratio ("1 in 50")."""
+    beside a ratio ("1 in 50"); the words that open a range and link its
+    two ends ("from ten up to forty")."""
     tables = ("ones", "tens", "scales", "parts")
-    lists = ("joins", "articles", "of", "ordinals", "points", "zeros", "signs", "beyond", "determiners", "grades")
+    lists = ("joins", "articles", "of", "ordinals", "points", "zeros", "signs", "beyond", "determiners", "grades",
+             "range_opens", "range_links")
     if not (isinstance(numbers, dict) and set(numbers) <= set(tables) | set(lists)):
         fail(path, f"words numbers may hold {', '.join(tables + lists)}")
     for name in tables:

@@ -85,6 +85,11 @@ TEST(AskNumberWords, NumbersSaidInWordsBeforeAUnit) {
        R"({"v":"50 mph","t_r":"1.5 s","f":0.35})"},
       {"Stopping sight distance at 70 km/h if the driver takes a second and a half to react, friction 0.4",
        "stopping_sight_distance", R"({"v":"70 km/h","t_r":"1.5 s","f":0.4})"},
+      {"minor-road capacity by gap acceptance: 600 vehicles an hour on the main road, critical gap of 7 seconds and "
+       "a follow-up of three and a half",
+       "gap_acceptance_capacity", R"({"q":"600 1/h","t_c":"7 s","t_f":"3.5 s"})"},
+      {"how far does a bus need to get from nine up to thirty miles an hour at one point five feet per second squared",
+       "acceleration_distance", R"({"v1":"9 mi/h","v2":"30 mi/h","a":"1.5 ft/s^2"})"},
       {"Yellow interval for a 40 mph approach with a one-second reaction time and 10 ft/s^2 deceleration",
        "yellow_change_interval", R"({"v":"40 mph","t_r":"1 s","a":"10 ft/s^2"})"},
       // spoken, as a phone writes it down
@@ -199,6 +204,12 @@ TEST(AskNumberWords, WordsBecomeTheNumbersTheySay) {
       {"a two-second reaction time", {2}},
       {"a thirty-second interval", {30}},
       {"a forty-five-foot bus", {45}},
+      // a whole and a part is a number with no unit after it
+      {"the follow-up is three and a half", {3.5}},
+      {"one and a quarter, then two and a half", {1.25, 2.5}},
+      // the first end of a range takes the unit after the second
+      {"from ten up to forty miles an hour", {10, 40}},
+      {"between five and 8 seconds", {5, 8}},
       // a count with its rate said with an article
       {"ninety an hour", {90}},
       {"eighty vehicles a mile", {80}},
@@ -239,6 +250,7 @@ TEST(AskNumberWords, WordsWithoutAUnitStayWords) {
       "a point of view",
       "a two-lane road with a three-phase signal",
       "a twenty-something driver",
+      "from one end to the other",
   };
   for (const char* text : cases) {
     ask::Tokens t = ask::tokenize(text);

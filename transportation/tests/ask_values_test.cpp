@@ -1663,6 +1663,11 @@ TEST(AskValues, OtherNamesOfARole) {
        R"({"v":"45 km/h","R":"90 m","e":-0.025})"},
       {"Stopping sight distance at 100 km/h with a 2 s reaction time and a coefficient of deceleration of 0.34 on the level",
        "stopping_sight_distance", R"({"v":"100 km/h","t_r":"2 s","f":0.34,"G":0})"},
+      // the free-flow time said as the road with nobody on it
+      {"Buffer index for runs of 31, 36, 33, 45 and 38 minutes, when nobody is about it takes 27 minutes",
+       "travel_time_reliability", R"({"times":[31,36,33,45,38],"t_free":27})"},
+      {"Planning time index: trips took 50, 58, 52, 63 and 71 min; with no one on the road it's 44 min", "travel_time_reliability",
+       R"({"times":[50,58,52,63,71],"t_free":44})"},
   };
   for (const Case& c : cases) expect_solved(c);
 }

@@ -61,6 +61,7 @@ struct Said {
   // "point 7": figures after a point no whole is said before may be a
   // decimal or a place's label ("at point 3"), which the writer is to say.
   bool unsure = false;
+  bool mixed = false;  // a whole and a part ("two and a half")
 };
 
 // Figures alone, no sign, point or separator ("5", "35").
@@ -70,10 +71,11 @@ bool plain_figures(const QuestionToken& t) {
 }
 
 // Words that say a number wherever they stand, as digits do: a decimal
-// with its point ("point three"), or twenty and more ("eighteen hundred",
-// "sixty", "forty five"). "One", "ten" or "second" alone may be no number
-// at all ("the one behind"): those are read only before a unit.
-bool stands_alone(const Said& s) { return s.decimal || (!s.part && s.value >= 20); }
+// with its point ("point three"), a whole and a part ("four and a half"),
+// or twenty and more ("eighteen hundred", "sixty", "forty five"). "One",
+// "ten" or "second" alone may be no number at all ("the one behind"):
+// those are read only before a unit.
+bool stands_alone(const Said& s) { return s.decimal || s.mixed || (!s.part && s.value >= 20); }
 
 class Reader {
  public:
@@ -103,7 +105,11 @@ class Reader {
     }
     // "two and a half", "one and three quarters".
     if (word_in(t_, whole->end, w_.joins)) {
-      if (const std::optional<Said> p = part(whole->end + 1)) return Said{whole->value + p->value, p->end, false};
+      if (const std::optional<Said> p = part(whole->end + 1)) {
+        Said mixed{whole->value + p->value, p->end, false};
+        mixed.mixed = true;
+        return mixed;
+      }
     }
     return whole;
   }
@@ -450,6 +456,20 @@ std::optional<Rewrite> read_run(const Tokens& t, const NumberWords& w, const Rea
   return out;
 }
 
+// "from ten up to forty miles an hour", "between five and 8 seconds": the
+// first end of a range said in words before the link to a second number
+// with its unit, which is the unit of both ("between two and three lanes"
+// counts lanes).
+bool opens_range(const Tokens& t, const NumberWords& w, const Reader& reader, size_t at, const Said& s) {
+  if (s.part || at == 0 || !word_in(t, at - 1, w.range_opens)) return false;
+  size_t k = s.end;
+  while (k < s.end + 2 && word_in(t, k, w.range_links)) ++k;
+  if (k == s.end || k >= t.size()) return false;
+  if (t[k].kind == TokenKind::Number) return unit_follows(t, k + 1);
+  const std::optional<Said> second = reader.at(k);
+  return second && unit_follows(t, second->end);
+}
+
 // "minus 2.5 percent", "negative three percent": a sign said as a word
 // before a number, never between two numbers ("90 minus 40").
 void read_signs(Tokens& t, const NumberWords& w) {
@@ -487,6 +507,8 @@ NumberWords build_number_words(const model::Model& model) {
   read_list(out.beyond, n->find("beyond"));
   read_list(out.determiners, n->find("determiners"));
   read_list(out.grades, n->find("grades"));
+  read_list(out.range_opens, n->find("range_opens"));
+  read_list(out.range_links, n->find("range_links"));
   return out;
 }
 
@@ -638,7 +660,7 @@ void read_values_in_words(Tokens& tokens, const NumberWords& words) {
       i = s->end - 1;
       continue;
     }
-    if (!unit_follows(tokens, end)) {
+    if (!unit_follows(tokens, end) && !opens_range(tokens, words, reader, i, *s)) {
       if (end == s->end || !unit_follows(tokens, s->end)) continue;
       end = s->end;
     }

@@ -39,6 +39,10 @@ struct NumberWords {
   // "gradient", "falling": a grade's words, beside which "1 in 50" and
   // "1:50" are a grade of 2 %.
   WordSet grades;
+  // "from", "between" and "to", "up", "and": the words around the first
+  // end of a range ("from ten up to forty miles an hour").
+  WordSet range_opens;
+  WordSet range_links;
 
   bool empty() const { return ones.empty() && parts.empty(); }
 };
