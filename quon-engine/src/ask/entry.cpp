@@ -321,6 +321,12 @@ bool same_values(const Reading& a, const Reading& b) {
   return true;
 }
 
+// The first reading sets aside a value the other gives to an input.
+bool sets_aside_what_other_takes(const Reading& a, const Reading& b) {
+  return std::any_of(a.set_aside.begin(), a.set_aside.end(),
+                     [&](size_t p) { return std::find(b.taken.begin(), b.taken.end(), p) != b.taken.end(); });
+}
+
 // A reading against what the question says of its model, its motion or its
 // service is never solved, and goes behind every reading that is not.
 void apply_cues(std::vector<Reading>& readings, const Cues& cues, const NamedIn& named, const SensesSaid& senses) {
@@ -441,8 +447,8 @@ Candidates read_candidates(const model::Model& model, const ReaderIndex& index, 
   }
   // Another field's question shares a few words with some capabilities
   // and fits few of their values: when every reading ranks low and lacks or
-  // leaves over as many values as it places, or ranks very low and finds no
-  // result it gives, the question is not read. A capability that ranks
+  // leaves over as many values as it places, or ranks very low, well below
+  // the first, and finds no result it gives, the question is not read. A capability that ranks
   // first clearly and fits the stated values is read all the same, unless
   // the question asks in so many words for a result it does not give or
   // states a quantity of a kind no capability takes: what it does not
@@ -502,8 +508,20 @@ Candidates read_candidates(const model::Model& model, const ReaderIndex& index, 
     // A reading that places none of the values the question states is weak
     // at twice the rank of one that fits some.
     const bool places_none = placed == 0 && r.stated > 0;
-    weak += !leads && !r.called && ranked[i].score < (places_none ? 2 * kLowRank : kLowRank) &&
-            (fits_little || (!r.target && ranked[i].score < kLowRank / 2));
+    // One that finds no result it gives is weak at a very low rank where
+    // the first leads it clearly, or where the question asks for a result
+    // only in words the model does not know ("lift on an airfoil"): near
+    // the first, a question that asks in words of its results it cannot
+    // tell apart ("the fastest one", "how long the queue got"), or asks
+    // nothing, is read for the values it fits.
+    const bool far_below = kClearLead * ranked[i].score < ranked[0].score;
+    // A capability the question calls by a name is read for it, unless it
+    // ranks low and places none of the values the question states ("access"
+    // of a fire access over a bridge beside a bridge's span and a truck's
+    // weight): a name said is then more likely a word in another sense.
+    weak += !leads && (!r.called || (places_none && ranked[i].score < kCalledRank)) &&
+            ranked[i].score < (places_none ? 2 * kLowRank : kLowRank) &&
+            (fits_little || (!r.target && ranked[i].score < kLowRank / 2 && (far_below || r.asks_unknown)));
     r.score = kRankScale * ranked[i].score + r.own_score;
     r.chosen_by = index.ranker.why(core_tokens, ranked[i].procedure, kWhyWords);
     r.doubt.insert(r.doubt.end(), wording_notes.begin(), wording_notes.end());
@@ -638,9 +656,17 @@ ReaderAnswer decide(const model::Model& model, const ReaderIndex& index, const T
   // that no word of the question tells apart: the question is asked back,
   // however the rank orders them, for a rank that leans on words both share
   // ("service time" beside an M/D/1 and an M/M/1) would pick one unsaid.
-  for (auto r = complete.begin() + 1; r != complete.begin() + rivals_end; ++r) {
+  // So is one that reads every value and takes as an input a value the
+  // first sets aside as a result already had ("the count says 2,000 veh/h"
+  // of a capacity and of the speeds at that flow), whichever the question
+  // calls by a keyword: the words have not settled the value's role, unless
+  // the question writes the first's very name ("the curve safe speed of 88
+  // km/h quoted").
+  const bool first_written = writes_key_name(c0.key, said);
+  for (auto r = complete.begin() + 1; r != complete.end(); ++r) {
     const bool untold = std::find(c0.untold.begin(), c0.untold.end(), (*r)->key) != c0.untold.end();
-    if (untold && same_values(c0, **r) &&
+    const bool rival = r < complete.begin() + rivals_end && untold && same_values(c0, **r);
+    if ((rival || (!first_written && sets_aside_what_other_takes(c0, **r))) &&
         std::find(rival_keys.begin(), rival_keys.end(), (*r)->key) == rival_keys.end()) {
       rival_keys.push_back((*r)->key);
     }

@@ -391,15 +391,21 @@ void asked_phases(ReadingState& s) {
     if (const QuantityWords* q = s.words_of(o)) results.insert(q->words.begin(), q->words.end());
   }
   std::string named;
+  bool unknown = false;
   for (const std::string& h : asked.head) {
     for (const std::string& w : hyphen_pieces_normal(h)) {
       // A word the model does not know names nothing ("pulls up").
-      if (!is_content_word(w) || s.neutral(w) || char_count(w) < 3 || !s.index.word_weights.contains(w)) continue;
+      if (!is_content_word(w) || s.neutral(w) || char_count(w) < 3) continue;
+      if (!s.index.word_weights.contains(w)) {
+        unknown = true;
+        continue;
+      }
       if (results.contains(w)) return;
       if (named.empty()) named = w;
     }
   }
   s.reading.asks_other = named;
+  s.reading.asks_unknown = unknown && named.empty();
   s.reading.asks_explicitly = a > 0 || (a < t.size() && t[a].kind == TokenKind::Word && is_ask_word(t[a].lower));
 }
 
@@ -802,6 +808,15 @@ Reading read_candidate(const ReaderIndex& index, const model::Model& model, cons
   fit_phase(s);
   settle_setting_values(s);
   s.reading.called = s.by_shape || called_by_a_name(s);
+  // A number of the question that is neither of the setting, nor a unit's,
+  // nor passed over, nor left unplaced nor set aside went to an input.
+  const auto among = [](const std::vector<size_t>& v, size_t k) { return std::find(v.begin(), v.end(), k) != v.end(); };
+  for (size_t k = 0; k < tokens.size(); ++k) {
+    if (tokens[k].kind == TokenKind::Number && !s.setting[k] && !s.in_unit[k] && !among(s.unplaced, k) &&
+        !among(s.passed_labels, k) && !among(s.reading.set_aside, k)) {
+      s.reading.taken.push_back(k);
+    }
+  }
   return std::move(s.reading);
 }
 

@@ -61,6 +61,9 @@ struct Reading {
   // A word the model knows by which the question asks for a result that
   // this capability does not give, when it names none that it does.
   std::string asks_other;
+  // It asks for a result only in words the model does not know ("lift"):
+  // what no capability gives, unless a rank says otherwise.
+  bool asks_unknown = false;
   // It asks in so many words ("what is", "find", a clause that ends in "?"),
   // not in a heading or a statement.
   bool asks_explicitly = false;
@@ -70,6 +73,11 @@ struct Reading {
   // The question calls the capability by one of its names, or writes data
   // that filled a list input only it takes.
   bool called = false;
+  // Token positions of the stated values read as no input (a result the
+  // question already has, a value to compare with), and of those given to
+  // an input.
+  std::vector<size_t> set_aside;
+  std::vector<size_t> taken;
   // The question's words that ranked the capability, strongest first.
   std::vector<std::string> chosen_by;
   float score = 0.0f;

@@ -324,6 +324,7 @@ void read_claimed_results(ReadingState& s) {
         continue;
       }
       s.take(p, u ? u->tokens : 0);
+      s.reading.set_aside.push_back(p);
       s.reading.said.emplace_back(beside, written + ", the asked result as it stands now, a value to compare with, not an input");
       continue;
     }
@@ -343,6 +344,7 @@ void read_claimed_results(ReadingState& s) {
     const bool no_kind = !u || u->unit.dim == units::Dims{};
     if (t[p].kind == TokenKind::Number && ((no_kind && claim_without_unit(s, p, u)) || compared_value(s, p))) {
       s.take(p, u ? u->tokens : 0);
+      s.reading.set_aside.push_back(p);
       // Beside the first result: the number says not which one it claims.
       const std::string beside = s.procedure.outputs.empty() ? std::string() : s.procedure.outputs.front().symbol;
       const std::string written = u ? t[p].text + " " + u->written : t[p].text;
@@ -372,6 +374,7 @@ void read_claimed_results(ReadingState& s) {
       continue;
     }
     s.take(p, u->tokens);
+    s.reading.set_aside.push_back(p);
     s.reading.said.emplace_back(result->symbol, t[p].text + " " + u->written + ", a result the question already has, not an input");
   }
 }
