@@ -355,6 +355,34 @@ TEST(LayoutQuestions, AKeysUnitOfAnotherKindIsAsked) {
   for (const char* q : kAsked) EXPECT_NE(member(ask::ask(q), "outcome"), "SOLVED") << q;
 }
 
+// Rows of a sheet: a row's label names its input and writes its unit as a
+// suffix ("_kmh", "_veh/mi"), whatever the order of the rows; a label that
+// is the input's own symbol places its value; cells parted by bars are
+// clauses; a heading names the role of every value in its group; cell
+// references say nothing.
+const Solved kSheetRows[] = {
+    {"occ_vpkm\t15\t32\t50\t74\nspeed_kmh\t90\t72\t55\t33\ngreenshields fit", "greenshields_fit",
+     R"({"densities":[15,32,50,74],"speeds":[90,72,55,33]})"},
+    {"k_veh/mi | 24 | 48 | 80 | 120\nu_mph | 55 | 46 | 33 | 20\nfit greenberg", "greenberg_fit",
+     R"({"densities":[14.912909,29.825817,49.709695,74.564543],"speeds":[88.51392,74.029824,53.108352,32.18688]})"},
+    {"spd_mph: 30, 35, 40, 45 -> space mean speed", "time_and_space_mean_speed",
+     R"({"speeds":[48.28032,56.32704,64.37376,72.42048]})"},
+    {"radar_mph col C (C2:C5) 30, 35, 40, 45\ntime mean and space mean speed", "time_and_space_mean_speed",
+     R"({"speeds":[48.28032,56.32704,64.37376,72.42048]})"},
+    {"quarter car\nk_t | 190 kN/m\nk_s | 24 kN/m\nm_u | 40 kg\nm_s | 350 kg\nbody and wheel hop frequencies",
+     "quarter_car_frequencies", R"({"m_s":"350 kg","m_u":"40 kg","k_s":"24 kN/m","k_t":"190 kN/m"})"},
+    {"m_s\t300\tkg\nm_u\t38\tkg\nk_s\t18\tkN/m\nk_t\t210\tkN/m\nquarter car frequencies", "quarter_car_frequencies",
+     R"({"m_s":"300 kg","m_u":"38 kg","k_s":"18 kN/m","k_t":"210 kN/m"})"},
+    {"queue: k 120 veh/km, q 600 veh/h | arriving: k 25 veh/km, q 1400 veh/h | shockwave speed?", "shockwave_speed",
+     R"({"q1":"1400 1/h","k1":"25 1/km","q2":"600 1/h","k2":"120 1/km"})"},
+    {"downstream: q 800 vph, k 95 veh/km; upstream: q 1700 vph, k 28 veh/km; shock wave speed", "shockwave_speed",
+     R"({"q1":"1700 1/h","k1":"28 1/km","q2":"800 1/h","k2":"95 1/km"})"},
+};
+
+TEST(LayoutQuestions, SheetRowsAreReadByTheirLabels) {
+  for (const Solved& c : kSheetRows) ask_test::expect_read(c.question, c.key, c.inputs, "SOLVED");
+}
+
 // Prose with commas, brackets and colons is no table: decimal commas and
 // lists written in a sentence read as before.
 TEST(LayoutQuestions, ProseIsLeftAsWritten) {

@@ -171,6 +171,20 @@ std::optional<std::string> unit_of(std::string_view abbrev, const LayoutWords& w
   return std::nullopt;
 }
 
+// The unit a key's last piece writes: an abbreviation ("kmh", "vpmi") or a
+// unit as a value writes it ("k_veh/km", "q_veh/h").
+std::optional<std::string> key_unit(std::string_view piece, const LayoutWords& words) {
+  if (std::optional<std::string> u = unit_of(piece, words)) return u;
+  const size_t slash = piece.find('/');
+  if (slash == std::string_view::npos || slash == 0) return std::nullopt;
+  for (size_t from = 0; from <= piece.size();) {
+    const size_t to = std::min(piece.find('/', from), piece.size());
+    if (!unit_of(piece.substr(from, to - from), words)) return std::nullopt;
+    from = to + 1;
+  }
+  return std::string(piece);
+}
+
 // The pieces of a key: parted by '_', '-', spaces, and once where a lower
 // case letter meets the capital of a unit ("gradePct").
 std::vector<std::string> key_pieces(std::string_view key, const LayoutWords& words) {
@@ -240,7 +254,7 @@ Key read_key(std::string_view written, const LayoutWords& words) {
                                    ? 2
                                    : 1;
   if (!out.has_unit && pieces.size() >= 2 && !subscript) {
-    if (const std::optional<std::string> last = unit_of(pieces.back(), words)) {
+    if (const std::optional<std::string> last = key_unit(pieces.back(), words)) {
       out.has_unit = true;
       out.unit = *last;
       role_end = pieces.size() - 1;
@@ -530,6 +544,56 @@ std::string comment_unit(std::string_view line, const LayoutWords& words) {
   return std::string(line);
 }
 
+// A sheet's cell references say where a value stands, never what it is:
+// a range ("D2:D11", "Fit!C4:C5") and a column named by its letters ("col
+// D") go, and the brackets they leave empty with them.
+std::string drop_cell_references(std::string_view line) {
+  auto letters = [&](size_t i) {
+    size_t j = i;
+    while (j < line.size() && j - i < 3 && std::isupper(static_cast<unsigned char>(line[j]))) ++j;
+    return j - i;
+  };
+  auto cell = [&](size_t i) {  // the length of "D2" at i, or 0
+    const size_t l = letters(i);
+    size_t j = i + l;
+    while (j < line.size() && is_digit(line[j])) ++j;
+    return l > 0 && j > i + l ? j - i : 0;
+  };
+  auto word_start = [&](size_t i) { return i == 0 || !(is_key_char(line[i - 1]) || line[i - 1] == '!'); };
+  std::string out;
+  for (size_t i = 0; i < line.size();) {
+    size_t at = i;
+    if (word_start(i) && is_alpha(line[i])) {
+      size_t sheet = i;
+      while (sheet < line.size() && is_alpha(line[sheet])) ++sheet;
+      if (sheet < line.size() && line[sheet] == '!') at = sheet + 1;
+    }
+    if (const size_t a = word_start(i) ? cell(at) : 0; a > 0 && at + a < line.size() && line[at + a] == ':') {
+      if (const size_t b = cell(at + a + 1); b > 0 && (at + a + 1 + b == line.size() || !is_key_char(line[at + a + 1 + b]))) {
+        i = at + a + 1 + b;
+        continue;
+      }
+    }
+    for (const std::string_view col : {"col ", "column "}) {
+      const size_t l = col.size();
+      if (word_start(i) && line.substr(i, l) == col && letters(i + l) > 0 &&
+          (i + l + letters(i + l) == line.size() || !is_key_char(line[i + l + letters(i + l)]))) {
+        i += l + letters(i + l);
+        at = std::string_view::npos;
+        break;
+      }
+    }
+    if (at == std::string_view::npos) continue;
+    out += line[i++];
+  }
+  for (size_t open = out.find('('); open != std::string::npos; open = out.find('(', open + 1)) {
+    size_t close = open + 1;
+    while (close < out.size() && is_space(out[close])) ++close;
+    if (close < out.size() && out[close] == ')') out.erase(open, close - open + 1);
+  }
+  return out;
+}
+
 // A line opened by "#" and a blank is a comment or a heading, read as the
 // words it holds: its mark numbers nothing ("# 2 pumps, first come first
 // served" counts pumps; "#214" stays a reference).
@@ -633,6 +697,38 @@ std::string write_pairs(std::string_view line, const std::vector<Pair>& pairs, c
   return std::string(t);
 }
 
+std::vector<std::string> split_cells(std::string_view line, char sep);
+
+// "34, 41, 38, 29 -> mean": numbers parted by commas at the start of a
+// text, as a bracketed list with the words after them; nothing when they
+// are fewer than two or words stand among them.
+std::optional<std::string> number_list(std::string_view text) {
+  const std::vector<std::string> items = split_cells(text, ',');
+  std::string out, rest;
+  size_t n = 0;
+  for (; n < items.size(); ++n) {
+    if (is_number(items[n]) && items[n].back() != '.') {
+      out += (out.empty() ? "" : ", ") + items[n];
+      continue;
+    }
+    const size_t space = items[n].find(' ');
+    if (space != std::string::npos && is_number(items[n].substr(0, space)) && items[n][space - 1] != '.') {
+      out += (out.empty() ? "" : ", ") + items[n].substr(0, space);
+      rest = items[n].substr(space);
+      ++n;
+    }
+    break;
+  }
+  if (n < 2 || n < items.size()) return std::nullopt;
+  return "[" + out + "]" + rest;
+}
+
+// A bracketed list with its unit written after the bracket.
+std::string with_unit(const std::string& list, const std::string& unit) {
+  const size_t close = list.find(']') + 1;
+  return unit.empty() ? list : list.substr(0, close) + " " + unit + "," + list.substr(close);
+}
+
 // "key: value" at the start of a line (YAML, form fields, "Given:" lists),
 // rewritten when its key writes a unit or names context.
 std::optional<std::string> colon_field(std::string_view line, const LayoutWords& words) {
@@ -654,6 +750,11 @@ std::optional<std::string> colon_field(std::string_view line, const LayoutWords&
   if (k.context && (is_identifier(head) || is_number(head))) return std::string(trim_blanks(value.substr(first_space)));
   if (k.context) return std::nullopt;
   if (is_identifier(value)) return "";
+  // "spd_mph: 34, 41, 38": the key's unit is the list's.
+  const bool one_word = std::all_of(key.begin(), key.end(), is_key_char);
+  if (std::optional<std::string> list = number_list(value); list && k.has_unit && one_word) {
+    return k.role + " = " + with_unit(*list, k.unit);
+  }
   if (!k.has_unit || !(is_number(head) || decimal_comma(head) || head.front() == '[')) return std::nullopt;
   std::string out = k.role + " = " + std::string(value);
   const bool unit_after = first_space != std::string_view::npos && unit_like(trim_blanks(value.substr(first_space)), words);
@@ -1026,29 +1127,54 @@ std::string write_records(const std::vector<std::vector<Pair>>& pairs, size_t fr
   return out;
 }
 
-// "Radius<TAB>180<TAB>m", "mass<TAB>320 t", "Super<TAB>0.08<TAB>-": a name,
-// its number and its unit in cells parted by tabs.
-std::optional<std::string> tabbed_pair(std::string_view line, const LayoutWords& words) {
-  if (line.find('\t') == std::string_view::npos) return std::nullopt;
-  const std::vector<std::string> cells = split_cells(line, '\t');
-  if (cells.size() < 2 || cells.size() > 3 || !header_cell(cells[0])) return std::nullopt;
-  const std::optional<CellValue> v = cell_value(cells[1], '\t', words);
-  if (!v) return std::nullopt;
+// A row of cells parted by tabs or bars, led by its name: "Radius<TAB>180
+// <TAB>m", "mass | 320 t", "Super<TAB>0.08<TAB>-" give the name its number
+// and unit; "dens_vpmi | 22 | 41 | 63" gives it the list of its numbers, in
+// the unit they or the name write. A bar read as written would part the
+// name from its number and leave the number to the next row's name.
+std::optional<std::string> cell_row(std::string_view line, const LayoutWords& words) {
+  const char sep = line.find('\t') != std::string_view::npos ? '\t' : line.find('|') != std::string_view::npos ? '|' : 0;
+  if (sep == 0) return std::nullopt;
+  std::vector<std::string> cells = split_cells(line, sep);
+  while (!cells.empty() && cells.back().empty()) cells.pop_back();
+  if (cells.size() < 2 || !header_cell(cells[0])) return std::nullopt;
   const Key k = read_key(cells[0], words);
-  if (k.context) return "";
-  std::string unit = v->unit;
-  if (cells.size() == 3) {
-    if (!unit.empty() || (cells[2] != "-" && !cells[2].empty() && !unit_like(cells[2], words))) return std::nullopt;
-    if (cells[2] != "-") unit = cells[2];
+  std::vector<CellValue> values;
+  for (size_t c = 1; c < cells.size(); ++c) {
+    std::optional<CellValue> v = cell_value(cells[c], sep, words);
+    if (!v) break;
+    values.push_back(std::move(*v));
   }
+  std::string unit = values.empty() ? "" : values.back().unit;
+  if (values.size() + 2 == cells.size()) {
+    // The unit cell after the numbers ("mass | 320 | t", "f | 0.3 | -").
+    const std::string& last = cells.back();
+    if (!unit.empty() || (last != "-" && !unit_like(last, words))) return std::nullopt;
+    if (last != "-") unit = last;
+  } else if (values.empty() || values.size() + 1 != cells.size()) {
+    return std::nullopt;
+  }
+  if (std::any_of(values.begin(), values.end(), [&](const CellValue& v) { return v.unit != values.front().unit; })) {
+    return std::nullopt;
+  }
+  if (k.context) return "";
   if (unit.empty() && k.has_unit) unit = k.unit;
-  return (k.has_unit ? k.role : cells[0]) + " = " + v->number + (unit.empty() ? "" : " " + unit);
+  std::string numbers;
+  for (const CellValue& v : values) numbers += (numbers.empty() ? "" : ", ") + v.number;
+  if (values.size() > 1) numbers = "[" + numbers + "]";
+  return (k.has_unit ? k.role : cells[0]) + " = " + numbers + (unit.empty() ? "" : " " + unit);
 }
 
 // "mass_kg 1450", "Cd 0.31": a key, then its number alone.
 std::optional<std::string> spaced_pair(std::string_view line, const LayoutWords& words) {
-  if (std::optional<std::string> tabbed = tabbed_pair(line, words)) return tabbed;
+  if (std::optional<std::string> row = cell_row(line, words)) return row;
   const std::vector<std::string> cells = split_cells(line, ' ');
+  // "spd_mph 34, 41, 38": a key that writes its unit, then its list.
+  if (cells.size() > 2 && std::all_of(cells[0].begin(), cells[0].end(), is_key_char) && is_alpha(cells[0][0])) {
+    const Key k = read_key(cells[0], words);
+    const std::optional<std::string> list = number_list(trim_blanks(line).substr(cells[0].size()));
+    if (k.has_unit && !k.context && list) return k.role + " = " + with_unit(*list, k.unit);
+  }
   if (cells.size() != 2 || !is_number(cells[1]) || !std::all_of(cells[0].begin(), cells[0].end(), is_key_char)) return std::nullopt;
   if (!is_alpha(cells[0][0])) return std::nullopt;
   const Key k = read_key(cells[0], words);
@@ -1123,6 +1249,57 @@ void read_unit_notes(std::vector<std::string>& lines, std::vector<std::vector<Pa
   }
 }
 
+// The cells of a line parted by bars that is no table ("upstream: q 1500
+// vph, k 22 veh/km | downstream: q 900 vph, k 110 veh/km") are its
+// clauses: a value ends its cell, and the next cell's words name none of it.
+std::string bars_as_clauses(const std::string& line) {
+  if (line.find('|') == std::string::npos) return line;
+  std::string out;
+  for (const std::string& cell : split_cells(line, '|')) {
+    if (cell.empty()) continue;
+    out += (out.empty() ? "" : "; ") + cell;
+  }
+  return out;
+}
+
+// Groups of a line under their headings ("upstream: q 1500 vph, k 22
+// veh/km; downstream: q 900 vph, k 110 veh/km"): the heading names the role
+// of every value of its group, so each item is written after it, as if the
+// heading stood right before it. Only where two groups or more are headed
+// so: one heading may be the question's title.
+std::string headed_groups(const std::string& line) {
+  std::vector<std::string> groups;
+  for (size_t from = 0; from <= line.size();) {
+    const size_t to = std::min(line.find(';', from), line.size());
+    groups.emplace_back(trim_blanks(std::string_view(line).substr(from, to - from)));
+    from = to + 1;
+  }
+  std::vector<std::string> out(groups.size());
+  size_t headed = 0;
+  for (size_t g = 0; g < groups.size(); ++g) {
+    out[g] = groups[g];
+    const std::string_view group = groups[g];
+    const size_t colon = group.find(':');
+    if (colon == std::string_view::npos || colon == 0) continue;
+    const std::string_view head = trim_blanks(group.substr(0, colon));
+    const bool words = is_alpha(head.front()) && std::count(head.begin(), head.end(), ' ') <= 2 &&
+                       std::all_of(head.begin(), head.end(), [](char c) { return is_alpha(c) || c == ' ' || c == '(' || c == ')'; });
+    if (!words) continue;
+    const std::vector<std::string> items = split_cells(group.substr(colon + 1), ',');
+    const bool valued = items.size() >= 2 && std::all_of(items.begin(), items.end(), [](const std::string& item) {
+      return !item.empty() && is_alpha(item.front()) && std::any_of(item.begin(), item.end(), is_digit);
+    });
+    if (!valued) continue;
+    ++headed;
+    out[g].clear();
+    for (const std::string& item : items) out[g] += (out[g].empty() ? "" : ", ") + std::string(head) + " " + item;
+  }
+  if (headed < 2) return line;
+  std::string joined;
+  for (const std::string& g : out) joined += (joined.empty() ? "" : "; ") + g;
+  return joined;
+}
+
 void read_units(const json::Value* table, const char* name, std::unordered_map<std::string, std::string>& into) {
   const json::Value* map = table != nullptr ? table->find(name) : nullptr;
   if (map == nullptr || !map->is_object()) return;
@@ -1175,7 +1352,7 @@ Layout read_layout(std::string_view question, const LayoutWords& words) {
   }
   const std::vector<std::string> original = split_lines(question);
   std::vector<std::string> lines = original;
-  for (std::string& l : lines) l = comment_unit(flags_as_pairs(flatten_maps(drop_timestamps(without_line_mark(l)))), words);
+  for (std::string& l : lines) l = comment_unit(flags_as_pairs(flatten_maps(drop_timestamps(drop_cell_references(without_line_mark(l))))), words);
   join_block_lists(lines, words);
   std::vector<std::vector<Pair>> pairs;
   for (const std::string& l : lines) pairs.push_back(line_pairs(l, words));
@@ -1222,6 +1399,7 @@ Layout read_layout(std::string_view question, const LayoutWords& words) {
       written.push_back(lines[i]);
     }
     as_written.push_back(written.back() == lines[i] || written.back() == "\n");
+    written.back() = headed_groups(bars_as_clauses(written.back()));
     ++i;
   }
   changed = written.size() != lines.size();

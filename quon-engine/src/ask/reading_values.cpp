@@ -271,6 +271,20 @@ std::optional<engine::EngineValue> named_value(ReadingState& s, const model::Inp
         return engine::EngineValue(std::string(py::trim_space(std::string_view(v.text).substr(1, v.text.size() - 2))));
       }
       if (!list) return std::nullopt;
+      // "k = [24, 48, 80] veh/mi": the unit after the bracket is the list's,
+      // put in the unit the input's meaning names; one of another kind
+      // gives no value.
+      if (const std::optional<StatedUnit> unit = read_unit_after(t, i + 2); unit && !is_dimensionless(unit->unit)) {
+        const std::optional<units::Unit> wanted = meaning_unit(in.meaning);
+        std::optional<json::Value> put = std::nullopt;
+        if (wanted && wanted->dim == unit->unit.dim && all_finite(*list)) put = scaled(*list, unit->unit.scale / wanted->scale);
+        if (!put) {
+          s.note(in.symbol + " needs a unit of its kind");
+          return std::nullopt;
+        }
+        for (size_t k = 1; k <= unit->tokens && i + 2 + k < t.size(); ++k) s.used[i + 2 + k] = true;
+        return engine::EngineValue(std::move(*put));
+      }
       return engine::EngineValue(std::move(*list));
     }
     case TokenKind::Symbol: return std::nullopt;
