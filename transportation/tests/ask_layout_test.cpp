@@ -379,8 +379,29 @@ const Solved kSheetRows[] = {
      R"({"q1":"1700 1/h","k1":"28 1/km","q2":"800 1/h","k2":"95 1/km"})"},
 };
 
+// A label's end names the first or the second of a pair ("_in"/"_out",
+// "_up"/"_dn", "_from"/"_to"), whatever the order of the rows.
+const Solved kPairEnds[] = {
+    {"crest curve\ng_out\t-2.0%\ng_in\t+3.5%\nSSD\t160 m\nminimum length?", "crest_curve_length",
+     R"({"g1":0.035,"g2":-0.02,"S":"160 m"})"},
+    {"k_dn=100 veh/km k_up=30 veh/km vf=90 km/h kj=130 veh/km greenshields shockwave", "greenshields_shockwave",
+     R"({"vf":"90 km/h","kj":"130 1/km","k1":"30 1/km","k2":"100 1/km"})"},
+    {"accel lane\nv_to | 90 | km/h\nv_from | 40 | km/h\na | 1.2 | m/s^2\nlength to accelerate?", "acceleration_distance",
+     R"({"v1":"40 km/h","v2":"90 km/h","a":"1.2 m/s^2"})"},
+    {"slowing on the off-ramp\nv_out\t50 km/h\nv_in\t100 km/h\nf\t0.3\ngrade\t0 %\ndistance to slow?",
+     "speed_reduction_distance", R"({"v1":"100 km/h","v2":"50 km/h","f":0.3,"G":0})"},
+};
+
 TEST(LayoutQuestions, SheetRowsAreReadByTheirLabels) {
   for (const Solved& c : kSheetRows) ask_test::expect_read(c.question, c.key, c.inputs, "SOLVED");
+  for (const Solved& c : kPairEnds) ask_test::expect_read(c.question, c.key, c.inputs, "SOLVED");
+  // A label that writes no unit over a number that writes none: asked,
+  // never read in the input's own unit.
+  const char* const kAsked[] = {
+      "vf=95 km/h  kj=150 veh/km  k_up=40  k_dn=110  -> greenshields shock speed",
+      "a | 20 | 35 | 60 | 85\nb | 80 | 66 | 44 | 25\nu | 1 | 2 | 3 | 4\ngreenshields fit",
+  };
+  for (const char* q : kAsked) EXPECT_NE(member(ask::ask(q), "outcome"), "SOLVED") << q;
 }
 
 // Prose with commas, brackets and colons is no table: decimal commas and

@@ -544,6 +544,36 @@ std::string comment_unit(std::string_view line, const LayoutWords& words) {
   return std::string(line);
 }
 
+// "k_up", "g_in", "v_from" then "k_dn", "g_out", "v_to": a symbol whose
+// end names the first or the second of a pair is the model's numbered
+// symbol ("k1", "g2"), so that the end places the value, never the order
+// or the size of the values.
+std::string numbered_ends(std::string_view line, const LayoutWords& words) {
+  std::string out;
+  for (size_t i = 0; i < line.size();) {
+    size_t j = i;
+    while (j < line.size() && is_alpha(line[j])) ++j;
+    const bool start = i == 0 || !is_key_char(line[i - 1]);
+    if (start && j > i && j - i <= 3 && j < line.size() && line[j] == '_') {
+      size_t e = j + 1;
+      while (e < line.size() && is_alpha(line[e])) ++e;
+      const std::string end = lower_ascii(line.substr(j + 1, e - j - 1));
+      const std::string symbol(line.substr(i, j - i));
+      const char n = words.first_ends.contains(end) ? '1' : words.second_ends.contains(end) ? '2' : 0;
+      if (n != 0 && (e == line.size() || !is_key_char(line[e])) && words.numbered.contains(lower_ascii(symbol) + "1") &&
+          words.numbered.contains(lower_ascii(symbol) + "2")) {
+        out += symbol + n;
+        i = e;
+        continue;
+      }
+    }
+    if (j == i) ++j;
+    out.append(line.substr(i, j - i));
+    i = j;
+  }
+  return out;
+}
+
 // A sheet's cell references say where a value stands, never what it is:
 // a range ("D2:D11", "Fit!C4:C5") and a column named by its letters ("col
 // D") go, and the brackets they leave empty with them.
@@ -1325,11 +1355,14 @@ LayoutWords build_layout_words(const model::Model& model) {
   read_lower_words(table, "names", out.name_heads);
   read_lower_words(table, "values", out.value_heads);
   read_lower_words(table, "units_column", out.unit_heads);
+  read_lower_words(table, "first_ends", out.first_ends);
+  read_lower_words(table, "second_ends", out.second_ends);
   // Only where the subscript's unit is of another kind than the input's:
   // "k_t" is a stiffness, no k in tonnes; "S_m" may well be S in metres.
   std::unordered_set<std::string> of_their_kind;
   for (const model::Procedure& p : model.procedures) {
     for (const model::InputSpec& in : p.inputs) {
+      if (!in.symbol.empty() && (in.symbol.back() == '1' || in.symbol.back() == '2')) out.numbered.insert(lower_ascii(in.symbol));
       const size_t bar = in.symbol.find('_');
       if (bar == std::string::npos || in.symbol.find('_', bar + 1) != std::string::npos) continue;
       const std::optional<std::string> unit = unit_of(in.symbol.substr(bar + 1), out);
@@ -1352,7 +1385,7 @@ Layout read_layout(std::string_view question, const LayoutWords& words) {
   }
   const std::vector<std::string> original = split_lines(question);
   std::vector<std::string> lines = original;
-  for (std::string& l : lines) l = comment_unit(flags_as_pairs(flatten_maps(drop_timestamps(drop_cell_references(without_line_mark(l))))), words);
+  for (std::string& l : lines) l = comment_unit(flags_as_pairs(flatten_maps(drop_timestamps(numbered_ends(drop_cell_references(without_line_mark(l)), words)))), words);
   join_block_lists(lines, words);
   std::vector<std::vector<Pair>> pairs;
   for (const std::string& l : lines) pairs.push_back(line_pairs(l, words));

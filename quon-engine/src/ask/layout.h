@@ -41,6 +41,11 @@ struct LayoutWords {
   // "m_s"): a key written so is the symbol, never a quantity in the unit
   // its subscript spells.
   std::unordered_set<std::string> symbols;
+  // A key's end that names the first or the second of a numbered pair of
+  // inputs ("k_up", "g_out", "v_from"), and the model's numbered input
+  // symbols in lower case ("k1", "v2").
+  std::unordered_set<std::string> first_ends, second_ends;
+  std::unordered_set<std::string> numbered;
 };
 
 LayoutWords build_layout_words(const model::Model& model);

@@ -806,6 +806,14 @@ void give_lists(ReadingState& s) {
       if (!taken[c]) best = std::max(best, m[r][c]);
     }
     if (best > 0.0f && (!by_order[r] || m[r][*by_order[r]] < best)) unsure = true;
+    // A list written under a name of its own ("a = [20, 35, 60]") that
+    // names none of the inputs it could be: its name was meant to place
+    // it, and the order of the rows does not.
+    const size_t p = s.lists[r].first;
+    const bool named = p >= 2 && s.tokens[p - 1].text == "=" && s.tokens[p - 2].kind == TokenKind::Word;
+    size_t fits = 0;
+    for (size_t c = 0; c < open.size(); ++c) fits += !taken[c] && list_factor(s, r, *open[c]).has_value();
+    if (named && best == 0.0f && s.lists.size() >= 2 && fits >= 2) unsure = true;
   }
   if (unsure) s.note("which list is which is not clear from the words before them");
   for (size_t r = 0; r < s.lists.size(); ++r) {
