@@ -392,7 +392,20 @@ const Solved kPairEnds[] = {
      "speed_reduction_distance", R"({"v1":"100 km/h","v2":"50 km/h","f":0.3,"G":0})"},
 };
 
+// A row number is no value ("bay#", "trial#"), a row that sums the rows
+// above is no row of data, and a named row under numbered rows is a line
+// of its own.
+const Solved kSheetTables[] = {
+    {"bay#\tarr_s\tsvc_s\n1\t0\t12\n2\t9\t15\n3\t20\t11\n4\t41\t14\nFIFO mean wait?", "fifo_queue_simulation",
+     R"({"arrivals":[0,9,20,41],"service":[12,15,11,14]})"},
+    {"obs | spd_kmh\n1 | 52\n2 | 61\n3 | 47\nTOTAL | 160\ntime mean and space mean speed", "time_and_space_mean_speed",
+     R"({"speeds":[52,61,47]})"},
+    {"trial#\tt_min\n1\t22\n2\t25\n3\t24\n4\t30\n5\t27\nfree-flow time\t18 min\ntravel time reliability indices",
+     "travel_time_reliability", R"({"times":[22,25,24,30,27],"t_free":18})"},
+};
+
 TEST(LayoutQuestions, SheetRowsAreReadByTheirLabels) {
+  for (const Solved& c : kSheetTables) ask_test::expect_read(c.question, c.key, c.inputs, "SOLVED");
   for (const Solved& c : kSheetRows) ask_test::expect_read(c.question, c.key, c.inputs, "SOLVED");
   for (const Solved& c : kPairEnds) ask_test::expect_read(c.question, c.key, c.inputs, "SOLVED");
   // A label that writes no unit over a number that writes none: asked,

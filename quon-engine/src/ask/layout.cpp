@@ -235,7 +235,8 @@ Key read_key(std::string_view written, const LayoutWords& words) {
   const std::vector<std::string> pieces = key_pieces(key, words);
   // A row number is a whole key ("obs", "#"); an ID or a timestamp may be
   // a piece of one ("veh_id", "run_id").
-  out.context = words.index_heads.contains(lower_ascii(key));
+  // "veh#", "run#": the number of a row.
+  out.context = words.index_heads.contains(lower_ascii(key)) || (key.size() > 1 && key.back() == '#');
   // What follows a preposition is the point a quantity is measured from
   // ("distance from TS [m]", TS the tangent-to-spiral), not the key's head.
   for (const std::string& p : pieces) {
@@ -941,6 +942,14 @@ std::optional<Table> read_table(const std::vector<std::string>& lines, size_t i,
       break;
     }
     if (!valued) break;
+    // A row that sums those above it is none of the data.
+    if (words.totals.contains(lower_ascii(cells[0]))) continue;
+    // A name where every row above has a number ("ff_TT | 14.0" under runs
+    // numbered 1, 2, 3 ...) starts a line of its own.
+    if (!t.rows.empty() && !is_number(cells[0]) &&
+        std::all_of(t.rows.begin(), t.rows.end(), [](const std::vector<std::string>& r) { return is_number(r[0]); })) {
+      break;
+    }
     t.rows.push_back(std::move(cells));
   }
   // Space-aligned prose could pass for one row: a space table needs two,
@@ -1355,6 +1364,7 @@ LayoutWords build_layout_words(const model::Model& model) {
   read_lower_words(table, "names", out.name_heads);
   read_lower_words(table, "values", out.value_heads);
   read_lower_words(table, "units_column", out.unit_heads);
+  read_lower_words(table, "totals", out.totals);
   read_lower_words(table, "first_ends", out.first_ends);
   read_lower_words(table, "second_ends", out.second_ends);
   // Only where the subscript's unit is of another kind than the input's:

@@ -37,6 +37,8 @@ struct LayoutWords {
   std::unordered_set<std::string> name_heads;
   std::unordered_set<std::string> value_heads;
   std::unordered_set<std::string> unit_heads;
+  // The label of a row that sums the rows above it: no row of data.
+  std::unordered_set<std::string> totals;
   // The model's input symbols with a subscript, in lower case ("k_t",
   // "m_s"): a key written so is the symbol, never a quantity in the unit
   // its subscript spells.
