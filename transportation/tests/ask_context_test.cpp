@@ -145,10 +145,14 @@ TEST(AskContext, TheSettingOfAStoryIsNoValue) {
       {"Report back before By-law 2025-14 returns (referred to committee, 6-1): a 400 m radius, e = 5%, f = 0.12. "
        "Maximum safe speed?",
        "curve_safe_speed", R"({"R":"400 m","e":0.05,"f":0.12})"},
-      // the measure of a thing the capability takes no measure of
-      {"Total resistance and power for a 12 m coach weighing 18 t climbing a 3% grade at 60 km/h; drag coefficient "
-       "0.65, frontal area 8 m2 and rolling resistance 0.009.",
-       "vehicle_resistance", R"({"m":"18 t","v":"60 km/h","C_D":0.65,"A":"8 m^2","f_r":0.009,"G":0.03})"},
+      // the measure of a thing no capability of the topic takes a measure of
+      {"What is the maximum safe speed for a 1500 kg sedan on a 300 m radius curve with e = 6% and f = 0.14?",
+       "curve_safe_speed", R"({"R":"300 m","e":0.06,"f":0.14})"},
+      // ... but a capability of its topic that takes it reads the question, not one that leaves it over
+      {"How long does a 1300 kg estate car with 85 kW take to go from 60 to 110 km/h? Drag coefficient 0.31, "
+       "frontal area 2.1 m^2, rolling resistance 0.011",
+       "acceleration_under_power",
+       R"({"m":"1300 kg","P":"85 kW","v1":"60 km/h","v2":"110 km/h","C_D":0.31,"A":"2.1 m^2","f_r":0.011})"},
   };
   for (const Case& c : placed) expect_solved(c);
   // The speed a road is signed for beside the speeds the capability
@@ -179,6 +183,24 @@ TEST(AskContext, TheSettingOfAStoryIsNoValue) {
        }) {
     expect_asked(q);
   }
+}
+
+// An input with a default that the question says it has no value of
+// ("grade | TBD", "grade unknown", "grade ??") is asked, never taken as
+// its default.
+TEST(AskContext, AValueTheWriterDoesNotHaveIsNoDefault) {
+  for (const char* q : {
+           "skid | 28 m\nfriction | 0.7\ngrade | TBD\ninitial speed?",
+           "Skid marks 28 m, friction 0.7, grade unknown. Initial speed?",
+           "Skid marks 28 m, friction 0.7, grade ??. Initial speed?",
+           "Skid marks 28 m, friction 0.7; the grade is not known yet. Initial speed?",
+       }) {
+    const json::Value a = ask::ask(q);
+    EXPECT_EQ(member(a, "outcome"), "NEEDS_INPUT") << q << "\n  " << json::write(a);
+  }
+  // A grade said, or a question about the grade, is no such value.
+  expect_solved({"Skid marks 28 m, friction 0.7, grade 2 %. Initial speed?", "skid_speed",
+                 R"({"d":"28 m","f":0.7,"G":0.02})"});
 }
 
 // A value revised in the same sentence: the one the revision leads to

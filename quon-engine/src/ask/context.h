@@ -70,6 +70,7 @@ struct ContextWords {
   WordSet trial_fillers;  // may stand between such a word and its value: "tried with a value of"
   WordSet tallies;      // written before a vote's tally: "carried 8-1", "vote 6-0"
   WordSet signs;        // mark a speed as the one the road is signed for: "the 25 mph zone", "posted 40 mph"
+  WordSet unknowns;     // stand for a value the writer does not have: "grade | TBD", "grade unknown"
   std::vector<std::string> other_fields;  // quantities of other fields, which no capability gives: "net present value"
 };
 

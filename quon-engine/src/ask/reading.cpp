@@ -549,8 +549,9 @@ bool counts_what_nothing_takes(const ReadingState& s, size_t p, const std::pair<
 }
 
 // "a 40-foot diesel bus", "a 12 m bus": a measure written before the thing
-// it describes, a word that names no input of its kind in the model ("a
-// 2.5 s reaction" does), where no input of this capability takes its kind.
+// it describes, a word the model knows as no quantity's ("70 kW take" is
+// no thing) and that names no input of its kind ("a 2.5 s reaction"
+// does), where no input of this capability or of its topic takes its kind.
 bool describes_a_thing(const ReadingState& s, size_t p, const std::pair<size_t, size_t>& clause) {
   const Tokens& t = s.tokens;
   const std::optional<StatedUnit> u = read_unit_after(t, p);
@@ -570,11 +571,16 @@ bool describes_a_thing(const ReadingState& s, size_t p, const std::pair<size_t, 
     return false;
   }
   const std::string n = normalize_word(t[noun].lower);
-  if (is_stop_word(t[noun].lower)) return false;
+  if (is_stop_word(t[noun].lower) || !(s.neutral(n) || s.index.word_weight(n) == 0.0f)) return false;
+  // A capability of the same topic that takes the kind is a rival the
+  // value speaks for ("a 1200 kg car with 70 kW" beside a coast-down).
   for (const model::Procedure& other : s.model.procedures) {
     for (const model::InputSpec& in : other.inputs) {
       const model::Kind* k = s.kind_of(in);
-      if (k != nullptr && unit_as(*u, k->dim).has_value() && label_words(in.meaning, in.symbol).contains(n)) return false;
+      if (k != nullptr && unit_as(*u, k->dim).has_value() &&
+          (other.topic == s.procedure.topic || label_words(in.meaning, in.symbol).contains(n))) {
+        return false;
+      }
     }
   }
   return true;

@@ -512,17 +512,40 @@ void doubt_unread_grade(ReadingState& s) {
   }
 }
 
+namespace {
+// The tokens from `from` to `to` as written, spaces where the question has them.
+std::string written_from(const Tokens& t, size_t from, size_t to) {
+  std::string out = t[from].text;
+  for (size_t i = from + 1; i <= to && i < t.size(); ++i) out += (t[i].spaced ? " " : "") + t[i].text;
+  return out;
+}
+}  // namespace
+
 void doubt_unreadable_value(ReadingState& s) {
   const Tokens& t = s.tokens;
+  const WordSet& unknowns = s.index.field_words.context.unknowns;
   for (size_t k = 1; k < t.size(); ++k) {
-    if (t[k].kind != TokenKind::Word || t[k].text.empty() || std::isdigit(static_cast<unsigned char>(t[k].text[0])) == 0) continue;
+    // "grade 0x1b": digits that read as no number; "grade | TBD", "grade
+    // unknown", "grade ??": a value the writer does not have.
+    const bool digits = t[k].kind == TokenKind::Word && !t[k].text.empty() &&
+                        std::isdigit(static_cast<unsigned char>(t[k].text[0])) != 0;
+    const bool unknown = (t[k].kind == TokenKind::Word && unknowns.contains(t[k].lower)) ||
+                         (t[k].lower == "known" && t[k - 1].lower == "not") ||
+                         (t[k].text == "?" && k + 1 < t.size() && t[k + 1].text == "?" && !t[k + 1].spaced);
+    if (!digits && !unknown) continue;
+    size_t end = k;
+    while (end + 1 < t.size() && t[end + 1].text == "?" && !t[end + 1].spaced) ++end;
     size_t j = k;
-    while (j > 0 && one_of(t[j - 1].text, {"=", ":", "is", "of"})) --j;
+    // A pasted table's row gives the name and what stands for its value
+    // apart: "grade; TBD".
+    while (j > 0 && one_of(t[j - 1].text, {"=", ":", ";", "|", "is", "of", "still", "not", "as", "yet"})) --j;
     if (j == 0 || t[j - 1].kind != TokenKind::Word) continue;
     const std::string name = normalize_word(without_apostrophes(t[j - 1].lower));
     for (const model::InputSpec& in : s.procedure.inputs) {
       if (in.required || s.bound.contains(in.symbol) || !s.input_words(in).contains(name)) continue;
-      s.note("'" + t[k].text + "' after '" + t[j - 1].text + "' is no number: state " + in.symbol + " as a number");
+      s.note(digits ? "'" + t[k].text + "' after '" + t[j - 1].text + "' is no number: state " + in.symbol + " as a number"
+                    : "the question gives no value of " + in.symbol + " ('" + written_from(t, j - 1, end) +
+                          "'): state it, for its default may not hold");
       return;
     }
   }

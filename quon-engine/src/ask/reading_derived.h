@@ -124,8 +124,9 @@ void doubt_unread_server_count(ReadingState& s);
 // not level: the grade is asked, never taken as level.
 void doubt_unread_grade(ReadingState& s);
 // Where an input keeps its default, what follows its name opens with a
-// digit yet is no number ("grade 0x1b"): the default is no answer to it,
-// and the reader asks.
+// digit yet is no number ("grade 0x1b"), or says the writer has no value
+// ("grade | TBD", "grade unknown"): the default is no answer to it, and
+// the reader asks.
 void doubt_unreadable_value(ReadingState& s);
 
 // A number left unplaced right before a value with its unit, a space and no
