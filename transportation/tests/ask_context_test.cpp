@@ -195,10 +195,9 @@ TEST(AskContext, AValueTheWriterDoesNotHaveIsNoDefault) {
            "Skid marks 28 m, friction 0.7, grade ??. Initial speed?",
            "Skid marks 28 m, friction 0.7; the grade is not known yet. Initial speed?",
        }) {
-    const json::Value a = ask::ask(q);
-    EXPECT_EQ(member(a, "outcome"), "NEEDS_INPUT") << q << "\n  " << json::write(a);
+    expect_asked(q);
   }
-  // A grade said, or a question about the grade, is no such value.
+  // A grade said is no such value.
   expect_solved({"Skid marks 28 m, friction 0.7, grade 2 %. Initial speed?", "skid_speed",
                  R"({"d":"28 m","f":0.7,"G":0.02})"});
 }
