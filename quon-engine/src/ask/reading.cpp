@@ -548,10 +548,11 @@ bool counts_what_nothing_takes(const ReadingState& s, size_t p, const std::pair<
   return true;
 }
 
-// "a 40-foot diesel bus", "a 12 m bus": a measure written before the thing
-// it describes, a word the model knows as no quantity's ("70 kW take" is
-// no thing) and that names no input of its kind ("a 2.5 s reaction"
-// does), where no input of this capability or of its topic takes its kind.
+// "a 1500 kg sedan" on a curve, "a 40-foot diesel bus" at a queue: a
+// measure written before the thing it describes, a word the model knows as
+// no quantity's ("70 kW take" is no thing) and that names no input of its
+// kind ("a 2.5 s reaction" does), where no input of this capability or of
+// its topic takes its kind.
 bool describes_a_thing(const ReadingState& s, size_t p, const std::pair<size_t, size_t>& clause) {
   const Tokens& t = s.tokens;
   const std::optional<StatedUnit> u = read_unit_after(t, p);
@@ -586,16 +587,15 @@ bool describes_a_thing(const ReadingState& s, size_t p, const std::pair<size_t, 
   return true;
 }
 
-// "Ambient 18 °C, 1008 hPa", "Ward 6", "340 spaces", "a 12 m bus": a
-// value of a kind no input of the model takes, the number of a named
+// "Ambient 18 °C, 1008 hPa", "Ward 6", "3 witnesses", "a 1500 kg sedan":
+// a value of a kind no input of the model takes, the number of a named
 // thing, a count of what no input counts, or the measure of a thing no
-// input takes is the setting of a reading that places every
-// other value, lacks no input, doubts nothing and finds the result asked
-// for in the question's words, where the asking clause does not name the
-// value's quantity; it fits the reading no better for it (fit_phase
-// counted it). Any less, and it may be another field's quantity the
-// question is about, or a value the reader failed to place, and the
-// reader asks.
+// input takes is the setting of a reading that places every other value,
+// lacks no input, doubts nothing and finds the result asked for in the
+// question's words, where the asking clause does not name the value's
+// quantity; it fits the reading no better for it (fit_phase counted it).
+// Any less, and it may be another field's quantity the question is about,
+// or a value the reader failed to place, and the reader asks.
 void settle_setting_values(ReadingState& s) {
   Reading& r = s.reading;
   if (r.unread == 0 || r.unread != s.unplaced.size() || !r.needs.empty() || !r.doubt.empty() || !r.target ||
