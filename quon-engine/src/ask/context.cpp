@@ -34,14 +34,6 @@ constexpr size_t kSaidAgain = 2;
 // rounds the one in brackets ("90 km/h (56 mph)" is 55.9 mph).
 constexpr double kSameValue = 0.05;
 
-bool whole_digits(const QuestionToken& t, size_t min, size_t max) {
-  if (t.kind != TokenKind::Number || t.text.size() < min || t.text.size() > max) return false;
-  for (const char c : t.text) {
-    if (c < '0' || c > '9') return false;
-  }
-  return true;
-}
-
 class Reader {
  public:
   Reader(const Tokens& t, const ContextWords& w) : t_(t), w_(w), out_(t.size(), false) {}
@@ -1121,6 +1113,14 @@ class Reader {
 };
 
 }  // namespace
+
+bool whole_digits(const QuestionToken& t, size_t min, size_t max) {
+  if (t.kind != TokenKind::Number || t.text.size() < min || t.text.size() > max) return false;
+  for (const char c : t.text) {
+    if (c < '0' || c > '9') return false;
+  }
+  return true;
+}
 
 bool counts_lanes_of_a_road(const Tokens& t, size_t count, size_t noun, const ContextWords& words) {
   if (noun >= t.size() || count >= noun || normalize_word(t[noun].lower) != "lane") return false;

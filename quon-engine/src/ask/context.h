@@ -79,6 +79,9 @@ struct ContextWords {
 // lanes a road carries, which serve no queue (a toll lane does).
 bool counts_lanes_of_a_road(const Tokens& tokens, size_t count, size_t noun, const ContextWords& words);
 
+// A number written as digits alone, `min` to `max` of them ("2024", "08").
+bool whole_digits(const QuestionToken& t, size_t min, size_t max);
+
 // The number of tokens of one of `phrases` ("rather than") that opens at
 // `i`, 0 where none does.
 size_t phrase_at(const Tokens& tokens, size_t i, const std::vector<std::string>& phrases);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ask/context.h"
 #include "ask/index.h"
 #include "ask/list_units.h"
 #include "ask/negation.h"
@@ -497,11 +498,7 @@ bool asked_about(const ReadingState& s, size_t p, const std::pair<size_t, size_t
 }
 
 // Whether the token at `p` is a bare whole number that no unit follows.
-bool bare_whole(const Tokens& t, size_t p) {
-  if (t[p].kind != TokenKind::Number || t[p].text.empty() || t[p].text.size() > 4) return false;
-  if (std::any_of(t[p].text.begin(), t[p].text.end(), [](char c) { return c < '0' || c > '9'; })) return false;
-  return !read_unit_after(t, p).has_value();
-}
+bool bare_whole(const Tokens& t, size_t p) { return whole_digits(t[p], 1, 4) && !read_unit_after(t, p).has_value(); }
 
 // "Ward 6", "Bay 12", "the Class 08 in the yard": a bare whole number
 // right after a capitalised word names a thing, as a route's number does,

@@ -109,25 +109,33 @@ bool stands_for_the_result(const std::string& w) { return one_of(w, {"one", "it"
 // "headlight sight distance 130 m (design speed 80 km/h)", "from the 90
 // km/h row": a speed that describes the road, where the capability takes
 // no speed and gives none, and every input already has its value.
-bool speed_of_the_setting(const ReadingState& s, const std::optional<StatedUnit>& u) {
+const units::Dims& speed_dims() {
   static const units::Dims speed = units::parse_unit("m/s").value().dim;
-  if (!u || u->unit.dim != speed) return false;
+  return speed;
+}
+
+// The model's kind of that name is a speed.
+bool of_speed(const ReadingState& s, const std::string& kind) {
+  const auto k = s.model.kinds.find(kind);
+  return k != s.model.kinds.end() && k->second.dim == speed_dims();
+}
+
+bool gives_speed(const ReadingState& s) {
+  return std::any_of(s.procedure.outputs.begin(), s.procedure.outputs.end(),
+                     [&](const model::OutputSpec& o) { return of_speed(s, o.kind); });
+}
+
+bool speed_of_the_setting(const ReadingState& s, const std::optional<StatedUnit>& u) {
+  if (!u || u->unit.dim != speed_dims()) return false;
   // No input takes a speed, so one with a default (an eye height) cannot be
   // this one's: the inputs that must have a value have one.
   for (const model::InputSpec& in : s.procedure.inputs) {
     if (in.required && !s.bound.contains(in.symbol)) return false;
   }
-  const auto of_speed = [&](const std::string& kind) {
-    const auto k = s.model.kinds.find(kind);
-    return k != s.model.kinds.end() && k->second.dim == speed;
-  };
   for (const model::InputSpec& in : s.procedure.inputs) {
-    if (of_speed(in.kind)) return false;
+    if (of_speed(s, in.kind)) return false;
   }
-  for (const model::OutputSpec& out : s.procedure.outputs) {
-    if (of_speed(out.kind)) return false;
-  }
-  return true;
+  return !gives_speed(s);
 }
 
 // "radar speeds in the 25 mph zone", "a 30 mph limit", "posted at 40 mph":
@@ -135,8 +143,7 @@ bool speed_of_the_setting(const ReadingState& s, const std::optional<StatedUnit>
 // holds a value of its own and no word of the sign names one of them (a
 // design speed may be said as the posted one).
 bool signed_speed(const ReadingState& s, size_t p, const std::optional<StatedUnit>& u) {
-  static const units::Dims speed = units::parse_unit("m/s").value().dim;
-  if (!u || u->unit.dim != speed) return false;
+  if (!u || u->unit.dim != speed_dims()) return false;
   const Tokens& t = s.tokens;
   const WordSet& signs = s.index.field_words.context.signs;
   std::optional<std::string> sign;
@@ -151,18 +158,11 @@ bool signed_speed(const ReadingState& s, size_t p, const std::optional<StatedUni
   // Where the capability gives a speed, one in the asking clause may be
   // what the answer is held against ("initial speed vs the 50 km/h posted?").
   const std::pair<size_t, size_t> clause = ask_clause(t, &s.index.field_words);
-  if (p >= clause.first && p < clause.second &&
-      std::any_of(s.procedure.outputs.begin(), s.procedure.outputs.end(), [&](const model::OutputSpec& o) {
-        const auto k = s.model.kinds.find(o.kind);
-        return k != s.model.kinds.end() && k->second.dim == speed;
-      })) {
-    return false;
-  }
+  if (p >= clause.first && p < clause.second && gives_speed(s)) return false;
   for (const model::InputSpec& in : s.procedure.inputs) {
     if (in.required && !s.bound.contains(in.symbol)) return false;
-    const auto k = s.model.kinds.find(in.kind);
     const std::optional<units::Unit> own = meaning_unit(in.meaning);
-    const bool takes_speed = (k != s.model.kinds.end() && k->second.dim == speed) || (own && own->dim == speed);
+    const bool takes_speed = of_speed(s, in.kind) || (own && own->dim == speed_dims());
     if (!takes_speed) continue;
     if (!s.bound.contains(in.symbol) || s.input_words(in).contains(normalize_word(*sign))) return false;
   }
