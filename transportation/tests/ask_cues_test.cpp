@@ -194,6 +194,28 @@ TEST(AskCues, MotionInTheWrongDirectionIsNeverSolved) {
   }
 }
 
+// A driver who must first see what to stop for reacts before braking:
+// such a question is never answered by the braking distance alone; one
+// that speaks of the braking alone still is.
+TEST(AskCues, SeeingWhatToStopForIsNeverTheBrakingAlone) {
+  const Motion cases[] = {
+      {"At 90 km/h, how far ahead must a driver see an obstacle to stop for it, decelerating at 3.4 m/s2?",
+       "transport_braking_distance"},
+      {"how much clear road ahead do you want at 70 mph to spot something and stop? brakes do 11 ft/s2",
+       "transport_braking_distance"},
+      {"A van at 80 km/h decelerates at 4 m/s^2. How far away must it notice a hazard to pull up short of it?",
+       "transport_braking_distance"},
+  };
+  for (const Motion& c : cases) {
+    const json::Value a = ask::ask(c.question);
+    EXPECT_FALSE(member(a, "outcome") == "SOLVED" && member(a, "capability") == c.never)
+        << c.question << "\n" << json::write(a);
+  }
+  const json::Value braking = ask::ask("A car at 80 km/h brakes at 5 m/s2. How far does it travel while braking?");
+  EXPECT_EQ(member(braking, "outcome"), "SOLVED") << json::write(braking);
+  EXPECT_EQ(member(braking, "capability"), "transport_braking_distance") << json::write(braking);
+}
+
 TEST(AskCues, AServiceDescribedIsReadAsItsQueue) {
   struct Service {
     const char* question;
