@@ -417,6 +417,26 @@ TEST(LayoutQuestions, SheetRowsAreReadByTheirLabels) {
   for (const char* q : kAsked) EXPECT_NE(member(ask::ask(q), "outcome"), "SOLVED") << q;
 }
 
+// A line that opens with its own name and "=" or ":" keeps its words and
+// its unit: the value ending the line before takes neither ("eff 0.90" over
+// "Cd = 0.30" is no drag coefficient, nor 0.90 candela). A document's part
+// numbered after a capitalised word ("Annex B.4", "Fig.3") is no value.
+const Solved kLineNames[] = {
+    {"Time from 80 to 120 km/h at constant power: m = 1400 kg, P = 90 kW, efficiency 0.88\ndrag coefficient = 0.32, A = 2.2 m^2",
+     "acceleration_under_power", R"({"m":"1400 kg","P":"90 kW","v1":"80 km/h","v2":"120 km/h","eta":0.88,"C_D":0.32,"A":"2.2 m^2"})"},
+    {"constant power run 50->100 km/h\n  mass = 1250 kg, power = 75 kW, driveline eff 0.92\n  Cd = 0.29, frontal area = 2.0 m^2\nhow long does it take?",
+     "acceleration_under_power", R"({"m":"1250 kg","P":"75 kW","v1":"50 km/h","v2":"100 km/h","eta":0.92,"C_D":0.29,"A":"2.0 m^2"})"},
+    {"Annex C.3 braking check. Stopping distance with air resistance from 160 km/h for a 1500 kg car, mu 0.8, "
+     "drag coefficient 0.3, frontal area 2.1 m2, braking efficiency 0.85.",
+     "braking_with_air_resistance", R"({"m":"1500 kg","v1":"160 km/h","mu":0.8,"C_D":0.3,"A":"2.1 m^2","eta":0.85})"},
+    {"See Fig.2 and Table A.1.4: braking distance at 90 km/h with 3.4 m/s2 deceleration", "braking_distance",
+     R"({"v":"90 km/h","a":"3.4 m/s^2"})"},
+};
+
+TEST(LayoutQuestions, ALineNamingItsOwnValueKeepsItsWords) {
+  for (const Solved& c : kLineNames) ask_test::expect_read(c.question, c.key, c.inputs, "SOLVED");
+}
+
 // Prose with commas, brackets and colons is no table: decimal commas and
 // lists written in a sentence read as before.
 TEST(LayoutQuestions, ProseIsLeftAsWritten) {

@@ -220,7 +220,7 @@ std::vector<WeightedWord> nearby_words(const Tokens& tokens, size_t position, si
   counted = 0;
   for (size_t i = position + skip + 1; i < tokens.size(); ++i) {
     const Step s = walk_step(tokens[i]);
-    if (s == Step::Stop) break;
+    if (s == Step::Stop || opens_named_line(tokens, i)) break;
     if (s == Step::Skip) continue;
     // "3 or more arrivals": the bound on the number names nothing; what
     // it counts comes after it.

@@ -510,6 +510,23 @@ size_t glued_code_end(const Chars& s, const QuestionToken& number, size_t k) {
   return !unit(end) && !unit(word) ? end : 0;
 }
 
+// "Annex B.4", "Fig.3", "Table C.2.1": a point glued between a capitalised
+// word and digits numbers a part of a document, as a clause's number does.
+// Read as one word, its digits are never a value (".4" of "B.4").
+size_t section_code_end(const Chars& s, size_t k, const Tokens& out) {
+  const size_t n = s.size();
+  if (k == 0 || s[k] != U'.' || !is_letter(s[k - 1]) || k + 1 >= n || !is_digit(s[k + 1]) || out.empty() ||
+      out.back().kind != TokenKind::Word || out.back().text.empty() || out.back().text[0] < 'A' || out.back().text[0] > 'Z') {
+    return 0;
+  }
+  size_t end = k;
+  while (end + 1 < n && s[end] == U'.' && is_digit(s[end + 1])) {
+    ++end;
+    while (end < n && is_digit(s[end])) ++end;
+  }
+  return end;
+}
+
 // Where a number stands as the one value of a name written before "=" or
 // ":" ("k = 180 000", "mass: 12 500 kg"): 0 when it does not, 1 when the
 // name is one of many ("volumes: 450 520 610", which may be a list), 2 when
@@ -803,6 +820,11 @@ Tokens tokenize(std::string_view input) {
       k = end;
       continue;
     }
+    if (const size_t end = spaced ? 0 : section_code_end(s, k, out)) {
+      out.back() = make(out.back().text + utf8(s, k, end), TokenKind::Word, out.back().spaced);
+      k = end;
+      continue;
+    }
     const bool signed_number = (c == U'+' || c == U'-') && sign_starts_number(s, k);
     if (signed_number || is_digit(c) || (c == U'.' && k + 1 < n && is_digit(s[k + 1]))) {
       const size_t from = k;
@@ -837,6 +859,15 @@ std::string without_written_codes(std::string_view text) {
   for (size_t i = 0; i < text.size();) s.push_back(py::utf8_decode(text, i));
   drop_written_codes(s);
   return utf8(s, 0, s.size());
+}
+
+bool opens_named_line(const Tokens& tokens, size_t i) {
+  if (i >= tokens.size() || !tokens[i].opens_line) return false;
+  for (size_t k = i; k < tokens.size() && (k == i || !tokens[k].opens_line); ++k) {
+    if (tokens[k].kind == TokenKind::Number) return false;
+    if (tokens[k].text == "=" || tokens[k].text == ":") return k > i;
+  }
+  return false;
 }
 
 std::string join_dotted_letters(std::string_view text) {

@@ -62,4 +62,9 @@ inline bool ends_clause(const QuestionToken& t) {
   return ends_sentence(t) || (t.kind == TokenKind::Symbol && (t.text == "," || t.text == ":"));
 }
 
+// Whether the token at `i` opens a line that names its own value with a
+// name and its "=" or ":" ("Cd = 0.30"): no word or unit of that line is
+// the value's that ends the line before ("eff 0.90").
+bool opens_named_line(const Tokens& tokens, size_t i);
+
 }  // namespace ask

@@ -303,6 +303,7 @@ std::optional<StatedUnit> read_unit_after(const Tokens& tokens, size_t index) {
     const size_t i = index + step;
     if (i >= tokens.size()) break;
     const QuestionToken& t = tokens[i];
+    if (opens_named_line(tokens, i)) break;
     // A number and its unit made one word ("a 38-tonne lorry", "5-minute
     // periods"): the hyphen belongs to the unit.
     if (step == 1 && t.text == "-" && !t.spaced && i + 1 < tokens.size() && tokens[i + 1].kind == TokenKind::Word &&
