@@ -437,6 +437,34 @@ TEST(LayoutQuestions, ALineNamingItsOwnValueKeepsItsWords) {
   for (const Solved& c : kLineNames) ask_test::expect_read(c.question, c.key, c.inputs, "SOLVED");
 }
 
+// A value named bare in code ("R=120", "f=0.13") and said again in words
+// with its unit or in percent is one value: the unit is the words', and
+// the number said twice is no second value. A bare name's number that the
+// words never give a unit, or give another number, is asked.
+const Solved kSaidTwice[] = {
+    {"def tip_speed(track=1.7, h_cg=0.8, R=120, e=0.05):\n    \"\"\"Truck on a 120 m ramp, 5% superelevation, track width 1.7 m, "
+     "CG 0.8 m high. Rollover speed?\"\"\"",
+     "rollover_threshold", R"({"t_w":"1.7 m","h":"0.8 m","R":"120 m","e":0.05})"},
+    {"super_needed(v_kmh=90, r_m=400, f=0.13)  # a 400 m curve at 90 km/h with side friction 0.13: how much superelevation?",
+     "superelevation_required", R"({"v":"90 km/h","R":"400 m","f":0.13})"},
+    {"yellow(v_mph=40, prt=1.0, decel=10, grade=0.03)  # 40 mph approach, 1 s reaction, 10 ft/s2 decel, 3% upgrade. Yellow time?",
+     "yellow_change_interval", R"({"v":"40 mph","t_r":"1 s","a":"10 ft/s^2","G":0.03})"},
+};
+
+TEST(LayoutQuestions, AValueNamedBareAndSaidAgainWithItsUnitIsOneValue) {
+  for (const Solved& c : kSaidTwice) ask_test::expect_read(c.question, c.key, c.inputs, "SOLVED");
+  const char* const kAsked[] = {
+      "R = 250, v = 80 km/h, e = 0.06. Side friction demand?",
+      "def tip_speed(track=1.7, h_cg=0.8, R=120, e=0.05):\n    \"\"\"Truck on a 120 m ramp, 5% superelevation, track width 1.7 m, "
+      "CG 0.9 m high. Rollover speed?\"\"\"",
+  };
+  for (const char* q : kAsked) {
+    const json::Value a = ask::ask(q);
+    EXPECT_EQ(member(a, "outcome"), "NEEDS_INPUT") << q;
+    EXPECT_NE(member(a, "message").find("needs a unit of its kind"), std::string::npos) << q;
+  }
+}
+
 // Prose with commas, brackets and colons is no table: decimal commas and
 // lists written in a sentence read as before.
 TEST(LayoutQuestions, ProseIsLeftAsWritten) {

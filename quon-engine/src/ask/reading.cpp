@@ -799,6 +799,7 @@ Reading read_candidate(const ReaderIndex& index, const model::Model& model, cons
   doubt_unread_server_count(s);
   doubt_unread_grade(s);
   doubt_unreadable_value(s);
+  doubt_bare_named_values(s);
   doubt_split_numbers(s);
   doubt_unused_heading_units(s);
   doubt_point_beyond_rows(s);

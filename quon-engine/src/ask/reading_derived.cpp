@@ -12,6 +12,7 @@
 #include "ask/spelling.h"
 #include "ask/values.h"
 #include "engine/solution.h"
+#include "num/text.h"
 #include "ask/words.h"
 #include "model/record.h"
 #include "num/text.h"
@@ -588,6 +589,15 @@ void doubt_unread_server_count(ReadingState& s) {
     s.note("the question counts " + t[k].lower + counted + ": where they serve at once, give the " +
            std::string(meaning) + " (" + count->symbol + ")");
     return;
+  }
+}
+
+void doubt_bare_named_values(ReadingState& s) {
+  for (const auto& [symbol, x] : s.wants_unit) {
+    const auto it = s.bound.find(symbol);
+    const std::string* held = it == s.bound.end() ? nullptr : std::get_if<std::string>(&it->second);
+    const std::optional<double> v = held != nullptr ? num::read_decimal(held->substr(0, held->find(' '))) : std::nullopt;
+    if (!v || *v != x) s.note(symbol + " needs a unit of its kind");
   }
 }
 

@@ -129,6 +129,11 @@ void doubt_unread_grade(ReadingState& s);
 // the reader asks.
 void doubt_unreadable_value(ReadingState& s);
 
+// A value named without the unit its input needs ("R = 90") is asked for,
+// unless the question writes the same number again with a unit of its kind
+// and the input holds that ("a 90 m loop").
+void doubt_bare_named_values(ReadingState& s);
+
 // A number left unplaced right before a value with its unit, a space and no
 // comma between ("3 4 m/s^2"), makes that value no value the reader is sure
 // of: whether it is one number with a stray space, a slip, or two values is

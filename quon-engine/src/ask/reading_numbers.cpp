@@ -1735,14 +1735,16 @@ void pass_over_restated(ReadingState& s, const FreeNumbers& n, const Assignment&
     if (!u) {
       const size_t after = n.numbers[r] + 1;
       if (after < t.size() && t[after].kind == TokenKind::Word && !is_stop_word(t[after].lower)) return false;
+      // "f=0.12 ... side friction 0.12": a pure number said again.
+      const double x = t[n.numbers[r]].value;
       return std::any_of(held.begin(), held.end(), [&](const Held& h) {
-        return h.with_unit && written_number(s, h, t[n.numbers[r]].value);
+        return h.with_unit ? written_number(s, h, x) : numbers_agree(x, h.si, 1e-9);
       });
     }
-    if (is_dimensionless(u->unit)) return false;
+    // "e=0.04 ... 4% superelevation": a share said again in percent.
     const double si = t[n.numbers[r]].value * u->unit.scale;
     return std::any_of(held.begin(), held.end(), [&](const Held& h) {
-      return h.with_unit && fits(s, n, r, *h.input) && numbers_agree(si, h.si, 1e-9);
+      return h.with_unit != is_dimensionless(u->unit) && fits(s, n, r, *h.input) && numbers_agree(si, h.si, 1e-9);
     });
   };
   // Plain numbers of a range: both equal, in order, to two held values of

@@ -60,6 +60,10 @@ struct ReadingState {
     size_t end = 0;
   };
   std::vector<LabelledList> labelled;
+  // "h_cg = 0.75" with no unit, for an input that has one: a doubt, unless
+  // the input ends up holding that number in a unit of its kind ("CG 0.75 m
+  // up" in the same question).
+  std::vector<std::pair<std::string, double>> wants_unit;
 
   ReadingState(const ReaderIndex& ix, const model::Model& m, const model::Procedure& p, const Tokens& t);
 

@@ -245,7 +245,7 @@ std::optional<engine::EngineValue> named_value(ReadingState& s, const model::Inp
           const bool labels_other = unit && t[i].text != in.symbol &&
               std::any_of(s.procedure.inputs.begin(), s.procedure.inputs.end(),
                           [&](const model::InputSpec& other) { return &other != &in && open_for_unit(s, other, *unit); });
-          if (!labels_other) s.note(in.symbol + " needs a unit of its kind");
+          if (!labels_other) s.wants_unit.emplace_back(in.symbol, v.value);
           return std::nullopt;
         }
         for (size_t k = 1; k <= as->tokens && i + 2 + k < t.size(); ++k) s.used[i + 2 + k] = true;
