@@ -65,6 +65,25 @@ TEST(AskNumberWords, UnitsSaidInWordsReadAsTheirSymbols) {
   for (const Case& c : cases) expect_solved(c);
 }
 
+// "doing a hundred k", "eighty k an hour": a spoken "k" after a number is
+// kilometres an hour, and kilometres where the words after it make a
+// length; a "k" that labels the next number is the density's symbol.
+TEST(AskNumberWords, ASpokenKIsKilometresAnHour) {
+  const Case cases[] = {
+      {"we were doing a hundred k when he braked at 3.4 m/s^2, how far did it take", "braking_distance",
+       R"({"v":"100 km/h","a":"3.4 m/s^2"})"},
+      {"braking distance from eighty k an hour at 3 m/s2", "braking_distance", R"({"v":"80 km/h","a":"3 m/s^2"})"},
+      {"loaded truck, 36 tonnes, on a 2 percent grade at ninety k, drag coefficient 0.6, frontal area 9 m2, "
+       "rolling resistance 0.007: what resistance and power?",
+       "vehicle_resistance", R"({"m":"36 t","G":0.02,"v":"90 km/h","C_D":0.6,"A":"9 m^2","f_r":0.007})"},
+  };
+  for (const Case& c : cases) expect_solved(c);
+  // The start and the end are not said: asked, with the lengths in km.
+  ask_test::expect_read("fastest route: Ayr-Troon thirty k at 80, Troon-Irvine ten k at seventy", "fastest_route",
+                        R"({"roads":"Ayr-Troon 30, Troon-Irvine 10","speeds":[80,70]})", "NEEDS_INPUT");
+  ask_test::expect_read("Greenshields fit, speed 50 k 30 veh/km", "greenshields_fit", "{}", "NEEDS_INPUT");
+}
+
 TEST(AskNumberWords, NumbersSaidInWordsBeforeAUnit) {
   const Case cases[] = {
       {"Braking distance at forty-five miles an hour with deceleration 3.4 m/s^2", "braking_distance",

@@ -296,7 +296,29 @@ void without_brackets(StatedUnit& u) {
 }
 }  // namespace
 
+// "doing a hundred k", "ninety k an hour": said after a number, "k" is
+// kilometres an hour; kilometres where the words after it make it a
+// length ("thirty k of road", "ten k at seventy"). A "k" that labels the
+// next number or is named by "=" is a symbol ("50 k 30 veh/km").
+std::optional<StatedUnit> spoken_k(const Tokens& tokens, size_t k) {
+  const QuestionToken& t = tokens[k];
+  if (t.kind != TokenKind::Word || t.text != "k" || !t.spaced) return std::nullopt;
+  const QuestionToken* next = k + 1 < tokens.size() ? &tokens[k + 1] : nullptr;
+  if (next != nullptr && (next->kind == TokenKind::Number || one_of(next->text, {"=", ":", "_", "("}))) return std::nullopt;
+  if (next != nullptr && next->kind == TokenKind::Word && is_rule_word(RuleWords::LengthAfterK, next->lower)) {
+    return stated("km", 1, 1.0, "k");
+  }
+  // "k an hour", "k per hour": the rate the words after it make.
+  if (next != nullptr && rate_word(next->lower)) {
+    if (std::optional<StatedUnit> rate = per_unit(tokens, k + 1, *stated("km", 1, 1.0, "k"))) return rate;
+  }
+  return stated("km/h", 1, 1.0, "k");
+}
+
 std::optional<StatedUnit> read_unit_after(const Tokens& tokens, size_t index) {
+  if (index + 1 < tokens.size() && !opens_named_line(tokens, index + 1)) {
+    if (std::optional<StatedUnit> k = spoken_k(tokens, index + 1)) return k;
+  }
   std::optional<StatedUnit> best;
   std::string text;
   for (size_t step = 1; step <= kMaxUnitTokens; ++step) {

@@ -121,7 +121,8 @@ void use_rule_words(const json::Value* rules) {
                                         {"copulas", RuleWords::Copulas, false},
                                         {"said_of_both", RuleWords::SaidOfBoth, false},
                                         {"general_heads", RuleWords::GeneralHeads, true},
-                                        {"item_labels", RuleWords::ItemLabels, false}};
+                                        {"item_labels", RuleWords::ItemLabels, false},
+                                        {"length_after_k", RuleWords::LengthAfterK, false}};
   for (const RuleList& l : kLists) {
     std::vector<std::string> words = texts(rules->find(l.name));
     if (l.normal) {
