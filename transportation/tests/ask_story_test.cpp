@@ -32,6 +32,25 @@ TEST(AskStory, NamedCapabilityIsReadAmongNumbersOfTheSetting) {
       {"Memo 12 for crew 4, van 9, gate 3 and dock 6: the Greenshields capacity for free-flow speed 90 km/h and jam "
        "density 120 veh/km?",
        "transport_greenshields_capacity", R"({"vf":"90 km/h","kj":"120 1/km"})", "SOLVED"},
+      // A drawing's reference numbers in brackets ("sensor (104)"), beside a
+      // list input too.
+      {"A method of computing the braking distance of a vehicle (200), comprising: receiving from a sensor (204) an "
+       "initial speed of 70 km/h and a deceleration of 4 m/s^2 held constant.",
+       "transport_braking_distance", R"({"v":"70 km/h","a":"4 m/s^2"})", "SOLVED"},
+      {"In one embodiment the controller (310) computes the Webster optimum cycle, wherein three phases have critical "
+       "flow ratios of 0.3, 0.2 and 0.15 and the lost time is 12 s per cycle.",
+       "transport_webster_optimum_cycle", R"({"L":"12 s","y":[0.3,0.2,0.15]})", "SOLVED"},
+      // The number of a claim or a section that opens the question, and a
+      // time of day with its seconds.
+      {"14. A method comprising: receiving a speed of 60 km/h and a deceleration of 3 m/s^2 and computing the braking "
+       "distance.",
+       "transport_braking_distance", R"({"v":"60 km/h","a":"3 m/s^2"})", "SOLVED"},
+      {"8.3 Gate Replay. Trucks arrive at 0, 20, 45 and 70 s after 06:30:00 and take 30, 25, 40 and 20 s each at one "
+       "gate, first come first served. Report the mean wait.",
+       "transport_fifo_queue_simulation", R"({"arrivals":[0,20,45,70],"service":[30,25,40,20]})", "SOLVED"},
+      // A count that opens the question is no section's number.
+      {"2 Servers: arrivals 10 per hour, each serves 6 per hour. M/M/c queue?", "transport_mmc_queue",
+       R"({"lam":"10 1/h","mu":"6 1/h","c":2})", "SOLVED"},
   };
   for (const Case& c : cases) {
     const json::Value a = ask::ask(c.question);

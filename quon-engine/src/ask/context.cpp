@@ -85,13 +85,13 @@ class Reader {
     return true;
   }
 
-  // "2:40 pm", "14:30", "0710 hrs", "at 0615", "9 am", "@ 1715,".
+  // "2:40 pm", "14:30", "07:00:00", "0710 hrs", "at 0615", "9 am", "@ 1715,".
   bool clock(size_t p) {
     const QuestionToken& h = t_[p];
-    if (whole_digits(h, 1, 2) && glued(p + 1, ":") && p + 2 < t_.size() && !t_[p + 2].spaced &&
-        whole_digits(t_[p + 2], 2, 2) && h.value <= 24 && t_[p + 2].value < 60) {
-      return mark(p, p + 2);
-    }
+    const auto sixties = [&](size_t k) {
+      return glued(k, ":") && k + 1 < t_.size() && !t_[k + 1].spaced && whole_digits(t_[k + 1], 2, 2) && t_[k + 1].value < 60;
+    };
+    if (whole_digits(h, 1, 2) && h.value <= 24 && sixties(p + 1)) return mark(p, sixties(p + 3) ? p + 4 : p + 2);
     if (whole_digits(h, 4, 4) && std::floor(h.value / 100) < 24 && std::fmod(h.value, 100) < 60 &&
         (h.text[0] == '0' || word(p + 1, w_.hours) || (at_hour(p) && !unit_after(p)))) {
       return mark(p, p);
@@ -109,6 +109,13 @@ class Reader {
   enum class Enumerator { Closed, Bracketed, Line };
   void enumeration() {
     std::vector<std::pair<size_t, Enumerator>> marks;
+    // "12.5 Inspection Station Replay": the number of a section that opens
+    // the question, before a capitalised word that is no unit (a whole
+    // number there may be a count: "2 Servers").
+    if (t_.size() > 1 && t_[0].kind == TokenKind::Number && t_[0].text.find('.') != std::string::npos && t_[1].spaced &&
+        t_[1].kind == TokenKind::Word && capitalised(t_[1].text) && !unit_after(0)) {
+      mark(0, 0);
+    }
     for (size_t p = 0; p < t_.size(); ++p) {
       if (!whole_digits(t_[p], 1, 2) || t_[p].value < 1) continue;
       // "1. set the design speed", "2: e = 8%": a line's number, a word or
