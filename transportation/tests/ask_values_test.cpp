@@ -1484,6 +1484,11 @@ TEST(AskValues, AStatedCountOfServersIsNeverADefault) {
       // toll lanes serve
       {"Toll plaza with two toll lanes open: 500 veh/h arrive and each lane serves 300 veh/h. Mean queue?", "mmc_queue",
        R"({"lam":"500 1/h","mu":"300 1/h","c":2})"},
+      // a word between the count and the servers it counts
+      {"Two customs officers each clear 12 trucks an hour, 20 trucks an hour arrive at random. Mean wait?", "mmc_queue",
+       R"({"lam":"20 1/h","mu":"12 1/h","c":2})"},
+      {"3 weighbridge inspectors, 25 lorries an hour arriving at random, each inspector clears 10 an hour. Mean wait?",
+       "mmc_queue", R"({"lam":"25 1/h","mu":"10 1/h","c":3})"},
   };
   for (const Case& c : solved) expect_solved(c);
   // A lane count of the road the queue is on; all the booths there are,

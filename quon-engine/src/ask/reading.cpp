@@ -529,7 +529,11 @@ bool counts_what_nothing_takes(const ReadingState& s, size_t p, const std::pair<
   const std::string& noun = t[p + 1].lower;
   if (char_count(noun) < 4 || !noun.ends_with('s') || is_stop_word(noun)) return false;
   const std::string n = normalize_word(noun);
-  if (n == "server" || s.index.field_words.servers.contains(n) || s.neutral(n)) return false;
+  // "2 customs officers", "3 toll booths": the noun after the first may be
+  // the one counted.
+  const auto serves = [&](const std::string& w) { return w == "server" || s.index.field_words.servers.contains(w); };
+  if (serves(n) || s.neutral(n)) return false;
+  if (p + 2 < t.size() && t[p + 2].kind == TokenKind::Word && t[p + 2].spaced && serves(normalize_word(t[p + 2].lower))) return false;
   for (const model::Procedure& other : s.model.procedures) {
     for (const model::InputSpec& in : other.inputs) {
       const bool here = &other == &s.procedure;
