@@ -351,7 +351,7 @@ void apply_cues(std::vector<Reading>& readings, const Cues& cues, const NamedIn&
 
 }  // namespace
 
-std::string debug_line(const Reading& r) {
+std::string debug_line(const Reading& r, const Tokens& tokens) {
   std::string out = r.key;
   for (size_t n = char_count(r.key); n < 40; ++n) out += ' ';
   char score[64];
@@ -360,7 +360,18 @@ std::string debug_line(const Reading& r) {
   out += r.complete() ? "true" : "false";
   out += " needs ";
   debug_list(out, r.needs);
-  out += " unread " + std::to_string(r.unread) + " doubt ";
+  out += " unread " + std::to_string(r.unread);
+  std::vector<std::string> left;
+  for (const size_t p : r.unplaced) {
+    // A few words either side: what the reader saw around the value.
+    std::string around;
+    for (size_t k = p >= 3 ? p - 3 : 0; k < tokens.size() && k <= p + 2; ++k) {
+      around += (around.empty() ? "" : " ") + (k == p ? "[" + tokens[k].text + "]" : tokens[k].text);
+    }
+    if (p < tokens.size()) left.push_back(around);
+  }
+  if (!left.empty()) debug_list(out, left);
+  out += " doubt ";
   debug_list(out, r.doubt);
   out += " target ";
   if (r.target) {
@@ -590,7 +601,7 @@ void order_readings(std::vector<Reading>& readings, const model::Model& model, c
     }
   }
   if (const char* debug = std::getenv("QUON_ASK_DEBUG"); debug != nullptr && std::string_view(debug) == "1") {
-    for (size_t i = 0; i < readings.size() && i < kDebugReadings; ++i) std::fputs(debug_line(readings[i]).c_str(), stderr);
+    for (size_t i = 0; i < readings.size() && i < kDebugReadings; ++i) std::fputs(debug_line(readings[i], tokens).c_str(), stderr);
   }
 }
 

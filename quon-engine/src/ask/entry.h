@@ -34,6 +34,6 @@ ReaderAnswer ask(const model::Model& model, const ReaderIndex& index, std::strin
 void keep_formula_readings(std::vector<Reading>& readings, const model::Model& model);
 
 // One line of the debug print of a reading.
-std::string debug_line(const Reading& reading);
+std::string debug_line(const Reading& reading, const Tokens& tokens);
 
 }  // namespace ask

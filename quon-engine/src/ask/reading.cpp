@@ -825,6 +825,7 @@ Reading read_candidate(const ReaderIndex& index, const model::Model& model, cons
       s.reading.taken.push_back(k);
     }
   }
+  s.reading.unplaced = s.unplaced;
   return std::move(s.reading);
 }
 

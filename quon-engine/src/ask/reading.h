@@ -78,6 +78,7 @@ struct Reading {
   // an input.
   std::vector<size_t> set_aside;
   std::vector<size_t> taken;
+  std::vector<size_t> unplaced;  // those given to no input, for the debug print
   // The question's words that ranked the capability, strongest first.
   std::vector<std::string> chosen_by;
   float score = 0.0f;
