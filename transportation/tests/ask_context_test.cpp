@@ -62,6 +62,42 @@ TEST(AskContext, LabelsAndIdentifiersAreNoValues) {
   for (const Case& c : cases) expect_solved(c);
 }
 
+// A release glued to its letters ("v3.4.1", "KR3.2"), the paragraphs of a
+// message run on in one line ("... 50 KPH. 2. DATA."), and a whole number
+// after a name written with a capital inside a sentence ("Stop 7", "Class
+// 68"): names, no values.
+TEST(AskContext, ReleasesParagraphsAndNamesAreNoValues) {
+  const Case cases[] = {
+      {"Logged by the dashcam app (build v3.4.1): a sedan at 80 km/h braking at 6.5 m/s^2. Braking distance?",
+       "braking_distance", R"({"v":"80 km/h","a":"6.5 m/s^2"})"},
+      {"Sim notes, planner v1.2: curve radius 180 m, superelevation 5%, side friction 0.14. Highest safe speed?",
+       "curve_safe_speed", R"({"R":"180 m","e":0.05,"f":0.14})"},
+      {"Quarterly KR3.2 check: ramp radius 250 m, e = 0.06, cars at 65 km/h. Side friction demanded?",
+       "side_friction_demand", R"({"v":"65 km/h","R":"250 m","e":0.06})"},
+      {"1. SITUATION. NEW ACCESS TRACK TO THE RANGE. DESIGN SPEED 50 KPH. 2. DATA. REACTION TIME 2 SEC; DECEL 3 "
+       "M/S2. 3. REQUEST. ADVISE STOPPING SIGHT DIST.",
+       "stopping_sight_distance", R"({"v":"50 km/h","t_r":"2 s","a":"3 m/s^2"})"},
+      {"1. Curve on the bypass. 2. Radius 320 m, superelevation 6%. 3. Side friction 0.12. 4. What is the maximum "
+       "safe speed?",
+       "curve_safe_speed", R"({"R":"320 m","e":0.06,"f":0.12})"},
+      {"The shuttle between Stop 7 and Stop 8 covers 900 m, cruising at 45 km/h, accelerating at 1.1 m/s2 and braking "
+       "at 1.2 m/s2. Running time between stations?",
+       "train_running_time", R"({"D":"900 m","v_max":"45 km/h","a":"1.1 m/s^2","b":"1.2 m/s^2"})"},
+      {"Our Class 68 locomotive hauls 1500 t; it accelerates from 0 to 80 km/h with 350 kN of tractive effort, 3000 "
+       "kW at the rim, Davis A 20 kN, B 0.3 kN*s/m, C 0.01 kN*s^2/m^2. Time to 80 km/h?",
+       "train_acceleration",
+       R"({"m":"1500 t","v1":"0 km/h","v2":"80 km/h","F_max":"350 kN","P":"3000 kW","A":"20 kN","B":"0.3 kN*s/m","C":"0.01 kN*s^2/m^2"})"},
+  };
+  for (const Case& c : cases) expect_solved(c);
+  // A name that goes on to a run of numbers, or heads a row, numbers what the
+  // data's shape reads.
+  expect_solved({"Gravity model, power deterrence with exponent 2: Zones 1, 2 and 3 produce 500, 300 and 200 trips and "
+                 "attract 400, 350 and 250. Travel times in minutes from Zone 1: 5, 10, 15; from Zone 2: 10, 4, 8; from "
+                 "Zone 3: 15, 8, 6. Trip table?",
+                 "gravity_model",
+                 R"({"O":[500,300,200],"D":[400,350,250],"costs":[[5,10,15],[10,4,8],[15,8,6]],"beta":2,"deterrence":"power"})"});
+}
+
 TEST(AskContext, TheSizeOfASampleIsNoValue) {
   const Case cases[] = {
       {"A driving-simulator study (n = 36 participants) found a reaction time of 1.8 s. Stopping sight distance at "

@@ -119,8 +119,10 @@ class Reader {
     for (size_t p = 0; p < t_.size(); ++p) {
       if (!whole_digits(t_[p], 1, 2) || t_[p].value < 1) continue;
       // "1. set the design speed", "2: e = 8%": a line's number, a word or
-      // a value after its point.
-      if (t_[p].opens_line && (glued(p + 1, ".") || glued(p + 1, ":")) && p + 2 < t_.size() && t_[p + 2].spaced) {
+      // a value after its point; a message run on in one line numbers its
+      // paragraphs the same after a full stop ("... 60 kph. 2. DATA.").
+      if ((t_[p].opens_line || (p > 0 && ends_sentence(p - 1))) && (glued(p + 1, ".") || glued(p + 1, ":")) &&
+          p + 2 < t_.size() && t_[p + 2].spaced) {
         marks.emplace_back(p, Enumerator::Line);
         continue;
       }
@@ -753,7 +755,8 @@ class Reader {
                          t_[before - 1].kind == TokenKind::Word && t_[before - 3].kind == TokenKind::Word &&
                          w_.ids.contains(t_[before - 3].lower + "/" + t_[before - 1].lower);
     const bool named = before > 0 && (word(before - 1, w_.ids) || word(before - 1, w_.roads) ||
-                                      (dotted && word(before - 1, w_.abbreviated)) || slashed);
+                                      (dotted && word(before - 1, w_.abbreviated)) || slashed ||
+                                      (before == p && proper_name(before - 1)));
     // Capitals glued to the number by a hyphen: a code, not a sign.
     // "C-104", where the hyphen was read as the number's sign. By a slash
     // two capitals or more: a file's or a claim's code ("MV/2290",
@@ -783,6 +786,23 @@ class Reader {
       end += 2;
     }
     return mark(p, end);
+  }
+
+  // "Ward 4", "Stop 12", "Class 47": a whole number after a name written
+  // with a capital inside a sentence of small letters numbers that name;
+  // a measure has its unit, a parameter its decimals.
+  bool proper_name(size_t i) const {
+    const std::string& w = t_[i].text;
+    if (t_[i].kind != TokenKind::Word || w.size() < 3 || w[0] < 'A' || w[0] > 'Z' || t_[i].opens_line) return false;
+    if (i == 0 || ends_sentence(i - 1) || one_of(t_[i - 1].text, {":", "(", "[", "*", "-", "|"})) return false;
+    if (!std::all_of(w.begin() + 1, w.end(), [](char c) { return c >= 'a' && c <= 'z'; })) return false;
+    const QuestionToken& n = t_[i + 1];
+    if (n.text.find_first_not_of("0123456789") != std::string::npos || n.text.size() > 3) return false;
+    // "Zones 1, 2 and 3", "Zone 1: 4, 12, 20": a run of numbers the name
+    // goes on to, or a row it heads, which a table's shape reads.
+    if (i + 2 >= t_.size() || one_of(t_[i + 2].text, {",", ":"})) return i + 2 >= t_.size();
+    return !(one_of(t_[i + 2].lower, {"and", "to", "-", "&", "/", "or"}) && i + 3 < t_.size() &&
+             t_[i + 3].kind == TokenKind::Number);
   }
 
   // "mean of 5 runs", "over 4 trials", "12 braking tests": how often a value

@@ -626,6 +626,9 @@ size_t word_end(const Chars& s, size_t k) {
       ++j;
     } else if ((c == U'-' || c == U'\'') && j + 1 < n && is_letter(s[j + 1])) {
       ++j;
+    } else if (c == U'.' && is_digit(s[j - 1]) && j + 1 < n && is_digit(s[j + 1])) {
+      // A release or a code ("v2.3.1", "KR2.1"): the name of a thing, no value.
+      ++j;
     } else {
       break;
     }
