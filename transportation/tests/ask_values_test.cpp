@@ -1313,6 +1313,16 @@ TEST(AskValues, AResultTheWriterHasIsNoInput) {
        "sight_distance_from_offset", R"({"R":"300 m","M":"6 m"})"},
       {"Spot speeds 41, 47, 52, 38, 45 and 50 km/h (posted 40 km/h): 85th percentile?", "spot_speed_percentiles",
        R"({"speeds":[41,47,52,38,45,50]})"},
+      // a bound in a condition: "if over", "if it is longer than", "if <"
+      {"Merge lane from 40 km/h to 100 km/h at a steady 1.5 m/s2: length needed? If it's longer than the 300 m we "
+       "have, flag it.",
+       "acceleration_distance", R"({"v1":"40 km/h","v2":"100 km/h","a":"1.5 m/s^2"})"},
+      {"Curve of 200 m radius, 6% superelevation, cars at 70 km/h: side friction demand? if above 0.14 we repaint "
+       "the chevrons.",
+       "side_friction_demand", R"({"v":"70 km/h","R":"200 m","e":0.06})"},
+      {"Harders capacity of the side-road left turn: major flow 600 veh/h, critical gap 6.5 s, follow-up 3.3 s. If < "
+       "250 veh/h we signalise.",
+       "gap_acceptance_capacity", R"({"q":"600 1/h","t_c":"6.5 s","t_f":"3.3 s","model":"harders"})"},
   };
   for (const Case& c : compared) expect_solved(c);
   // The asked result as it stands now ("the current cycle", "the amber now
@@ -1395,6 +1405,7 @@ TEST(AskValues, AResultTheWriterHasIsNoInput) {
            "Braking distance from 65 km/h, the answer says 5?",
            "Bend of 280 m radius, cars at 75 km/h. Side friction demanded; is it within 0.14?",
            "Skid of 30 m, friction 0.7: initial speed vs the 50 km/h posted?",
+           "Merge lane to 100 km/h at a steady 1.5 m/s2: length needed? If it's longer than the 300 m we have, flag it.",
        }) {
     const json::Value a = ask::ask(q);
     EXPECT_EQ(member(a, "outcome"), "NEEDS_INPUT") << q << "\n  " << json::write(a);

@@ -32,6 +32,10 @@ struct ContextWords {
   // 135 m" (a bare "has 3" may be a count: "the plaza has 3 booths").
   WordSet claims_with_unit;
   WordSet comparisons;  // written before a value to hold the answer against: "against", "vs"
+  // Before a value in a clause opened by a condition word, a bound the
+  // answer is held against: "if it's over 30 s", "if < 300 veh/h".
+  WordSet bounds;
+  WordSet conditions;
   WordSet standing;  // mark a value as it stands now, not as it is asked for: "current", "now"
   WordSet judged;    // judge a value before an adjective: the "too" of "too short at 3 s"
   WordSet streets;  // close the name of a street after a house number: "street", "ave"

@@ -22,6 +22,8 @@ namespace {
 // restates between ("I computed e for R = 300 m at 80 km/h as 2.8%").
 constexpr size_t kClaimReach = 6;
 constexpr size_t kClaimReachWithUnit = 24;
+// From a bound word to its value: "longer than the 400 m".
+constexpr size_t kBoundReach = 3;
 
 // The claim word written before the number in its clause, if any. The
 // verbs that claim only a measured value ("has", "shows") count where the
@@ -81,6 +83,22 @@ bool claim_without_unit(const ReadingState& s, size_t p, const std::optional<Sta
   return claimed(s, p, u) && every_input_bound(s);
 }
 
+// "if it's over 30 s we add a bay", "if it is longer than the 400 m
+// available", "if < 300 veh/h": a bound word a few tokens before the
+// value, and a condition word opening its clause, with no other number
+// between.
+bool bound_in_condition(const ReadingState& s, size_t p) {
+  const ContextWords& w = s.index.field_words.context;
+  bool bound = false;
+  for (size_t back = 1; back <= p; ++back) {
+    const QuestionToken& x = s.tokens[p - back];
+    if (ends_sentence(x) || x.kind == TokenKind::Number) return false;
+    bound = bound || (back <= kBoundReach && w.bounds.contains(x.lower));
+    if (bound && x.kind == TokenKind::Word && w.conditions.contains(x.lower)) return true;
+  }
+  return false;
+}
+
 // "check it against the 80 km/h limit", "is it within 0.15", "enough for
 // 100 km/h", "(posted 25 mph)": a value the answer is to be held against,
 // with a unit or without. It is no input where every input already has a
@@ -92,7 +110,7 @@ bool compared_value(const ReadingState& s, size_t p) {
   const std::optional<StatedUnit> u = read_unit_after(t, p);
   const size_t next = p + 1 + (u ? u->tokens : 0);
   const bool after = next < t.size() && t[next].kind == TokenKind::Word && words.contains(t[next].lower);
-  return (after || claim_before(s, p, &words) != nullptr) && every_input_bound(s);
+  return (after || claim_before(s, p, &words) != nullptr || bound_in_condition(s, p)) && every_input_bound(s);
 }
 
 // Where a clause ends for the words of a value as it stands now: "the

@@ -238,7 +238,7 @@ Vocabulary build_vocabulary(const model::Model& model) {
           {&C::abbreviated, "abbreviated"}, {&C::phones, "phones"}, {&C::repeats, "repeats"}, {&C::roads, "roads"},
           {&C::years, "years"}, {&C::spans, "spans"}, {&C::precision, "precision"}, {&C::carriageways, "carriageways"},
           {&C::claims, "claims"}, {&C::claims_after, "claims_after"}, {&C::claims_with_unit, "claims_with_unit"},
-          {&C::streets, "streets"}, {&C::comparisons, "comparisons"}, {&C::standing, "standing"},
+          {&C::streets, "streets"}, {&C::comparisons, "comparisons"}, {&C::bounds, "bounds"}, {&C::conditions, "conditions"}, {&C::standing, "standing"},
           {&C::judged, "judged"}, {&C::corrections, "corrections"}, {&C::fillers, "fillers"},
           {&C::replaced, "replaced"}, {&C::ignored, "ignored"}, {&C::revised, "revised"}, {&C::proposals, "proposals"},
           {&C::said_first, "said_first"}, {&C::sayings, "sayings"}, {&C::writers, "writers"},
