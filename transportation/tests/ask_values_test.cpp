@@ -1087,6 +1087,21 @@ TEST(AskValues, UnitsAsTheTradeWritesThem) {
        "poisson_arrivals", R"({"q":"300 1/h","t":"45 s","n":4})"},
       {"M/M/1: cars arrive at about 40 cars/hr and the booth serves 55 cars/hr. Mean queue?", "mm1_queue",
        R"({"lam":"40 1/h","mu":"55 1/h"})"},
+      // kilometres an hour said "k an hour"
+      {"we're doing a hundred k an hour and brake at four metres per second squared, how far till we stop",
+       "braking_distance", R"({"v":"100 km/h","a":"4 m/s^2"})"},
+      {"acceleration lane: from sixty to a hundred k per hour at one point five metres per second squared, how long is "
+       "the lane",
+       "acceleration_distance", R"({"v1":"60 km/h","v2":"100 km/h","a":"1.5 m/s^2"})"},
+      // yards, and a density of one lane with the lane said before the length
+      {"Skid marks of 35 yards on a level road, friction 0.65: initial speed?", "skid_speed",
+       R"({"d":"35 yd","f":0.65,"G":0})"},
+      {"Greenshields capacity per lane: free speed 65 mph, jam density 190 vehicles per lane-mile",
+       "greenshields_capacity", R"({"vf":"65 mph","kj":"190 1/mi"})"},
+      {"Greenshields capacity: free speed 100 km/h, jam density 130 veh per lane per km", "greenshields_capacity",
+       R"({"vf":"100 km/h","kj":"130 1/km"})"},
+      {"Greenshields capacity: free speed 90 km/h, jam density 140 cars per lane km", "greenshields_capacity",
+       R"({"vf":"90 km/h","kj":"140 1/km"})"},
       // a word that is only another capability's choice heads the values
       {"Bicycle model: 1,450 kg, wheelbase 2.6 m, lf = 1.15 m, Cf = 85000 N/rad, Cr = 95000 N/rad, 65 km/h, 0.04 rad steer. Yaw rate?",
        "steady_state_cornering",

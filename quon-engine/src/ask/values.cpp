@@ -173,11 +173,18 @@ std::optional<StatedUnit> per_unit(const Tokens& tokens, size_t per, const State
     return stated(over.text + "/" + under, over.tokens + 1 + bracketed->second, over.factor / b.factor, std::move(written));
   }
   if (i >= tokens.size() || tokens[i].kind != TokenKind::Word) return std::nullopt;
+  // "vehicles per lane mile", "per lane per km", "per lane-km": a density
+  // of one lane, the lane said before the length.
+  const size_t lane = tokens[i].lower != "lane" || i + 1 >= tokens.size() || tokens[i + 1].kind != TokenKind::Word ? 0
+                      : tokens[i + 1].lower == "per"                                                              ? 2
+                                                                                                                   : 1;
+  i += lane;
+  const std::string own = lane == 0 && tokens[i].lower.starts_with("lane-") ? tokens[i].text.substr(5) : tokens[i].text;
   // A rate below the line written as one ("newtons per km/h"): read whole.
   const bool rate_below = i + 2 < tokens.size() && tokens[i + 1].text == "/" && !tokens[i + 1].spaced &&
                           tokens[i + 2].kind == TokenKind::Word && !tokens[i + 2].spaced &&
                           units::read_written(tokens[i].text + "/" + tokens[i + 2].text).ok();
-  const std::string below_text = rate_below ? tokens[i].text + "/" + tokens[i + 2].text : tokens[i].text;
+  const std::string below_text = rate_below ? tokens[i].text + "/" + tokens[i + 2].text : own;
   const units::WrittenResult below = units::read_written(below_text);
   if (!below.ok() || is_dimensionless(below.value().unit)) return std::nullopt;
   if (rate_below) i += 2;
@@ -195,7 +202,7 @@ std::optional<StatedUnit> per_unit(const Tokens& tokens, size_t per, const State
   const double factor = over.factor / (squared ? below.value().factor * below.value().factor : below.value().factor);
   std::string written = over.written + " per " + below_text +
                         (twice ? " per " + tokens[i + 2].text : squared ? " " + tokens[i + 1].text : "");
-  return stated(text, over.tokens + 2 + (rate_below ? 2 : 0) + (twice ? 2 : squared ? 1 : 0), factor, std::move(written));
+  return stated(text, over.tokens + 2 + lane + (rate_below ? 2 : 0) + (twice ? 2 : squared ? 1 : 0), factor, std::move(written));
 }
 
 // A unit said as words ("newton", "seconds") with "squared" after it or not:

@@ -49,7 +49,7 @@ constexpr WrittenUnit kWrittenUnits[] = {
     {"mi/h", "mi/h", 1.0}, {"mi/hr", "mi/h", 1.0}, {"knots", "km/h", kKnot},
     {"knot", "km/h", kKnot}, {"degrees", "deg", 1.0}, {"degree", "deg", 1.0},
     {"deg/g", "deg", 1.0}, {"mile", "mi", 1.0}, {"miles", "mi", 1.0},
-    {"foot", "ft", 1.0}, {"feet", "ft", 1.0}, {"metre", "m", 1.0},
+    {"foot", "ft", 1.0}, {"feet", "ft", 1.0}, {"yard", "yd", 1.0}, {"yards", "yd", 1.0}, {"metre", "m", 1.0},
     {"metres", "m", 1.0}, {"meter", "m", 1.0}, {"meters", "m", 1.0},
     {"kilometre", "km", 1.0}, {"kilometres", "km", 1.0}, {"kilometer", "km", 1.0},
     {"kilometers", "km", 1.0}, {"millimetre", "mm", 1.0}, {"millimetres", "mm", 1.0},
@@ -59,7 +59,7 @@ constexpr WrittenUnit kWrittenUnits[] = {
     {"tonnes", "t", 1.0}, {"in", "ft", kInch}, {"inch", "ft", kInch},
     {"inches", "ft", kInch}, {"fps", "ft/s", 1.0}, {"veh/ln/h", "1/h", 1.0},
     {"vplph", "1/h", 1.0}, {"vphg", "1/h", 1.0}, {"vphgpl", "1/h", 1.0},
-    {"km/hour", "km/h", 1.0}, {"miles/hour", "mi/h", 1.0}, {"feet/second", "ft/s", 1.0},
+    {"km/hour", "km/h", 1.0}, {"k an hour", "km/h", 1.0}, {"k per hour", "km/h", 1.0}, {"miles/hour", "mi/h", 1.0}, {"feet/second", "ft/s", 1.0},
     {"ft/sec/sec", "ft/s^2", 1.0}, {"lbf", "N", kPoundForce}, {"kip", "kN", kPoundForce},
     {"kips", "kN", kPoundForce}, {"lbs", "kg", kPound}, {"pound", "kg", kPound},
     {"pounds", "kg", kPound}, {"slug", "kg", kSlug}, {"slugs", "kg", kSlug},
@@ -76,7 +76,8 @@ constexpr WrittenUnit kWrittenUnits[] = {
     {"kilonewton", "kN", 1.0}, {"kilonewtons", "kN", 1.0}, {"kilowatt", "kW", 1.0},
     {"kilowatts", "kW", 1.0}, {"per mile", "1/mi", 1.0}, {"per km", "1/km", 1.0},
     {"per kilometre", "1/km", 1.0}, {"per kilometer", "1/km", 1.0}, {"a mile", "1/mi", 1.0},
-    {"a kilometre", "1/km", 1.0}, {"a kilometer", "1/km", 1.0}, {kGravities, "m/s^2", kStandardGravity},
+    {"a kilometre", "1/km", 1.0}, {"a kilometer", "1/km", 1.0},
+    {"per lane-mile", "1/mi", 1.0}, {"per lane mile", "1/mi", 1.0}, {"per lane-km", "1/km", 1.0}, {"per lane km", "1/km", 1.0}, {kGravities, "m/s^2", kStandardGravity},
 };
 
 // Readings of a text in other letter cases are tried only this many ways.
