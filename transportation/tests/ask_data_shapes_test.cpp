@@ -699,12 +699,30 @@ const Solved kLabelledItemsInWords[] = {
     {"Attributes: car 20 min and $5, MRT 35 min and $2; coefficients -0.05 per min and -0.2 per dollar; constants "
      "are 0 for car and -0.4 for MRT. Shares?",
      "logit_from_attributes", R"({"X":[[20,5],[35,2]],"beta":[-0.05,-0.2],"asc":[0,-0.4]})"},
+    // a name the field's lists do not know, in a list that names known
+    // modes too, first or inside, one word or hyphened
+    {"Logit shares: utilities robotaxi -0.3, transit 0.1, drive-alone 0.45, walk -1.6. Mode shares?",
+     "logit_mode_shares", R"({"V":[-0.3,0.1,0.45,-1.6]})"},
+    {"Logit mode shares with utilities: shuttle bus -0.4; private car 0.2; commuter rail -0.9; walking -2.1.",
+     "logit_mode_shares", R"({"V":[-0.4,0.2,-0.9,-2.1]})"},
+    {"Utilities: van -0.85, light rail -1.10, coach -2.05 and scooter -2.40. MNL shares?", "logit_mode_shares",
+     R"({"V":[-0.85,-1.1,-2.05,-2.4]})"},
+    {"Logit elasticities: utilities robotaxi -1.2, bus -0.8, car -0.5; fares robotaxi 9, bus 2.5, car 6 dollars; "
+     "cost coefficient -0.15.",
+     "logit_elasticities", R"({"V":[-1.2,-0.8,-0.5],"x":[9,2.5,6],"beta":-0.15})"},
+    {"Logsum benefit: utilities before car -0.6, transit -1.0, robotaxi -1.4; after car -0.6, transit -1.0, robotaxi "
+     "-0.7; cost coefficient -0.25 per dollar.",
+     "logsum_user_benefit", R"({"V0":[-0.6,-1.0,-1.4],"V1":[-0.6,-1.0,-0.7],"beta_cost":-0.25})"},
 };
 
 TEST(AskDataShapes, LabelledItemsInWordsAreRead) {
   for (const Solved& c : kLabelledItemsInWords) expect_solved(c);
   // One item given again later is no item of the list: the reader asks.
   expect_unsure({"Logit shares, utilities car -1.0, coach -1.4, walk -2.3. Sorry, walk is -2.0", "could not be placed"});
+  // A word of the model's quantities is no alternative, nor are names in a
+  // list that no known name labels.
+  expect_unsure({"Logit mode shares: car -0.5, bus -1.1, beta -0.2.", "could not be placed"});
+  expect_unsure({"Logit mode shares: morning -0.5, evening -1.1, night -0.2.", "needs"});
 }
 
 TEST(AskDataShapes, LinksAndCountsInMessagesAreRead) {

@@ -846,7 +846,7 @@ TEST(AskValues, NumbersOfTheSettingAreLeftOut) {
            "Braking from 90 km/h at 4 m/s^2 with reaction 2, stopping sight distance?",
            "Finding 4: 3 booths serve 400 veh/h each, 1000 veh/h arrive, radius 40. Queue?",
            // beside a list's items, a signed number after a word may be one of them
-           "Utilities: van -0.85, light rail -1.10, coach -2.05 and scooter -2.40. MNL shares?",
+           "Utilities: van -0.85, light rail -1.10, coach -2.05; score -2.40. MNL shares?",
            // a year that is no citation's
            "Braking from 2010 at 4 m/s^2, what braking distance?",
        }) {

@@ -101,6 +101,9 @@ struct ShapeWords {
   WordSet utilities;        // "v", "u", "utility": name the value a labelled alternative is given
   WordSet approaches;       // "ns", "eb": the phases and approaches of a junction that label values, lower case
   WordSet link_verbs;       // "is", "takes": between a link's places and its value ("A to B takes 6 min"), as written
+  // The symbols and the words of the meanings of the model's quantities,
+  // lower case: never the name of an alternative the lists do not know.
+  WordSet quantity_words;
   // Names of alternatives of two words or more ("drive alone", "light
   // rail"), each cut into its lower-case words.
   std::vector<std::vector<std::string>> alternative_phrases;

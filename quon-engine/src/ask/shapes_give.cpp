@@ -48,6 +48,16 @@ const ShapeWords& shape_words(const model::Model& model) {
       {&W::approaches, "approaches"}, {&W::link_verbs, "link_verbs"}};
   for (const auto& [set, name] : kNormal) read(name, (*out).*set);
   for (const auto& [set, name] : kWritten) read(name, (*out).*set, false);
+  for (const model::Procedure& p : model.procedures) {
+    const auto add = [&](const std::string& symbol, const std::string& meaning) {
+      out->quantity_words.insert(py::to_lower(symbol));
+      for (const QuestionToken& t : tokenize(py::to_lower(meaning))) {
+        if (t.kind == TokenKind::Word) out->quantity_words.insert(t.lower);
+      }
+    };
+    for (const model::InputSpec& in : p.inputs) add(in.symbol, in.meaning);
+    for (const model::OutputSpec& o : p.outputs) add(o.symbol, o.meaning);
+  }
   for (const std::string& w : texts(list_of("alternative_phrases"))) {
     std::vector<std::string> words;
     for (const QuestionToken& t : tokenize(py::to_lower(w))) words.push_back(t.lower);

@@ -961,26 +961,47 @@ std::optional<DataList> money_list(Cursor& c, size_t k, const WordSet& currencie
   return list;
 }
 
+// "phase A", "stage 2": the label of a numbered row labels one value too.
+std::optional<RowLabel> numbered_label(const Cursor& c, size_t p, const ShapeWords& words) {
+  const std::optional<RowLabel> l = row_label(c, p, words.numbering, words.alternatives);
+  return l && l->kind == 'n' && !l->from ? l : std::nullopt;
+}
+
+// A label the field's lists know: a mode, an approach, a symbol written
+// with "_", a numbered row.
+bool known_label(const Cursor& c, size_t p, const ShapeWords& words) {
+  return c.has(p) && !c.taken[p] && c.t[p].kind == TokenKind::Word &&
+         (names_alternative(words.alternatives, c.t[p].lower) || words.approaches.contains(c.t[p].lower) ||
+          c.t[p].text.find('_') != std::string::npos || numbered_label(c, p, words));
+}
+
+// A word of letters the lists do not know before a value ("robotaxi -0.3",
+// "drive-alone 0.45"): an alternative's name only in a list that known
+// names label too (see labelled_list), and never a word of the model's
+// quantities, a unit or a word of the lists' own ("beta -0.2", "cost -0.3").
+bool loose_label(const Cursor& c, size_t p, const ShapeWords& words) {
+  if (!c.has(p) || c.taken[p] || c.t[p].kind != TokenKind::Word) return false;
+  const std::string& w = c.t[p].lower;
+  if (w.size() < 3 || !std::all_of(w.begin(), w.end(), [](char ch) { return (ch >= 'a' && ch <= 'z') || ch == '-'; })) {
+    return false;
+  }
+  for (const WordSet* own : {&words.quantity_words, &words.utilities, &words.attributes, &words.time_words,
+                             &words.money_words, &words.nests, &words.nest_parameters, &words.numbering, &words.currencies}) {
+    if (own->contains(w)) return false;
+  }
+  return !is_stop_word(w) && !units::read_written(c.t[p].text).ok();
+}
+
 // One labelled value at k in the form `form`: 'b' the label before ("car
 // -0.9", "drive alone: -0.5"), 'p' in brackets after ("-1.4 (SOV)"), 'f'
 // after "for" or "by" ("0.5 for car", "£1.80 by bus"; after the first item,
 // the "for" may be left out: "-0.8 for car, -1.6 bus and -1.2 rail").
 std::optional<std::pair<std::pair<std::string, DataNumber>, size_t>> labelled_at(Cursor& c, size_t k, char form,
                                                                                  const ShapeWords& words, bool following) {
-  const WordSet& names = words.alternatives;
-  // "phase A", "stage 2": the label of a numbered row labels one value too.
-  auto numbered = [&](size_t p) {
-    const std::optional<RowLabel> l = row_label(c, p, words.numbering, names);
-    return l && l->kind == 'n' && !l->from ? l : std::nullopt;
-  };
-  auto label = [&](size_t p) {
-    return c.has(p) && !c.taken[p] && c.t[p].kind == TokenKind::Word &&
-           (names_alternative(names, c.t[p].lower) || words.approaches.contains(c.t[p].lower) ||
-            c.t[p].text.find('_') != std::string::npos || numbered(p));
-  };
+  auto label = [&](size_t p) { return known_label(c, p, words); };
   // The label's text and the position after it.
   auto label_text = [&](size_t p) {
-    const std::optional<RowLabel> l = numbered(p);
+    const std::optional<RowLabel> l = numbered_label(c, p, words);
     return l ? std::make_pair(l->text, l->next) : std::make_pair(c.t[p].text, p + 1);
   };
   auto number = [&](size_t p) -> std::optional<DataNumber> {
@@ -1009,8 +1030,12 @@ std::optional<std::pair<std::pair<std::string, DataNumber>, size_t>> labelled_at
     return std::make_pair(std::make_pair(c.t[at].text, *n), n->end);
   }
   if (form == 'b') {
-    if (!label(k)) return std::nullopt;
+    const bool loose = !label(k);
+    if (loose && !loose_label(c, k, words)) return std::nullopt;
     size_t p = label_text(k).second;
+    // "constants car 0, bus -0.5": a word before the first known name heads
+    // the list; the list begins at the name.
+    if (loose && !following && c.has(p) && label(p)) return std::nullopt;
     // "bus/tram -0.9": the alternative first named, with what joins or
     // replaces it.
     if (c.is(p, "/") && label(p + 1)) p += 2;
@@ -1082,7 +1107,19 @@ std::optional<DataList> labelled_list(Cursor& c, size_t k, const ShapeWords& wor
     list.first = k;
     size_t at = k;
     bool semicolons = false;
+    size_t known = 0;
+    char kind = 0;
     while (auto item = labelled_at(c, at, form, words, !list.items.empty())) {
+      // One list labels its values alike: modes, approaches, symbols with
+      // "_" or numbered rows ("b_time -0.03, b_cost -0.4 and ASCs car 0"
+      // ends at the modes).
+      const char item_kind = c.t[at].text.find('_') != std::string::npos ? '_'
+                             : words.approaches.contains(c.t[at].lower)  ? 'a'
+                             : numbered_label(c, at, words)             ? 'n'
+                                                                        : 'm';
+      if (form == 'b' && kind != 0 && item_kind != kind) break;
+      kind = item_kind;
+      known += form != 'b' || known_label(c, at, words) ? 1 : 0;
       // A label met again begins another list ("before, car -0.9, bus
       // -2.0; after, car -0.9, ...").
       const std::string label = py::to_lower(item->first.first);
@@ -1107,7 +1144,7 @@ std::optional<DataList> labelled_list(Cursor& c, size_t k, const ShapeWords& wor
       if (c.word(at, "and")) ++at;
       if (form == 'v' && c.word(at, "the")) ++at;
     }
-    if (list.items.size() < 2) continue;
+    if (list.items.size() < 2 || (known < list.items.size() && (known < 2 || 2 * known < list.items.size()))) continue;
     for (const DataNumber& n : list.items) {
       if (n.unit) list.unit = n.unit;
     }
