@@ -89,6 +89,23 @@ TEST(AskContext, ReleasesParagraphsAndNamesAreNoValues) {
        R"({"m":"1500 t","v1":"0 km/h","v2":"80 km/h","F_max":"350 kN","P":"3000 kW","A":"20 kN","B":"0.3 kN*s/m","C":"0.01 kN*s^2/m^2"})"},
   };
   for (const Case& c : cases) expect_solved(c);
+  // A drawing's numeral in brackets after its noun, and the number of a
+  // claim opening the text.
+  const Case numerals[] = {
+      {"A method of estimating the braking distance of a test vehicle (210), comprising: receiving an initial speed of "
+       "70 km/h from a speed sensor (214) and a constant deceleration of 5.5 m/s^2; and computing said braking distance.",
+       "braking_distance", R"({"v":"70 km/h","a":"5.5 m/s^2"})"},
+      {"7. A method of sizing a superelevation, wherein a curve of radius 350 m is driven at 90 km/h with a side "
+       "friction factor of 0.12; the method outputs the superelevation rate.",
+       "superelevation_required", R"({"v":"90 km/h","R":"350 m","f":0.12})"},
+      {"In one embodiment the queue module (44) receives random arrivals of 300 veh/h at a single server whose service "
+       "rate is 360 veh/h, and outputs the mean queue length of the M/M/1 queue.",
+       "mm1_queue", R"({"lam":"300 1/h","mu":"360 1/h"})"},
+      // words that name an input keep the number in brackets a value
+      {"Erlang B car park: 48 arrivals an hour, mean stay 2 h, spaces (20). Probability it is full?",
+       "erlang_b_blocking", R"({"lam":"48 1/h","mu":"0.5 1/h","c":20})"},
+  };
+  for (const Case& c : numerals) expect_solved(c);
   // A name that goes on to a run of numbers, or heads a row, numbers what the
   // data's shape reads.
   expect_solved({"Gravity model, power deterrence with exponent 2: Zones 1, 2 and 3 produce 500, 300 and 200 trips and "

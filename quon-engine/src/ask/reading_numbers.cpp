@@ -3,6 +3,7 @@
 // words of every open input, and placed in rounds, the surest first; what
 // no round can place stays unplaced with a note, never guessed.
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -1786,8 +1787,21 @@ void pass_over_restated(ReadingState& s, const FreeNumbers& n, const Assignment&
 // missed, or another capability's.
 void pass_over_labels(ReadingState& s, const FreeNumbers& n, std::vector<size_t>& rows) {
   const Tokens& t = s.tokens;
+  // "a vehicle (12)", "the sensor (104)": a drawing's numeral after its
+  // noun; "10. A method ...": the number of a claim opening a line. Names,
+  // whatever an input could hold, unless words name them as one.
+  auto numeral = [&](size_t r) {
+    const size_t p = n.numbers[r];
+    if (t[p].text.find_first_not_of("0123456789") != std::string::npos) return false;
+    const bool drawn = p >= 2 && t[p - 1].text == "(" && p + 1 < t.size() && t[p + 1].text == ")" &&
+                       t[p - 2].kind == TokenKind::Word && t[p].text.size() >= 2;
+    const bool claim = (p == 0 || t[p].opens_line) && p + 2 < t.size() && t[p + 1].text == "." && !t[p + 1].spaced &&
+                       t[p + 2].spaced && t[p + 2].kind == TokenKind::Word && std::isupper(static_cast<unsigned char>(t[p + 2].text[0]));
+    return drawn || claim;
+  };
   auto labels = [&](size_t r) {
     const size_t p = n.numbers[r];
+    if (numeral(r)) return true;
     size_t before = p;
     if (before > 0 && t[before - 1].text == "." && !t[before - 1].spaced) --before;
     const size_t shortest = before == p ? 2 : 1;  // "p. 37", "No. 4"
@@ -1817,7 +1831,7 @@ void pass_over_labels(ReadingState& s, const FreeNumbers& n, std::vector<size_t>
     });
   };
   std::erase_if(rows, [&](size_t r) {
-    if (n.units[r] || !labels(r) || named(r) || could_hold(r)) return false;
+    if (n.units[r] || !labels(r) || named(r) || (!numeral(r) && could_hold(r))) return false;
     s.used[n.numbers[r]] = true;
     s.passed_labels.push_back(n.numbers[r]);
     ++s.reading.labels;
