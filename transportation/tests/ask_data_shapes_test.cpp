@@ -112,6 +112,16 @@ const Solved kSolved[] = {
      "greenshields_fit", R"({"speeds":[88,75,58,46],"densities":[12,24,40,55]})"},
     {"Underwood fit. The readings (density, speed): (12, 88), (24, 75), (40, 58), (55, 46)", "underwood_fit",
      R"({"speeds":[88,75,58,46],"densities":[12,24,40,55]})"},
+    // each number of a pair with its own unit, the two side by side; a
+    // heading's unit that the values carry as well
+    {"Greenberg fit, density then speed: 20 veh/km 70 km/h; 35 veh/km 55 km/h; 60 veh/km 38 km/h; 90 veh/km 22 km/h",
+     "greenberg_fit", R"({"speeds":[70,55,38,22],"densities":[20,35,60,90]})"},
+    {"Underwood fit of 60 km/h 15 veh/km, 48 km/h 30 veh/km, 33 km/h 55 veh/km, 20 km/h 85 veh/km", "underwood_fit",
+     R"({"speeds":[60,48,33,20],"densities":[15,30,55,85]})"},
+    {"Probe averages (density per mile, speed in mph):\n- 30 veh/mi @ 50 mph\n- 64 veh/mi @ 38 mph\n- 105 veh/mi @ 26 "
+     "mph\nGreenshields fit?",
+     "greenshields_fit",
+     R"({"speeds":[80.4672,61.155072,41.842944],"densities":[18.6411357671,39.7677563032,65.2439751849]})"},
     // lists with spaces only
     {"85th percentile of the spot speeds 45 52 38 61 49 mph", "spot_speed_percentiles",
      R"({"speeds":[72.42048,83.685888,61.155072,98.169984,78.857856]})"},
@@ -321,6 +331,16 @@ const Solved kSolved[] = {
      "interval_queue", R"({"arrivals":[200,260,240,180],"capacity":[220,150,220,220]})"},
     {"Interval queue: arrivals 300, 380, 420, 350 veh; capacity 360 per interval, dropping to 200 in interval 3",
      "interval_queue", R"({"arrivals":[300,380,420,350],"capacity":[360,360,200,360]})"},
+    // the interval's length in words before the counts; one value "a"
+    // interval; the queue called a line
+    {"Ten-minute counts at the ramp were 200, 260, 240, 180 vehicles and the meter lets 220 through a period. Queue at "
+     "the end of each period?",
+     "interval_queue", R"({"arrivals":[200,260,240,180],"capacity":[220]})"},
+    {"The ferry ramp clears 300 cars every ten minutes; ten-minute arrivals were 250, 380, 340, 210. How long does "
+     "the line get in each interval?",
+     "interval_queue", R"({"arrivals":[250,380,340,210],"capacity":[300]})"},
+    {"Twenty-minute arrival counts were 90, 140, 120, 60. The gate processes 100 a slot: queue per interval?",
+     "interval_queue", R"({"arrivals":[90,140,120,60],"capacity":[100]})"},
     // a unit written before the list
     {"Radar spot speeds (mph): 40, 44, 47, 43. 85th percentile?", "spot_speed_percentiles",
      R"({"speeds":[64.37376,70.811136,75.639168,69.201792]})"},

@@ -195,6 +195,16 @@ std::optional<StatedUnit> unused_bracket_unit(const ReadingState& s, size_t k) {
 }
 
 void doubt_unused_heading_units(ReadingState& s) {
+  // A heading's unit that the values taken carry as well ("speed in mph:
+  // 30 veh/mi @ 34 mph, ...") only repeats theirs.
+  const auto carried = [&s](const units::Unit& unit) {
+    for (size_t k = 0; k < s.tokens.size(); ++k) {
+      if (s.tokens[k].kind != TokenKind::Number || !s.used[k]) continue;
+      const std::optional<StatedUnit> v = read_unit_after(s.tokens, k);
+      if (v && v->unit.dim == unit.dim && std::abs(v->unit.scale / unit.scale - 1.0) <= 1e-9) return true;
+    }
+    return false;
+  };
   for (const model::InputSpec& in : s.procedure.inputs) {
     if (!is_list_input(in) || !s.bound.contains(in.symbol)) continue;
     const std::optional<units::Unit> own = meaning_unit(in.meaning);
@@ -202,7 +212,7 @@ void doubt_unused_heading_units(ReadingState& s) {
     for (size_t k = 0; k < s.tokens.size(); ++k) {
       const std::optional<StatedUnit> u = unused_bracket_unit(s, k);
       // The input's own unit written in the heading changes nothing.
-      if (u && u->unit.dim == own->dim && std::abs(u->unit.scale / own->scale - 1.0) > 1e-9) {
+      if (u && u->unit.dim == own->dim && std::abs(u->unit.scale / own->scale - 1.0) > 1e-9 && !carried(u->unit)) {
         s.note("the unit '" + u->written + "' written apart from the values is not read with a list: write it after the list's numbers");
         return;
       }

@@ -595,7 +595,9 @@ void split_hyphenated_values(Tokens& t, const NumberWords& w) {
     const std::optional<Said> s = Reader(said, w).at(0);
     if (!s || s->end != said.size() || s->part) continue;
     const std::string unit_text = t[i].text.substr(t[i].text.rfind('-') + 1);
-    const QuestionToken unit{std::string(pieces.back()), unit_text, std::nan(""), true, TokenKind::Word};
+    // Glued to its number as in "a 2-second": what reads the digits so
+    // reads the words alike.
+    const QuestionToken unit{std::string(pieces.back()), unit_text, std::nan(""), false, TokenKind::Word};
     if (is_counted_noun(unit.lower)) continue;
     const Tokens probe{number_token(1, true), unit};
     const std::optional<StatedUnit> read = read_unit_after(probe, 0);

@@ -917,20 +917,23 @@ void take_interval_lengths(ReadingState& s) {
 }
 
 // A number stated per interval ("28 per slot", "450 every quarter hour",
-// "45 vehicles in every five-minute period"): a value of each interval,
-// whatever verb says what it is.
+// "45 vehicles in every five-minute period", "40 a chunk"): a value of each
+// interval, whatever verb says what it is.
 bool stated_per_interval(const ReadingState& s, size_t k) {
   const Tokens& t = s.tokens;
   const WordSet& intervals = shape_words(s.model).intervals;
   const units::Dims time = units::parse_unit("s").value().dim;
+  const auto per = [&](size_t p) {
+    return one_of(t[p].lower, {"per", "every", "each"}) ||
+           (one_of(t[p].lower, {"a", "an"}) && p + 1 < t.size() && intervals.contains(t[p + 1].lower));
+  };
   size_t p = k + 1 + unit_tokens_after(t, k);
-  for (size_t words = 0;
-       words < 2 && p < t.size() && t[p].kind == TokenKind::Word && !one_of(t[p].lower, {"per", "every", "each", "in"});
+  for (size_t words = 0; words < 2 && p < t.size() && t[p].kind == TokenKind::Word && t[p].lower != "in" && !per(p);
        ++words) {
     ++p;
   }
   if (p < t.size() && t[p].lower == "in") ++p;
-  if (p >= t.size() || !one_of(t[p].lower, {"per", "every", "each"})) return false;
+  if (p >= t.size() || !per(p)) return false;
   for (size_t q = p + 1; q < t.size() && q < p + 4; ++q) {
     if (t[q].kind == TokenKind::Word && intervals.contains(t[q].lower)) return true;
     if (t[q].kind == TokenKind::Number) {

@@ -317,6 +317,12 @@ std::optional<std::pair<std::pair<DataNumber, DataNumber>, size_t>> pair_at(Curs
     const DataNumber b = *c.number(a.end + 1);
     return std::make_pair(std::make_pair(a, b), b.end);
   }
+  // "25 veh/km 62 km/h": two numbers side by side whose units, of two
+  // kinds, say which is which.
+  if (a.unit && c.free_number(a.end)) {
+    const DataNumber b = *c.number(a.end);
+    if (b.unit && !(b.unit->unit.dim == a.unit->unit.dim)) return std::make_pair(std::make_pair(a, b), b.end);
+  }
   return std::nullopt;
 }
 
