@@ -497,6 +497,14 @@ TEST(AskDataShapes, OtherFieldsInTheSameShapesStayUnread) {
 // Nests numbered as the question numbers them, else in the order first
 // written; the parameters in the nests' order.
 const Solved kNests[] = {
+    // a nest's parameter said as one it has ("with a parameter of"), or
+    // after "at"
+    {"Nested logit: car -0.3 and taxi -1.4 go in one nest with a parameter of 0.7, bus -1.0 and train -0.9 share a "
+     "transit nest at 0.45. Probabilities?",
+     "nested_logit", R"({"V":[-0.3,-1.4,-1.0,-0.9],"nest":[1,1,2,2],"lam":[0.7,0.45]})"},
+    {"Drive alone (utility -0.4) and carpool (-1.1) share an auto nest at 0.8; bus (-1.5) and rail (-1.2) form a "
+     "transit nest whose dissimilarity parameter is 0.5. Nested logit probabilities?",
+     "nested_logit", R"({"V":[-0.4,-1.1,-1.5,-1.2],"nest":[1,1,2,2],"lam":[0.8,0.5]})"},
     // a table's number is a label, no alternative
     {"Nested logit (Table 7): van -0.3, coach -1.1, metro -0.6; coach and metro share nest 2 with theta 0.45; van "
      "alone in nest 1",
@@ -733,6 +741,28 @@ const Solved kLabelledItemsInWords[] = {
     {"Logsum benefit: utilities before car -0.6, transit -1.0, robotaxi -1.4; after car -0.6, transit -1.0, robotaxi "
      "-0.7; cost coefficient -0.25 per dollar.",
      "logsum_user_benefit", R"({"V0":[-0.6,-1.0,-1.4],"V1":[-0.6,-1.0,-0.7],"beta_cost":-0.25})"},
+    // the name after "for the", "at" or before the value in brackets; an
+    // amount of no money; amounts each named with no comma between
+    {"Logit shares with utilities of -0.7 for cycling, -0.2 for car pooling and -1.1 for the tram?",
+     "logit_mode_shares", R"({"V":[-0.7,-0.2,-1.1]})"},
+    {"The model puts the utility of driving at -0.3, the ferry at -1.0 and walking at -1.8. What are the logit shares?",
+     "logit_mode_shares", R"({"V":[-0.3,-1.0,-1.8]})"},
+    {"two ways home: drive alone (utility -0.5) and train (-1.3). multinomial logit shares?", "logit_mode_shares",
+     R"({"V":[-0.5,-1.3]})"},
+    {"Elasticities: utilities car -0.4, bus -1.0, bike -1.5 with fares of $5.00, $2.50 and nothing respectively, cost "
+     "coefficient -0.1",
+     "logit_elasticities", R"({"V":[-0.4,-1.0,-1.5],"x":[5,2.5,0],"beta":-0.1})"},
+    {"logit elasticities with utilities car -0.6, rail -1.1 and coach -1.4, costs 12 dollars 8 dollars and 5 dollars "
+     "in that order, cost coefficient -0.05",
+     "logit_elasticities", R"({"V":[-0.6,-1.1,-1.4],"x":[12,8,5],"beta":-0.05})"},
+    // an item whose name the reader does not know: the list is read whole
+    // or not at all, never from the names it knows
+    {"Logit shares for utilities of -0.4 for the jitney, -1.1 for the train and -0.9 for the bus?", "logit_mode_shares",
+     R"({"V":[-0.4,-1.1,-0.9]})"},
+    {"Logit shares: utilities of -0.2 for the gondola -0.9 for the metro and -1.4 for the ferry", "logit_mode_shares",
+     R"({"V":[-0.2,-0.9,-1.4]})"},
+    {"Logit shares: utilities of -0.2 for driving alone -0.9 for the metro and -1.4 for the ferry", "logit_mode_shares",
+     R"({"V":[-0.2,-0.9,-1.4]})"},
 };
 
 TEST(AskDataShapes, LabelledItemsInWordsAreRead) {
@@ -743,6 +773,7 @@ TEST(AskDataShapes, LabelledItemsInWordsAreRead) {
   // list that no known name labels.
   expect_unsure({"Logit mode shares: car -0.5, bus -1.1, beta -0.2.", "could not be placed"});
   expect_unsure({"Logit mode shares: morning -0.5, evening -1.1, night -0.2.", "needs"});
+  expect_unsure({"MNL shares with the gondola at -0.9, the bus at -1.2 and walking at -1.6", "could not be placed"});
 }
 
 TEST(AskDataShapes, LinksAndCountsInMessagesAreRead) {
@@ -795,3 +826,21 @@ TEST(AskDataShapes, NestsLeftOpenAsk) {
 }
 
 }  // namespace
+
+// Brackets between a list and the words that name it say what it spans
+// ("(zones 1-3)"): the words before them name the list, never the next
+// line's; the numbers in them are asked about.
+TEST(AskDataShapes, ListsNamedBeforeTheirBracketsKeepTheirNames) {
+  ask_test::expect_read("Gravity model\nProductions (zones 1-3): 500, 300, 200\nAttractions (zones 1-3): 410, 260, 330\n"
+                        "Times in minutes: 5 12 20; 12 6 9; 20 9 4\nPower deterrence, exponent 2",
+                        "gravity_model",
+                        R"({"O":[500,300,200],"D":[410,260,330],"costs":[[5,12,20],[12,6,9],[20,9,4]],"beta":2,)"
+                        R"("deterrence":"power"})",
+                        "NEEDS_INPUT", "could not be placed");
+  ask_test::expect_read("Gravity model\nAttractions (zones 1-3): 410, 260, 330\nProductions (zones 1-3): 500, 300, 200\n"
+                        "Times in minutes: 5 12 20; 12 6 9; 20 9 4\nPower deterrence, exponent 2",
+                        "gravity_model",
+                        R"({"O":[500,300,200],"D":[410,260,330],"costs":[[5,12,20],[12,6,9],[20,9,4]],"beta":2,)"
+                        R"("deterrence":"power"})",
+                        "NEEDS_INPUT", "could not be placed");
+}

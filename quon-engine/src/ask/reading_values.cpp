@@ -439,6 +439,18 @@ bool give_network(ReadingState& s, size_t p, const model::InputSpec* links = nul
 // ...") head the question, not the list.
 std::vector<WeightedWord> list_words(const ReadingState& s, size_t p) {
   const Tokens& t = s.tokens;
+  // "productions (zones 1-3): 300, ...": brackets right before the list
+  // say what it spans or its unit; the words before them name it.
+  const size_t q = p > 0 && t[p - 1].text == ":" ? p - 1 : p;
+  if (q > 0 && t[q - 1].text == ")") {
+    size_t open = q - 1;
+    while (open > 0 && q - open < 8 && t[open].text != "(") --open;
+    if (t[open].text == "(" && open > 0) {
+      Tokens cut(t.begin(), t.begin() + static_cast<std::ptrdiff_t>(open));
+      cut.insert(cut.end(), t.begin() + static_cast<std::ptrdiff_t>(q), t.end());
+      return nearby_words(cut, open + (p - q), 0);
+    }
+  }
   for (size_t k = p, seen = 0; k-- > 0 && seen < 8; ++seen) {
     if (t[k].kind == TokenKind::Number || t[k].kind == TokenKind::Group) break;
     if (t[k].text == ":" && k + 1 < p && t[k + 1].kind == TokenKind::Word) {

@@ -290,8 +290,17 @@ void NestReader::find_parameters() {
   };
   for (size_t k = 0; k < t_.size(); ++k) {
     if (taken_[k] || !word(k)) continue;
-    // "theta", or "nest parameters" as one.
-    if (!w_.nest_parameters.contains(t_[k].lower) && !(k > 0 && nest_word(k - 1) && says_parameter(t_[k].lower))) continue;
+    // "theta"; "nest parameters" as one, or a parameter a nest has ("a
+    // nest with a parameter of 0.7"); a nest's value after "at" ("a transit
+    // nest at 0.45").
+    const auto nest_before = [&](size_t back) {
+      for (size_t b = 1; b <= back && b <= k; ++b) {
+        if (nest_word(k - b)) return true;
+      }
+      return false;
+    };
+    const bool at_nest = t_[k].lower == "at" && nest_before(1) && free_number(k + 1);
+    if (!w_.nest_parameters.contains(t_[k].lower) && !(says_parameter(t_[k].lower) && nest_before(3)) && !at_nest) continue;
     size_t p = k + 1;
     for (size_t skipped = 0; skipped < 4 && p < t_.size() && !free_number(p); ++skipped, ++p) {
       const std::string& w = t_[p].lower;
@@ -865,7 +874,8 @@ void NestReader::read(const NestInputs& inputs) {
     give(inputs);
     return;
   }
-  ++s_.reading.stated;
+  // The utilities as one list, and each parameter stated and left.
+  s_.reading.stated += 1 + params_.size();
   for (const Parameter& p : params_) s_.leave_unplaced(p.at);
   json::Value v = json::Value::array();
   for (const Alternative& a : alts_) v.push(json::Value::number(a.utility));

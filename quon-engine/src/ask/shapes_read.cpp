@@ -932,6 +932,12 @@ std::optional<DataList> money_list(Cursor& c, size_t k, const WordSet& currencie
     while (true) {
       const bool sign = c.has(at) && !c.taken[at] && is_currency(c.t[at]);
       const size_t p = sign ? at + 1 : at;
+      // "$6.50, $2.75 and nothing": no money at all, the list's last.
+      if (!sign && c.free != nullptr && !c.taken[p] && c.word_in(p, *c.free) && c.word(p - 1, "and")) {
+        list.items.push_back(DataNumber{p, 0.0, std::nullopt, p + 1, true});
+        list.end = p + 1;
+        break;
+      }
       if (!c.free_number(p) || (!sign && (c.is(at - 1, ";") || c.number(p)->unit))) break;
       list.items.push_back(*c.number(p));
       list.end = list.items.back().end;
@@ -953,7 +959,9 @@ std::optional<DataList> money_list(Cursor& c, size_t k, const WordSet& currencie
       const size_t next = list.end;
       if (c.is(next, ";")) break;
       at = c.after_separator(next);
-      if (at == next) break;
+      // "45 dollars 30 dollars and 20 dollars": each amount named says
+      // where it ends.
+      if (at == next && !(named && c.free_number(next) && currency_word(c.number(next)->end))) break;
     }
     if (!list.items.empty() && !currency_word(list.items.back().end)) unnamed_until = list.items.back().at + 1;
     if (list.items.empty() || !currency_word(list.items.back().end) ||
@@ -1054,10 +1062,14 @@ std::optional<std::pair<std::pair<std::string, DataNumber>, size_t>> labelled_at
     }
     if (c.word(p, "at")) ++p;
     p = past_copula(p);
+    // "bus (-1.2)", "drive alone (utility -0.4)": the value in brackets.
+    const bool bracketed = c.is(p, "(");
+    if (bracketed) p += utility(p + 1) ? 2 : 1;
     // "car: V = -0.5"
     if (utility(p) && (c.is(p + 1, "=") || c.is(p + 1, ":"))) p += 2;
-    const std::optional<DataNumber> n = number(p);
-    if (!n) return std::nullopt;
+    std::optional<DataNumber> n = number(p);
+    if (!n || (bracketed && !c.is(n->end, ")"))) return std::nullopt;
+    if (bracketed) ++n->end;
     // "V_car = -1.0": the utility's symbol with its alternative; the label
     // is the alternative's, as a change of it names it ("car goes to -0.8").
     std::string name = label_text(k).first;
@@ -1097,14 +1109,49 @@ std::optional<std::pair<std::pair<std::string, DataNumber>, size_t>> labelled_at
     bare.end = n->at + 1;
     return std::make_pair(std::make_pair(c.t[n->at + 2].text, bare), past_of(n->end));
   }
-  if (form == 'f' && (c.word(n->end, "for") || c.word(n->end, "by")) && label(n->end + 1)) {
-    const auto [name, end] = label_text(n->end + 1);
+  if (form == 'f' && (c.word(n->end, "for") || c.word(n->end, "by"))) {
+    // "-0.9 for the bus", "-0.4 for car drop-off": an article before the
+    // name, one more word of it after.
+    const size_t at = n->end + (c.word(n->end + 1, "the") ? 2 : 1);
+    if (!label(at)) return std::nullopt;
+    auto [name, end] = label_text(at);
+    if (c.has(end + 1) && c.t[end].kind == TokenKind::Word && !c.word(end, "and") && !label(end) &&
+        (c.is(end + 1, ",") || c.word(end + 1, "and") || c.is(end + 1, ";") || c.free_number(end + 1))) {
+      ++end;
+    }
     return std::make_pair(std::make_pair(name, *n), end);
   }
   if (form == 'f' && following && !n->unit && label(n->end)) {
     return std::make_pair(std::make_pair(c.t[n->end].text, *n), n->end + 1);
   }
   return std::nullopt;
+}
+
+// An item written as the list's are whose label is no name the reader
+// knows, right before or after the list ("-0.4 for the jitney, -1.1 for the
+// train and -0.9 for the bus"): the list is longer than its labels tell,
+// and none of it is read as labelled.
+bool beside_unlabelled_item(const Cursor& c, const DataList& list, char form, const WordSet& names) {
+  const auto unknown = [&](size_t p) {
+    return c.has(p) && c.t[p].kind == TokenKind::Word && !names_alternative(names, c.t[p].lower);
+  };
+  const auto value_then = [&](size_t p) {
+    return c.free_number(p) && (form == 'f' ? c.word(p + 1, "for") || c.word(p + 1, "by") : c.word(p - 1, "at"));
+  };
+  size_t after = list.end;
+  if (c.is(after, ",") || c.is(after, ";")) ++after;
+  if (c.word(after, "and")) ++after;
+  for (size_t words = 0; form == 'b' && words < 3 && unknown(after); ++words) ++after;
+  if (c.is(after, "at")) ++after;
+  if (after > list.end && value_then(after)) return true;
+  size_t before = list.first;
+  if (before > 0 && c.word(before - 1, "the")) --before;
+  if (before > 0 && c.word(before - 1, "and")) --before;
+  if (before > 0 && (c.is(before - 1, ",") || c.is(before - 1, ";"))) --before;
+  for (size_t words = 0; form == 'f' && words < 4 && before > 0 && c.t[before - 1].kind == TokenKind::Word; ++words) {
+    --before;
+  }
+  return before > 0 && before < list.first && value_then(before - 1);
 }
 
 std::optional<DataList> labelled_list(Cursor& c, size_t k, const ShapeWords& words) {
@@ -1148,9 +1195,13 @@ std::optional<DataList> labelled_list(Cursor& c, size_t k, const ShapeWords& wor
       semicolons = clauses;
       if (c.is(at, ",") || c.is(at, "/") || clauses) ++at;
       if (c.word(at, "and")) ++at;
-      if (form == 'v' && c.word(at, "the")) ++at;
+      // "..., the bus at -1.2": an article before the next name.
+      if (c.word(at, "the") && (form == 'v' || (form == 'b' && c.word(at + 2, "at")))) ++at;
     }
-    if (list.items.size() < 2 || (known < list.items.size() && (known < 2 || 2 * known < list.items.size()))) continue;
+    if (list.items.size() < 2 || (known < list.items.size() && (known < 2 || 2 * known < list.items.size())) ||
+        beside_unlabelled_item(c, list, form, words.alternatives)) {
+      continue;
+    }
     for (const DataNumber& n : list.items) {
       if (n.unit) list.unit = n.unit;
     }
