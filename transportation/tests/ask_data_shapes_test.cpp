@@ -773,7 +773,10 @@ TEST(AskDataShapes, LabelledItemsInWordsAreRead) {
   // list that no known name labels.
   expect_unsure({"Logit mode shares: car -0.5, bus -1.1, beta -0.2.", "could not be placed"});
   expect_unsure({"Logit mode shares: morning -0.5, evening -1.1, night -0.2.", "needs"});
-  expect_unsure({"MNL shares with the gondola at -0.9, the bus at -1.2 and walking at -1.6", "could not be placed"});
+  // Known names label most of the list: the unknown one is a name too.
+  expect_solved({"MNL shares with the gondola at -0.9, the bus at -1.2 and walking at -1.6", "logit_mode_shares",
+                 R"({"V":[-0.9,-1.2,-1.6]})"});
+  expect_unsure({"MNL shares with the gondola at -0.9, the funicular at -1.2 and walking at -1.6", "could not be placed"});
 }
 
 TEST(AskDataShapes, LinksAndCountsInMessagesAreRead) {
