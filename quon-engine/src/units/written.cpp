@@ -59,7 +59,7 @@ constexpr WrittenUnit kWrittenUnits[] = {
     {"tonnes", "t", 1.0}, {"in", "ft", kInch}, {"inch", "ft", kInch},
     {"inches", "ft", kInch}, {"fps", "ft/s", 1.0}, {"veh/ln/h", "1/h", 1.0},
     {"vplph", "1/h", 1.0}, {"vphg", "1/h", 1.0}, {"vphgpl", "1/h", 1.0},
-    {"km/hour", "km/h", 1.0}, {"k an hour", "km/h", 1.0}, {"k per hour", "km/h", 1.0}, {"miles/hour", "mi/h", 1.0}, {"feet/second", "ft/s", 1.0},
+    {"km/hour", "km/h", 1.0}, {"miles/hour", "mi/h", 1.0}, {"feet/second", "ft/s", 1.0},
     {"ft/sec/sec", "ft/s^2", 1.0}, {"lbf", "N", kPoundForce}, {"kip", "kN", kPoundForce},
     {"kips", "kN", kPoundForce}, {"lbs", "kg", kPound}, {"pound", "kg", kPound},
     {"pounds", "kg", kPound}, {"slug", "kg", kSlug}, {"slugs", "kg", kSlug},
