@@ -732,5 +732,31 @@ TEST(AskResults, ALastLineOrSymbolsWithoutAQuestionMarkAsk) {
   for (const Asked& c : cases) expect_headline(c);
 }
 
+// An everyday word in the asking clause that names no result of any
+// capability ("road", "run", "riders") asks for nothing else: the question is
+// answered with the capability's own result. A word that names another
+// capability's result still holds it back (see the tests above).
+TEST(AskResults, OrdinaryWordsInTheAskingClauseAskForNothingElse) {
+  const Asked cases[] = {
+      {"How much road does a coach need to slow from 100 km/h to 60 km/h on a 2% downgrade, friction 0.35?",
+       "speed_reduction_distance", "d"},
+      {"Webster cycle for a crossing with 14 s lost time and critical ratios 0.28, 0.22 and 0.18 - probably shorter "
+       "than what they run today",
+       "webster_optimum_cycle", "C0"},
+      {"Lost time 9 s and critical flow ratios 0.35 and 0.3: the Webster cycle, to compare with what they run at the "
+       "moment?",
+       "webster_optimum_cycle", "C0"},
+      {"Trip times 40, 44, 52, 41, 47 and 60 min with 35 min free-flow: the buffer index and planning time index for "
+       "our transit riders?",
+       "travel_time_reliability", "buffer_index"},
+  };
+  for (const Asked& c : cases) expect_headline(c);
+  // Below a clearly better reading, or where the values fit little, such a
+  // word still reads nothing: a line fitted through points is no
+  // speed-density fit.
+  const json::Value a = ask::ask("Draw a straight line through (1, 3), (2, 5), (3, 7.2), (4, 8.9) and give the slope");
+  EXPECT_EQ(member(a, "outcome"), "OUT_OF_SCOPE") << json::write(a);
+}
+
 }  // namespace
 

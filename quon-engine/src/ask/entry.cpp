@@ -229,17 +229,6 @@ bool names_another_result(const model::Procedure& p, const ReaderIndex& index, c
   return false;
 }
 
-// A word that names a result of some capability other than `key`.
-bool names_a_result_elsewhere(const ReaderIndex& index, const std::string& key, const std::string& word) {
-  for (const auto& [other, labels] : index.quantity_labels) {
-    if (other == key) continue;
-    for (const WordSet& o : labels.outputs) {
-      if (o.contains(word)) return true;
-    }
-  }
-  return false;
-}
-
 // The words asked name no result of `key`, and one of them names an input
 // of it that one or two other capabilities compute.
 bool asks_for_a_given(const ReaderIndex& index, const model::Procedure& p, const std::vector<std::string>& asked) {
@@ -499,8 +488,15 @@ Candidates read_candidates(const model::Model& model, const ReaderIndex& index, 
     // field. At a clear rank such a unit is more likely a symbol of a
     // table read as one ("90\nkj [veh/km]").
     const bool fits_little = r.needs.size() + r.unread + r.labels >= std::max<size_t>(placed, 1);
-    if (!leads && (!r.asks_other.empty() || r.poor_fit) &&
-        (i > 0 || !r.called || ranked[i].score < kCalledRank || !r.asks_other.empty() ||
+    // Asking words that name nothing a capability gives ("how much road",
+    // "the precision ratio") hold it back only where nothing else chooses
+    // it: far below the first, where every rank is low, or where it fits
+    // the stated values little.
+    const bool far_below = kClearLead * ranked[i].score < ranked[0].score;
+    const bool asks_else = r.asks_another_result ||
+                           (!r.asks_other.empty() && (far_below || fits_little || ranked[0].score < kLeadFloor));
+    if (!leads && (asks_else || r.poor_fit) &&
+        (i > 0 || !r.called || ranked[i].score < kCalledRank || asks_else ||
          (other_kind && ranked[i].score < kLowRank))) {
       // The first-ranked capability, ranked well clear of the next and
       // fitting the values it places, asked for a result in words of
@@ -525,7 +521,7 @@ Candidates read_candidates(const model::Model& model, const ReaderIndex& index, 
     // the first, a question that asks in words of its results it cannot
     // tell apart ("the fastest one", "how long the queue got"), or asks
     // nothing, is read for the values it fits.
-    const bool far_below = kClearLead * ranked[i].score < ranked[0].score;
+    //
     // A capability the question calls by a name is read for it, unless it
     // ranks low and places none of the values the question states ("access"
     // of a fire access over a bridge beside a bridge's span and a truck's

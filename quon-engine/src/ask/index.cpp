@@ -97,6 +97,12 @@ InputSignature input_signature(const std::vector<model::InputSpec>& inputs, bool
   return sig;
 }
 
+bool names_a_result_elsewhere(const ReaderIndex& index, const std::string& key, const std::string& word) {
+  return std::any_of(index.quantity_labels.begin(), index.quantity_labels.end(), [&](const auto& labels) {
+    return labels.first != key && labels.second.result_names.contains(word);
+  });
+}
+
 bool names_a_given_computed_elsewhere(const ReaderIndex& index, const model::Procedure& procedure,
                                       const std::string& word) {
   constexpr size_t kFewResults = 2;

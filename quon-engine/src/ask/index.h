@@ -59,6 +59,9 @@ struct TitleWords {
 struct QuantityLabels {
   std::vector<WordSet> inputs;
   std::vector<WordSet> outputs;
+  // The words that name one of the results on their own (names_alone):
+  // "load" of "front axle load", not "road" of "road displacement".
+  WordSet result_names;
 };
 
 // (type, kind) per input, sorted.
@@ -112,6 +115,11 @@ void add_field(std::vector<WordField>& fields, float weight, const std::vector<s
 
 // The inputs' (type, kind) pairs, only the required ones when `required`.
 InputSignature input_signature(const std::vector<model::InputSpec>& inputs, bool required);
+
+// A word that names a result of some capability other than `key`: only
+// such a word, asked for, is evidence that a question asks for another
+// result ("road" of "how much road does it take" is none).
+bool names_a_result_elsewhere(const ReaderIndex& index, const std::string& key, const std::string& word);
 
 // Whether `word` names a single-valued input of `procedure` and no result
 // of it, and the result of one or two other capabilities: asked for, it

@@ -402,6 +402,13 @@ void asked_phases(ReadingState& s) {
         continue;
       }
       if (results.contains(w)) return;
+      // Only a word that names another capability's result is evidence
+      // that the question asks for that result; one the model knows from a
+      // story ("road", "service") is not.
+      if (!s.reading.asks_another_result && names_a_result_elsewhere(s.index, p.key, w)) {
+        s.reading.asks_another_result = true;
+        named = w;
+      }
       if (named.empty()) named = w;
     }
   }
@@ -698,7 +705,17 @@ QuantityLabels quantity_labels(const model::Procedure& p, const CapabilityWords*
   for (size_t o = 0; o < p.outputs.size(); ++o) {
     const QuantityWords* q = vocabulary != nullptr && o < vocabulary->outputs.size() ? &vocabulary->outputs[o] : nullptr;
     out.outputs.push_back(with_field_words(label_words(p.outputs[o].meaning, p.outputs[o].symbol), p.outputs[o].symbol, q));
+    const WordSet names = names_alone(p.outputs[o].meaning, q);
+    out.result_names.insert(names.begin(), names.end());
   }
+  return out;
+}
+
+WordSet names_alone(std::string_view meaning, const QuantityWords* q) {
+  WordSet out;
+  const Tokens t = tokenize(meaning);
+  if (const Phrase name = read_phrase(t, 0, t.size()); !name.head.empty()) out.insert(normalize_word(name.head.back()));
+  if (q != nullptr) out.insert(q->alone.begin(), q->alone.end());
   return out;
 }
 

@@ -29,6 +29,7 @@ struct ReaderIndex;
 struct IndexEntry;
 struct QuantityLabels;
 struct CapabilityWords;
+struct QuantityWords;
 
 struct Reading {
   std::string key;
@@ -59,8 +60,10 @@ struct Reading {
   // no evidence that the question is of this capability.
   bool poor_fit = false;
   // A word the model knows by which the question asks for a result that
-  // this capability does not give, when it names none that it does.
+  // this capability does not give, when it names none that it does; and
+  // whether such a word names a result another capability gives.
   std::string asks_other;
+  bool asks_another_result = false;
   // It asks for a result only in words the model does not know ("lift"):
   // what no capability gives, unless a rank says otherwise.
   bool asks_unknown = false;
@@ -103,6 +106,9 @@ WordSet input_label_words(const model::InputSpec& input);
 // meaning and symbol, its whole symbol as written ("c_d"), and the field's
 // words and symbols for it (`vocabulary`, optional).
 QuantityLabels quantity_labels(const model::Procedure& procedure, const CapabilityWords* vocabulary);
+// The words that name a quantity on their own: the last word of the head of
+// its meaning and the words people use for it alone (QuantityWords::alone).
+WordSet names_alone(std::string_view meaning, const QuantityWords* words);
 // The words of a text of more than two characters, without "-", that are no
 // list nouns.
 WordSet distinctive_words(std::string_view text);

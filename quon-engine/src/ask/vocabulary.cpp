@@ -16,13 +16,21 @@ struct Entry {
   std::vector<std::vector<std::string>> of;  // phrases, as plain words
   std::vector<std::string> of_lower;         // the same, as written in lower case
   std::vector<std::string> kinds;
-  WordSet words, symbols, down, up, sides;
+  WordSet words, symbols, down, up, sides, alone;
   std::vector<std::vector<std::string>> phrases;
 };
 
 void add_words(WordSet& set, const std::vector<std::string>& phrases) {
   for (const std::string& p : phrases) {
     for (std::string& w : text_words(p)) set.insert(std::move(w));
+  }
+}
+
+// The texts of one word, not hyphened ("superelevation", not "tyre-road").
+void add_alone(WordSet& set, const std::vector<std::string>& phrases) {
+  for (const std::string& p : phrases) {
+    std::vector<std::string> words = text_words(p);
+    if (words.size() == 1 && p.find('-') == std::string::npos) set.insert(std::move(words.front()));
   }
 }
 
@@ -47,6 +55,7 @@ Entry read_entry(const json::Value& q) {
   }
   e.kinds = texts(q.find("kinds"));
   add_words(e.words, texts(q.find("words")));
+  add_alone(e.alone, texts(q.find("words")));
   add_phrases(e.phrases, texts(q.find("words")));
   add_sign_words(e.down, texts(q.find("down")));
   add_sign_words(e.up, texts(q.find("up")));
@@ -81,6 +90,7 @@ QuantityWords quantity_words(const std::vector<Entry>& entries, const std::strin
     q.up.insert(e.up.begin(), e.up.end());
     q.sides.insert(e.sides.begin(), e.sides.end());
     q.phrases.insert(q.phrases.end(), e.phrases.begin(), e.phrases.end());
+    q.alone.insert(e.alone.begin(), e.alone.end());
   }
   return q;
 }
@@ -288,6 +298,7 @@ Vocabulary build_vocabulary(const model::Model& model) {
     for (const model::OutputSpec& o : p.outputs) {
       QuantityWords q = quantity_words(entries, o.meaning, o.symbol, o.kind);
       add_words(q.words, texts(member(own_outputs, o.symbol)));
+      add_alone(q.alone, texts(member(own_outputs, o.symbol)));
       add_phrases(q.phrases, texts(member(own_outputs, o.symbol)));
       for (const json::Value* part : {member(own_outputs, o.symbol), member(own_asked, o.symbol)}) {
         for (std::string& ph : texts(part)) q.asked.push_back(std::move(ph));

@@ -38,6 +38,9 @@ struct QuantityWords {
   // form ("average wait"): written in a row, they name the quantity more
   // closely than any of their words alone.
   std::vector<std::vector<std::string>> phrases;
+  // The words people use for it on their own ("superelevation"), not only
+  // in a phrase ("road" of "road grade").
+  WordSet alone;
   // Of a result, as written, the phrases that the capability's own words
   // give it (not the field's words for its kind of quantity) and those an
   // engineer asks for it by ("how long is the queue"), which name it only
