@@ -20,6 +20,7 @@ namespace {
 
 using ask_test::Case;
 using ask_test::expect_asked;
+using ask_test::expect_read;
 using ask_test::expect_solved;
 using ask_test::member;
 
@@ -1795,6 +1796,23 @@ TEST(AskValues, ACountInWordsIsNeverLeftToTheServersDefault) {
   expect_solved({"Three inspectors working, first come first served: arrivals at 0, 20, 25, 50 s, service times 40, "
                  "40, 30, 30 s. Mean wait?",
                  "fifo_queue_simulation", R"({"arrivals":[0,20,25,50],"service":[40,40,30,30],"c":3})"});
+}
+
+// A value the capability assumes, said again ("the headlights are 0.6 m
+// high" where the curve assumes that height), is no input's value, though
+// an input of its kind is open; and clock times of arrivals ("0 s, 20 s")
+// are no counts of arrivals per interval.
+TEST(AskValues, AValueTheCapabilityAssumesOrOfAnotherKindFillsNoInput) {
+  expect_read("Sag curve length: grades -4% then +2%, headlights 0.6 m above the road, beam tilted up 1 degree.",
+              "sag_curve_headlight", R"({"g1":-0.04,"g2":0.02})", "NEEDS_INPUT", "headlight sight distance (S)");
+  expect_solved({"Sag curve length: grades -4% then +2%, headlight sight distance 140 m; the headlights are 0.6 m high.",
+                 "sag_curve_headlight", R"({"g1":-0.04,"g2":0.02,"S":"140 m"})"});
+  expect_solved({"One till. Customers arrive at 0 s, 15 s, 40 s and 50 s and take 20 s, 25 s, 10 s and 30 s to serve. "
+                 "Mean wait and longest queue?",
+                 "fifo_queue_simulation", R"({"arrivals":[0,15,40,50],"service":[20,25,10,30]})"});
+  expect_read("Arrivals per 15-minute interval 0 s, 20 s, 30 s, 75 s; capacity 25 s, 30 s, 20 s, 25 s. Queue at the end "
+              "of each interval?",
+              "interval_queue", "{}", "NEEDS_INPUT");
 }
 
 // A number a word bounds ("exactly 3", "at least 2") is a count the question

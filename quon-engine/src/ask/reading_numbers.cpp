@@ -1841,6 +1841,43 @@ void pass_over_labels(ReadingState& s, const FreeNumbers& n, std::vector<size_t>
 
 }  // namespace
 
+// "the headlights are 0.6 m high" where the capability assumes "headlight
+// height 0.6 m": a value with its unit that agrees with one the capability
+// assumes, and whose words share one with that assumption, says the
+// assumption again; it is no input's value, though one of its kind is open.
+std::vector<size_t> assumed_again(const ReadingState& s, const FreeNumbers& n) {
+  struct Assumed {
+    double si;
+    units::Dims dim;
+    WordSet words;
+  };
+  std::vector<Assumed> assumed;
+  for (const std::string& text : s.procedure.assumptions) {
+    const Tokens t = tokenize(text);
+    WordSet words;
+    for (const QuestionToken& w : t) {
+      if (w.kind == TokenKind::Word && is_content_word(w.lower)) words.insert(normalize_word(w.lower));
+    }
+    for (size_t k = 0; k < t.size(); ++k) {
+      if (t[k].kind != TokenKind::Number) continue;
+      const std::optional<StatedUnit> u = read_unit_after(t, k);
+      if (u && !is_dimensionless(u->unit)) assumed.push_back({t[k].value * u->unit.scale, u->unit.dim, words});
+    }
+  }
+  std::vector<size_t> rows;
+  for (size_t r = 0; r < n.numbers.size() && !assumed.empty(); ++r) {
+    const std::optional<StatedUnit>& u = n.units[r];
+    if (!u || is_dimensionless(u->unit)) continue;
+    const double si = s.tokens[n.numbers[r]].value * u->unit.scale;
+    const bool again = std::any_of(assumed.begin(), assumed.end(), [&](const Assumed& a) {
+      return a.dim == u->unit.dim && numbers_agree(si, a.si, 1e-6) &&
+             std::any_of(n.words[r].begin(), n.words[r].end(), [&](const WeightedWord& w) { return a.words.contains(w.word); });
+    });
+    if (again) rows.push_back(r);
+  }
+  return rows;
+}
+
 // Free numbers are placed in rounds, the surest first, so that a number
 // its words name well is never taken by a weaker reading of another.
 void read_numbers(ReadingState& s) {
@@ -1854,7 +1891,12 @@ void read_numbers(ReadingState& s) {
   for (const size_t r : ranges.first) {
     for (const size_t row : {r, r + 1}) std::fill(n.m[row].begin(), n.m[row].end(), 0.0f);
   }
+  const std::vector<size_t> assumed = assumed_again(s, n);
+  for (const size_t r : assumed) std::fill(n.m[r].begin(), n.m[r].end(), 0.0f);
   Assignment a = assign_best(n.m, kNumberMargin);
+  for (const size_t r : assumed) {
+    if (std::erase(a.rows_left, r) != 0) s.used[n.numbers[r]] = true;
+  }
   const PlacedRanges placed_ranges = place_ranges(s, n, ranges, a);
   place_in_further_rounds(n, a);
   place_the_one_left(s, n, a);

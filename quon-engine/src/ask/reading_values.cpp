@@ -81,6 +81,9 @@ std::optional<double> list_factor(const ReadingState& s, size_t r, const model::
   const std::optional<StatedUnit>& written = s.list_units[r];
   if (!written) return 1.0;
   const std::optional<units::Unit> wanted = meaning_unit(in.meaning);
+  // "arrivals in each interval (veh)": a count of vehicles is no list of
+  // times or lengths ("0 s, 20 s, 30 s" are the clock times of arrivals).
+  if (!wanted && in.meaning.find("(veh)") != std::string::npos && !is_dimensionless(written->unit)) return std::nullopt;
   if (!wanted) return is_dimensionless(written->unit) && written->unit.scale != 1.0 ? std::nullopt : std::optional(1.0);
   if (wanted->dim != written->unit.dim) return std::nullopt;
   if (wanted->scale == written->unit.scale) return 1.0;
