@@ -73,6 +73,22 @@ bool all_finite(const json::Value& list) {
   });
 }
 
+// Every item of list r written with a unit of time of its own ("0 s, 20 s,
+// 30 s"), not one unit for the list ("per 5 min: 140, 165").
+bool each_a_time(const ReadingState& s, size_t r) {
+  const Tokens& t = s.tokens;
+  const units::Dims time = units::parse_unit("s").value().dim;
+  const size_t items = s.lists[r].second.is_array() ? s.lists[r].second.items().size() : 0;
+  size_t seen = 0, timed = 0;
+  for (size_t k = s.lists[r].first; k < t.size() && seen < items; ++k) {
+    if (t[k].kind != TokenKind::Number) continue;
+    ++seen;
+    const std::optional<StatedUnit> u = read_unit_after(t, k);
+    timed += u && u->unit.dim == time;
+  }
+  return items > 1 && timed == items;
+}
+
 // The factor that puts list r in the unit input `in` takes (1 when it is
 // taken as written), or nothing when the input does not take it. Asked of
 // every list and input: it reads the list's shape, never copies it.
@@ -82,8 +98,9 @@ std::optional<double> list_factor(const ReadingState& s, size_t r, const model::
   if (!written) return 1.0;
   const std::optional<units::Unit> wanted = meaning_unit(in.meaning);
   // "arrivals in each interval (veh)": a count of vehicles is no list of
-  // times or lengths ("0 s, 20 s, 30 s" are the clock times of arrivals).
-  if (!wanted && in.meaning.find("(veh)") != std::string::npos && !is_dimensionless(written->unit)) return std::nullopt;
+  // times ("0 s, 20 s, 30 s" are the clock times of arrivals), though it
+  // may be written per interval ("per 5 min").
+  if (!wanted && in.meaning.find("(veh)") != std::string::npos && each_a_time(s, r)) return std::nullopt;
   if (!wanted) return is_dimensionless(written->unit) && written->unit.scale != 1.0 ? std::nullopt : std::optional(1.0);
   if (wanted->dim != written->unit.dim) return std::nullopt;
   if (wanted->scale == written->unit.scale) return 1.0;
