@@ -25,6 +25,7 @@
 #include "ask/turns.h"
 #include "ask/number_words.h"
 #include "ask/value_words.h"
+#include "units/units.h"
 
 namespace model {
 struct Model;
@@ -62,6 +63,14 @@ struct QuantityLabels {
   // The words that name one of the results on their own (names_alone):
   // "load" of "front axle load", not "road" of "road displacement".
   WordSet result_names;
+  // Each value with its unit that the capability's assumptions state
+  // ("headlight height 0.6 m"), in SI, with the words of its assumption.
+  struct Assumed {
+    double si;
+    units::Dims dim;
+    WordSet words;
+  };
+  std::vector<Assumed> assumed;
 };
 
 // (type, kind) per input, sorted.

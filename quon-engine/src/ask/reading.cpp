@@ -708,6 +708,18 @@ QuantityLabels quantity_labels(const model::Procedure& p, const CapabilityWords*
     const WordSet names = names_alone(p.outputs[o].meaning, q);
     out.result_names.insert(names.begin(), names.end());
   }
+  for (const std::string& text : p.assumptions) {
+    const Tokens t = tokenize(text);
+    WordSet words;
+    for (const QuestionToken& w : t) {
+      if (w.kind == TokenKind::Word && is_content_word(w.lower)) words.insert(normalize_word(w.lower));
+    }
+    for (size_t k = 0; k < t.size(); ++k) {
+      if (t[k].kind != TokenKind::Number) continue;
+      const std::optional<StatedUnit> u = read_unit_after(t, k);
+      if (u && !is_dimensionless(u->unit)) out.assumed.push_back({t[k].value * u->unit.scale, u->unit.dim, words});
+    }
+  }
   return out;
 }
 

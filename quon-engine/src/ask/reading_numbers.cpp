@@ -1846,30 +1846,13 @@ void pass_over_labels(ReadingState& s, const FreeNumbers& n, std::vector<size_t>
 // assumes, and whose words share one with that assumption, says the
 // assumption again; it is no input's value, though one of its kind is open.
 std::vector<size_t> assumed_again(const ReadingState& s, const FreeNumbers& n) {
-  struct Assumed {
-    double si;
-    units::Dims dim;
-    WordSet words;
-  };
-  std::vector<Assumed> assumed;
-  for (const std::string& text : s.procedure.assumptions) {
-    const Tokens t = tokenize(text);
-    WordSet words;
-    for (const QuestionToken& w : t) {
-      if (w.kind == TokenKind::Word && is_content_word(w.lower)) words.insert(normalize_word(w.lower));
-    }
-    for (size_t k = 0; k < t.size(); ++k) {
-      if (t[k].kind != TokenKind::Number) continue;
-      const std::optional<StatedUnit> u = read_unit_after(t, k);
-      if (u && !is_dimensionless(u->unit)) assumed.push_back({t[k].value * u->unit.scale, u->unit.dim, words});
-    }
-  }
+  const std::vector<QuantityLabels::Assumed>& assumed = s.labels->assumed;
   std::vector<size_t> rows;
   for (size_t r = 0; r < n.numbers.size() && !assumed.empty(); ++r) {
     const std::optional<StatedUnit>& u = n.units[r];
     if (!u || is_dimensionless(u->unit)) continue;
     const double si = s.tokens[n.numbers[r]].value * u->unit.scale;
-    const bool again = std::any_of(assumed.begin(), assumed.end(), [&](const Assumed& a) {
+    const bool again = std::any_of(assumed.begin(), assumed.end(), [&](const QuantityLabels::Assumed& a) {
       return a.dim == u->unit.dim && numbers_agree(si, a.si, 1e-6) &&
              std::any_of(n.words[r].begin(), n.words[r].end(), [&](const WeightedWord& w) { return a.words.contains(w.word); });
     });
