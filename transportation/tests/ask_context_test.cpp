@@ -80,6 +80,10 @@ TEST(AskContext, ReleasesParagraphsAndNamesAreNoValues) {
       {"1. Curve on the bypass. 2. Radius 320 m, superelevation 6%. 3. Side friction 0.12. 4. What is the maximum "
        "safe speed?",
        "curve_safe_speed", R"({"R":"320 m","e":0.06,"f":0.12})"},
+      {"File RTC-2208-S, unit HT-31: loaded at 60 km/h, the driver braked at 4.5 m/s2. Braking distance?",
+       "braking_distance", R"({"v":"60 km/h","a":"4.5 m/s^2"})"},
+      {"Ticket SIG-5120-M (intersection IS-77). Critical flow ratios 0.25, 0.3 and 0.18, lost time 12 s. Optimum cycle?",
+       "webster_optimum_cycle", R"({"y":[0.25,0.3,0.18],"L":"12 s"})"},
       {"The shuttle between Stop 7 and Stop 8 covers 900 m, cruising at 45 km/h, accelerating at 1.1 m/s2 and braking "
        "at 1.2 m/s2. Running time between stations?",
        "train_running_time", R"({"D":"900 m","v_max":"45 km/h","a":"1.1 m/s^2","b":"1.2 m/s^2"})"},

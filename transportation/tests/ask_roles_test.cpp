@@ -495,6 +495,13 @@ TEST(AskRoles, ArrivalsSaidByTheirVerbs) {
   ask_test::expect_read("one exit barrier that takes exactly the same time per car, it can do 360 cars an hour, and "
                         "cars roll up at random about 280 per hr. how long is the average wait?",
                         "md1_queue", R"({"lam":"280 1/h","mu":"360 1/h"})", "SOLVED");
+  // the service rate said first, the arrivals after it
+  ask_test::expect_read("visitor car park, 60 bays, no queueing on the ramp: each bay turns over 2 times an hour while "
+                        "drivers pour in at 90/h. Fraction turned away?",
+                        "erlang_b_blocking", R"({"c":60,"lam":"90 1/h","mu":"2 1/h"})", "SOLVED");
+  ask_test::expect_read("depot with 12 chargers and nowhere to wait: buses roll in at 20 an hour, a charger frees "
+                        "up 2 times an hour. Share of buses turned away?",
+                        "erlang_b_blocking", R"({"c":12,"lam":"20 1/h","mu":"2 1/h"})", "SOLVED");
 }
 
 // A role named earlier in the value's sentence, with words between that

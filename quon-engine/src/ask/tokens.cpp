@@ -617,6 +617,18 @@ size_t queue_notation_end(const Chars& s, size_t k) {
   return end;
 }
 
+// Whether the word from `k` to `j` opens with one to five capitals and
+// holds only capitals, digits and hyphens: the head of a code.
+bool capitals_code(const Chars& s, size_t k, size_t j) {
+  size_t caps = k;
+  while (caps < j && s[caps] >= U'A' && s[caps] <= U'Z') ++caps;
+  if (caps == k || caps - k > 5) return false;
+  for (size_t i = caps; i < j; ++i) {
+    if (!(s[i] >= U'A' && s[i] <= U'Z') && !is_digit(s[i]) && s[i] != U'-') return false;
+  }
+  return true;
+}
+
 size_t word_end(const Chars& s, size_t k) {
   const size_t n = s.size();
   size_t j = k + 1;
@@ -625,6 +637,10 @@ size_t word_end(const Chars& s, size_t k) {
     if (is_ascii_letter(c) || is_digit(c) || c == U'_' || is_wide_alpha(c) || (c >= 0xB2 && py::is_numeric(c))) {
       ++j;
     } else if ((c == U'-' || c == U'\'') && j + 1 < n && is_letter(s[j + 1])) {
+      ++j;
+    } else if (c == U'-' && j + 1 < n && is_digit(s[j + 1]) && capitals_code(s, k, j)) {
+      // A file, unit or route code ("CLM-7441-S", "WO-48813", "I-95"): its
+      // digits number a thing, and a letter after them is no unit.
       ++j;
     } else if (c == U'.' && is_digit(s[j - 1]) && j + 1 < n && is_digit(s[j + 1])) {
       // A release or a code ("v2.3.1", "KR2.1"): the name of a thing, no value.

@@ -91,6 +91,8 @@ TEST(Tokenize, TokenKindsAndTexts) {
       {"85th 1st 2nd 3RD 4th5 85 th", "W:85th W:1st W:2nd W:3RD W:4th5 N:85 W:th"},
       {"0x1b 0XFF 4x4 6M47 10m2 3.4m/s2 2A1B", "W:0x1b W:0XFF W:4x4 W:6M47 N:10 W:m2 N:3.4 W:m S:/ W:s2 W:2A1B"},
       {".30 0.5g", "N:.30 N:0.5 W:g"},
+      // a code headed by capitals keeps its digits and the letters after them
+      {"CLM-7441-S WO-48813, I-95 x-2 Km-3", "W:CLM-7441-S W:WO-48813 S:, W:I-95 W:x S:- N:2 W:Km S:- N:3"},
       {"100km", "N:100 W:km"},
       {"\u2264 5", "S:< S:= N:5"},
       {"x \u2265 5", "W:x S:> S:= N:5"},
