@@ -496,7 +496,7 @@ TEST(AskRoles, ArrivalsSaidByTheirVerbs) {
                         "cars roll up at random about 280 per hr. how long is the average wait?",
                         "md1_queue", R"({"lam":"280 1/h","mu":"360 1/h"})", "SOLVED");
   // the service rate said first, the arrivals after it
-  ask_test::expect_read("visitor car park, 60 bays, no queueing on the ramp: each bay turns over 2 times an hour while "
+  ask_test::expect_read("visitor car park, 60 bays, no queueing on the ramp: each bay empties 2 times an hour while "
                         "drivers pour in at 90/h. Fraction turned away?",
                         "erlang_b_blocking", R"({"c":60,"lam":"90 1/h","mu":"2 1/h"})", "SOLVED");
   ask_test::expect_read("depot with 12 chargers and nowhere to wait: buses roll in at 20 an hour, a charger frees "

@@ -459,6 +459,7 @@ Candidates read_candidates(const model::Model& model, const ReaderIndex& index, 
   // A capability the question calls by one of its names is read however
   // far the words of its story rank it below the first.
   const std::vector<std::string> said = content_run(question_words(tokens));
+  const QuestionFacts facts = read_question_facts(index, tokens);
   // A quantity of another field asked for is read by no capability unless
   // the question calls one by its name; one stated is evidence as a unit of
   // no kind taken is.
@@ -474,7 +475,7 @@ Candidates read_candidates(const model::Model& model, const ReaderIndex& index, 
   for (size_t i = 0; i < ranked.size() && i < kMaxCandidates; ++i) {
     const model::Procedure& p = model.procedures[ranked[i].procedure];
     if (kRankScale * ranked[i].score < threshold && !calls_capability(model, index, p.key, said)) continue;
-    Reading r = read_candidate(index, model, p, tokens);
+    Reading r = read_candidate(index, model, p, tokens, facts);
     const size_t placed = r.placed();
     const bool leads = i == 0 && placed > 0 && !r.poor_fit && (r.asks_other.empty() || !r.asks_explicitly) &&
                        ranked[0].score >= kLeadFloor && (ranked.size() < 2 || ranked[0].score >= kClearLead * ranked[1].score) &&
@@ -545,7 +546,7 @@ Candidates read_candidates(const model::Model& model, const ReaderIndex& index, 
       if (std::any_of(readings.begin(), readings.end(), [&](const Reading& r) { return r.key == k; })) continue;
       const model::Procedure* p = model.find_procedure(k);
       if (p == nullptr) continue;
-      Reading r = read_candidate(index, model, *p, tokens);
+      Reading r = read_candidate(index, model, *p, tokens, facts);
       if (r.poor_fit || !r.asks_other.empty()) continue;
       r.score = threshold + r.own_score;
       r.doubt.insert(r.doubt.end(), wording_notes.begin(), wording_notes.end());

@@ -211,7 +211,7 @@ void read_negations(ReadingState& s) {
   const Tokens& t = s.tokens;
   const std::vector<Word> words = normal_words(t);
   const QuestionText text = question_text(t);
-  const std::vector<WayDenied> ways = ways_denied(s.index.cues, t, field);
+  const std::vector<WayDenied>& ways = s.denied_ways;
   std::optional<std::string> unread;
   for (const Word& word : words) {
     // A word that turns the question round leaves it open only where it

@@ -798,7 +798,12 @@ bool entry_has_word(const std::vector<IndexEntry>& entries, size_t position, std
 
 Reading read_candidate(const ReaderIndex& index, const model::Model& model, const model::Procedure& procedure,
                        const Tokens& tokens) {
-  ReadingState s(index, model, procedure, tokens);
+  return read_candidate(index, model, procedure, tokens, read_question_facts(index, tokens));
+}
+
+Reading read_candidate(const ReaderIndex& index, const model::Model& model, const model::Procedure& procedure,
+                       const Tokens& tokens, const QuestionFacts& facts) {
+  ReadingState s(index, model, procedure, tokens, facts);
   s.vocabulary = index.field_words.of(procedure.key);
   // A procedure the index was not built with gets its words here.
   QuantityLabels own;

@@ -131,5 +131,10 @@ bool entry_has_word(const std::vector<IndexEntry>& entries, size_t position, std
 // not know never count against a reading.
 Reading read_candidate(const ReaderIndex& index, const model::Model& model, const model::Procedure& procedure,
                        const Tokens& tokens);
+// The same with what the question says read once for all its candidates
+// (read_question_facts).
+struct QuestionFacts;
+Reading read_candidate(const ReaderIndex& index, const model::Model& model, const model::Procedure& procedure,
+                       const Tokens& tokens, const QuestionFacts& facts);
 
 }  // namespace ask

@@ -25,6 +25,17 @@ struct OutputSpec;
 
 namespace ask {
 
+// What the question says before any capability is asked about it, read
+// once and shared by the reading of every candidate.
+struct QuestionFacts {
+  std::vector<Correction> corrected;  // values the writer corrected, each with the one it replaces
+  std::vector<bool> setting;          // numbers of the setting or taken back
+  std::vector<bool> in_unit;          // tokens of a unit written after a number
+  WordSet question_words;             // normal forms
+  std::vector<WayDenied> denied_ways;  // ways of a calculation the question denies
+};
+QuestionFacts read_question_facts(const ReaderIndex& index, const Tokens& tokens);
+
 struct ReadingState {
   const ReaderIndex& index;
   const model::Model& model;
@@ -37,7 +48,8 @@ struct ReadingState {
   std::unordered_map<std::string, engine::EngineValue> bound;
   std::vector<std::pair<size_t, json::Value>> lists;  // (token position, list)
   std::vector<std::optional<StatedUnit>> list_units;  // the unit written after each list
-  WordSet question_words;                             // normal forms
+  const WordSet& question_words;                      // normal forms
+  const std::vector<WayDenied>& denied_ways;          // ways of a calculation the question denies
   float w0 = 0.0f;                                    // the distinctive weight
   bool target_by_name = false;                        // the question names the capability
   std::vector<bool> in_unit;                          // tokens of a unit written after a number
@@ -65,7 +77,8 @@ struct ReadingState {
   // up" in the same question).
   std::vector<std::pair<std::string, double>> wants_unit;
 
-  ReadingState(const ReaderIndex& ix, const model::Model& m, const model::Procedure& p, const Tokens& t);
+  ReadingState(const ReaderIndex& ix, const model::Model& m, const model::Procedure& p, const Tokens& t,
+               const QuestionFacts& facts);
 
   void note(std::string text) { reading.doubt.push_back(std::move(text)); }
   // A stated value at token `position` given to no input.

@@ -889,14 +889,27 @@ std::optional<units::Unit> meaning_unit(const std::string& meaning) {
   return u->unit;
 }
 
-ReadingState::ReadingState(const ReaderIndex& ix, const model::Model& m, const model::Procedure& p, const Tokens& t)
+QuestionFacts read_question_facts(const ReaderIndex& index, const Tokens& tokens) {
+  QuestionFacts f;
+  f.setting = context_numbers(tokens, index.field_words.context, &f.corrected);
+  f.in_unit = unit_token_flags(tokens);
+  for (const std::string& w : ask::question_words(tokens)) f.question_words.insert(normalize_word(w));
+  f.denied_ways = ways_denied(index.cues, tokens, index.field_words);
+  return f;
+}
+
+ReadingState::ReadingState(const ReaderIndex& ix, const model::Model& m, const model::Procedure& p, const Tokens& t,
+                           const QuestionFacts& facts)
     : index(ix),
       model(m),
       procedure(p),
       tokens(t),
-      setting(context_numbers(t, ix.field_words.context, &corrected)),
+      corrected(facts.corrected),
+      setting(facts.setting),
       used(setting),
-      in_unit(unit_token_flags(t)) {
+      question_words(facts.question_words),
+      denied_ways(facts.denied_ways),
+      in_unit(facts.in_unit) {
   reading.key = p.key;
   // A count said in words is a value where the capability counts something
   // other than its servers (those are read by their own nouns), or where it
@@ -907,7 +920,6 @@ ReadingState::ReadingState(const ReaderIndex& ix, const model::Model& m, const m
   for (size_t i = 0; i < t.size() && !counts; ++i) {
     if (t[i].said_count && !counted_in_time(t, i)) used[i] = true;
   }
-  for (const std::string& w : ask::question_words(t)) question_words.insert(normalize_word(w));
   w0 = std::log(1.0f + static_cast<float>(ix.entries.size()) / 15.0f);
 }
 

@@ -354,10 +354,11 @@ std::optional<StatedUnit> read_unit_after(const Tokens& tokens, size_t index) {
         break;
       }
     }
-    if (step == 2 && t.spaced && rate_word(t.lower) && !best && is_counted_noun(tokens[i - 1].lower)) {
+    if (step == 2 && t.spaced && rate_word(t.lower) && !best &&
+        (is_counted_noun(tokens[i - 1].lower) || is_rule_word(RuleWords::RateCounts, tokens[i - 1].lower))) {
       // "18 arrivals per hour", "40 vehicles per km", "400 vehicles an
-      // hour", "360 vehicles by hour": things counted in a time or a
-      // length are a rate or a density.
+      // hour", "360 vehicles by hour", "3 times an hour": things counted in
+      // a time or a length are a rate or a density.
       const StatedUnit count{"1", 1, units::parse_unit("1").value(), 1.0, tokens[i - 1].text};
       if (std::optional<StatedUnit> rate = per_unit(tokens, i, count); rate && counted_in(rate->unit)) best = std::move(rate);
       break;

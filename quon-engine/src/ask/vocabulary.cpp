@@ -132,7 +132,8 @@ void use_rule_words(const json::Value* rules) {
                                         {"said_of_both", RuleWords::SaidOfBoth, false},
                                         {"general_heads", RuleWords::GeneralHeads, true},
                                         {"item_labels", RuleWords::ItemLabels, false},
-                                        {"length_after_k", RuleWords::LengthAfterK, false}};
+                                        {"length_after_k", RuleWords::LengthAfterK, false},
+                                        {"rate_counts", RuleWords::RateCounts, false}};
   for (const RuleList& l : kLists) {
     std::vector<std::string> words = texts(rules->find(l.name));
     if (l.normal) {
