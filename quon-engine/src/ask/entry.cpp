@@ -385,11 +385,11 @@ namespace {
 
 // The question states a value whose unit is of a dimension that no input of
 // any capability takes ("400 kN/m", "2.5 m³/s", "230 V").
-bool states_kind_taken_nowhere(const model::Model& model, const Tokens& tokens) {
+bool states_kind_taken_nowhere(const ReaderIndex& index, const Tokens& tokens) {
   for (size_t i = 0; i < tokens.size(); ++i) {
     if (tokens[i].kind != TokenKind::Number) continue;
     const std::optional<StatedUnit> u = read_unit_after(tokens, i);
-    if (u && u->unit.dim != units::Dims{} && !kind_taken_somewhere(model, *u)) return true;
+    if (u && u->unit.dim != units::Dims{} && !kind_taken_somewhere(index, *u)) return true;
   }
   return false;
 }
@@ -470,7 +470,7 @@ Candidates read_candidates(const model::Model& model, const ReaderIndex& index, 
     terms_notes.push_back("it asks for the " + other_field->phrase + ", which is no quantity of this model");
     return out;
   }
-  const bool other_kind = other_field.has_value() || states_kind_taken_nowhere(model, tokens);
+  const bool other_kind = other_field.has_value() || states_kind_taken_nowhere(index, tokens);
   std::optional<Reading> fallback;
   for (size_t i = 0; i < ranked.size() && i < kMaxCandidates; ++i) {
     const model::Procedure& p = model.procedures[ranked[i].procedure];

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "ask/reading.h"
+#include "ask/reading_state.h"
 #include "ask/spelling.h"
 #include "ask/words.h"
 #include "model/record.h"
@@ -149,6 +150,7 @@ ReaderIndex build_index(const model::Model& model) {
   ix.turns = build_turn_words(model);
   ix.ranker = Ranker(model, ix.field_words);
   ix.written = written_words(model);
+  ix.taken_dims = taken_dims(model);
   for (const model::Relation& r : model.relations) ix.entries.push_back(relation_entry(r));
   for (const model::Procedure& p : model.procedures) {
     ix.entries.push_back(procedure_entry(p, ix.field_words.of(p.key)));

@@ -98,6 +98,7 @@ struct ReaderIndex {
   TurnWords turns;           // speakers' labels and fillers of pasted conversations, from the reader data
   Ranker ranker;           // the capabilities ranked for a question, learned from text
   std::unordered_map<std::string, QuantityLabels> quantity_labels;  // by procedure key
+  std::vector<units::Dims> taken_dims;  // the dimensions the model's inputs take, each once
   // The model's words as written, for the slips of typing (written_words).
   std::vector<std::string> written;
 

@@ -639,18 +639,25 @@ std::optional<units::Dims> inverse_of(const units::Dims& dims) {
   return out;
 }
 
-bool kind_taken_somewhere(const model::Model& model, const StatedUnit& unit) {
-  const std::optional<units::Dims> inverse = inverse_of(unit.unit.dim);
-  const auto home = [&](const units::Dims& d) {
-    return d != units::Dims{} && (unit_as(unit, d).has_value() || (inverse && units::same_dims(*inverse, d)));
+std::vector<units::Dims> taken_dims(const model::Model& model) {
+  std::vector<units::Dims> out;
+  const auto add = [&](const units::Dims& d) {
+    if (d != units::Dims{} && std::find(out.begin(), out.end(), d) == out.end()) out.push_back(d);
   };
   for (const model::Procedure& p : model.procedures) {
     for (const model::InputSpec& in : p.inputs) {
-      if (const auto k = model.kinds.find(in.kind); k != model.kinds.end() && home(k->second.dim)) return true;
-      if (const std::optional<units::Unit> own = meaning_unit(in.meaning); own && home(own->dim)) return true;
+      if (const auto k = model.kinds.find(in.kind); k != model.kinds.end()) add(k->second.dim);
+      if (const std::optional<units::Unit> own = meaning_unit(in.meaning)) add(own->dim);
     }
   }
-  return false;
+  return out;
+}
+
+bool kind_taken_somewhere(const ReaderIndex& index, const StatedUnit& unit) {
+  const std::optional<units::Dims> inverse = inverse_of(unit.unit.dim);
+  return std::any_of(index.taken_dims.begin(), index.taken_dims.end(), [&](const units::Dims& d) {
+    return unit_as(unit, d).has_value() || (inverse && units::same_dims(*inverse, d));
+  });
 }
 
 bool called_by_a_name(const ReadingState& s) {

@@ -649,11 +649,11 @@ std::optional<StatedUnit> unit_after_its_word(const ReadingState& s, const FreeN
 // the unit is the one before "per", and the initials are words.
 std::optional<StatedUnit> unit_before_initials(const ReadingState& s, size_t p, std::optional<StatedUnit> u) {
   const Tokens& t = s.tokens;
-  if (!u || kind_taken_somewhere(s.model, *u)) return u;
+  if (!u || kind_taken_somewhere(s.index, *u)) return u;
   for (size_t k = p + 2; k < p + u->tokens && k + 1 < t.size(); ++k) {
     if (t[k].lower != "per" || !all_capitals(t[k + 1].text, 2, std::string::npos)) continue;
     std::optional<StatedUnit> before = read_unit_after(Tokens(t.begin(), t.begin() + static_cast<std::ptrdiff_t>(k)), p);
-    if (before && kind_taken_somewhere(s.model, *before)) return before;
+    if (before && kind_taken_somewhere(s.index, *before)) return before;
   }
   return u;
 }
@@ -1901,7 +1901,7 @@ void read_numbers(ReadingState& s) {
   pass_over_restated(s, n, a, left);
   pass_over_labels(s, n, left);
   for (const size_t r : left) {
-    if (n.units[r] && n.units[r]->unit.dim != units::Dims{} && !kind_taken_somewhere(s.model, *n.units[r])) {
+    if (n.units[r] && n.units[r]->unit.dim != units::Dims{} && !kind_taken_somewhere(s.index, *n.units[r])) {
       s.of_no_kind_taken.push_back(n.numbers[r]);
     }
     s.leave_unplaced(n.numbers[r]);

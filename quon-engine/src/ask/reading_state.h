@@ -120,7 +120,10 @@ struct ReadingState {
 bool is_numeric_input(const model::InputSpec& input);
 // Whether some input of the model takes a value in `unit` (or in its
 // reciprocal): a speed, a length ..., never a temperature or a pressure.
-bool kind_taken_somewhere(const model::Model& model, const StatedUnit& unit);
+bool kind_taken_somewhere(const ReaderIndex& index, const StatedUnit& unit);
+// The dimensions the model's inputs take, each once: of their kinds and of
+// the units their meanings give.
+std::vector<units::Dims> taken_dims(const model::Model& model);
 // The dimensions of the reciprocal of a unit ("per minute" of a minute).
 std::optional<units::Dims> inverse_of(const units::Dims& dims);
 bool is_list_input(const model::InputSpec& input);
