@@ -55,6 +55,16 @@ TEST(AskRequestForms, ARequestInThePassiveAsksForItsSubject) {
       {"Two gates, first come first served. Trucks arrive at 0, 20, 45, 60, 90 s and each takes 50 s. The wait of "
        "each truck and the mean wait are to be determined.",
        "fifo_queue_simulation", "waits"},
+      // a requirement that a party show the result asks for it
+      {"Section 7.3. Trains stop at the platform: line speed 90 km/h, acceleration 1.1 m/s2, braking 1.0 m/s2, train "
+       "length 120 m, dwell 30 s, margin 60 m. The operator shall demonstrate the minimum headway, and the trains per "
+       "hour shall also be stated.",
+       "rail_station_headway", "h"},
+      {"A van brakes from 80 km/h at 5 m/s2. The supplier shall quantify the stopping time and the braking distance.",
+       "braking_distance", "t"},
+      {"Data sheet: laden mass 2,000 kg, wheelbase 3.0 m, centre of gravity 1.3 m behind the front axle and 0.7 m high. "
+       "At 0.6 g the bidder shall demonstrate the axle loads and the ideal front brake share.",
+       "braking_weight_transfer", "W_f"},
   };
   for (const Asked& c : cases) expect_headline(c);
 }
