@@ -499,6 +499,13 @@ TEST(AskRoles, ArrivalsSaidByTheirVerbs) {
   ask_test::expect_read("visitor car park, 60 bays, no queueing on the ramp: each bay empties 2 times an hour while "
                         "drivers pour in at 90/h. Fraction turned away?",
                         "erlang_b_blocking", R"({"c":60,"lam":"90 1/h","mu":"2 1/h"})", "SOLVED");
+  // a space that "turns over" is served, though cars "turn up" to it
+  ask_test::expect_read("garage of 40 spaces, no queueing: cars turn up at 120/h and each space turns over 3 times an "
+                        "hour. Share turned away?",
+                        "erlang_b_blocking", R"({"c":40,"lam":"120 1/h","mu":"3 1/h"})", "SOLVED");
+  ask_test::expect_read("a 25-bay lot where nobody waits: every bay turns over about 2 an hour and drivers roll in at 30 "
+                        "an hour. How many are turned away?",
+                        "erlang_b_blocking", R"({"c":25,"lam":"30 1/h","mu":"2 1/h"})", "SOLVED");
   ask_test::expect_read("depot with 12 chargers and nowhere to wait: buses roll in at 20 an hour, a charger frees "
                         "up 2 times an hour. Share of buses turned away?",
                         "erlang_b_blocking", R"({"c":12,"lam":"20 1/h","mu":"2 1/h"})", "SOLVED");

@@ -206,6 +206,21 @@ std::vector<std::string> symbol_pieces(std::string_view symbol) {
   return out;
 }
 
+// The word at `i`, or, where it and the particle after it make a word of
+// their own ("turns over", "rolls over"), that word ("turnover"): "turn" of
+// "cars turn up" names arrivals, never a space that turns over.
+void append_word(std::vector<WeightedWord>& out, const Tokens& tokens, size_t i, float weight, bool modified) {
+  if (i + 1 < tokens.size() && tokens[i].kind == TokenKind::Word && tokens[i + 1].kind == TokenKind::Word &&
+      tokens[i].lower.find('-') == std::string::npos) {
+    std::string joined = normalize_word(without_apostrophes(tokens[i].lower)) + tokens[i + 1].lower;
+    if (is_rule_word(RuleWords::VerbParticleWords, joined)) {
+      out.push_back({std::move(joined), weight, modified});
+      return;
+    }
+  }
+  append_pieces(out, tokens[i], weight, modified);
+}
+
 std::vector<WeightedWord> nearby_words(const Tokens& tokens, size_t position, size_t skip) {
   std::vector<WeightedWord> out;
   size_t counted = 0;
@@ -214,7 +229,7 @@ std::vector<WeightedWord> nearby_words(const Tokens& tokens, size_t position, si
     if (s == Step::Stop) break;
     if (s == Step::Skip) continue;
     ++counted;
-    append_pieces(out, tokens[i], counted <= 2 ? 1.0f : 0.8f, follows_content(tokens, i));
+    append_word(out, tokens, i, counted <= 2 ? 1.0f : 0.8f, follows_content(tokens, i));
     if (counted == 6) break;
   }
   counted = 0;
@@ -229,7 +244,7 @@ std::vector<WeightedWord> nearby_words(const Tokens& tokens, size_t position, si
       continue;
     }
     ++counted;
-    append_pieces(out, tokens[i], counted == 1 ? 1.5f : 0.5f, follows_content(tokens, i));
+    append_word(out, tokens, i, counted == 1 ? 1.5f : 0.5f, follows_content(tokens, i));
     if (counted == 3) break;
   }
   return out;

@@ -133,7 +133,8 @@ void use_rule_words(const json::Value* rules) {
                                         {"general_heads", RuleWords::GeneralHeads, true},
                                         {"item_labels", RuleWords::ItemLabels, false},
                                         {"length_after_k", RuleWords::LengthAfterK, false},
-                                        {"rate_counts", RuleWords::RateCounts, false}};
+                                        {"rate_counts", RuleWords::RateCounts, false},
+                                        {"verb_particle_words", RuleWords::VerbParticleWords, false}};
   for (const RuleList& l : kLists) {
     std::vector<std::string> words = texts(rules->find(l.name));
     if (l.normal) {
