@@ -207,16 +207,11 @@ std::vector<std::string> symbol_pieces(std::string_view symbol) {
 }
 
 // The word at `i`, or, where it and the particle after it make a word of
-// their own ("turns over", "rolls over"), that word ("turnover"): "turn" of
-// "cars turn up" names arrivals, never a space that turns over.
+// their own, that word.
 void append_word(std::vector<WeightedWord>& out, const Tokens& tokens, size_t i, float weight, bool modified) {
-  if (i + 1 < tokens.size() && tokens[i].kind == TokenKind::Word && tokens[i + 1].kind == TokenKind::Word &&
-      tokens[i].lower.find('-') == std::string::npos) {
-    std::string joined = normalize_word(without_apostrophes(tokens[i].lower)) + tokens[i + 1].lower;
-    if (is_rule_word(RuleWords::VerbParticleWords, joined)) {
-      out.push_back({std::move(joined), weight, modified});
-      return;
-    }
+  if (std::optional<std::string> joined = verb_particle_word(tokens, i)) {
+    out.push_back({std::move(*joined), weight, modified});
+    return;
   }
   append_pieces(out, tokens[i], weight, modified);
 }

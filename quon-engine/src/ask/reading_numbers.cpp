@@ -1137,20 +1137,22 @@ bool distinct_result_word(const ReadingState& s, const FreeNumbers& n, size_t r,
   const Tokens& t = s.tokens;
   size_t k = n.numbers[r];
   while (k > 0 && (t[k - 1].text == "=" || one_of(t[k - 1].lower, {"of", "is"}))) --k;
-  auto names = [&](const QuestionToken& w) {
+  auto names = [&](size_t i) {
+    const QuestionToken& w = t[i];
     if (w.kind != TokenKind::Word || is_phrase_opener(w.lower)) return false;
+    if (const std::optional<std::string> joined = verb_particle_word(t, i)) return result_only(s, n, *joined, r);
     const std::vector<std::string> pieces = question_words(Tokens{w});
     return std::any_of(pieces.begin(), pieces.end(), [&](const std::string& p) { return result_only(s, n, normalize_word(p), r); });
   };
   size_t after = n.numbers[r] + n.skips[r] + 1;
   // "120 m of sight distance": the words after "of" name the value.
   if (after + 1 < t.size() && t[after].lower == "of") ++after;
-  if (after < t.size() && names(t[after])) return true;
+  if (after < t.size() && names(after)) return true;
   if (counted_by(t, n, r, n.labels[c])) return false;
   if (placed_by_words_after(s, n, r, c)) return false;
   // A heading ("Impact speed: 80 km/h") names the capability, not the value.
   for (size_t seen = 0; k > 0 && seen < 2 && t[k - 1].kind == TokenKind::Word; --k, ++seen) {
-    if (names(t[k - 1])) return true;
+    if (names(k - 1)) return true;
   }
   return false;
 }

@@ -20,23 +20,36 @@ struct Entry {
   std::vector<std::vector<std::string>> phrases;
 };
 
+// The content words of a phrase; a verb and its particle that make a word
+// of their own ("turn up", "turns over") are that one word, as the
+// question's words beside a value read them: its verb alone would name the
+// quantity in "turned away" too.
+std::vector<std::string> phrase_content(const std::string& p) {
+  const size_t space = p.find(' ');
+  if (space != std::string::npos && p.find(' ', space + 1) == std::string::npos) {
+    std::string joined = normalize_word(py::to_lower(p.substr(0, space))) + py::to_lower(p.substr(space + 1));
+    if (is_rule_word(RuleWords::VerbParticleWords, joined)) return {std::move(joined)};
+  }
+  return text_words(p);
+}
+
 void add_words(WordSet& set, const std::vector<std::string>& phrases) {
   for (const std::string& p : phrases) {
-    for (std::string& w : text_words(p)) set.insert(std::move(w));
+    for (std::string& w : phrase_content(p)) set.insert(std::move(w));
   }
 }
 
 // The texts of one word, not hyphened ("superelevation", not "tyre-road").
 void add_alone(WordSet& set, const std::vector<std::string>& phrases) {
   for (const std::string& p : phrases) {
-    std::vector<std::string> words = text_words(p);
+    std::vector<std::string> words = phrase_content(p);
     if (words.size() == 1 && p.find('-') == std::string::npos) set.insert(std::move(words.front()));
   }
 }
 
 void add_phrases(std::vector<std::vector<std::string>>& to, const std::vector<std::string>& phrases) {
   for (const std::string& p : phrases) {
-    std::vector<std::string> words = text_words(p);
+    std::vector<std::string> words = phrase_content(p);
     if (words.size() >= 2 && p.find('-') == std::string::npos) to.push_back(std::move(words));
   }
 }

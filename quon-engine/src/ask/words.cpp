@@ -411,6 +411,16 @@ std::vector<NormalWord> normal_words(const Tokens& tokens) {
   return out;
 }
 
+std::optional<std::string> verb_particle_word(const Tokens& tokens, size_t i) {
+  if (i + 1 >= tokens.size() || tokens[i].kind != TokenKind::Word || tokens[i + 1].kind != TokenKind::Word ||
+      tokens[i].lower.find('-') != std::string::npos) {
+    return std::nullopt;
+  }
+  std::string joined = normalize_word(without_apostrophes(tokens[i].lower)) + tokens[i + 1].lower;
+  if (!is_rule_word(RuleWords::VerbParticleWords, joined)) return std::nullopt;
+  return joined;
+}
+
 bool runs_at(const std::vector<NormalWord>& words, size_t at, const std::vector<std::string>& phrase) {
   if (phrase.empty() || at + phrase.size() > words.size()) return false;
   for (size_t k = 0; k < phrase.size(); ++k) {

@@ -199,6 +199,12 @@ std::vector<NormalWord> normal_words(const Tokens& tokens);
 // Whether the normal forms of `phrase`, not empty, run in `words` from `at`.
 bool runs_at(const std::vector<NormalWord>& words, size_t at, const std::vector<std::string>& phrase);
 
+// A verb at `i` and the particle after it that make a word of their own
+// ("turns over" is "turnover", "turn up" is "turnup"), in normal form: "turn"
+// of "cars turn up" names arrivals, never a space that turns over nor
+// drivers turned away.
+std::optional<std::string> verb_particle_word(const Tokens& tokens, size_t i);
+
 // The text without any "'".
 std::string without_apostrophes(std::string_view s);
 // The pieces of a text between "-", empty ones dropped.
