@@ -459,6 +459,9 @@ const Unsure kUnsure[] = {
     {"Logsum benefit: utilities car -0.5, bus -1.2, rail -1.0; bus from -1.4 to -0.8, the others unchanged. Cost "
      "coefficient -0.4 per dollar.",
      "could not be placed"},
+    // an alternative the nests name by other words than its utility's
+    {"Nested logit: rail -0.4, coach -0.9, LRT -1.0. Coach and light rail share a road nest (theta 0.5), rail alone.",
+     "could not be placed"},
     // lists that name different alternatives
     {"Logit elasticities: utilities car -0.4, bus -1.3, rail -0.6; fares bus $1.50, tram $2.75, car $4.00; cost "
      "coefficient -0.2",
@@ -494,8 +497,8 @@ TEST(AskDataShapes, OtherFieldsInTheSameShapesStayUnread) {
   }
 }
 
-// Nests numbered as the question numbers them, else in the order first
-// written; the parameters in the nests' order.
+// Nests numbered as the question numbers them, else in the order of the
+// utilities; the parameters in the nests' order.
 const Solved kNests[] = {
     // a nest's parameter said as one it has ("with a parameter of"), or
     // after "at"
@@ -538,7 +541,7 @@ const Solved kNests[] = {
      "nested_logit", R"({"V":[0.1,-0.9,-0.5],"nest":[1,2,2],"lam":[1.0,0.35]})"},
     {"Nested logit: utilities taxi -0.6, tram -1.0, metro -0.7; tram and metro share a nest (theta 0.55), taxi is "
      "alone",
-     "nested_logit", R"({"V":[-0.6,-1.0,-0.7],"nest":[2,1,1],"lam":[0.55,1.0]})"},
+     "nested_logit", R"({"V":[-0.6,-1.0,-0.7],"nest":[1,2,2],"lam":[1.0,0.55]})"},
     {"Nested logit: taxi -0.8 alone; tram -1.0 and metro -0.6 are nested together (theta 0.35)", "nested_logit",
      R"({"V":[-0.8,-1.0,-0.6],"nest":[1,2,2],"lam":[1.0,0.35]})"},
     // the nest written before what it holds
@@ -556,7 +559,7 @@ const Solved kNests[] = {
      "nested_logit", R"({"V":[-0.3,-1.0,-0.6],"nest":[1,2,2],"lam":[1.0,0.55]})"},
     // a number that labels the setting, ended by its own sentence, is no utility
     {"Meeting 7. Nested logit: car -0.2, bus -1.0, tram -0.8; bus and tram in a transit nest with theta 0.5, car alone",
-     "nested_logit", R"({"V":[-0.2,-1.0,-0.8],"nest":[2,1,1],"lam":[0.5,1.0]})"},
+     "nested_logit", R"({"V":[-0.2,-1.0,-0.8],"nest":[1,2,2],"lam":[1.0,0.5]})"},
     // "its own nest" is the nest of the one alternative before it, "alone"
     // or not
     {"Nested logit: walk (V = 0.3) alone in its own nest; tram (-0.7) and metro (-0.2) nested together, theta 0.55. "
@@ -586,6 +589,39 @@ const Solved kNests[] = {
     {"Nested logit: the auto nest is car driver and car passenger; the transit nest is bus and tram. Utilities car "
      "driver -0.3, car passenger -1.2, bus -0.9, tram -0.7; dissimilarity 0.6 for auto and 0.4 for transit.",
      "nested_logit", R"({"V":[-0.3,-1.2,-0.9,-0.7],"nest":[1,1,2,2],"lam":[0.6,0.4]})"},
+    // the nests said before the utilities, by the alternatives' names; a
+    // parameter after the word that puts one alone is its nest's; a
+    // sentence that says nothing of nests names no member
+    {"Nested logit: van and taxi share a road nest (lambda 0.6), walk by itself (lambda 1). Utilities walk 0.1, van "
+     "-0.7, taxi -0.9.",
+     "nested_logit", R"({"V":[0.1,-0.7,-0.9],"nest":[1,2,2],"lam":[1.0,0.6]})"},
+    {"Ferry sits alone (theta 1); tram and metro share a 'rail' nest with theta 0.4. V: ferry -0.8, tram -1.1, metro "
+     "-0.6. Shares by nest and mode?",
+     "nested_logit", R"({"V":[-0.8,-1.1,-0.6],"nest":[1,2,2],"lam":[1.0,0.4]})"},
+    {"The depot runs a ferry service. Tram and metro are grouped together in one nest (theta 0.45), ferry alone. "
+     "Utilities: ferry -0.5, tram -1.0, metro -0.7",
+     "nested_logit", R"({"V":[-0.5,-1.0,-0.7],"nest":[1,2,2],"lam":[1.0,0.45]})"},
+    {"Nested logit: bus and tram share a nest at 0.5 since they are alike, car alone. Utilities car -0.2, bus -1.0, "
+     "tram -0.8.",
+     "nested_logit", R"({"V":[-0.2,-1.0,-0.8],"nest":[1,2,2],"lam":[1.0,0.5]})"},
+    // the alternatives that share a word, counted; a nest of its own said
+    // again after the nest
+    {"Nested logit: car driver -0.3, car passenger -1.2, bus -0.9, tram -0.8. Both car modes go in one nest with a "
+     "parameter of 0.65; bus and tram share a transit nest at 0.5.",
+     "nested_logit", R"({"V":[-0.3,-1.2,-0.9,-0.8],"nest":[1,1,2,2],"lam":[0.65,0.5]})"},
+    {"Nested logit: by bike (utility -0.6), by city bus (-1.1) or by night bus (-1.3). The two buses go together in "
+     "one nest with a dissimilarity parameter of 0.35; the bike sits in a nest on its own with parameter 1.",
+     "nested_logit", R"({"V":[-0.6,-1.1,-1.3],"nest":[1,2,2],"lam":[1.0,0.35]})"},
+    // "own" and "solo" in a mode's name put it in no nest
+    {"Nested logit: own car -0.2, taxi -0.8, tram -1.0, metro -0.7. Car and taxi sit in a private nest (lambda 0.6), "
+     "tram and metro in a public nest (lambda 0.4). Chance of each mode?",
+     "nested_logit", R"({"V":[-0.2,-0.8,-1.0,-0.7],"nest":[1,1,2,2],"lam":[0.6,0.4]})"},
+    // "together" or "same nest" alone make a nest
+    {"Nested logit: taxi -0.5, car -0.2, tram -1.1, metro -0.8; taxi and car together (theta 0.7), tram and metro "
+     "together (theta 0.4)",
+     "nested_logit", R"({"V":[-0.5,-0.2,-1.1,-0.8],"nest":[1,1,2,2],"lam":[0.7,0.4]})"},
+    {"nested logit car -0.3 bus -1.0 metro -0.8 bus and metro same nest lambda 0.5 car on its own", "nested_logit",
+     R"({"V":[-0.3,-1.0,-0.8],"nest":[1,2,2],"lam":[1.0,0.5]})"},
 };
 
 TEST(AskDataShapes, NestsWrittenInWordsAreRead) {

@@ -97,6 +97,8 @@ struct ShapeWords {
   WordSet own_nest;         // "alone", "own": an alternative in a nest of its own
   WordSet nest_membership;  // "in", "sharing": the words that put alternatives in a nest
   WordSet nest_holds;       // "holds", "contains": a nest written before the alternatives it holds
+  WordSet own_names;        // "own", "solo": right before a mode's name, part of it ("own car"), as written
+  WordSet nest_pairs;       // "both", "two": two alternatives that share a word named at once ("the two trains")
   WordSet intervals;        // "interval", "period", "slot": the span a count is per, as written
   WordSet utilities;        // "v", "u", "utility": name the value a labelled alternative is given
   WordSet approaches;       // "ns", "eb": the phases and approaches of a junction that label values, lower case

@@ -121,6 +121,10 @@ class NestReader {
   std::vector<size_t> owns_;  // positions of "alone", "own"
   std::vector<size_t> holds_marks_;  // the ":" or "holds" after a nest that holds what follows
   std::vector<Nest> nests_;
+  // Where an alternative is named again, and where a word puts one in a
+  // nest of its own: a parameter after them is that nest's.
+  std::vector<std::pair<size_t, size_t>> named_at_;  // position, alternative
+  std::vector<std::pair<size_t, size_t>> own_at_;    // position, nest
 
   bool word(size_t k) const { return k < t_.size() && t_[k].kind == TokenKind::Word; }
   bool is(size_t k, std::string_view text) const { return k < t_.size() && t_[k].text == text; }
@@ -146,6 +150,12 @@ class NestReader {
   bool nest_letter(size_t k) const {
     return word(k) && t_[k].text.size() == 1 && std::isupper(static_cast<unsigned char>(t_[k].text[0]));
   }
+  // "own car", "solo robotaxi": a word of a nest of one's own that begins a
+  // mode's name; "its own", "on its own" never do.
+  bool own_name(size_t k) const {
+    return word(k) && !taken_[k] && w_.own_names.contains(t_[k].lower) && word(k + 1) &&
+           !(k > 0 && word(k - 1) && one_of(t_[k - 1].lower, {"its", "their", "on", "by"}));
+  }
   bool clause_end(size_t k) const { return is(k, ";") || is(k, ".") || is(k, "?") || is(k, "!"); }
 
   void find_mentions();
@@ -163,6 +173,11 @@ class NestReader {
     size_t index;
     size_t end;  // past the alternative as written here
   };
+  std::vector<size_t> named_by(size_t k, bool after) const;
+  std::vector<Step> named_steps(bool after) const;
+  bool names_every_alternative(const std::vector<Step>& steps) const;
+  bool nests_said_first() const;
+  bool sentence_of_nests(size_t k) const;
   std::vector<Step> nest_steps(bool& by_name);
   size_t holds_clause_end(const Mention& m) const;
   void name_by_clause(Nest& n, size_t from, size_t end) const;
@@ -197,14 +212,21 @@ void NestReader::find_mentions() {
     // "bus and rail nested together": the words before are its members.
     const bool together = word(m.end) && t_[m.end].lower == "together";
     std::vector<std::string> before;
-    for (size_t p = k; !together && p-- > 0 && k - p <= 3 && name_word(p);) {
+    // "an 'intermodal' nest": the name in quotes.
+    auto quote = [&](size_t q) { return q < t_.size() && (is(q, "'") || is(q, "\"")); };
+    const size_t top = k >= 2 && quote(k - 1) && name_word(k - 2) ? k - 1 : k;
+    auto article = [&](size_t q) {
+      return word(q) && one_of(t_[q].lower, {"the", "a", "an", "same", "one", "its", "their"});
+    };
+    for (size_t p = top; !together && p-- > 0 && top - p <= 3 && name_word(p) && !article(p);) {
       before.insert(before.begin(), t_[p].text);
       m.names.insert(t_[p].lower);
       m.from = p;
     }
+    if (top < k && m.from > 0 && quote(m.from - 1)) --m.from;
     size_t p = m.from;
     while (p > 0 && word(p - 1) &&
-           (one_of(t_[p - 1].lower, {"the", "a", "an", "same", "one", "its", "their"}) ||
+           (article(p - 1) ||
             (m.from == k && !taken_[p - 1] && w_.own_nest.contains(t_[p - 1].lower)))) {
       --p;
       // "car in its own nest", "car alone, with its own nest": the nest of
@@ -214,7 +236,9 @@ void NestReader::find_mentions() {
         m.from = p;
       }
     }
-    m.puts = m.own || (p > 0 && word(p - 1) && w_.nest_membership.contains(t_[p - 1].lower));
+    // "bus+metro same nest": the alternatives before it share it.
+    m.puts = m.own || (p > 0 && word(p - 1) && w_.nest_membership.contains(t_[p - 1].lower)) ||
+             (m.from == k && k > 0 && word(k - 1) && t_[k - 1].lower == "same" && !(k > 1 && article(k - 2)));
     if (together) {
       m.puts = true;
       ++m.end;
@@ -243,6 +267,20 @@ void NestReader::find_mentions() {
     if (m.number) m.label += " " + *m.number;
     mentions_.push_back(std::move(m));
   }
+  // "car and taxi together (theta 0.7), bus and tram together (theta 0.4)":
+  // a nest without a name, where the clause names none after it.
+  for (size_t k = 0; k < t_.size(); ++k) {
+    if (taken_[k] || !word(k) || t_[k].lower != "together" || (k > 0 && nest_word(k - 1))) continue;
+    bool named = false;
+    for (size_t q = k + 1; q < t_.size() && !clause_end(q) && !named; ++q) named = nest_word(q);
+    if (named) continue;
+    Mention m;
+    m.word = m.from = k;
+    m.end = k + 1;
+    m.puts = true;
+    mentions_.push_back(std::move(m));
+  }
+  std::sort(mentions_.begin(), mentions_.end(), [](const Mention& x, const Mention& y) { return x.word < y.word; });
   for (const Mention& m : mentions_) {
     for (size_t q = m.from; q < m.end; ++q) taken_[q] = true;
   }
@@ -259,8 +297,10 @@ std::vector<std::string> NestReader::nest_after(size_t& k) const {
   if (word(p) && one_of(t_[p].lower, {"for", "in", "on"})) ++p;
   while (word(p) && one_of(t_[p].lower, {"the", "a"})) ++p;
   std::vector<std::string> out;
+  bool nest = false;
   for (; out.size() < 4 && p < t_.size(); ++p) {
     if (nest_word(p)) {
+      nest = true;
       out.push_back(t_[p].lower);
       if (p + 1 < t_.size() && t_[p + 1].kind == TokenKind::Number && t_[p + 1].value == std::trunc(t_[p + 1].value)) {
         out.push_back(t_[++p].text);
@@ -277,6 +317,11 @@ std::vector<std::string> NestReader::nest_after(size_t& k) const {
   if (bracket) {
     if (!is(p, ")")) return {};
     ++p;
+  } else if (p < t_.size() && !nest && (t_[p].kind != TokenKind::Symbol || is(p, "(")) &&
+             !(word(p) && one_of(t_[p].lower, {"and", "or"}))) {
+    // "0.5 since they are alike", "0.5 car on its own": no nest's name
+    // but the words of a sentence that goes on.
+    return {};
   }
   k = p;
   return out;
@@ -293,14 +338,16 @@ void NestReader::find_parameters() {
     // "theta"; "nest parameters" as one, or a parameter a nest has ("a
     // nest with a parameter of 0.7"); a nest's value after "at" ("a transit
     // nest at 0.45").
-    const auto nest_before = [&](size_t back) {
+    // "in a nest on its own with parameter 1": a nest of its own too.
+    const auto nest_before = [&](size_t back, bool own) {
       for (size_t b = 1; b <= back && b <= k; ++b) {
-        if (nest_word(k - b)) return true;
+        if (nest_word(k - b) || (own && word(k - b) && w_.own_nest.contains(t_[k - b].lower))) return true;
       }
       return false;
     };
-    const bool at_nest = t_[k].lower == "at" && nest_before(1) && free_number(k + 1);
-    if (!w_.nest_parameters.contains(t_[k].lower) && !(says_parameter(t_[k].lower) && nest_before(3)) && !at_nest) continue;
+    const bool at_nest = t_[k].lower == "at" && nest_before(1, false) && free_number(k + 1);
+    const bool had = says_parameter(t_[k].lower) && nest_before(3, one_of(t_[k].lower, {"parameter", "parameters"}));
+    if (!w_.nest_parameters.contains(t_[k].lower) && !had && !at_nest) continue;
     size_t p = k + 1;
     for (size_t skipped = 0; skipped < 4 && p < t_.size() && !free_number(p); ++skipped, ++p) {
       const std::string& w = t_[p].lower;
@@ -429,7 +476,8 @@ void NestReader::find_alternatives() {
         if (q >= 2 && name_word(q - 2)) a.from = q - 2;
       } else if (name_word(p - 1)) {
         a.from = p - 1;
-        if (p >= 2 && name_word(p - 2)) a.from = p - 2;
+        // "own car -0.4", "solo robotaxi V = -0.7": a name, no nest.
+        if (p >= 2 && (name_word(p - 2) || own_name(p - 2))) a.from = p - 2;
       }
     }
     if (a.from < p) {
@@ -454,7 +502,10 @@ void NestReader::find_alternatives() {
   }
   drop_labels();
   for (size_t k = 0; k < t_.size(); ++k) {
-    if (!taken_[k] && word(k) && w_.own_nest.contains(t_[k].lower)) owns_.push_back(k);
+    const bool names = own_name(k) && std::any_of(alts_.begin(), alts_.end(), [&](const Alternative& a) {
+      return std::find(a.words.begin(), a.words.end(), t_[k + 1].lower) != a.words.end();
+    });
+    if (!taken_[k] && word(k) && w_.own_nest.contains(t_[k].lower) && !names) owns_.push_back(k);
   }
 }
 
@@ -524,6 +575,73 @@ void NestReader::name_by_clause(Nest& n, size_t from, size_t end) const {
   if (initials.size() >= 2) n.names.insert(initials);
 }
 
+// A word that names alternatives again: one alone ("bus"), or several
+// that share the word and are counted ("the two car ones", "both trains").
+std::vector<size_t> NestReader::named_by(size_t k, bool after) const {
+  std::vector<size_t> found;
+  const std::string stem = normalize_word(t_[k].lower);
+  for (size_t i = 0; i < alts_.size(); ++i) {
+    const bool placed = after ? alts_[i].end <= k : k < alts_[0].from;
+    if (!placed) continue;
+    for (const std::string& w : alts_[i].words) {
+      if (w == t_[k].lower || normalize_word(w) == stem) {
+        found.push_back(i);
+        break;
+      }
+    }
+  }
+  if (found.size() < 2) return found;
+  for (size_t b = 1; b <= 2 && b <= k; ++b) {
+    const QuestionToken& c = t_[k - b];
+    const bool counted = (c.kind == TokenKind::Number && c.value == static_cast<double>(found.size())) ||
+                         (found.size() == 2 && word(k - b) && w_.nest_pairs.contains(c.lower));
+    if (counted) return found;
+  }
+  return {};
+}
+
+std::vector<NestReader::Step> NestReader::named_steps(bool after) const {
+  std::vector<Step> out;
+  for (size_t k = 0; k < t_.size(); ++k) {
+    if (taken_[k] || !word(k) || (!after && !sentence_of_nests(k))) continue;
+    const std::vector<size_t> found = named_by(k, after);
+    // "light rail" named again is one step.
+    if (found.size() == 1 && !out.empty() && out.back().index == found[0] && out.back().at + 1 == k) continue;
+    for (const size_t i : found) out.push_back({k, 'a', i, k + 1});
+  }
+  return out;
+}
+
+// The sentence of k says what a nest holds: a nest or a word that puts
+// one alternative in a nest of its own stands in it.
+bool NestReader::sentence_of_nests(size_t k) const {
+  auto ends = [&](size_t q) { return is(q, ".") || is(q, "?") || is(q, "!"); };
+  size_t from = k, to = k;
+  while (from > 0 && !ends(from - 1)) --from;
+  while (to < t_.size() && !ends(to)) ++to;
+  for (size_t q = from; q < to; ++q) {
+    if (std::any_of(owns_.begin(), owns_.end(), [&](size_t o) { return o == q; })) return true;
+    const auto puts = [&](const Mention& m) { return m.word == q && (m.puts || m.holds); };
+    if (std::any_of(mentions_.begin(), mentions_.end(), puts)) return true;
+  }
+  return false;
+}
+
+bool NestReader::names_every_alternative(const std::vector<Step>& steps) const {
+  std::vector<bool> named(alts_.size(), false);
+  for (const Step& step : steps) named[step.index] = true;
+  return std::all_of(named.begin(), named.end(), [](bool x) { return x; });
+}
+
+// Every word that puts alternatives in nests stands before the first
+// utility.
+bool NestReader::nests_said_first() const {
+  const size_t first = alts_[0].from;
+  if (std::any_of(owns_.begin(), owns_.end(), [&](size_t k) { return k > first; })) return false;
+  const auto later = [&](const Mention& m) { return (m.puts || m.holds) && m.word > first; };
+  return std::none_of(mentions_.begin(), mentions_.end(), later);
+}
+
 // Walks the question in order: alternatives wait until a nest takes them.
 // When the question names every alternative again after its utility ("car
 // alone, bus and rail in a PT nest"), those names place them; otherwise the
@@ -533,26 +651,22 @@ void NestReader::name_by_clause(Nest& n, size_t from, size_t end) const {
 // again after the list that gives it ("car and bus in nest 1"), those names
 // are the steps instead of the list.
 std::vector<NestReader::Step> NestReader::nest_steps(bool& by_name) {
-  std::vector<Step> named_again;
-  for (size_t k = 0; k < t_.size(); ++k) {
-    if (taken_[k] || !word(k)) continue;
-    std::vector<size_t> found;
-    for (size_t i = 0; i < alts_.size(); ++i) {
-      const std::vector<std::string>& w = alts_[i].words;
-      if (alts_[i].end <= k && std::find(w.begin(), w.end(), t_[k].lower) != w.end()) found.push_back(i);
-    }
-    // "light rail" named again is one step.
-    if (found.size() == 1 && !(!named_again.empty() && named_again.back().index == found[0] && named_again.back().at + 1 == k)) {
-      named_again.push_back({k, 'a', found[0], k + 1});
-    }
+  // The alternatives named after their utilities, else, when the nests are
+  // all said before the utilities ("bus and tram share a nest, car alone.
+  // Utilities: ..."), before them.
+  std::vector<Step> named_again = named_steps(true);
+  by_name = names_every_alternative(named_again);
+  if (!by_name && nests_said_first()) {
+    named_again = named_steps(false);
+    by_name = names_every_alternative(named_again);
   }
-  std::vector<bool> again(alts_.size(), false);
-  for (const Step& step : named_again) again[step.index] = true;
-  by_name = std::all_of(again.begin(), again.end(), [](bool x) { return x; });
   std::vector<Step> steps;
   if (by_name) {
     steps = named_again;
-    for (const Step& step : steps) taken_[step.at] = true;
+    for (const Step& step : steps) {
+      taken_[step.at] = true;
+      named_at_.emplace_back(step.at, step.index);
+    }
   } else {
     for (size_t i = 0; i < alts_.size(); ++i) steps.push_back({alts_[i].at, 'a', i, alts_[i].end});
   }
@@ -560,7 +674,7 @@ std::vector<NestReader::Step> NestReader::nest_steps(bool& by_name) {
   // the clause of a nest that holds what follows put those alternatives
   // in it.
   for (const Mention& m : mentions_) {
-    if (!m.holds) continue;
+    if (!m.holds || (by_name && m.word < alts_[0].from)) continue;
     for (size_t k = m.end; k < holds_clause_end(m); ++k) {
       if (taken_[k] || !word(k)) continue;
       std::vector<size_t> found;
@@ -647,8 +761,13 @@ bool NestReader::walk_steps(const std::vector<Step>& steps, bool by_name) {
       // "car (V = -0.5) alone", "car alone", "car by itself", "car sits
       // alone": right after the alternative;
       // "car is in nest 1 alone" says again what the nest holds.
-      if (waiting.empty() && closed && closed->second == step.at && nests_[closed->first].members.size() == 1) {
-        taken_[step.at] = true;
+      // "the coach sits in a nest on its own": the same, past "on its".
+      bool again = waiting.empty() && closed && closed->second <= step.at && step.at - closed->second <= 2 &&
+                   nests_[closed->first].members.size() == 1;
+      for (size_t k = again ? closed->second : step.at; k < step.at; ++k) again = again && word(k) && !taken_[k];
+      if (again) {
+        for (size_t k = closed->second; k <= step.at; ++k) taken_[k] = true;
+        own_at_.emplace_back(step.at, closed->first);
         continue;
       }
       bool next_to = !waiting.empty() && waiting_end <= step.at && step.at - waiting_end <= 2;
@@ -659,6 +778,7 @@ bool NestReader::walk_steps(const std::vector<Step>& steps, bool by_name) {
       }
       unnamed = open_nest({waiting.back()});
       if (!unnamed) return twice(waiting.back());
+      own_at_.emplace_back(step.at, *unnamed);
       for (size_t k = waiting_end; k <= step.at; ++k) taken_[k] = true;  // "forms its own"
       waiting.pop_back();
     } else {
@@ -686,7 +806,7 @@ bool NestReader::walk_steps(const std::vector<Step>& steps, bool by_name) {
       closed.emplace(n, m.end);
       nests_[n].names.insert(m.names.begin(), m.names.end());
       nests_[n].number = m.number;
-      nests_[n].label = "the " + m.label;
+      if (!m.label.empty()) nests_[n].label = "the " + m.label;
     }
   }
   return true;
@@ -764,6 +884,12 @@ bool NestReader::place_parameters() {
           if (alt->nest && nests_[*alt->nest].members.size() == 1) last = alt->nest;
           break;
         }
+        // "truck sits alone (lambda 1)", "car by itself (theta 1.0)".
+        const auto own = std::find_if(own_at_.begin(), own_at_.end(), [&](const auto& x) { return x.first == k; });
+        if (own != own_at_.end()) {
+          last = own->second;
+          break;
+        }
         const auto m = std::find_if(mentions_.begin(), mentions_.end(), [&](const Mention& x) { return x.word == k; });
         if (m != mentions_.end()) {
           last = m->nest;
@@ -805,9 +931,14 @@ void NestReader::take_all() {
 
 void NestReader::give(const NestInputs& inputs) {
   // Numbered as the question numbers them when it numbers every nest 1 to
-  // K, else in the order first written.
+  // K, else in the order of the utilities: the nest of the first
+  // alternative is nest 1, whichever nest the words say first.
+  std::vector<size_t> by_member(nests_.size());
+  for (size_t n = 0; n < nests_.size(); ++n) by_member[n] = n;
+  auto first_member = [&](size_t n) { return *std::min_element(nests_[n].members.begin(), nests_[n].members.end()); };
+  std::sort(by_member.begin(), by_member.end(), [&](size_t x, size_t y) { return first_member(x) < first_member(y); });
   std::vector<size_t> order(nests_.size());
-  for (size_t n = 0; n < nests_.size(); ++n) order[n] = n;
+  for (size_t i = 0; i < by_member.size(); ++i) order[by_member[i]] = i;
   std::vector<bool> seen(nests_.size() + 1, false);
   bool numbered = true;
   for (const Nest& n : nests_) {
