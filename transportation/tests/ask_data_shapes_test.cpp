@@ -205,6 +205,16 @@ const Solved kSolved[] = {
     {"Logit from attributes car 20 min and $4.00; bus 32 min and $1.75. Coefficients -0.03 per minute of travel "
      "time and -0.25 per dollar of cost, ASCs 0 and -0.7",
      "logit_from_attributes", R"({"X":[[20,4.0],[32,1.75]],"beta":[-0.03,-0.25],"asc":[0,-0.7]})"},
+    // a remark in brackets after the row of a mode; a word that says which
+    // between the article and the mode; a constant said in words in a list
+    // of figures
+    {"Logit from attributes: car: 24 min, $6.00 (tolls included) bus: 38 min, $2.25 tram: 30 min, $3.00. "
+     "Coefficients -0.04 per minute and -0.3 per dollar; constants car 0, bus -0.4, tram -0.2.",
+     "logit_from_attributes", R"({"X":[[24,6.0],[38,2.25],[30,3.0]],"beta":[-0.04,-0.3],"asc":[0,-0.4,-0.2]})"},
+    {"Coefficients -0.03 per minute and -0.2 per dollar. Car takes 26 minutes at $5.50, the night bus 44 minutes "
+     "at $2.00 and the tram 31 minutes at $2.80. The constants are zero for car, -0.7 for bus and -0.3 for tram. "
+     "Mode shares?",
+     "logit_from_attributes", R"({"X":[[26,5.5],[44,2.0],[31,2.8]],"beta":[-0.03,-0.2],"asc":[0,-0.7,-0.3]})"},
     // lists placed by the words right before them, whatever words further
     // back say; amounts with a currency after them; symbols written with
     // their attribute

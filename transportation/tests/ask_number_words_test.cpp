@@ -184,6 +184,9 @@ TEST(AskNumberWords, WordsBecomeTheNumbersTheySay) {
       {"one half second", {0.5}},
       {"3 3/4 mi", {3.75}},
       {"zero percent", {0}},
+      // a number said in words in a list of figures, each for its name
+      {"constants zero for car, -0.5 for bus", {0, -0.5}},
+      {"zero for walk and 0.3 for bike", {0, 0.3}},
       // one of a unit and a part more, said around the unit
       {"a second and a half", {1.5}},
       {"an hour and a quarter", {1.25}},
@@ -270,6 +273,7 @@ TEST(AskNumberWords, WordsWithoutAUnitStayWords) {
       "a two-lane road with a three-phase signal",
       "a twenty-something driver",
       "from one end to the other",
+      "zero for the whole day, then one for the night",
   };
   for (const char* text : cases) {
     ask::Tokens t = ask::tokenize(text);

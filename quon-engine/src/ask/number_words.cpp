@@ -470,6 +470,20 @@ bool opens_range(const Tokens& t, const NumberWords& w, const Reader& reader, si
   return second && unit_follows(t, second->end);
 }
 
+// "zero for car, -0.5 for bus": a number said in words before "for" and a
+// name, in a list whose next item is written in figures the same way.
+bool listed_for(const Tokens& t, const NumberWords& w, size_t end) {
+  if (!is_word(t, end) || t[end].lower != "for" || !is_word(t, end + 1)) return false;
+  for (size_t k = end + 2; k < t.size() && k < end + 6; ++k) {
+    if (t[k].text != "," && !word_in(t, k, w.joins)) continue;
+    size_t q = k + 1;
+    if (word_in(t, q, w.joins)) ++q;
+    if (word_in(t, q, w.signs)) ++q;
+    return q + 1 < t.size() && t[q].kind == TokenKind::Number && is_word(t, q + 1) && t[q + 1].lower == "for";
+  }
+  return false;
+}
+
 // "minus 2.5 percent", "negative three percent": a sign said as a word
 // before a number, never between two numbers ("90 minus 40").
 void read_signs(Tokens& t, const NumberWords& w) {
@@ -655,7 +669,7 @@ void read_values_in_words(Tokens& tokens, const NumberWords& words) {
       if (word_in(tokens, end, words.of)) ++end;
       if (word_in(tokens, end, words.articles)) ++end;
     }
-    if (stands_alone(*s) && !unit_follows(tokens, end)) {
+    if ((stands_alone(*s) || listed_for(tokens, words, s->end)) && !unit_follows(tokens, end)) {
       // "friction point three two", "saturation flow eighteen hundred":
       // read as "0.32" and "1800" are.
       rewrites.push_back(Rewrite{i, s->end, {number_token(s->value, tokens[i].spaced)}});

@@ -473,7 +473,14 @@ struct RowLabel {
 std::optional<RowLabel> row_label(const Cursor& c, size_t k, const WordSet& numbering, const WordSet& names) {
   if (!c.has(k) || c.taken[k] || c.t[k].kind != TokenKind::Word) return std::nullopt;
   // "the car 35 min and £6, the train ...": an article before a mode's name.
-  if (c.t[k].lower == "the" && c.has(k + 1) && !c.taken[k + 1] && names_alternative(names, c.t[k + 1].lower)) ++k;
+  // "the express bus 35 min": a word that says which, between them.
+  if (c.t[k].lower == "the" && c.has(k + 1) && !c.taken[k + 1] && names_alternative(names, c.t[k + 1].lower)) {
+    ++k;
+  } else if (c.t[k].lower == "the" && c.has(k + 2) && !c.taken[k + 1] && !c.taken[k + 2] &&
+             c.t[k + 1].kind == TokenKind::Word && c.t[k + 2].kind == TokenKind::Word &&
+             !names_alternative(names, c.t[k + 1].lower) && names_alternative(names, c.t[k + 2].lower)) {
+    k += 2;
+  }
   // "from zone 1: 5, 12, 18": the row of the zone a trip is from. The colon
   // tells it from a pair of places ("from 1 to 2").
   if (c.t[k].lower == "from") {
@@ -564,6 +571,13 @@ std::optional<TableRows> table_at(Cursor& c, size_t k, const WordSet& numbering,
     const RowNames modes{names, attributes};
     std::vector<DataNumber> row = row_numbers(c, end, said ? &modes : nullptr);
     if (row.size() < 2 || (!table.rows.empty() && row.size() != table.rows[0].size())) break;
+    // "car: 25 min, $4.50 (parking included) bus: ...": a remark in words
+    // after the row of a mode is part of it.
+    if (kind == 'w' && c.is(end, "(")) {
+      size_t close = end + 1;
+      while (close < end + 8 && c.has(close) && !c.taken[close] && c.t[close].kind == TokenKind::Word) ++close;
+      if (close > end + 1 && c.is(close, ")")) end = close + 1;
+    }
     table.labels.push_back(std::move(label));
     table.rows.push_back(std::move(row));
     table.end = end;
