@@ -396,6 +396,20 @@ const Solved kSolved[] = {
     {"regress trips on households and cars for each zone (hh, cars, trips): 110 140 600; 210 250 1000; 95 105 430; "
      "170 220 880",
      "trip_generation_regression", R"({"X":[[110,140],[210,250],[95,105],[170,220]],"y":[600,1000,430,880]})"},
+    // the column the left side of a model written out names; rows in
+    // brackets one after another
+    {"Per zone (households, cars, vehicles out): Z1 (100, 30, 210), Z2 (200, 50, 390), Z3 (150, 20, 300), Z4 (300, "
+     "80, 610). Fit vehicles = b0 + b1*households + b2*cars.",
+     "trip_generation_regression",
+     R"({"X":[[100,30],[200,50],[150,20],[300,80]],"y":[210,390,300,610]})"},
+    {"Depots (boardings, staff, floor area): (420, 12, 900) (610, 18, 1300) (250, 7, 600) (380, 11, 850). Fit "
+     "boardings = a + b1 staff + b2 area.",
+     "trip_generation_regression",
+     R"({"X":[[12,900],[18,1300],[7,600],[11,850]],"y":[420,610,250,380]})"},
+    {"zones as (hh, jobs, trips): (120, 40, 510) (300, 90, 1220) (80, 60, 400) (210, 20, 830). regress trips on hh "
+     "and jobs",
+     "trip_generation_regression",
+     R"({"X":[[120,40],[300,90],[80,60],[210,20]],"y":[510,1220,400,830]})"},
     // zone data written a variable at a time: each list named by its
     // variable, the predictors in the order written, the forecast row put in
     // that order by its own words

@@ -606,6 +606,31 @@ std::optional<std::pair<size_t, size_t>> table_header(const Tokens& t, const Tab
   return std::nullopt;
 }
 
+// The column of a header in brackets ("(households, mobile homes, vehicles
+// out)") that the left side of a written model names ("vehicles = b0 + b1
+// households + ..."): nothing when the question writes no such model or
+// no one column holds its word.
+std::optional<size_t> column_of_model(const Tokens& t, const TableRows& table) {
+  const std::optional<std::pair<size_t, size_t>> header = table_header(t, table);
+  if (!header) return std::nullopt;
+  std::optional<std::string> left;
+  for (size_t k = 1; k + 2 < t.size(); ++k) {
+    if (t[k].text == "=" && t[k - 1].kind == TokenKind::Word && t[k + 1].kind == TokenKind::Word &&
+        t[k + 2].text == "+") {
+      left = normalize_word(t[k - 1].lower);
+    }
+  }
+  if (!left) return std::nullopt;
+  std::vector<size_t> found;
+  size_t column = 0;
+  for (size_t k = header->first + 1; k < header->second; ++k) {
+    if (t[k].text == ",") ++column;
+    if (t[k].kind == TokenKind::Word && normalize_word(t[k].lower) == *left) found.push_back(column);
+  }
+  if (found.size() != 1 || column + 1 != table.rows[0].size()) return std::nullopt;
+  return found[0];
+}
+
 // Which column of zone data holds the trips: the words written with the
 // numbers of the first row ("500 hh, 200 jobs, 1400 trips"), else the
 // words before the table that name its columns in order ("(HH, autos,
@@ -632,8 +657,14 @@ std::optional<size_t> trips_column(ReadingState& s, const TableRows& table, cons
   while (from > 0 && !one_of(t[from - 1].text, {".", "?", "!", ";"})) {
     --from;
   }
-  // A header in brackets right before the table names the columns alone.
-  if (const std::optional<std::pair<size_t, size_t>> header = table_header(t, table)) from = header->first + 1;
+  // A header in brackets right before the table names the columns alone;
+  // the left side of a model written out ("fit vehicles = b0 + b1
+  // households + ...") names the trips' column in it.
+  if (const std::optional<std::pair<size_t, size_t>> header = table_header(t, table)) {
+    from = header->first + 1;
+    const std::optional<size_t> left = column_of_model(t, table);
+    if (left && (*left == 0 || *left == n - 1)) return left;
+  }
   WordSet named;
   for (const std::string& w : text_words(s.procedure.name)) named.insert(normalize_word(w));
   std::vector<std::pair<char, size_t>> marks;  // 'y' for the trips, 'x' for a predictor, 'o' for "on"; where

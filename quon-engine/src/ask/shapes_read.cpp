@@ -716,11 +716,13 @@ std::optional<TableRows> parted_table(Cursor& c, size_t k, const WordSet& number
     // the label alone may begin the next ("ROW1 4 11 16 ROW2 11 5 9").
     const std::optional<RowLabel> next = labelled ? row_label(c, end, numbering, names) : std::nullopt;
     const std::optional<std::pair<std::string, size_t>> parted = row_mark_at(c, end);
-    const std::string mark = next && next->kind == kind ? " " : parted ? parted->first : "";
+    // "(12, 4, 9800) (8, 6, 7600)": rows in brackets, one after another.
+    const bool next_bracket = bracketed && !labelled && !parted && (c.is(end, "(") || group_row(c, end));
+    const std::string mark = next && next->kind == kind ? " " : parted ? parted->first : next_bracket ? ")(" : "";
     if (mark.empty() || (!bracketed && !labelled && mark == cell)) break;
     if (row_mark.empty()) row_mark = mark;
     if (mark != row_mark) break;
-    at = mark == " " ? end : end + parted->second;
+    at = mark == " " || mark == ")(" ? end : end + parted->second;
     if (c.word(at, "and")) ++at;
   }
   const size_t least = labelled || bracketed ? kLeastRows : kLeastRows + 1;
