@@ -640,6 +640,18 @@ const Solved kNests[] = {
     {"Nested logit: own car -0.2, taxi -0.8, tram -1.0, metro -0.7. Car and taxi sit in a private nest (lambda 0.6), "
      "tram and metro in a public nest (lambda 0.4). Chance of each mode?",
      "nested_logit", R"({"V":[-0.2,-0.8,-1.0,-0.7],"nest":[1,1,2,2],"lam":[0.6,0.4]})"},
+    // a nest that holds what follows it though a word puts things in it
+    // ("in the rail nest are ..."), or after marks of emphasis; "two nests:"
+    // says how many
+    {"Nested logit: the walk is alone (nest 1, theta = 1) and in the rail nest are tram and metro with theta = 0.4. "
+     "Utilities: walk 0.2, tram -1.0, metro -0.6. Probability of each?",
+     "nested_logit", R"({"V":[0.2,-1.0,-0.6],"nest":[1,2,2],"lam":[1.0,0.4]})"},
+    {"Nested logit.\n**Pooled nest** (theta 0.5): pooled taxi V = -0.9, minibus V = -1.1\n**Private nest** (theta "
+     "0.7): own car V = -0.3, solo taxi V = -0.6\nProbabilities per nest and per mode?",
+     "nested_logit", R"({"V":[-0.9,-1.1,-0.3,-0.6],"nest":[1,1,2,2],"lam":[0.5,0.7]})"},
+    {"The modes fall in two nests: taxi and car together (theta 0.6), tram and metro together (theta 0.3). "
+     "Utilities taxi -0.4, tram -1.2, metro -0.9, car -0.1. Nested logit probabilities?",
+     "nested_logit", R"({"V":[-0.4,-1.2,-0.9,-0.1],"nest":[1,2,2,1],"lam":[0.6,0.3]})"},
     // "together" or "same nest" alone make a nest
     {"Nested logit: taxi -0.5, car -0.2, tram -1.1, metro -0.8; taxi and car together (theta 0.7), tram and metro "
      "together (theta 0.4)",

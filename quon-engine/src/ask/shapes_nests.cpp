@@ -100,6 +100,9 @@ struct Mention {
   bool puts = false;   // "in the auto nest", "sharing a PT nest": alternatives go into it
   bool holds = false;  // "the auto nest (lambda 0.7) holds car and taxi", "nest 2: bus, rail"
   bool own = false;    // "in its own nest": the one alternative before it, alone
+  // "in the PT nest are bus and tram", "Shared nest: pool -0.9, ...": it
+  // holds what follows when no alternative before waits for it.
+  bool holds_after = false;
   std::optional<size_t> nest;  // the nest it puts alternatives in or names
 };
 
@@ -248,12 +251,15 @@ void NestReader::find_mentions() {
     // The alternatives after it in its clause: past its parameter in
     // brackets, a colon or a word that says the nest holds them.
     size_t q = m.end;
+    while (is(q, "*")) ++q;  // "**Shared nest** (lambda 0.5): ..."
     if (is(q, "(")) {
       while (q < t_.size() && q < m.end + 8 && !is(q, ")")) ++q;
       q = is(q, ")") ? q + 1 : m.end;
     }
-    if (!m.puts && (is(q, ":") || (word(q) && w_.nest_holds.contains(t_[q].lower)))) {
-      m.holds = true;
+    // "in two nests: ..." says how many, not what one holds.
+    const bool one = t_[k].lower.back() != 's';
+    if (!m.own && one && (is(q, ":") || (word(q) && w_.nest_holds.contains(t_[q].lower)))) {
+      (m.puts ? m.holds_after : m.holds) = true;
       holds_marks_.push_back(q);
     }
     // "public transport nest" is the "PT nest" too.
@@ -674,7 +680,7 @@ std::vector<NestReader::Step> NestReader::nest_steps(bool& by_name) {
   // the clause of a nest that holds what follows put those alternatives
   // in it.
   for (const Mention& m : mentions_) {
-    if (!m.holds || (by_name && m.word < alts_[0].from)) continue;
+    if (!(m.holds || m.holds_after) || (by_name && m.word < alts_[0].from)) continue;
     for (size_t k = m.end; k < holds_clause_end(m); ++k) {
       if (taken_[k] || !word(k)) continue;
       std::vector<size_t> found;
@@ -724,6 +730,22 @@ bool NestReader::walk_steps(const std::vector<Step>& steps, bool by_name) {
     s_.note(alts_[a].name + " is put in two nests");
     return false;
   };
+  // A nest that holds the alternatives after it in its clause.
+  auto fill = [&](size_t mention) {
+    const Mention& m = mentions_[mention];
+    Nest n;
+    n.names = m.names;
+    n.number = m.number;
+    n.label = "the " + m.label;
+    nests_.push_back(std::move(n));
+    filling = nests_.size() - 1;
+    mentions_[mention].nest = filling;
+    filling_end = holds_clause_end(m);
+    name_by_clause(nests_.back(), m.end, filling_end);
+    nests_.back().clause_from = m.word;
+    nests_.back().clause_end = filling_end;
+    unnamed.reset();
+  };
   for (const Step& step : steps) {
     if (step.kind == 'a' && filling && step.at < filling_end) {
       if (alts_[step.index].nest == filling) continue;  // "light rail", both words
@@ -733,19 +755,7 @@ bool NestReader::walk_steps(const std::vector<Step>& steps, bool by_name) {
       continue;
     }
     if (step.kind == 'h') {
-      const Mention& m = mentions_[step.index];
-      Nest n;
-      n.names = m.names;
-      n.number = m.number;
-      n.label = "the " + m.label;
-      nests_.push_back(std::move(n));
-      filling = nests_.size() - 1;
-      mentions_[step.index].nest = filling;
-      filling_end = holds_clause_end(m);
-      name_by_clause(nests_.back(), m.end, filling_end);
-      nests_.back().clause_from = m.word;
-      nests_.back().clause_end = filling_end;
-      unnamed.reset();
+      fill(step.index);
       continue;
     }
     if (step.kind == 'a') {
@@ -799,7 +809,8 @@ bool NestReader::walk_steps(const std::vector<Step>& steps, bool by_name) {
       } else if (unnamed) {
         n = *unnamed;
       } else {
-        continue;  // a nest named again
+        if (m.holds_after) fill(step.index);  // else a nest named again
+        continue;
       }
       unnamed.reset();
       mentions_[step.index].nest = n;
