@@ -511,6 +511,40 @@ TEST(AskRoles, ArrivalsSaidByTheirVerbs) {
                         "erlang_b_blocking", R"({"c":12,"lam":"20 1/h","mu":"2 1/h"})", "SOLVED");
 }
 
+// Words that only say how a rate is given ("at random at an average of",
+// "at a steady rate of") stand between a value and the verb that gives its
+// role; the verb still names it. A subject beyond the verb names nothing,
+// and a window of words that name something reaches no further.
+TEST(AskRoles, AVerbBeyondWordsOfManner) {
+  const Case cases[] = {
+      {"One weighbridge at the depot: lorries arrive at random at an average of 20 per hour and the clerk clears "
+       "them, also at random, at 26 per hour. Average queue?",
+       "mm1_queue", R"({"lam":"20 1/h","mu":"26 1/h"})", "SOLVED"},
+      {"A single booth receives cars at random at an average of 3 veh/min and serves them at an average of 4 "
+       "veh/min. Mean queue?",
+       "mm1_queue", R"({"lam":"3 1/min","mu":"4 1/min"})", "SOLVED"},
+      {"A car park with 30 stalls and no waiting room: cars arrive at random at a rate of 25 veh/h and each stall "
+       "is emptied at a rate of 1 veh/h. Probability of being turned away?",
+       "erlang_b_blocking", R"({"c":30,"lam":"25 1/h","mu":"1 1/h"})", "SOLVED"},
+      {"The pay gate processes vehicles at a steady rate of 300 per hour, the same time for each. About 240 "
+       "vehicles per hour use it. Average wait?",
+       "md1_queue", R"({"lam":"240 1/h","mu":"300 1/h"})", "SOLVED"},
+      // servers named in everyday words
+      {"A rest area has 12 truck spots with no room to wait; trucks pull in at 18 per hour and each spot serves "
+       "1.5 trucks per hour. Probability a truck finds it full?",
+       "erlang_b_blocking", R"({"c":12,"lam":"18 1/h","mu":"1.5 1/h"})", "SOLVED"},
+      // a verb its particle gives the meaning ("turns over") names no role by its stem
+      {"Cars come at 90 an hour. Each stall turns over at a mean rate of 0.5 per hour, and with 200 stalls and no "
+       "room to wait, what share is lost?",
+       "erlang_b_blocking", R"({"c":200,"lam":"90 1/h","mu":"0.5 1/h"})", "SOLVED"},
+      // a window that names something ("the shoulder where the Guard's") reaches no further
+      {"Police measured 38 m of skid on the shoulder where the Guard's 5-ton truck locked up; the road climbs 3% "
+       "there and friction is 0.55. How fast was it going when the skid began?",
+       "skid_speed", R"({"d":"38 m","f":0.55,"G":0.03})", "SOLVED"},
+  };
+  for (const Case& c : cases) expect_read(c);
+}
+
 // A role named earlier in the value's sentence, with words between that
 // only say who gave the value or how, names the value; a second value of
 // that role later in the sentence, a bracketed aside, an amount of money or

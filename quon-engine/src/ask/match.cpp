@@ -16,6 +16,8 @@
 namespace ask {
 namespace {
 
+constexpr size_t kWordsBefore = 6;
+
 // A dash that stands between words sets a clause apart ("nobody waits -
 // what share is lost?").
 bool is_dash(const QuestionToken& t) {
@@ -216,16 +218,27 @@ void append_word(std::vector<WeightedWord>& out, const Tokens& tokens, size_t i,
   append_pieces(out, tokens[i], weight, modified);
 }
 
-std::vector<WeightedWord> nearby_words(const Tokens& tokens, size_t position, size_t skip) {
+std::vector<WeightedWord> nearby_words(const Tokens& tokens, size_t position, size_t skip, const WordSet* neutral) {
   std::vector<WeightedWord> out;
-  size_t counted = 0;
+  size_t counted = 0, beyond = 0;
+  // Words that name nothing: a window full of them ("arrive at random at
+  // an average of 20") reaches back to the verb the value is said of.
+  auto names_nothing = [&](const std::string& w) { return neutral->contains(w) || is_rule_word(RuleWords::Manner, w); };
+  bool plain = neutral != nullptr;
   for (size_t i = std::min(position, tokens.size()); i-- > 0;) {
     const Step s = walk_step(tokens[i]);
     if (s == Step::Stop) break;
     if (s == Step::Skip) continue;
-    ++counted;
-    append_word(out, tokens, i, counted <= 2 ? 1.0f : 0.8f, follows_content(tokens, i));
-    if (counted == 6) break;
+    // "each space turns over at a mean rate of": a verb its particle gives
+    // the meaning ("turns over", "turn up") is no verb its stem names.
+    if (counted == kWordsBefore && i + 1 < tokens.size() && is_rule_word(RuleWords::Particles, tokens[i + 1].lower)) break;
+    const size_t before = out.size();
+    append_word(out, tokens, i, ++counted <= 2 ? 1.0f : 0.8f, follows_content(tokens, i));
+    for (size_t j = before; j < out.size(); ++j) {
+      if (counted <= kWordsBefore) plain = plain && names_nothing(out[j].word);
+      else beyond += !names_nothing(out[j].word);
+    }
+    if (counted >= kWordsBefore && (!plain || beyond > 0 || counted == kWordsBefore + 3)) break;
   }
   counted = 0;
   for (size_t i = position + skip + 1; i < tokens.size(); ++i) {

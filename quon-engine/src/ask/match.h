@@ -64,8 +64,9 @@ bool follows_content(const Tokens& tokens, size_t i);
 // The words around the value token at `position` whose unit spans the
 // `skip` tokens after it: up to six words before it (the nearest two weigh
 // 1.0, the others 0.8), then up to three after it (1.5, then 0.5). A comma,
-// a clause end, "and" or another value ends the walk.
-std::vector<WeightedWord> nearby_words(const Tokens& tokens, size_t position, size_t skip);
+// a clause end, "and" or another value ends the walk. Given the field's
+// `neutral` words, six before that name nothing reach up to three further.
+std::vector<WeightedWord> nearby_words(const Tokens& tokens, size_t position, size_t skip, const WordSet* neutral = nullptr);
 // Whether nearby_words found the word after the value (by its weight).
 inline bool said_after(const WeightedWord& w) { return w.weight == 1.5f || w.weight == 0.5f; }
 

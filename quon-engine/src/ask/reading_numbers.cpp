@@ -594,7 +594,7 @@ std::vector<WeightedWord> words_around_all(const ReadingState& s, size_t p, size
     if (t[k].kind != TokenKind::Word) break;
     if (opens == 0 && is_phrase_opener(t[k].lower)) opens = k;
   }
-  return nearby_words(t, p, skip);
+  return nearby_words(t, p, skip, &s.index.field_words.neutral);
 }
 
 // Whether the words right before the number at `p` name inputs, none of

@@ -147,7 +147,10 @@ void use_rule_words(const json::Value* rules) {
                                         {"item_labels", RuleWords::ItemLabels, false},
                                         {"length_after_k", RuleWords::LengthAfterK, false},
                                         {"rate_counts", RuleWords::RateCounts, false},
-                                        {"verb_particle_words", RuleWords::VerbParticleWords, false}};
+                                        {"verb_particle_words", RuleWords::VerbParticleWords, false},
+
+                                        {"manner", RuleWords::Manner, true},
+                                        {"particles", RuleWords::Particles, false}};
   for (const RuleList& l : kLists) {
     std::vector<std::string> words = texts(rules->find(l.name));
     if (l.normal) {
