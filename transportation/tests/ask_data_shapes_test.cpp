@@ -855,6 +855,48 @@ TEST(AskDataShapes, LinksAndCountsInMessagesAreRead) {
   for (const Solved& c : kLinksAndCountsInMessages) expect_solved(c);
 }
 
+// Links one to a sentence or a line, with a comma after the places, a word
+// before the speed, a note in brackets after it, or the speeds of later
+// links without their unit where the first wrote its unit right after the
+// length; the route's ends with a note in brackets.
+const Solved kLinksInSentences[] = {
+    {"Quickest way from Oakton to Pine? Oakton to Elm is 4 km at 60 km/h. Elm to Pine is 3 km at 50 km/h. Oakton to "
+     "Pine is 9 km at 80 km/h.",
+     "fastest_route",
+     R"({"roads":"Oakton-Elm 4, Elm-Pine 3, Oakton-Pine 9","speeds":[60,50,80],"origin":"Oakton","destination":"Pine"})"},
+    {"Travel time matrix, please. Elm to Oak is 6 km at 40 km/h. Oak to Pine is 9 km at 60 km/h. Pine to Elm is 12 km "
+     "at 80 km/h.",
+     "travel_time_skim", R"({"roads":"Elm-Oak 6, Oak-Pine 9, Pine-Elm 12","speeds":[40,60,80]})"},
+    {"Roads, both ways: Ashby to Brill, 6 km, 50 km/h; Brill to Cray, 9 km at 70 km/h; Ashby to Cray, 14 km, avg 90 "
+     "km/h; Cray to Dunn, 5 km, though only 40 km/h past the school; Brill to Dunn, 12 km, 60 km/h. Quickest way from "
+     "Ashby to Dunn?",
+     "fastest_route",
+     R"({"roads":"Ashby-Brill 6, Brill-Cray 9, Ashby-Cray 14, Cray-Dunn 5, Brill-Dunn 12","speeds":[50,70,90,40,60],"origin":"Ashby","destination":"Dunn","directed":false})"},
+    {"Which is fastest from the Depot to the Quay?\n- Depot to Mill: 4.5 km, avg 25 km/h\n- Depot to Ridge: 2 km, 35 "
+     "km/h (new bypass)\n- Mill to Quay: 3 km, 30 km/h\n- Ridge to Quay: 7 km, 60 km/h (toll)",
+     "fastest_route",
+     R"({"roads":"Depot-Mill 4.5, Depot-Ridge 2, Mill-Quay 3, Ridge-Quay 7","speeds":[25,35,30,60],"origin":"Depot","destination":"Quay"})"},
+    {"ROUTES: BASE-ALFA 12 KM, 60 KPH (GRAVEL). ALFA-CAMP 8 KM, 40 KPH. BASE-CAMP 25 KM, 80 KPH. ADVISE QUICKEST "
+     "ROUTE FROM BASE TO CAMP.",
+     "fastest_route",
+     R"({"roads":"BASE-ALFA 12, ALFA-CAMP 8, BASE-CAMP 25","speeds":[60,40,80],"origin":"BASE","destination":"CAMP"})"},
+    {"skim: N-S 6.2 km 50 kph; S-E 4.8 km 40; E-N 9.5 km 70", "travel_time_skim",
+     R"({"roads":"N-S 6.2, S-E 4.8, E-N 9.5","speeds":[50,40,70]})"},
+    {"quickest way p to t roads p-q 5km 50kph q-t 12km 90 p-r 8km 70 r-s 4km 40 s-t 6km 60", "fastest_route",
+     R"({"roads":"p-q 5, q-t 12, p-r 8, r-s 4, s-t 6","speeds":[50,90,70,40,60],"origin":"p","destination":"t"})"},
+    {"Fastest way from D1 (the depot) to H2 (the clinic)? Links: D1-K 2 km at 40 km/h, K-H2 3 km at 30 km/h, D1-H2 6 "
+     "km at 50 km/h",
+     "fastest_route", R"({"roads":"D1-K 2, K-H2 3, D1-H2 6","speeds":[40,30,50],"origin":"D1","destination":"H2"})"},
+    {"Load all or nothing. Times in min: A to B, 7; B to C, 5; A to C, 14. Trips: A to C, 900 veh; B to C, 300 veh.",
+     "all_or_nothing_assignment", R"({"network":"A-B 7, B-C 5, A-C 14","od":"A-C 900, B-C 300"})"},
+};
+
+TEST(AskDataShapes, LinksInSentencesAreRead) {
+  for (const Solved& c : kLinksInSentences) expect_solved(c);
+  // A later link without its speed is no link with the next one's.
+  expect_unsure({"Fastest route from A to C: A-B 3 km 50 km/h, B-C 4 km, A-C 8 km 90", "give one for every link"});
+}
+
 // Numbered rows with nothing between them seen only from the second row on
 // (the first row's words end it early): no matrix of the rows that are left.
 TEST(AskDataShapes, NumberedRowsReadInPartAsk) {

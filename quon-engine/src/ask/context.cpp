@@ -754,7 +754,11 @@ class Reader {
     const bool slashed = before >= 3 && !t_[before - 1].spaced && glued(before - 2, "/") &&
                          t_[before - 1].kind == TokenKind::Word && t_[before - 3].kind == TokenKind::Word &&
                          w_.ids.contains(t_[before - 3].lower + "/" + t_[before - 1].lower);
-    const bool named = before > 0 && (word(before - 1, w_.ids) || word(before - 1, w_.roads) ||
+    // "9.5 km 70": a road's word that is the unit of a value before it
+    // labels no number after it, as "RTE 9 KM 44.1" does.
+    const bool unit_before = before >= 2 && t_[before - 2].kind == TokenKind::Number && !out_[before - 2] &&
+                             read_unit_after(t_, before - 2).has_value() && read_unit_after(t_, before - 2)->tokens == 1;
+    const bool named = before > 0 && (word(before - 1, w_.ids) || (word(before - 1, w_.roads) && !unit_before) ||
                                       (dotted && word(before - 1, w_.abbreviated)) || slashed ||
                                       (before == p && proper_name(before - 1)));
     // Capitals glued to the number by a hyphen: a code, not a sign.

@@ -234,6 +234,15 @@ void give_ends(ReadingState& s, const LinkList& list) {
       if (!a) continue;
       size_t join = a->first + 1;
       if (join < t.size() && t[join].text == ")") ++join;
+      // "from G3 (gate 3) to B5": a note in brackets after the place.
+      if (join < t.size() && t[join].text == "(") {
+        for (size_t close = join + 1; close < t.size() && close < join + 5; ++close) {
+          if (t[close].text == ")") {
+            join = close + 1;
+            break;
+          }
+        }
+      }
       if (join >= t.size() || t[join].lower != (from ? "to" : "and")) continue;
       if (const auto b = place_after(join + 1); b && a->second != b->second) {
         led.push_back({a->first, b->first, a->second, b->second});

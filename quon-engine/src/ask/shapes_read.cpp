@@ -92,6 +92,15 @@ bool is_place_piece(std::string_view piece) {
   return piece.size() <= 2 || (piece[0] >= 'A' && piece[0] <= 'Z');
 }
 
+// Past a note of a few words in brackets at k ("(old road)", "(freeway)"),
+// or k where none stands.
+size_t past_note(const Cursor& c, size_t k) {
+  if (!c.is(k, "(")) return k;
+  size_t close = k + 1;
+  while (close < k + 5 && c.has(close) && c.t[close].kind == TokenKind::Word) ++close;
+  return close > k + 1 && c.is(close, ")") ? close + 1 : k;
+}
+
 // Two places of a network at k and the position after them: "A-B",
 // "Ashby-Brook", "1-2", "A->B", "A > B", "A to B", "from A to B". A pair
 // joined by "to" is `loose`: "from 50 to 80" is no link, so digits joined so
@@ -136,8 +145,10 @@ std::optional<PlacePair> place_pair(const Cursor& c, size_t k) {
 
 // A speed written with a link: "at 45 mph", "@ 50", "(45 mph)", and
 // with a unit of speed "with 100 km/h", "with a speed of 80 km/h", ", 50
-// km/h" or right after the length ("4 km 50 km/h").
-std::optional<DataNumber> link_speed(Cursor& c, size_t k) {
+// km/h", ", avg 25 mph" or right after the length ("4 km 50 km/h"). Where
+// the list's first link wrote its speed so, a number without a unit right
+// after the length is the speed too (`bare`: "N-S 6 km 50 kph; S-E 4 km 40").
+std::optional<DataNumber> link_speed(Cursor& c, size_t k, bool bare) {
   if ((c.word(k, "at") || c.is(k, "@")) && c.free_number(k + 1)) return c.number(k + 1);
   static const units::Dims speed = units::parse_unit("km/h").value().dim;
   auto of_speed = [&](size_t p) -> std::optional<DataNumber> {
@@ -146,9 +157,17 @@ std::optional<DataNumber> link_speed(Cursor& c, size_t k) {
     if (!n || !n->unit || n->unit->unit.dim != speed) return std::nullopt;
     return n;
   };
-  if (c.is(k, ",")) return of_speed(k + 1);
   // "G-T1 1.2KM 30KMH": the speed right after the length, in a unit of speed.
   if (std::optional<DataNumber> n = of_speed(k)) return n;
+  if (bare && c.free_number(k)) {
+    std::optional<DataNumber> n = c.number(k);
+    // A place that begins the next link is no unit ("40 s-t 6 km": no seconds).
+    if (n && n->unit && place_pair(c, k + 1)) {
+      n->unit.reset();
+      n->end = k + 1;
+    }
+    if (n && !n->unit) return n;
+  }
   if (c.word(k, "with")) {
     for (size_t p = k + 1; p < k + 6 && c.has(p); ++p) {
       if (c.t[p].kind == TokenKind::Number) return of_speed(p);
@@ -162,10 +181,11 @@ std::optional<DataNumber> link_speed(Cursor& c, size_t k) {
       return n;
     }
   }
-  // "(about 80 kph)", "but it's a 50 kph gravel road": a few words, then a
-  // number in a unit of speed before the link's clause ends.
+  // "(about 80 kph)", "but it's a 50 kph gravel road", ", but only 40
+  // km/h": a few words, then a number in a unit of speed before the link's
+  // clause ends.
   const bool bracket = c.is(k, "(");
-  for (size_t p = bracket ? k + 1 : k; p < k + 6 && c.has(p) && !c.taken[p]; ++p) {
+  for (size_t p = bracket || c.is(k, ",") ? k + 1 : k; p < k + 6 && c.has(p) && !c.taken[p]; ++p) {
     if (c.t[p].kind == TokenKind::Number) {
       std::optional<DataNumber> n = of_speed(p);
       if (n && bracket) {
@@ -180,22 +200,19 @@ std::optional<DataNumber> link_speed(Cursor& c, size_t k) {
 }
 
 // One link at k ("A-B 3 km", "1-2 of 3.5 mi (45 mph)", "1-4: 800", "from
-// node 1 to node 2 takes 6 min") or one origin-destination pair written
-// value first ("900 trips from A to D"). Digits joined by "to" are places
-// where a word numbers them, or `after` a link so written ("..., 2 to 3
-// takes 4").
-std::optional<std::pair<Link, size_t>> link_at(Cursor& c, size_t k, bool after = false) {
+// node 1 to node 2 takes 6 min", "Elm to Oak, 6 km") or one
+// origin-destination pair written value first ("900 trips from A to D").
+// Digits joined by "to" are places where a word numbers them, or `after` a
+// link so written ("..., 2 to 3 takes 4"). `bare` as link_speed's.
+std::optional<std::pair<Link, size_t>> link_at(Cursor& c, size_t k, bool after = false, bool bare = false) {
   if (const std::optional<PlacePair> places = place_pair(c, k)) {
-    size_t v = places->end;
     // "A-C (old road): 67 km": a note in words on the link.
-    if (c.is(v, "(")) {
-      size_t close = v + 1;
-      while (close < v + 5 && c.has(close) && c.t[close].kind == TokenKind::Word) ++close;
-      if (close > v + 1 && c.is(close, ")")) v = close + 1;
-    }
+    size_t v = past_note(c, places->end);
     const bool sign = c.is(v, ":") || c.is(v, "=");
     const bool verb = !sign && c.link_verbs != nullptr && c.word_in(v, *c.link_verbs);
-    if (sign || verb) ++v;
+    // "Elm to Oak, 6 km": a comma before a value that begins no other link.
+    const bool comma = c.is(v, ",") && c.free_number(v + 1) && !place_pair(c, v + 1);
+    if (sign || verb || comma) ++v;
     if (!c.free_number(v)) return std::nullopt;
     auto numbered = [](const std::string& place) { return std::isdigit(static_cast<unsigned char>(place[0])) != 0; };
     if (places->loose && !sign && !places->numbered && !(after && verb) && (numbered(places->from) || numbered(places->to))) {
@@ -209,7 +226,7 @@ std::optional<std::pair<Link, size_t>> link_at(Cursor& c, size_t k, bool after =
       link.value.end = v + 1;
     }
     size_t end = link.value.end;
-    if (std::optional<DataNumber> speed = link_speed(c, end)) {
+    if (std::optional<DataNumber> speed = link_speed(c, end, bare && link.value.unit)) {
       end = speed->end;
       link.speed = std::move(speed);
     }
@@ -228,10 +245,16 @@ std::optional<LinkList> link_list(Cursor& c, size_t k) {
   LinkList list;
   list.first = k;
   size_t at = k;
-  while (auto link = link_at(c, at, !list.links.empty() && list.links.front().value.unit.has_value())) {
-    // A ";" between links written with a unit and links without one parts
-    // two lists ("A-B 4 min, B-C 3 min; A-C 600, B-C 200").
-    if (!list.links.empty() && c.is(list.end, ";") &&
+  // The first link's speed right after its length, both with their units.
+  const auto speed_after_length = [&] {
+    const Link& l = list.links.front();
+    return l.value.unit && l.speed && l.speed->at == l.value.end && l.speed->unit;
+  };
+  while (auto link = link_at(c, at, !list.links.empty() && list.links.front().value.unit.has_value(),
+                             !list.links.empty() && speed_after_length())) {
+    // A ";" or a full stop between links written with a unit and links
+    // without one parts two lists ("A-B 4 min, B-C 3 min; A-C 600, B-C 200").
+    if (!list.links.empty() && (c.is(list.end, ";") || c.is(list.end, ".")) &&
         list.links.back().value.unit.has_value() != link->first.value.unit.has_value()) {
       break;
     }
@@ -243,15 +266,22 @@ std::optional<LinkList> link_list(Cursor& c, size_t k) {
     }
     list.links.push_back(std::move(link->first));
     list.end = link->second;
-    at = c.after_separator(list.end);
+    // Links one to a sentence ("A to B is 4 km at 60 km/h. B to C ...").
+    const auto following = [&](size_t e) { return c.is(e, ".") && link_at(c, e + 1) ? e + 1 : c.after_separator(e); };
+    at = following(list.end);
+    // A note in brackets on the link ("... 80 km/h (freeway),") before another.
+    if (const size_t noted = past_note(c, list.end); noted != list.end && link_at(c, following(noted))) {
+      list.end = noted;
+      at = following(noted);
+    }
     // "A-D 1200 / A-C 400": links parted by slashes, as a message writes them.
     if (at == list.end && c.is(at, "/") && link_at(c, at + 1)) ++at;
     // The noun a value counts ("A-D 800 trips, B-D 300"), or a few words
     // on the link ("... gravel road,"), are part of the list when another
     // link follows them.
-    for (size_t w = at; at == list.end && w < list.end + 3 && c.has(w) && !c.taken[w] && c.t[w].kind == TokenKind::Word; ++w) {
-      if ((c.is(w + 1, ",") || c.is(w + 1, ";") || c.word(w + 1, "and")) && link_at(c, c.after_separator(w + 1))) {
-        at = c.after_separator(w + 1);
+    for (size_t w = at; at == list.end && w < list.end + 4 && c.has(w) && !c.taken[w] && c.t[w].kind == TokenKind::Word; ++w) {
+      if ((c.is(w + 1, ",") || c.is(w + 1, ";") || c.is(w + 1, ".") || c.word(w + 1, "and")) && link_at(c, following(w + 1))) {
+        at = following(w + 1);
       }
     }
   }
