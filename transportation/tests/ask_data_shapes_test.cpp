@@ -700,6 +700,35 @@ TEST(AskDataShapes, RowsLabelledByTheirZoneAreRead) {
   for (const Solved& c : kRowsByZone) expect_solved(c);
 }
 
+// The row of a zone told by a verb, a sign or an arrow, or by nothing but
+// its number ("from zone 2 12, 4, 9"); such rows begin at the first zone,
+// and the exponent of a power deterrence is its parameter.
+const Solved kRowsBySign[] = {
+    {"Gravity model, power deterrence, exponent 2: productions 400, 300, 200; attractions 350, 350, 200. Times in min "
+     "from zone 1 are 5, 12, 20; from zone 2 12, 4, 9; from zone 3 20, 9, 6.",
+     "gravity_model",
+     R"({"O":[400,300,200],"D":[350,350,200],"costs":[[5,12,20],[12,4,9],[20,9,6]],"beta":2,"deterrence":"power"})"},
+    {"Doubly constrained gravity, exponential deterrence, beta 0.1. Zones produce 600, 500, 400 and attract 700, 450, "
+     "350. Drive times (min): zone 1 \u2192 6, 14, 22; zone 2 \u2192 14, 5, 10; zone 3 \u2192 22, 10, 7.",
+     "gravity_model",
+     R"({"O":[600,500,400],"D":[700,450,350],"costs":[[6,14,22],[14,5,10],[22,10,7]],"beta":0.1,"deterrence":"exponential"})"},
+    {"gravity w/ power deterrence; the exponent is 1.5. productions 300, 200; attractions 250, 250. costs zone 1 = 4, "
+     "9; zone 2 = 9, 3",
+     "gravity_model", R"({"O":[300,200],"D":[250,250],"costs":[[4,9],[9,3]],"beta":1.5,"deterrence":"power"})"},
+    {"Gravity model, power deterrence, exponent 2: productions 400, 300, 200; attractions 350, 350, 200. Times in min: "
+     "zone 1 -> 5, 12, 20; zone 2 -> 12, 4, 9; zone 3 -> 20, 9, 6.",
+     "gravity_model",
+     R"({"O":[400,300,200],"D":[350,350,200],"costs":[[5,12,20],[12,4,9],[20,9,6]],"beta":2,"deterrence":"power"})"},
+};
+
+TEST(AskDataShapes, RowsToldBySignsAreRead) {
+  for (const Solved& c : kRowsBySign) expect_solved(c);
+  // The first zone's row not read: the rest is no matrix.
+  expect_unsure({"Gravity model, power deterrence, exponent 2: productions 400, 300, 200; attractions 350, 350, 200. "
+                 "Times in min: zone 1 to zones 1, 2, 3 = 5, 12, 20; zone 2 = 12, 4, 9; zone 3 = 20, 9, 6.",
+                 "travel cost (time) matrix"});
+}
+
 // Tables whose cells are parted by one mark and whose rows are parted by
 // another, or by a bracket around each row, or begun by their labels alone;
 // the row of the zone to forecast in the order of the columns' names.

@@ -499,6 +499,7 @@ struct RowLabel {
   char kind;  // 'p' a place, 'n' numbered, 'w' a named word
   size_t next;
   bool from = false;  // the row of an origin, "from zone 1:", "from 2:"
+  bool loose = false;  // numbered with no colon ("zone 2 = 12, 4", "from zone 2 12, 4")
 };
 std::optional<RowLabel> row_label(const Cursor& c, size_t k, const WordSet& numbering, const WordSet& names) {
   if (!c.has(k) || c.taken[k] || c.t[k].kind != TokenKind::Word) return std::nullopt;
@@ -511,12 +512,21 @@ std::optional<RowLabel> row_label(const Cursor& c, size_t k, const WordSet& numb
              !names_alternative(names, c.t[k + 1].lower) && names_alternative(names, c.t[k + 2].lower)) {
     k += 2;
   }
-  // "from zone 1: 5, 12, 18": the row of the zone a trip is from. The colon
-  // tells it from a pair of places ("from 1 to 2").
+  // "from zone 1: 5, 12, 18", "from zone 1 are 5, ...", "from zone 2 12,
+  // ...": the row of the zone a trip is from. The colon or the verb, or the
+  // word that numbers the zone before a number, tells it from a pair of
+  // places ("from 1 to 2").
   if (c.t[k].lower == "from") {
     const std::optional<size_t> z = c.place(k + 1);
-    if (!z || !c.is(*z + 1, ":")) return std::nullopt;
-    return RowLabel{*z == k + 1 ? c.t[*z].text : c.t[k + 1].text + " " + c.t[*z].text, 'n', *z + 2, true};
+    if (!z) return std::nullopt;
+    size_t next = *z + 1;
+    const bool colon = c.is(next, ":");
+    if (colon || (c.link_verbs != nullptr && c.word_in(next, *c.link_verbs))) {
+      ++next;
+    } else if (*z == k + 1 || !c.free_number(next)) {
+      return std::nullopt;
+    }
+    return RowLabel{*z == k + 1 ? c.t[*z].text : c.t[k + 1].text + " " + c.t[*z].text, 'n', next, true, !colon};
   }
   RowLabel label{c.t[k].text, 'p', k + 1};
   // "zone1", "ZONE12": the number glued to the word that numbers rows.
@@ -534,7 +544,14 @@ std::optional<RowLabel> row_label(const Cursor& c, size_t k, const WordSet& numb
   } else if (!(c.t[k].text.size() <= 2 && is_place_name(c.t[k]))) {
     return std::nullopt;
   }
-  if (c.is(label.next, ":") || (label.kind == 'w' && c.is(label.next, "="))) ++label.next;
+  // "zone 2 = 12, 4, 9", "zone 2 -> 12, 4, 9": a sign after a numbered row.
+  label.loose = label.kind == 'n' && !c.is(label.next, ":");
+  if (c.is(label.next, ":") || (label.kind != 'p' && c.is(label.next, "=")) ||
+      (label.kind == 'n' && c.is(label.next, "\u2192"))) {
+    ++label.next;
+  } else if (label.kind == 'n' && c.is(label.next, "-") && c.is(label.next + 1, ">")) {
+    label.next += 2;
+  }
   return label;
 }
 
@@ -593,6 +610,7 @@ std::optional<TableRows> table_at(Cursor& c, size_t k, const WordSet& numbering,
       kind = l->kind;
       label = l->text;
       from = l->next;
+      joined = joined || l->loose;
     }
     size_t end = from;
     // The row of a mode may say what its numbers are ("car takes 18 min");
@@ -626,8 +644,9 @@ std::optional<TableRows> table_at(Cursor& c, size_t k, const WordSet& numbering,
     if (c.word(at, "and")) ++at;
   }
   if (table.rows.size() < kLeastRows || !cells_in_first_order(table)) return std::nullopt;
-  // Rows with nothing between them begin at the first row ("zone 1",
-  // "from A:"): a table seen from its second row on was read only in part.
+  // Rows with nothing between them, or numbered without a colon, begin at
+  // the first row ("zone 1", "from A:"): a table seen from its second row
+  // on was read only in part.
   if (joined) {
     const std::string& first = table.labels[0];
     const std::string last = first.substr(first.find_last_of(' ') + 1);
