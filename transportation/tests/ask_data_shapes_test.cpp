@@ -721,6 +721,16 @@ const Solved kRowsBySign[] = {
      R"({"O":[400,300,200],"D":[350,350,200],"costs":[[5,12,20],[12,4,9],[20,9,6]],"beta":2,"deterrence":"power"})"},
 };
 
+// The zones numbered after a word that numbers them, one or many ("by row
+// from zone 1, 2 and 3"), are labels, no list of values.
+TEST(AskDataShapes, ZonesNumberedInARunAreLabels) {
+  expect_solved({"Gravity check: the zones make 1,500, 700 and 400 trips and attract 800, 1,100 and 700. Travel times "
+                 "in min, by row from zone 1, 2 and 3: 5, 12, 20 / 12, 4, 9 / 20, 9, 6. Exponential deterrence, beta = "
+                 "0.1.",
+                 "gravity_model",
+                 R"({"O":[1500,700,400],"D":[800,1100,700],"costs":[[5,12,20],[12,4,9],[20,9,6]],"beta":0.1,"deterrence":"exponential"})"});
+}
+
 TEST(AskDataShapes, RowsToldBySignsAreRead) {
   for (const Solved& c : kRowsBySign) expect_solved(c);
   // The first zone's row not read: the rest is no matrix.

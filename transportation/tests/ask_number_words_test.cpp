@@ -221,6 +221,10 @@ TEST(AskNumberWords, WordsBecomeTheNumbersTheySay) {
       // hundreds is read without one
       {"saturation flow eighteen hundred, free flow sixty", {1800, 60}},
       {"counts were three twenty, four ten and three hundred", {320, 410, 300}},
+      // a second number in hundreds after "and" begins a number of its own
+      {"seven hundred, three hundred and two hundred trips", {700, 300, 200}},
+      {"two hundred and nine hundred vehicles", {200, 900}},
+      {"three hundred and six vehicles", {306}},
       {"utilities minus point four, minus one point two", {-0.4, -1.2}},
       // a number glued to its unit by hyphens, as "a 2-second" is
       {"a two-second reaction time", {2}},

@@ -172,6 +172,9 @@ class Reader {
     double total = 0, group = 0;
     bool any = false, small = false;  // a word of ones or tens read in this group
     bool tens = false;                // and it was a tens word alone ("forty")
+    bool hundreds = false;            // this group was said in hundreds
+    double hundreds_group = 0;        // and held this right after them,
+    size_t hundreds_end = 0;          // which end here
     size_t k = i;
     if (word_in(t_, k, w_.articles) && is_word(t_, k + 1) && found(w_.scales, t_[k + 1].lower)) {
       group = 1;
@@ -187,11 +190,22 @@ class Reader {
       }
       if (const double* s = found(w_.scales, w)) {
         if (group == 0) break;
+        // "four hundred and five hundred": two numbers, no 40,500; the
+        // first ends at its "hundred".
+        if (*s < 1000 && hundreds) {
+          group = hundreds_group;
+          end = hundreds_end;
+          break;
+        }
         if (*s < 1000) {
+          hundreds = true;
           group *= *s;
+          hundreds_group = group;
+          hundreds_end = k + 1;
         } else {
           total += group * *s;
           group = 0;
+          hundreds = false;
         }
         small = tens = false;
         end = k + 1;

@@ -1383,21 +1383,23 @@ void read_name_groups(Cursor& c, const WordSet& names, std::vector<std::pair<siz
   }
 }
 
-// "zones 1, 2 and 3", "origins 1 to 4": the numbers that name zones are
-// labels, no values.
+// "zones 1, 2 and 3", "origins 1 to 4", "from zone 1, 2 and 3": the
+// numbers that name zones are labels, no values.
 void read_numbered_names(Cursor& c, const WordSet& numbering, std::vector<std::pair<size_t, size_t>>& out) {
   const Tokens& tokens = c.t;
   for (size_t k = 0; k + 1 < tokens.size(); ++k) {
     if (c.taken[k] || tokens[k].kind != TokenKind::Word) continue;
     std::string word = tokens[k].lower;
     if (word.ends_with("s")) word.pop_back();
-    if (!numbering.contains(word) || word == tokens[k].lower) continue;
+    if (!numbering.contains(word)) continue;
+    // "zone 1 to 4" may be a pair of places: only "zones" spans a range.
+    const bool plural = word != tokens[k].lower;
     size_t p = k + 1, next = 1, end = k + 1;
     while (c.digits(p) && tokens[p].value == static_cast<double>(next)) {
       ++next;
       end = p + 1;
       p = c.after_separator(p + 1);
-      if (c.word(p, "to") && c.digits(p + 1) && tokens[p + 1].value <= 1e6) {
+      if (plural && c.word(p, "to") && c.digits(p + 1) && tokens[p + 1].value <= 1e6) {
         next = static_cast<size_t>(tokens[p + 1].value) + 1;
         end = p + 2;
         p = c.after_separator(p + 2);
