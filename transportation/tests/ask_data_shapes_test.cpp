@@ -928,12 +928,21 @@ const Solved kLinksInSentences[] = {
      "fastest_route", R"({"roads":"D1-K 2, K-H2 3, D1-H2 6","speeds":[40,30,50],"origin":"D1","destination":"H2"})"},
     {"Load all or nothing. Times in min: A to B, 7; B to C, 5; A to C, 14. Trips: A to C, 900 veh; B to C, 300 veh.",
      "all_or_nothing_assignment", R"({"network":"A-B 7, B-C 5, A-C 14","od":"A-C 900, B-C 300"})"},
+    // a place named with its article
+    {"Fastest route from Quarry to the Harbour: Quarry to Mill is 5 km at 50 km/h; Mill to the Harbour is 4 km at 30 "
+     "km/h; Quarry to the Harbour is 12 km at 80 km/h.",
+     "fastest_route",
+     R"({"roads":"Quarry-Mill 5, Mill-Harbour 4, Quarry-Harbour 12","speeds":[50,30,80],"origin":"Quarry","destination":"Harbour"})"},
 };
 
 TEST(AskDataShapes, LinksInSentencesAreRead) {
   for (const Solved& c : kLinksInSentences) expect_solved(c);
   // A later link without its speed is no link with the next one's.
   expect_unsure({"Fastest route from A to C: A-B 3 km 50 km/h, B-C 4 km, A-C 8 km 90", "give one for every link"});
+  // Trips written value first: the value after the comma is the next
+  // pair's, not this one's.
+  expect_unsure({"All or nothing on links A-B 5 min, B-C 4 min, A-C 11 min; demand 300 veh A to C, 120 veh B to C",
+                 "could not be placed"});
 }
 
 // Numbered rows with nothing between them seen only from the second row on

@@ -45,11 +45,13 @@ struct Cursor {
     if (has(k) && !taken[k] && (is_place_name(t[k]) || digits(k))) return k;
     return std::nullopt;
   }
-  // "A to B", "zone 1 to zone 5" at k: the positions of the two names.
+  // "A to B", "zone 1 to zone 5", "A to the Bridge" at k: the positions of
+  // the two names.
   std::optional<std::pair<size_t, size_t>> from_to(size_t k) const {
     const std::optional<size_t> a = place(k);
     if (!a || !word(*a + 1, "to")) return std::nullopt;
-    const std::optional<size_t> b = place(*a + 2);
+    const bool article = word(*a + 2, "the") && has(*a + 3) && is_place_name(t[*a + 3]) && t[*a + 3].text.size() > 2;
+    const std::optional<size_t> b = place(*a + (article ? 3 : 2));
     if (!b || t[*a].text == t[*b].text) return std::nullopt;
     return std::make_pair(*a, *b);
   }
@@ -210,8 +212,11 @@ std::optional<std::pair<Link, size_t>> link_at(Cursor& c, size_t k, bool after =
     size_t v = past_note(c, places->end);
     const bool sign = c.is(v, ":") || c.is(v, "=");
     const bool verb = !sign && c.link_verbs != nullptr && c.word_in(v, *c.link_verbs);
-    // "Elm to Oak, 6 km": a comma before a value that begins no other link.
-    const bool comma = c.is(v, ",") && c.free_number(v + 1) && !place_pair(c, v + 1);
+    // "Elm to Oak, 6 km": a comma before a value that begins no other link,
+    // after places no value goes before ("240 moves G to Q, 80 G to A").
+    const auto number_at = [&](size_t p) { return p < k && c.t[p].kind == TokenKind::Number; };
+    const bool value_before = k >= 1 && (number_at(k - 1) || (k >= 2 && c.t[k - 1].kind == TokenKind::Word && number_at(k - 2)));
+    const bool comma = c.is(v, ",") && c.free_number(v + 1) && !place_pair(c, v + 1) && !value_before;
     if (sign || verb || comma) ++v;
     if (!c.free_number(v)) return std::nullopt;
     auto numbered = [](const std::string& place) { return std::isdigit(static_cast<unsigned char>(place[0])) != 0; };
