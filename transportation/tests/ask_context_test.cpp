@@ -105,6 +105,11 @@ TEST(AskContext, ReleasesParagraphsAndNamesAreNoValues) {
       {"In one embodiment the queue module (44) receives random arrivals of 300 veh/h at a single server whose service "
        "rate is 360 veh/h, and outputs the mean queue length of the M/M/1 queue.",
        "mm1_queue", R"({"lam":"300 1/h","mu":"360 1/h"})"},
+      // the second place of a trip, and its number, are no name
+      {"Loads: North to Mill 140, South to Tip 220, North to Tip 60. Roads with times in minutes: North-J 6, South-J 4, "
+       "J-Mill 5, J-Tip 7, South-Tip 12, North-Mill 13. All-or-nothing flows on each road?",
+       "all_or_nothing_assignment",
+       R"({"od":"North-Mill 140, South-Tip 220, North-Tip 60","network":"North-J 6, South-J 4, J-Mill 5, J-Tip 7, South-Tip 12, North-Mill 13"})"},
       // words that name an input keep the number in brackets a value
       {"Erlang B car park: 48 arrivals an hour, mean stay 2 h, spaces (20). Probability it is full?",
        "erlang_b_blocking", R"({"lam":"48 1/h","mu":"0.5 1/h","c":20})"},

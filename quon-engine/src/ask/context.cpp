@@ -799,6 +799,12 @@ class Reader {
     const std::string& w = t_[i].text;
     if (t_[i].kind != TokenKind::Word || w.size() < 3 || w[0] < 'A' || w[0] > 'Z' || t_[i].opens_line) return false;
     if (i == 0 || ends_sentence(i - 1) || one_of(t_[i - 1].text, {":", "(", "[", "*", "-", "|"})) return false;
+    // "North to Tip 60", "Pit1 to Dump 140": the second of two places a trip
+    // or a link joins, and its value.
+    if (i >= 2 && t_[i - 1].lower == "to" && t_[i - 2].kind == TokenKind::Word && !t_[i - 2].text.empty() &&
+        t_[i - 2].text[0] >= 'A' && t_[i - 2].text[0] <= 'Z') {
+      return false;
+    }
     if (!std::all_of(w.begin() + 1, w.end(), [](char c) { return c >= 'a' && c <= 'z'; })) return false;
     const QuestionToken& n = t_[i + 1];
     if (n.text.find_first_not_of("0123456789") != std::string::npos || n.text.size() > 3) return false;
