@@ -649,3 +649,32 @@ TEST(AskRoles, AGeneralHeadQualifiedByAnotherWordNamesNoInput) {
 }
 
 }  // namespace
+
+// A word that opens a sentence, set apart by its comma ("Upstream, ...",
+// "Downstream, ..."), names the values of that sentence, whichever state
+// is told first.
+TEST(AskRoles, ASentenceOpenerNamesItsValues) {
+  const Case cases[] = {
+      {"Past the lane drop cars crawl at 900 veh/h with 70 veh/km. Upstream, the flow is 1,600 veh/h at 25 veh/km. "
+       "How fast does the shockwave move?",
+       "shockwave_speed", R"({"q1":"1600 1/h","k1":"25 1/km","q2":"900 1/h","k2":"70 1/km"})", "SOLVED"},
+      {"Upstream, traffic runs at 1,500 veh/h and 20 veh/km. Downstream, the queue holds 80 veh/km at 600 veh/h. "
+       "Shockwave speed?",
+       "shockwave_speed", R"({"q1":"1500 1/h","k1":"20 1/km","q2":"600 1/h","k2":"80 1/km"})", "SOLVED"},
+  };
+  for (const Case& c : cases) expect_read(c);
+}
+
+// A number whose unit was left off after a verb of going ("doing 60.",
+// "cruising at 80.") is a value the writer may have to give, never a label
+// like "site 17": with another value of its kind it leaves the question
+// open.
+TEST(AskRoles, ANumberAfterAVerbOfGoingIsNoLabel) {
+  const Case cases[] = {
+      {"The van was doing 60. It brakes at 4 m/s2 from 50 km/h. Braking distance?", "braking_distance",
+       R"({"v":"50 km/h","a":"4 m/s^2"})", "NEEDS_INPUT"},
+      {"Our bus was cruising at 80. Braking distance from 70 km/h at 3 m/s2?", "braking_distance",
+       R"({"v":"70 km/h","a":"3 m/s^2"})", "NEEDS_INPUT"},
+  };
+  for (const Case& c : cases) expect_read(c);
+}

@@ -227,7 +227,15 @@ std::vector<WeightedWord> nearby_words(const Tokens& tokens, size_t position, si
   bool plain = neutral != nullptr;
   for (size_t i = std::min(position, tokens.size()); i-- > 0;) {
     const Step s = walk_step(tokens[i]);
-    if (s == Step::Stop) break;
+    if (s == Step::Stop) {
+      // "Upstream, the traffic flows at ...": the word that opens the
+      // sentence, set apart by its comma, says what its values are.
+      if (tokens[i].text == "," && i >= 1 && tokens[i - 1].kind == TokenKind::Word &&
+          (i == 1 || ends_sentence(tokens[i - 2]) || tokens[i - 1].opens_line)) {
+        append_word(out, tokens, i - 1, 0.8f, false);
+      }
+      break;
+    }
     if (s == Step::Skip) continue;
     // "each space turns over at a mean rate of": a verb its particle gives
     // the meaning ("turns over", "turn up") is no verb its stem names.

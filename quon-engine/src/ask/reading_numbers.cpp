@@ -1809,8 +1809,12 @@ void pass_over_labels(ReadingState& s, const FreeNumbers& n, std::vector<size_t>
     const size_t shortest = before == p ? 2 : 1;  // "p. 37", "No. 4"
     if (before == 0 || t[before - 1].kind != TokenKind::Word || t[before - 1].text.size() < shortest) return false;
     // "exactly 3", "at least 3": a count the question asks about, which
-    // another capability may take.
-    if (is_request_word(RequestWord::Bound, t[before - 1].lower)) return false;
+    // another capability may take. "a car doing 30.", "braking at 30.": a
+    // value its unit was left off, which the writer may have to give.
+    if (is_request_word(RequestWord::Bound, t[before - 1].lower) || is_phrase_opener(t[before - 1].lower) ||
+        is_rule_word(RuleWords::ValueVerbs, t[before - 1].lower)) {
+      return false;
+    }
     return p + 1 >= t.size() || t[p + 1].kind == TokenKind::Symbol;
   };
   auto named = [&](size_t r) {

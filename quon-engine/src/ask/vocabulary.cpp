@@ -150,7 +150,8 @@ void use_rule_words(const json::Value* rules) {
                                         {"verb_particle_words", RuleWords::VerbParticleWords, false},
 
                                         {"manner", RuleWords::Manner, true},
-                                        {"particles", RuleWords::Particles, false}};
+                                        {"particles", RuleWords::Particles, false},
+                                        {"value_verbs", RuleWords::ValueVerbs, false}};
   for (const RuleList& l : kLists) {
     std::vector<std::string> words = texts(rules->find(l.name));
     if (l.normal) {
