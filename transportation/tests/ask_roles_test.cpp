@@ -181,6 +181,14 @@ TEST(AskRoles, PairsWrittenInOneBreath) {
       {"minimum safe following gap behind a lorry at 85 km/h, reaction 1.1 s, follower and leader decelerations 4.2 and "
        "6.8 m/s^2 resp. What gap is needed?",
        "safe_following_gap", R"({"v":"85 km/h","t_r":"1.1 s","a_l":"6.8 m/s^2","a_f":"4.2 m/s^2"})", "SOLVED"},
+      // two vehicles named by nouns with one head ("the shadow truck trailing
+      // the work truck"): the words that tell them apart give the roles
+      {"Convoy: a shadow truck trailing the work truck at 50 mph. If the work truck brakes at 0.7 g and the shadow "
+       "driver reacts in 1.5 s and brakes at 0.5 g, what minimum gap keeps them apart?",
+       "safe_following_gap", R"({"v":"50 mph","t_r":"1.5 s","a_l":"6.864655 m/s^2","a_f":"4.903325 m/s^2"})", "SOLVED"},
+      {"A pilot car behind the escort car at 60 km/h: the escort car can stop at 6 m/s^2, the pilot car at 4 m/s^2 "
+       "after 1 s. Minimum gap?",
+       "safe_following_gap", R"({"v":"60 km/h","t_r":"1 s","a_l":"6 m/s^2","a_f":"4 m/s^2"})", "SOLVED"},
       // grades into and out of a curve, named the other way round
       {"crest curve length: the leaving and the entering grades are -1.5% and +2.5%, sight distance 170 m",
        "crest_curve_length", R"({"g1":0.025,"g2":-0.015,"S":"170 m"})", "SOLVED"},

@@ -70,9 +70,11 @@ std::unordered_map<std::string, Role> noun_roles(const ReadingState& s, const Ro
       for (const std::vector<std::string>& verb : subject == kFirst ? rule.first_verbs : rule.second_verbs) {
         const size_t end = verb_end(t, k, verb);
         if (end == 0) continue;
-        if (k > 0 && content_word(t[k - 1])) give(t[k - 1], subject);
+        // Every word of a noun said in more words ("the TMA truck trailing
+        // the work truck"): a head both share names neither vehicle.
+        for (size_t i = k, n = 0; i > 0 && n < 3 && content_word(t[i - 1]); --i, ++n) give(t[i - 1], subject);
         if (end + 1 < t.size() && article(t[end]) && content_word(t[end + 1])) {
-          give(t[end + 1], object);
+          for (size_t i = end + 1, n = 0; i < t.size() && n < 3 && content_word(t[i]); ++i, ++n) give(t[i], object);
         } else if (end < t.size() && pronoun(t[end]) && k > 0 && content_word(t[k - 1])) {
           // "a car and the lorry behind it": the pronoun is the noun named
           // just before the subject.
