@@ -1226,12 +1226,18 @@ TEST(AskValues, RatesAreReadAsTheTradeWritesThem) {
   };
   for (const Case& c : cases) expect_solved(c);
   // An arrival and a service rate are roles the words must give, never the
-  // order they are written in.
-  const json::Value a = ask::ask("M/M/1 with rates 25 per hour and 18 per hour: utilisation?");
-  EXPECT_NE(member(a, "outcome"), "SOLVED") << json::write(a);
-  EXPECT_NE(member(a, "outcome"), "INVALID_INPUT") << json::write(a);
-  EXPECT_NE(member(a, "message").find("the words do not say which of 25 and 18 is which of lam and mu"), std::string::npos)
-      << json::write(a);
+  // order they are written in, nor the unit of the rate before ("/h").
+  const std::pair<const char*, const char*> unsaid[] = {
+      {"M/M/1 with rates 25 per hour and 18 per hour: utilisation?", "which of 25 and 18 is which of lam and mu"},
+      {"One booth, 120/h and 3 an hour. Average queue length?", "which of 120 and 3 is which of lam and mu"},
+      {"Single kiosk: 40 veh/h and 55 veh/h. Mean time in queue?", "which of 40 and 55 is which of lam and mu"},
+  };
+  for (const auto& [question, note] : unsaid) {
+    const json::Value a = ask::ask(question);
+    EXPECT_NE(member(a, "outcome"), "SOLVED") << json::write(a);
+    EXPECT_NE(member(a, "outcome"), "INVALID_INPUT") << json::write(a);
+    EXPECT_NE(member(a, "message").find(std::string("the words do not say ") + note), std::string::npos) << json::write(a);
+  }
 }
 
 // A density written with its flow belongs to that stream even where the

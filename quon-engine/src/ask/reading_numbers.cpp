@@ -687,6 +687,17 @@ void read_units_and_words(const ReadingState& s, FreeNumbers& n) {
       n.words.back().push_back({normalize_word(without_apostrophes(t[p + 1].lower)), kCountedWeight});
     }
   }
+  // "Single kiosk: 40 veh/h and 55 veh/h": a value joined to the one before
+  // by "and", with no words of its own, shares that one's words, which
+  // then name the pair and neither value apart.
+  for (size_t r = 1; r < n.numbers.size(); ++r) {
+    const size_t joint = n.numbers[r - 1] + n.skips[r - 1] + 1;
+    if (!n.words[r].empty() || joint + 1 != n.numbers[r] || !one_of(t[joint].lower, {"and", "&", ","}) || !n.units[r] ||
+        !n.units[r - 1] || n.units[r]->unit.dim != n.units[r - 1]->unit.dim) {
+      continue;
+    }
+    n.words[r] = n.words[r - 1];
+  }
 }
 
 // The unit of number r as a quantity of `kind`, when it is one.
@@ -1545,9 +1556,16 @@ std::optional<size_t> role_named_before(const ReadingState& s, const FreeNumbers
   if (std::any_of(n.named_by_words[r].begin(), n.named_by_words[r].end(), [](float x) { return x > 0.0f; })) return std::nullopt;
   if (p > 0 && (is_currency_sign(t[p - 1].text) || shape_words(s.model).currencies.contains(t[p - 1].lower))) return std::nullopt;
   std::optional<size_t> role;
+  // The unit of the value before ("120/h and 3 an hour") names no role.
+  const auto in_unit_of_number = [&](size_t k) {
+    for (size_t o = 0; o < n.numbers.size(); ++o) {
+      if (k > n.numbers[o] && k <= n.numbers[o] + n.skips[o]) return true;
+    }
+    return false;
+  };
   for (size_t k = p; k-- > 0;) {
     if (ends_sentence(t[k]) || t[k].text == "(" || t[k].kind == TokenKind::Number || t[k].kind == TokenKind::Group) break;
-    if (t[k].kind != TokenKind::Word) continue;
+    if (t[k].kind != TokenKind::Word || in_unit_of_number(k)) continue;
     bool after_content = follows_content(t, k);
     for (const std::string& w : hyphen_pieces_normal(without_apostrophes(t[k].lower))) {
       // "peak hour factor": a general head another word qualifies names
