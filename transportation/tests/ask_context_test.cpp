@@ -207,6 +207,15 @@ TEST(AskContext, TheSettingOfAStoryIsNoValue) {
       {"Report back before By-law 2025-14 returns (referred to committee, 6-1): a 400 m radius, e = 5%, f = 0.12. "
        "Maximum safe speed?",
        "curve_safe_speed", R"({"R":"400 m","e":0.05,"f":0.12})"},
+      // what a task is worth on a problem sheet, in any bracket
+      {"Problem 3(b) [4 marks]. Design speed 100 km/h, reaction time 2.5 s, deceleration 3.4 m/s^2: find the "
+       "stopping sight distance. [2 marks]",
+       "stopping_sight_distance", R"({"v":"100 km/h","t_r":"2.5 s","a":"3.4 m/s^2"})"},
+      {"(i) Skid marks of 31 m, friction 0.65, level road. Estimate the speed (3 marks). (ii) State one "
+       "assumption (1 mark).",
+       "skid_speed", R"({"d":"31 m","f":0.65,"G":0})"},
+      {"Q7 - 6 marks. A bend of radius 220 m, superelevation 5% and side friction 0.13: maximum safe speed?",
+       "curve_safe_speed", R"({"R":"220 m","e":0.05,"f":0.13})"},
       // the measure of a thing no capability of the topic takes a measure of
       {"What is the maximum safe speed for a 1500 kg sedan on a 300 m radius curve with e = 6% and f = 0.14?",
        "curve_safe_speed", R"({"R":"300 m","e":0.06,"f":0.14})"},

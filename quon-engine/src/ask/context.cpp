@@ -53,7 +53,7 @@ class Reader {
       if (t_[p].kind != TokenKind::Number || out_[p]) continue;
       if (phone(p) || reference(p) || of_total(p) || code(p) || station(p) || clock(p) || date(p) || span(p) ||
           citation(p) || address(p) || heading(p) || equivalent(p) || repeats(p) || version(p) || humidity(p) ||
-          measured_over(p) || series(p) || decade(p) || tally(p)) {
+          measured_over(p) || series(p) || decade(p) || tally(p) || score(p)) {
         continue;
       }
     }
@@ -675,6 +675,9 @@ class Reader {
     }
     return false;
   }
+
+  // "[3 marks]", "(5 marks)", "Q4 - 6 marks": what a task is worth.
+  bool score(size_t p) { return whole_digits(t_[p], 1, 3) && p + 1 < t_.size() && word(p + 1, w_.scored) && mark(p, p + 1); }
 
   // Numbers glued by hyphens into a code or a date: "2023-11-30",
   // "0412-07-118", "24-0871"; three groups or more, or two where one opens

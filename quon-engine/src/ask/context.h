@@ -73,6 +73,7 @@ struct ContextWords {
   WordSet trials;       // written before a value the writer tried, no given: "I tried 2 m2"
   WordSet trial_fillers;  // may stand between such a word and its value: "tried with a value of"
   WordSet tallies;      // written before a vote's tally: "carried 8-1", "vote 6-0"
+  WordSet scored;       // written after what a task is worth: "[3 marks]", "(2 pts)"
   WordSet signs;        // mark a speed as the one the road is signed for: "the 25 mph zone", "posted 40 mph"
   WordSet unknowns;     // stand for a value the writer does not have: "grade | TBD", "grade unknown"
   std::vector<std::string> other_fields;  // quantities of other fields, which no capability gives: "net present value"

@@ -253,6 +253,20 @@ size_t bracket_end(const Chars& s, size_t k) {
   return 0;
 }
 
+// "[5 marks]", "[2 pts]", "[see note 4]": one number among words, in
+// brackets, is a remark read as words are, never a list; anything with a
+// separator, a link or a second number stays a group.
+bool bracket_remark(const Chars& s, size_t k, size_t end) {
+  size_t numbers = 0;
+  bool letter = false;
+  for (size_t j = k + 1; j + 1 < end; ++j) {
+    if (in(s[j], U",;[]-\u2013\u2192>=:\n")) return false;
+    if (is_digit(s[j]) && (j == k + 1 || !is_digit(s[j - 1])) && (j == k + 1 || s[j - 1] != U'.')) ++numbers;
+    letter = letter || is_ascii_letter(s[j]);
+  }
+  return numbers == 1 && letter;
+}
+
 bool sign_starts_number(const Chars& s, size_t k) {
   const size_t n = s.size();
   const bool digit_next = k + 1 < n && (is_digit(s[k + 1]) || (s[k + 1] == U'.' && k + 2 < n && is_digit(s[k + 2])));
@@ -774,7 +788,7 @@ size_t read_group_token(const Chars& s, size_t k, bool spaced, Tokens& out) {
     }
   }
   if (s[k] == U'[') {
-    if (const size_t end = bracket_end(s, k)) {
+    if (const size_t end = bracket_end(s, k); end != 0 && !bracket_remark(s, k, end)) {
       out.push_back(make(utf8(s, k, end), TokenKind::Group, spaced));
       return end;
     }

@@ -276,7 +276,7 @@ Vocabulary build_vocabulary(const model::Model& model) {
           {&C::equivalents, "equivalents"}, {&C::versions, "versions"}, {&C::humidity, "humidity"},
           {&C::statistics, "statistics"}, {&C::sample_symbols, "sample_symbols"}, {&C::sampled, "sampled"},
           {&C::trials, "trials"}, {&C::trial_fillers, "trial_fillers"},
-          {&C::tallies, "tallies"}, {&C::signs, "signs"},
+          {&C::tallies, "tallies"}, {&C::scored, "scored"}, {&C::signs, "signs"},
           {&C::unknowns, "unknowns"}};
       for (const auto& [set, name] : kSets) {
         for (const std::string& w : texts(c->find(name))) (v.context.*set).insert(py::to_lower(w));
