@@ -207,6 +207,17 @@ TEST(AskContext, TheSettingOfAStoryIsNoValue) {
       {"Report back before By-law 2025-14 returns (referred to committee, 6-1): a 400 m radius, e = 5%, f = 0.12. "
        "Maximum safe speed?",
        "curve_safe_speed", R"({"R":"400 m","e":0.05,"f":0.12})"},
+      // a model year before a make
+      {"Insured driver R. Okafor, 2018 Toyota Hilux, left skid marks of 29 m on level asphalt, friction 0.68. "
+       "Speed at the start of the skid?",
+       "skid_speed", R"({"d":"29 m","f":0.68})"},
+      {"Our client's 2021 Kenworth was doing 55 mph when it braked at 0.4 g. How far to stop?", "braking_distance",
+       R"({"v":"55 mph","a":"3.92266 m/s^2"})"},
+      // a constant of nature written out for the working
+      {"Take g = 9.81 m/s^2. A car at 90 km/h brakes at 6 m/s^2: braking distance?", "braking_distance",
+       R"({"v":"90 km/h","a":"6 m/s^2"})"},
+      {"Braking distance from 60 mph at 14 ft/s^2 (g = 32.2 ft/s^2)?", "braking_distance",
+       R"({"v":"60 mph","a":"14 ft/s^2"})"},
       // what a task is worth on a problem sheet, in any bracket
       {"Problem 3(b) [4 marks]. Design speed 100 km/h, reaction time 2.5 s, deceleration 3.4 m/s^2: find the "
        "stopping sight distance. [2 marks]",

@@ -53,7 +53,7 @@ class Reader {
       if (t_[p].kind != TokenKind::Number || out_[p]) continue;
       if (phone(p) || reference(p) || of_total(p) || code(p) || station(p) || clock(p) || date(p) || span(p) ||
           citation(p) || address(p) || heading(p) || equivalent(p) || repeats(p) || version(p) || humidity(p) ||
-          measured_over(p) || series(p) || decade(p) || tally(p) || score(p)) {
+          measured_over(p) || series(p) || decade(p) || tally(p) || score(p) || constant(p)) {
         continue;
       }
     }
@@ -649,7 +649,16 @@ class Reader {
     const bool listed = (p > 0 && (t_[p - 1].kind == TokenKind::Number || t_[p - 1].text == ",")) ||
                         (p + 2 < t_.size() && t_[p + 2].kind == TokenKind::Number);
     if (year && opens && noun && !listed) return mark(p, p);
-    return false;
+    // "Marcus Oyel, 2019 Ford F-150", "our insured's 2014 Buick": a model
+    // year before a make, a name with a capital that no unit or count is.
+    const auto make = [&](size_t i) {
+      const std::string& w = t_[i].text;
+      return t_[i].kind == TokenKind::Word && w.size() >= 2 && w[0] >= 'A' && w[0] <= 'Z' && t_[i].spaced &&
+             !is_counted_noun(t_[i].lower);
+    };
+    const bool after_number = (p > 0 && t_[p - 1].kind == TokenKind::Number) ||
+                              (p > 1 && t_[p - 1].text == "," && t_[p - 2].kind == TokenKind::Number);
+    return year && p + 1 < t_.size() && make(p + 1) && !after_number && mark(p, p);
   }
 
   // "my 1970s textbook", "a 1950s bus", "in the 1980s": a decade, whose
@@ -678,6 +687,23 @@ class Reader {
 
   // "[3 marks]", "(5 marks)", "Q4 - 6 marks": what a task is worth.
   bool score(size_t p) { return whole_digits(t_[p], 1, 3) && p + 1 < t_.size() && word(p + 1, w_.scored) && mark(p, p + 1); }
+
+  // "take g = 9.81 m/s^2", "g = 32.2 ft/s^2", "e ≈ 2.718": a constant of
+  // nature or of mathematics, which no capability takes as an input.
+  bool constant(size_t p) {
+    size_t k = p;
+    if (k > 0 && one_of(t_[k - 1].text, {"=", "\u2248", "~"})) --k;
+    if (k == 0 || (t_[k - 1].kind != TokenKind::Word && t_[k - 1].kind != TokenKind::Symbol)) return false;
+    const std::optional<StatedUnit> u = read_unit_after(t_, p);
+    const double si = t_[p].value * (u ? u->unit.scale : 1.0);
+    const auto near = [&](double x, double tolerance) { return std::fabs(si - x) <= tolerance * x; };
+    const std::string& symbol = t_[k - 1].text;
+    const bool gravity = symbol == "g" && near(9.80665, 0.005) && (!u || u->unit.dim == units::parse_unit("m/s^2").value().dim);
+    const bool feet = symbol == "g" && !u && std::fabs(t_[p].value - 32.17) <= 0.1;
+    const bool euler = symbol == "e" && !u && near(2.71828, 0.0005);
+    const bool pi = (symbol == "\u03c0" || t_[k - 1].lower == "pi") && !u && near(3.14159, 0.001);
+    return (gravity || feet || euler || pi) && mark(p, p + (u ? u->tokens : 0));
+  }
 
   // Numbers glued by hyphens into a code or a date: "2023-11-30",
   // "0412-07-118", "24-0871"; three groups or more, or two where one opens
