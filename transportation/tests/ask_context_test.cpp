@@ -213,6 +213,11 @@ TEST(AskContext, TheSettingOfAStoryIsNoValue) {
        "skid_speed", R"({"d":"29 m","f":0.68})"},
       {"Our client's 2021 Kenworth was doing 55 mph when it braked at 0.4 g. How far to stop?", "braking_distance",
        R"({"v":"55 mph","a":"3.92266 m/s^2"})"},
+      // how many lanes a road has
+      {"PSD for a 2 lane rd: passing speed 95 km/h, the truck 15 km/h slower, acceleration 2.3 km/h/s, t1 4 s, "
+       "t2 10 s, clearance 70 m",
+       "passing_sight_distance",
+       R"({"v":"95 km/h","m_diff":"15 km/h","a":"2.3 km/h/s","t1":"4 s","t2":"10 s","d3":"70 m"})"},
       // a constant of nature written out for the working
       {"Take g = 9.81 m/s^2. A car at 90 km/h brakes at 6 m/s^2: braking distance?", "braking_distance",
        R"({"v":"90 km/h","a":"6 m/s^2"})"},

@@ -1854,8 +1854,16 @@ void pass_over_labels(ReadingState& s, const FreeNumbers& n, std::vector<size_t>
       return span == plausible.end() || (v >= span->second.first && v <= span->second.second);
     });
   };
+  // "a 2 lane rd": how many lanes a road has counts nothing of a topic
+  // whose capabilities take no whole number; where one counts servers, the
+  // reader asks.
+  const bool counts = std::any_of(s.model.procedures.begin(), s.model.procedures.end(), [&](const model::Procedure& p) {
+    return p.topic == s.procedure.topic &&
+           std::any_of(p.inputs.begin(), p.inputs.end(), [](const model::InputSpec& in) { return in.type == "integer"; });
+  });
   std::erase_if(rows, [&](size_t r) {
-    if (n.units[r] || !labels(r) || named(r) || (!numeral(r) && could_hold(r))) return false;
+    const bool lanes = !counts && !n.units[r] && counts_road_lanes(s, n, r);
+    if (!lanes && (n.units[r] || !labels(r) || named(r) || (!numeral(r) && could_hold(r)))) return false;
     s.used[n.numbers[r]] = true;
     s.passed_labels.push_back(n.numbers[r]);
     ++s.reading.labels;
