@@ -375,7 +375,13 @@ std::optional<Compound> as_compound(std::string_view text, bool pound_force) {
       out.metric += metric_symbol(word);
     } else if (const WrittenUnit* row = word_row(word, pound_force)) {
       out.written += word;
-      const bool whole = row->reads_as.find_first_of("/*^") == std::string_view::npos;
+      // A rate read from one word keeps its brackets wherever another
+      // piece could bind to it first: never at the head of the unit
+      // ("kph/s" is km/h/s) unless a power follows.
+      const bool powered = i < text.size() && (text[i] == '^' || (text[i] >= '0' && text[i] <= '9') ||
+                                               text.substr(i).starts_with("\u00b2") || text.substr(i).starts_with("\u00b3"));
+      const bool whole = row->reads_as.find_first_of("/*^") == std::string_view::npos ||
+                         (out.read.empty() && power.empty() && !powered);
       const std::string piece = whole ? std::string(row->reads_as) : "(" + std::string(row->reads_as) + ")";
       out.read += piece;
       out.metric += metric_symbol(piece);

@@ -133,6 +133,10 @@ TEST(WrittenUnits, LetterCaseIsFoldedOnlyWhereNoOtherUnitIsMeant) {
       {"M", &length, "-"},
       {"l", nullptr, "-"},
       {"KMH/X", nullptr, "-"},
+      // A rate of one word at the head of a unit needs no brackets; below a
+      // slash or under a power it keeps them.
+      {"kph/s", nullptr, "km/h/s 0.277777777778"},
+      {"N/kph", nullptr, "N/(km/h) 3.6"},
       // Products written with a space, and the dot of a product.
       {"N m", nullptr, "N*m 1"},
       {"rad s^2/m", nullptr, "rad*s^2/m 1"},
