@@ -1522,6 +1522,9 @@ TEST(AskValues, AStatedCountOfServersIsNeverADefault) {
        R"({"lam":"20 1/h","mu":"12 1/h","c":2})"},
       {"3 weighbridge inspectors, 25 lorries an hour arriving at random, each inspector clears 10 an hour. Mean wait?",
        "mmc_queue", R"({"lam":"25 1/h","mu":"10 1/h","c":3})"},
+      // one server is the single server's own
+      {"1 guard on the gate booth; trucks arrive at random at about 40/hr and he clears about 50/hr. Utilisation?",
+       "mm1_queue", R"({"lam":"40 1/h","mu":"50 1/h"})"},
   };
   for (const Case& c : solved) expect_solved(c);
   // A lane count of the road the queue is on; all the booths there are,

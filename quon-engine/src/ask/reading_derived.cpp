@@ -449,8 +449,7 @@ std::optional<std::string> unplaced_down_word(const ReadingState& s, size_t numb
   return std::nullopt;
 }
 
-// The input that counts a queue's servers, if the capability has one.
-static const model::InputSpec* servers_input(const model::Procedure& p) {
+const model::InputSpec* servers_input(const model::Procedure& p) {
   const model::InputSpec* count = nullptr;
   for (const model::InputSpec& in : p.inputs) {
     if (in.type == "integer" && in.meaning.find("servers") != std::string::npos) count = &in;

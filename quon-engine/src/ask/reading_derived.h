@@ -115,6 +115,10 @@ void read_closing_sources(ReadingState& s);
 // one server ("a single booth", "only one is open", "M/M/1"): which holds
 // is the writer's to say, with a note.
 void doubt_one_server(ReadingState& s);
+
+// The input that counts a queue's servers, if the capability has one.
+const model::InputSpec* servers_input(const model::Procedure& p);
+
 // Where the count of servers is left to its default, a count in words of
 // people or things the reading could not place ("two testers", "both
 // weighbridges") may be that count: it is asked, never left to the default.

@@ -1861,9 +1861,15 @@ void pass_over_labels(ReadingState& s, const FreeNumbers& n, std::vector<size_t>
     return p.topic == s.procedure.topic &&
            std::any_of(p.inputs.begin(), p.inputs.end(), [](const model::InputSpec& in) { return in.type == "integer"; });
   });
+  // "1 guard on the gate": the one server of a capability that counts none.
+  const auto one_server = [&](size_t r) {
+    const size_t p = n.numbers[r];
+    return servers_input(s.procedure) == nullptr && t[p].value == 1.0 && !n.units[r] && p + 1 < t.size() &&
+           t[p + 1].kind == TokenKind::Word && s.index.field_words.servers.contains(normalize_word(t[p + 1].lower));
+  };
   std::erase_if(rows, [&](size_t r) {
     const bool lanes = !counts && !n.units[r] && counts_road_lanes(s, n, r);
-    if (!lanes && (n.units[r] || !labels(r) || named(r) || (!numeral(r) && could_hold(r)))) return false;
+    if (!lanes && !one_server(r) && (n.units[r] || !labels(r) || named(r) || (!numeral(r) && could_hold(r)))) return false;
     s.used[n.numbers[r]] = true;
     s.passed_labels.push_back(n.numbers[r]);
     ++s.reading.labels;
