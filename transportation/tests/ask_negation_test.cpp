@@ -11,11 +11,14 @@
 #include <string>
 
 #include "ask_answer_text.h"
+#include "ask_expect_read.h"
 #include "json/json.h"
 #include "lib/entries.h"
 
 namespace {
 
+using ask_test::Case;
+using ask_test::expect_solved;
 using ask_test::input;
 using ask_test::member;
 
@@ -137,12 +140,30 @@ TEST(AskNegation, ADenialOfWhatTheCapabilityDoesNotTakeIsPassedOver) {
       "Braking distance from 100 km/h at 3.4 m/s^2, turning anticlockwise",
       "Braking distance from 100 km/h at 3.4 m/s^2, worked by hand rather than with the spreadsheet",
       "How far does a lorry at 80 km/h need to stop when braking at 4 m/s^2, without holding up the traffic behind?",
+      // "rather" of a word, not of a value
+      "In a rather old case on Route 9, a car braked from 100 km/h at 3.4 m/s^2. Braking distance?",
   };
   for (const char* q : questions) {
     const json::Value a = ask::ask(q);
     EXPECT_EQ(member(a, "capability"), "transport_braking_distance") << q;
     EXPECT_EQ(member(a, "outcome"), "SOLVED") << q << "\n" << json::write(a);
   }
+}
+
+// "Not just", "not only": more is counted, nothing denied; a value the
+// question says it lacks is asked for or computed, never a denial.
+TEST(AskNegation, MoreCountedOrAValueLackingDeniesNothing) {
+  const Case cases[] = {
+      {"Stopping distance from 110 km/h of a 1400 kg car, mu 0.75, Cd 0.32, frontal area 2.1 m^2, rolling resistance "
+       "0.013, counting the air drag too, not just the brakes?",
+       "braking_with_air_resistance",
+       R"({"m":"1400 kg","v1":"110 km/h","mu":0.75,"C_D":0.32,"A":"2.1 m^2","f_r":0.013})"},
+      {"Underwood road: free-flow speed 100 km/h, optimum density 40 veh/km. No capacity was given; what is it?",
+       "underwood_capacity", R"({"vf":"100 km/h","k0":"40 1/km"})"},
+      {"Greenshields: free speed 90 km/h, jam density 130 veh/km; the capacity is not known. Find it.",
+       "greenshields_capacity", R"({"vf":"90 km/h","kj":"130 1/km"})"},
+  };
+  for (const Case& c : cases) expect_solved(c);
 }
 
 // Who serves a queue, denied ("no attendant, just the barrier"), is of the

@@ -91,11 +91,12 @@ std::vector<Word> governed(const Tokens& t, size_t token, bool after) {
 }
 
 // Whether a value follows a word that turns the question at `token`
-// within its clause ("rather 90 km/h").
+// within its clause ("rather 90 km/h"); a word of content between says the
+// turn is of that word ("a rather sad case on Route 30").
 bool before_value(const Tokens& t, size_t token) {
   for (size_t i = token + 1; i < t.size() && i <= token + kMaxGoverned + 1; ++i) {
     if (t[i].kind == TokenKind::Number || t[i].kind == TokenKind::Group) return true;
-    if (ends_governed(t[i])) return false;
+    if (ends_governed(t[i]) || (t[i].kind == TokenKind::Word && is_content_word(normalize_word(t[i].lower)))) return false;
   }
   return false;
 }
@@ -234,6 +235,17 @@ void read_negations(ReadingState& s) {
     }
     const bool after = field.negation_after.contains(word.written);
     if ((!after && !field.negation.contains(word.normal)) || in_known_phrase(s, words, text, word.token)) continue;
+    // "not just the brakes", "not only the friction": more, nothing less;
+    // "if not, what speed": the other outcome asked about; "no capacity is
+    // given", "grade not known": a value the question lacks, which the
+    // reading asks for or computes.
+    const bool additive = word.token + 1 < t.size() && is_rule_word(RuleWords::Additive, t[word.token + 1].lower);
+    const bool otherwise = word.token > 0 && field.context.conditions.contains(t[word.token - 1].lower);
+    bool missing = false;
+    for (size_t i = word.token + 1; i < t.size() && i <= word.token + kMaxGoverned + 1 && !ends_sentence(t[i]); ++i) {
+      missing = missing || is_rule_word(RuleWords::Missing, t[i].lower);
+    }
+    if (!after && (additive || otherwise || missing)) continue;
     // "Ignoring the ef product", "not the simplified one": a way of the
     // calculation denied is the other way asked for, which the cues read.
     const auto way = std::find_if(ways.begin(), ways.end(), [&](const WayDenied& d) { return d.denial == word.token; });

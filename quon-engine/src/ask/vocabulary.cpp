@@ -138,6 +138,8 @@ void use_rule_words(const json::Value* rules) {
                                         {"metric_after_number", RuleWords::MetricAfterNumber, false},
                                         {"factors_from_one", RuleWords::FactorsFromOne, true},
                                         {"passive_requests", RuleWords::PassiveRequests, false},
+                                        {"additive", RuleWords::Additive, false},
+                                        {"missing", RuleWords::Missing, false},
                                         {"clause_openers", RuleWords::ClauseOpeners, false},
                                         {"clause_joins", RuleWords::ClauseJoins, false},
                                         {"object_pronouns", RuleWords::ObjectPronouns, false},
