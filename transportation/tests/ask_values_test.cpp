@@ -1193,8 +1193,17 @@ TEST(AskValues, AUnitWrittenOnceServesTheValuesOfItsKind) {
        "lateral_load_transfer", R"({"m":"1450 kg","a_y":"4.903325 m/s^2","h":"0.5 m","t_w":"1.5 m"})"},
       {"Train running time between stations 2.4 km apart, top speed 80 km/h, acceleration 1.0 m/s^2, braking 1.2",
        "train_running_time", R"({"D":"2.4 km","v_max":"80 km/h","a":"1.0 m/s^2","b":"1.2 m/s^2"})"},
+      // after the second of two symbols of one kind, side by side
+      {"Yaw natural frequency: m = 1500 kg, Iz = 2500 kg*m^2, L = 2.7 m, l_f = 1.2 m, Cf = 70000, Cr = 80000 N/rad, "
+       "u = 25 m/s",
+       "yaw_natural_frequency",
+       R"({"m":"1500 kg","Iz":"2500 kg*m^2","L":"2.7 m","l_f":"1.2 m","C_f":"70000 N/rad","C_r":"80000 N/rad","u":"25 m/s"})"},
+      {"Understeer gradient for m = 1400 kg, L = 2.6 m, l_f = 1.1 m, C_f = 65000 and C_r = 72000 N/rad", "understeer_gradient",
+       R"({"m":"1400 kg","L":"2.6 m","l_f":"1.1 m","C_f":"65000 N/rad","C_r":"72000 N/rad"})"},
   };
   for (const Case& c : cases) expect_solved(c);
+  // A neighbour of another kind lends no unit.
+  expect_asked("Understeer gradient for m = 1400 kg, L = 2.6 m, l_f = 1.1, C_f = 65000 N/rad, C_r = 72000 N/rad");
   const json::Value said = ask::ask(cases[0].question);
   ASSERT_NE(said.find("said"), nullptr) << json::write(said);
   EXPECT_EQ(member(*said.find("said"), "mu"), "3600 in veh/h, the unit of the question's other values of its kind");

@@ -249,6 +249,36 @@ bool named_before_symbol(const ReadingState& s, size_t i) {
 }
 
 // The pieces of a named value after "=": what the input takes, if anything.
+// The input a symbol names: its own ("C_f"), or the symbol as people write
+// it ("Cd", "emax", "PRT") where no input has that one as its own.
+const model::InputSpec* symbol_input(const ReadingState& s, const std::string& lower) {
+  for (const model::InputSpec& in : s.procedure.inputs) {
+    if (py::to_lower(in.symbol) == lower) return &in;
+  }
+  for (const model::InputSpec& in : s.procedure.inputs) {
+    const QuantityWords* q = s.words_of(in);
+    if (q != nullptr && q->symbols.contains(lower)) return &in;
+  }
+  return nullptr;
+}
+
+// "Cf = 75000, Cr = 85000 N/rad": the unit written once, after the second
+// of two values of one kind named side by side, is the first one's too.
+std::optional<StatedUnit> unit_of_the_next_named(const ReadingState& s, const model::InputSpec& in, size_t i) {
+  const Tokens& t = s.tokens;
+  size_t k = i + 3;
+  if (k < t.size() && one_of(t[k].lower, {",", ";", "and", "&"})) ++k;
+  if (k + 2 >= t.size() || t[k].kind != TokenKind::Word || !one_of(t[k + 1].text, {"=", ":"}) ||
+      t[k + 2].kind != TokenKind::Number) {
+    return std::nullopt;
+  }
+  const model::InputSpec* next = symbol_input(s, t[k].lower);
+  if (next == nullptr) next = subscripted_input(s.procedure, t[k].lower);
+  if (next == nullptr || next == &in || next->kind != in.kind) return std::nullopt;
+  const std::optional<StatedUnit> unit = read_unit_after(t, k + 2);
+  return unit ? unit_as(*unit, s.kind_of(in)->dim) : std::nullopt;
+}
+
 std::optional<engine::EngineValue> named_value(ReadingState& s, const model::InputSpec& in, size_t i) {
   const Tokens& t = s.tokens;
   const QuestionToken& v = t[i + 2];
@@ -258,7 +288,11 @@ std::optional<engine::EngineValue> named_value(ReadingState& s, const model::Inp
       const std::optional<StatedUnit> unit = read_unit_after(t, i + 2);
       if (std::isnan(v.value)) return std::nullopt;  // the number phase says why
       if (s.dimensional(in)) {
-        const std::optional<StatedUnit> as = unit ? unit_as(*unit, s.kind_of(in)->dim) : std::nullopt;
+        std::optional<StatedUnit> as = unit ? unit_as(*unit, s.kind_of(in)->dim) : std::nullopt;
+        if (!unit && !as && (as = unit_of_the_next_named(s, in, i))) {
+          s.reading.said.emplace_back(in.symbol, v.text + " in " + as->written + ", the unit written once after the next value");
+          return engine::EngineValue(quantity_text(v, *as));
+        }
         if (!as) {
           // "Car: 1350 kg": a word that is also a symbol labels a value of
           // another input's kind, which the value's unit then places.
@@ -945,19 +979,7 @@ void read_named_values(ReadingState& s) {
     // nothing, and a number of the setting or one taken back ("kj = 150"
     // under a reply's "165, not 150") is no value of the symbol.
     if (s.in_unit[i] || (t[i + 2].kind == TokenKind::Number && s.used[i + 2])) continue;
-    const model::InputSpec* input = nullptr;
-    for (const model::InputSpec& in : s.procedure.inputs) {
-      if (py::to_lower(in.symbol) == t[i].lower) {
-        input = &in;
-        break;
-      }
-    }
-    // A symbol as people write it ("Cd", "emax", "PRT") names its input
-    // too, when no input has it as its own symbol.
-    for (size_t k = 0; input == nullptr && k < s.procedure.inputs.size(); ++k) {
-      const QuantityWords* q = s.words_of(s.procedure.inputs[k]);
-      if (q != nullptr && q->symbols.contains(t[i].lower)) input = &s.procedure.inputs[k];
-    }
+    const model::InputSpec* input = symbol_input(s, t[i].lower);
     // "V85 = 72 km/h" names the 85th-percentile speed, one side of two
     // values of a kind, not the speed its letter heads: the values of the
     // two sides are read together.
