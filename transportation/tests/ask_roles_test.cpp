@@ -686,3 +686,30 @@ TEST(AskRoles, ANumberAfterAVerbOfGoingIsNoLabel) {
   };
   for (const Case& c : cases) expect_read(c);
 }
+
+// The speed a driver was going at when an obstacle came into view is the
+// vehicle's own, an input of the impact speed: a reading that sets it
+// aside as a result already had (a speed from skid marks) answers another
+// question, however its words of crashes rank it. A speed the writer only
+// claims beside skid marks stays a claim.
+TEST(AskRoles, AVehiclesOwnSpeedIsNoResultAlreadyHad) {
+  const Case cases[] = {
+      {"My nephew studies crash reconstruction. Once I came over a hill at about 45 mph and saw a cow in the road "
+       "maybe 150 feet ahead; wet road, friction about 0.45. How fast would I have hit the cow?",
+       "impact_speed", R"({"v":"45 mph","D":"150 ft","f":0.45})", "NEEDS_INPUT"},
+      {"Accident investigators say the van was doing 55 mph when the driver saw the stalled car 200 ft ahead, friction "
+       "0.5. How fast was the van going at the collision?",
+       "impact_speed", R"({"v":"55 mph","D":"200 ft","f":0.5})", "NEEDS_INPUT"},
+      {"Reconstructing a crash: the car was at 70 km/h and a fallen tree lay 45 m ahead on a road with friction 0.5. "
+       "What speed did it hit the tree at?",
+       "impact_speed", R"({"v":"70 km/h","D":"45 m","f":0.5})", "NEEDS_INPUT"},
+      {"For a reconstruction report: travelling at 90 km/h, a driver spots a stopped lorry 70 m ahead, f = 0.55, "
+       "reaction 1.5 s. Speed at impact?",
+       "impact_speed", R"({"v":"90 km/h","D":"70 m","t_r":"1.5 s","f":0.55})", "SOLVED"},
+      {"The driver says he was only doing 30 mph, but the skid marks run 95 ft on asphalt with f = 0.7. How fast was "
+       "he going?",
+       "skid_speed", R"({"d":"95 ft","f":0.7})", "SOLVED"},
+  };
+  for (const Case& c : cases) expect_read(c);
+}
+

@@ -701,6 +701,13 @@ ReaderAnswer decide(const model::Model& model, const ReaderIndex& index, const T
   if (top_denied && top.key != c0.key && writes_key_name(top.key, said)) {
     return solved_answer(model, top, "reader", alternatives(model, {c0.key}));
   }
+  // Nor is a complete reading that sets aside a value the better-ranked one
+  // takes ("came round a bend at 50 mph ... how fast at the deer" as skid
+  // marks with the 50 mph a result already had): the words gave that value
+  // a role, and the reading that drops it answers another question.
+  if (top.key != c0.key && !top_denied && !top.poor_fit && sets_aside_what_other_takes(c0, top)) {
+    return solved_answer(model, top, "reader", alternatives(model, {c0.key}));
+  }
   // Nor is a reading kept only for its rank, whose values fit it poorly.
   if (top.key == c0.key || c0.score * kCompletePreference > top.score || top_denied || top.poor_fit) {
     return solved_answer(model, c0, "reader", json::Value::array());
