@@ -484,13 +484,20 @@ def check_values(path, values):
     with the words that say the items not named stay as they were; and
     values of one kind that describe two things of one setting (the speed
     a road is designed for and the speed drivers keep on it), each side
-    with its name, the inputs it fills and the words that say it."""
+    with its name, the inputs it fills and the words that say it; and the
+    lengths an input measures from one end of a thing, with the phrases of
+    that end and of the other."""
     def texts(value, what):
         if not (isinstance(value, list) and all(isinstance(x, str) and x for x in value)):
             fail(path, f"values {what} must be a list of texts")
     if not {"said", "roles", "reciprocal"} <= set(values) <= {"said", "roles", "reciprocal", "wholes", "totals", "changes",
-                                                              "rivals"}:
-        fail(path, "values holds said, roles and reciprocal, and may hold wholes, totals, changes and rivals")
+                                                              "rivals", "ends"}:
+        fail(path, "values holds said, roles and reciprocal, and may hold wholes, totals, changes, rivals and ends")
+    for rule in values.get("ends", []):
+        if not isinstance(rule, dict) or set(rule) != {"of", "own", "other"}:
+            fail(path, f"values ends {rule!r} holds of, own and other")
+        for member, v in rule.items():
+            texts(v, f"{member} of {rule['of']!r}")
     for rule in values["roles"]:
         if not isinstance(rule, dict) or not {"of", "first", "second"} <= set(rule) <= {
                 "of", "first", "second", "first_verbs", "second_verbs", "difference", "differs", "names_difference",

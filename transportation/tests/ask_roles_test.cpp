@@ -713,3 +713,26 @@ TEST(AskRoles, AVehiclesOwnSpeedIsNoResultAlreadyHad) {
   for (const Case& c : cases) expect_read(c);
 }
 
+// A length its input measures from the front axle is not one the question
+// measures from the rear axle, whichever words the two share.
+TEST(AskRoles, ALengthMeasuredFromTheOtherEnd) {
+  const Case cases[] = {
+      {"Wheelbase 2.6 m, CG 1.4 m ahead of the rear axle, CG height 0.5 m, 1500 kg, braking at 0.9 g. Front axle load?",
+       "braking_weight_transfer", R"({"m":"1500 kg","a":"8.825985 m/s^2","h":"0.5 m","L":"2.6 m"})", "NEEDS_INPUT"},
+      {"A 1500 kg car with wheelbase 2.6 m has its CG 1.4 m in front of the rear axle and 0.5 m high; it brakes at "
+       "0.9 g. Weight transfer?",
+       "braking_weight_transfer", R"({"m":"1500 kg","a":"8.825985 m/s^2","h":"0.5 m","L":"2.6 m"})", "NEEDS_INPUT"},
+      {"A 1600 kg car: wheelbase 2.8 m, rear axle to CG 1.5 m, Cf 70 kN/rad, Cr 80 kN/rad. Understeer gradient?",
+       "understeer_gradient", R"({"m":"1600 kg","L":"2.8 m","C_f":"70 kN/rad","C_r":"80 kN/rad"})", "NEEDS_INPUT"},
+      // measured from the front, or the wheelbase named as such
+      {"A 1400 kg car, wheelbase 2.6 m, CG 1.1 m back from the front axle and 0.5 m up, stops at 7 m/s2. Front axle "
+       "load?",
+       "braking_weight_transfer", R"({"m":"1400 kg","a":"7 m/s^2","h":"0.5 m","L":"2.6 m","l_f":"1.1 m"})", "SOLVED"},
+      {"Understeer gradient: 1600 kg, 2.8 m between axles, 1.2 m from front axle to CG, 70 kN/rad front, 80 kN/rad "
+       "rear.",
+       "understeer_gradient", R"({"m":"1600 kg","L":"2.8 m","l_f":"1.2 m","C_f":"70 kN/rad","C_r":"80 kN/rad"})",
+       "SOLVED"},
+  };
+  for (const Case& c : cases) expect_read(c);
+}
+

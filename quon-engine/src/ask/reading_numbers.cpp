@@ -1180,16 +1180,59 @@ bool named_drag_area(const Tokens& t, size_t number) {
   return w == "area" && k >= 2 && t[k - 2].lower == "drag";
 }
 
-// Whatever round placed it: an area input takes no drag area.
-void leave_drag_areas(ReadingState& s, const FreeNumbers& n, Assignment& a) {
+std::string written_between(const Tokens& t, size_t from, size_t to) {
+  std::string out;
+  for (size_t k = from; k < to; ++k) out += (out.empty() ? "" : " ") + t[k].text;
+  return out;
+}
+
+// The phrase of `phrases` the clause of the value at `p` says: back to a
+// comma, a sentence's end or another value, and on from its unit likewise.
+std::optional<std::string> clause_says(const ReadingState& s, size_t p, size_t skip,
+                                       const std::vector<std::vector<std::string>>& phrases) {
+  const Tokens& t = s.tokens;
+  const auto stop = [&](size_t k) {
+    return ends_sentence(t[k]) || one_of(t[k].text, {",", ";"}) || (t[k].kind == TokenKind::Number && !s.in_unit[k]);
+  };
+  size_t from = p, to = p + skip + 1;
+  while (from > 0 && !stop(from - 1)) --from;
+  while (to < t.size() && !stop(to)) ++to;
+  for (size_t k = from; k < to; ++k) {
+    for (const std::vector<std::string>& phrase : phrases) {
+      size_t i = 0;
+      while (i < phrase.size() && k + i < to && t[k + i].kind == TokenKind::Word && without_apostrophes(t[k + i].lower) == phrase[i]) ++i;
+      if (i == phrase.size() && i > 0) return written_between(t, k, k + i);
+    }
+  }
+  return std::nullopt;
+}
+
+// Whatever round placed it, a value of another measure than its input's:
+// a drag area is no frontal area, and a length the question measures from
+// the other end of a thing ("1.4 m ahead of the rear axle") is none of an
+// input measured from the front axle.
+void leave_other_measures(ReadingState& s, const FreeNumbers& n, Assignment& a) {
   const Tokens& t = s.tokens;
   for (const auto& pair : std::vector<std::pair<size_t, size_t>>(a.pairs)) {
     const auto [r, c] = pair;
-    if (n.inputs[c]->kind != "area" || !named_drag_area(t, n.numbers[r])) continue;
-    s.note(t[n.numbers[r]].text + " is a drag area, the drag coefficient times the frontal area, not the " +
-           quantity_name(n.inputs[c]->meaning, n.inputs[c]->symbol) + "; it was left for you to place");
+    const model::InputSpec& in = *n.inputs[c];
+    const std::string name = quantity_name(in.meaning, in.symbol);
+    if (in.kind == "area" && named_drag_area(t, n.numbers[r])) {
+      s.note(t[n.numbers[r]].text + " is a drag area, the drag coefficient times the frontal area, not the " + name +
+             "; it was left for you to place");
+    } else {
+      std::optional<std::string> other;
+      for (const EndRule& rule : s.index.value_words.ends) {
+        if (other || !rule.input.names(in) || clause_says(s, n.numbers[r], n.skips[r], rule.own)) continue;
+        other = clause_says(s, n.numbers[r], n.skips[r], rule.other);
+      }
+      if (!other) continue;
+      const std::string value = t[n.numbers[r]].text + (n.units[r] ? " " + n.units[r]->written : std::string());
+      s.note(value + " is measured from the " + *other + ", not as the " + name + ": say that value");
+    }
     std::erase(a.pairs, pair);
     a.rows_left.insert(std::lower_bound(a.rows_left.begin(), a.rows_left.end(), r), r);
+    a.columns_left.insert(std::lower_bound(a.columns_left.begin(), a.columns_left.end(), c), c);
   }
 }
 
@@ -1931,7 +1974,7 @@ void read_numbers(ReadingState& s) {
   a.pairs.insert(a.pairs.end(), placed_ranges.pairs.begin(), placed_ranges.pairs.end());
   keep_written_pairs_together(s, a, n.numbers, n.inputs);
   one_value_written_twice(s, a, n.named_by_words, n.numbers, n.units, n.inputs);
-  leave_drag_areas(s, n, a);
+  leave_other_measures(s, n, a);
   bind_placed(s, n, a);
   std::vector<size_t> left = a.rows_left;
   left.insert(left.end(), placed_ranges.held.begin(), placed_ranges.held.end());

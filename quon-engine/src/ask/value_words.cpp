@@ -139,6 +139,13 @@ ValueWords build_value_words(const model::Model& model) {
     }
     if (!r.kinds.empty()) out.rivals.push_back(std::move(r));
   }
+  for (const json::Value& rule : items_of(table->find("ends"))) {
+    if (!rule.is_object()) continue;
+    EndRule r{quantity_phrase(rule), {}, {}};
+    for (const std::string& p : texts(rule.find("own"))) r.own.push_back(token_words(p));
+    for (const std::string& p : texts(rule.find("other"))) r.other.push_back(token_words(p));
+    if (!r.input.of.empty() && !r.other.empty()) out.ends.push_back(std::move(r));
+  }
   for (const json::Value& rule : items_of(table->find("totals"))) {
     if (!rule.is_object()) continue;
     TotalRule r{quantity_phrase(rule), {}, {}, {}, {}};

@@ -135,6 +135,14 @@ struct RivalRule {
   std::vector<RivalSide> sides;  // two
 };
 
+// A length its input measures from one end of a thing ("from the front
+// axle"): a value the question measures from the other end ("ahead of the
+// rear axle") is none of that input's, whatever words the two share.
+struct EndRule {
+  QuantityPhrase input;
+  std::vector<std::vector<std::string>> own, other;  // the phrases of each end, in lower case
+};
+
 struct ValueWords {
   std::vector<SaidValue> said;
   std::vector<ChangeRule> changes;
@@ -143,6 +151,7 @@ struct ValueWords {
   std::vector<WholeRule> wholes;
   std::vector<TotalRule> totals;
   std::vector<RivalRule> rivals;
+  std::vector<EndRule> ends;
 };
 
 // Reads the "values" table of the model's terms; a model without one says
