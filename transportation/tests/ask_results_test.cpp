@@ -481,6 +481,15 @@ TEST(AskResults, ANounSeveralResultsShareHeadsTheOneTheWordsSettle) {
       {"Signal approach, 60 s red and 40 s green, 500 veh/h arriving, saturation flow 1750 veh/h: total delay per "
        "cycle?",
        "signal_queue_uniform_delay", "D_total"},
+      // a word after a value's unit labels the value ("a 90 s cycle"), as one
+      // before it does, and asks for no result of its own
+      {"90 s cycle, 40 s red, 450 veh/h arriving, 1500 veh/h saturation. Delay?", "signal_queue_uniform_delay",
+       "d_uniform"},
+      {"A 100 s cycle with 55 s of green; 500 veh/h arrive against a saturation flow of 1800 veh/h. What is the "
+       "delay?",
+       "signal_queue_uniform_delay", "d_uniform"},
+      {"90 s cycle, 40 s red, 450 veh/h arriving, 1500 veh/h saturation. Delay per cycle?",
+       "signal_queue_uniform_delay", "D_total"},
       {"Logit utilities [-0.7, -1.5, -1.1], travel times [30, 45, 35] min, time coefficient -0.05: elasticity of the "
        "shares to time?",
        "logit_elasticities", "direct"},

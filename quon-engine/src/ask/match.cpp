@@ -8,6 +8,7 @@
 
 #include "ask/vocabulary.h"
 #include "ask/phrase.h"
+#include "ask/values.h"
 #include "ask/words.h"
 #include "model/record.h"
 #include "text/unicode.h"
@@ -1430,11 +1431,17 @@ std::optional<size_t> settled_among(const model::Procedure& p, const Tokens& tok
     }
     words.push_back(std::move(w));
   }
-  // A word that labels a value ("cycle 100 s", "cost = 2") names the value,
-  // not the result.
+  // A word that labels a value ("cycle 100 s", "cost = 2", "a 90 s cycle")
+  // names the value, not the result.
+  std::vector<bool> after_value(tokens.size() + 1, false);
+  for (size_t k = 0; k < tokens.size(); ++k) {
+    if (tokens[k].kind != TokenKind::Number) continue;
+    const std::optional<StatedUnit> u = read_unit_after(tokens, k);
+    after_value[k + 1 + (u ? u->tokens : 0)] = true;
+  }
   WordSet said;
   for (size_t i = 0; i < tokens.size(); ++i) {
-    if (tokens[i].kind != TokenKind::Word) continue;
+    if (tokens[i].kind != TokenKind::Word || after_value[i]) continue;
     size_t next = i + 1;
     while (next < tokens.size() &&
            (one_of(tokens[next].text, {"=", ":"}) || one_of(tokens[next].lower, {"of", "is", "at"}))) {
