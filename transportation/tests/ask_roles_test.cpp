@@ -151,6 +151,13 @@ TEST(AskRoles, PairsWrittenInOneBreath) {
       {"Understeer gradient for m = 1450 kg, L = 2.7 m, l_f = 1.2 m, front/rear cornering stiffness 95 kN/rad and "
        "88 kN/rad respectively",
        "understeer_gradient", R"({"m":"1450 kg","L":"2.7 m","l_f":"1.2 m","C_f":"95 kN/rad","C_r":"88 kN/rad"})", "SOLVED"},
+      // the ends of the pair after it, in either order
+      {"A lorry slows on a level road, friction 0.35: speeds of 85 and 45 km/h at the start and the end. Distance?",
+       "speed_reduction_distance", R"({"v1":"85 km/h","v2":"45 km/h","f":0.35,"G":0})", "SOLVED"},
+      {"Slowing distance, friction 0.35, speeds 45 and 85 km/h at the end and the start", "speed_reduction_distance",
+       R"({"v1":"85 km/h","v2":"45 km/h","f":0.35})", "SOLVED"},
+      {"Merge lane: 50 and 95 km/h at entry and exit, acceleration 1.8 m/s^2. Length needed?", "acceleration_distance",
+       R"({"v1":"50 km/h","v2":"95 km/h","a":"1.8 m/s^2"})", "SOLVED"},
       // an article before the second role
       {"understeer gradient: 1400 kg, wheelbase 2.5 m, l_f 1.05 m; the rear and the front axles have cornering "
        "stiffnesses of 84 kN/rad and 71 kN/rad",

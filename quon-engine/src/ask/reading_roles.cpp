@@ -242,6 +242,20 @@ const model::InputSpec* only_named(const ReadingState& s, const units::Dims& dim
   return out;
 }
 
+// The one open input of dimensions `dims` whose symbol ends in `digit`
+// ("v1", "v2"), where the other of its stem is open too.
+const model::InputSpec* numbered_input(const ReadingState& s, const units::Dims& dims, char digit) {
+  const model::InputSpec* out = nullptr;
+  size_t numbered = 0;
+  for (const model::InputSpec& in : s.procedure.inputs) {
+    if (!is_numeric_input(in) || !s.dimensional(in) || s.bound.contains(in.symbol) || s.kind_of(in)->dim != dims) continue;
+    if (in.symbol.empty() || (in.symbol.back() != '1' && in.symbol.back() != '2')) return nullptr;
+    ++numbered;
+    if (in.symbol.back() == digit) out = &in;
+  }
+  return numbered == 2 ? out : nullptr;
+}
+
 bool says_respectively(const QuestionToken& t) { return one_of(t.lower, {"respectively", "resp"}); }
 
 // Two roles named together right after a pair, in its order ("22 and 200
@@ -267,6 +281,17 @@ std::optional<RolesAfter> roles_after_pair(const ReadingState& s, const units::D
   const std::string wa = normalize_word(lower_word(t[i])), wb = normalize_word(lower_word(t[b]));
   const model::InputSpec* first = only_named(s, dims, wa, wb);
   const model::InputSpec* second = only_named(s, dims, wb, wa);
+  // "90 and 40 km/h at the start and the end", "at entry and exit": the
+  // ends of a pair name the first and the second of numbered inputs.
+  const LayoutWords& ends = s.index.layout;
+  if ((first == nullptr || second == nullptr) && ends.first_ends.contains(t[i].lower) && ends.second_ends.contains(t[b].lower)) {
+    first = numbered_input(s, dims, '1');
+    second = numbered_input(s, dims, '2');
+  } else if ((first == nullptr || second == nullptr) && ends.second_ends.contains(t[i].lower) &&
+             ends.first_ends.contains(t[b].lower)) {
+    first = numbered_input(s, dims, '2');
+    second = numbered_input(s, dims, '1');
+  }
   if (first == nullptr || second == nullptr || first == second) return std::nullopt;
   size_t end = b + 1;
   // A noun the two roles share ("front and rear axles") before "respectively".
