@@ -1221,6 +1221,8 @@ TEST(AskValues, RatesAreReadAsTheTradeWritesThem) {
       // what is counted names the rate, in either order
       {"M/M/1: 18 arrivals per hour, 25 served per hour: utilisation?", "mm1_queue", R"({"lam":"18 1/h","mu":"25 1/h"})"},
       {"M/M/1: 25 served per hour, 18 arrivals per hour: utilisation?", "mm1_queue", R"({"lam":"18 1/h","mu":"25 1/h"})"},
+      // what a server gets is what arrives
+      {"M/M/1: the kiosk gets 40 veh/h and serves 55 veh/h. Mean wait?", "mm1_queue", R"({"lam":"40 1/h","mu":"55 1/h"})"},
       {"Greenshields: free-flow speed 100 km/h, jam density 140 vehicles per km; capacity?", "greenshields_capacity",
        R"({"vf":"100 km/h","kj":"140 1/km"})"},
       // a density written with its flow belongs to the same stream
