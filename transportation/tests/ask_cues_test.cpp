@@ -167,6 +167,49 @@ TEST(AskCues, TheWayACalculationIsNamedPicksThatWay) {
   for (const Way& c : cases) ask_test::expect_read(c.question, c.key, c.inputs, c.outcome, c.note);
 }
 
+// A way or a model named only to be set aside ("without using", "instead of
+// applying", "rather than", "compared with") is not the one asked: the
+// question is read by what else it says of the calculation, and a reading
+// of the model set aside is never solved.
+TEST(AskCues, AWayOrModelSetAsideIsNotTheOneAsked) {
+  struct Aside {
+    const char* question;
+    const char* key;
+    const char* inputs;
+    const char* outcome;
+  };
+  const Aside cases[] = {
+      {"A curve of radius 220 m has e = 0.06 and side friction 0.13. Without using the small-angle "
+       "simplification, find the highest safe speed in km/h.",
+       "curve_safe_speed", R"({"R":"220 m","e":0.06,"f":0.13})", "SOLVED"},
+      {"Highest speed on a 260 m bend, e 7 %, f 0.11, instead of applying the simplified relation?",
+       "curve_safe_speed", R"({"R":"260 m","e":0.07,"f":0.11})", "SOLVED"},
+      {"Superelevation 6%, friction 0.14, design speed 90 km/h. Find the radius, instead of applying the exact "
+       "formula.",
+       "simplified_curve_formula", R"({"e":0.06,"f":0.14,"v":"90 km/h"})", "SOLVED"},
+      // a model named to compare with, where the service is said to be fixed
+      {"Trucks reach a weighbridge at 4 per minute; weighing takes a fixed time and the bridge handles 5 per "
+       "minute. Find the mean queue and wait, and compare with the M/M/1 answer.",
+       "md1_queue", R"({"lam":"4 1/min","mu":"5 1/min"})", "SOLVED"},
+      {"A car wash gets 10 cars per hour and every wash takes exactly 5 minutes. What is the mean time in queue, "
+       "as opposed to M/M/1?",
+       "md1_queue", R"({"lam":"10 1/h","mu":"12 1/h"})", "SOLVED"},
+  };
+  for (const Aside& c : cases) ask_test::expect_read(c.question, c.key, c.inputs, c.outcome);
+  // set aside and nothing else said: never the model set aside
+  const char* const open[] = {
+      "Compared with M/M/1, what is the mean queue at a booth with 200 veh/h arriving and 250 veh/h served?",
+  };
+  for (const char* q : open) {
+    const json::Value a = ask::ask(q);
+    EXPECT_FALSE(member(a, "outcome") == "SOLVED" && member(a, "capability") == "transport_mm1_queue")
+        << q << "\n" << json::write(a);
+  }
+  // a doubt is no denial: "not sure whether to use" leaves the simplified way named
+  ask_test::expect_read("Radius 300 m, e = 0.07, f = 0.12: maximum speed, not sure whether to use the simplified formula.",
+                        "simplified_curve_formula", R"({"e":0.07,"f":0.12,"R":"300 m"})", "SOLVED");
+}
+
 struct Motion {
   const char* question;
   const char* never;  // a capability of the opposite motion, which must not be solved

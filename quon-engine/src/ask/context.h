@@ -51,6 +51,10 @@ struct ContextWords {
   // rather than 0.40", "instead of the default". Each is words parted by
   // single spaces.
   std::vector<std::string> instead;
+  // Phrases that set aside a way or a model named after them as one to
+  // compare with, not the one asked: "compared with the M/M/1 result".
+  std::vector<std::string> set_aside;
+  WordSet uses;  // may stand between a denial and the way it denies: "without using", "instead of applying"
   // Before a value someone set against the one that stands: "TR wanted
   // 85 km/h", "(queried 180)". Such a value goes only where the words
   // settle that another value of its kind stands.

@@ -186,41 +186,6 @@ std::optional<std::pair<size_t, size_t>> spelled_at(const QuestionText& q, const
   return std::nullopt;
 }
 
-NamedIn named_models(const Cues& cues, const QuestionText& text) {
-  struct Hit {
-    const NamedModel* model;
-    size_t length;
-  };
-  std::vector<Hit> hits;
-  for (const NamedModel& m : cues.models) {
-    size_t longest = 0;
-    for (const Spelling& s : m.spellings) {
-      if (spelled(text, s)) longest = std::max(longest, s.compact.size());
-    }
-    if (longest > 0) hits.push_back({&m, longest});
-  }
-  NamedIn out;
-  for (const Hit& h : hits) {
-    // "logit" inside "nested logit", "Erlang" inside "Erlang C": the longer
-    // name is the one meant.
-    const bool inside = std::any_of(hits.begin(), hits.end(), [&](const Hit& other) {
-      if (other.model == h.model || other.length <= h.length) return false;
-      return std::any_of(other.model->spellings.begin(), other.model->spellings.end(), [&](const Spelling& os) {
-        return spelled(text, os) && std::any_of(h.model->spellings.begin(), h.model->spellings.end(),
-                                                [&](const Spelling& hs) {
-                                                  return spelled(text, hs) && os.compact.find(hs.compact) != std::string::npos;
-                                                });
-      });
-    });
-    if (inside) continue;
-    out.names.push_back(h.model->name);
-    for (const std::string& k : h.model->keys) {
-      if (!contains(out.keys, k)) out.keys.push_back(k);
-    }
-  }
-  return out;
-}
-
 namespace {
 
 // A token that ends what a denial governs: a clause's punctuation or a word
@@ -234,28 +199,51 @@ bool ends_denial(const QuestionToken& t) {
 
 // Content words a denial may stand before its object with: "don't use the
 // simplified one" denies the formula, "not sure whether to use the
-// simplified one" does not.
+// simplified one" does not. A word joined by hyphens is one word: "without
+// the small-angle simplification".
 constexpr size_t kDenialReach = 1;
 
+// The first word of a phrase of the field ("rather than", "compare with")
+// that ends at words[j], if one does.
+std::optional<size_t> phrase_ending(const std::vector<NormalWord>& words, size_t j, const std::vector<std::string>& phrases) {
+  for (const std::string& written : phrases) {
+    const std::vector<std::string> p = normal_phrase(written);
+    if (!p.empty() && p.size() <= j + 1 && runs_at(words, j + 1 - p.size(), p)) return j + 1 - p.size();
+  }
+  return std::nullopt;
+}
+
+// The token of a word or phrase that sets aside what follows it, ending at
+// words[j]: a denial ("not", "without"), a turn ("rather than", "instead
+// of") or a comparison ("compare with"): what it names is not what is asked.
+std::optional<size_t> setting_aside(const std::vector<NormalWord>& words, size_t j, const Vocabulary& field) {
+  if (field.negation.contains(words[j].normal)) return words[j].token;
+  for (const std::vector<std::string>* phrases : {&field.context.instead, &field.context.set_aside}) {
+    if (const std::optional<size_t> first = phrase_ending(words, j, *phrases)) return words[*first].token;
+  }
+  return std::nullopt;
+}
+
 // The token of the denial of the phrase that runs over words [from, to),
-// if it is denied: a denial word before it in its clause ("not the
-// simplified one", "neglecting the ef term", "rather than", "instead of"),
-// or a word written after what it denies right after it ("the ef term
-// ignored").
+// if it is denied: a word that sets it aside before it in its clause ("not
+// the simplified one", "neglecting the ef term", "rather than", "compared
+// with"), with a verb of use between ("without using", "instead of
+// applying"), or a word written after what it denies right after it ("the
+// ef term ignored").
 std::optional<size_t> denial_of(const std::vector<NormalWord>& words, const Tokens& tokens, size_t from, size_t to,
                                 const Vocabulary& field) {
   size_t content = 0;
+  size_t counted = tokens.size();
   for (size_t j = from; j-- > 0;) {
     bool ended = false;
     for (size_t t = words[j].token + 1; t < words[j + 1].token && !ended; ++t) ended = ends_denial(tokens[t]);
     if (ended || ends_denial(tokens[words[j].token])) break;
-    const std::string& w = words[j].normal;
-    if (field.negation.contains(w)) return words[j].token;
-    // "rather than X", "instead of X": X is not meant.
-    if (field.turns.contains(w) && j + 1 < from && one_of(words[j + 1].normal, {"than", "of"})) {
-      return words[j].token;
+    if (const std::optional<size_t> denial = setting_aside(words, j, field)) return denial;
+    if (j > 0 && field.context.uses.contains(words[j].written) && setting_aside(words, j - 1, field)) continue;
+    if (is_content_word(words[j].normal) && words[j].token != counted) {
+      counted = words[j].token;
+      if (++content > kDenialReach) break;
     }
-    if (is_content_word(w) && ++content > kDenialReach) break;
   }
   if (to < words.size()) {
     for (size_t t = words[to - 1].token + 1; t < words[to].token; ++t) {
@@ -329,6 +317,55 @@ SensesRead read_senses(const Cues& cues, const Tokens& tokens, const Vocabulary*
 
 }  // namespace
 
+NamedIn named_models(const Cues& cues, const QuestionText& text, const Tokens* tokens, const Vocabulary* field) {
+  struct Hit {
+    const NamedModel* model;
+    size_t length;
+    std::pair<size_t, size_t> at;
+  };
+  std::vector<Hit> hits;
+  for (const NamedModel& m : cues.models) {
+    Hit hit{&m, 0, {}};
+    for (const Spelling& s : m.spellings) {
+      const auto at = spelled_at(text, s);
+      if (at && s.compact.size() > hit.length) hit = {&m, s.compact.size(), *at};
+    }
+    if (hit.length > 0) hits.push_back(hit);
+  }
+  const std::vector<NormalWord> words = tokens != nullptr ? normal_words(*tokens) : std::vector<NormalWord>{};
+  // "rather than M/M/1", "compared with the Greenshields fit": the words
+  // before the name set it aside.
+  const auto set_aside = [&](const Hit& h) {
+    if (tokens == nullptr || field == nullptr) return false;
+    size_t from = 0, to = 0;
+    while (from < words.size() && words[from].token < h.at.first) ++from;
+    for (to = from; to < words.size() && words[to].token <= h.at.second;) ++to;
+    return from > 0 && denial_of(words, *tokens, from, to, *field).has_value();
+  };
+  NamedIn out;
+  for (const Hit& h : hits) {
+    // "logit" inside "nested logit", "Erlang" inside "Erlang C": the longer
+    // name is the one meant.
+    const bool inside = std::any_of(hits.begin(), hits.end(), [&](const Hit& other) {
+      if (other.model == h.model || other.length <= h.length) return false;
+      return std::any_of(other.model->spellings.begin(), other.model->spellings.end(), [&](const Spelling& os) {
+        return spelled(text, os) && std::any_of(h.model->spellings.begin(), h.model->spellings.end(),
+                                                [&](const Spelling& hs) {
+                                                  return spelled(text, hs) && os.compact.find(hs.compact) != std::string::npos;
+                                                });
+      });
+    });
+    if (inside) continue;
+    const bool aside = set_aside(h);
+    (aside ? out.aside_names : out.names).push_back(h.model->name);
+    std::vector<std::string>& keys = aside ? out.aside_keys : out.keys;
+    for (const std::string& k : h.model->keys) {
+      if (!contains(keys, k)) keys.push_back(k);
+    }
+  }
+  return out;
+}
+
 SensesSaid senses_said(const Cues& cues, const Tokens& tokens, const Vocabulary* field) {
   return read_senses(cues, tokens, field).said;
 }
@@ -338,6 +375,13 @@ std::vector<WayDenied> ways_denied(const Cues& cues, const Tokens& tokens, const
 }
 
 std::string cue_conflict(const Cues& cues, const NamedIn& named, const SensesSaid& said, std::string_view key) {
+  if (contains(named.aside_keys, key) && !contains(named.keys, key)) {
+    for (const NamedModel& m : cues.models) {
+      if (contains(named.aside_names, m.name) && contains(m.keys, key)) {
+        return "the question names the " + m.name + " model only to set it aside";
+      }
+    }
+  }
   if (!named.keys.empty() && contains(named.keys, key)) {
     // A sense that tells the named model's own capabilities apart still
     // counts; one of another model's ("fixed" service beside M/M/1) does

@@ -100,11 +100,17 @@ inline bool spelled(const QuestionText& q, const Spelling& spelling) { return sp
 struct NamedIn {
   std::vector<std::string> names;  // the models named, most specific only
   std::vector<std::string> keys;   // every capability that uses one of them
+  // Models named only to be set aside ("rather than M/M/1", "compare with
+  // the Greenshields fit"): not the one asked.
+  std::vector<std::string> aside_names;
+  std::vector<std::string> aside_keys;
 };
 
 // The models the question names. A name written inside a longer one
-// ("logit" in "nested logit") counts only as the longer one.
-NamedIn named_models(const Cues& cues, const QuestionText& text);
+// ("logit" in "nested logit") counts only as the longer one. With the
+// field's words, a name the question sets aside counts as set aside.
+NamedIn named_models(const Cues& cues, const QuestionText& text, const Tokens* tokens = nullptr,
+                     const Vocabulary* field = nullptr);
 
 // (contrast, sense) for each contrast of which the question speaks of one
 // sense only. With the field's denial words, a sense of a contrast of two

@@ -539,7 +539,7 @@ Candidates read_candidates(const model::Model& model, const ReaderIndex& index, 
   if (readings.size() == first_candidate && fallback) readings.push_back(std::move(*fallback));
   // A model the question names is read even when its words are few ("M/M/1,
   // 300 and 400 veh/h"), and every other reading is doubted.
-  out.named = named_models(index.cues, question_text(tokens));
+  out.named = named_models(index.cues, question_text(tokens), &tokens, &index.field_words);
   const NamedIn& named = out.named;
   if (named.keys.size() <= kMaxNamedReadings) {
     for (const std::string& k : named.keys) {

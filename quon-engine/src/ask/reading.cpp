@@ -669,7 +669,7 @@ bool called_by_a_name(const ReadingState& s) {
   const model::Procedure& p = s.procedure;
   if (said(p.name) || std::any_of(p.keywords.begin(), p.keywords.end(), said)) return true;
   // A model's name written as a symbol ("M/M/1") has no words to say.
-  const NamedIn named = named_models(s.index.cues, question_text(s.tokens));
+  const NamedIn named = named_models(s.index.cues, question_text(s.tokens), &s.tokens, &s.index.field_words);
   if (std::find(named.keys.begin(), named.keys.end(), p.key) != named.keys.end()) return true;
   return s.vocabulary != nullptr && std::any_of(s.vocabulary->name_texts.begin(), s.vocabulary->name_texts.end(), said);
 }

@@ -279,11 +279,12 @@ Vocabulary build_vocabulary(const model::Model& model) {
           {&C::statistics, "statistics"}, {&C::sample_symbols, "sample_symbols"}, {&C::sampled, "sampled"},
           {&C::trials, "trials"}, {&C::trial_fillers, "trial_fillers"},
           {&C::tallies, "tallies"}, {&C::scored, "scored"}, {&C::signs, "signs"},
-          {&C::unknowns, "unknowns"}};
+          {&C::unknowns, "unknowns"}, {&C::uses, "uses"}};
       for (const auto& [set, name] : kSets) {
         for (const std::string& w : texts(c->find(name))) (v.context.*set).insert(py::to_lower(w));
       }
       for (const std::string& w : texts(c->find("instead"))) v.context.instead.push_back(py::to_lower(w));
+      for (const std::string& w : texts(c->find("set_aside"))) v.context.set_aside.push_back(py::to_lower(w));
       for (const std::string& w : texts(c->find("other_fields"))) v.context.other_fields.push_back(py::to_lower(w));
     }
   }
