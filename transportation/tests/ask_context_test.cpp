@@ -272,6 +272,43 @@ TEST(AskContext, TheSettingOfAStoryIsNoValue) {
   }
 }
 
+// A problem sheet, a mark scheme or a worked answer states results beside
+// the facts: a result equated with its symbol or with a formula ("Lq =
+// 2.25", "... = 21.3 m/s ≈ 77 km/h"), a value a mark is awarded for ("A1
+// for 25.0 m", "25.0 m (A1)"), the figures of a formula the text writes
+// ("s = u²/2a", "(f + 0.03)"), a value said again without its unit, and
+// the number of a problem or of its part ("Problem 4", "3(a)"). None is a
+// value. Where an input still wants a value such a number could be, it
+// stays the writer's to place and the reader asks.
+TEST(AskContext, ResultsAndFormulasOfAWorkedAnswerAreNoValues) {
+  const Case placed[] = {
+      {"Part 3(a): a van doing 54 km/h stops at a steady 4.5 m/s^2, reaction ignored. How far does it travel? "
+       "Scheme: M1 for s = u^2/2a, A1 for 25.0 m, B1 for the time 3.33 s.",
+       "braking_distance", R"({"v":"54 km/h","a":"4.5 m/s^2"})"},
+      {"Problem 4\nSkid marks of 42 m on a level road, friction 0.55. What was the initial speed? Worked: v = "
+       "√(2 · 9.81 · 0.55 · 42) = 21.3 m/s ≈ 77 km/h.",
+       "skid_speed", R"({"d":"42 m","f":0.55,"G":0})"},
+      {"Exercise 6\nA lone toll booth with random service handles 240 veh/h; 180 veh/h arrive. Find the mean "
+       "queue. Answers: rho = 0.75, Lq = 2.25, Wq = 45 s.",
+       "mm1_queue", R"({"lam":"180 1/h","mu":"240 1/h"})"},
+      {"A lorry brakes from 90 km/h to 50 km/h on a 3% upgrade, braking with a friction coefficient of 0.4. How far "
+       "does it travel? The distance is (v1^2 - v2^2)/2g(f + 0.03), and most candidates put in 90 without converting.",
+       "speed_reduction_distance", R"({"v1":"90 km/h","v2":"50 km/h","f":0.4,"G":0.03})"},
+      {"Q 2(c) A bend of 180 m radius has e = 0.08 and side friction 0.15. By v = sqrt(gR(e + f)/(1 - ef)), "
+       "find the highest safe speed. Expected 21.2 m/s (21.19) (M1 A1).",
+       "curve_safe_speed", R"({"R":"180 m","e":0.08,"f":0.15})"},
+  };
+  for (const Case& c : placed) expect_solved(c);
+  for (const char* q : {
+           // the arrivals are not given: the results stated stay the writer's
+           "A booth with random service handles 300 veh/h. Model answers Lq = 3.2, W = 60 s. Find the queue.",
+           // a coefficient that could be the open deceleration
+           "A car at 25 m/s stops; the braking distance by d = v^2/(2 x 6.5)?",
+       }) {
+    expect_asked(q);
+  }
+}
+
 // An input with a default that the question says it has no value of
 // ("grade | TBD", "grade unknown", "grade ??") is asked, never taken as
 // its default.

@@ -53,7 +53,7 @@ class Reader {
       if (t_[p].kind != TokenKind::Number || out_[p]) continue;
       if (phone(p) || reference(p) || of_total(p) || code(p) || station(p) || clock(p) || date(p) || span(p) ||
           citation(p) || address(p) || heading(p) || equivalent(p) || repeats(p) || version(p) || humidity(p) ||
-          measured_over(p) || series(p) || decade(p) || tally(p) || score(p) || constant(p)) {
+          measured_over(p) || series(p) || decade(p) || tally(p) || score(p) || constant(p) || part(p)) {
         continue;
       }
     }
@@ -686,6 +686,15 @@ class Reader {
   }
 
   // "[3 marks]", "(5 marks)", "Q4 - 6 marks": what a task is worth.
+  // "4(b)", "Question 2(a)", "asked in 5(c)": a question's number with the
+  // letter of its part in brackets glued to it.
+  bool part(size_t p) {
+    if (!whole_digits(t_[p], 1, 3) || p + 3 >= t_.size() || !glued(p + 1, "(") || t_[p + 3].text != ")") return false;
+    const std::string& x = t_[p + 2].lower;
+    const bool letter = t_[p + 2].kind == TokenKind::Word &&
+                        ((x.size() == 1 && x[0] >= 'a' && x[0] <= 'h') || one_of(x, {"i", "ii", "iii", "iv", "v", "vi"}));
+    return letter && mark(p, p + 3);
+  }
   bool score(size_t p) { return whole_digits(t_[p], 1, 3) && p + 1 < t_.size() && word(p + 1, w_.scored) && mark(p, p + 1); }
 
   // "take g = 9.81 m/s^2", "g = 32.2 ft/s^2", "e ≈ 2.718": a constant of

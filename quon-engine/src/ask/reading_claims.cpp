@@ -66,10 +66,12 @@ bool every_input_bound(const ReadingState& s) {
   return true;
 }
 
-// "the 95 km/h reported", "135 m quoted in the calc": the claim word right
-// after the number and its unit.
+// "the 95 km/h reported", "135 m quoted in the calc", "36.4 m (A1)": the
+// claim word right after the number and its unit, or opening a bracket
+// there.
 bool claim_after(const ReadingState& s, size_t p, const std::optional<StatedUnit>& u) {
-  const size_t next = p + 1 + (u ? u->tokens : 0);
+  size_t next = p + 1 + (u ? u->tokens : 0);
+  if (next < s.tokens.size() && s.tokens[next].text == "(") ++next;
   return next < s.tokens.size() && s.tokens[next].kind == TokenKind::Word &&
          s.index.field_words.context.claims_after.contains(s.tokens[next].lower);
 }
@@ -207,6 +209,148 @@ bool takes_money(const ReadingState& s) {
     const WordSet& named = s.input_words(in);
     return std::any_of(words.money_words.begin(), words.money_words.end(), [&](const std::string& w) { return named.contains(w); });
   });
+}
+
+// Whether an input still without a value could take the number: one of
+// its unit's kind, or for a number without a unit one that must have a
+// value or a ratio left to its default. Such a number stays the writer's to
+// place, whatever the words around it.
+bool open_input_for(const ReadingState& s, const std::optional<StatedUnit>& u, bool required_only = false) {
+  const bool no_kind = !u || u->unit.dim == units::Dims{};
+  for (const model::InputSpec& in : s.procedure.inputs) {
+    if (s.bound.contains(in.symbol) || (!in.alternative.empty() && s.bound.contains(in.alternative))) continue;
+    if (required_only && !in.required) continue;
+    if (no_kind ? (in.required || !s.dimensional(in)) : s.model.kinds.contains(in.kind) && s.model.kinds.at(in.kind).dim == u->unit.dim) {
+      return true;
+    }
+  }
+  return false;
+}
+
+bool operator_sign(const QuestionToken& t) {
+  return t.kind == TokenKind::Symbol && one_of(t.text, {"/", "*", "\u00d7", "\u00b7", "^", "+", "-", "\u2212", "\u221a"});
+}
+
+// A letter or two that stands for a quantity in a formula ("v", "gR", "ef",
+// "kj", "exp", "Δlogsum", "v2²"), not a unit written after a number.
+bool formula_letter(const ReadingState& s, size_t k) {
+  const QuestionToken& w = s.tokens[k];
+  if (w.kind != TokenKind::Word || (s.in_unit[k] && w.spaced)) return false;
+  const bool marked = std::any_of(w.text.begin(), w.text.end(), [](char c) {
+    return static_cast<unsigned char>(c) >= 0x80 || c == '_' || (c >= '0' && c <= '9');
+  });
+  return marked || (char_count(w.text) <= 3 && !is_stop_word(w.lower));
+}
+
+bool in_expression(const ReadingState& s, size_t k) {
+  const QuestionToken& w = s.tokens[k];
+  if (s.in_unit[k] && w.spaced) return false;
+  return operator_sign(w) || one_of(w.text, {"(", ")"}) || w.kind == TokenKind::Number || formula_letter(s, k);
+}
+
+// Whether the run of a formula around token p, over signs, brackets,
+// numbers and letters, holds a sign of arithmetic and a letter, or is
+// worked in figures with brackets and two signs or more ("(1.5 × 16 + 5)/
+// (1 − 0.75)").
+// A formula runs on one line only. Only the run before p is looked at
+// where `before_only`.
+bool formula_around(const ReadingState& s, size_t p, bool before_only = false) {
+  size_t signs = 0;
+  bool letter = false, bracket = false;
+  const auto look = [&](size_t k) {
+    signs += operator_sign(s.tokens[k]) ? 1 : 0;
+    letter = letter || formula_letter(s, k);
+    bracket = bracket || one_of(s.tokens[k].text, {"(", ")"});
+  };
+  for (size_t k = p; !s.tokens[k].opens_line && k-- > 0 && in_expression(s, k);) look(k);
+  for (size_t k = p + 1; !before_only && k < s.tokens.size() && !s.tokens[k].opens_line && in_expression(s, k); ++k) look(k);
+  return signs > 0 && (letter || (bracket && signs >= 2));
+}
+
+// "d = v²/2a", "(f − 0.04)", "√(2g(f + G)d)", "(1 − ef)": a number beside a
+// sign of a formula the question writes, or written onto a letter after one
+// ("2g"), is a coefficient of the formula, no stated value.
+bool in_formula(const ReadingState& s, size_t p) {
+  const Tokens& t = s.tokens;
+  const bool beside_sign = (p > 0 && operator_sign(t[p - 1])) || (p + 1 < t.size() && operator_sign(t[p + 1]));
+  const bool coefficient = p > 0 && (operator_sign(t[p - 1]) || t[p - 1].text == "(") && p + 1 < t.size() &&
+                           !t[p + 1].spaced && formula_letter(s, p + 1);
+  return (beside_sign || coefficient) && formula_around(s, p);
+}
+
+// "Lq ≈ 1.36 veh", "= (v1² − v2²)/2g(f − 0.04) = 81.2 m", "= 20.3 m/s ≈ 73
+// km/h": a value the question equates with a result of the capability
+// named by its symbol (and by no input's), with a formula, or with a result
+// it states just before.
+bool stated_result(const ReadingState& s, size_t p) {
+  const Tokens& t = s.tokens;
+  if (p < 2 || t[p - 1].kind != TokenKind::Symbol || !one_of(t[p - 1].text, {"=", "\u2248", "~"})) return false;
+  size_t k = p - 2;
+  if (t[k].kind == TokenKind::Word && !s.in_unit[k]) {
+    const std::string w = normalize_word(t[k].lower);
+    const auto names = [&](const WordSet& words) { return words.contains(w) || words.contains(t[k].lower); };
+    // The symbol as the model writes it, or its head before a subscript
+    // ("F" of "F_max").
+    const auto symbol = [&](const std::string& own) { return own == t[k].text || own.substr(0, own.find('_')) == t[k].text; };
+    const bool of_result = std::any_of(s.procedure.outputs.begin(), s.procedure.outputs.end(), [&](const model::OutputSpec& o) {
+      return symbol(o.symbol) || names(s.output_words(o));
+    });
+    const bool of_input = std::any_of(s.procedure.inputs.begin(), s.procedure.inputs.end(), [&](const model::InputSpec& in) {
+      return symbol(in.symbol) || names(s.input_words(in));
+    });
+    if (of_result && !of_input) return true;
+  }
+  // A result stated just before, with its unit: "= 20.3 m/s ≈ 73 km/h".
+  while (k > 0 && s.in_unit[k]) --k;
+  if (t[k].kind == TokenKind::Number && std::find(s.reading.set_aside.begin(), s.reading.set_aside.end(), k) != s.reading.set_aside.end()) {
+    return true;
+  }
+  // The end of a formula: "... (f − 0.04) =", "√(2s/a) =", "kj/e =".
+  return (t[p - 2].text == ")" || formula_letter(s, p - 2) || t[p - 2].kind == TokenKind::Number) &&
+         formula_around(s, p - 1, true);
+}
+
+// "squared 72 without converting": a number without a unit that a value
+// placed with its unit has written already says that value again.
+bool restates_placed(const ReadingState& s, size_t p, const std::optional<StatedUnit>& u) {
+  const Tokens& t = s.tokens;
+  // "3 trucks": a number before a noun counts it.
+  if (u) return false;
+  if (p + 1 < t.size() && t[p + 1].kind == TokenKind::Word) {
+    const std::string& w = t[p + 1].lower;
+    if (!is_stop_word(w) && !is_rule_word(RuleWords::ClauseJoins, w) && !s.index.field_words.negation.contains(normalize_word(w))) {
+      return false;
+    }
+  }
+  for (size_t k = 0; k < t.size(); ++k) {
+    if (k == p || t[k].kind != TokenKind::Number || t[k].value != t[p].value) continue;
+    const std::optional<StatedUnit> placed = read_unit_after(t, k);
+    // Given to an input: neither of the setting nor left unplaced, passed
+    // over or set aside.
+    const auto among = [&](const std::vector<size_t>& v) { return std::find(v.begin(), v.end(), k) != v.end(); };
+    const bool given = !s.setting[k] && !s.in_unit[k] && !among(s.unplaced) && !among(s.passed_labels) && !among(s.reading.set_aside);
+    if (placed && placed->unit.dim != units::Dims{} && given) return true;
+  }
+  return false;
+}
+
+// "V = −2.455, −2.600, −2.440", "k ≈ 31.6 and 108.4 veh/km": a value of the
+// same unit (or of none) right after a result the question states, in a
+// list of them.
+bool listed_after_result(const ReadingState& s, size_t p, const std::optional<StatedUnit>& u) {
+  const Tokens& t = s.tokens;
+  // "319 m (318.6)": the same result to more figures.
+  if (p < 2 || !(one_of(t[p - 1].text, {",", "("}) || t[p - 1].lower == "and")) return false;
+  size_t k = p - 2;
+  while (k > 0 && s.in_unit[k]) --k;
+  if (t[k].kind != TokenKind::Number ||
+      std::find(s.reading.set_aside.begin(), s.reading.set_aside.end(), k) == s.reading.set_aside.end()) {
+    return false;
+  }
+  const std::optional<StatedUnit> before = read_unit_after(t, k);
+  // "31.6 and 108.4 veh/km": the unit written once, after the last.
+  if (!before || !u) return true;
+  return before->unit.dim == u->unit.dim;
 }
 
 }  // namespace
@@ -369,6 +513,24 @@ void read_claimed_results(ReadingState& s) {
       s.reading.said.emplace_back(beside, written + (compared_value(s, p) ? ", a value to compare with, not an input"
                                                                          : ", a result the question already has, not an input"));
       continue;
+    }
+    // A coefficient of a formula the question writes, or a result it states
+    // beside a formula or a result's symbol, where no input still wants it.
+    // A result equated with its symbol or a formula is plainly one: only an
+    // input that must still have a value keeps it the writer's to place.
+    if (t[p].kind == TokenKind::Number && !open_input_for(s, u, true)) {
+      // A coefficient or a value said again is no result either.
+      const bool open = open_input_for(s, u);
+      const bool formula = !open && (in_formula(s, p) || restates_placed(s, p, u));
+      if (formula || stated_result(s, p) || (!open && listed_after_result(s, p, u))) {
+        s.take(p, u ? u->tokens : 0);
+        if (!formula) {
+          s.reading.set_aside.push_back(p);
+          const std::string beside = s.procedure.outputs.empty() ? std::string() : s.procedure.outputs.front().symbol;
+          s.reading.said.emplace_back(beside, (u ? t[p].text + " " + u->written : t[p].text) + ", a result the question already has, not an input");
+        }
+        continue;
+      }
     }
     // A unit of no dimension tells a result from an input by nothing.
     if (no_kind || !claimed(s, p, u)) {
