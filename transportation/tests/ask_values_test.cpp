@@ -1072,6 +1072,11 @@ TEST(AskValues, RangesAndChangesGiveTheValueBeforeAndAfter) {
 
 TEST(AskValues, UnitsAsTheTradeWritesThem) {
   const Case cases[] = {
+      // "u", the speed a motion starts from as a problem sheet writes it
+      {"A van at u = 18 m/s stops with a steady deceleration of 5 m/s^2. Braking distance?", "braking_distance",
+       R"({"v":"18 m/s","a":"5 m/s^2"})"},
+      {"Side friction needed by a car at u = 24 m/s on a 250 m radius bend banked at e = 0.06?", "side_friction_demand",
+       R"({"v":"24 m/s","R":"250 m","e":0.06})"},
       {"Braking distance, speed 70 km/hr, deceleration 4.5 meter per second square", "braking_distance",
        R"({"v":"70 km/h","a":"4.5 m/s^2"})"},
       {"Impact speed: a car at 70 fps, obstacle 160 ft ahead, reaction 1.3 s, f = 0.7 on a level road", "impact_speed",

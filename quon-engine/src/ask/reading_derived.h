@@ -94,8 +94,12 @@ bool result_at_hand(const ReadingState& s, size_t p);
 
 // A number with a unit of one of the capability's results and of none of
 // its inputs still without a value, written after a word by which the writer states a result of
-// their own ("I got 113 m", "came out at 140 m"), is that result, not an
-// unplaced value. Runs after the numbers are placed.
+// their own ("I got 113 m", "came out at 140 m", "A1 for 36 m", "36 m (B1)"), is that result, not an
+// unplaced value. So is a value equated with a result's symbol or with a
+// formula ("Lq = 2.25", "... = 21.3 m/s ≈ 77 km/h"), and the figures of a
+// formula the question writes ("u²/2a", "(f + 0.03)") or a number said
+// again without its unit are no values; each only where no input that
+// could take it still wants a value. Runs after the numbers are placed.
 void read_claimed_results(ReadingState& s);
 
 // A value the writer tried ("I tried 2 m2 and got 205 km/h", "guessed
