@@ -149,6 +149,48 @@ TEST(AskReports, HedgedWordingAndTerseRequestsNameTheirValuesAndResults) {
   for (const Case& c : cases) expect_solved(c);
 }
 
+// A reviewer's comment on a study: its own number before a dash or a
+// bracket, the study's figures it doubts ("the 95 s shown looks short",
+// "the resulting 410 veh/h seems high"), and a request to work a result
+// again ("recompute", "rework", "redo").
+TEST(AskReports, AReviewersNumberingAndTheStudysFiguresAreNoValues) {
+  const Case cases[] = {
+      {"17 - The study takes a bus decelerating at 2.8 m/s^2 from 65 km/h. Please recompute the braking distance.",
+       "braking_distance", R"({"v":"65 km/h","a":"2.8 m/s^2"})", "d"},
+      {"5) Skid marks of 28 m were left on a wet road with a friction coefficient of 0.45; the study adopts 70 "
+       "km/h as the initial speed. Kindly rework the initial speed.",
+       "skid_speed", R"({"d":"28 m","f":0.45})", "v"},
+      {"Note 9 - Skid marks of 31 m on a road with a friction coefficient of 0.5, and a speed of 75 km/h is shown "
+       "in the study. Kindly rework the initial speed.",
+       "skid_speed", R"({"d":"31 m","f":0.5})", "v"},
+      {"4.2.7 \u2014 The sag between grades of -3% and +5% is checked for a headlight sight distance of 120 m. The "
+       "160 m curve shown on the long section looks generous to us. Please redo the minimum sag curve length.",
+       "sag_curve_headlight", R"({"g1":-0.03,"g2":0.05,"S":"120 m"})", "L"},
+      {"Remark 6. A minor stream crosses 600 veh/h of major flow with a critical gap of 6.5 s and a follow-up time "
+       "of 3.1 s. The resulting 410 veh/h seems high; please recalculate the capacity.",
+       "gap_acceptance_capacity", R"({"q":"600 1/h","t_c":"6.5 s","t_f":"3.1 s"})", "c"},
+      {"The appraisal cites a cycle of 110 s for critical ratios of 0.28, 0.22 and 0.18 with 12 s of lost time. "
+       "Derive Webster's optimum cycle.",
+       "webster_optimum_cycle", R"({"L":"12 s","y":[0.28,0.22,0.18]})", "C0"},
+      {"Utilities are car -0.5, bus -1.2 and walk -2.0. The consultant's note states a bus share of 30% for these. "
+       "Please recompute the logit shares.",
+       "logit_mode_shares", R"({"V":[-0.5,-1.2,-2.0]})", "P"},
+      // an amount of money before a table's number: no inches
+      {"Before the scheme the car, bus and rail utilities are -1.0, -1.5 and -1.3; after it they are -1.0, -1.1 and "
+       "-1.3. The cost coefficient is -0.2 per \u00a3. The benefit of \u00a32.40 in Table 6.3 looks high. Please "
+       "recompute the change in consumer surplus.",
+       "logsum_user_benefit", R"({"V0":[-1.0,-1.5,-1.3],"V1":[-1.0,-1.1,-1.3],"beta_cost":-0.2})", "dCS"},
+      // the figure doubted, said again
+      {"The study claims a braking distance of 95 m for a van at 80 km/h braking at 4 m/s^2. That 95 m puzzles "
+       "us; please recompute the braking distance.",
+       "braking_distance", R"({"v":"80 km/h","a":"4 m/s^2"})", "d"},
+      {"The weaving lane is 250 m long. Cars join at 50 km/h and reach 100 km/h accelerating at 1.2 m/s^2. Work "
+       "out the distance needed and say if 250 m is adequate.",
+       "acceleration_distance", R"({"v1":"50 km/h","v2":"100 km/h","a":"1.2 m/s^2"})", "d"},
+  };
+  for (const Case& c : cases) expect_solved(c);
+}
+
 // A number whose role the furniture does not settle stays a value the
 // reader cannot place, and the reader asks.
 TEST(AskReports, NumbersOfUnsettledRoleAreAskedAbout) {
@@ -166,6 +208,12 @@ TEST(AskReports, NumbersOfUnsettledRoleAreAskedAbout) {
            "the stopping sight distance.",
            "Car speeds were measured at the count site [62, 71, 58] and the design speed was assumed as 80 km/h. "
            "Stopping sight distance?",
+           // a figure the study shows, of the kind of an input that still
+           // wants a value, may be that input's
+           "The 150 m curve shown looks short to us for grades of -4% and +2%. Please recompute the minimum sag "
+           "curve length for headlight control.",
+           // a numbered item whose number runs into a value
+           "60 - 80 km/h is the speed range studied. A car decelerates at 6 m/s^2. Recompute the braking distance.",
        }) {
     expect_asked(q);
   }

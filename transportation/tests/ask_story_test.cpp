@@ -48,6 +48,16 @@ TEST(AskStory, NamedCapabilityIsReadAmongNumbersOfTheSetting) {
       {"8.3 Gate Replay. Trucks arrive at 0, 20, 45 and 70 s after 06:30:00 and take 30, 25, 40 and 20 s each at one "
        "gate, first come first served. Report the mean wait.",
        "transport_fifo_queue_simulation", R"({"arrivals":[0,20,45,70],"service":[30,25,40,20]})", "SOLVED"},
+      // The year of a season or a month ("the winter of 1979") and of a
+      // forecast is when the story happened, no value.
+      {"Back in the winter of 1979 we measured skid marks of 40 m on packed snow with a friction coefficient of 0.2. "
+       "What speed was the car doing?",
+       "transport_skid_speed", R"({"d":"40 m","f":0.2})", "SOLVED"},
+      {"In the spring of 2004 a van left skid marks of 33 m; friction was about 0.6. How fast was it going?",
+       "transport_skid_speed", R"({"d":"33 m","f":0.6})", "SOLVED"},
+      {"For the forecast 2035 flow of 1,800 veh/h on a road with free-flow speed 90 km/h and jam density 130 veh/km, "
+       "what speeds and densities does the Greenshields model give?",
+       "transport_greenshields_speed_at_flow", R"({"vf":"90 km/h","kj":"130 1/km","q":"1800 1/h"})", "SOLVED"},
       // A count that opens the question is no section's number.
       {"2 Servers: arrivals 10 per hour, each serves 6 per hour. M/M/c queue?", "transport_mmc_queue",
        R"({"lam":"10 1/h","mu":"6 1/h","c":2})", "SOLVED"},

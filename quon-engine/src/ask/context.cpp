@@ -641,6 +641,9 @@ class Reader {
     const bool year = whole_digits(d, 4, 4) && d.value >= 1900 && d.value <= 2099 && !unit_after(p);
     const bool ends = p + 1 >= t_.size() || t_[p + 1].kind == TokenKind::Symbol;
     if (year && ends && p > 0 && (word(p - 1, w_.years) || word(p - 1, w_.months))) return mark(p, p);
+    // "the winter of 1979", "in May of 2003": a year of the season or the
+    // month before it, whatever follows.
+    if (year && p > 1 && t_[p - 1].lower == "of" && (word(p - 2, w_.years) || word(p - 2, w_.months))) return mark(p, p);
     // "the 2019 survey", "(2004 pickup, loaded)", "in 2045 traffic": a
     // year before a noun, where no number stands beside it as in a list;
     // "the 2000 vehicles" is a count.
@@ -965,8 +968,12 @@ class Reader {
     const bool opens = at == 0 || one_of(t_[at - 1].text, {".", ":"}) ||
                        (t_[at - 1].text == "," && at >= 2 && t_[at - 2].kind != TokenKind::Number);
     size_t k = p + 1;
-    if (points == 0 && !appendix && (p != 0 || !glued(k, "."))) return false;
-    if (points == 0 && !appendix) ++k;
+    // "17 - The study takes ...", "5) Skid marks ...", "4.2.7 - The sag
+    // ...": a dash or a bracket after a number that opens the text or a
+    // line closes the number of a comment or an item.
+    const bool closed = (at == 0 || line) && k < t_.size() && one_of(t_[k].text, {"-", "\u2013", "\u2014", ")"});
+    if (points == 0 && !appendix && (p != 0 || !(glued(k, ".") || closed))) return false;
+    if ((points == 0 && !appendix) || closed) ++k;
     const auto title = [&](size_t i) {
       if (i >= t_.size() || t_[i].kind != TokenKind::Word || !capitalised(t_[i].text)) return false;
       if (read_unit_after(t_, i - 1) && !(line && article)) return false;

@@ -22,12 +22,12 @@ struct ContextWords {
   WordSet phones;  // written before a telephone number: "tel", "mob", "call"
   WordSet repeats;  // written after how often a value was measured: "runs", "trials"
   WordSet roads;   // written before a road, route or marker number: "route", "sr"
-  WordSet years;   // written before a year: "in", "since"
+  WordSet years;   // written before a year, or before "of" and a year: "in", "since", "summer"
   WordSet spans;   // written after a span of the calendar: "years", "months"
   WordSet precision;  // written after the precision an answer is wanted to: "2 decimal places", "3 sig figs"
   WordSet carriageways;  // counted by their lanes, which serve no queue: "a 6-lane highway"
   WordSet claims;  // written before a result the writer already has: "got", "calculated"
-  WordSet claims_after;  // written right after such a result: "95 km/h reported", "135 m quoted"
+  WordSet claims_after;  // written a few words after such a result: "95 km/h reported", "the 14 s wait looks"
   // Claim a result only before a value with a unit of its kind: "he has
   // 135 m" (a bare "has 3" may be a count: "the plaza has 3 booths").
   WordSet claims_with_unit;

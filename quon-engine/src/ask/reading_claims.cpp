@@ -24,6 +24,9 @@ constexpr size_t kClaimReach = 6;
 constexpr size_t kClaimReachWithUnit = 24;
 // From a bound word to its value: "longer than the 400 m".
 constexpr size_t kBoundReach = 3;
+// Words from a value to the claim or doubt of it after: "the 45 vehicles
+// reported in the memo", "the 160 m curve shown".
+constexpr size_t kClaimAfterReach = 4;
 
 // The claim word written before the number in its clause, if any. The
 // verbs that claim only a measured value ("has", "shows") count where the
@@ -66,14 +69,22 @@ bool every_input_bound(const ReadingState& s) {
   return true;
 }
 
-// "the 95 km/h reported", "135 m quoted in the calc", "36.4 m (A1)": the
-// claim word right after the number and its unit, or opening a bracket
-// there.
+// "the 95 km/h reported", "135 m quoted in the calc", "36.4 m (A1)", "the
+// 160 m curve shown on the section", "a wait of 14 s per bus looks generous", "in 6 s,
+// which seems brisk": the claim word, or the writer's doubt of the figure,
+// a few words after the number and its unit, in its clause.
 bool claim_after(const ReadingState& s, size_t p, const std::optional<StatedUnit>& u) {
-  size_t next = p + 1 + (u ? u->tokens : 0);
-  if (next < s.tokens.size() && s.tokens[next].text == "(") ++next;
-  return next < s.tokens.size() && s.tokens[next].kind == TokenKind::Word &&
-         s.index.field_words.context.claims_after.contains(s.tokens[next].lower);
+  const Tokens& t = s.tokens;
+  for (size_t k = p + 1 + (u ? u->tokens : 0), words = 0; k < t.size() && words < kClaimAfterReach; ++k) {
+    // A table's or a section's number between ("£2.40 in Table 6.3 looks
+    // high") is no value that would own the words after it.
+    if (ends_sentence(t[k]) || (t[k].kind == TokenKind::Number && !s.used[k] && !s.setting[k])) return false;
+    if (t[k].text == "," && !(k + 1 < t.size() && t[k + 1].lower == "which")) return false;
+    if (t[k].kind != TokenKind::Word) continue;
+    if (s.index.field_words.context.claims_after.contains(t[k].lower)) return true;
+    ++words;
+  }
+  return false;
 }
 
 bool claimed(const ReadingState& s, size_t p, const std::optional<StatedUnit>& u) {
@@ -465,6 +476,35 @@ void read_tried_values(ReadingState& s) {
   }
 }
 
+namespace {
+
+// "the study claims 95 m ... that 95 m puzzles us", "the lane is 250 m
+// long ... say if 250 m is adequate": a figure with a unit said again
+// where it is set aside once is the same figure.
+void set_aside_said_again(ReadingState& s) {
+  const Tokens& t = s.tokens;
+  const auto written = [&](size_t p) {
+    const std::optional<StatedUnit> u = t[p].kind == TokenKind::Number ? read_unit_after(t, p) : std::nullopt;
+    return u && u->unit.dim != units::Dims{} ? u : std::nullopt;
+  };
+  for (size_t i = 0; i < s.unplaced.size();) {
+    const size_t p = s.unplaced[i];
+    const std::optional<StatedUnit> u = written(p);
+    const bool again = u && std::any_of(s.reading.set_aside.begin(), s.reading.set_aside.end(), [&](size_t q) {
+                         const std::optional<StatedUnit> v = written(q);
+                         return q != p && v && t[q].value == t[p].value && v->text == u->text;
+                       });
+    if (!again) {
+      ++i;
+      continue;
+    }
+    s.take(p, u->tokens);
+    s.reading.set_aside.push_back(p);
+  }
+}
+
+}  // namespace
+
 void read_claimed_results(ReadingState& s) {
   const Tokens& t = s.tokens;
   const model::Procedure& proc = s.procedure;
@@ -474,7 +514,10 @@ void read_claimed_results(ReadingState& s) {
       ++i;
       continue;
     }
-    const std::optional<StatedUnit> u = t[p].kind == TokenKind::Number ? read_unit_after(t, p) : std::nullopt;
+    // "£2.40 in Table 6.3": an amount of money has its unit before it, and
+    // the word after it is no inch.
+    const bool money = t[p].kind == TokenKind::Number && money_amount(s, p);
+    const std::optional<StatedUnit> u = t[p].kind == TokenKind::Number && !money ? read_unit_after(t, p) : std::nullopt;
     if (std::find(s.at_hand.begin(), s.at_hand.end(), p) != s.at_hand.end()) {
       const std::string beside = s.procedure.outputs.empty() ? std::string() : s.procedure.outputs.front().symbol;
       const std::string written = u ? t[p].text + " " + u->written : t[p].text;
@@ -491,7 +534,7 @@ void read_claimed_results(ReadingState& s) {
       continue;
     }
     // A contract's sum or a budget, where no input is priced: context.
-    if (t[p].kind == TokenKind::Number && money_amount(s, p) && !takes_money(s)) {
+    if (money && !takes_money(s)) {
       s.take(p, u ? u->tokens : 0);
       continue;
     }
@@ -557,6 +600,7 @@ void read_claimed_results(ReadingState& s) {
     s.reading.set_aside.push_back(p);
     s.reading.said.emplace_back(result->symbol, t[p].text + " " + u->written + ", a result the question already has, not an input");
   }
+  set_aside_said_again(s);
 }
 
 namespace {
