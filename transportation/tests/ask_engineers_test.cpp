@@ -80,6 +80,9 @@ const Case kCases[] = {
      "horizontal_sight_offset", R"({"R":"400 m","S":"160 m"})"},
     {"Middle ordinate (HSO) on a curve of radius 1200 ft with a sight distance of 500 ft?", "horizontal_sight_offset",
      R"({"R":"1200 ft","S":"500 ft"})"},
+    // a clear view is the sight distance, never the clearance to the obstruction
+    {"A 250 m radius bend where drivers need 140 m of clear view: how far back must the fence stand?",
+     "horizontal_sight_offset", R"({"R":"250 m","S":"140 m"})"},
     {"What is the maximum safe speed on a 200 m radius curve with 8% superelevation and side friction 0.14?",
      "curve_safe_speed", R"({"R":"200 m","e":0.08,"f":0.14})"},
     {"safe speed, R = 1000 ft, emax 0.06, f 0.12", "curve_safe_speed", R"({"R":"1000 ft","e":0.06,"f":0.12})"},
