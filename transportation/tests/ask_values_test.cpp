@@ -1337,6 +1337,10 @@ TEST(AskValues, AResultTheWriterHasIsNoInput) {
     const json::Value a = ask::ask(q);
     EXPECT_TRUE(member(a, "outcome") != "SOLVED" || member(a, "capability") == "transport_mmc_queue") << q << "\n" << json::write(a);
   }
+  // The first item of a list after "gives" is the list's, never a claim
+  // left out of it.
+  expect_asked("The study gives car a utility of -0.5, bus -1.1 and bike -1.8. What shares?");
+  expect_asked("The briefing note gives walking a utility of -0.2, the bus -0.9 and the tram -1.3. Mode shares?");
   // A value the answer is to be held against, where every input already
   // has its value: a limit, a posted speed, a bound.
   const Case compared[] = {

@@ -93,6 +93,18 @@ bool claimed(const ReadingState& s, size_t p, const std::optional<StatedUnit>& u
 }
 
 bool claim_without_unit(const ReadingState& s, size_t p, const std::optional<StatedUnit>& u) {
+  // "the note gives driving -0.4, the bus -1.0 and cycling -1.6": a number
+  // a list read goes on from is that list's, claimed or not; the reader
+  // asks rather than answer from the rest of it.
+  const Tokens& t = s.tokens;
+  const bool lists = std::any_of(s.procedure.inputs.begin(), s.procedure.inputs.end(),
+                                 [&](const model::InputSpec& in) { return !is_numeric_input(in) && s.bound.contains(in.symbol); });
+  for (size_t k = p + 1; lists && k < t.size() && k <= p + 4 && !ends_sentence(t[k]); ++k) {
+    if (t[k].kind == TokenKind::Number) {
+      if (s.used[k] && !s.setting[k]) return false;
+      break;
+    }
+  }
   return claimed(s, p, u) && every_input_bound(s);
 }
 
