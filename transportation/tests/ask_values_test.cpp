@@ -1228,6 +1228,9 @@ TEST(AskValues, RatesAreReadAsTheTradeWritesThem) {
       {"M/M/1: 25 served per hour, 18 arrivals per hour: utilisation?", "mm1_queue", R"({"lam":"18 1/h","mu":"25 1/h"})"},
       // what a server gets is what arrives
       {"M/M/1: the kiosk gets 40 veh/h and serves 55 veh/h. Mean wait?", "mm1_queue", R"({"lam":"40 1/h","mu":"55 1/h"})"},
+      // ... and what it gets through is what it serves
+      {"M/M/1: trucks arrive at 12 an hour and the guard gets through 15 an hour. Mean wait?", "mm1_queue",
+       R"({"lam":"12 1/h","mu":"15 1/h"})"},
       {"Greenshields: free-flow speed 100 km/h, jam density 140 vehicles per km; capacity?", "greenshields_capacity",
        R"({"vf":"100 km/h","kj":"140 1/km"})"},
       // a density written with its flow belongs to the same stream
