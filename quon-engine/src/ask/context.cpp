@@ -688,7 +688,6 @@ class Reader {
     return false;
   }
 
-  // "[3 marks]", "(5 marks)", "Q4 - 6 marks": what a task is worth.
   // "4(b)", "Question 2(a)", "asked in 5(c)": a question's number with the
   // letter of its part in brackets glued to it.
   bool part(size_t p) {
@@ -698,6 +697,8 @@ class Reader {
                         ((x.size() == 1 && x[0] >= 'a' && x[0] <= 'h') || one_of(x, {"i", "ii", "iii", "iv", "v", "vi"}));
     return letter && mark(p, p + 3);
   }
+
+  // "[3 marks]", "(5 marks)", "Q4 - 6 marks": what a task is worth.
   bool score(size_t p) { return whole_digits(t_[p], 1, 3) && p + 1 < t_.size() && word(p + 1, w_.scored) && mark(p, p + 1); }
 
   // "take g = 9.81 m/s^2", "g = 32.2 ft/s^2", "e ≈ 2.718": a constant of
@@ -710,7 +711,7 @@ class Reader {
     const double si = t_[p].value * (u ? u->unit.scale : 1.0);
     const auto near = [&](double x, double tolerance) { return std::fabs(si - x) <= tolerance * x; };
     const std::string& symbol = t_[k - 1].text;
-    const bool gravity = symbol == "g" && near(9.80665, 0.005) && (!u || u->unit.dim == units::parse_unit("m/s^2").value().dim);
+    const bool gravity = symbol == "g" && near(9.80665, 0.005) && (!u || u->unit.dim == units::acceleration_dims());
     const bool feet = symbol == "g" && !u && std::fabs(t_[p].value - 32.17) <= 0.1;
     const bool euler = symbol == "e" && !u && near(2.71828, 0.0005);
     const bool pi = (symbol == "\u03c0" || t_[k - 1].lower == "pi") && !u && near(3.14159, 0.001);

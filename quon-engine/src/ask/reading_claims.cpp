@@ -70,9 +70,10 @@ bool every_input_bound(const ReadingState& s) {
 }
 
 // "the 95 km/h reported", "135 m quoted in the calc", "36.4 m (A1)", "the
-// 160 m curve shown on the section", "a wait of 14 s per bus looks generous", "in 6 s,
-// which seems brisk": the claim word, or the writer's doubt of the figure,
-// a few words after the number and its unit, in its clause.
+// 160 m curve shown on the section", "a wait of 14 s per bus looks
+// generous", "in 6 s, which seems brisk": the claim word, or the writer's
+// doubt of the figure, a few words after the number and its unit, in its
+// clause.
 bool claim_after(const ReadingState& s, size_t p, const std::optional<StatedUnit>& u) {
   const Tokens& t = s.tokens;
   for (size_t k = p + 1 + (u ? u->tokens : 0), words = 0; k < t.size() && words < kClaimAfterReach; ++k) {
@@ -515,6 +516,12 @@ void set_aside_said_again(ReadingState& s) {
   }
 }
 
+// The capability's first result, beside which a value that says no result
+// apart is noted.
+std::string first_result(const ReadingState& s) {
+  return s.procedure.outputs.empty() ? std::string() : s.procedure.outputs.front().symbol;
+}
+
 }  // namespace
 
 void read_claimed_results(ReadingState& s) {
@@ -531,7 +538,7 @@ void read_claimed_results(ReadingState& s) {
     const bool money = t[p].kind == TokenKind::Number && money_amount(s, p);
     const std::optional<StatedUnit> u = t[p].kind == TokenKind::Number && !money ? read_unit_after(t, p) : std::nullopt;
     if (std::find(s.at_hand.begin(), s.at_hand.end(), p) != s.at_hand.end()) {
-      const std::string beside = s.procedure.outputs.empty() ? std::string() : s.procedure.outputs.front().symbol;
+      const std::string beside = first_result(s);
       const std::string written = u ? t[p].text + " " + u->written : t[p].text;
       // Where an input still wants a value, it stays unplaced: the reader
       // asks rather than answer beside the writer's own figure unread.
@@ -552,7 +559,7 @@ void read_claimed_results(ReadingState& s) {
     }
     if (t[p].kind == TokenKind::Number && (speed_of_the_setting(s, u) || signed_speed(s, p, u))) {
       s.take(p, u->tokens);
-      const std::string beside = s.procedure.outputs.empty() ? std::string() : s.procedure.outputs.front().symbol;
+      const std::string beside = first_result(s);
       s.reading.said.emplace_back(beside, t[p].text + " " + u->written + ", a speed of the setting, which this capability does not take");
       continue;
     }
@@ -563,7 +570,7 @@ void read_claimed_results(ReadingState& s) {
       s.take(p, u ? u->tokens : 0);
       s.reading.set_aside.push_back(p);
       // Beside the first result: the number says not which one it claims.
-      const std::string beside = s.procedure.outputs.empty() ? std::string() : s.procedure.outputs.front().symbol;
+      const std::string beside = first_result(s);
       const std::string written = u ? t[p].text + " " + u->written : t[p].text;
       s.reading.said.emplace_back(beside, written + (compared_value(s, p) ? ", a value to compare with, not an input"
                                                                          : ", a result the question already has, not an input"));
@@ -581,7 +588,7 @@ void read_claimed_results(ReadingState& s) {
         s.take(p, u ? u->tokens : 0);
         if (!formula) {
           s.reading.set_aside.push_back(p);
-          const std::string beside = s.procedure.outputs.empty() ? std::string() : s.procedure.outputs.front().symbol;
+          const std::string beside = first_result(s);
           s.reading.said.emplace_back(beside, (u ? t[p].text + " " + u->written : t[p].text) + ", a result the question already has, not an input");
         }
         continue;

@@ -1900,10 +1900,12 @@ void pass_over_labels(ReadingState& s, const FreeNumbers& n, std::vector<size_t>
   // "a 2 lane rd": how many lanes a road has counts nothing of a topic
   // whose capabilities take no whole number; where one counts servers, the
   // reader asks.
-  const bool counts = std::any_of(s.model.procedures.begin(), s.model.procedures.end(), [&](const model::Procedure& p) {
-    return p.topic == s.procedure.topic &&
-           std::any_of(p.inputs.begin(), p.inputs.end(), [](const model::InputSpec& in) { return in.type == "integer"; });
-  });
+  const auto topic_counts = [&] {
+    return std::any_of(s.model.procedures.begin(), s.model.procedures.end(), [&](const model::Procedure& p) {
+      return p.topic == s.procedure.topic &&
+             std::any_of(p.inputs.begin(), p.inputs.end(), [](const model::InputSpec& in) { return in.type == "integer"; });
+    });
+  };
   // "1 guard on the gate": the one server of a capability that counts none.
   const auto one_server = [&](size_t r) {
     const size_t p = n.numbers[r];
@@ -1911,7 +1913,7 @@ void pass_over_labels(ReadingState& s, const FreeNumbers& n, std::vector<size_t>
            t[p + 1].kind == TokenKind::Word && s.index.field_words.servers.contains(normalize_word(t[p + 1].lower));
   };
   std::erase_if(rows, [&](size_t r) {
-    const bool lanes = !counts && !n.units[r] && counts_road_lanes(s, n, r);
+    const bool lanes = !n.units[r] && counts_road_lanes(s, n, r) && !topic_counts();
     if (!lanes && !one_server(r) && (n.units[r] || !labels(r) || named(r) || (!numeral(r) && could_hold(r)))) return false;
     s.used[n.numbers[r]] = true;
     s.passed_labels.push_back(n.numbers[r]);

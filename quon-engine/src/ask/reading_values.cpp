@@ -248,7 +248,6 @@ bool named_before_symbol(const ReadingState& s, size_t i) {
   return false;
 }
 
-// The pieces of a named value after "=": what the input takes, if anything.
 // The input a symbol names: its own ("C_f"), or the symbol as people write
 // it ("Cd", "emax", "PRT") where no input has that one as its own.
 const model::InputSpec* symbol_input(const ReadingState& s, const std::string& lower) {
@@ -279,6 +278,7 @@ std::optional<StatedUnit> unit_of_the_next_named(const ReadingState& s, const mo
   return unit ? unit_as(*unit, s.kind_of(in)->dim) : std::nullopt;
 }
 
+// The pieces of a named value after "=": what the input takes, if anything.
 std::optional<engine::EngineValue> named_value(ReadingState& s, const model::InputSpec& in, size_t i) {
   const Tokens& t = s.tokens;
   const QuestionToken& v = t[i + 2];
