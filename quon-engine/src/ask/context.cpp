@@ -53,7 +53,7 @@ class Reader {
       if (t_[p].kind != TokenKind::Number || out_[p]) continue;
       if (phone(p) || reference(p) || of_total(p) || code(p) || station(p) || clock(p) || date(p) || span(p) ||
           citation(p) || address(p) || heading(p) || equivalent(p) || repeats(p) || version(p) || humidity(p) ||
-          measured_over(p) || series(p) || decade(p) || tally(p) || score(p) || constant(p) || part(p)) {
+          measured_over(p) || series(p) || decade(p) || tally(p) || score(p) || constant(p) || coefficient(p) || part(p)) {
         continue;
       }
     }
@@ -116,6 +116,7 @@ class Reader {
         t_[1].kind == TokenKind::Word && capitalised(t_[1].text) && !unit_after(0)) {
       mark(0, 0);
     }
+    opening_date();
     for (size_t p = 0; p < t_.size(); ++p) {
       if (!whole_digits(t_[p], 1, 2) || t_[p].value < 1) continue;
       // "1. set the design speed", "2: e = 8%": a line's number, a word or
@@ -701,6 +702,13 @@ class Reader {
   // "[3 marks]", "(5 marks)", "Q4 - 6 marks": what a task is worth.
   bool score(size_t p) { return whole_digits(t_[p], 1, 3) && p + 1 < t_.size() && word(p + 1, w_.scored) && mark(p, p + 1); }
 
+  // "not just v^2/2mu g", "d = v^2/2a": a coefficient written onto a
+  // letter after a division, which no unit is.
+  bool coefficient(size_t p) {
+    return p > 0 && glued(p - 1, "/") && p + 1 < t_.size() && !t_[p + 1].spaced && t_[p + 1].kind == TokenKind::Word &&
+           !unit_after(p) && mark(p, p);
+  }
+
   // "take g = 9.81 m/s^2", "g = 32.2 ft/s^2", "e ≈ 2.718": a constant of
   // nature or of mathematics, which no capability takes as an input.
   bool constant(size_t p) {
@@ -737,6 +745,58 @@ class Reader {
     if (groups < 2 || (groups == 2 && !zero && !of_a_year) || unit_after_label(end)) return false;
     return mark(p, end);
   }
+
+  // "13/02 high-speed run", "26.02.24 PSD check", "8.3 -- logsum", "21/2
+  // (2) curve #7": a note's entry opens with its day and month in figures
+  // (a year after them), no unit after; the entry's number of that day in
+  // brackets goes with it, as does one that opens a note whose date went
+  // before ("(2) same params").
+  void opening_date() {
+    size_t end = 0;
+    if (!t_.empty() && t_[0].kind == TokenKind::Number && day_and_month(t_[0].text)) {
+      end = 1;
+    } else if (t_.size() > 2 && whole_digits(t_[0], 1, 2) && glued(1, "/") && !t_[2].spaced &&
+               day_and_month(t_[0].text + "/" + t_[2].text)) {
+      end = 3;
+      if (glued(3, "/") && t_.size() > 4 && !t_[4].spaced && (whole_digits(t_[4], 2, 2) || whole_digits(t_[4], 4, 4))) end = 5;
+    }
+    // A name in capitals or with a subscript after it is no unit: "3/4 US
+    // freeway set", "15/5 K_us check".
+    const auto named = [&](size_t i) {
+      const std::string& w = t_[i].text;
+      return t_[i].kind == TokenKind::Word &&
+             (w.find_first_of("0123456789_") != std::string::npos ||
+              (w.size() >= 2 && std::all_of(w.begin(), w.end(), [](char c) { return c >= 'A' && c <= 'Z'; })));
+    };
+    if (end > 0 && end < t_.size() && (!t_[end].spaced || (unit_after(end - 1) && !named(end)))) return;
+    if (end > 0) mark(0, end - 1);
+    if (end + 3 < t_.size() && t_[end].text == "(" && whole_digits(t_[end + 1], 1, 1) && glued(end + 2, ")") &&
+        t_[end + 3].spaced && t_[end + 3].kind != TokenKind::Number && !unit_after(end + 1)) {
+      mark(end + 1, end + 1);
+    }
+  }
+  // A day and a month, and maybe a year, in one figure: "13/02", "8.3",
+  // "26.02.24".
+  static bool day_and_month(const std::string& text) {
+    const char mark = text.find('/') != std::string::npos ? '/' : '.';
+    std::vector<std::string> parts;
+    for (size_t from = 0;;) {
+      const size_t to = std::min(text.find(mark, from), text.size());
+      parts.push_back(text.substr(from, to - from));
+      if (to == text.size()) break;
+      from = to + 1;
+    }
+    if (parts.size() < 2 || parts.size() > 3) return false;
+    for (size_t i = 0; i < parts.size(); ++i) {
+      const std::string& x = parts[i];
+      const bool year = i == 2 && (x.size() == 2 || x.size() == 4);
+      if ((x.empty() || x.size() > 2) && !year) return false;
+      if (x.find_first_not_of("0123456789") != std::string::npos) return false;
+    }
+    const int day = std::stoi(parts[0]), month = std::stoi(parts[1]);
+    return day >= 1 && day <= 31 && month >= 1 && month <= 12;
+  }
+
   static bool month_and_year(const std::string& text) {
     const size_t slash = text.find('/');
     // Two digits of the month: "1/2000" may be a slope of one in 2000.

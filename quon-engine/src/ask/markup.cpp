@@ -461,6 +461,8 @@ std::string superscript_powers(std::string s) {
 // uncertainty of a measured value is no value of its own; the value is read
 // with the unit written after either.
 std::string without_uncertainties(std::string s) {
+  // How long a bracket's remark on how an uncertainty was had may run.
+  constexpr size_t kUncertaintyRemark = 32;
   static constexpr std::string_view kMarks[] = {"\xC2\xB1", "+/-", "+-"};
   for (size_t from = 0;;) {
     size_t at = std::string::npos, mark = 0;
@@ -479,12 +481,15 @@ std::string without_uncertainties(std::string s) {
     size_t e = at + mark;
     while (e < s.size() && s[e] == ' ') ++e;
     const size_t digits = e;
-    while (e < s.size() && (markup_digit(s[e]) || s[e] == '.' || s[e] == ',')) ++e;
+    // A point or a comma belongs to the number only between its digits:
+    // "30 s +/- 5, safety margin" goes on after the 5.
+    while (e < s.size() && (markup_digit(s[e]) || ((s[e] == '.' || s[e] == ',') && e + 1 < s.size() && markup_digit(s[e + 1])))) ++e;
     if (e == digits || !markup_digit(s[digits])) continue;
-    // A bracket of the uncertainty alone, its unit included, goes whole.
+    // A bracket that opens with the uncertainty goes whole, its unit and
+    // how it was had included: "(±0.03)", "(+/- 1.2 over 5 seeds)".
     if (bracketed) {
       const size_t close = s.find(')', e);
-      if (close == std::string::npos || close - e > 12 || s.find('(', e) < close) continue;
+      if (close == std::string::npos || close - e > kUncertaintyRemark || s.find('(', e) < close) continue;
       size_t open = b - 1;
       while (open > 0 && s[open - 1] == ' ') --open;
       s.erase(open, close + 1 - open);
@@ -530,7 +535,10 @@ std::string without_uncertainties(std::string s) {
     const std::string unit = s.substr(u, b - u);
     size_t after = e;
     while (after < s.size() && s[after] == ' ') ++after;
-    if (!unit.empty() && s.compare(after, unit.size(), unit) == 0) e = after + unit.size();
+    const size_t unit_end = after + unit.size();
+    if (!unit.empty() && s.compare(after, unit.size(), unit) == 0 && (unit_end >= s.size() || !markup_alnum(s[unit_end]))) {
+      e = unit_end;
+    }
     s.erase(b, e - b);
     from = b;
   }

@@ -425,6 +425,95 @@ static std::optional<std::pair<size_t, size_t>> asked_segment_before(const Token
   }
 }
 
+// A word written as a symbol: a letter with its subscript ("W_q",
+// "d_uniform"), or a short one with a capital or a digit ("Lq", "P0").
+static bool symbol_like(const QuestionToken& t) {
+  if (t.kind != TokenKind::Word) return false;
+  const std::string& w = t.text;
+  const size_t bar = w.find('_');
+  if (bar != std::string::npos) return bar > 0 && bar + 1 < w.size();
+  return w.size() >= 2 && w.size() <= 3 && std::any_of(w.begin(), w.end(), [](char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); });
+}
+
+// Of the content words from `start` to `end`, how many name a result (a
+// field's symbol of one, a word written as a symbol, and where `words` a
+// field's word of one) and how many there are. A lone letter or a unit is
+// neither.
+static std::pair<size_t, size_t> naming_words(const Tokens& tokens, size_t start, size_t end, const Vocabulary* field,
+                                              bool words) {
+  size_t naming = 0, content = 0;
+  for (size_t i = start; i < end; ++i) {
+    // A result written as a function: "P(h >= 6 s)".
+    if (tokens[i].kind == TokenKind::Word && i + 1 < end && tokens[i + 1].text == "(" && !tokens[i + 1].spaced) {
+      ++naming;
+      ++content;
+      continue;
+    }
+    if (tokens[i].kind != TokenKind::Word || is_stop_word(tokens[i].lower) || char_count(tokens[i].lower) == 1) continue;
+    // A unit ("per veh", "(kW)") says how a result is given, not which.
+    if (!symbol_like(tokens[i]) && units::read_written(tokens[i].text).ok()) continue;
+    ++content;
+    naming += symbol_like(tokens[i]) || field->result_symbols.contains(tokens[i].lower) ||
+              (words && field->result_words.contains(normalize_word(tokens[i].lower)));
+  }
+  return {naming, content};
+}
+
+// "... => d_brake + t_brake? sim logged 48.3 m", "dW and W_out / W_in =>
+// compare with ...", "rho, L, L_q, W, W_q, P_0. sim got ...": a note asks
+// in a segment of its own that names results and states no value, the
+// figures it has to check around it. The segment ends in "?" or stands
+// beside an arrow, and at least half its words name results; a sentence
+// that only ends names two results or more by their symbols. The last
+// such segment asks; nothing where none does.
+static std::optional<std::pair<size_t, size_t>> noted_request(const Tokens& tokens, const Vocabulary* field) {
+  if (field == nullptr) return std::nullopt;
+  // A segment that ends the question is read as every question's last one
+  // is; this one stands before remarks.
+  size_t last = tokens.size();
+  while (last > 0 && tokens[last - 1].kind == TokenKind::Symbol) --last;
+  const auto breaks = [&](size_t i) {
+    return ends_sentence(tokens[i]) || tokens[i].text == ":" || is_arrow(tokens, i) ||
+           (i + 1 < tokens.size() && is_arrow(tokens, i + 1));
+  };
+  for (size_t end = tokens.size(); end > 0; --end) {
+    if (!breaks(end - 1)) continue;
+    size_t close = end - 1;
+    while (close > 0 && tokens[close - 1].kind == TokenKind::Symbol && breaks(close - 1)) --close;
+    size_t start = close, depth = 0;
+    bool valued = false, called = false;
+    // Values inside a result written as a function ("P(h >= 6 s)") are
+    // its conditions.
+    while (start > 0 && !breaks(start - 1)) {
+      const QuestionToken& t = tokens[start - 1];
+      const bool unit_only = t.kind == TokenKind::Group && t.text.find_first_of("0123456789") == std::string::npos;
+      if (t.text == ")") ++depth;
+      if (t.text == "(" && depth > 0) {
+        --depth;
+        valued = valued || (called && !(start >= 2 && !t.spaced && tokens[start - 2].kind == TokenKind::Word));
+        called = false;
+      }
+      const bool number = t.kind == TokenKind::Number || (t.kind == TokenKind::Group && !unit_only);
+      if (number && depth > 0) called = true;
+      valued = valued || (number && depth == 0);
+      --start;
+    }
+    if (valued || start == close || close >= last) continue;
+    const bool asked = tokens[close].text == "?" || is_arrow(tokens, close) || (close + 1 < tokens.size() && is_arrow(tokens, close + 1)) ||
+                       (start > 0 && is_arrow(tokens, start - 1));
+    // Words name results only before "?"; a label before a colon asks
+    // nothing; "Home -> Pass" joins two places.
+    const size_t joined = start >= 2 && tokens[start - 1].text == ">" ? start - 2 : start - 1;
+    if (start > 0 && is_arrow(tokens, start - 1) && close == start + 1 && joined > 0 && tokens[joined - 1].kind == TokenKind::Word) {
+      continue;
+    }
+    const auto [naming, content] = naming_words(tokens, start, close, field, tokens[close].text == "?");
+    const bool listed = !asked && tokens[close].text != ":" && naming >= 2 && 2 * naming >= content;
+    if (naming > 0 && ((asked && 2 * naming >= content) || listed)) return std::make_pair(start, close);
+  }
+  return std::nullopt;
+}
+
 static std::optional<std::pair<size_t, size_t>> asked_segment(const Tokens& tokens, const Vocabulary* field) {
   if (const auto segment = asked_segment_before(tokens, tokens.size(), field)) return segment;
   // "... Uniform delay and max queue? Deterministic is fine for now.": a
@@ -624,6 +713,7 @@ std::pair<size_t, size_t> ask_clause(const Tokens& tokens, const Vocabulary* fie
     if (const auto passive = passive_request(tokens)) return *passive;
     if (const auto segment = asked_segment(tokens, field)) return *segment;
     if (const auto bounded = bounded_question(tokens)) return *bounded;
+    if (const auto noted = noted_request(tokens, field)) return *noted;
     ask = after_leading_labels(tokens, field);
   }
   if (found && !is_interrogative(tokens[ask].lower)) {
@@ -999,15 +1089,21 @@ std::vector<std::string> own_symbol_spellings(std::string symbol) {
                                                        symbol.end(), digit)) {
     symbol.erase(bar, 1);
   }
+  // A symbol with a subscript of letters is written as it is ("q_max",
+  // "x_c", "F_roll").
+  if (const size_t bar = symbol.find('_'); bar != std::string::npos) {
+    if (bar == 0 || bar + 1 == symbol.size()) return {};
+    return {py::to_lower(symbol)};
+  }
   const bool digits = std::any_of(symbol.begin(), symbol.end(), digit);
   const bool upper = std::any_of(symbol.begin(), symbol.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
   const bool vowel = symbol.find_first_of("aeiouyAEIOUY") != std::string::npos;
-  if (symbol.size() < 2 || symbol.size() > 3 || symbol.find('_') != std::string::npos || !(digits || upper || !vowel)) {
-    return {};
-  }
+  if (symbol.size() < 2 || symbol.size() > 3 || !(digits || upper || !vowel)) return {};
   const std::string lower = py::to_lower(symbol);
   if (is_stop_word(lower)) return {};
-  std::vector<std::string> out{lower};
+  // The letter and its subscript, parted as a note types them: "L_q",
+  // "P_0", "v_f".
+  std::vector<std::string> out{lower, lower.substr(0, 1) + "_" + lower.substr(1)};
   if (lower.back() == '2') out.push_back(lower.substr(0, lower.size() - 1) + "\u00b2");
   if (lower.back() == '3') out.push_back(lower.substr(0, lower.size() - 1) + "\u00b3");
   return out;
@@ -1112,16 +1208,23 @@ WordRun letters_alone(const Tokens& tokens, size_t a, size_t e) {
   WordRun alone;
   for (size_t i = a; i < e && i < tokens.size(); ++i) {
     const QuestionToken& t = tokens[i];
-    if (t.kind != TokenKind::Word || char_count(t.lower) != 1 || is_stop_word(t.lower)) continue;
+    if (t.kind != TokenKind::Word) continue;
+    // "d_brake", "t_clear": a letter with a word written as its subscript
+    // is that letter.
+    const size_t bar = t.lower.find('_');
+    const bool worded = bar == 1 && t.lower.size() >= 5 &&
+                        std::all_of(t.lower.begin() + 2, t.lower.end(), [](char c) { return c >= 'a' && c <= 'z'; });
+    const std::string letter = worded ? t.lower.substr(0, 1) : t.lower;
+    if (char_count(letter) != 1 || is_stop_word(letter)) continue;
     const QuestionToken* before = i > a ? &tokens[i - 1] : nullptr;
     const bool copula = before != nullptr && one_of(before->lower, {"is", "are"}) && i >= a + 2 &&
                         tokens[i - 2].kind == TokenKind::Word && is_ask_word(tokens[i - 2].lower);
-    const bool opens = before == nullptr || one_of(before->text, {":", ","}) || before->lower == "and" ||
+    const bool opens = before == nullptr || one_of(before->text, {":", ",", "+", "&"}) || before->lower == "and" ||
                        before->text == "(" || (before->kind == TokenKind::Word && is_ask_word(before->lower)) || copula;
     const QuestionToken* after = i + 1 < e && i + 1 < tokens.size() ? &tokens[i + 1] : nullptr;
-    const bool closes = after == nullptr || one_of(after->text, {",", "(", ")"}) || after->lower == "and" ||
+    const bool closes = after == nullptr || one_of(after->text, {",", "(", ")", "+", "&"}) || after->lower == "and" ||
                         (after->kind == TokenKind::Word && is_rule_word(RuleWords::ValueOpeners, after->lower));
-    if (opens && closes) alone.add(t.lower, i);
+    if (opens && closes) alone.add(letter, i);
   }
   return alone;
 }
