@@ -88,6 +88,21 @@ TEST(AskNegation, ADenialReadAsAValueOrALimitLeavesTheReadingWhole) {
   EXPECT_EQ(member(follow, "outcome"), "SOLVED") << json::write(follow);
 }
 
+// "With no traffic", "without delays": the reader's data names a free-flow
+// time by what is absent, and the denial is that name, not a contradiction
+// of the value beside it.
+TEST(AskNegation, AConditionNamedByWhatIsAbsentIsTheInputsName) {
+  ask_test::expect_read("Travel time reliability for the school run: 31, 35, 29, 44, 38, 33, 30 and 52 min over eight "
+                        "mornings; it takes 26 min with no traffic. Buffer index?",
+                        "travel_time_reliability", R"({"times":[31,35,29,44,38,33,30,52],"t_free":26})", "SOLVED");
+  ask_test::expect_read("Bus route 12 logged 40, 46, 43, 58, 41 and 49 minutes. Without delays the run would be 36 "
+                        "min. Planning time index and buffer index?",
+                        "travel_time_reliability", R"({"times":[40,46,43,58,41,49],"t_free":36})", "SOLVED");
+  ask_test::expect_read("Trip times of 18, 22, 19, 27 and 21 min; with no congestion it is a 15 min drive. Travel "
+                        "time index?",
+                        "travel_time_reliability", R"({"times":[18,22,19,27,21],"t_free":15})", "SOLVED");
+}
+
 // Of two ways to give one quantity (a friction or a deceleration), the one
 // denied is the other chosen: never a zero of it beside the other.
 TEST(AskNegation, ADeniedWayOfTwoIsTheOtherChosen) {

@@ -526,6 +526,36 @@ TEST(AskRoles, ArrivalsSaidByTheirVerbs) {
                         "erlang_b_blocking", R"({"c":12,"lam":"20 1/h","mu":"2 1/h"})", "SOLVED");
 }
 
+// What a server can get done is its service rate however it is said ("can
+// deal with", "copes with", "a throughput of"); people who "drift in" or
+// "drift up" arrive.
+TEST(AskRoles, ServiceSaidAsWhatAServerDealsWith) {
+  ask_test::expect_read("Visitors walk up at random, some 30 an hour, to the one clerk on the enquiry desk, who can deal with "
+                        "about 40 an hour, though service times vary. Average time in the queue?",
+                        "mm1_queue", R"({"lam":"30 1/h","mu":"40 1/h"})", "SOLVED");
+  ask_test::expect_read("A pay-on-exit machine handles every driver in the same fixed time, so its throughput is 240 "
+                        "cars per hour; drivers reach it at random, 180 per hour. Mean queue?",
+                        "md1_queue", R"({"lam":"180 1/h","mu":"240 1/h"})", "SOLVED");
+  ask_test::expect_read("Walkers drift in at random, about 20 an hour, to the single information kiosk, which copes "
+                        "with 25 an hour on average, random service. How long is the average wait?",
+                        "mm1_queue", R"({"lam":"20 1/h","mu":"25 1/h"})", "SOLVED");
+  ask_test::expect_read("single ticket window: punters drift up at random at 50 per hour and the clerk can handle 65 "
+                        "per hour, exponential service. average wait in line?",
+                        "mm1_queue", R"({"lam":"50 1/h","mu":"65 1/h"})", "SOLVED");
+}
+
+// A density written right after a flow, a few words of its own between,
+// is that flow's state (k1 beside q1), though the other state's density
+// is missing: the reader asks only for that one.
+TEST(AskRoles, ADensityBesideItsFlowWhenTheOtherIsMissing) {
+  ask_test::expect_read("Shock wave: approaching traffic flows at 1400 veh/h at 22 veh/km, and in the queue the flow "
+                        "is 900 veh/h. How fast does the shock move?",
+                        "shockwave_speed", R"({"q1":"1400 1/h","k1":"22 1/km","q2":"900 1/h"})", "NEEDS_INPUT");
+  ask_test::expect_read("Upstream the road carries 1,600 veh/h with a density of 30 veh/km; downstream of the works "
+                        "it carries 1,000 veh/h. Speed of the back of the queue?",
+                        "shockwave_speed", R"({"q1":"1600 1/h","k1":"30 1/km","q2":"1000 1/h"})", "NEEDS_INPUT");
+}
+
 // Words that only say how a rate is given ("at random at an average of",
 // "at a steady rate of") stand between a value and the verb that gives its
 // role; the verb still names it. A subject beyond the verb names nothing,

@@ -34,6 +34,13 @@ bool in_known_phrase(const ReadingState& s, const std::vector<Word>& words, cons
     }
     return false;
   };
+  // "26 min with no traffic": a phrase that names an input of the reading
+  // by what is absent.
+  if (s.vocabulary != nullptr) {
+    for (const QuantityWords& q : s.vocabulary->inputs) {
+      if (covers(q.denying)) return true;
+    }
+  }
   for (const Contrast& c : s.index.cues.contrasts) {
     if (covers(c.settled)) return true;
     for (const Sense& sense : c.senses) {

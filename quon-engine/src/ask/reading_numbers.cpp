@@ -1495,9 +1495,13 @@ void place_signed_grades(const ReadingState& s, const FreeNumbers& n, Assignment
   }
 }
 
+// What tells one of a pair of inputs apart: the part after the bar (q_a),
+// or the digits that count it (q1).
 std::string subscript(const std::string& symbol) {
   const size_t bar = symbol.rfind('_');
-  return bar == std::string::npos ? std::string() : symbol.substr(bar + 1);
+  if (bar != std::string::npos) return symbol.substr(bar + 1);
+  const size_t digits = symbol.find_last_not_of("0123456789");
+  return digits == std::string::npos || digits + 1 == symbol.size() ? std::string() : symbol.substr(digits + 1);
 }
 
 // "arrivals 1,200 veh/h at 25 veh/km, discharge 1,800 veh/h at 60
@@ -1568,9 +1572,11 @@ void place_alike_in_order(ReadingState& s, const FreeNumbers& n, Assignment& a) 
     // Only inputs that are one quantity counted in order (q1 and q2, g1
     // and g2) take numbers by the order they are written in; an arrival
     // and a service rate are two roles the words must give. Fewer numbers
-    // go by their companions only ("900 veh/h at 20 veh/km").
+    // go by their companions only ("900 veh/h at 20 veh/km"), ordinal
+    // ones too (k1 beside q1).
     const bool ordinal = ordinal_symbols(inputs, group);
-    if ((!ordinal && place_by_companion(s, n, a, rows, group)) || rows.size() < group.size()) continue;
+    const bool fewer = rows.size() < group.size();
+    if (((!ordinal || fewer) && place_by_companion(s, n, a, rows, group)) || fewer) continue;
     if (!ordinal) {
       std::string listed;
       for (const size_t r : rows) listed += (listed.empty() ? "" : " and ") + s.tokens[n.numbers[r]].text;

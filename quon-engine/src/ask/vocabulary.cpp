@@ -17,7 +17,7 @@ struct Entry {
   std::vector<std::string> of_lower;         // the same, as written in lower case
   std::vector<std::string> kinds;
   WordSet words, symbols, down, up, sides, alone;
-  std::vector<std::vector<std::string>> phrases;
+  std::vector<std::vector<std::string>> phrases, denying;
 };
 
 // The content words of a phrase; a verb and its particle that make a word
@@ -60,8 +60,17 @@ void add_sign_words(WordSet& set, const std::vector<std::string>& words) {
   for (const std::string& w : words) set.insert(normalize_word(py::to_lower(w)));
 }
 
-Entry read_entry(const json::Value& q) {
+Entry read_entry(const json::Value& q, const WordSet& negation) {
   Entry e;
+  for (const std::string& p : texts(q.find("words"))) {
+    std::vector<std::string> words;
+    const std::string lower = py::to_lower(p);
+    for (size_t at = 0, end = 0; at < lower.size(); at = end + 1) {
+      end = std::min(lower.find(' ', at), lower.size());
+      if (end > at) words.push_back(normalize_word(lower.substr(at, end - at)));
+    }
+    if (words.size() >= 2 && negation.contains(words.front())) e.denying.push_back(std::move(words));
+  }
   for (const std::string& p : texts(q.find("of"))) {
     e.of.push_back(phrase_words(p));
     e.of_lower.push_back(py::to_lower(p));
@@ -104,6 +113,7 @@ QuantityWords quantity_words(const std::vector<Entry>& entries, const std::strin
     q.sides.insert(e.sides.begin(), e.sides.end());
     q.phrases.insert(q.phrases.end(), e.phrases.begin(), e.phrases.end());
     q.alone.insert(e.alone.begin(), e.alone.end());
+    q.denying.insert(q.denying.end(), e.denying.begin(), e.denying.end());
   }
   return q;
 }
@@ -292,7 +302,7 @@ Vocabulary build_vocabulary(const model::Model& model) {
   std::vector<Entry> entries;
   if (table != nullptr) {
     for (const json::Value& q : items_of(table->find("quantities"))) {
-      if (q.is_object()) entries.push_back(read_entry(q));
+      if (q.is_object()) entries.push_back(read_entry(q, v.negation));
     }
     add_words(v.neutral, texts(table->find("neutral")));
     add_words(v.servers, texts(table->find("servers")));

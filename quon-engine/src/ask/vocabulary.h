@@ -38,6 +38,10 @@ struct QuantityWords {
   // form ("average wait"): written in a row, they name the quantity more
   // closely than any of their words alone.
   std::vector<std::vector<std::string>> phrases;
+  // Of an input, the phrases that name it by what is absent ("no traffic"
+  // of a free-flow time), each word in normal form, the denial first: a
+  // denial written so names the input and denies nothing of it.
+  std::vector<std::vector<std::string>> denying;
   // The words people use for it on their own ("superelevation"), not only
   // in a phrase ("road" of "road grade").
   WordSet alone;
