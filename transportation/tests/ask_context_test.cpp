@@ -280,6 +280,33 @@ TEST(AskContext, TheSettingOfAStoryIsNoValue) {
 // the number of a problem or of its part ("Problem 4", "3(a)"). None is a
 // value. Where an input still wants a value such a number could be, it
 // stays the writer's to place and the reader asks.
+// "the 47", "a 220", "an 812": a whole number an article sets before a
+// word that counts nothing names a type of train, bus or truck, as a
+// name would; a value keeps its unit or decimals, and a number another
+// goes on from ("a 1 in 40", "the 48 and 52") is no name.
+TEST(AskContext, ATypeNamedByItsNumberIsNoValue) {
+  const Case cases[] = {
+      {"Stuck behind the 47 at the level crossing again. The car in front does 50 km/h and brakes at 4 m/s^2. "
+       "Braking distance?",
+       "braking_distance", R"({"v":"50 km/h","a":"4 m/s^2"})"},
+      {"On the 220 from the coast we braked from 100 mph at a steady 1.0 m/s^2. How far to stop?", "braking_distance",
+       R"({"v":"100 mph","a":"1.0 m/s^2"})"},
+      {"The 59 on the hill route takes a 150 m radius bend with 4% superelevation and side friction 0.15. Maximum "
+       "safe speed?",
+       "curve_safe_speed", R"({"R":"150 m","e":0.04,"f":0.15})"},
+      {"Our preserved bus, an 812 with the old engine, brakes from 30 mph at 3 m/s^2. Braking distance?",
+       "braking_distance", R"({"v":"30 mph","a":"3 m/s^2"})"},
+      // a class number opening the question
+      {"Class 37 hauling a 600 t test train brakes from 60 mph with 250 kN of brake force, Davis A = 6 kN, B = 0.1 kN "
+       "h/km, C = 0.007 kN h^2/km^2. Stopping distance?",
+       "train_braking_distance",
+       R"({"m":"600 t","v1":"60 mph","F_b":"250 kN","A":"6 kN","B":"0.1 kN*h/km","C":"0.007 kN*h^2/km^2"})"},
+  };
+  for (const Case& c : cases) expect_solved(c);
+  // counted, or a number another goes on from: still a value to place
+  expect_asked("Braking distance at the 48 and 52 mph I logged, decelerating at 4 m/s^2?");
+}
+
 TEST(AskContext, ResultsAndFormulasOfAWorkedAnswerAreNoValues) {
   const Case placed[] = {
       {"Part 3(a): a van doing 54 km/h stops at a steady 4.5 m/s^2, reaction ignored. How far does it travel? "

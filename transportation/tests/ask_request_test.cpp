@@ -30,6 +30,36 @@ void expect_solved(const Solved& c) {
   EXPECT_EQ(member(a, "capability"), std::string("transport_") + c.key) << c.question;
 }
 
+// "asked at what speed a loaded horsebox would overturn": a question
+// reported in a statement's order asks for the noun after its
+// interrogative, as the question put outright does; its subject and verb
+// after it ask for nothing.
+TEST(AskRequest, AReportedQuestionAsksWhatItsInterrogativeNames) {
+  const Solved cases[] = {
+      {"Track width 1.75 m and centre of gravity 0.95 m up; the roundabout has a 45 m radius. A member asked at what "
+       "speed a loaded horsebox would overturn.",
+       "rollover_threshold"},
+      {"Track 1.6 m, centre of gravity 0.9 m, bend radius 80 m, flat. Councillors asked what speed a full school bus "
+       "would roll over at.",
+       "rollover_threshold"},
+      {"A 100 m clothoid runs into a 500 m radius curve. The engineer was asked how far the kerb line would lie from "
+       "the tangent 40 m into the spiral, and how far along the tangent that is.",
+       "clothoid_coordinates"},
+  };
+  for (const Solved& c : cases) expect_solved(c);
+}
+
+// Grip is what a tyre asks of the road: "how much sideways grip" names the
+// side friction a bend demands.
+TEST(AskRequest, GripNamesTheSideFrictionDemanded) {
+  const Solved cases[] = {
+      {"Cars take the 200 m bend (e = 4%) at 75 km/h; what sideways grip must the tyres find?",
+       "side_friction_demand"},
+      {"Curve of 150 m radius, e = 3%, 60 km/h: what sideways grip is needed?", "side_friction_demand"},
+  };
+  for (const Solved& c : cases) expect_solved(c);
+}
+
 TEST(AskRequest, SymbolsBetweenTheWordsOfARequestJoinWhatIsAsked) {
   const Solved cases[] = {
       {"Max safe speed on a 250 m curve w/ 6% super & f 0.14?", "curve_safe_speed"},

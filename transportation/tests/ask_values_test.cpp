@@ -96,6 +96,13 @@ TEST(AskValues, GradesTakeTheSignTheirWordsGive) {
        R"({"v":"60 km/h","f":0.15,"e":-0.025})"},
       {"Rollover speed: track 1.8 m, centre of gravity 1.2 m high, curve radius 40 m, cross slope 3 % sloping outwards",
        "rollover_threshold", R"({"t_w":"1.8 m","h":"1.2 m","R":"40 m","e":-0.03})"},
+      // cambered the wrong way
+      {"Rollover speed of a van on a 55 m roundabout with a 3 % camber running the wrong way: track 1.8 m, CG 1.1 m up",
+       "rollover_threshold", R"({"t_w":"1.8 m","h":"1.1 m","R":"55 m","e":-0.03})"},
+      {"Side friction needed at 50 km/h on a 90 m bend whose 3 % crossfall runs the wrong way", "side_friction_demand",
+       R"({"v":"50 km/h","R":"90 m","e":-0.03})"},
+      {"Maximum safe speed on a 120 m radius curve with a wrong-way camber of 2 % and side friction 0.16",
+       "curve_safe_speed", R"({"R":"120 m","e":-0.02,"f":0.16})"},
       {"Rollover speed in adverse weather: track 1.8 m, CG height 1.2 m, radius 40 m, superelevation 3 %",
        "rollover_threshold", R"({"t_w":"1.8 m","h":"1.2 m","R":"40 m","e":0.03})"},
       // a particle after a verb of the driver's is the verb's

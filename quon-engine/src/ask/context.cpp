@@ -53,7 +53,8 @@ class Reader {
       if (t_[p].kind != TokenKind::Number || out_[p]) continue;
       if (phone(p) || reference(p) || of_total(p) || code(p) || station(p) || clock(p) || date(p) || span(p) ||
           citation(p) || address(p) || heading(p) || equivalent(p) || repeats(p) || version(p) || humidity(p) ||
-          measured_over(p) || series(p) || decade(p) || tally(p) || score(p) || constant(p) || coefficient(p) || part(p)) {
+          measured_over(p) || series(p) || decade(p) || tally(p) || score(p) || constant(p) || coefficient(p) || part(p) ||
+          type_name(p)) {
         continue;
       }
     }
@@ -915,6 +916,19 @@ class Reader {
     if (i + 2 >= t_.size() || one_of(t_[i + 2].text, {",", ":"})) return i + 2 >= t_.size();
     return !(one_of(t_[i + 2].lower, {"and", "to", "-", "&", "/", "or"}) && i + 3 < t_.size() &&
              t_[i + 3].kind == TokenKind::Number);
+  }
+
+  // "stuck behind the 47 at the lights", "an 812 with the old engine":
+  // a whole number an article sets before a word that counts nothing names
+  // a type of train, bus or truck; a value has its unit or its decimals,
+  // and a count the noun it counts. Not a number another goes on from ("a
+  // 1 in 200", "the 48 and 52").
+  bool type_name(size_t p) {
+    if (!whole_digits(t_[p], 2, 3) || p == 0 || !word(p - 1, w_.articles) || unit_after(p) || p + 1 >= t_.size()) return false;
+    const QuestionToken& next = t_[p + 1];
+    if (next.kind != TokenKind::Word || !is_stop_word(next.lower) || one_of(next.lower, {"of", "per"})) return false;
+    if (p + 2 < t_.size() && (t_[p + 2].kind == TokenKind::Number || t_[p + 2].kind == TokenKind::Group)) return false;
+    return mark(p, p);
   }
 
   // "mean of 5 runs", "over 4 trials", "12 braking tests": how often a value

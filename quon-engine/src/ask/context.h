@@ -18,6 +18,7 @@ struct ContextWords {
   WordSet halves;  // written after an hour of the day: "am", "pm"
   WordSet hours;   // written after a time of four digits: "hrs"
   WordSet ids;     // written before a reference number: "job", "ref", "#"
+  WordSet articles;  // "the", "a": before a number that names a type ("the 57"), and opening a subject
   WordSet abbreviated;  // the same, only with a point after them: "no."
   WordSet phones;  // written before a telephone number: "tel", "mob", "call"
   WordSet repeats;  // written after how often a value was measured: "runs", "trials"

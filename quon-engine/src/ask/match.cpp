@@ -726,6 +726,24 @@ std::pair<size_t, size_t> ask_clause(const Tokens& tokens, const Vocabulary* fie
       break;
     }
   }
+  // "asked what speed the coach would overturn at", "how far the kerb could
+  // be moved": a question reported in the order of a statement, its
+  // subject and auxiliary after the noun asked for, ends where its subject
+  // begins, as the question asked outright ends at its auxiliary. Only a
+  // subject an article opens: "what share of the time does it sit idle"
+  // asks outright.
+  if (found && field != nullptr && is_interrogative(tokens[ask].lower)) {
+    size_t noun = ask + 1;
+    while (noun < end && tokens[noun].kind == TokenKind::Word && !is_stop_word(tokens[noun].lower) &&
+           !is_request_word(RequestWord::Auxiliary, tokens[noun].lower)) {
+      ++noun;
+    }
+    if (noun > ask + 1 && noun < end && field->context.articles.contains(tokens[noun].lower)) {
+      for (size_t i = noun + 1; i < end && i <= noun + 4 && tokens[i].kind == TokenKind::Word; ++i) {
+        if (is_request_word(RequestWord::Auxiliary, tokens[i].lower)) return {ask, noun};
+      }
+    }
+  }
   // "What shares does the model predict?": the request ends where its own
   // verb's subject begins, a few words before that verb ("how fast do cars
   // move in the congested state" ends in a noun).
