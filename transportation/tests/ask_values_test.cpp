@@ -154,6 +154,71 @@ TEST(AskValues, GradesTakeTheSignTheirWordsGive) {
                  "rollover_threshold", R"({"t_w":"2.0 m","h":"1.7 m","R":"70 m","e":-0.025})"});
 }
 
+// A train's resistance written as a formula in its speed gives its three
+// coefficients, each in the force's unit per the speed's the text names;
+// without the speed's unit the coefficients have none, and the reader asks.
+TEST(AskValues, AResistanceFormulaGivesItsCoefficients) {
+  const Case cases[] = {
+      {"Freight train of 2,000 t, starting tractive effort 400 kN, 2.5 MW at the rail, resistance R = 20 + 0.35v + "
+       "0.009v² kN (v in km/h). Time and distance from rest to 50 km/h?",
+       "train_acceleration",
+       R"({"m":"2000 t","v1":"0 m/s","v2":"50 km/h","F_max":"400 kN","P":"2.5 MW","A":"20 kN","B":"0.35 kN*h/km",)"
+       R"("C":"0.009 kN*h^2/km^2"})"},
+      {"Train braking: 380 t at 160 km/h, brake force 280 kN, R(V) = (5.2 + 0.05 V + 0.0009 V^2) kN, V in km/h. "
+       "Stopping distance?",
+       "train_braking_distance",
+       R"({"m":"380 t","v1":"160 km/h","F_b":"280 kN","A":"5.2 kN","B":"0.05 kN*h/km","C":"0.0009 kN*h^2/km^2"})"},
+      {"Stopping distance of a 380 t train from 100 mph with 280 kN of brake force; R = 4 + 0.09v + 0.007v^2 kN "
+       "where v is in m/s.",
+       "train_braking_distance",
+       R"({"m":"380 t","v1":"100 mph","F_b":"280 kN","A":"4 kN","B":"0.09 kN*s/m","C":"0.007 kN*s^2/m^2"})"},
+  };
+  for (const Case& c : cases) expect_solved(c);
+  expect_asked("Train braking: 380 t at 160 km/h, brake force 280 kN, R = 5 + 0.05v + 0.0009v² kN. Stopping "
+               "distance?");
+}
+
+// "5 ft 3 in", "5 feet 9 inches": a length in feet and inches is one
+// value, all of it.
+TEST(AskValues, FeetAndInchesAreOneLength) {
+  const Case cases[] = {
+      {"Lateral load transfer of a 9 t bus, CG 1.4 m up, track 5 ft 3 in, cornering at 0.25 g?",
+       "lateral_load_transfer", R"({"m":"9 t","a_y":"2.4516625 m/s^2","h":"1.4 m","t_w":"5.25 ft"})"},
+      {"Rollover speed of a horsebox: track 5 feet 9 inches, centre of gravity 1.3 m, bend radius 45 m?",
+       "rollover_threshold", R"({"t_w":"5.75 ft","h":"1.3 m","R":"45 m"})"},
+  };
+  for (const Case& c : cases) expect_solved(c);
+}
+
+// "each pass took about 50 s": what each arrival took is its service time.
+TEST(AskValues, WhatEachArrivalTookIsItsServiceTime) {
+  const Case cases[] = {
+      {"Riders reached the kiosk at 0, 30, 45, 80 and 150 seconds. Each pass took about 50 s at the "
+       "reader, served in turn. Average wait?",
+       "fifo_queue_simulation", R"({"arrivals":[0,30,45,80,150],"service":[50]})"},
+      {"Lorries reached the weighbridge at 0, 5, 7, 20 and 22 min; each weighing took roughly 6 min. FIFO. Longest "
+       "queue?",
+       "fifo_queue_simulation", R"({"arrivals":[0,300,420,1200,1320],"service":[360]})"},
+  };
+  for (const Case& c : cases) expect_solved(c);
+}
+
+// The share of an engine's power that reaches the wheels is the
+// drivetrain's efficiency, a grade being said apart.
+TEST(AskValues, PowerReachingTheWheelsGivesTheEfficiency) {
+  const Case cases[] = {
+      {"How long for a 1,500 kg hatchback making 90 kW, 85% of which reaches the wheels, Cd 0.3 and 2.1 m² frontal "
+       "area, to go from 50 to 100 km/h on the level?",
+       "acceleration_under_power",
+       R"({"m":"1500 kg","P":"90 kW","v1":"50 km/h","v2":"100 km/h","C_D":0.3,"A":"2.1 m^2","G":0,"eta":0.85})"},
+      {"Van of 2,400 kg, 110 kW, of which about 88% gets to the wheels, Cd 0.4, frontal area 3.5 m². Time and distance "
+       "from 40 to 80 km/h, flat road?",
+       "acceleration_under_power",
+       R"({"m":"2400 kg","P":"110 kW","v1":"40 km/h","v2":"80 km/h","C_D":0.4,"A":"3.5 m^2","G":0,"eta":0.88})"},
+  };
+  for (const Case& c : cases) expect_solved(c);
+}
+
 TEST(AskValues, WordsGiveValues) {
   const Case cases[] = {
       // from rest, from a standstill: no initial speed

@@ -3,6 +3,8 @@
 #include <array>
 #include <cctype>
 #include <optional>
+#include <regex>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -569,6 +571,46 @@ std::string drop_citations(std::string s) {
   return out;
 }
 
+// "5 ft 3 in", "5 feet 9 inches": a length in feet and inches is written
+// as its inches alone, one value in one unit.
+std::string feet_and_inches(std::string s) {
+  static const std::regex both(R"(\b(\d+)\s*(?:ft|feet|foot)\s+(\d+(?:\.\d+)?)\s*(in|inch|inches)\b)");
+  std::string out;
+  auto from = s.cbegin();
+  for (std::sregex_iterator m(s.begin(), s.end(), both), end; m != end; ++m) {
+    out.append(from, (*m)[0].first);
+    const double inches = std::stod((*m)[1].str()) * 12.0 + std::stod((*m)[2].str());
+    std::string number = std::to_string(inches);
+    number.erase(number.find_last_not_of('0') + 1);
+    if (number.back() == '.') number.pop_back();
+    out += number + " in";
+    from = (*m)[0].second;
+  }
+  out.append(from, s.cend());
+  return out;
+}
+
+// "R = 22 + 0.4v + 0.007v² kN, v in km/h", "R(V) = (6.5 + 0.14 V +
+// 0.0013 V^2) kN, V in km/h": a resistance written as a formula in the
+// speed is written out as its three coefficients, each in the force's unit
+// per the speed's, so that each reads as a value of its own. Where the
+// text gives no unit of the speed, the coefficients have none, and the
+// formula stays as written for the reader to ask about.
+std::string resistance_formula(std::string s) {
+  static const std::regex formula(
+      R"(\b[Rr](?:\s*\(\s*[vV]\s*\))?\s*=\s*\(?\s*(\d+(?:\.\d+)?)\s*\+\s*(\d+(?:\.\d+)?)\s*(?:\*|·|×)?\s*[vV]\s*\+\s*)"
+      R"((\d+(?:\.\d+)?)\s*(?:\*|·|×)?\s*[vV]\s*(?:²|\^\s*2)\s*\)?\s*(kN|N)\b)");
+  static const std::regex speed(R"(\b[vV]\s+(?:is\s+)?in\s+(km/h|m/s|mph)\b)");
+  std::smatch f, v;
+  if (!std::regex_search(s, f, formula) || !std::regex_search(s, v, speed)) return s;
+  const std::string per = v[1] == "km/h" ? "h/km" : v[1] == "m/s" ? "s/m" : "h/mi";
+  const std::string per2 = v[1] == "km/h" ? "h^2/km^2" : v[1] == "m/s" ? "s^2/m^2" : "h^2/mi^2";
+  const std::string force = f[4].str();
+  const std::string written = "A = " + f[1].str() + " " + force + ", B = " + f[2].str() + " " + force + " " + per +
+                              ", C = " + f[3].str() + " " + force + " " + per2;
+  return f.prefix().str() + written + f.suffix().str();
+}
+
 }  // namespace
 
 std::string plain_markup(std::string_view raw) {
@@ -578,6 +620,8 @@ std::string plain_markup(std::string_view raw) {
   std::string out = tex ? Writer(question).run() : std::string(question);
   out = without_uncertainties(superscript_powers(std::move(out)));
   if (out.find("10^") != std::string::npos) out = powers_of_ten(std::move(out));
+  if (out.find('=') != std::string::npos && out.find('+') != std::string::npos) out = resistance_formula(std::move(out));
+  if (out.find("ft") != std::string::npos || out.find("feet") != std::string::npos) out = feet_and_inches(std::move(out));
   // Only a typeset text cites by number: elsewhere "capacity [110]" is a value.
   if (tex && out != question && out.find('[') != std::string::npos) out = drop_citations(std::move(out));
   return out;
