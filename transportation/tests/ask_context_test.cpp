@@ -58,6 +58,37 @@ TEST(AskContext, LabelsAndIdentifiersAreNoValues) {
       {"A friction coefficient of 0.58 (trailer survey, 2022) and skid marks of 33 m were recorded. Estimate the "
        "initial speed.",
        "skid_speed", R"({"d":"33 m","f":0.58})"},
+      // a day and its month in one figure, as a log dates its entries
+      {"19/04 NIGHTS. VAN ON THE YARD RAMP AT 35 KM/H, DECEL 5 M/S2. HOW FAR TO STOP?", "braking_distance",
+       R"({"v":"35 km/h","a":"5 m/s^2"})"},
+      {"Entry 07/11, early turn: skid marks 24 m on a level road, friction 0.65. What speed?", "skid_speed",
+       R"({"d":"24 m","f":0.65,"G":0})"},
+      // a vehicle's fleet number
+      {"VEH 3307 BRAKE TEST, SPD 45 KM/H, DECEL 4.8 M/S2. STOPPING DIST ON THE BRAKES?", "braking_distance",
+       R"({"v":"45 km/h","a":"4.8 m/s^2"})"},
+      {"Coach 12045 left skid marks of 30 m on a level road, friction 0.7. How fast was it going?", "skid_speed",
+       R"({"d":"30 m","f":0.7,"G":0})"},
+  };
+  for (const Case& c : cases) expect_solved(c);
+}
+
+// "RAD 150 M / BANKED 4%", "60 KM/H - SUPER 6% - SIDE FRIC 0.15": a slash or
+// a dash between the items of a log's line parts them as a comma does; a
+// unit written with spaces, a formula and an item's number keep theirs.
+TEST(AskContext, ASlashOrADashBetweenItemsPartsThem) {
+  const Case cases[] = {
+      {"BEND ON RTE 9: RAD 220 M / BANKED 5% / SIDE FRICTION 0.13. MAX SAFE SPD?", "curve_safe_speed",
+       R"({"R":"220 m","e":0.05,"f":0.13})"},
+      {"Loop road - radius 95 m - super 4% - side fric 0.16. What is the maximum safe speed?", "curve_safe_speed",
+       R"({"R":"95 m","e":0.04,"f":0.16})"},
+      {"Buses at 50 km/h - super 5% - side friction 0.16. What radius, simple e+f formula?", "simplified_curve_formula",
+       R"({"v":"50 km/h","e":0.05,"f":0.16})"},
+      // a remark or the request set off by a dash stays as written
+      {"greenshields: vf 95 km/h, kj 150 veh/km, flow 2,000 veh/h \u2014 both speeds (congested + uncongested)",
+       "greenshields_speed_at_flow", R"({"vf":"95 km/h","kj":"150 1/km","q":"2000 1/h"})"},
+      {"A bend of 200 m radius with e = 0.06 and f = 0.14. By v = sqrt(gR(e + f)/(1 - ef)), find the highest safe "
+       "speed.",
+       "curve_safe_speed", R"({"R":"200 m","e":0.06,"f":0.14})"},
   };
   for (const Case& c : cases) expect_solved(c);
 }

@@ -54,6 +54,12 @@ TEST(AskValues, GradesTakeTheSignTheirWordsGive) {
        "crest_curve_length", R"({"g1":0.025,"g2":-0.03,"S":"180 m"})"},
       {"Sag curve length from a 3 % downgrade to a 2 % upgrade for a headlight sight distance of 120 m",
        "sag_curve_headlight", R"({"g1":-0.03,"g2":0.02,"S":"120 m"})"},
+      // the verb said once serves the particle after "and"
+      {"Crest sight distance: the road goes up at 2 % and down the far side at 3 %, over a 200 m vertical curve",
+       "crest_curve_sight_distance", R"({"g1":0.02,"g2":-0.03,"L":"200 m"})"},
+      {"A crest where the old road heads up at 4 percent and then down at 1.5 percent, over a 250 m vertical curve. "
+       "Available sight distance?",
+       "crest_curve_sight_distance", R"({"g1":0.04,"g2":-0.015,"L":"250 m"})"},
       // a sign written with the number stands
       {"Sag curve length from a -4 % downgrade to a +1 % grade for a headlight sight distance of 100 m",
        "sag_curve_headlight", R"({"g1":-0.04,"g2":0.01,"S":"100 m"})"},
@@ -1535,6 +1541,40 @@ TEST(AskValues, AResultTheWriterHasIsNoInput) {
 // density", "critical density", "optimum speed"), before or after it, is
 // none of its inputs, even where it shares a word and a unit with one ("jam
 // density"): it is left unplaced with a note, never taken for that input.
+// A figure the writer reports as another's, of a kind the capability
+// gives, or doubts as written, may be the very result the question checks:
+// placed by its unit or by words other inputs share, the reading asks. A
+// word naming its input alone keeps it that input's.
+TEST(AskValues, AFigureReportedOrDoubtedIsNoSureInput) {
+  for (const char* q : {
+           "A transition spiral of 60 m leads into a 250 m radius curve. The site agent told us the road has moved about "
+           "2.8 m off the straight by the spiral's end. Is he right?",
+           "Crest: up at 2 %, down at -3 %, curve 150 m long. The resident claims you can see 250 m ahead over it. How far "
+           "can a driver see with the usual eye and object heights?",
+           "Metro line at 70 km/h, acceleration 1.1 m/s^2, braking 1.3 m/s^2, 110 m trains and a 40 m margin. Minimum "
+           "headway at a stop? The timetable runs one every 35 s, which seems tight.",
+           "Free speed 65 mph and jam density 190 veh/mi. Capacity? Guessing around 4000 veh/h, which sounds too high."}) {
+    expect_asked(q);
+  }
+  const Case named[] = {
+      {"Parking garage with 120 spaces and no room to wait outside. I'm told cars arrive at 50 per hour and each space "
+       "turns over 0.5 times an hour. Chance that an arriving car finds it full?",
+       "erlang_b_blocking", R"({"lam":"50 1/h","mu":"0.5 1/h","c":120})"},
+      {"The witness said the car left 32 m of skid marks on a level road, friction 0.7. How fast was it going?",
+       "skid_speed", R"({"d":"32 m","f":0.7,"G":0.0})"},
+  };
+  for (const Case& c : named) expect_solved(c);
+}
+
+// "the object, a fallen branch, stood 0.26 m proud": where the sentence
+// names an optional input of the value's kind, its unit alone does not give
+// it to the required one.
+TEST(AskValues, AValueTheSentenceGivesAnOptionalInputIsNotTheRequiredOnes) {
+  expect_read("Crest between a 2 % upgrade and a 3 % downgrade. Eye height 1.1 m; the object, a lost tyre, stood 0.3 m "
+              "high. Minimum crest curve length?",
+              "crest_curve_length", R"({"g1":0.02,"g2":-0.03,"h1":"1.1 m","h2":"0.3 m"})", "NEEDS_INPUT");
+}
+
 TEST(AskValues, AValueNamedAsAResultIsNoInput) {
   // the values read; the named result is not among them
   const Case left[] = {

@@ -606,8 +606,12 @@ class Reader {
     // "surveyed 09/2023": a month and its year in one figure, no fraction
     // anyone writes.
     if (month_and_year(d.text) && !unit_after(p)) return mark(p, p);
+    // "12/02 EARLY SHIFT", "LOG 03/03 LATES": a day and a month, two
+    // digits each, in one figure, no fraction anyone writes.
+    if (slashed_day_and_month(d.text) && !unit_after(p)) return mark(p, p);
     if (whole_digits(d, 2, 2) && glued(p + 1, "/") && p + 2 < t_.size() && !t_[p + 2].spaced &&
-        month_and_year(d.text + "/" + t_[p + 2].text) && !glued(p + 3, "/") && !(p > 0 && glued(p - 1, "/")) &&
+        (month_and_year(d.text + "/" + t_[p + 2].text) || slashed_day_and_month(d.text + "/" + t_[p + 2].text)) &&
+        !glued(p + 3, "/") && !(p > 0 && glued(p - 1, "/")) &&
         !unit_after(p + 2)) {
       return mark(p, p + 2);
     }
@@ -797,7 +801,16 @@ class Reader {
     const int day = std::stoi(parts[0]), month = std::stoi(parts[1]);
     return day >= 1 && day <= 31 && month >= 1 && month <= 12;
   }
-
+  // Two digits each side of a slash, either way round: "12/02", "03/14".
+  // Anywhere in a question, no fraction anyone writes.
+  static bool slashed_day_and_month(const std::string& text) {
+    if (text.size() != 5 || text[2] != '/' || text.find_first_not_of("0123456789/") != std::string::npos ||
+        text.find('/', 3) != std::string::npos) {
+      return false;
+    }
+    const int a = std::stoi(text.substr(0, 2)), b = std::stoi(text.substr(3));
+    return a >= 1 && b >= 1 && ((a <= 31 && b <= 12) || (a <= 12 && b <= 31));
+  }
   static bool month_and_year(const std::string& text) {
     const size_t slash = text.find('/');
     // Two digits of the month: "1/2000" may be a slope of one in 2000.
@@ -861,7 +874,10 @@ class Reader {
     // labels no number after it, as "RTE 9 KM 44.1" does.
     const bool unit_before = before >= 2 && t_[before - 2].kind == TokenKind::Number && !out_[before - 2] &&
                              read_unit_after(t_, before - 2).has_value() && read_unit_after(t_, before - 2)->tokens == 1;
-    const bool named = before > 0 && (word(before - 1, w_.ids) || (word(before - 1, w_.roads) && !unit_before) ||
+    // "VEH 1189", "BUS 2231 BRAKE CHECK": a vehicle's fleet number, three
+    // digits or more; a count is written before its noun.
+    const bool fleet = before == p && p > 0 && word(p - 1, w_.fleet_nouns) && whole_digits(t_[p], 3, 6);
+    const bool named = before > 0 && (word(before - 1, w_.ids) || fleet || (word(before - 1, w_.roads) && !unit_before) ||
                                       (dotted && word(before - 1, w_.abbreviated)) || slashed ||
                                       (before == p && proper_name(before - 1)));
     // Capitals glued to the number by a hyphen: a code, not a sign.

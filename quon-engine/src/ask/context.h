@@ -19,6 +19,7 @@ struct ContextWords {
   WordSet hours;   // written after a time of four digits: "hrs"
   WordSet ids;     // written before a reference number: "job", "ref", "#"
   WordSet articles;  // "the", "a": before a number that names a type ("the 57"), and opening a subject
+  WordSet fleet_nouns;  // written before a vehicle's fleet number: "bus 2231", "veh 1189"
   WordSet abbreviated;  // the same, only with a point after them: "no."
   WordSet phones;  // written before a telephone number: "tel", "mob", "call"
   WordSet repeats;  // written after how often a value was measured: "runs", "trials"
@@ -28,6 +29,7 @@ struct ContextWords {
   WordSet precision;  // written after the precision an answer is wanted to: "2 decimal places", "3 sig figs"
   WordSet carriageways;  // counted by their lanes, which serve no queue: "a 6-lane highway"
   WordSet claims;  // written before a result the writer already has: "got", "calculated"
+  WordSet hearsay;  // report another's figure: "told me", "claimed", "reckons"
   WordSet claims_after;  // written a few words after such a result: "95 km/h reported", "the 14 s wait looks"
   // Claim a result only before a value with a unit of its kind: "he has
   // 135 m" (a bare "has 3" may be a count: "the plaza has 3 booths").

@@ -69,25 +69,6 @@ bool every_input_bound(const ReadingState& s) {
   return true;
 }
 
-// "the 95 km/h reported", "135 m quoted in the calc", "36.4 m (A1)", "the
-// 160 m curve shown on the section", "a wait of 14 s per bus looks
-// generous", "in 6 s, which seems brisk": the claim word, or the writer's
-// doubt of the figure, a few words after the number and its unit, in its
-// clause.
-bool claim_after(const ReadingState& s, size_t p, const std::optional<StatedUnit>& u) {
-  const Tokens& t = s.tokens;
-  for (size_t k = p + 1 + (u ? u->tokens : 0), words = 0; k < t.size() && words < kClaimAfterReach; ++k) {
-    // A table's or a section's number between ("£2.40 in Table 6.3 looks
-    // high") is no value that would own the words after it.
-    if (ends_sentence(t[k]) || (t[k].kind == TokenKind::Number && !s.used[k] && !s.setting[k])) return false;
-    if (t[k].text == "," && !(k + 1 < t.size() && t[k + 1].lower == "which")) return false;
-    if (t[k].kind != TokenKind::Word) continue;
-    if (s.index.field_words.context.claims_after.contains(t[k].lower)) return true;
-    ++words;
-  }
-  return false;
-}
-
 bool claimed(const ReadingState& s, size_t p, const std::optional<StatedUnit>& u) {
   const bool measured = u && u->unit.dim != units::Dims{};
   return claim_before(s, p, nullptr, u.has_value(), measured) != nullptr || claim_after(s, p, u);
@@ -378,6 +359,20 @@ bool listed_after_result(const ReadingState& s, size_t p, const std::optional<St
 }
 
 }  // namespace
+
+bool claim_after(const ReadingState& s, size_t p, const std::optional<StatedUnit>& u) {
+  const Tokens& t = s.tokens;
+  for (size_t k = p + 1 + (u ? u->tokens : 0), words = 0; k < t.size() && words < kClaimAfterReach; ++k) {
+    // A table's or a section's number between ("£2.40 in Table 6.3 looks
+    // high") is no value that would own the words after it.
+    if (ends_sentence(t[k]) || (t[k].kind == TokenKind::Number && !s.used[k] && !s.setting[k])) return false;
+    if (t[k].text == "," && !(k + 1 < t.size() && t[k + 1].lower == "which")) return false;
+    if (t[k].kind != TokenKind::Word) continue;
+    if (s.index.field_words.context.claims_after.contains(t[k].lower)) return true;
+    ++words;
+  }
+  return false;
+}
 
 bool result_at_hand(const ReadingState& s, size_t p) {
   const Tokens& t = s.tokens;

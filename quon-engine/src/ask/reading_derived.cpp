@@ -26,6 +26,7 @@ constexpr size_t kWordsBefore = 8;    // how far back the words of a server's ti
 constexpr size_t kWordsAfter = 3;     // and how far after its unit
 constexpr size_t kSignReach = 4;      // tokens walked from a grade's number to the word that signs it
 constexpr size_t kSlopeReach = 3;     // tokens from a sign word to a word naming the slope it signs
+constexpr size_t kSiblingReach = 8;   // tokens back from a joined particle to the verb's own particle
 constexpr size_t kClauseReach = 10;   // and back through its clause to a grade's verb
 
 // Words that may stand between a grade's number and the word that signs it
@@ -377,6 +378,13 @@ Sign clause_word_sign(const Tokens& t, size_t k, const QuantityWords& q) {
   if (k > 0 && t[k - 1].kind == TokenKind::Word &&
       (names_grade(q, pieces_of(t[k - 1])) || way_verb(t[k - 1].lower))) {
     return sign;
+  }
+  // "climbs at 3 % and down the far side at 2.5 %": the verb said once
+  // serves the particle after the join as well.
+  if (k > 1 && is_rule_word(RuleWords::ClauseJoins, t[k - 1].lower)) {
+    for (size_t i = k - 1, n = 0; i-- > 0 && n < kSiblingReach && !ends_sentence(t[i]); ++n) {
+      if (i > 0 && one_of(t[i].lower, {"down", "up"}) && t[i - 1].kind == TokenKind::Word && way_verb(t[i - 1].lower)) return sign;
+    }
   }
   return Sign::none;
 }

@@ -92,6 +92,13 @@ void read_reciprocal_rates(ReadingState& s);
 // compare with, or leaves it unplaced so that the reader asks.
 bool result_at_hand(const ReadingState& s, size_t p);
 
+// "the 95 km/h reported", "135 m quoted in the calc", "36.4 m (A1)", "the
+// 160 m curve shown on the section", "a wait of 14 s per bus looks
+// generous", "in 6 s, which seems brisk": the claim word, or the writer's
+// doubt of the figure, a few words after the number at `p` and its unit
+// `u`, in its clause.
+bool claim_after(const ReadingState& s, size_t p, const std::optional<StatedUnit>& u);
+
 // A number with a unit of one of the capability's results and of none of
 // its inputs still without a value, written after a word by which the writer states a result of
 // their own ("I got 113 m", "came out at 140 m", "A1 for 36 m", "36 m (B1)"), is that result, not an

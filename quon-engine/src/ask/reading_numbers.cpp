@@ -1278,6 +1278,58 @@ bool labelled_as_result(const ReadingState& s, const FreeNumbers& n, size_t r, s
   return false;
 }
 
+// "the press officer told me the road drifts about 3.5 m sideways", "he
+// claimed drivers can see 200 m ahead", "one every 40 s, which seems too
+// optimistic": a figure the writer reports as another's, of a kind the
+// capability gives, on an optional input, or one the writer doubts, is
+// often the very result the question checks. Unless a word beside it names its input and no
+// other ("I'm told cars arrive at 60 an hour"), it is no sure input.
+bool reported_result(const ReadingState& s, const FreeNumbers& n, size_t r, size_t c) {
+  const Tokens& t = s.tokens;
+  if (!n.units[r] || is_dimensionless(n.units[r]->unit)) return false;
+  for (const WeightedWord& w : n.words[r]) {
+    if (char_count(w.word) < 3 || !n.labels[c].contains(w.word)) continue;
+    size_t naming = 0;
+    for (const WordSet& l : n.labels) naming += l.contains(w.word) ? 1 : 0;
+    if (naming == 1) return false;
+  }
+  if (claim_after(s, n.numbers[r], n.units[r])) return true;
+  // A required input a reported figure fills is most often the writer's
+  // given ("the driver says he was doing 50 km/h"); an optional one has a
+  // value of its own without it.
+  const bool result_kind = !n.inputs[c]->required &&
+                           std::any_of(s.procedure.outputs.begin(), s.procedure.outputs.end(),
+                                       [&](const model::OutputSpec& o) { return of_kind(s, n, r, o.kind); });
+  // "from said centreline", "of said curve": the said of a patent's
+  // drafting points back to a thing the capability names, and reports no
+  // one.
+  const auto names_a_thing = [&](size_t k) {
+    if (k + 1 >= t.size() || t[k + 1].kind != TokenKind::Word) return false;
+    const std::string w = normalize_word(t[k + 1].lower);
+    return std::any_of(n.labels.begin(), n.labels.end(), [&](const WordSet& l) { return l.contains(w); }) ||
+           std::any_of(n.output_labels.begin(), n.output_labels.end(), [&](const WordSet& l) { return l.contains(w); });
+  };
+  for (size_t k = n.numbers[r]; result_kind && k-- > 0 && !ends_sentence(t[k]);) {
+    // Words before another value are that value's.
+    if (t[k].kind == TokenKind::Number && !s.in_unit[k]) return false;
+    if (t[k].kind == TokenKind::Word && s.index.field_words.context.hearsay.contains(t[k].lower) && !names_a_thing(k)) return true;
+  }
+  return false;
+}
+
+// Whatever round placed them: a reported or doubted figure leaves a doubt.
+void note_reported_results(ReadingState& s, const FreeNumbers& n, const Assignment& a) {
+  const Tokens& t = s.tokens;
+  for (const auto& [r, c] : a.pairs) {
+    if (named_by(t, n.numbers[r], n.labels[c]) || counted_by(t, n, r, n.labels[c]) || placed_by_words_after(s, n, r, c) ||
+        !reported_result(s, n, r, c)) {
+      continue;
+    }
+    s.note(t[n.numbers[r]].text + " " + n.units[r]->written + " is reported as another's figure or doubted, and may be the result it claims, not the " +
+           quantity_name(n.inputs[c]->meaning, n.inputs[c]->symbol));
+  }
+}
+
 // A placed number whose words describe a result better than its input
 // leaves a doubt on the reading: the question may give that result, not
 // ask for it.
@@ -1432,6 +1484,22 @@ bool said_as_it_stands(const ReadingState& s, const FreeNumbers& n, size_t r) {
 // when no word around it names anything (or only what other numbers are
 // named as more strongly) and no other open number has that unit:
 // "braking distance at 100 km/h" states the speed.
+// A word of the sentence of number r that names input c and no other
+// input still open.
+bool sentence_names(const ReadingState& s, const FreeNumbers& n, size_t r, size_t c) {
+  const Tokens& t = s.tokens;
+  size_t from = n.numbers[r], to = n.numbers[r];
+  while (from > 0 && !ends_sentence(t[from - 1])) --from;
+  while (to < t.size() && !ends_sentence(t[to])) ++to;
+  for (size_t k = from; k < to; ++k) {
+    if (t[k].kind != TokenKind::Word || s.used[k]) continue;
+    const std::string w = normalize_word(without_apostrophes(t[k].lower));
+    if (char_count(w) < 3 || is_stop_word(w) || !n.labels[c].contains(w)) continue;
+    if (std::count_if(n.labels.begin(), n.labels.end(), [&](const WordSet& l) { return l.contains(w); }) == 1) return true;
+  }
+  return false;
+}
+
 void place_by_unit_alone(const ReadingState& s, const FreeNumbers& n, Assignment& a) {
   const ScoreMatrix& m = n.m;
   const std::vector<const model::InputSpec*>& inputs = n.inputs;
@@ -1446,6 +1514,12 @@ void place_by_unit_alone(const ReadingState& s, const FreeNumbers& n, Assignment
     std::vector<size_t> open, optional;
     for (const size_t c : a.columns_left) {
       if (s.dimensional(*inputs[c]) && fits(s, n, r, *inputs[c])) (inputs[c]->required ? open : optional).push_back(c);
+    }
+    // "the object, a fallen branch, stood 0.26 m proud": a sentence that
+    // names an optional input of the unit's kind may give it this value,
+    // which its unit alone would give to the required one.
+    if (!open.empty() && std::any_of(optional.begin(), optional.end(), [&](size_t o) { return sentence_names(s, n, r, o); })) {
+      continue;
     }
     if (open.empty()) open = optional;
     if (open.size() != 1) continue;
@@ -1983,6 +2057,7 @@ void read_numbers(ReadingState& s) {
   keep_written_pairs_together(s, a, n.numbers, n.inputs);
   one_value_written_twice(s, a, n.named_by_words, n.numbers, n.units, n.inputs);
   leave_other_measures(s, n, a);
+  note_reported_results(s, n, a);
   bind_placed(s, n, a);
   std::vector<size_t> left = a.rows_left;
   left.insert(left.end(), placed_ranges.held.begin(), placed_ranges.held.end());

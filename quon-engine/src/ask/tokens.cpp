@@ -492,13 +492,13 @@ size_t split_number_end(const Chars& s, size_t from, size_t end) {
 
 // Whether a unit is written from k on, after white space: the text up to
 // the next space, without the sentence's marks after it ("kg;", "veh/h,").
-bool unit_written_at(const Chars& s, size_t k) {
+bool unit_written_at(const Chars& s, size_t k, bool lower = false) {
   const size_t n = s.size();
   while (k < n && (s[k] == U' ' || s[k] == U'\t')) ++k;
   size_t end = k;
   while (end < n && !py::is_space(s[end])) ++end;
   while (end > k && in(s[end - 1], U".,;:)!?")) --end;
-  return end > k && units::read_written(utf8(s, k, end)).ok();
+  return end > k && units::read_written(lower ? py::to_lower(utf8(s, k, end)) : utf8(s, k, end)).ok();
 }
 
 // "0x1b", "4e1b9d0", "6M47", "4x4": digits with letters glued after them,
@@ -824,6 +824,16 @@ bool hedge_point(const Chars& s, size_t k, bool spaced, const Tokens& out) {
 
 }  // namespace
 
+// Whether a value is written from `k` before the item ends: at a
+// sentence's end, a line's or another slash or dash spaced on both sides.
+bool item_follows(const Chars& s, size_t k) {
+  for (size_t i = k; i < s.size() && !in(s[i], U".?!;\n"); ++i) {
+    if (is_digit(s[i])) return true;
+    if (i + 2 < s.size() && py::is_space(s[i]) && in(s[i + 1], U"/-") && py::is_space(s[i + 2])) return false;
+  }
+  return false;
+}
+
 Tokens tokenize(std::string_view input) {
   Chars s = normalise(input);
   drop_written_codes(s);
@@ -877,6 +887,19 @@ Tokens tokenize(std::string_view input) {
       continue;
     }
     if (hedge_point(s, k, spaced, out)) {
+      ++k;
+      continue;
+    }
+    // "RAD 150 M / BANKED 4% / SIDE FRICTION 0.15", "60 KM/H - SUPER 6% -
+    // SIDE FRIC 0.15": a slash or a dash spaced on both sides, between a
+    // unit or a word and an item of words and a value, parts the items of a
+    // line, as a comma does. After a number it may be a formula's ("1 -
+    // ef") or an item's number ("17 - The study"); before words alone it
+    // sets off a remark or the request ("- both speeds").
+    if ((c == U'/' || c == U'-') && spaced && !out.empty() && out.back().kind != TokenKind::Number && k + 2 < n &&
+        py::is_space(s[k + 1]) && is_letter(s[k + 2]) && !unit_written_at(s, k + 1) && !unit_written_at(s, k + 1, true) &&
+        item_follows(s, k + 1)) {
+      out.push_back(make(",", TokenKind::Symbol, spaced));
       ++k;
       continue;
     }

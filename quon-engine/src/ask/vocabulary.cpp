@@ -275,10 +275,10 @@ Vocabulary build_vocabulary(const model::Model& model) {
       // As written, lower case: "no" and "in" are stop words elsewhere.
       using C = ContextWords;
       static constexpr std::pair<WordSet C::*, const char*> kSets[] = {{&C::months, "months"},
-          {&C::weekdays, "weekdays"}, {&C::halves, "halves"}, {&C::hours, "hours"}, {&C::ids, "ids"}, {&C::articles, "articles"},
+          {&C::weekdays, "weekdays"}, {&C::halves, "halves"}, {&C::hours, "hours"}, {&C::ids, "ids"}, {&C::articles, "articles"}, {&C::fleet_nouns, "fleet_nouns"},
           {&C::abbreviated, "abbreviated"}, {&C::phones, "phones"}, {&C::repeats, "repeats"}, {&C::roads, "roads"},
           {&C::years, "years"}, {&C::spans, "spans"}, {&C::precision, "precision"}, {&C::carriageways, "carriageways"},
-          {&C::claims, "claims"}, {&C::claims_after, "claims_after"}, {&C::claims_with_unit, "claims_with_unit"},
+          {&C::claims, "claims"}, {&C::claims_after, "claims_after"}, {&C::hearsay, "hearsay"}, {&C::claims_with_unit, "claims_with_unit"},
           {&C::streets, "streets"}, {&C::comparisons, "comparisons"}, {&C::bounds, "bounds"}, {&C::conditions, "conditions"}, {&C::standing, "standing"},
           {&C::judged, "judged"}, {&C::corrections, "corrections"}, {&C::fillers, "fillers"},
           {&C::replaced, "replaced"}, {&C::ignored, "ignored"}, {&C::revised, "revised"}, {&C::proposals, "proposals"},

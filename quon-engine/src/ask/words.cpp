@@ -207,8 +207,10 @@ void add_capital_units(const std::vector<std::pair<std::string, std::string>>& u
 std::optional<std::string> capital_unit(std::string_view text) {
   const FormTable* table = current_forms.load(std::memory_order_acquire);
   if (table == nullptr || table->capitals.empty() || text.empty()) return std::nullopt;
-  std::string out;
-  for (size_t from = 0, piece = 0; from <= text.size(); ++piece) {
+  // "180/H": a rate whose count the slash leaves unwritten.
+  const bool rate = text.front() == '/';
+  std::string out = rate ? "1" : "";
+  for (size_t from = rate ? 1 : 0, piece = rate ? 1 : 0; from <= text.size(); ++piece) {
     const size_t slash = std::min(text.find('/', from), text.size());
     const std::string_view run = text.substr(from, slash - from);
     const auto it = table->capitals.find(run);
