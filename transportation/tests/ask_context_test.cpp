@@ -86,6 +86,13 @@ TEST(AskContext, ASlashOrADashBetweenItemsPartsThem) {
       // a remark or the request set off by a dash stays as written
       {"greenshields: vf 95 km/h, kj 150 veh/km, flow 2,000 veh/h \u2014 both speeds (congested + uncongested)",
        "greenshields_speed_at_flow", R"({"vf":"95 km/h","kj":"150 1/km","q":"2000 1/h"})"},
+      {"Passing sight distance by the four-component method: passing speed 85 km/h, speed difference (passing - "
+       "passed) 16 km/h, acceleration 2.3 km/h/s, t1 = 4.1 s, t2 = 10.2 s, clearance d3 = 70 m",
+       "passing_sight_distance",
+       R"({"v":"85 km/h","m_diff":"16 km/h","a":"2.3 km/h/s","t1":"4.1 s","t2":"10.2 s","d3":"70 m"})"},
+      // "req" after a name is the name's "required": it opens no request
+      {"DEPOT LINK. MIN RADIUS REQ FOR DESIGN SPD 70 KM/H, MAX SUPER 6%, SIDE FRIC 0.14", "minimum_curve_radius",
+       R"({"v":"70 km/h","e":0.06,"f":0.14})"},
       {"A bend of 200 m radius with e = 0.06 and f = 0.14. By v = sqrt(gR(e + f)/(1 - ef)), find the highest safe "
        "speed.",
        "curve_safe_speed", R"({"R":"200 m","e":0.06,"f":0.14})"},

@@ -1171,6 +1171,9 @@ TEST(AskValues, UnitsAsTheTradeWritesThem) {
        "poisson_arrivals", R"({"q":"300 1/h","t":"45 s","n":4})"},
       {"M/M/1: cars arrive at about 40 cars/hr and the booth serves 55 cars/hr. Mean queue?", "mm1_queue",
        R"({"lam":"40 1/h","mu":"55 1/h"})"},
+      // a rate in capitals with its count left to the slash
+      {"VANS ARRIVE RANDOM APPROX 240/H. IN A 20 SEC WINDOW, CHANCE OF EXACTLY 3?", "poisson_arrivals",
+       R"({"q":"240 1/h","t":"20 s","n":3})"},
       // kilometres an hour said "k an hour"
       {"we're doing a hundred k an hour and brake at four metres per second squared, how far till we stop",
        "braking_distance", R"({"v":"100 km/h","a":"4 m/s^2"})"},
@@ -1553,9 +1556,16 @@ TEST(AskValues, AFigureReportedOrDoubtedIsNoSureInput) {
            "can a driver see with the usual eye and object heights?",
            "Metro line at 70 km/h, acceleration 1.1 m/s^2, braking 1.3 m/s^2, 110 m trains and a 40 m margin. Minimum "
            "headway at a stop? The timetable runs one every 35 s, which seems tight.",
-           "Free speed 65 mph and jam density 190 veh/mi. Capacity? Guessing around 4000 veh/h, which sounds too high."}) {
+           "Free speed 65 mph and jam density 190 veh/mi. Capacity? Guessing around 4000 veh/h, which sounds too high.",
+           "Crest over the ridge: up 2.5 % and down 2 % on a 200 m vertical curve. A council officer said drivers can "
+           "see 220 m ahead over it. What can they really see?"}) {
     expect_asked(q);
   }
+  // the said of a patent's drafting reports no one
+  expect_solved({"A method comprising: measuring the radius of the inside lane centreline as 280 m; measuring the "
+                 "lateral distance from said centreline to a wall on the inside of said curve as 5 m; and calculating "
+                 "the sight distance available along said curve.",
+                 "sight_distance_from_offset", R"({"R":"280 m","M":"5 m"})"});
   const Case named[] = {
       {"Parking garage with 120 spaces and no room to wait outside. I'm told cars arrive at 50 per hour and each space "
        "turns over 0.5 times an hour. Chance that an arriving car finds it full?",

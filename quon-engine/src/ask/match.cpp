@@ -168,6 +168,12 @@ bool opens_request(const Tokens& tokens, size_t i) {
       (is_rule_word(RuleWords::ValueOpeners, tokens[i - 1].lower) || tokens[i - 1].lower == "of")) {
     return false;
   }
+  // "MIN RADIUS REQ FOR DESIGN SPD 80": a word that also closes a request
+  // ("required") between a name and the value's phrase is that name's.
+  if (i > 0 && i + 1 < tokens.size() && tokens[i - 1].kind == TokenKind::Word && tokens[i + 1].kind == TokenKind::Word &&
+      is_request_word(RequestWord::Closes, tokens[i].lower) && is_rule_word(RuleWords::ValueOpeners, tokens[i + 1].lower)) {
+    return false;
+  }
   // "The memo does not identify the friction": a denied verb asks nothing.
   if (i > 0 && tokens[i - 1].kind == TokenKind::Word &&
       (one_of(tokens[i - 1].lower, {"not", "never"}) || tokens[i - 1].lower.ends_with("n't"))) {

@@ -824,6 +824,19 @@ bool hedge_point(const Chars& s, size_t k, bool spaced, const Tokens& out) {
 
 }  // namespace
 
+// Whether the tokens read so far end in a value's unit ("60 KM/H", "6%",
+// "150 M"): no word of a bracket or a clause stands between it and its
+// number.
+bool value_ends(const Tokens& out) {
+  if (out.empty() || out.back().kind == TokenKind::Number) return false;
+  for (size_t back = 1; back <= 4 && back <= out.size(); ++back) {
+    const QuestionToken& t = out[out.size() - back];
+    if (t.kind == TokenKind::Number) return true;
+    if (one_of(t.text, {"(", ")", ",", ":", ";"})) return false;
+  }
+  return false;
+}
+
 // Whether a value is written from `k` before the item ends: at a
 // sentence's end, a line's or another slash or dash spaced on both sides.
 bool item_follows(const Chars& s, size_t k) {
@@ -892,13 +905,12 @@ Tokens tokenize(std::string_view input) {
     }
     // "RAD 150 M / BANKED 4% / SIDE FRICTION 0.15", "60 KM/H - SUPER 6% -
     // SIDE FRIC 0.15": a slash or a dash spaced on both sides, between a
-    // unit or a word and an item of words and a value, parts the items of a
-    // line, as a comma does. After a number it may be a formula's ("1 -
+    // value and an item of words and a value, parts the items of a line,
+    // as a comma does. After a number it may be a formula's ("1 -
     // ef") or an item's number ("17 - The study"); before words alone it
     // sets off a remark or the request ("- both speeds").
-    if ((c == U'/' || c == U'-') && spaced && !out.empty() && out.back().kind != TokenKind::Number && k + 2 < n &&
-        py::is_space(s[k + 1]) && is_letter(s[k + 2]) && !unit_written_at(s, k + 1) && !unit_written_at(s, k + 1, true) &&
-        item_follows(s, k + 1)) {
+    if ((c == U'/' || c == U'-') && spaced && value_ends(out) && k + 2 < n && py::is_space(s[k + 1]) && is_letter(s[k + 2]) &&
+        !unit_written_at(s, k + 1) && !unit_written_at(s, k + 1, true) && item_follows(s, k + 1)) {
       out.push_back(make(",", TokenKind::Symbol, spaced));
       ++k;
       continue;
