@@ -139,6 +139,45 @@ TEST(BuiltinSearch, SlipsAndShorthandFindTheirCapability) {
   }
 }
 
+// Queries in the words of people outside the field, and words written
+// run together or joined for a machine: each finds its capability among the
+// first three, typed to its end or still being typed.
+TEST(BuiltinSearch, EverydayAndJoinedWordsFindTheirCapability) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"overturning lorry on a ramp", "transport_rollover_threshold"},
+      {"tram topple speed", "transport_rollover_threshold"},
+      {"queue while the level xing is shut", "transport_bottleneck_queue"},
+      {"pedestrians waiting for a gap to cross", "transport_headway_probability"},
+      {"horsepower to pull a caravan up a grade", "transport_vehicle_resistance"},
+      {"topspeed of a hatchback", "transport_top_speed"},
+      {"stoppingsight distance", "transport_stopping_sight_distance"},
+      {"ssd_on_a_downgrade", "transport_stopping_sight_distance"},
+  };
+  for (const auto& [query, key] : cases) {
+    for (const std::string& q : {std::string(query), std::string(query) + " "}) {
+      std::vector<std::string> top;
+      for (const Hit& h : hits(q, 3)) top.push_back(h.key);
+      EXPECT_NE(std::find(top.begin(), top.end(), key), top.end()) << q;
+    }
+  }
+}
+
+// A last word still being typed that is already a whole word counts as
+// that word: longer, rarer words it begins ("roadside", "speed-change")
+// never outweigh it.
+TEST(BuiltinSearch, AWholeWordBeingTypedIsThatWord) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"braking distance on an icy road", "transport_braking_distance"},
+      {"stopping distance slippery road", "transport_stopping_sight_distance"},
+      {"bus overturn speed", "transport_rollover_threshold"},
+  };
+  for (const auto& [query, key] : cases) {
+    std::vector<std::string> top;
+    for (const Hit& h : hits(query, 3)) top.push_back(h.key);
+    EXPECT_NE(std::find(top.begin(), top.end(), key), top.end()) << query;
+  }
+}
+
 TEST(BuiltinSearch, ATopicWordListsItsTopicFirst) {
   // The word of each topic that no other capability carries in its name or
   // keywords, in any form. "traffic flow", "travel demand", "braking and

@@ -289,6 +289,42 @@ struct ReadQuery {
   std::vector<TermWeight> weights;
 };
 
+// A word still being typed that is already a whole word ("road", "be")
+// is most likely that word: a longer word it begins ("roadside", "benefit")
+// may count, but never for more than the word itself would. A stop word
+// counts as the commonest word the index holds.
+void weigh_as_written(const ReaderIndex& ix, const std::string& word, bool stop, QueryTerm& term) {
+  float own = ix.word_weight(word);
+  if (stop && own == 0.0f && !ix.vocabulary_weights.empty()) {
+    own = *std::min_element(ix.vocabulary_weights.begin(), ix.vocabulary_weights.end());
+  }
+  if (own == 0.0f) return;
+  for (WordMatch& m : term) {
+    const float theirs = ix.word_weight(m.word);
+    if (m.word != word && theirs > own) m.weight *= own / theirs;
+  }
+  std::sort(term.begin(), term.end(), by_weight_then_word);
+}
+
+// Two words written as one ("topspeed", "sightdistance"): the split into
+// two words the index holds, the shorter piece as long as may be, in normal
+// form; none when the word is short or no split gives two known words.
+std::pair<std::string, std::string> run_together(const ReaderIndex& ix, std::string_view word) {
+  constexpr size_t kPiece = 3;
+  std::pair<std::string, std::string> best;
+  size_t best_short = 0;
+  if (!is_ascii(word) || word.size() < 2 * kPiece) return best;
+  for (size_t at = kPiece; at + kPiece <= word.size(); ++at) {
+    std::string left = normalize_word(word.substr(0, at));
+    std::string right = normalize_word(word.substr(at));
+    const size_t shorter = std::min(at, word.size() - at);
+    if (shorter <= best_short || ix.word_weight(left) == 0.0f || ix.word_weight(right) == 0.0f) continue;
+    best = {std::move(left), std::move(right)};
+    best_short = shorter;
+  }
+  return best;
+}
+
 ReadQuery read_query(const ReaderIndex& ix, std::string_view query) {
   ReadQuery q;
   q.kept = py::without_format(query);
@@ -302,7 +338,11 @@ ReadQuery read_query(const ReaderIndex& ix, std::string_view query) {
   std::vector<bool> capitals;
   // Slips of typing are mended as in a question ("superelevaton"): a
   // stem of a misspelt word is no stem the index holds.
-  Tokens tokens = tokenize(q.kept);
+  // Words joined as in a name written for a machine ("ssd_downgrade") are
+  // the words.
+  std::string spaced = q.kept;
+  std::replace(spaced.begin(), spaced.end(), '_', ' ');
+  Tokens tokens = tokenize(spaced);
   correct_slips(tokens, ix);
   for (const QuestionToken& t : tokens) {
     if (t.kind != TokenKind::Word) continue;
@@ -314,7 +354,18 @@ ReadQuery read_query(const ReaderIndex& ix, std::string_view query) {
     const bool typing_word = typing && i + 1 == words.size();
     if (is_stop_word(words[i]) && !typing_word) continue;
     const std::string normal = normalize_word(words[i]);
-    q.terms.push_back(match_core(ix.vocabulary, &ix.vocabulary_chars, normal, typing_word));
+    QueryTerm term = match_core(ix.vocabulary, &ix.vocabulary_chars, normal, typing_word);
+    if (term.empty()) {
+      if (const auto [left, right] = run_together(ix, words[i]); !left.empty()) {
+        for (const std::string& piece : {left, right}) {
+          q.terms.push_back(match_core(ix.vocabulary, &ix.vocabulary_chars, piece, false));
+          q.weights.push_back({rarity(ix, piece), capitals[i]});
+        }
+        continue;
+      }
+    }
+    q.terms.push_back(std::move(term));
+    if (typing_word) weigh_as_written(ix, normal, is_stop_word(words[i]), q.terms.back());
     q.weights.push_back({rarity(ix, normal), capitals[i]});
     if (words[i].find('-') == std::string::npos) continue;
     for (const std::string_view piece : hyphen_pieces(words[i])) {
