@@ -129,6 +129,13 @@ TEST(AskValues, GradesTakeTheSignTheirWordsGive) {
        R"({"d":"26 m","f":0.6,"G":-0.05})"},
       {"Skid speed: 26 m of marks, friction 0.6, on a one in forty rising grade", "skid_speed",
        R"({"d":"26 m","f":0.6,"G":0.025})"},
+      // a value set apart by a comma and a hedge restates the clause before
+      {"Skid speed for 30 m of skid marks, friction 0.7; the lane runs downhill there, roughly 4 %", "skid_speed",
+       R"({"d":"30 m","f":0.7,"G":-0.04})"},
+      {"Yellow change interval at 40 mph, 1 s reaction, 10 ft/s^2 braking; the approach climbs to the lights, about 3 %",
+       "yellow_change_interval", R"({"v":"40 mph","t_r":"1 s","a":"10 ft/s^2","G":0.03})"},
+      {"Distance to slow from 100 km/h to 60 km/h with friction 0.35; the slip road descends, approximately 2 per cent",
+       "speed_reduction_distance", R"({"v1":"100 km/h","v2":"60 km/h","f":0.35,"G":-0.02})"},
   };
   for (const Case& c : cases) expect_solved(c);
   // Words of both ways in the value's clause leave the sign to the writer.
@@ -145,6 +152,9 @@ TEST(AskValues, GradesTakeTheSignTheirWordsGive) {
   // A downhill said beside no number leaves the sign unread; words on both
   // sides that disagree too.
   expect_asked("Skid speed for 30 m of skid marks with friction 0.7; the road runs downhill, grade 3 %");
+  // A hedged value after a clause that has a value of its own restates
+  // nothing: its sign stays the writer's.
+  expect_asked("Skid speed: 30 m of skid marks, friction 0.7 on the downhill stretch, about 3 %");
   // "away" turns the way the verb says round: the writer says which
   expect_asked("Yellow interval, 30 mph, 1 s reaction, 10 ft/s^2 braking; the road slopes down away from the lights at 2 %");
   expect_asked("Skid speed for 30 m of skid marks with friction 0.7, climbing a 3 % downgrade");
@@ -221,6 +231,22 @@ TEST(AskValues, PowerReachingTheWheelsGivesTheEfficiency) {
        "from 40 to 80 km/h, flat road?",
        "acceleration_under_power",
        R"({"m":"2400 kg","P":"110 kW","v1":"40 km/h","v2":"80 km/h","C_D":0.4,"A":"3.5 m^2","G":0,"eta":0.88})"},
+  };
+  for (const Case& c : cases) expect_solved(c);
+}
+
+// A driver's words for a curve's quantities: the grip sideways is the side
+// friction, a road tilted towards the inside of the turn is banked.
+TEST(AskValues, EverydayWordsForACurvesQuantities) {
+  const Case cases[] = {
+      {"Maximum safe speed on a 90 m radius bend tilted 3 %, sideways grip 0.18", "curve_safe_speed",
+       R"({"R":"90 m","e":0.03,"f":0.18})"},
+      {"Bank needed for a 300 m radius bend at 110 km/h with a sideways grip of 0.1", "superelevation_required",
+       R"({"v":"110 km/h","R":"300 m","f":0.1})"},
+      {"Superelevation needed for 100 km/h on a 400 m radius curve with a sideways grip of 0.12",
+       "superelevation_required", R"({"v":"100 km/h","R":"400 m","f":0.12})"},
+      {"Highest speed on a 150 m radius curve tilted 4 %, side friction 0.14", "curve_safe_speed",
+       R"({"R":"150 m","e":0.04,"f":0.14})"},
   };
   for (const Case& c : cases) expect_solved(c);
 }

@@ -225,6 +225,23 @@ void append_word(std::vector<WeightedWord>& out, const Tokens& tokens, size_t i,
   append_pieces(out, tokens[i], weight, modified);
 }
 
+bool restates_clause(const Tokens& tokens, size_t comma, size_t number, const WordSet& neutral) {
+  if (tokens[comma].text != "," || comma == 0 || tokens[comma - 1].kind != TokenKind::Word) return false;
+  bool hedge = false;
+  for (size_t i = comma + 1; i < number; ++i) {
+    const std::string w = normalize_word(tokens[i].lower);
+    const bool names_nothing = neutral.contains(w) || is_rule_word(RuleWords::Manner, w);
+    if (tokens[i].kind != TokenKind::Word || !(names_nothing || is_stop_word(w))) return false;
+    hedge = hedge || names_nothing;
+  }
+  // "20 s after the start of green, about 17 s": a clause with a value of
+  // its own is not restated.
+  for (size_t i = comma; i-- > 0 && !ends_clause(tokens[i]);) {
+    if (tokens[i].kind == TokenKind::Number) return false;
+  }
+  return hedge;
+}
+
 std::vector<WeightedWord> nearby_words(const Tokens& tokens, size_t position, size_t skip, const WordSet* neutral) {
   std::vector<WeightedWord> out;
   size_t counted = 0, beyond = 0;
@@ -232,8 +249,16 @@ std::vector<WeightedWord> nearby_words(const Tokens& tokens, size_t position, si
   // an average of 20") reaches back to the verb the value is said of.
   auto names_nothing = [&](const std::string& w) { return neutral->contains(w) || is_rule_word(RuleWords::Manner, w); };
   bool plain = neutral != nullptr;
+  bool restated = false;
   for (size_t i = std::min(position, tokens.size()); i-- > 0;) {
     const Step s = walk_step(tokens[i]);
+    // "the road climbs there, about 2 %", "drivers arrive at random,
+    // roughly 5 a minute": a value set apart by a comma and words that
+    // only hedge restates the clause before, whose words are its own.
+    if (s == Step::Stop && !restated && neutral != nullptr && restates_clause(tokens, i, position, *neutral)) {
+      restated = true;
+      continue;
+    }
     if (s == Step::Stop) {
       // "Upstream, the traffic flows at ...": the word that opens the
       // sentence, set apart by its comma, says what its values are.

@@ -65,8 +65,13 @@ bool follows_content(const Tokens& tokens, size_t i);
 // `skip` tokens after it: up to six words before it (the nearest two weigh
 // 1.0, the others 0.8), then up to three after it (1.5, then 0.5). A comma,
 // a clause end, "and" or another value ends the walk. Given the field's
-// `neutral` words, six before that name nothing reach up to three further.
+// `neutral` words, six before that name nothing reach up to three further,
+// and a comma before hedges that restate the clause before is passed once.
 std::vector<WeightedWord> nearby_words(const Tokens& tokens, size_t position, size_t skip, const WordSet* neutral = nullptr);
+// Whether the value at `number`, after the comma at `comma` and words that
+// only hedge ("about", "roughly"), restates the clause before the comma: a
+// clause of words with no value of its own.
+bool restates_clause(const Tokens& tokens, size_t comma, size_t number, const WordSet& neutral);
 // Whether nearby_words found the word after the value (by its weight).
 inline bool said_after(const WeightedWord& w) { return w.weight == 1.5f || w.weight == 0.5f; }
 

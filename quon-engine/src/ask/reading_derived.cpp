@@ -405,7 +405,15 @@ SignWords clause_sign(const ReadingState& s, size_t number, size_t unit_tokens, 
       out.sign = Sign::both;
     }
   };
-  for (size_t k = number, n = 0; k-- > 0 && n < kClauseReach && !clause_end(t[k]); ++n) {
+  // "runs gently downhill, about 3 %": past a comma after which only
+  // hedges stand before the number, the clause before is the number's.
+  bool restated = false;
+  for (size_t k = number, n = 0; k-- > 0 && n < kClauseReach; ++n) {
+    if (clause_end(t[k]) && (restated || !restates_clause(t, k, number, s.index.field_words.neutral))) break;
+    if (clause_end(t[k])) {
+      restated = true;
+      continue;
+    }
     const Sign before = out.sign;
     take(k);
     if (before == Sign::none && out.sign != Sign::none) {
