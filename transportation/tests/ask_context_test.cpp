@@ -63,6 +63,12 @@ TEST(AskContext, LabelsAndIdentifiersAreNoValues) {
        R"({"v":"35 km/h","a":"5 m/s^2"})"},
       {"Entry 07/11, early turn: skid marks 24 m on a level road, friction 0.65. What speed?", "skid_speed",
        R"({"d":"24 m","f":0.65,"G":0})"},
+      // a radio's channel, and a mail's subject that ends with its sentence
+      {"0745 Dispatch on channel 4: the van at 60 kph brakes at 5 m/s2. Braking distance? Copy?", "braking_distance",
+       R"({"v":"60 km/h","a":"5 m/s^2"})"},
+      {"Re: the ring road counts. Speeds 90, 75, 58, 41 kph at densities 15, 30, 50, 75 veh/km. Greenshields fit: free "
+       "flow speed and jam density?",
+       "greenshields_fit", R"({"speeds":[90,75,58,41],"densities":[15,30,50,75]})"},
       // a vehicle's fleet number
       {"VEH 3307 BRAKE TEST, SPD 45 KM/H, DECEL 4.8 M/S2. STOPPING DIST ON THE BRAKES?", "braking_distance",
        R"({"v":"45 km/h","a":"4.8 m/s^2"})"},

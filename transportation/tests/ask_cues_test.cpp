@@ -354,6 +354,13 @@ TEST(AskCues, AStatedOptionIsReadInTheTradesWords) {
        "transport_traction_limited_acceleration", "drive", "all"},
       {"AWD wagon: 1700 kg, wheelbase 2.8 m, CG 1.3 m behind the front axle, 0.6 m high, mu 0.9. Maximum tractive force?",
        "transport_traction_limited_acceleration", "drive", "all"},
+      // traction said of the wheels that drive, as other languages say it
+      {"A car with front traction, 1300 kg, wheelbase 2,5 m, CG at 1,0 m from the front axle and 0,5 m of height, "
+       "friction 0,9: maximum acceleration?",
+       "transport_traction_limited_acceleration", "drive", "front"},
+      {"Van of 2000 kg with integral traction, wheelbase 3.0 m, CG 1.4 m behind the front axle, 0.65 m high, mu 0.8. "
+       "Maximum acceleration?",
+       "transport_traction_limited_acceleration", "drive", "all"},
       // The front axle named for the centre of gravity says nothing of the drive.
       {"2WD car 1300 kg, wheelbase 2.5 m, CG 1.1 m behind the front axle and 0.5 m high, mu 0.9: max tractive force?",
        "transport_traction_limited_acceleration", "drive", nullptr},

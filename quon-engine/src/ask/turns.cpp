@@ -695,7 +695,13 @@ std::string without_mail_furniture(std::string_view question, const TurnWords& w
   std::vector<std::string> lines = split_lines(question);
   for (std::string& l : lines) {
     if (trim_blanks(l).empty()) continue;
-    if (const size_t from = subject_start(l, words); from > 0) l = without_subject_labels(l, from);
+    // "Re: the A12 numbers. Speeds 98, 82, ...": the subject ends with its
+    // sentence, and the question goes on after it on the same line.
+    if (const size_t from = subject_start(l, words); from > 0) {
+      size_t end = from;
+      while (end < l.size() && !((l[end] == '.' || l[end] == '?' || l[end] == '!') && (end + 1 == l.size() || l[end + 1] == ' '))) ++end;
+      l = without_subject_labels(std::string_view(l).substr(0, end), from) + l.substr(end);
+    }
     break;
   }
   std::vector<bool> drop(lines.size(), false);
