@@ -1278,20 +1278,24 @@ bool labelled_as_result(const ReadingState& s, const FreeNumbers& n, size_t r, s
   return false;
 }
 
+// Whether word `w` names input c and no other input still open.
+bool names_alone(const FreeNumbers& n, size_t c, const std::string& w) {
+  return n.labels[c].contains(w) &&
+         std::count_if(n.labels.begin(), n.labels.end(), [&](const WordSet& l) { return l.contains(w); }) == 1;
+}
+
 // "the press officer told me the road drifts about 3.5 m sideways", "he
 // claimed drivers can see 200 m ahead", "one every 40 s, which seems too
 // optimistic": a figure the writer reports as another's, of a kind the
 // capability gives, on an optional input, or one the writer doubts, is
-// often the very result the question checks. Unless a word beside it names its input and no
-// other ("I'm told cars arrive at 60 an hour"), it is no sure input.
+// often the very result the question checks. Unless a word beside it
+// names its input and no other ("I'm told cars arrive at 60 an hour"), it
+// is no sure input.
 bool reported_result(const ReadingState& s, const FreeNumbers& n, size_t r, size_t c) {
   const Tokens& t = s.tokens;
   if (!n.units[r] || is_dimensionless(n.units[r]->unit)) return false;
   for (const WeightedWord& w : n.words[r]) {
-    if (char_count(w.word) < 3 || !n.labels[c].contains(w.word)) continue;
-    size_t naming = 0;
-    for (const WordSet& l : n.labels) naming += l.contains(w.word) ? 1 : 0;
-    if (naming == 1) return false;
+    if (char_count(w.word) >= 3 && names_alone(n, c, w.word)) return false;
   }
   if (claim_after(s, n.numbers[r], n.units[r])) return true;
   // A required input a reported figure fills is most often the writer's
@@ -1480,12 +1484,7 @@ bool said_as_it_stands(const ReadingState& s, const FreeNumbers& n, size_t r) {
   return false;
 }
 
-// A number whose unit only one open required input can take goes to it
-// when no word around it names anything (or only what other numbers are
-// named as more strongly) and no other open number has that unit:
-// "braking distance at 100 km/h" states the speed.
-// A word of the sentence of number r that names input c and no other
-// input still open.
+// A word of the sentence of number r that names input c alone.
 bool sentence_names(const ReadingState& s, const FreeNumbers& n, size_t r, size_t c) {
   const Tokens& t = s.tokens;
   size_t from = n.numbers[r], to = n.numbers[r];
@@ -1494,12 +1493,16 @@ bool sentence_names(const ReadingState& s, const FreeNumbers& n, size_t r, size_
   for (size_t k = from; k < to; ++k) {
     if (t[k].kind != TokenKind::Word || s.used[k]) continue;
     const std::string w = normalize_word(without_apostrophes(t[k].lower));
-    if (char_count(w) < 3 || is_stop_word(w) || !n.labels[c].contains(w)) continue;
-    if (std::count_if(n.labels.begin(), n.labels.end(), [&](const WordSet& l) { return l.contains(w); }) == 1) return true;
+    if (char_count(w) >= 3 && !is_stop_word(w) && names_alone(n, c, w)) return true;
   }
   return false;
 }
 
+
+// A number whose unit only one open required input can take goes to it
+// when no word around it names anything (or only what other numbers are
+// named as more strongly) and no other open number has that unit:
+// "braking distance at 100 km/h" states the speed.
 void place_by_unit_alone(const ReadingState& s, const FreeNumbers& n, Assignment& a) {
   const ScoreMatrix& m = n.m;
   const std::vector<const model::InputSpec*>& inputs = n.inputs;
