@@ -316,6 +316,38 @@ TEST(AskContext, TheSettingOfAStoryIsNoValue) {
   }
 }
 
+// A measure of a kind no input of the capability takes, of a result's kind
+// or of a quantity the question does not ask about, is of the story or a
+// figure to hold the answer against: the slip road's length beside an
+// acceleration time, the gap drivers keep beside the safe one, the flow a
+// plan assumes beside a capacity, the posted speed beside a skid's. Where
+// another capability's reading gives it to an input (a motor's power of a
+// train, a frequency of a quarter car, an obstacle's distance), it had a
+// role, and the reader asks.
+TEST(AskContext, AMeasureNoInputTakesIsOfTheStory) {
+  const Case cases[] = {
+      {"Joining at 50 km/h and reaching 110 km/h at 2 m/s^2: how long does that take? The slip road is 220 m long.",
+       "acceleration_distance", R"({"v1":"50 km/h","v2":"110 km/h","a":"2 m/s^2"})"},
+      {"Following gap needed at 90 km/h, reaction 1.2 s, lead car braking at 7 m/s^2, ours at 5.5 m/s^2? Most "
+       "drivers sit about 25 m back.",
+       "safe_following_gap", R"({"v":"90 km/h","t_r":"1.2 s","a_l":"7 m/s^2","a_f":"5.5 m/s^2"})"},
+      {"Greenberg model, optimum speed 40 km/h, jam density 150 veh/km: capacity? The agency's plan assumes 1800 "
+       "veh/h.",
+       "greenberg_capacity", R"({"v0":"40 km/h","kj":"150 1/km"})"},
+      {"Skid of 30 m, friction 0.7: initial speed vs the 50 km/h posted?", "skid_speed", R"({"d":"30 m","f":0.7})"},
+  };
+  for (const Case& c : cases) expect_solved(c);
+  for (const char* q : {
+           "A 500 t train at 120 km/h with a braking force of 250 kN, Davis A 6 kN, B 100 N s/m, C 8 N s^2/m^2 and a "
+           "3000 kW motor: how long to stop?",
+           "Quarter car: sprung 320 kg, unsprung 40 kg, spring 22 kN/m, tyre 190 kN/m, road input at 1.8 Hz. Body and "
+           "wheel natural frequencies?",
+           "Bus at 60 km/h braking at 4 m/s^2; the stop line is 35 m away. Braking distance?",
+       }) {
+    expect_asked(q);
+  }
+}
+
 // A problem sheet, a mark scheme or a worked answer states results beside
 // the facts: a result equated with its symbol or with a formula ("Lq =
 // 2.25", "... = 21.3 m/s ≈ 77 km/h"), a value a mark is awarded for ("A1

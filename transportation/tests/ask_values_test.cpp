@@ -1556,7 +1556,6 @@ TEST(AskValues, AResultTheWriterHasIsNoInput) {
            "Side friction needed at 70 km/h with e = 0.05? I keep getting 250.",
            "Braking distance from 65 km/h, the answer says 5?",
            "Bend of 280 m radius, cars at 75 km/h. Side friction demanded; is it within 0.14?",
-           "Skid of 30 m, friction 0.7: initial speed vs the 50 km/h posted?",
            "Merge lane to 100 km/h at a steady 1.5 m/s2: length needed? If it's longer than the 300 m we have, flag it.",
        }) {
     const json::Value a = ask::ask(q);

@@ -316,6 +316,24 @@ bool sets_aside_what_other_takes(const Reading& a, const Reading& b) {
                      [&](size_t p) { return std::find(b.taken.begin(), b.taken.end(), p) != b.taken.end(); });
 }
 
+// A measure a reading leaves as the story's ("5 MW at the rail" beside a
+// train's braking) that another reading gives to an input had a role
+// there: the first may not drop it, and leaves it unplaced.
+void keep_what_others_take(std::vector<Reading>& readings) {
+  for (Reading& r : readings) {
+    const bool taken = std::any_of(r.context.begin(), r.context.end(), [&](size_t p) {
+      return std::any_of(readings.begin(), readings.end(), [&](const Reading& o) {
+        return &o != &r && std::find(o.taken.begin(), o.taken.end(), p) != o.taken.end();
+      });
+    });
+    if (!taken) continue;
+    r.unread += r.context.size();
+    r.labels -= r.context.size();
+    r.unplaced.insert(r.unplaced.end(), r.context.begin(), r.context.end());
+    r.context.clear();
+  }
+}
+
 // A reading against what the question says of its model, its motion or its
 // service is never solved, and goes behind every reading that is not.
 void apply_cues(std::vector<Reading>& readings, const Cues& cues, const NamedIn& named, const SensesSaid& senses) {
@@ -587,6 +605,7 @@ Candidates read_candidates(const model::Model& model, const ReaderIndex& index, 
 void order_readings(std::vector<Reading>& readings, const model::Model& model, const ReaderIndex& index,
                     const Tokens& tokens, const NamedIn& named) {
   take_primary(readings, model, index, tokens);
+  keep_what_others_take(readings);
   if (readings.size() >= 2) sort_readings(readings);
   apply_cues(readings, index.cues, named, senses_said(index.cues, tokens, &index.field_words));
   if (!model.relations.empty()) {

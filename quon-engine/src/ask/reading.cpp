@@ -595,10 +595,27 @@ bool describes_a_thing(const ReadingState& s, size_t p, const std::pair<size_t, 
   return true;
 }
 
-// "Ambient 18 °C, 1008 hPa", "Ward 6", "3 witnesses", "a 1500 kg sedan":
-// a value of a kind no input of the model takes, the number of a named
-// thing, a count of what no input counts, or the measure of a thing no
-// input takes is the setting of a reading that places every other value,
+// "the ramp is 180 m long" of an acceleration time, "we'd hoped for under
+// 150 m" of a braking distance: a measure of a kind no input of this
+// capability takes, of the kind of a result it gives or of a quantity the
+// asking clause does not name, is a figure of the story or one to hold the
+// answer against. It is kept apart (Reading::context), for another reading
+// that gives it to an input leaves it this one's to place (entry.cpp).
+bool held_against(const ReadingState& s, size_t p, const std::pair<size_t, size_t>& clause) {
+  if (!homeless(s, p)) return false;
+  const std::optional<StatedUnit> u = read_unit_after(s.tokens, p);
+  const bool of_result = std::any_of(s.procedure.outputs.begin(), s.procedure.outputs.end(), [&](const model::OutputSpec& o) {
+    const auto k = s.model.kinds.find(o.kind);
+    return u && k != s.model.kinds.end() && unit_as(*u, k->second.dim).has_value();
+  });
+  return of_result || !asked_about(s, p, clause);
+}
+
+// "Ambient 18 °C, 1008 hPa", "Ward 6", "3 witnesses", "a 1500 kg sedan",
+// "the ramp is 180 m long": a value of a kind no input of the model takes,
+// the number of a named thing, a count of what no input counts, the
+// measure of a thing no input takes, or a measure held against the answer
+// is the setting of a reading that places every other value,
 // lacks no input, doubts nothing and finds the result asked for in the
 // question's words, where the asking clause does not name the value's
 // quantity; it fits the reading no better for it (fit_phase counted it).
@@ -611,19 +628,24 @@ void settle_setting_values(ReadingState& s) {
     return;
   }
   const std::pair<size_t, size_t> clause = ask_clause(s.tokens, &s.index.field_words);
+  std::vector<size_t> aside;
   for (const size_t p : s.unplaced) {
     const bool no_kind = std::find(s.of_no_kind_taken.begin(), s.of_no_kind_taken.end(), p) != s.of_no_kind_taken.end();
     // A measure of a thing is named by the thing after it, not by the
     // words before it that the asking clause may hold ("power for a 12 m bus").
     const bool described = describes_a_thing(s, p, clause);
-    if (!(no_kind || names_a_thing(s, p) || counts_what_nothing_takes(s, p, clause) || described) ||
-        (!described && asked_about(s, p, clause))) {
-      return;
+    if (no_kind || names_a_thing(s, p) || counts_what_nothing_takes(s, p, clause) || described) {
+      if (!described && asked_about(s, p, clause)) return;
+      continue;
     }
+    if (!held_against(s, p, clause)) return;
+    aside.push_back(p);
   }
   r.labels += r.unread;
   r.unread = 0;
-  s.passed_labels.insert(s.passed_labels.end(), s.unplaced.begin(), s.unplaced.end());
+  for (const size_t p : s.unplaced) {
+    (std::find(aside.begin(), aside.end(), p) != aside.end() ? r.context : s.passed_labels).push_back(p);
+  }
   s.unplaced.clear();
 }
 
@@ -862,7 +884,7 @@ Reading read_candidate(const ReaderIndex& index, const model::Model& model, cons
   const auto among = [](const std::vector<size_t>& v, size_t k) { return std::find(v.begin(), v.end(), k) != v.end(); };
   for (size_t k = 0; k < tokens.size(); ++k) {
     if (tokens[k].kind == TokenKind::Number && !s.setting[k] && !s.in_unit[k] && !among(s.unplaced, k) &&
-        !among(s.passed_labels, k) && !among(s.reading.set_aside, k)) {
+        !among(s.passed_labels, k) && !among(s.reading.set_aside, k) && !among(s.reading.context, k)) {
       s.reading.taken.push_back(k);
     }
   }

@@ -80,6 +80,10 @@ struct Reading {
   // question already has, a value to compare with), and of those given to
   // an input.
   std::vector<size_t> set_aside;
+  // Token positions of measures read as the story's ("the ramp is 180 m
+  // long" of an acceleration time): a reading that gives one to an input
+  // reads the question better.
+  std::vector<size_t> context;
   std::vector<size_t> taken;
   std::vector<size_t> unplaced;  // those given to no input, for the debug print
   // The question's words that ranked the capability, strongest first.
