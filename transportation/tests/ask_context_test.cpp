@@ -35,6 +35,14 @@ TEST(AskContext, LabelsAndIdentifiersAreNoValues) {
        R"({"v":"90 km/h","a":"6.8 m/s^2"})"},
       {"Radar S/N 3318: 62 km/h on a 200 m radius with 4% superelevation. What side friction is demanded?",
        "side_friction_demand", R"({"v":"62 km/h","R":"200 m","e":0.04})"},
+      // a grid reference, a range of junctions, an order and its part
+      {"Spot speeds taken at GR 558213: 52, 61, 48, 57, 66, 59, 50 km/h. 85th percentile?", "spot_speed_percentiles",
+       R"({"speeds":[52,61,48,57,66,59,50]})"},
+      {"Signal timing for Maple Ave (INTs 2210-2214): critical ratios 0.30, 0.25 and 0.15, lost time 12 s. Webster's "
+       "optimum cycle?",
+       "webster_optimum_cycle", R"({"L":"12 s","y":[0.3,0.25,0.15]})"},
+      {"Per Orders 7/31, vehicles at 80 km/h must brake at 3.5 m/s^2. Braking distance?", "braking_distance",
+       R"({"v":"80 km/h","a":"3.5 m/s^2"})"},
       // which one of a series of runs or tests, named where it opens
       {"Run 22: a hatchback at 100 km/h, mean deceleration 7.9 m/s^2. Braking distance?", "braking_distance",
        R"({"v":"100 km/h","a":"7.9 m/s^2"})"},

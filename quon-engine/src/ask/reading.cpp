@@ -507,13 +507,17 @@ bool asked_about(const ReadingState& s, size_t p, const std::pair<size_t, size_t
 // Whether the token at `p` is a bare whole number that no unit follows.
 bool bare_whole(const Tokens& t, size_t p) { return whole_digits(t[p], 1, 4) && !read_unit_after(t, p).has_value(); }
 
-// "Ward 6", "Bay 12", "the Class 08 in the yard": a bare whole number
-// right after a capitalised word names a thing, as a route's number does,
-// where the word is none the model knows, or one written capitalised
-// inside its sentence that names no input of this capability.
+// "Ward 6", "Bay 12", "the Class 08 in the yard", "grid ref GR 304518": a
+// bare whole number of up to six digits right after a capitalised word
+// names a thing, as a route's number does, where the word is none the model
+// knows, or one written capitalised inside its sentence that names no input
+// of this capability; so does the last of a range of such numbers ("Bays
+// 12-14", "Orders 7/26").
 bool names_a_thing(const ReadingState& s, size_t p) {
   const Tokens& t = s.tokens;
-  if (p == 0 || !bare_whole(t, p) || t[p - 1].kind != TokenKind::Word || !t[p].spaced) return false;
+  if (p == 0 || !whole_digits(t[p], 1, 6) || read_unit_after(t, p)) return false;
+  if (p >= 2 && !t[p].spaced && !t[p - 1].spaced && one_of(t[p - 1].text, {"-", "/"})) return names_a_thing(s, p - 2);
+  if (t[p - 1].kind != TokenKind::Word || !t[p].spaced) return false;
   const std::string& w = t[p - 1].text;
   if (w.empty() || w[0] < 'A' || w[0] > 'Z' || s.index.symbols.contains(w) || is_stop_word(t[p - 1].lower)) return false;
   const std::string n = normalize_word(t[p - 1].lower);
