@@ -621,7 +621,7 @@ def check_words(path, words):
                    "list_nouns, list_nouns_as_written, phrase_fillers, phrase_stops, qualifier_openers, "
                    "qualifier_skips, rules, stop_words, letters, capitals, messages, numbers and plausible")
     rules = words.get("rules", {})
-    rule_lists = {"value_openers", "grade_between", "way_verbs", "comparatives", "back", "change_beside", "staffing",
+    rule_lists = {"value_openers", "grade_between", "way_verbs", "comparatives", "back", "change_beside", "speed_changes", "speed_amounts", "staffing",
                   "metric_after_number", "factors_from_one", "passive_requests", "clause_openers", "clause_joins",
                   "object_pronouns", "copulas", "said_of_both", "general_heads", "item_labels", "length_after_k", "rate_counts",
                   "verb_particle_words", "manner", "particles", "value_verbs", "additive", "missing"}

@@ -398,3 +398,41 @@ TEST(AskCues, TwoOptionsStatedAreADoubt) {
 }
 
 }  // namespace
+
+// A named model and words that describe another's service or servers
+// disagree: neither is solved, and the reader asks.
+TEST(AskCues, AModelNamedAgainstTheServiceDescribedIsNeverSolved) {
+  const char* const questions[] = {
+      "Parcel counter, service is deterministic at 90 an hour and customers turn up at random, 70 an hour. The dashboard "
+      "uses M/M/1 for this, which looks high. Mean wait?",
+      "M/M/1 check: each scan takes exactly 30 s and trucks come at random, 100 per hour. Average queue?",
+      "Use M/D/1: four booths, each booth serves 300 veh/h, arrivals 1000 veh/h at random. Mean delay?",
+  };
+  for (const char* q : questions) {
+    const json::Value a = ask::ask(q);
+    EXPECT_NE(member(a, "outcome"), "SOLVED") << q << "\n" << json::write(a);
+  }
+  // The name alone still settles it.
+  const json::Value a = ask::ask("M/M/1 queue at a ticket window, 300 per hour arriving and 400 per hour served. Mean wait?");
+  EXPECT_EQ(member(a, "outcome"), "SOLVED") << json::write(a);
+  EXPECT_EQ(member(a, "capability"), "transport_mm1_queue");
+}
+
+// "each pump", "per dock": a rate per server of any kind is a queue of
+// several servers; without their number the reader asks for it and never
+// answers a single server's queue.
+TEST(AskCues, ARatePerServerOfAnyKindIsSeveralServers) {
+  const char* const asked[] = {
+      "Fuel station: about 60 cars an hour turn up at random and each pump gets through 25 an hour. How long is the wait?",
+      "Trucks arrive randomly at 9 per hour; each dock unloads 4 per hour. Mean time in the queue?",
+      "Shoppers reach the tills at random, 150 an hour, and per checkout the cashier handles 40 an hour. Average queue?",
+  };
+  for (const char* q : asked) {
+    const json::Value a = ask::ask(q);
+    EXPECT_EQ(member(a, "outcome"), "NEEDS_INPUT") << q << "\n" << json::write(a);
+    EXPECT_EQ(member(a, "capability"), "transport_mmc_queue") << q;
+  }
+  const json::Value a = ask::ask("Cars arrive at 50 per hour at random; each pump serves 20 an hour and there are 4 pumps. Mean wait?");
+  EXPECT_EQ(member(a, "outcome"), "SOLVED") << json::write(a);
+  EXPECT_EQ(member(a, "capability"), "transport_mmc_queue");
+}

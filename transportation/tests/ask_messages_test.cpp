@@ -160,3 +160,39 @@ TEST(AskMessages, MoreUnitsAndShortWordsOfMessages) {
 }
 
 }  // namespace
+
+// A radio log pasted as one line: each bracketed time, with or without the
+// call sign of who speaks ("[DISP 16:05]", "[RD-2 04:55]"), opens a turn of
+// its own, and none of it is a value or a list.
+TEST(AskMessages, BracketedTimesOfALogOpenTurnsOfTheirOwn) {
+  const Case kCases[] = {
+      {"[DISP 16:05] Quick one, the detour bend: radius 180 m, banked 8%, side friction 0.14. Using the simple e+f "
+       "formula, what speed can drivers hold? [16:06] U12: copy, next through there.",
+       "simplified_curve_formula", R"({"R":"180 m","e":0.08,"f":0.14})"},
+      {"[07:20] Base: truck stop full again. [07:21] U4: copy. [07:22] Base: they have 12 bays, rigs pulling in about "
+       "15 an hour, each bay turns over 1.5 an hour, no room to queue. Odds a driver is turned away?",
+       "erlang_b_blocking", R"({"lam":"15 1/h","mu":"1.5 1/h","c":12})"},
+      {"[Ops 09:30] Four phases, 4 s lost each, critical ratios 0.21, 0.19, 0.14, 0.12. Webster cycle? [BASE 09:31] "
+       "copy Ops.",
+       "webster_optimum_cycle", R"({"L":"16 s","y":[0.21,0.19,0.14,0.12]})"},
+      {"Dock office is down to one clerk. Trucks arrive at random, 12 an hour, and she clears 15 an hour, service "
+       "times vary at random. Mean time "
+       "in the queue? 11:02 Unit 7: copy, all good.",
+       "mm1_queue", R"({"lam":"12 1/h","mu":"15 1/h"})"},
+  };
+  expect_all_solved(kCases);
+}
+
+// Call signs glued by a hyphen ("Kilo-6", "Tango-2") name who speaks, as
+// "Unit 22" does; the number is no value.
+TEST(AskMessages, CallSignsAreNoValues) {
+  const Case kCases[] = {
+      {"Base, Kilo-6, over. New gate, the reader takes exactly 40 s a truck every time, trucks arrive at random, about "
+       "70 an hour. Average wait? Kilo-6 out.",
+       "md1_queue", R"({"lam":"70 1/h","mu":"90 1/h"})"},
+      {"Tango-2 to Base: bend is 250 m radius on the inside lane and we want 150 m of sight. How far back from the lane "
+       "centreline must the fence go? Over.",
+       "horizontal_sight_offset", R"({"R":"250 m","S":"150 m"})"},
+  };
+  expect_all_solved(kCases);
+}

@@ -276,3 +276,20 @@ TEST(AskRequest, AValueWrittenAtAnotherIsOfTheSameState) {
 }
 
 }  // namespace
+
+// "Time and distance to get from standstill to 60 kph?": a last question
+// with no asking word that opens with a result's name asks for it, whatever
+// the sentences before it say ("Ore train tonight", "Mass 3200 t").
+TEST(AskRequest, AQuestionThatOpensWithAResultsNameAsksForIt) {
+  const Solved cases[] = {
+      {"Ore train tonight, 3200 t. 450 kN starting tractive effort, 3.2 MW. Davis A 16 kN, B 70 N/kph, C 6 N/kph^2. "
+       "Time and distance to get from standstill to 60 kph?",
+       "train_acceleration"},
+      {"Mass 1500 kg. Drag coefficient 0.3, frontal area 2.2 m2, rolling resistance 0.012. Power needed to hold 100 "
+       "km/h on the level?",
+       "vehicle_resistance"},
+      {"Hatchback today, dry road. Stopping distance from 80 km/h with 1.5 s reaction and 6 m/s2 braking?",
+       "stopping_sight_distance"},
+  };
+  for (const Solved& c : cases) expect_solved(c);
+}

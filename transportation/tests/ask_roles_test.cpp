@@ -773,3 +773,27 @@ TEST(AskRoles, ALengthMeasuredFromTheOtherEnd) {
   for (const Case& c : cases) expect_read(c);
 }
 
+
+// "Slow down by 10 mph", "knock 10 mph off", "sheds 20 km/h": an amount
+// the speed changes by is never a speed of the capability; the reader asks
+// for the speed it ends at. A change written as a range stays a range.
+TEST(AskRoles, AChangeOfSpeedIsNoSpeed) {
+  const char* const asked[] = {
+      "Knock 10 mph off a 60 mph approach with friction 0.35 on the flat: distance needed?",
+      "Slow down by 10 mph from 60 mph with friction 0.35 on the flat: distance needed?",
+      "A driver sheds 20 km/h from 90 km/h on a wet road, f = 0.3, level. Distance?",
+      "From 90 km/h, cut the speed by 30 km/h, friction 0.4, level ground. How far?",
+      "A car at 50 km/h speeds up by 30 km/h at 2 m/s2. Distance?",
+  };
+  for (const char* q : asked) {
+    const json::Value a = ask::ask(q);
+    EXPECT_NE(ask_test::member(a, "outcome"), "SOLVED") << q << "\n" << json::write(a);
+  }
+  const Case solved[] = {
+      {"Cut 90 km/h to 60 km/h, friction 0.3, level. Distance?", "speed_reduction_distance",
+       R"({"v1":"90 km/h","v2":"60 km/h","f":0.3})", "SOLVED"},
+      {"Slow from 100 km/h to 60 km/h with friction 0.35 on the level: distance?", "speed_reduction_distance",
+       R"({"v1":"100 km/h","v2":"60 km/h","f":0.35,"G":0})", "SOLVED"},
+  };
+  for (const Case& c : solved) expect_read(c);
+}

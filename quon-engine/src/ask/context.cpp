@@ -887,9 +887,16 @@ class Reader {
     const auto capitals_at = [&](size_t i, size_t least) {
       return t_[i].kind == TokenKind::Word && t_[i].text.size() >= least && (all_capitals(t_[i].text, 1, 8) || is_code(t_[i].text));
     };
-    const bool coded = (p >= 2 && !t_[p].spaced && glued(p - 1, "-") && capitals_at(p - 2, 1)) ||
+    // A capitalised word glued the same way: a call sign ("Kilo-6",
+    // "Unit-22").
+    const auto label_at = [&](size_t i) {
+      const std::string& w = t_[i].text;
+      return capitals_at(i, 1) || (t_[i].kind == TokenKind::Word && w.size() >= 3 && w[0] >= 'A' && w[0] <= 'Z' &&
+                                   std::all_of(w.begin() + 1, w.end(), [](char c) { return c >= 'a' && c <= 'z'; }));
+    };
+    const bool coded = (p >= 2 && !t_[p].spaced && glued(p - 1, "-") && label_at(p - 2)) ||
                        (p >= 2 && !t_[p].spaced && glued(p - 1, "/") && capitals_at(p - 2, 2)) ||
-                       (p >= 1 && !t_[p].spaced && t_[p].text.starts_with("-") && capitals_at(p - 1, 1));
+                       (p >= 1 && !t_[p].spaced && t_[p].text.starts_with("-") && label_at(p - 1));
     if (!named && !coded) return false;
     // "item 3 booths", "unit 2 servers": a number that counts the noun after
     // it is a count, whatever labels stand before it.

@@ -383,14 +383,12 @@ std::string cue_conflict(const Cues& cues, const NamedIn& named, const SensesSai
     }
   }
   if (!named.keys.empty() && contains(named.keys, key)) {
-    // A sense that tells the named model's own capabilities apart still
-    // counts; one of another model's ("fixed" service beside M/M/1) does
-    // not.
+    // A sense said counts against the named model's capability whether it
+    // tells the named model's own capabilities apart or speaks for another
+    // model's ("deterministic" service beside M/M/1): the name and the
+    // words disagree, and only the writer can say which holds.
     for (const auto& [c, s] : said) {
       const Contrast& contrast = cues.contrasts[c];
-      const bool within = std::any_of(contrast.senses[s].keys.begin(), contrast.senses[s].keys.end(),
-                                      [&](const std::string& k) { return contains(named.keys, k); });
-      if (!within) continue;
       for (size_t o = 0; o < contrast.senses.size(); ++o) {
         if (o == s || !contains(contrast.senses[o].keys, key)) continue;
         return "the question is about " + contrast.senses[s].name + ", and this capability is about " +

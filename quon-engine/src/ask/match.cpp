@@ -589,6 +589,28 @@ static std::optional<std::pair<size_t, size_t>> bounded_question(const Tokens& t
   return std::make_pair(start, end);
 }
 
+// "Time and distance to get from standstill to 60 kph?", "Stopping
+// distance at 90 km/h on the wet?": without an asking word, a last sentence
+// that ends in "?" and opens with a result's name asks for it, however many
+// values qualify it. One that opens with a word of checking ("Is the gap
+// over 4 s?") asks for no result.
+static std::optional<std::pair<size_t, size_t>> named_result_question(const Tokens& tokens, const Vocabulary* field) {
+  if (field == nullptr) return std::nullopt;
+  size_t q = tokens.size();
+  while (q > 0 && tokens[q - 1].kind == TokenKind::Symbol && tokens[q - 1].text != "?") --q;
+  if (q == 0 || tokens[q - 1].text != "?") return std::nullopt;
+  const size_t end = q - 1;
+  size_t start = end;
+  while (start > 0 && !ends_sentence(tokens[start - 1])) --start;
+  if (start == 0 || start >= end || tokens[start].kind != TokenKind::Word ||
+      is_request_word(RequestWord::Checks, tokens[start].lower)) {
+    return std::nullopt;
+  }
+  const std::string& first = tokens[start].lower;
+  if (!field->result_symbols.contains(first) && !field->result_words.contains(normalize_word(first))) return std::nullopt;
+  return std::make_pair(start, end);
+}
+
 // "Maximum safe speed to be confirmed.", "The braking distance is to be
 // checked (no reaction).", "SSD should be verified.", "The speed is to be
 // estimated from the e + f relation.": a last sentence that asks in the
@@ -745,6 +767,7 @@ std::pair<size_t, size_t> ask_clause(const Tokens& tokens, const Vocabulary* fie
     if (const auto segment = asked_segment(tokens, field)) return *segment;
     if (const auto bounded = bounded_question(tokens)) return *bounded;
     if (const auto noted = noted_request(tokens, field)) return *noted;
+    if (const auto named = named_result_question(tokens, field)) return *named;
     ask = after_leading_labels(tokens, field);
   }
   if (found && !is_interrogative(tokens[ask].lower)) {

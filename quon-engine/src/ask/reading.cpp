@@ -854,6 +854,7 @@ Reading read_candidate(const ReaderIndex& index, const model::Model& model, cons
   read_data_shapes(s);
   read_list_values(s);
   read_counts_and_single_lists(s);
+  hold_speed_changes(s);
   read_said_values(s);
   read_role_pairs(s);
   read_written_pairs(s);

@@ -47,6 +47,11 @@ void read_written_pairs(ReadingState& s);
 // places or drops it (reading_roles.cpp).
 void read_rival_values(ReadingState& s);
 
+// A speed written as a change of speed ("slow down by 10 mph", "knock 10
+// mph off", "shed 20 km/h"), where no input takes a difference of speeds:
+// no speed of the capability, held for the writer with a note.
+void hold_speed_changes(ReadingState& s);
+
 // A total written per item ("4 phases with 3 s lost each"): the total is
 // the value times the stated count of the items a list input is given for
 // ("of each phase"), or the length of that list when no count is stated;

@@ -727,6 +727,44 @@ void hold_rival(ReadingState& s, size_t p, size_t unit_tokens) {
 
 }  // namespace
 
+void hold_speed_changes(ReadingState& s) {
+  const Tokens& t = s.tokens;
+  const model::InputSpec* speed = nullptr;
+  for (const model::InputSpec& in : s.procedure.inputs) {
+    if (!is_numeric_input(in) || in.kind != "speed") continue;
+    if (in.meaning.find("difference") != std::string::npos) return;
+    speed = &in;
+  }
+  if (speed == nullptr) return;
+  const units::Dims& dims = s.kind_of(*speed)->dim;
+  const auto said = [&](size_t k, RuleWords list) {
+    return t[k].kind == TokenKind::Word && is_rule_word(list, normalize_word(t[k].lower));
+  };
+  for (size_t p = 0; p < t.size(); ++p) {
+    if (t[p].kind != TokenKind::Number || s.used[p] || s.in_unit[p] || !std::isfinite(t[p].value)) continue;
+    const std::optional<StatedUnit> u = read_unit_after(t, p);
+    if (!u || u->unit.dim != dims) continue;
+    const size_t after = p + u->tokens + 1;
+    const std::string next = after < t.size() ? lower_word(t[after]) : std::string();
+    // "by 10 mph" after a verb of change, a few words back in its clause.
+    bool by = false;
+    if (p >= 2 && lower_word(t[p - 1]) == "by") {
+      for (size_t k = p - 1, n = 0; k-- > 0 && n < 4 && !ends_clause(t[k]); ++n) by = by || said(k, RuleWords::SpeedChanges);
+    }
+    // "10 mph off", and "shed 20 km/h" unless a range goes on from it
+    // ("cut 90 km/h to 60").
+    const bool off = next == "off" && !(p > 0 && one_of(lower_word(t[p - 1]), {"from", "to", "at"}));
+    const bool direct = p > 0 && said(p - 1, RuleWords::SpeedAmounts) && !one_of(next, {"to", "down", "-"});
+    if (!by && !off && !direct) continue;
+    for (size_t k = 0; k <= u->tokens && p + k < t.size(); ++k) s.used[p + k] = true;
+    ++s.reading.stated;
+    s.leave_unplaced(p);
+    s.held.push_back(p);
+    s.note("the words say " + t[p].text + " " + u->written +
+           " is a change of speed, not a speed: give the speed it starts or ends at");
+  }
+}
+
 void read_rival_values(ReadingState& s) {
   const Tokens& t = s.tokens;
   for (const RivalRule& rule : s.index.value_words.rivals) {

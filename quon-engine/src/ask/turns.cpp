@@ -76,15 +76,62 @@ size_t time_length(std::string_view s, size_t i) {
   return j - i;
 }
 
-// A timestamp in brackets that opens a line ("[00:14:32]", "(14:32)"):
-// where the line goes on after it, or 0.
+// A speaker's call sign or desk written beside a time in the brackets
+// ("DISP", "RD-2", "Ops"): the end of one such word at `i`, or `i`.
+size_t call_sign_end(std::string_view s, size_t i) {
+  size_t j = i;
+  while (j < s.size() && (is_alpha(s[j]) || is_digit(s[j]) || s[j] == '-')) ++j;
+  return j > i && is_alpha(s[i]) && j < s.size() && (is_blank(s[j]) || s[j] == ']' || s[j] == ')') ? j : i;
+}
+
+// A timestamp in brackets that opens a line ("[00:14:32]", "(14:32)"),
+// with the call sign of whoever speaks, if any ("[DISP 16:05]", "[RD-2
+// 04:55]", "[14:02 Ops]"): where the line goes on after it, or 0.
 size_t bracketed_time_end(std::string_view s) {
   if (s.empty() || (s[0] != '[' && s[0] != '(')) return 0;
   const char close = s[0] == '[' ? ']' : ')';
-  const size_t from = skip_blanks(s, 1);
+  size_t from = skip_blanks(s, 1);
+  if (const size_t sign = call_sign_end(s, from); sign > from && sign < s.size() && is_blank(s[sign])) {
+    from = skip_blanks(s, sign);
+  }
   const size_t t = time_length(s, from);
-  const size_t end = skip_blanks(s, from + t);
-  return t > 0 && end < s.size() && s[end] == close ? skip_blanks(s, end + 1) : 0;
+  if (t == 0) return 0;
+  size_t end = skip_blanks(s, from + t);
+  if (end < s.size() && s[end] != close) end = skip_blanks(s, call_sign_end(s, end));
+  return end < s.size() && s[end] == close ? skip_blanks(s, end + 1) : 0;
+}
+
+// A time with a speaker's label after it ("13:48 U14: copy"), after a
+// sentence's end.
+bool opens_timed_turn(std::string_view s, size_t i) {
+  size_t back = i;
+  while (back > 0 && is_blank(s[back - 1])) --back;
+  if (back == i || back == 0 || (s[back - 1] != '.' && s[back - 1] != '?' && s[back - 1] != '!')) return false;
+  const size_t t = time_length(s, i);
+  if (t == 0 || i + t >= s.size() || !is_blank(s[i + t])) return false;
+  size_t j = skip_blanks(s, i + t);
+  const size_t word = j;
+  while (j < s.size() && (is_alpha(s[j]) || is_digit(s[j]) || s[j] == '-')) ++j;
+  return j > word && is_alpha(s[word]) && j < s.size() && s[j] == ':';
+}
+
+// A log pasted as one line ("[05:47] BASE: ... [05:48] U22: ...", "...
+// over? 13:48 U14: copy"): each bracketed timestamp after a blank, and each
+// time with a speaker's label after a sentence, opens a turn of its own.
+std::vector<std::string> lines_by_timestamp(const std::vector<std::string>& lines) {
+  std::vector<std::string> out;
+  for (const std::string& l : lines) {
+    size_t from = 0;
+    for (size_t i = 1; i < l.size(); ++i) {
+      if (!is_blank(l[i - 1])) continue;
+      if ((l[i] == '[' && bracketed_time_end(std::string_view(l).substr(i)) > 0) || opens_timed_turn(l, i)) {
+        out.push_back(l.substr(from, i - from));
+        from = i;
+      }
+    }
+    out.push_back(l.substr(from));
+  }
+  return out;
 }
 
 // After a timestamp, the dash or bar that parts it from the rest: where
@@ -782,7 +829,7 @@ Turns read_turns(std::string_view question, const TurnWords& words, const Number
   Turns out;
   const std::string mail = without_mail_furniture(question, words);
   question = mail;
-  std::vector<std::string> lines = split_lines(question);
+  std::vector<std::string> lines = lines_by_timestamp(split_lines(question));
   bool items = false;
   for (std::string& l : lines) {
     std::string plain = without_item_labels(l, words);

@@ -150,6 +150,8 @@ void use_rule_words(const json::Value* rules) {
                                         {"passive_requests", RuleWords::PassiveRequests, false},
                                         {"additive", RuleWords::Additive, false},
                                         {"missing", RuleWords::Missing, false},
+                                        {"speed_changes", RuleWords::SpeedChanges, true},
+                                        {"speed_amounts", RuleWords::SpeedAmounts, true},
                                         {"clause_openers", RuleWords::ClauseOpeners, false},
                                         {"clause_joins", RuleWords::ClauseJoins, false},
                                         {"object_pronouns", RuleWords::ObjectPronouns, false},
