@@ -1009,3 +1009,26 @@ TEST(AskDataShapes, ListsNamedBeforeTheirBracketsKeepTheirNames) {
                         R"("deterrence":"power"})",
                         "NEEDS_INPUT", "could not be placed");
 }
+
+// Words in square brackets with no number standing alone are the writer's
+// aside, a link's label or a log stamp, never a list left unread; a bracket
+// with a number of its own among the words still asks.
+TEST(AskDataShapes, BracketedAsidesAndStampsAreNoLists) {
+  const Solved asides[] = {
+      {"[14:02] Yard: van at 70 km/h, braking at 5 m/s^2, how far to stop? [14:03] Driver: copy that.",
+       "braking_distance", R"({"v":"70 km/h","a":"5 m/s^2"})"},
+      {"[Depot-4 06:15] how far does the bus need to brake from 50 km/h at 3.5 m/s^2? [Ctrl 06:16] checking",
+       "braking_distance", R"({"v":"50 km/h","a":"3.5 m/s^2"})"},
+      {"Logit shares for car -0.6, tram -1.1 and bike -1.9 [numbers from the v2 model notebook]", "logit_mode_shares",
+       R"({"V":[-0.6,-1.1,-1.9]})"},
+      {"## Curve check\nRadius 250 m, e = 0.07, f = 0.15: safe speed? See [design wiki](wiki/geometry/curves) and "
+       "[ticket GEO-118]",
+       "curve_safe_speed", R"({"R":"250 m","e":0.07,"f":0.15})"},
+      {"Webster cycle, lost time 14 s, critical ratios 0.31, 0.24 and 0.12 [hint: add the ratios first]",
+       "webster_optimum_cycle", R"({"L":"14 s","y":[0.31,0.24,0.12]})"},
+  };
+  for (const Solved& c : asides) expect_solved(c);
+  ask_test::expect_read("Braking distance from 80 km/h at 4 m/s^2 [for the 3 5 trucks]", "braking_distance",
+                        R"({"v":"80 km/h","a":"4 m/s^2"})", "NEEDS_INPUT", "not a list of numbers");
+}
+

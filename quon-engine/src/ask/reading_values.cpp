@@ -29,6 +29,30 @@ namespace {
 
 constexpr float kListMargin = 1.25f;
 
+// "[see the fit notebook]", "[08:14]", "[Unit-7 16:05]", "[ref CO/18/2024]":
+// words in brackets with no number standing alone (a clock time or a
+// code's digits are none) are the writer's aside or a log stamp, no
+// list that went unread.
+bool bracket_aside(const std::string& text) {
+  if (!text.starts_with("[")) return false;
+  const auto digit = [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; };
+  for (size_t j = 1; j < text.size(); ++j) {
+    if (!digit(text[j]) || digit(text[j - 1])) continue;
+    const auto letter = [&](size_t k) { return std::isalnum(static_cast<unsigned char>(text[k])) != 0; };
+    if (letter(j - 1) || (j >= 2 && (text[j - 1] == '-' || text[j - 1] == '/' || text[j - 1] == '.') && letter(j - 2))) continue;
+    size_t e = j;
+    while (e < text.size() && digit(text[e])) ++e;
+    // A clock time: two digits at most, a colon and two digits.
+    if (e - j <= 2 && e + 2 < text.size() && text[e] == ':' && digit(text[e + 1]) && digit(text[e + 2]) &&
+        (e + 3 == text.size() || !digit(text[e + 3]))) {
+      j = e + 2;
+      continue;
+    }
+    return false;
+  }
+  return true;
+}
+
 bool is_number_type(const std::string& type) { return type.empty() || one_of(type, {"number", "integer"}); }
 
 // 1 for a list of numbers, 2 for a list of lists of numbers, measured along
@@ -1050,6 +1074,10 @@ void read_list_values(ReadingState& s) {
     if (t[p].kind == TokenKind::Group && bracket_unit(t[p])) continue;
     if (t[p].kind == TokenKind::Group) {
       if (t[p].text.starts_with("(") && pairs > 1) s.note("points written as pairs are read only by a documented form");
+      if (bracket_aside(t[p].text)) {
+        s.used[p] = true;
+        continue;
+      }
       ++s.reading.stated;
       if (std::optional<json::Value> list = parse_group(t[p].text)) {
         s.lists.emplace_back(p, std::move(*list));
