@@ -1032,3 +1032,33 @@ TEST(AskDataShapes, BracketedAsidesAndStampsAreNoLists) {
                         R"({"v":"80 km/h","a":"4 m/s^2"})", "NEEDS_INPUT", "not a list of numbers");
 }
 
+// Rows of zone data whose last cell follows an arrow ("4.2, 1.1 -> 9800")
+// give that cell as what the row's others give: the observed value, in
+// brackets or out, a row to a line or in a run. Elsewhere such rows ask.
+TEST(AskDataShapes, RowsGivingTheirLastCellByAnArrowAreRead) {
+  const char* regression = "trip_generation_regression";
+  const char* rows = R"({"X":[[150,210],[420,380],[260,300],[510,620],[330,250]],"y":[640,1510,990,2140,1120],)"
+                     R"("x_new":[400,450]})";
+  const Solved arrows[] = {
+      {"Fit trips on households and cars, rows (households, cars -> trips): (150, 210 -> 640), (420, 380 -> 1510), "
+       "(260, 300 -> 990), (510, 620 -> 2140), (330, 250 -> 1120). Forecast a zone of 400 households and 450 cars.",
+       regression, rows},
+      {"Regress trips on households and cars over five zones: (150, 210) \u2192 640, (420, 380) \u2192 1510, "
+       "(260, 300) \u2192 990, (510, 620) \u2192 2140, (330, 250) \u2192 1120. Forecast 400 households, 450 cars.",
+       regression, rows},
+      {"Zone regression (households, cars => trips):\n150, 210 -> 640\n420, 380 -> 1510\n260, 300 -> 990\n"
+       "510, 620 -> 2140\n330, 250 -> 1120\nForecast a zone with 400 households and 450 cars.",
+       regression, rows},
+  };
+  for (const Solved& c : arrows) expect_solved(c);
+  // One row written without its arrow: which cell is observed is not told.
+  expect_unsure({"Fit trips on households and cars, rows (households, cars -> trips): (150, 210 -> 640), (420, 380, "
+                 "1510), (260, 300 -> 990), (510, 620 -> 2140), (330, 250 -> 1120). Forecast a zone of 400 households "
+                 "and 450 cars.",
+                 "could not be placed"});
+  // A matrix with no list of observed values beside it takes no such row.
+  expect_unsure({"Doubly constrained gravity, power deterrence exponent 2, productions 500, 300, 200, attractions 400, "
+                 "350, 250, times (5, 12 -> 20), (12, 6 -> 9), (20, 9 -> 4)",
+                 "could not be placed"});
+}
+

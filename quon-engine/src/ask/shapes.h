@@ -53,6 +53,7 @@ struct TableRows {
   std::vector<std::string> labels;
   std::vector<std::vector<DataNumber>> rows;
   size_t first = 0, end = 0;
+  bool result_last = false;  // each row's last cell written after an arrow, what the others give
 };
 
 // A list of numbers: the numbers and the unit written after the last one.

@@ -752,11 +752,25 @@ void give_tables(ReadingState& s, const std::vector<TableRows>& tables) {
   // takes them apart from the predictors.
   std::optional<size_t> trips;
   const model::InputSpec* y = nullptr;
+  size_t required = 0;
   for (const model::InputSpec* in : open_inputs(s, "vector")) {
-    if (in->required && y == nullptr) y = in;
+    if (!in->required) continue;
+    if (y == nullptr) y = in;
+    ++required;
   }
   std::vector<std::string> columns;
-  if (y != nullptr && table.rows[0].size() >= 3) trips = trips_column(s, table, *y, matrix, columns);
+  if (table.result_last) {
+    // What the other cells of a row give ("4.2, 1.1 -> 9800") is the value
+    // observed for that row: only a matrix of one row per item with one
+    // list of such values beside it takes it apart.
+    if (required != 1 || py::to_lower(matrix.meaning).find("one row per") == std::string::npos) {
+      leave(table);
+      return;
+    }
+    trips = table.rows[0].size() - 1;
+  } else if (y != nullptr && table.rows[0].size() >= 3) {
+    trips = trips_column(s, table, *y, matrix, columns);
+  }
   json::Value rows = json::Value::array(), column = json::Value::array();
   for (const std::vector<DataNumber>& r : table.rows) {
     std::vector<const DataNumber*> cells;

@@ -74,6 +74,12 @@ struct Cursor {
   void take(size_t from, size_t to) {
     for (size_t k = from; k < to && k < taken.size(); ++k) taken[k] = true;
   }
+  // Past an arrow at p ("->", "→", ">"), or 0 where none stands.
+  size_t arrow_end(size_t p) const {
+    if (is(p, "-") && is(p + 1, ">")) return p + 2;
+    if (is(p, ">") || is(p, "\u2192")) return p + 1;
+    return 0;
+  }
   // Past the separators between two items: ",", ";", "and" and ", and".
   size_t after_separator(size_t k) const {
     if (is(k, ",") || is(k, ";")) ++k;
@@ -119,13 +125,8 @@ std::optional<PlacePair> place_pair(const Cursor& c, size_t k) {
   if (!c.has(k) || c.taken[k]) return std::nullopt;
   auto place = [&](size_t p) { return c.has(p) && !c.taken[p] && (is_place_name(t[p]) || c.digits(p)); };
   // "->", "→", ">" between two places, spaced or not.
-  auto arrow_end = [&](size_t p) -> size_t {
-    if (c.is(p, "-") && c.is(p + 1, ">")) return p + 2;
-    if (c.is(p, ">") || c.is(p, "\u2192")) return p + 1;
-    return 0;
-  };
   if (place(k)) {
-    if (const size_t b = arrow_end(k + 1); b != 0 && place(b)) return PlacePair{t[k].text, t[b].text, b + 1, false};
+    if (const size_t b = c.arrow_end(k + 1); b != 0 && place(b)) return PlacePair{t[k].text, t[b].text, b + 1, false};
   }
   if (const std::optional<std::pair<size_t, size_t>> ends = c.from_to(c.word(k, "from") ? k + 1 : k)) {
     const bool numbered = ends->first > 0 && c.numbering != nullptr && c.word_in(ends->first - 1, *c.numbering);
@@ -247,6 +248,9 @@ std::optional<std::pair<Link, size_t>> link_at(Cursor& c, size_t k, bool after =
 }
 
 std::optional<LinkList> link_list(Cursor& c, size_t k) {
+  // "300, 90 -> 1200": digits after a number and a comma go on with its
+  // list; they name no place.
+  if (k >= 2 && c.digits(k) && c.is(k - 1, ",") && c.t[k - 2].kind == TokenKind::Number) return std::nullopt;
   LinkList list;
   list.first = k;
   size_t at = k;
@@ -682,11 +686,23 @@ bool group_row(const Cursor& c, size_t k) { return c.has(k) && !c.taken[k] && c.
 // 1900", "4.2, 1.1, 9800" or "200 150", one mark (or a space) between
 // every two cells (`cell`, set by the first row); in brackets, "(12.5, 4.1;
 // 5400)" or "(500, 120, 1900)" as one token, the brackets end the row and
-// any mark parts its cells. Gives the cells and the position after the
-// row; nothing when none is read.
+// any mark parts its cells. A last cell after an arrow ("4.2, 1.1 -> 9800",
+// "(4.2, 1.1 -> 9800)", "(4.2, 1.1) -> 9800") is what the others give, and
+// sets `result`. Gives the cells and the position after the row; nothing
+// when none is read.
 std::optional<std::pair<std::vector<DataNumber>, size_t>> parted_row(Cursor& c, size_t k, bool bracketed,
-                                                                     std::string& cell) {
+                                                                     std::string& cell, bool& result) {
   std::vector<DataNumber> row;
+  result = false;
+  // The cell after an arrow at p, taken into the row: the position past it.
+  auto resulting = [&](size_t p) -> size_t {
+    const size_t a = c.arrow_end(p);
+    if (a == 0 || !c.free_number(a) || row.size() < 2) return 0;
+    const DataNumber n = *c.number(a);
+    row.push_back(n);
+    result = true;
+    return n.end;
+  };
   if (bracketed && group_row(c, k)) {
     const std::optional<json::Value> items = parse_group(c.t[k].text);
     if (!items) return std::nullopt;
@@ -695,6 +711,7 @@ std::optional<std::pair<std::vector<DataNumber>, size_t>> parted_row(Cursor& c, 
       if (!x) return std::nullopt;
       row.push_back(DataNumber{k, *x, std::nullopt, k + 1});
     }
+    if (const size_t past = resulting(k + 1)) return std::make_pair(std::move(row), past);
     return std::make_pair(std::move(row), k + 1);
   }
   size_t p = k;
@@ -706,6 +723,10 @@ std::optional<std::pair<std::vector<DataNumber>, size_t>> parted_row(Cursor& c, 
     const DataNumber n = *c.number(p);
     row.push_back(n);
     p = n.end;
+    if (const size_t past = resulting(p)) {
+      p = past;
+      break;
+    }
     // "200 150": cells with spaces only between them, no unit on any.
     const bool spaced = !bracketed && !n.unit && c.free_number(p) && c.t[p].spaced;
     if (!spaced && (!is_part_mark(c, p) || !c.free_number(p + 1))) break;
@@ -719,6 +740,9 @@ std::optional<std::pair<std::vector<DataNumber>, size_t>> parted_row(Cursor& c, 
   if (bracketed) {
     if (!c.is(p, ")")) return std::nullopt;
     ++p;
+    if (!result) {
+      if (const size_t past = resulting(p)) p = past;
+    }
   }
   if (row.empty()) return std::nullopt;
   return std::make_pair(std::move(row), p);
@@ -760,8 +784,12 @@ std::optional<TableRows> parted_table(Cursor& c, size_t k, const WordSet& number
     const bool open = c.is(from, "(") || group_row(c, from);
     if (table.rows.empty()) bracketed = open;
     if (open != bracketed) break;
-    std::optional<std::pair<std::vector<DataNumber>, size_t>> row = parted_row(c, from, bracketed, cell);
+    bool result = false;
+    std::optional<std::pair<std::vector<DataNumber>, size_t>> row = parted_row(c, from, bracketed, cell, result);
     if (!row || row->first.size() < 2 || (!table.rows.empty() && row->first.size() != table.rows[0].size())) break;
+    // Every row gives its last cell by an arrow, or none does.
+    if (table.rows.empty()) table.result_last = result;
+    if (result != table.result_last) break;
     table.labels.push_back(std::move(label));
     table.rows.push_back(std::move(row->first));
     table.end = row->second;
@@ -772,17 +800,23 @@ std::optional<TableRows> parted_table(Cursor& c, size_t k, const WordSet& number
     const std::optional<std::pair<std::string, size_t>> parted = row_mark_at(c, end);
     // "(12, 4, 9800) (8, 6, 7600)": rows in brackets, one after another.
     const bool next_bracket = bracketed && !labelled && !parted && (c.is(end, "(") || group_row(c, end));
-    const std::string mark = next && next->kind == kind ? " " : parted ? parted->first : next_bracket ? ")(" : "";
+    // Rows that give their last cell by an arrow may stand a line each.
+    const bool line = table.result_last && !parted && c.has(end) && c.t[end].opens_line;
+    const std::string mark = next && next->kind == kind ? " "
+                             : parted                   ? parted->first
+                             : next_bracket             ? ")("
+                             : line                     ? "\n"
+                                                        : "";
     if (mark.empty() || (!bracketed && !labelled && mark == cell)) break;
     if (row_mark.empty()) row_mark = mark;
     if (mark != row_mark) break;
-    at = mark == " " || mark == ")(" ? end : end + parted->second;
+    at = parted && mark == parted->first ? end + parted->second : end;
     if (c.word(at, "and")) ++at;
   }
   const size_t least = labelled || bracketed ? kLeastRows : kLeastRows + 1;
   // Cells parted by commas and rows by ";" are rows of the common kind, read
   // with what is written around their numbers.
-  if (table.rows.size() < least || (!bracketed && cell == "," && row_mark == ";")) return std::nullopt;
+  if (table.rows.size() < least || (!bracketed && cell == "," && row_mark == ";" && !table.result_last)) return std::nullopt;
   // "k 20 35 50 veh/km, u 72 58 47 km/h" are two lists named by letters:
   // rows of numbers with spaces between them parted by commas are labelled
   // by a numbered word ("row1 200 150, row2 100 300"), and no two rows are
