@@ -1062,3 +1062,31 @@ TEST(AskDataShapes, RowsGivingTheirLastCellByAnArrowAreRead) {
                  "could not be placed"});
 }
 
+// Observations written a pair to a clause, the first pair with a unit on
+// each number that says which is which ("at 12 veh/km the speed was 85
+// km/h"), the later ones in the same order with fewer units or none ("36
+// with 57", "at 33 it was 71"). A pair left unread before or after them
+// leaves the whole list to the user.
+TEST(AskDataShapes, PairsToldByTheFirstPairsUnitsAreRead) {
+  const Solved pairs[] = {
+      {"Underwood fit: at 12 veh/km the speed was 85 km/h; at 30 veh/km, 66 km/h; at 48 veh/km, 50 km/h; at 70 veh/km, "
+       "34 km/h.",
+       "underwood_fit", R"({"densities":[12,30,48,70],"speeds":[85,66,50,34]})"},
+      {"Greenberg fit to these readings: 18 veh/km with 74 km/h, 36 with 57, 55 with 45 and 80 with 31.",
+       "greenberg_fit", R"({"densities":[18,36,55,80],"speeds":[74,57,45,31]})"},
+      {"Greenshields fit: at 14 veh/km traffic moved at 88 km/h, at 33 it was 71, at 52 it was 55, at 75 it was 36. "
+       "Capacity?",
+       "greenshields_fit", R"({"densities":[14,33,52,75],"speeds":[88,71,55,36]})"},
+      {"Greenberg fit: 20 veh/mi 55 mph, 42 veh/mi 41, 65 veh/mi 30, 90 veh/mi 21", "greenberg_fit",
+       R"({"densities":[12.4274238447,26.097590074,40.3891274954,55.9234073014],)"
+       R"("speeds":[88.51392,65.983104,48.28032,33.796224]})"},
+  };
+  for (const Solved& c : pairs) expect_solved(c);
+  expect_unsure({"Greenshields fit: density was 15 veh/km and speed 90 km/h; at 34 veh/km, 74 km/h; at 52 veh/km, 58 "
+                 "km/h; at 71 veh/km, 41 km/h.",
+                 "could not be placed"});
+  expect_unsure({"Underwood fit: at 12 veh/km the speed was 85 km/h; at 30 veh/km, 66 km/h; at 48 veh/km, 50 km/h; at "
+                 "70, 34.",
+                 "could not be placed"});
+}
+

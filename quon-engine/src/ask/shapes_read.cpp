@@ -326,9 +326,26 @@ std::optional<LinkList> link_list(Cursor& c, size_t k) {
   return list;
 }
 
+// The kinds of the units a list's first pair wrote, first number's and
+// second's ("15 veh/km, 92 km/h"): the later pairs are in that order.
+struct PairKinds {
+  units::Dims a, b;
+};
+
+// A number of a pair whose unit, if written, is of the kind its place
+// in the pair asks.
+bool of_kind(const DataNumber& n, const units::Dims& kind) { return !n.unit || n.unit->unit.dim == kind; }
+
 // One pair at k: "(10, 102)" as one token, "(15 veh/km, 88 km/h)",
-// "55/20", "95 km/h @ 10 veh/km", "80 at 20".
-std::optional<std::pair<std::pair<DataNumber, DataNumber>, size_t>> pair_at(Cursor& c, size_t k) {
+// "55/20", "95 km/h @ 10 veh/km", "80 at 20", "20 veh/km with 78 km/h".
+// Two numbers whose units, of two kinds, say which is which may stand
+// side by side, after a comma or with a few words between them ("15
+// veh/km the mean speed was 91 km/h"). After a first pair so written
+// (`kinds`), a pair writes the same kinds or none: "32 veh/km 80", "40
+// veh/km, 72", "25 it was 80".
+std::optional<std::pair<std::pair<DataNumber, DataNumber>, size_t>> pair_at(Cursor& c, size_t k,
+                                                                            const std::optional<PairKinds>& kinds) {
+  constexpr size_t kJoiningWords = 5;
   const Tokens& t = c.t;
   if (!c.has(k) || c.taken[k]) return std::nullopt;
   if (t[k].kind == TokenKind::Group && t[k].text.starts_with("(")) {
@@ -352,30 +369,74 @@ std::optional<std::pair<std::pair<DataNumber, DataNumber>, size_t>> pair_at(Curs
     return std::make_pair(std::make_pair(DataNumber{k, t[k].value, std::nullopt, k + 1}, b), b.end);
   }
   const DataNumber a = *c.number(k);
-  if ((c.word(a.end, "at") || c.is(a.end, "@")) && c.free_number(a.end + 1)) {
+  if ((c.word(a.end, "at") || c.is(a.end, "@") || c.word(a.end, "with")) && c.free_number(a.end + 1)) {
     const DataNumber b = *c.number(a.end + 1);
+    if (kinds && (!of_kind(a, kinds->a) || !of_kind(b, kinds->b))) return std::nullopt;
     return std::make_pair(std::make_pair(a, b), b.end);
   }
-  // "25 veh/km 62 km/h": two numbers side by side whose units, of two
-  // kinds, say which is which.
-  if (a.unit && c.free_number(a.end)) {
-    const DataNumber b = *c.number(a.end);
-    if (b.unit && !(b.unit->unit.dim == a.unit->unit.dim)) return std::make_pair(std::make_pair(a, b), b.end);
+  size_t q = a.end;
+  const bool comma = c.is(q, ",");
+  if (comma) ++q;
+  size_t words = 0;
+  while (c.has(q) && t[q].kind == TokenKind::Word && !c.taken[q] && t[q].lower != "and" && words <= kJoiningWords) {
+    ++q;
+    ++words;
   }
+  if (!c.free_number(q) || words > kJoiningWords) return std::nullopt;
+  const DataNumber b = *c.number(q);
+  if (kinds) {
+    // A later pair: of the first's kinds, a unit on one number at least
+    // where only a comma parts the two.
+    if (!of_kind(a, kinds->a) || !of_kind(b, kinds->b) || (comma && words == 0 && !a.unit && !b.unit)) return std::nullopt;
+    return std::make_pair(std::make_pair(a, b), b.end);
+  }
+  // "25 veh/km 62 km/h": two numbers whose units, of two kinds, say which
+  // is which.
+  if (a.unit && b.unit && !(b.unit->unit.dim == a.unit->unit.dim)) return std::make_pair(std::make_pair(a, b), b.end);
   return std::nullopt;
+}
+
+// A number with a unit of one of the pairs' kinds within a few tokens of
+// `k`, before it or after it, in the same sentence: a pair of the list
+// not read as one, so the list is not read whole.
+bool pair_apart(Cursor& c, size_t k, const PairKinds& kinds, bool before) {
+  constexpr size_t kNear = 8;
+  for (size_t step = 1; step <= kNear; ++step) {
+    if (before ? k < step : k + step - 1 >= c.t.size()) return false;
+    const size_t q = before ? k - step : k + step - 1;
+    if (one_of(c.t[q].text, {".", "?", "!"})) return false;
+    if (!c.free_number(q)) continue;
+    const std::optional<DataNumber> n = c.number(q);
+    if (n && n->unit && (n->unit->unit.dim == kinds.a || n->unit->unit.dim == kinds.b)) return true;
+  }
+  return false;
 }
 
 std::optional<PairList> pair_list(Cursor& c, size_t k) {
   PairList list;
   list.first = k;
   size_t at = k;
-  while (auto pair = pair_at(c, at)) {
-    list.a.push_back(pair->first.first);
-    list.b.push_back(pair->first.second);
+  std::optional<PairKinds> kinds;
+  while (auto pair = pair_at(c, at, kinds)) {
+    const DataNumber& a = pair->first.first;
+    const DataNumber& b = pair->first.second;
+    if (list.a.empty() && a.unit && b.unit && !(a.unit->unit.dim == b.unit->unit.dim)) {
+      kinds = PairKinds{a.unit->unit.dim, b.unit->unit.dim};
+    }
+    list.a.push_back(a);
+    list.b.push_back(b);
     list.end = pair->second;
     at = c.after_separator(list.end);
+    // "...; at 40 veh/km, 72 km/h": each pair told by "at".
+    if (kinds && c.word(at, "at")) ++at;
   }
   if (list.a.size() < kLeastPairs) return std::nullopt;
+  // Pairs told by their units are read whole or not at all: no number of
+  // their kinds stands near them, nor does a number go on from the last.
+  if (kinds && (pair_apart(c, list.first, *kinds, true) || pair_apart(c, list.end, *kinds, false) ||
+                c.free_number(at))) {
+    return std::nullopt;
+  }
   c.take(list.first, list.end);
   return list;
 }
