@@ -1090,3 +1090,17 @@ TEST(AskDataShapes, PairsToldByTheFirstPairsUnitsAreRead) {
                  "could not be placed"});
 }
 
+// Numbers alone in braces are a set of values, read as the list in
+// brackets would be; braces with keys stay a map of named values.
+TEST(AskDataShapes, NumbersInBracesAreAList) {
+  const Solved sets[] = {
+      {"Logsum benefit: before V0 = {-0.7, -1.3, -1.9}, after V1 = {-0.7, -1.0, -1.9}; cost coefficient -0.3 per euro",
+       "logsum_user_benefit", R"({"V0":[-0.7,-1.3,-1.9],"V1":[-0.7,-1.0,-1.9],"beta_cost":-0.3})"},
+      {"Logit shares for V = {0.2, \u22120.4, \u22121.1}", "logit_mode_shares", R"({"V":[0.2,-0.4,-1.1]})"},
+      {"Webster cycle with L = 11 s and y = {0.27, 0.21, 0.16}", "webster_optimum_cycle",
+       R"({"L":"11 s","y":[0.27,0.21,0.16]})"},
+      {"vehicle = {\"v_kmh\": 90}; braking at 5 m/s^2, braking distance?", "braking_distance",
+       R"({"v":"90 km/h","a":"5 m/s^2"})"},
+  };
+  for (const Solved& c : sets) expect_solved(c);
+}

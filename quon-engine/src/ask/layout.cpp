@@ -492,6 +492,25 @@ std::string flatten_maps(std::string_view line) {
   int brackets = 0;  // a list's commas part its items: "[0, 12, 20]" stays a list
   for (size_t i = 0; i < line.size(); ++i) {
     const char c = line[i];
+    // "V1 = {-1.2, -0.6, -2.0}": numbers alone in braces are a set of
+    // values, written as the list they are.
+    if (c == '{' && depth == 0) {
+      const size_t close = line.find('}', i);
+      const std::string_view inside = close == std::string_view::npos ? "" : line.substr(i + 1, close - i - 1);
+      std::string plain(inside);
+      for (size_t m = plain.find("\u2212"); m != std::string::npos; m = plain.find("\u2212")) plain.replace(m, 3, "-");
+      const bool numbers = plain.find_first_of("0123456789") != std::string::npos &&
+                           std::all_of(plain.begin(), plain.end(), [](char x) {
+                             return is_digit(x) || std::string_view(" ,;.+-").find(x) != std::string_view::npos;
+                           });
+      if (numbers) {
+        out += '[';
+        out += inside;
+        out += ']';
+        i = close;
+        continue;
+      }
+    }
     if (c == '{') {
       // The name a map is given ("incident = {...}", "veh: {...}") heads
       // its pairs and names none of their values.
