@@ -554,4 +554,62 @@ TEST(AskContext, AValueSetAgainstTheOneThatStandsIsNoValue) {
   }
 }
 
+// A ticket written about a program: its versions, with or without the word
+// that names them, and what the program gave under "Actual:" beside what it
+// should give under "Expected:", are no values. A value mistyped with two
+// points and a unit stays one the reader asks for again.
+TEST(AskContext, AProgramsVersionsAndOutputsInATicketAreNoValues) {
+  const Case cases[] = {
+      {"Bug in dispatch-app 3.14.2: a van at 80 km/h braking at 5 m/s^2 with no reaction time. What braking distance "
+       "should it show?",
+       "braking_distance", R"({"v":"80 km/h","a":"5 m/s^2"})"},
+      {"Seen on planner-ui 0.9.12 and again after the fix landed in 1.0.1: radius 350 m, superelevation 6%, side "
+       "friction 0.13. Maximum safe speed?",
+       "curve_safe_speed", R"({"R":"350 m","e":0.06,"f":0.13})"},
+      {"Regression since 2.4.0 (tiles-svc): curve radius 220 m, e = 5%, f = 0.15, what is the safe speed?",
+       "curve_safe_speed", R"({"R":"220 m","e":0.05,"f":0.15})"},
+      {"GATE-9 queue tile\nOne lane, random arrivals 40 veh/h, random service 55 veh/h.\nExpected: mean queue and "
+       "mean wait.\nActual: tile shows 0 and 30 s.",
+       "mm1_queue", R"({"lam":"40 1/h","mu":"55 1/h"})"},
+      {"SIG-5 amber timing\nApproach 60 km/h, reaction 1 s, deceleration 3 m/s^2, level.\nExpected: yellow "
+       "interval\nActual (v3.1): 2.2 s for 80 km/h approaches too",
+       "yellow_change_interval", R"({"v":"60 km/h","t_r":"1 s","a":"3 m/s^2"})"},
+  };
+  for (const Case& c : cases) expect_solved(c);
+  expect_asked("Grade = 1.2.3 %, skid marks 30 m, friction 0.6. Initial speed?");
+}
+
+// What a program or an old sheet already gives ("the old tool gave 180 m",
+// "the hardcoded 120 s") is a result, never an input its unit alone would
+// fill: the reader asks for the input the question leaves out.
+TEST(AskContext, AResultAProgramGaveIsNoInput) {
+  const Case cases[] = {
+      {"Loco and wagons 600 t, tractive effort 250 kN, power 3500 kW, Davis A = 5 kN, B = 80 N·s/m, C = 7 "
+       "N·s²/m², level track. Time to reach 80 km/h from rest, to replace the hardcoded 120 s in the timetable tool?",
+       "train_acceleration",
+       R"({"m":"600 t","v1":"0 m/s","v2":"80 km/h","F_max":"250 kN","P":"3500 kW","A":"5 kN","B":"80 N*s/m",
+           "C":"7 N*s^2/m^2","G":0})"},
+      {"Van 1,500 kg, Cd 0.35, frontal area 2.6 m^2, rolling resistance 0.012, flat road. How far does it coast from "
+       "100 down to 70 km/h? The app hard-codes 350 m for this.",
+       "coast_down", R"({"m":"1500 kg","v1":"100 km/h","v2":"70 km/h","C_D":0.35,"A":"2.6 m^2","f_r":0.012,"G":0})"},
+      {"Bend radius 280 m, design speed 95 km/h, side friction 0.12; the present crossfall is just 3%. What "
+       "superelevation is required?",
+       "superelevation_required", R"({"v":"95 km/h","R":"280 m","f":0.12})"},
+      {"Sharp bend, radius 190 m, posted 70 km/h, side friction 0.14, and the existing cross slope is only 2 per "
+       "cent. Superelevation needed?",
+       "superelevation_required", R"({"v":"70 km/h","R":"190 m","f":0.14})"},
+      {"Random arrivals at 36 per hour at the single gate, which clears 48 per hour, also at random. Mean queue "
+       "length, and is the holding area of 5 trucks adequate?",
+       "mm1_queue", R"({"lam":"36 1/h","mu":"48 1/h"})"},
+  };
+  for (const Case& c : cases) expect_solved(c);
+  for (const char* q : {
+           "Night sag from -3% into +2%; last year's sheet got 95 m. Minimum length for headlight sight?",
+           "Sag curve from -4% up to +1%, the old tool gave 180 m and the new one crashes. What length for headlight "
+           "sight distance?",
+       }) {
+    expect_asked(q);
+  }
+}
+
 }  // namespace

@@ -18,6 +18,7 @@
 
 namespace {
 
+using ask_test::expect_solved;
 using ask_test::input;
 using ask_test::member;
 
@@ -79,6 +80,22 @@ TEST(AskCues, TwoSiblingModelsNamedAreNeverAnsweredAsOne) {
     const json::Value a = ask::ask(q);
     EXPECT_NE(member(a, "outcome"), "SOLVED") << q << "\n" << json::write(a);
   }
+}
+
+// A model named beside words that deny it ("M/M/1" of a service that always
+// takes the same time) says two things: neither queue is answered.
+TEST(AskCues, AModelNamedAgainstTheServiceDescribedIsAsked) {
+  for (const char* q : {
+           "The booth serves every car in exactly the same time, 40 an hour, and 30 arrive an hour at random. Our "
+           "sheet uses the M/M/1 formulas. Mean wait in the queue?",
+           "Arrivals are random at 20 per hour; the M/M/1 figures are what the app shows, but service always takes "
+           "the same 2 minutes. Average queue length?",
+       }) {
+    const json::Value a = ask::ask(q);
+    EXPECT_NE(member(a, "outcome"), "SOLVED") << q << "\n" << json::write(a);
+  }
+  expect_solved({"Trucks arrive at random at 12 per hour and the M/M/1 booth serves 15 per hour. Mean wait?", "mm1_queue",
+                 R"({"lam":"12 1/h","mu":"15 1/h"})"});
 }
 
 // A value the writer tried is no given: the answer asks for the input it

@@ -206,4 +206,23 @@ TEST(AskNegation, NoOneServingIsTheSettingOfAOneServerQueue) {
   EXPECT_NE(member(plaza, "outcome"), "SOLVED") << json::write(plaza);
 }
 
+// Alone, the word that opens "instead of" or "rather than" affirms what it
+// stands beside ("fit the Underwood model instead", "taking instead a
+// Greenshields road"); only a value right after it takes one back.
+TEST(AskNegation, InsteadAloneAffirmsWhatItStandsBeside) {
+  const Case cases[] = {
+      {"Taking instead a Greenshields road with free-flow speed 90 km/h and jam density 140 veh/km, what is the "
+       "capacity?",
+       "greenshields_capacity", R"({"vf":"90 km/h","kj":"140 1/km"})"},
+      {"Use instead the Greenberg model: optimum speed 40 km/h, jam density 160 veh/km. Capacity?", "greenberg_capacity",
+       R"({"v0":"40 km/h","kj":"160 1/km"})"},
+      {"Densities 12, 28, 47, 70 veh/km and speeds 88, 71, 55, 36 km/h; fit the Underwood model instead. Free-flow "
+       "speed and optimum density?",
+       "underwood_fit", R"({"speeds":[88,71,55,36],"densities":[12,28,47,70]})"},
+  };
+  for (const Case& c : cases) expect_solved(c);
+  const json::Value a = ask::ask("Friction 0.7, radius 200 m, superelevation 5%, or rather 90 km/h. Side friction demand?");
+  EXPECT_NE(member(a, "outcome"), "SOLVED") << json::write(a);
+}
+
 }  // namespace

@@ -30,6 +30,9 @@ constexpr size_t kBracketReach = 16;
 // The words of a noun said again after a number corrected.
 constexpr size_t kSaidAgain = 2;
 
+// Tokens from a report's label to its colon: "Actual (v2.1.0):".
+constexpr size_t kLabelReach = 6;
+
 // How near a value and its equivalent in another unit agree: a writer
 // rounds the one in brackets ("90 km/h (56 mph)" is 55.9 mph).
 constexpr double kSameValue = 0.05;
@@ -39,6 +42,7 @@ class Reader {
   Reader(const Tokens& t, const ContextWords& w) : t_(t), w_(w), out_(t.size(), false) {}
 
   std::vector<bool> run() {
+    for (size_t i = 0; i < t_.size() && !expected_; ++i) expected_ = label(i, w_.expected_labels);
     enumeration();
     choices();
     corrections();
@@ -54,7 +58,7 @@ class Reader {
       if (phone(p) || reference(p) || of_total(p) || code(p) || station(p) || clock(p) || date(p) || span(p) ||
           citation(p) || address(p) || heading(p) || equivalent(p) || repeats(p) || version(p) || humidity(p) ||
           measured_over(p) || series(p) || decade(p) || tally(p) || score(p) || constant(p) || coefficient(p) || part(p) ||
-          type_name(p)) {
+          type_name(p) || observed(p)) {
         continue;
       }
     }
@@ -963,15 +967,42 @@ class Reader {
     return named && mark(p, p);
   }
 
-  // "build 4.7.2-rc1", "firmware 2024.11.3": the version of a program,
-  // numbers joined by two points or more, which is no way to write a value.
+  // "Expected: ...", "Actual (v2.1): ...": a word from `set` opening the
+  // text, a line or a sentence, closed by a colon a few tokens on (or the
+  // layout's "=" for a bracket it read as a unit).
+  bool label(size_t i, const WordSet& set) const {
+    if (!(i == 0 || t_[i].opens_line || ends_sentence(i - 1)) || !word(i, set)) return false;
+    for (size_t k = i + 1; k < t_.size() && k <= i + kLabelReach && !ends_sentence(k) && !t_[k].opens_line; ++k) {
+      if (one_of(t_[k].text, {":", "="})) return true;
+    }
+    return false;
+  }
+
+  // "Expected: the stopping time. Actual: the tile shows 31 s": a report
+  // that sets what a program should give beside what it gave. Every number
+  // of what it gave, to the end of its line or sentence, is the program's
+  // output, never a value of the question.
+  bool observed(size_t p) {
+    if (!expected_) return false;
+    for (size_t k = p + 1; k-- > 0;) {
+      if (label(k, w_.observed_labels)) return mark(p, p);
+      if (k < p && (t_[k].opens_line || (k > 0 && ends_sentence(k - 1)))) return false;
+    }
+    return false;
+  }
+
+  // "build 4.7.2-rc1", "firmware 2024.11.3", "route-svc 3.14.2", "fixed in
+  // 1.0.1": the version of a program, numbers joined by two points or
+  // more, which is no way to write a value. Without the word that names a
+  // version, one given a unit or set to a role ("grade = 1.2.3 %") is a
+  // value mistyped, which the reader asks for again.
   bool version(size_t p) {
     const std::string& x = t_[p].text;
-    if (p == 0 || !word(p - 1, w_.versions) || std::count(x.begin(), x.end(), '.') < 2 ||
-        x.find_first_not_of("0123456789.") != std::string::npos) {
+    if (p == 0 || std::count(x.begin(), x.end(), '.') < 2 || x.find_first_not_of("0123456789.") != std::string::npos) {
       return false;
     }
-    return mark(p, p);
+    const bool set_to = one_of(t_[p - 1].text, {"=", ":", "~"}) || one_of(t_[p - 1].lower, {"of", "is", "at", "was", "be"});
+    return (word(p - 1, w_.versions) || (!unit_after(p) && !set_to)) && mark(p, p);
   }
 
   // "RH 62 %", "55 % RH", "relative humidity of 40%": the air's humidity,
@@ -1289,6 +1320,7 @@ class Reader {
   const ContextWords& w_;
   std::vector<size_t> taken_back_;  // the numbers a denial or a word that sets aside took back
   std::vector<Correction> corrected_;
+  bool expected_ = false;  // a line or a sentence says what a program was expected to give
   std::vector<bool> out_;
 };
 

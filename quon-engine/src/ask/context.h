@@ -83,6 +83,10 @@ struct ContextWords {
   WordSet scored;       // written after what a task is worth: "[3 marks]", "(2 pts)"
   WordSet signs;        // mark a speed as the one the road is signed for: "the 25 mph zone", "posted 40 mph"
   WordSet unknowns;     // stand for a value the writer does not have: "grade | TBD", "grade unknown"
+  // Label a report's lines: what a program was expected to give, and what
+  // it gave ("Expected: ...", "Actual: the tile shows 31 s").
+  WordSet expected_labels;
+  WordSet observed_labels;
   std::vector<std::string> other_fields;  // quantities of other fields, which no capability gives: "net present value"
 };
 

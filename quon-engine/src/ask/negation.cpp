@@ -237,7 +237,15 @@ void read_negations(ReadingState& s) {
             std::any_of(object.begin(), object.end(), [&](const Word& w) { return field.defaults.contains(w.normal); });
         if (usual || judge(s, object).denial == Denial::Read) continue;
       }
-      if (!unread && (before_value(t, word.token) || names_a_role(s, governed(t, word.token, false)))) unread = word.written;
+      // "run the Underwood fit instead", "taking instead a Greenshields
+      // road": alone, the head of such a phrase affirms what it stands
+      // beside and takes back something unsaid; only a value after it
+      // ("instead 90 km/h") takes back one the question gave.
+      const bool head = std::any_of(field.context.instead.begin(), field.context.instead.end(),
+                                    [&](const std::string& p) { return p.starts_with(word.normal + " "); });
+      if (!unread && (before_value(t, word.token) || (!head && names_a_role(s, governed(t, word.token, false))))) {
+        unread = word.written;
+      }
       continue;
     }
     const bool after = field.negation_after.contains(word.written);

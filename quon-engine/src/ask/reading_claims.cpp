@@ -113,9 +113,12 @@ bool bound_in_condition(const ReadingState& s, size_t p) {
 bool compared_value(const ReadingState& s, size_t p) {
   const WordSet& words = s.index.field_words.context.comparisons;
   const Tokens& t = s.tokens;
-  // The word right after it, or after its unit: "vs the 60 posted".
+  // The word right after it, or after its unit: "vs the 60 posted"; or
+  // after a copula that judges it: "is the bay of 5 trucks adequate".
   const std::optional<StatedUnit> u = read_unit_after(t, p);
-  const size_t next = p + 1 + (u ? u->tokens : 0);
+  size_t next = p + 1 + (u ? u->tokens : 0);
+  if (!u && next < t.size() && is_counted_noun(t[next].lower)) ++next;
+  if (next + 1 < t.size() && t[next].kind == TokenKind::Word && is_rule_word(RuleWords::Copulas, t[next].lower)) ++next;
   const bool after = next < t.size() && t[next].kind == TokenKind::Word && words.contains(t[next].lower);
   return (after || claim_before(s, p, &words) != nullptr || bound_in_condition(s, p)) && every_input_bound(s);
 }
@@ -378,7 +381,10 @@ bool result_at_hand(const ReadingState& s, size_t p) {
   const Tokens& t = s.tokens;
   if (p >= t.size() || t[p].kind != TokenKind::Number) return false;
   const std::optional<StatedUnit> u = read_unit_after(t, p);
-  if (!u || u->unit.dim == units::Dims{}) return false;
+  if (!u) return false;
+  // "the present cross slope is 3 %": a percentage stands as a result
+  // only where a word names that result; a pronoun tells not its kind.
+  const bool ratio = u->unit.dim == units::Dims{};
   const ContextWords& context = s.index.field_words.context;
   size_t from = p;
   while (from > 0 && !ends_standing_words(t[from - 1]) && !(t[from - 1].kind == TokenKind::Number && !s.in_unit[from - 1])) {
@@ -445,7 +451,7 @@ bool result_at_hand(const ReadingState& s, size_t p) {
     named = named || (of_result && !of_input && char_count(w) >= 3);
   }
   if (named) return true;
-  return std::any_of(pronouns.begin(), pronouns.end(), [&](size_t k) {
+  return !ratio && std::any_of(pronouns.begin(), pronouns.end(), [&](size_t k) {
     return std::any_of(marks.begin(), marks.end(), [&](size_t m) { return (k > m ? k - m : m - k) <= 2; });
   });
 }
@@ -603,9 +609,13 @@ void read_claimed_results(ReadingState& s) {
       if (result == nullptr && same(out.kind)) result = &out;
     }
     // A value an input still without one could take is the writer's to
-    // place.
+    // place; an input that is the result asked for ("the speed or the
+    // radius", asked the radius) wants none.
+    const std::optional<std::string> asked = read_target_reading(proc, t, &s.index.field_words).symbol;
     bool input_kind = false;
-    for (const model::InputSpec& in : proc.inputs) input_kind = input_kind || (same(in.kind) && !s.bound.contains(in.symbol));
+    for (const model::InputSpec& in : proc.inputs) {
+      input_kind = input_kind || (same(in.kind) && !s.bound.contains(in.symbol) && asked != in.symbol);
+    }
     if (result == nullptr || input_kind) {
       ++i;
       continue;

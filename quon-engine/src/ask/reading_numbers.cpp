@@ -1468,18 +1468,30 @@ bool names_only_taken(const ReadingState& s, const FreeNumbers& n, const Assignm
   return true;
 }
 
-// "The side road currently gets 12 s" of a capability that gives greens:
-// a value its clause says stands so now, of the kind of a result, may be
-// that result as it is, which its unit alone does not make an input.
+// "The side road currently gets 12 s" of a capability that gives greens,
+// "the old tool gave 180 m": a value its clause says stands so now, or a
+// claim word right before it says someone got, of the kind of a result,
+// may be that result as it is, which its unit alone does not make an
+// input.
 bool said_as_it_stands(const ReadingState& s, const FreeNumbers& n, size_t r) {
   if (std::none_of(s.procedure.outputs.begin(), s.procedure.outputs.end(),
                    [&](const model::OutputSpec& o) { return of_kind(s, n, r, o.kind); })) {
     return false;
   }
   const Tokens& t = s.tokens;
+  const ContextWords& w = s.index.field_words.context;
+  // Got from a source ("I got 1.2 s from the study"), it is a value
+  // measured, which may be an input's.
+  size_t before = n.numbers[r];
+  const size_t after = before + 1 + (n.units[r] ? n.units[r]->tokens : 0);
+  if (before > 0 && w.equivalents.contains(t[before - 1].lower)) --before;
+  if (before > 0 && t[before - 1].kind == TokenKind::Word && w.claims.contains(t[before - 1].lower) &&
+      !(after < t.size() && t[after].lower == "from")) {
+    return true;
+  }
   for (size_t k = n.numbers[r]; k-- > 0;) {
     if (ends_clause(t[k]) || (t[k].kind == TokenKind::Number && !s.in_unit[k])) break;
-    if (t[k].kind == TokenKind::Word && s.index.field_words.context.standing.contains(t[k].lower)) return true;
+    if (t[k].kind == TokenKind::Word && w.standing.contains(t[k].lower)) return true;
   }
   return false;
 }
