@@ -624,7 +624,7 @@ def check_words(path, words):
     rule_lists = {"value_openers", "grade_between", "way_verbs", "comparatives", "back", "change_beside", "speed_changes", "speed_amounts", "staffing",
                   "metric_after_number", "factors_from_one", "passive_requests", "clause_openers", "clause_joins",
                   "object_pronouns", "copulas", "said_of_both", "general_heads", "item_labels", "length_after_k", "rate_counts",
-                  "verb_particle_words", "manner", "particles", "value_verbs", "additive", "missing"}
+                  "verb_particle_words", "manner", "particles", "value_verbs", "additive", "missing", "hedges"}
     if not (isinstance(rules, dict) and set(rules) <= rule_lists and all(
             isinstance(v, list) and v and all(isinstance(x, str) and x == x.lower() and x.isalpha() for x in v)
             for v in rules.values())):

@@ -542,7 +542,20 @@ TEST(AskContext, AValueSetAgainstTheOneThatStandsIsNoValue) {
        "overtaking_manoeuvre", R"({"v":"35 km/h","a":"1.4 m/s^2","s":"45 m"})"},
   };
   for (const Case& c : placed) expect_solved(c);
+  // What the writer would say, taken back by a contrast for a value of its
+  // kind: the later value stands.
+  const Case said[] = {
+      {"skid marks of 32 m on a flat road. i'd say grip is like 0.9 but let's call it friction 0.7 for a wet track. how "
+       "fast was he going?",
+       "skid_speed", R"({"d":"32 m","f":0.7,"G":0})"},
+      {"we say 0.5 for the drag factor usually, but take friction 0.45 here; skid 25 m, level. initial speed?",
+       "skid_speed", R"({"d":"25 m","f":0.45})"},
+  };
+  for (const Case& c : said) expect_solved(c);
   for (const char* q : {
+           // what the writer would say, with no word that settles which stands
+           "skid marks of 32 m on a flat road. i'd say grip is like 0.9, and the sheet has friction 0.7. how fast was "
+           "he going?",
            // two proposals, neither settled
            "Braking distance at 60 km/h: KL suggested a deceleration of 4.0 m/s2 and MV preferred 3.5 m/s2.",
            // a proposal beside the value, nothing said of which stands

@@ -98,6 +98,25 @@ TEST(AskCues, AModelNamedAgainstTheServiceDescribedIsAsked) {
                  R"({"lam":"12 1/h","mu":"15 1/h"})"});
 }
 
+// A yellow flag a marshal waves is no traffic signal's yellow: a question
+// of the flag alone is never solved by the signal's change interval.
+TEST(AskCues, AFlagAtARaceIsNoSignal) {
+  const char* questions[] = {
+      "Hill start: you're at 110 km/h over the crest, a marshal waves a yellow flag, 1.2 s to react and 8 m/s^2 "
+      "braking on a level straight. Distance from seeing the flag to stopping?",
+      "yellow flags at the chicane, doing 140 km/h, 1 s to spot them and 9 m/s^2 braking on the flat. how far till "
+      "i'm stopped?",
+  };
+  for (const char* q : questions) {
+    const json::Value a = ask::ask(q);
+    EXPECT_FALSE(member(a, "outcome") == "SOLVED" && member(a, "capability") == "transport_yellow_change_interval")
+        << q << "\n" << json::write(a);
+  }
+  expect_solved({"Yellow interval at the junction: approach 50 km/h, reaction 1 s, decel 3 m/s^2, level. The flag of "
+                 "the council flies over the lights.",
+                 "yellow_change_interval", R"({"v":"50 km/h","t_r":"1 s","a":"3 m/s^2"})"});
+}
+
 // A value the writer tried is no given: the answer asks for the input it
 // was tried for, and what the try gave is no input either.
 TEST(AskCues, AValueTheWriterTriedIsNoGiven) {

@@ -1563,6 +1563,21 @@ TEST(AskValues, AResultTheWriterHasIsNoInput) {
   }
 }
 
+// A change of speed written with a hedge before its second value ("down to
+// about 70") gives that value the unit of the first, as "to 70" does.
+TEST(AskValues, AHedgedEndOfAChangeTakesTheUnitOfItsStart) {
+  const Case cases[] = {
+      {"friction 0.7, into the hairpin i'm scrubbing from 175 km/h down to about 70 on a 2% downhill. distance "
+       "needed?",
+       "speed_reduction_distance", R"({"v1":"175 km/h","v2":"70 km/h","f":0.7,"G":-0.02})"},
+      {"Drag factor 0.65, level road: how far to slow from 120 km/h to roughly 50?", "speed_reduction_distance",
+       R"({"v1":"120 km/h","v2":"50 km/h","f":0.65,"G":0})"},
+      {"Speed dropped from 90 km/h to about 60 over how many metres, with friction 0.5 and a flat road?",
+       "speed_reduction_distance", R"({"v1":"90 km/h","v2":"60 km/h","f":0.5,"G":0})"},
+  };
+  for (const Case& c : cases) expect_solved(c);
+}
+
 }  // namespace
 
 // A value whose own words name a result of the capability ("optimum

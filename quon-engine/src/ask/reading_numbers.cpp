@@ -45,8 +45,9 @@ bool is_phrase_opener(std::string_view w) { return is_rule_word(RuleWords::Value
 // The tokens from `k` that join two values of one quantity written as a
 // range or a change, after the first value at `first` (and its unit):
 // "to", "down to", "up to", "-", "->", "=>", "→", "and" after "between",
-// "from" after "to" ("to 40 from 110"). 0 when none does; a range never
-// reads "down" or "up" as a grade's sign.
+// "from" after "to" ("to 40 from 110"), with a hedge before the second
+// value ("down to about 70"). 0 when none does; a range never reads "down"
+// or "up" as a grade's sign.
 size_t range_link(const Tokens& t, size_t first, size_t k) {
   auto at = [&](size_t i, std::string_view text) { return i < t.size() && t[i].lower == text; };
   size_t n = 0;
@@ -62,6 +63,10 @@ size_t range_link(const Tokens& t, size_t first, size_t k) {
     n = 1;
   } else if (at(k, "from") && first > 0 && t[first - 1].lower == "to") {
     n = 1;
+  }
+  if (n != 0 && k + n + 1 < t.size() && t[k + n].kind == TokenKind::Word &&
+      is_rule_word(RuleWords::Hedges, t[k + n].lower)) {
+    ++n;
   }
   return n != 0 && k + n < t.size() && t[k + n].kind == TokenKind::Number ? n : 0;
 }

@@ -152,6 +152,7 @@ void use_rule_words(const json::Value* rules) {
                                         {"missing", RuleWords::Missing, false},
                                         {"speed_changes", RuleWords::SpeedChanges, true},
                                         {"speed_amounts", RuleWords::SpeedAmounts, true},
+                                        {"hedges", RuleWords::Hedges, false},
                                         {"clause_openers", RuleWords::ClauseOpeners, false},
                                         {"clause_joins", RuleWords::ClauseJoins, false},
                                         {"object_pronouns", RuleWords::ObjectPronouns, false},

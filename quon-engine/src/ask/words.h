@@ -130,9 +130,10 @@ enum class RuleWords : uint8_t {
   Additive,
   Missing,
   SpeedChanges,
-  SpeedAmounts
+  SpeedAmounts,
+  Hedges
 };
-inline constexpr size_t kRuleWordLists = 30;
+inline constexpr size_t kRuleWordLists = 31;
 void add_rule_words(RuleWords list, const std::vector<std::string>& words);
 bool is_rule_word(RuleWords list, std::string_view word);
 inline bool is_counted_noun(std::string_view lower) { return is_rule_word(RuleWords::Counted, lower); }
