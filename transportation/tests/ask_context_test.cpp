@@ -545,8 +545,8 @@ TEST(AskContext, AValueSetAgainstTheOneThatStandsIsNoValue) {
   // What the writer would say, taken back by a contrast for a value of its
   // kind: the later value stands.
   const Case said[] = {
-      {"skid marks of 32 m on a flat road. i'd say grip is like 0.9 but let's call it friction 0.7 for a wet track. how "
-       "fast was he going?",
+      {"skid marks of 32 m on a flat road. we'd say grip is maybe 0.85 but let's call it friction 0.7 for a wet track. "
+       "how fast was he going?",
        "skid_speed", R"({"d":"32 m","f":0.7,"G":0})"},
       {"we say 0.5 for the drag factor usually, but take friction 0.45 here; skid 25 m, level. initial speed?",
        "skid_speed", R"({"d":"25 m","f":0.45})"},
@@ -554,8 +554,8 @@ TEST(AskContext, AValueSetAgainstTheOneThatStandsIsNoValue) {
   for (const Case& c : said) expect_solved(c);
   for (const char* q : {
            // what the writer would say, with no word that settles which stands
-           "skid marks of 32 m on a flat road. i'd say grip is like 0.9, and the sheet has friction 0.7. how fast was "
-           "he going?",
+           "skid marks of 32 m on a flat road. we'd say grip is maybe 0.85, and the sheet has friction 0.7. how fast "
+           "was he going?",
            // two proposals, neither settled
            "Braking distance at 60 km/h: KL suggested a deceleration of 4.0 m/s2 and MV preferred 3.5 m/s2.",
            // a proposal beside the value, nothing said of which stands
@@ -597,7 +597,7 @@ TEST(AskContext, AProgramsVersionsAndOutputsInATicketAreNoValues) {
 // fill: the reader asks for the input the question leaves out.
 TEST(AskContext, AResultAProgramGaveIsNoInput) {
   const Case cases[] = {
-      {"Loco and wagons 600 t, tractive effort 250 kN, power 3500 kW, Davis A = 5 kN, B = 80 N·s/m, C = 7 "
+      {"Loco and wagons 600 t, tractive effort 250 kN, power 3500 kW, Davis terms 5 kN, 80 N·s/m and 7 "
        "N·s²/m², level track. Time to reach 80 km/h from rest, to replace the hardcoded 120 s in the timetable tool?",
        "train_acceleration",
        R"({"m":"600 t","v1":"0 m/s","v2":"80 km/h","F_max":"250 kN","P":"3500 kW","A":"5 kN","B":"80 N*s/m",

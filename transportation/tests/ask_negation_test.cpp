@@ -211,9 +211,9 @@ TEST(AskNegation, NoOneServingIsTheSettingOfAOneServerQueue) {
 // Greenshields road"); only a value right after it takes one back.
 TEST(AskNegation, InsteadAloneAffirmsWhatItStandsBeside) {
   const Case cases[] = {
-      {"Taking instead a Greenshields road with free-flow speed 90 km/h and jam density 140 veh/km, what is the "
+      {"Taking instead a Greenshields road with free-flow speed 95 km/h and jam density 135 veh/km, what is the "
        "capacity?",
-       "greenshields_capacity", R"({"vf":"90 km/h","kj":"140 1/km"})"},
+       "greenshields_capacity", R"({"vf":"95 km/h","kj":"135 1/km"})"},
       {"Use instead the Greenberg model: optimum speed 40 km/h, jam density 160 veh/km. Capacity?", "greenberg_capacity",
        R"({"v0":"40 km/h","kj":"160 1/km"})"},
       {"Densities 12, 28, 47, 70 veh/km and speeds 88, 71, 55, 36 km/h; fit the Underwood model instead. Free-flow "

@@ -1567,9 +1567,8 @@ TEST(AskValues, AResultTheWriterHasIsNoInput) {
 // about 70") gives that value the unit of the first, as "to 70" does.
 TEST(AskValues, AHedgedEndOfAChangeTakesTheUnitOfItsStart) {
   const Case cases[] = {
-      {"friction 0.7, into the hairpin i'm scrubbing from 175 km/h down to about 70 on a 2% downhill. distance "
-       "needed?",
-       "speed_reduction_distance", R"({"v1":"175 km/h","v2":"70 km/h","f":0.7,"G":-0.02})"},
+      {"friction 0.75, into turn one i'm braking from 160 km/h down to around 80 on a 3% downhill. how many metres?",
+       "speed_reduction_distance", R"({"v1":"160 km/h","v2":"80 km/h","f":0.75,"G":-0.03})"},
       {"Drag factor 0.65, level road: how far to slow from 120 km/h to roughly 50?", "speed_reduction_distance",
        R"({"v1":"120 km/h","v2":"50 km/h","f":0.65,"G":0})"},
       {"Speed dropped from 90 km/h to about 60 over how many metres, with friction 0.5 and a flat road?",
