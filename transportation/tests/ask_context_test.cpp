@@ -611,7 +611,7 @@ TEST(AskContext, AResultAProgramGaveIsNoInput) {
       {"Sharp bend, radius 190 m, posted 70 km/h, side friction 0.14, and the existing cross slope is only 2 per "
        "cent. Superelevation needed?",
        "superelevation_required", R"({"v":"70 km/h","R":"190 m","f":0.14})"},
-      {"Random arrivals at 36 per hour at the single gate, which clears 48 per hour, also at random. Mean queue "
+      {"Random arrivals at 36 per hour at the single gate, which clears 48 per hour; service times vary at random. Mean queue "
        "length, and is the holding area of 5 trucks adequate?",
        "mm1_queue", R"({"lam":"36 1/h","mu":"48 1/h"})"},
   };
