@@ -559,26 +559,33 @@ static std::optional<std::pair<size_t, size_t>> asked_segment(const Tokens& toke
   return asked_segment_before(tokens, q, field);
 }
 
-// Without an asking word, a last sentence that ends in "?" and bounds what
-// it counts ("Probability that a headway is less than 4 s?", "Chance of 2
-// or fewer arrivals in 30 s?") asks, its values being the bounds; the
-// sentences before it state the data. A sentence that opens with a word of
-// checking ("Is the gap over 4 s?") asks for no result. The sentence's
-// start and its end, or nothing.
-static std::optional<std::pair<size_t, size_t>> bounded_question(const Tokens& tokens) {
+// A last sentence that ends in "?" after others and opens with a word, not
+// a word of checking ("Is the gap over 4 s?" asks for no result): its
+// start and the "?", or nothing. A question of one sentence is read from
+// its start all the same.
+static std::optional<std::pair<size_t, size_t>> last_open_question(const Tokens& tokens) {
   size_t q = tokens.size();
   while (q > 0 && tokens[q - 1].kind == TokenKind::Symbol && tokens[q - 1].text != "?") --q;
   if (q == 0 || tokens[q - 1].text != "?") return std::nullopt;
   const size_t end = q - 1;
   size_t start = end;
   while (start > 0 && !ends_sentence(tokens[start - 1])) --start;
-  // A question of one sentence is read from its start all the same.
   if (start == 0 || start >= end || tokens[start].kind != TokenKind::Word ||
       is_request_word(RequestWord::Checks, tokens[start].lower)) {
     return std::nullopt;
   }
+  return std::make_pair(start, end);
+}
+
+// Without an asking word, a last question that bounds what it counts
+// ("Probability that a headway is less than 4 s?", "Chance of 2 or fewer
+// arrivals in 30 s?") asks, its values being the bounds; the sentences
+// before it state the data.
+static std::optional<std::pair<size_t, size_t>> bounded_question(const Tokens& tokens) {
+  const auto question = last_open_question(tokens);
+  if (!question) return std::nullopt;
   bool bound = false, valued = false;
-  for (size_t i = start; i < end; ++i) {
+  for (size_t i = question->first; i < question->second; ++i) {
     const QuestionToken& t = tokens[i];
     valued = valued || t.kind == TokenKind::Number || t.kind == TokenKind::Group;
     if (t.kind != TokenKind::Word) continue;
@@ -586,29 +593,19 @@ static std::optional<std::pair<size_t, size_t>> bounded_question(const Tokens& t
     bound = bound || (is_request_word(RequestWord::Bound, t.lower) && t.lower != "to") || is_rule_word(RuleWords::Beyond, t.lower);
   }
   if (!bound || !valued) return std::nullopt;
-  return std::make_pair(start, end);
+  return question;
 }
 
 // "Time and distance to get from standstill to 60 kph?", "Stopping
-// distance at 90 km/h on the wet?": without an asking word, a last sentence
-// that ends in "?" and opens with a result's name asks for it, however many
-// values qualify it. One that opens with a word of checking ("Is the gap
-// over 4 s?") asks for no result.
+// distance at 90 km/h on the wet?": without an asking word, a last question
+// that opens with a result's name asks for it, however many values qualify
+// it.
 static std::optional<std::pair<size_t, size_t>> named_result_question(const Tokens& tokens, const Vocabulary* field) {
-  if (field == nullptr) return std::nullopt;
-  size_t q = tokens.size();
-  while (q > 0 && tokens[q - 1].kind == TokenKind::Symbol && tokens[q - 1].text != "?") --q;
-  if (q == 0 || tokens[q - 1].text != "?") return std::nullopt;
-  const size_t end = q - 1;
-  size_t start = end;
-  while (start > 0 && !ends_sentence(tokens[start - 1])) --start;
-  if (start == 0 || start >= end || tokens[start].kind != TokenKind::Word ||
-      is_request_word(RequestWord::Checks, tokens[start].lower)) {
-    return std::nullopt;
-  }
-  const std::string& first = tokens[start].lower;
+  const auto question = field != nullptr ? last_open_question(tokens) : std::nullopt;
+  if (!question) return std::nullopt;
+  const std::string& first = tokens[question->first].lower;
   if (!field->result_symbols.contains(first) && !field->result_words.contains(normalize_word(first))) return std::nullopt;
-  return std::make_pair(start, end);
+  return question;
 }
 
 // "Maximum safe speed to be confirmed.", "The braking distance is to be
