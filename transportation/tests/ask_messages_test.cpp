@@ -196,3 +196,38 @@ TEST(AskMessages, CallSignsAreNoValues) {
   };
   expect_all_solved(kCases);
 }
+
+// In a thread, a reply that gives a number with no quantity named ("55 -
+// they retimed it", "I'd say 130", "-2.5 actually") restates or changes a
+// value stated before; which one, only the writer can say, so the reader
+// asks rather than answer with the first value. A reply that names its
+// quantity is read as any line is.
+TEST(AskMessages, ABareNumberInAReplyIsAsked) {
+  const char* const asked[] = {
+      "Ana: queue at the crossing by shockwaves\nBen: arrivals 800 veh/h at 14 veh/km\nAna: jam 150 veh/km, discharge "
+      "1,700 veh/h at 42 veh/km\nBen: red is 40 s\nAna: 48 - they retimed it in May\nBen: longest queue?",
+      "Kim: Greenberg fits the bridge, v0 about 30 km/h\nLee: jam density 160 veh/km\nMo: I'd say 130, lots of buses\n"
+      "Kim: ok, capacity and the density at it?",
+      "Raj: trucks slow from 55 mph to 20 mph before the gate, friction 0.35\nSue: it's downhill there, -2% I think\n"
+      "Raj: -2.5 actually, from the survey\nSue: so how many feet to slow?",
+  };
+  for (const char* q : asked) {
+    const json::Value a = ask::ask(q);
+    EXPECT_EQ(member(a, "outcome"), "NEEDS_INPUT") << q << "\n" << json::write(a);
+  }
+  const Case kCases[] = {
+      {"Kim: Greenberg fits the bridge, v0 about 30 km/h\nLee: jam density 160 veh/km\nKim: thanks, capacity and the "
+       "density at it?",
+       "greenberg_capacity", R"({"v0":"30 km/h","kj":"160 1/km"})"},
+      // an ordinal changes nothing
+      {"Role: traffic analyst.\nData: spot speeds (km/h) 52, 58, 61, 49, 66, 57, 63, 55, 60, 54.\nTask: 15th, 50th "
+       "and 85th percentile speeds.",
+       "spot_speed_percentiles", R"({"speeds":[52,58,61,49,66,57,63,55,60,54]})"},
+  };
+  expect_all_solved(kCases);
+  // The same number said again ("yes 2.5") replaces nothing.
+  const json::Value again = ask::ask(
+      "Eva: SSD for the new access road, design speed 90 km/h\nJon: reaction time 2.5 s as usual?\nEva: yes 2.5\n"
+      "Jon: deceleration 3.4 m/s2. Stopping sight distance?");
+  EXPECT_EQ(member(again, "message").find("a later message"), std::string::npos) << json::write(again);
+}

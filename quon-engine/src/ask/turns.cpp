@@ -29,6 +29,7 @@ bool is_alpha(char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0;
 bool is_digit(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }
 bool is_upper(char c) { return std::isupper(static_cast<unsigned char>(c)) != 0; }
 bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+bool has_digit(std::string_view s) { return std::any_of(s.begin(), s.end(), is_digit); }
 
 size_t skip_blanks(std::string_view s, size_t i) {
   while (i < s.size() && is_blank(s[i])) ++i;
@@ -414,6 +415,19 @@ class Reader {
   // Where the value of an answer opens: past the back-channel words and
   // hedges said before it ("yeah, um, about eighty-five"); nothing when the
   // turn does not open with a number.
+  // The number at `i` stands alone in its clause: nothing follows it, or
+  // a comma, a dash or a word of talk ("actually", "ok") does.
+  bool names_no_quantity_after(const std::vector<Word>& w, size_t i) const {
+    const std::string& c = w[i].core;
+    // A numeral: no ordinal ("15th") nor a number in words.
+    if (c.empty() || !std::all_of(c.begin(), c.end(), [](char x) { return is_digit(x) || x == '.' || x == ',' || x == '-' || x == '+'; })) {
+      return false;
+    }
+    if (i + 1 >= w.size() || w[i].raw.ends_with(",")) return true;
+    const std::string& next = w[i + 1].raw;
+    return dash_at(next, 0) == next.size() || phrase_at(w, i + 1, w_.backchannel) > 0 || phrase_at(w, i + 1, w_.fillers) > 0;
+  }
+
   std::optional<size_t> answer_at(const std::vector<Word>& w) const {
     size_t i = 0;
     while (i < w.size()) {
@@ -581,6 +595,23 @@ Turns read_conversation(const std::vector<Reader::Line>& lines, const Reader& re
       written.push_back(asked_text);
       asked.reset();
     }
+    // "55 - they changed the timings", "I'd say 145, the HGV share is
+    // higher", "-3.5 actually": a turn that opens with a number and names no
+    // quantity for it, after turns that stated values, says one of them
+    // again or changes it; which, only the writer can say.
+    // A number said before, said again ("yes 2.5"), changes nothing.
+    const auto said_before = [&](const std::string& number) {
+      return std::any_of(written.begin(), written.end(), [&](const std::string& t) {
+        const std::vector<Word> words = split_words(t);
+        return std::any_of(words.begin(), words.end(), [&](const Word& x) { return x.core == number; });
+      });
+    };
+    if (const std::optional<size_t> at = reader.answer_at(w);
+        at && line.turn && !question && std::any_of(written.begin(), written.end(), has_digit) &&
+        reader.names_no_quantity_after(w, *at) && !said_before(w[*at].core)) {
+      out.doubts.push_back("a later message gives " + w[*at].core +
+                           " and names no quantity for it: say which stated value it replaces");
+    }
     const std::string text = join(w, 0, w.size());
     // "braking distance for the van, what speed?": the clause that asks
     // is the last; what comes before it is said as any turn is.
@@ -613,7 +644,6 @@ void read_phrases(const json::Value* table, const char* name, std::vector<std::v
 
 // --- mail ---------------------------------------------------------------
 
-bool has_digit(std::string_view s) { return std::any_of(s.begin(), s.end(), is_digit); }
 
 // Whether the words from `from` are all said to close a message: sign-offs
 // ("thanks in advance", "kind regards"), the writer's name after one, and
