@@ -756,10 +756,7 @@ void hold_speed_changes(ReadingState& s) {
     const bool off = next == "off" && !(p > 0 && one_of(lower_word(t[p - 1]), {"from", "to", "at"}));
     const bool direct = p > 0 && said(p - 1, RuleWords::SpeedAmounts) && !one_of(next, {"to", "down", "-"});
     if (!by && !off && !direct) continue;
-    for (size_t k = 0; k <= u->tokens && p + k < t.size(); ++k) s.used[p + k] = true;
-    ++s.reading.stated;
-    s.leave_unplaced(p);
-    s.held.push_back(p);
+    hold_rival(s, p, u->tokens);
     s.note("the words say " + t[p].text + " " + u->written +
            " is a change of speed, not a speed: give the speed it starts or ends at");
   }
