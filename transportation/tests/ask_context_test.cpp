@@ -625,4 +625,37 @@ TEST(AskContext, AResultAProgramGaveIsNoInput) {
   }
 }
 
+// A bare number no input of the capability could hold (every input a
+// measure with a unit, no input's word beside it) is the story's, unknown
+// words around it or not. One that may be a value stays one: a number that
+// goes on a measure, a rival near a value placed, a count per time, the
+// count a sibling takes besides the same quantities, a value a denied
+// "forget" keeps.
+TEST(AskContext, ANumberNoInputCouldHoldIsOfTheStory) {
+  const Case cases[] = {
+      {"Claim 7731 notes. The lorry braked from 80 km/h at 4 m/s². Photos 2 to 6 show the marks. How far did it "
+       "travel while braking?",
+       "braking_distance", R"({"v":"80 km/h","a":"4 m/s^2"})"},
+      {"Two of the three lanes were shut for 40 min; demand 3600 veh/h, capacity 5400 veh/h normally and 1800 veh/h "
+       "during the closure. How long is the worst queue?",
+       "bottleneck_queue", R"({"lam":"3600 1/h","mu":"5400 1/h","mu_r":"1800 1/h","t_r":"40 min"})"},
+      {"Moving block: line speed 80 km/h, trains 140 m long, accel 1.0 m/s², braking 1.2 m/s², dwell 45 s. Don't "
+       "forget the 50 m safety margin. Minimum headway?",
+       "rail_station_headway", R"({"v":"80 km/h","a":"1.0 m/s^2","b":"1.2 m/s^2","L_t":"140 m","t_d":"45 s","s_m":"50 m"})"},
+  };
+  for (const Case& c : cases) expect_solved(c);
+  for (const char* q : {
+           "Stations are 1 mile 40 chains apart, line speed 75 mph, acceleration 0.5 m/s², braking 0.7 m/s². "
+           "Running time?",
+           "Join at 50 km/h, reach 95 km/h, design acceleration 1.5 m/s². 1.2 for the HGV case though. How long is "
+           "the acceleration lane?",
+           "Dwell 45 s is what ops quoted; 30 is off-peak. Moving block, 80 km/h line speed, 140 m trains, 1.0 m/s² "
+           "accel, 1.2 m/s² braking. Minimum headway?",
+           "Toll plaza, 3 of the 8 lanes open, arrivals 900 veh/h, each lane serves 350 veh/h. Mean queue length "
+           "at a single booth?",
+       }) {
+    expect_asked(q);
+  }
+}
+
 }  // namespace

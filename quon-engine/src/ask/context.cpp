@@ -377,6 +377,14 @@ class Reader {
     return std::nullopt;
   }
 
+  // "don't forget the 50 m margin", "never ignore the 2 % grade", "not to
+  // disregard": a word that sets a value aside, itself denied, keeps it.
+  bool denied(size_t i) const {
+    size_t k = i;
+    if (k >= 1 && t_[k - 1].lower == "to") --k;
+    return k >= 1 && t_[k - 1].kind == TokenKind::Word && w_.negation.contains(normalize_word(without_apostrophes(t_[k - 1].lower)));
+  }
+
   // "ignore the 0.8 g below", "use 0.011 rather than 0.015", "instead of
   // the 50 km/h", "the withdrawn 0.15": a word or phrase that sets aside
   // the number after it, a word or two of determiner between; the value
@@ -387,7 +395,7 @@ class Reader {
     for (size_t i = 0; i < t_.size(); ++i) {
       const bool superseding = word(i, w_.superseded);
       const size_t n = superseding || word(i, w_.ignored) ? 1 : phrase_at(t_, i, w_.instead);
-      if (n == 0) continue;
+      if (n == 0 || denied(i)) continue;
       size_t k = i + n;
       while (k < t_.size() && k <= i + n + 1 && t_[k].kind == TokenKind::Word && is_stop_word(t_[k].lower)) ++k;
       if (k < t_.size() && t_[k].kind == TokenKind::Number && !out_[k]) {

@@ -46,6 +46,7 @@ struct ContextWords {
   WordSet fillers;      // may stand beside a correction word: "I mean", "make that", "um"
   WordSet replaced;     // take back the number after them for the value before: "not"
   WordSet ignored;      // set aside the number after them: "ignore the 0.8 g below"
+  WordSet negation;     // the model's denying words, normal form: "don't forget the 50 m" keeps it
   // Before "to" or "from", say which of two values stands: "revised to
   // 2.9 m/s2". Only an editor's words: "reduced from 100 to 60 km/h" is a
   // change of speed, two values of the question.

@@ -198,7 +198,6 @@ bool supported_by(const Cues& cues, const SensesSaid& senses, std::string_view k
   });
 }
 
-constexpr std::string_view kNoResultNote = "the question does not name a result this capability gives";
 constexpr std::string_view kNoQuantityNote = "the question does not say which quantity it asks for";
 
 // A reading that lacks nothing but the result asked for, in a question whose

@@ -119,7 +119,7 @@ void read_target_words(ReadingState& s) {
       s.reading.target = open.front();
       return;
     }
-    s.note("the question does not name a result this capability gives");
+    s.note(std::string(kNoResultNote));
     return;
   }
   // A question that names the capability asks for its primary result in
@@ -615,6 +615,81 @@ bool held_against(const ReadingState& s, size_t p, const std::pair<size_t, size_
   return of_result || !asked_about(s, p, clause);
 }
 
+// How far apart a number may be from a value placed and still be its
+// rival ("1.75 on the spec sheet" beside a track of 1.72 m).
+constexpr double kRivalSpread = 1.5;
+
+// Whether the number at `q` went to an input: it is none of the setting,
+// of a unit, left unplaced, passed over, set aside or kept as context.
+bool placed_number(const ReadingState& s, size_t q) {
+  const auto among = [q](const std::vector<size_t>& v) { return std::find(v.begin(), v.end(), q) != v.end(); };
+  return s.tokens[q].kind == TokenKind::Number && !s.setting[q] && !s.in_unit[q] && !among(s.unplaced) &&
+         !among(s.passed_labels) && !among(s.reading.set_aside) && !among(s.reading.context);
+}
+
+// "1 mile 40 chains", "5 ft 6": a bare number right after a measure goes on it.
+bool continues_measure(const Tokens& t, size_t p) {
+  for (size_t q = p >= 1 + kMaxUnitTokens ? p - 1 - kMaxUnitTokens : 0; q < p; ++q) {
+    if (t[q].kind != TokenKind::Number) continue;
+    const std::optional<StatedUnit> u = read_unit_after(t, q);
+    if (u && q + 1 + u->tokens == p && !read_unit_after(t, p)) return true;
+  }
+  return false;
+}
+
+// "Comment 78", "after the 17:55 arrives", "he swore he was doing 30": a
+// bare number outside the asking clause where every input of this
+// capability is a measure with a unit and no word near the number names one
+// of them. No input here could hold it, so it is the story's, whatever
+// words the reader does not know stand beside it.
+bool bare_without_home(const ReadingState& s, size_t p, const std::pair<size_t, size_t>& clause) {
+  const Tokens& t = s.tokens;
+  if (t[p].kind != TokenKind::Number || !std::isfinite(t[p].value) || read_unit_after(t, p)) return false;
+  if (p >= clause.first && p < clause.second) return false;
+  // "30 is off-peak", "1.2 for the HGV case": a number that opens its clause
+  // is said for itself, as a value is in a reply; one of a part of a whole
+  // ("Two of the three lanes") counts things.
+  const bool part_of = p + 1 < t.size() && t[p + 1].lower == "of";
+  if ((p == 0 || t[p].opens_line || ends_clause(t[p - 1])) && !part_of) return false;
+  const std::vector<model::InputSpec>& inputs = s.procedure.inputs;
+  if (std::any_of(inputs.begin(), inputs.end(),
+                  [&](const model::InputSpec& in) { return !is_numeric_input(in) || !s.dimensional(in); })) {
+    return false;
+  }
+  for (size_t q = 0; q < t.size(); ++q) {
+    if (q == p || t[q].kind != TokenKind::Number) continue;
+    const std::optional<StatedUnit> u = read_unit_after(t, q);
+    // "30 s is what ops quoted ... 30 is off-peak": the number again of a
+    // measure of an input's kind is that measure.
+    if (t[q].value == t[p].value && u && !homeless(s, q)) return false;
+    // "track 1.72 m ... 1.75 on the spec sheet": a number near one placed
+    // may be its rival, which only the writer can settle.
+    const double ratio = t[p].value / t[q].value;
+    if (placed_number(s, q) && std::isfinite(ratio) && ratio > 1 / kRivalSpread && ratio < kRivalSpread) return false;
+  }
+  if (counted_per(t, p)) return false;
+  // "3 of the 8 lanes open" of a single-server queue: a capability that
+  // takes the same quantities and a count besides (servers) would hold it.
+  const auto kinds = [](const model::Procedure& p) {
+    std::vector<std::string> out;
+    for (const model::InputSpec& in : p.inputs) {
+      if (in.type != "integer") out.push_back(in.kind);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+  const std::vector<std::string> ours = kinds(s.procedure);
+  for (const model::Procedure& other : s.model.procedures) {
+    const bool counts = std::any_of(other.inputs.begin(), other.inputs.end(), [](const model::InputSpec& in) { return in.type == "integer"; });
+    if (&other != &s.procedure && counts && kinds(other) == ours) return false;
+  }
+  const std::vector<WeightedWord> near = nearby_words(t, p, 0);
+  return std::none_of(inputs.begin(), inputs.end(), [&](const model::InputSpec& in) {
+    const WordSet& words = s.input_words(in);
+    return std::any_of(near.begin(), near.end(), [&](const WeightedWord& w) { return words.contains(w.word); });
+  });
+}
+
 // "Ambient 18 °C, 1008 hPa", "Ward 6", "3 witnesses", "a 1500 kg sedan",
 // "the ramp is 180 m long": a value of a kind no input of the model takes,
 // the number of a named thing, a count of what no input counts, the
@@ -627,18 +702,27 @@ bool held_against(const ReadingState& s, size_t p, const std::pair<size_t, size_
 // or a value the reader failed to place, and the reader asks.
 void settle_setting_values(ReadingState& s) {
   Reading& r = s.reading;
-  if (r.unread == 0 || r.unread != s.unplaced.size() || !r.needs.empty() || !r.doubt.empty() || !r.target ||
-      r.poor_fit || !r.asks_other.empty()) {
+  // A reading whose only doubt is that the asking words name none of its
+  // results is settled here all the same: whether its primary answers is
+  // decided with the other readings (take_primary).
+  const bool unasked_only = std::all_of(r.doubt.begin(), r.doubt.end(), [](const std::string& n) { return n == kNoResultNote; });
+  if (r.unread == 0 || r.unread != s.unplaced.size() || !r.needs.empty() || !unasked_only || r.poor_fit ||
+      !r.asks_other.empty()) {
     return;
   }
   const std::pair<size_t, size_t> clause = ask_clause(s.tokens, &s.index.field_words);
   std::vector<size_t> aside;
   for (const size_t p : s.unplaced) {
+    // Where the asking words name none of this capability's results, a
+    // measure of the story may be what is asked about ("in 35 °C heat; what
+    // temperature do the discs reach?"): only numbers without a unit settle.
+    if (continues_measure(s.tokens, p) || (!r.target && read_unit_after(s.tokens, p))) return;
     const bool no_kind = std::find(s.of_no_kind_taken.begin(), s.of_no_kind_taken.end(), p) != s.of_no_kind_taken.end();
     // A measure of a thing is named by the thing after it, not by the
     // words before it that the asking clause may hold ("power for a 12 m bus").
     const bool described = describes_a_thing(s, p, clause);
-    if (no_kind || names_a_thing(s, p) || counts_what_nothing_takes(s, p, clause) || described) {
+    if (no_kind || names_a_thing(s, p) || counts_what_nothing_takes(s, p, clause) || described ||
+        bare_without_home(s, p, clause)) {
       if (!described && asked_about(s, p, clause)) return;
       continue;
     }
@@ -886,12 +970,8 @@ Reading read_candidate(const ReaderIndex& index, const model::Model& model, cons
   s.reading.called = s.by_shape || called_by_a_name(s);
   // A number of the question that is neither of the setting, nor a unit's,
   // nor passed over, nor left unplaced nor set aside went to an input.
-  const auto among = [](const std::vector<size_t>& v, size_t k) { return std::find(v.begin(), v.end(), k) != v.end(); };
   for (size_t k = 0; k < tokens.size(); ++k) {
-    if (tokens[k].kind == TokenKind::Number && !s.setting[k] && !s.in_unit[k] && !among(s.unplaced, k) &&
-        !among(s.passed_labels, k) && !among(s.reading.set_aside, k) && !among(s.reading.context, k)) {
-      s.reading.taken.push_back(k);
-    }
+    if (placed_number(s, k)) s.reading.taken.push_back(k);
   }
   s.reading.unplaced = s.unplaced;
   return std::move(s.reading);

@@ -25,6 +25,10 @@ struct InputSpec;
 
 namespace ask {
 
+// A reading's note when the asking words name none of its capability's
+// results: the primary may still answer (entry.cpp decides).
+inline constexpr std::string_view kNoResultNote = "the question does not name a result this capability gives";
+
 struct ReaderIndex;
 struct IndexEntry;
 struct QuantityLabels;

@@ -874,8 +874,7 @@ void read_asked_unit(ReadingState& s) {
                : "the question asks for a result in " + unit->written + ", which this capability gives as several results");
     return;
   }
-  const std::string none = "the question does not name a result this capability gives";
-  std::erase(s.reading.doubt, none);
+  std::erase(s.reading.doubt, std::string(kNoResultNote));
   s.reading.target = chosen->symbol;
 }
 

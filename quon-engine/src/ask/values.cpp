@@ -264,6 +264,17 @@ bool counted_in(const units::Unit& u) {
   return u.dim == per_time || u.dim == per_length;
 }
 
+bool counted_per(const Tokens& tokens, size_t number) {
+  const StatedUnit count{"1", 1, units::parse_unit("1").value(), 1.0, ""};
+  for (size_t k = number + 1; k < tokens.size() && k <= number + 3; ++k) {
+    if (tokens[k].kind != TokenKind::Word) return false;
+    if (!rate_word(tokens[k].lower)) continue;
+    const std::optional<StatedUnit> rate = per_unit(tokens, k, count);
+    return rate && counted_in(rate->unit);
+  }
+  return false;
+}
+
 namespace {
 // A unit with its power raised after it ("m²", "s³"), one word.
 // "m²", and "m2" as plain text writes it.

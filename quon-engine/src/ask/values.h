@@ -50,6 +50,9 @@ inline constexpr size_t kMaxListItems = 2000;
 // joined text is a unit; only its first token may stand apart from the
 // number.
 std::optional<StatedUnit> read_unit_after(const Tokens& tokens, size_t index);
+// "1.5 bumps a second", "about 40 each minute": the number at `number` is a
+// count over a time or a length, said within three words after it.
+bool counted_per(const Tokens& tokens, size_t number);
 
 // For every token, whether it belongs to a unit written after a number
 // ("km/h" after 100, "1/h" after 60): such tokens are no values, their

@@ -298,6 +298,7 @@ Vocabulary build_vocabulary(const model::Model& model) {
         for (const std::string& w : texts(c->find(name))) (v.context.*set).insert(py::to_lower(w));
       }
       for (const std::string& w : texts(c->find("instead"))) v.context.instead.push_back(py::to_lower(w));
+      v.context.negation = v.negation;
       for (const std::string& w : texts(c->find("set_aside"))) v.context.set_aside.push_back(py::to_lower(w));
       for (const std::string& w : texts(c->find("other_fields"))) v.context.other_fields.push_back(py::to_lower(w));
     }
