@@ -658,4 +658,22 @@ TEST(AskContext, ANumberNoInputCouldHoldIsOfTheStory) {
   }
 }
 
+// A formula or hint in square brackets beside a capability that takes no
+// list, and a notebook's cell label ("In [7]:"), are no values; brackets
+// that hold a measure of an input's kind are still read, or asked about.
+TEST(AskContext, AFormulaInBracketsAndACellLabelAreNoValues) {
+  const Case cases[] = {
+      {"Card 12 - braking only: speed 90 km/h, deceleration 6 m/s² -> distance? [d = v²/2a, so roughly 52]",
+       "braking_distance", R"({"v":"90 km/h","a":"6 m/s^2"})"},
+      {"Greenberg hint [q = v0*kj/e, e = 2.718]: v0 = 32 km/h, kj = 140 veh/km. capacity?", "greenberg_capacity",
+       R"({"v0":"32 km/h","kj":"140 1/km"})"},
+      {"In [7]: v = 27.8  # m/s\nIn [8]: decel = 4.2  # m/s^2\nbraking distance from these?", "braking_distance",
+       R"({"v":"27.8 m/s","a":"4.2 m/s^2"})"},
+      {"Out[3]: spot speeds km/h [61, 58, 66, 72, 55, 63]\ntime-mean and space-mean speed?",
+       "time_and_space_mean_speed", R"({"speeds":[61,58,66,72,55,63]})"},
+  };
+  for (const Case& c : cases) expect_solved(c);
+  expect_asked("Braking: [v = 90 km/h], deceleration 6 m/s². Distance?");
+}
+
 }  // namespace

@@ -53,6 +53,36 @@ bool bracket_aside(const std::string& text) {
   return true;
 }
 
+// "In [20]:", "Out[72]:": one whole number in square brackets before a
+// colon labels what follows, as a notebook's cells are labelled.
+bool cell_label(const Tokens& t, size_t p) {
+  if (!t[p].text.starts_with("[") || p + 1 >= t.size() || t[p + 1].text != ":") return false;
+  const std::string& x = t[p].text;
+  return x.size() >= 3 && x.back() == ']' &&
+         std::all_of(x.begin() + 1, x.end() - 1, [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0 || c == ' '; });
+}
+
+// "[d = v²/2a]", "[R = V²/127(e+f), V in km/h]": square brackets that hold
+// a formula's signs, no list of numbers and no measure of a kind this
+// capability takes are a formula, beside a capability that takes no list.
+// Numbers without such signs ("[for the 3 5 trucks]") may be a value
+// broken apart.
+bool formula_aside(const ReadingState& s, const std::string& text) {
+  if (!text.starts_with("[") || parse_group(text) || text.find_first_of("=<>/*^+") == std::string::npos) return false;
+  const Tokens inner = tokenize(text.substr(1, text.size() >= 2 ? text.size() - 2 : 0));
+  for (size_t k = 0; k < inner.size(); ++k) {
+    if (inner[k].kind != TokenKind::Number && inner[k].kind != TokenKind::Group) continue;
+    if (inner[k].kind == TokenKind::Group) return false;
+    const std::optional<StatedUnit> u = read_unit_after(inner, k);
+    if (!u) continue;
+    for (const model::InputSpec& in : s.procedure.inputs) {
+      const model::Kind* kind = s.kind_of(in);
+      if (kind != nullptr && unit_as(*u, kind->dim)) return false;
+    }
+  }
+  return true;
+}
+
 bool is_number_type(const std::string& type) { return type.empty() || one_of(type, {"number", "integer"}); }
 
 // 1 for a list of numbers, 2 for a list of lists of numbers, measured along
@@ -1074,7 +1104,7 @@ void read_list_values(ReadingState& s) {
     if (t[p].kind == TokenKind::Group && bracket_unit(t[p])) continue;
     if (t[p].kind == TokenKind::Group) {
       if (t[p].text.starts_with("(") && pairs > 1) s.note("points written as pairs are read only by a documented form");
-      if (bracket_aside(t[p].text)) {
+      if (bracket_aside(t[p].text) || cell_label(t, p) || (!has_list_input && formula_aside(s, t[p].text))) {
         s.used[p] = true;
         continue;
       }
