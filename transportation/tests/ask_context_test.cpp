@@ -671,6 +671,8 @@ TEST(AskContext, AFormulaInBracketsAndACellLabelAreNoValues) {
        R"({"v":"27.8 m/s","a":"4.2 m/s^2"})"},
       {"Out[3]: spot speeds km/h [61, 58, 66, 72, 55, 63]\ntime-mean and space-mean speed?",
        "time_and_space_mean_speed", R"({"speeds":[61,58,66,72,55,63]})"},
+      {"Out[4] radius 250 m, superelevation 6 %, side friction 0.15. Maximum safe speed?", "curve_safe_speed",
+       R"({"R":"250 m","e":0.06,"f":0.15})"},
   };
   for (const Case& c : cases) expect_solved(c);
   expect_asked("Braking: [v = 90 km/h], deceleration 6 m/s². Distance?");

@@ -53,10 +53,13 @@ bool bracket_aside(const std::string& text) {
   return true;
 }
 
-// "In [20]:", "Out[72]:": one whole number in square brackets before a
-// colon labels what follows, as a notebook's cells are labelled.
+// "In [20]:", "Out[72]", "x[3]": one whole number in square brackets before
+// a colon, or glued to the word before it, labels or indexes, as a
+// notebook labels its cells.
 bool cell_label(const Tokens& t, size_t p) {
-  if (!t[p].text.starts_with("[") || p + 1 >= t.size() || t[p + 1].text != ":") return false;
+  const bool labels = p + 1 < t.size() && t[p + 1].text == ":";
+  const bool glued = p > 0 && !t[p].spaced && t[p - 1].kind == TokenKind::Word;
+  if (!t[p].text.starts_with("[") || !(labels || glued)) return false;
   const std::string& x = t[p].text;
   return x.size() >= 3 && x.back() == ']' &&
          std::all_of(x.begin() + 1, x.end() - 1, [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0 || c == ' '; });
