@@ -678,4 +678,21 @@ TEST(AskContext, AFormulaInBracketsAndACellLabelAreNoValues) {
   expect_asked("Braking: [v = 90 km/h], deceleration 6 m/s². Distance?");
 }
 
+// A correction said of someone else's words ("he means 35", "no, hang on,
+// 35") replaces the value before it; a unit asked that no result of the
+// capability has ("how many cars an hour" of a probability) is asked about.
+TEST(AskContext, ACorrectionInAnotherVoiceAndAUnitNoResultHas) {
+  const Case cases[] = {
+      {"Moving block, line speed 80 km/h, braking 1.2 m/s², acceleration 1.0 m/s², trains 120 m long. Dwell 30 s, "
+       "he means 35. Safety margin 50 m. Minimum headway?",
+       "rail_station_headway", R"({"v":"80 km/h","a":"1.0 m/s^2","b":"1.2 m/s^2","L_t":"120 m","t_d":"35 s","s_m":"50 m"})"},
+      {"Moving block, line speed 80 km/h, braking 1.2 m/s², acceleration 1.0 m/s², trains 120 m long. Dwell 30 s, "
+       "no, hang on, 35. Safety margin 50 m. Minimum headway?",
+       "rail_station_headway", R"({"v":"80 km/h","a":"1.0 m/s^2","b":"1.2 m/s^2","L_t":"120 m","t_d":"35 s","s_m":"50 m"})"},
+  };
+  for (const Case& c : cases) expect_solved(c);
+  expect_asked("The main road has about 700 cars an hour going past. Drivers want a six-second gap before they "
+               "pull out. How many cars an hour could get out of our close?");
+}
+
 }  // namespace

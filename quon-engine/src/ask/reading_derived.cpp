@@ -9,12 +9,14 @@
 #include <vector>
 
 #include "ask/match.h"
+#include "ask/shapes_prose.h"
 #include "ask/spelling.h"
 #include "ask/values.h"
 #include "engine/solution.h"
 #include "num/text.h"
 #include "ask/words.h"
 #include "model/record.h"
+#include "text/unicode.h"
 #include "num/text.h"
 
 namespace ask {
@@ -831,6 +833,18 @@ void read_asked_unit(ReadingState& s) {
   std::vector<const model::OutputSpec*> kind;
   for (const model::OutputSpec& o : p.outputs) {
     if (dims_of(o) == unit->unit.dim) kind.push_back(&o);
+  }
+  // "How many cars an hour could get out?" of a probability: a unit asked
+  // that no result has, where no words name one, asks for another result.
+  // Only a unit of another capability's result says so ("in C7" of a
+  // spreadsheet's cell names none); "how many pounds better off" asks for
+  // money, which a pound's word also names.
+  const bool given_elsewhere = std::any_of(s.model.procedures.begin(), s.model.procedures.end(), [&](const model::Procedure& o) {
+    return std::any_of(o.outputs.begin(), o.outputs.end(), [&](const model::OutputSpec& r) { return dims_of(r) == unit->unit.dim; });
+  });
+  if (kind.empty() && stated && !s.reading.target && given_elsewhere &&
+      !shape_words(s.model).currencies.contains(py::to_lower(unit->written))) {
+    s.note("the question asks for a result in " + unit->written + ", which this capability does not give");
   }
   if (kind.empty()) return;
   // Of several results of that kind, the one the question's words name
