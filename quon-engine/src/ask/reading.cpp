@@ -616,7 +616,7 @@ bool held_against(const ReadingState& s, size_t p, const std::pair<size_t, size_
 }
 
 // How far apart a number may be from a value placed and still be its
-// rival ("1.75 on the spec sheet" beside a track of 1.72 m).
+// rival ("1.75 on the data sheet" beside a track of 1.72 m).
 constexpr double kRivalSpread = 1.5;
 
 // Whether the number at `q` went to an input: it is none of the setting,
@@ -662,7 +662,7 @@ bool bare_without_home(const ReadingState& s, size_t p, const std::pair<size_t, 
     // "30 s is what ops quoted ... 30 is off-peak": the number again of a
     // measure of an input's kind is that measure.
     if (t[q].value == t[p].value && u && !homeless(s, q)) return false;
-    // "track 1.72 m ... 1.75 on the spec sheet": a number near one placed
+    // "track 1.72 m ... 1.75 on the data sheet": a number near one placed
     // may be its rival, which only the writer can settle.
     const double ratio = t[p].value / t[q].value;
     if (placed_number(s, q) && std::isfinite(ratio) && ratio > 1 / kRivalSpread && ratio < kRivalSpread) return false;
