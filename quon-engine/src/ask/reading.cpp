@@ -670,9 +670,9 @@ bool bare_without_home(const ReadingState& s, size_t p, const std::pair<size_t, 
   if (counted_per(t, p)) return false;
   // "3 of the 8 lanes open" of a single-server queue: a capability that
   // takes the same quantities and a count besides (servers) would hold it.
-  const auto kinds = [](const model::Procedure& p) {
+  const auto kinds = [](const model::Procedure& procedure) {
     std::vector<std::string> out;
-    for (const model::InputSpec& in : p.inputs) {
+    for (const model::InputSpec& in : procedure.inputs) {
       if (in.type != "integer") out.push_back(in.kind);
     }
     std::sort(out.begin(), out.end());

@@ -839,14 +839,18 @@ void read_asked_unit(ReadingState& s) {
   // Only a unit of another capability's result says so ("in C7" of a
   // spreadsheet's cell names none); "how many pounds better off" asks for
   // money, which a pound's word also names.
-  const bool given_elsewhere = std::any_of(s.model.procedures.begin(), s.model.procedures.end(), [&](const model::Procedure& o) {
-    return std::any_of(o.outputs.begin(), o.outputs.end(), [&](const model::OutputSpec& r) { return dims_of(r) == unit->unit.dim; });
-  });
-  if (kind.empty() && stated && !s.reading.target && given_elsewhere &&
-      !shape_words(s.model).currencies.contains(py::to_lower(unit->written))) {
-    s.note("the question asks for a result in " + unit->written + ", which this capability does not give");
+  if (kind.empty()) {
+    const auto given_elsewhere = [&] {
+      return std::any_of(s.model.procedures.begin(), s.model.procedures.end(), [&](const model::Procedure& o) {
+        return std::any_of(o.outputs.begin(), o.outputs.end(), [&](const model::OutputSpec& r) { return dims_of(r) == unit->unit.dim; });
+      });
+    };
+    if (stated && !s.reading.target && !shape_words(s.model).currencies.contains(py::to_lower(unit->written)) &&
+        given_elsewhere()) {
+      s.note("the question asks for a result in " + unit->written + ", which this capability does not give");
+    }
+    return;
   }
-  if (kind.empty()) return;
   // Of several results of that kind, the one the question's words name
   // best ("minutes in the queue" of a waiting time, not the time in the
   // system); one result given in several units is the one in the unit

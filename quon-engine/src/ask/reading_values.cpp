@@ -74,8 +74,8 @@ bool formula_aside(const ReadingState& s, const std::string& text) {
   if (!text.starts_with("[") || parse_group(text) || text.find_first_of("=<>/*^+") == std::string::npos) return false;
   const Tokens inner = tokenize(text.substr(1, text.size() >= 2 ? text.size() - 2 : 0));
   for (size_t k = 0; k < inner.size(); ++k) {
-    if (inner[k].kind != TokenKind::Number && inner[k].kind != TokenKind::Group) continue;
     if (inner[k].kind == TokenKind::Group) return false;
+    if (inner[k].kind != TokenKind::Number) continue;
     const std::optional<StatedUnit> u = read_unit_after(inner, k);
     if (!u) continue;
     for (const model::InputSpec& in : s.procedure.inputs) {
