@@ -705,7 +705,7 @@ def check_numbers(path, numbers):
     two ends ("from ten up to forty")."""
     tables = ("ones", "tens", "scales", "parts")
     lists = ("joins", "articles", "of", "ordinals", "points", "zeros", "signs", "beyond", "determiners", "grades",
-             "range_opens", "range_links")
+             "range_opens", "range_links", "per_words", "per_phrases")
     if not (isinstance(numbers, dict) and set(numbers) <= set(tables) | set(lists)):
         fail(path, f"words numbers may hold {', '.join(tables + lists)}")
     for name in tables:

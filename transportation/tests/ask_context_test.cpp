@@ -695,4 +695,42 @@ TEST(AskContext, ACorrectionInAnotherVoiceAndAUnitNoResultHas) {
                "pull out. How many cars an hour could get out of our close?");
 }
 
+// A number without a unit goes to the one pure-number input left when its
+// sentence names that input further back, with nothing between that names
+// another value: no other number, no bracket. A bare number that restates
+// a placed measure ("90 kph-ish, 7") is that measure again, and a word and
+// a whole number that open a line before a colon ("Minute 140:", "Log
+// 140:") label what follows.
+TEST(AskContext, AValueNamedFarBackARecapAndAMinuteLabel) {
+  const Case cases[] = {
+      {"Skid marks 24 m long on a road rising 2 %. Tests show the friction coefficient between the tyres and that "
+       "road surface is 0.7. Speed at the start of the skid?",
+       "skid_speed", R"({"d":"24 m","f":0.7,"G":0.02})"},
+      {"A lorry slows from 90 km/h to 50 km/h on a level road; the friction coefficient between tyres and road we "
+       "take as 0.30. Distance needed?",
+       "speed_reduction_distance", R"({"v1":"90 km/h","v2":"50 km/h","f":0.3,"G":0})"},
+      {"A car is doing 90 km/h and brakes at 7 m/s2. That's the puzzle: 90 kph-ish, 7, distance to a standstill?",
+       "braking_distance", R"({"v":"90 km/h","a":"7 m/s^2"})"},
+      {"Minute 140: Mill Lane approach to the Station junction. The engineer gave the arrival flow as 600 veh/h "
+       "against a saturation flow of 1,800 veh/h, with 40 seconds of effective red and 35 seconds of effective green. "
+       "What is the average delay per vehicle?",
+       "signal_queue_uniform_delay", R"({"lam":"600 1/h","s":"1800 1/h","r":"40 s","g":"35 s"})"},
+      {"Log 140: Mill Lane approach to the Station junction. The engineer gave the arrival flow as 600 veh/h against "
+       "a saturation flow of 1,800 veh/h, with 40 seconds of effective red and 35 seconds of effective green. What is "
+       "the average delay per vehicle?",
+       "signal_queue_uniform_delay", R"({"lam":"600 1/h","s":"1800 1/h","r":"40 s","g":"35 s"})"},
+  };
+  for (const Case& c : cases) expect_solved(c);
+  for (const char* q : {
+           "Skid marks 24 m long on a level road. Friction coefficient: still to be measured (the old report had 0.7 "
+           "for a dry road). Speed at the start of the skid?",
+           "Skid marks 24 m long on a level road. The friction coefficient trial took 3 runs to settle at 0.7. Speed "
+           "at the start of the skid?",
+           "Skid marks 24 m long on a level road. The friction coefficient survey cost $0.7 a metre. Speed at the "
+           "start of the skid?",
+       }) {
+    expect_asked(q);
+  }
+}
+
 }  // namespace

@@ -306,3 +306,61 @@ TEST(AskNumberWords, WordsWithoutAUnitStayWords) {
 }
 
 }  // namespace
+
+namespace {
+
+// Hundreds a speaker glues by a hyphen ("fifteen-fifty kilos") are one
+// number before a unit or in a list of hundreds; a measure and a smaller
+// one of its kind after it ("1 minute 30 seconds") are one measure; a
+// count "to the" or "in every" length, and a speed "every" second, are
+// rates. A time of day, a recap of several quantities and a place "to the
+// mile marker" stay as written.
+TEST(AskNumberWords, SpokenHundredsCompoundMeasuresAndRatesSaidInWords) {
+  struct Said {
+    const char* text;
+    std::vector<double> numbers;
+  };
+  const Said cases[] = {
+      {"fifteen-fifty kilos", {1550}},
+      {"jam density one-sixty per kilometre", {160}},
+      {"three-twenty metres of radius", {320}},
+      {"counts of three-ten, three-sixty, four hundred and five and two-ninety", {310, 360, 405, 290}},
+      {"three hundred and ten, three-sixty, three-eighty", {310, 360, 380}},
+      {"a dwell of 1 minute 30 seconds", {90}},
+      {"an incident lasting 1 h and 15 min", {75}},
+      {"twenty-five metres", {25}},
+      // a time of day, a recap of several quantities, and words alone
+      {"at two-thirty pm the queue formed", {}},
+      {"ninety, three-twenty, point one three", {90, 0.13}},
+      {"the one-sixty was late", {}},
+      // no smaller unit after, or a larger one: two measures
+      {"cycle 90 s 40 s green", {90, 40}},
+      {"30 seconds 2 minutes", {30, 2}},
+  };
+  for (const Said& c : cases) EXPECT_EQ(numbers_of(c.text), c.numbers) << c.text;
+
+  const Case solved[] = {
+      {"Braking distance at 100 km/h, slowing at 3.4 metres a second every second", "braking_distance",
+       R"({"v":"100 km/h","a":"3.4 m/s^2"})"},
+      {"Braking distance at 100 km/h, slowing at seven metres per second, per second", "braking_distance",
+       R"({"v":"100 km/h","a":"7 m/s^2"})"},
+      {"Greenberg capacity: optimum speed 40 km/h, jammed at 150 to the kilometre", "greenberg_capacity",
+       R"({"v0":"40 km/h","kj":"150 1/km"})"},
+      {"Greenberg capacity: optimum speed 40 km/h, jam density 190 vehicles in every mile of lane",
+       "greenberg_capacity", R"({"v0":"40 km/h","kj":"190 1/mi"})"},
+      {"M/M/1 queue: 45 cars in every hour arrive and the booth serves 60 veh/h. Mean queue?", "mm1_queue",
+       R"({"lam":"45 1/h","mu":"60 1/h"})"},
+      {"Acceleration under constant power: a car of fifteen-fifty kilos, 90 kW, from 80 to 120 km/h, Cd 0.3, "
+       "frontal area 2.2 m2. How long?",
+       "acceleration_under_power", R"({"m":"1550 kg","P":"90 kW","v1":"80 km/h","v2":"120 km/h","C_D":0.3,"A":"2.2 m^2"})"},
+      {"Moving block: line speed 80 km/h, trains 140 m, acceleration 1.0 m/s2, braking 1.2 m/s2, dwell 1 minute "
+       "30 seconds. Minimum headway?",
+       "rail_station_headway", R"({"v":"80 km/h","L_t":"140 m","a":"1.0 m/s^2","b":"1.2 m/s^2","t_d":"90 s"})"},
+  };
+  for (const Case& c : solved) expect_solved(c);
+  // "to the km post" is a place: the density stays unread.
+  const json::Value post = ask::ask("Greenberg capacity: optimum speed 40 km/h, jam density 150 to the km post?");
+  EXPECT_EQ(member(post, "outcome"), "NEEDS_INPUT") << json::write(post);
+}
+
+}  // namespace

@@ -891,7 +891,7 @@ class Reader {
     const bool fleet = before == p && p > 0 && word(p - 1, w_.fleet_nouns) && whole_digits(t_[p], 3, 6);
     const bool named = before > 0 && (word(before - 1, w_.ids) || fleet || (word(before - 1, w_.roads) && !unit_before) ||
                                       (dotted && word(before - 1, w_.abbreviated)) || slashed ||
-                                      (before == p && proper_name(before - 1)));
+                                      (before == p && (proper_name(before - 1) || line_label(p))));
     // Capitals glued to the number by a hyphen: a code, not a sign.
     // "C-104", where the hyphen was read as the number's sign. By a slash
     // two capitals or more: a file's or a claim's code ("MV/2290",
@@ -928,6 +928,26 @@ class Reader {
       end += 2;
     }
     return mark(p, end);
+  }
+
+  // "Point 140: Mill Lane approach", "Minute 77: Pelham Road": a
+  // capitalised word and a whole number that open a line, before a colon
+  // and a name, head what follows. Rows of data ("Zone 1: 4, 12, 20"),
+  // and items a shape reads by their numbers ("Nest 1: walk 0.2. Nest 2:
+  // bus ..."), go on with numbers after the colon or open another line
+  // with the same word.
+  bool line_label(size_t p) const {
+    if (p == 0 || p + 2 >= t_.size() || !whole_digits(t_[p], 1, 6)) return false;
+    const size_t at = p - 1;
+    if (!capitalised(t_[at].text) || !(at == 0 || t_[at].opens_line || ends_sentence(at - 1))) return false;
+    if (t_[p + 1].text != ":" || t_[p + 2].kind != TokenKind::Word || !capitalised(t_[p + 2].text)) return false;
+    for (size_t k = 0; k + 1 < t_.size(); ++k) {
+      if (k != at && t_[k].lower == t_[at].lower && t_[k + 1].kind == TokenKind::Number &&
+          (k == 0 || t_[k].opens_line || ends_sentence(k - 1))) {
+        return false;
+      }
+    }
+    return true;
   }
 
   // "Ward 4", "Stop 12", "Class 47": a whole number after a name written

@@ -537,6 +537,17 @@ NumberWords build_number_words(const model::Model& model) {
   read_list(out.grades, n->find("grades"));
   read_list(out.range_opens, n->find("range_opens"));
   read_list(out.range_links, n->find("range_links"));
+  read_list(out.per_words, n->find("per_words"));
+  for (const std::string& phrase : texts(n->find("per_phrases"))) {
+    std::vector<std::string> words;
+    for (size_t from = 0; from < phrase.size();) {
+      const size_t to = std::min(phrase.find(' ', from), phrase.size());
+      if (to > from) words.push_back(phrase.substr(from, to - from));
+      from = to + 1;
+    }
+    if (!words.empty()) out.per_phrases.push_back(std::move(words));
+  }
+  if (const json::Value* c = words->find("context"); c != nullptr && c->is_object()) read_list(out.halves, c->find("halves"));
   return out;
 }
 
@@ -637,11 +648,176 @@ void split_hyphenated_values(Tokens& t, const NumberWords& w) {
   }
 }
 
+// "one-sixty", "three-ten": hundreds a speaker glues by a hyphen.
+bool said_hundreds(const NumberWords& w, const QuestionToken& t) {
+  if (t.kind != TokenKind::Word) return false;
+  const std::vector<std::string_view> pieces = hyphen_pieces(t.lower);
+  if (pieces.size() != 2) return false;
+  const double* h = found(w.ones, pieces[0]);
+  const double* r = found(w.tens, pieces[1]);
+  if (r == nullptr) r = found(w.ones, pieces[1]);
+  return h != nullptr && r != nullptr && *h >= 1 && *r >= 10;
+}
+
+// Whether the number that ends at `at` (walking back) or opens at it
+// (walking on) is a hundred or more: figures, said hundreds, or words
+// with a scale ("four hundred and five").
+bool hundreds_item(const Tokens& t, const NumberWords& w, size_t at, bool back) {
+  if (at >= t.size()) return false;
+  if (t[at].kind == TokenKind::Number) return std::isfinite(t[at].value) && t[at].value >= 100;
+  for (size_t n = 0, k = at; n < 6 && k < t.size() && is_word(t, k); ++n, k = back ? k - 1 : k + 1) {
+    if (said_hundreds(w, t[k])) return n == 0;
+    const std::string& x = t[k].lower;
+    if (const double* scale = found(w.scales, x); scale != nullptr && *scale >= 100) return true;
+    if (found(w.ones, x) == nullptr && found(w.tens, x) == nullptr && !w.joins.contains(x) &&
+        hyphen_pieces(x).size() != 2) {
+      return false;
+    }
+    if (k == 0 && back) break;
+  }
+  return false;
+}
+
+// Whether said hundreds at `i` stand in a list beside another number of
+// hundreds, parted by a comma or "and".
+bool beside_hundreds(const Tokens& t, const NumberWords& w, size_t i) {
+  const auto parts = [&](size_t k) { return is_comma(t, k) || word_in(t, k, w.joins); };
+  return (parts(i + 1) && hundreds_item(t, w, i + 2, false)) || (i >= 2 && parts(i - 1) && hundreds_item(t, w, i - 2, true));
+}
+
+// "fifteen-fifty kilos", "one-sixty per kilometre", "three-twenty": a
+// speaker's hundreds glued by a hyphen, a whole below twenty and ten to
+// ninety, are the two numbers a run of words reads as hundreds; they are
+// split so that it does. "Twenty-five" is one number and stays one word.
+void split_said_hundreds(Tokens& t, const NumberWords& w) {
+  // Each is judged among its neighbours as written, before any is split.
+  std::vector<size_t> split;
+  for (size_t i = 0; i < t.size(); ++i) {
+    if (!said_hundreds(w, t[i])) continue;
+    // "two-thirty pm" is a time of day. Apart, "sixty" alone would be read
+    // where "one-sixty" was meant: they part only before a unit, or in a
+    // list beside another number of hundreds ("three hundred and ten,
+    // three-sixty, three-eighty"); a recap of several quantities ("ninety,
+    // three-twenty, point one three") is no list of one.
+    if (word_in(t, i + 1, w.halves)) continue;
+    if (unit_follows(t, i + 1) || beside_hundreds(t, w, i)) split.push_back(i);
+  }
+  for (auto it = split.rbegin(); it != split.rend(); ++it) {
+    QuestionToken& first = t[*it];
+    const size_t cut = first.text.find('-');
+    const std::string lower = first.lower;
+    QuestionToken second{lower.substr(lower.find('-') + 1), first.text.substr(cut + 1), std::nan(""), true, TokenKind::Word};
+    first.lower = lower.substr(0, lower.find('-'));
+    first.text = first.text.substr(0, cut);
+    t.insert(t.begin() + static_cast<std::ptrdiff_t>(*it) + 1, std::move(second));
+  }
+}
+
+// "150 to the kilometre", "40 cars to the mile", "190 vehicles in every
+// mile", "one-sixty to the km": a count "to the", "in every" length or
+// time is so many per length or time. Read before the numbers in words,
+// so that they find their unit.
+void read_counts_per(Tokens& t, const NumberWords& w) {
+  static const units::Dims length_dims = units::parse_unit("m").value().dim, time_dims = units::parse_unit("s").value().dim;
+  const auto number = [&](size_t k) {
+    if (t[k].kind == TokenKind::Number) return true;
+    if (!is_word(t, k)) return false;
+    const std::vector<std::string_view> pieces = hyphen_pieces(t[k].lower);
+    return !pieces.empty() && std::all_of(pieces.begin(), pieces.end(), [&](std::string_view p) {
+      return found(w.ones, p) != nullptr || found(w.tens, p) != nullptr || found(w.scales, p) != nullptr;
+    });
+  };
+  for (size_t i = 1; i + 1 < t.size(); ++i) {
+    if (!number(i - 1) && !(i >= 2 && is_word(t, i - 1) && is_counted_noun(t[i - 1].lower) && number(i - 2))) continue;
+    for (const std::vector<std::string>& phrase : w.per_phrases) {
+      const size_t unit = i + phrase.size();
+      if (unit >= t.size()) continue;
+      bool said = true;
+      for (size_t k = 0; k < phrase.size() && said; ++k) said = is_word(t, i + k) && t[i + k].lower == phrase[k];
+      const bool length = unit_of(t[unit], length_dims);
+      if (!said || !(length || unit_of(t[unit], time_dims))) continue;
+      // "to the mile marker", "to the km post": a place, no rate.
+      if (length && is_word(t, unit + 1) && !is_stop_word(t[unit + 1].lower)) continue;
+      // A unit that opens with "per" is read from its text.
+      t[i].lower = t[i].text = "per";
+      t.erase(t.begin() + static_cast<std::ptrdiff_t>(i) + 1, t.begin() + static_cast<std::ptrdiff_t>(unit));
+      break;
+    }
+  }
+}
+
+// Where the unit written after the number at `k` ends, if it has one.
+std::optional<size_t> unit_end(const Tokens& t, size_t k) {
+  if (t[k].kind != TokenKind::Number || !std::isfinite(t[k].value)) return std::nullopt;
+  const std::optional<StatedUnit> u = read_unit_after(t, k);
+  if (!u) return std::nullopt;
+  return k + u->tokens;
+}
+
+// "3.4 metres a second every second", "seven metres per second, per
+// second": a speed "every" or "each" unit of time is an acceleration, as
+// "per second per second" is. Read after the numbers in words are
+// numbers, so that the unit before is known.
+void read_said_acceleration(Tokens& t, const NumberWords& w) {
+  static const units::Dims time_dims = units::parse_unit("s").value().dim, speed = units::parse_unit("m/s").value().dim;
+  for (size_t i = 2; i + 1 < t.size(); ++i) {
+    if (!is_word(t, i) || !unit_of(t[i + 1], time_dims)) continue;
+    const bool per = t[i].lower == "per";
+    if (!per && !w.per_words.contains(t[i].lower)) continue;
+    const bool comma = is_comma(t, i - 1);
+    if (per && !comma) continue;
+    const size_t last = comma ? i - 2 : i - 1;
+    for (size_t k = last; k-- > 0 && last - k <= kMaxUnitTokens;) {
+      const std::optional<size_t> end = unit_end(t, k);
+      if (!end) continue;
+      if (*end == last && same_dims(read_unit_after(t, k)->unit.dim, speed)) {
+        t[i].lower = "per";
+        if (comma) {
+          t.erase(t.begin() + static_cast<std::ptrdiff_t>(i) - 1);
+          --i;
+        }
+      }
+      break;
+    }
+  }
+}
+
+// "1 minute 30 seconds", "5 ft 6 in", "1 mile 40 chains", "2 h and 15
+// min": a measure and a smaller one of the same kind right after it, less
+// than one of the first unit, are one measure, as a speaker means it.
+void read_compound_measures(Tokens& t, const NumberWords& w) {
+  const auto plain = [&](size_t k) {
+    return k < t.size() && t[k].kind == TokenKind::Number && std::isfinite(t[k].value) && t[k].value >= 0 &&
+           t[k].text.find_first_not_of("0123456789.") == std::string::npos;
+  };
+  for (size_t i = 0; i < t.size(); ++i) {
+    if (!plain(i)) continue;
+    const std::optional<StatedUnit> first = read_unit_after(t, i);
+    if (!first || first->unit.offset != 0 || first->unit.dim == units::Dims{}) continue;
+    const size_t after = i + 1 + first->tokens;
+    const size_t j = word_in(t, after, w.joins) ? after + 1 : after;
+    if (!plain(j) || !t[j].spaced) continue;
+    const std::optional<StatedUnit> second = read_unit_after(t, j);
+    if (!second || second->unit.offset != 0 || second->unit.dim != first->unit.dim) continue;
+    const double small = second->unit.scale, large = first->unit.scale;
+    if (!(small < large) || !(t[j].value * small < large)) continue;
+    // In the smaller unit, which holds it exactly: 5 ft 6 in is 66 in.
+    double ratio = large / small;
+    if (std::fabs(ratio - std::round(ratio)) < 1e-9 * ratio) ratio = std::round(ratio);
+    const bool spaced = t[i].spaced;
+    const double value = t[i].value * ratio + t[j].value;
+    t.erase(t.begin() + static_cast<std::ptrdiff_t>(i) + 1, t.begin() + static_cast<std::ptrdiff_t>(j) + 1);
+    t[i] = number_token(value, spaced);
+  }
+}
+
 void read_values_in_words(Tokens& tokens, const NumberWords& words) {
   read_fractions(tokens);
   read_grade_ratios(tokens, words);
   if (words.empty()) return;
   split_hyphenated_values(tokens, words);
+  read_counts_per(tokens, words);
+  split_said_hundreds(tokens, words);
   read_scaled_digits(tokens, words);
   read_one_and_a_part(tokens, words);
   // Rates first: "one hundred cars an hour" has its unit once "an" is "per".
@@ -703,6 +879,8 @@ void read_values_in_words(Tokens& tokens, const NumberWords& words) {
                  tokens.begin() + static_cast<std::ptrdiff_t>(it->to));
     tokens.insert(tokens.begin() + static_cast<std::ptrdiff_t>(it->from), it->tokens.begin(), it->tokens.end());
   }
+  read_said_acceleration(tokens, words);
+  read_compound_measures(tokens, words);
   // "one in twenty" once its words are numbers.
   read_grade_ratios(tokens, words);
   read_signs(tokens, words);

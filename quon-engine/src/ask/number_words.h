@@ -8,6 +8,7 @@
 
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "ask/match.h"
 #include "ask/tokens.h"
@@ -43,6 +44,13 @@ struct NumberWords {
   // end of a range ("from ten up to forty miles an hour").
   WordSet range_opens;
   WordSet range_links;
+  // "every", "each": between a speed and a unit of time they are "per"
+  // ("a metre a second every second").
+  WordSet per_words;
+  // "to the", "in every": between a count and a length or a time they are
+  // "per" ("150 to the kilometre").
+  std::vector<std::vector<std::string>> per_phrases;
+  WordSet halves;  // "am", "pm": the context's words after an hour of the day
 
   bool empty() const { return ones.empty() && parts.empty(); }
 };

@@ -645,17 +645,26 @@ bool continues_measure(const Tokens& t, size_t p) {
 bool bare_without_home(const ReadingState& s, size_t p, const std::pair<size_t, size_t>& clause) {
   const Tokens& t = s.tokens;
   if (t[p].kind != TokenKind::Number || !std::isfinite(t[p].value) || read_unit_after(t, p)) return false;
+  const std::vector<model::InputSpec>& inputs = s.procedure.inputs;
+  if (std::any_of(inputs.begin(), inputs.end(),
+                  [&](const model::InputSpec& in) { return !is_numeric_input(in) || !s.dimensional(in); })) {
+    return false;
+  }
+  // "90 km/h ... so: ninety, seven metres per second squared": the number
+  // of a placed measure said again without its unit restates it, in a
+  // recap or in the asking words alike.
+  for (size_t q = 0; q < t.size(); ++q) {
+    if (q != p && t[q].kind == TokenKind::Number && t[q].value == t[p].value && read_unit_after(t, q) &&
+        placed_number(s, q)) {
+      return true;
+    }
+  }
   if (p >= clause.first && p < clause.second) return false;
   // "30 is off-peak", "1.2 for the HGV case": a number that opens its clause
   // is said for itself, as a value is in a reply; one of a part of a whole
   // ("Two of the three lanes") counts things.
   const bool part_of = p + 1 < t.size() && t[p + 1].lower == "of";
   if ((p == 0 || t[p].opens_line || ends_clause(t[p - 1])) && !part_of) return false;
-  const std::vector<model::InputSpec>& inputs = s.procedure.inputs;
-  if (std::any_of(inputs.begin(), inputs.end(),
-                  [&](const model::InputSpec& in) { return !is_numeric_input(in) || !s.dimensional(in); })) {
-    return false;
-  }
   for (size_t q = 0; q < t.size(); ++q) {
     if (q == p || t[q].kind != TokenKind::Number) continue;
     const std::optional<StatedUnit> u = read_unit_after(t, q);

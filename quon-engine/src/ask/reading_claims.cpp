@@ -197,28 +197,6 @@ bool signed_speed(const ReadingState& s, size_t p, const std::optional<StatedUni
   return true;
 }
 
-// "$350,000", "AUD 4.2M", "1.2 million euros": an amount of money, by the
-// currency's sign or word before it or the currency's word after it.
-bool money_amount(const ReadingState& s, size_t p) {
-  const Tokens& t = s.tokens;
-  const WordSet& currencies = shape_words(s.model).currencies;
-  if (p > 0 && (is_currency_sign(t[p - 1].text) || currencies.contains(t[p - 1].lower))) return true;
-  for (size_t k = p + 1; k < t.size() && k <= p + 2 && t[k].kind == TokenKind::Word; ++k) {
-    if (currencies.contains(t[k].lower)) return true;
-  }
-  return false;
-}
-
-// Whether an input of the capability is priced: named by a word of money
-// ("cost coefficient", "fare").
-bool takes_money(const ReadingState& s) {
-  const ShapeWords& words = shape_words(s.model);
-  return std::any_of(s.procedure.inputs.begin(), s.procedure.inputs.end(), [&](const model::InputSpec& in) {
-    const WordSet& named = s.input_words(in);
-    return std::any_of(words.money_words.begin(), words.money_words.end(), [&](const std::string& w) { return named.contains(w); });
-  });
-}
-
 // Whether an input still without a value could take the number: one of
 // its unit's kind, or for a number without a unit one that must have a
 // value or a ratio left to its default. Such a number stays the writer's to
@@ -362,6 +340,28 @@ bool listed_after_result(const ReadingState& s, size_t p, const std::optional<St
 }
 
 }  // namespace
+
+// "$350,000", "AUD 4.2M", "1.2 million euros": an amount of money, by the
+// currency's sign or word before it or the currency's word after it.
+bool money_amount(const ReadingState& s, size_t p) {
+  const Tokens& t = s.tokens;
+  const WordSet& currencies = shape_words(s.model).currencies;
+  if (p > 0 && (is_currency_sign(t[p - 1].text) || currencies.contains(t[p - 1].lower))) return true;
+  for (size_t k = p + 1; k < t.size() && k <= p + 2 && t[k].kind == TokenKind::Word; ++k) {
+    if (currencies.contains(t[k].lower)) return true;
+  }
+  return false;
+}
+
+// Whether an input of the capability is priced: named by a word of money
+// ("cost coefficient", "fare").
+bool takes_money(const ReadingState& s) {
+  const ShapeWords& words = shape_words(s.model);
+  return std::any_of(s.procedure.inputs.begin(), s.procedure.inputs.end(), [&](const model::InputSpec& in) {
+    const WordSet& named = s.input_words(in);
+    return std::any_of(words.money_words.begin(), words.money_words.end(), [&](const std::string& w) { return named.contains(w); });
+  });
+}
 
 bool claim_after(const ReadingState& s, size_t p, const std::optional<StatedUnit>& u) {
   const Tokens& t = s.tokens;

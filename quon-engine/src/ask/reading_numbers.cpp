@@ -11,6 +11,7 @@
 #include "ask/index.h"
 #include "ask/reading_derived.h"
 #include "ask/reading_state.h"
+#include "ask/shapes.h"
 #include "ask/shapes_prose.h"
 #include "ask/tokens.h"
 #include "ask/words.h"
@@ -778,6 +779,9 @@ bool fits(const ReadingState& s, const FreeNumbers& n, size_t r, const model::In
   bool ok = of_kind(s, n, r, in.kind) || meaning_factor(s, n, r, in).has_value() || per_attribute(s, n, r, in);
   if (ok && in.type == "integer") ok = is_whole(s.tokens[n.numbers[r]].value) && !(n.units[r] && parts_per_one(*n.units[r]));
   if (ok && n.units[r] && parts_per_one(*n.units[r]) && factor_from_one(in)) ok = false;
+  // "the survey cost $0.7 a metre": money is no value of an input that is
+  // not priced; "170 pounds per inch" is a stiffness, by its unit.
+  if (ok && (!n.units[r] || is_dimensionless(n.units[r]->unit)) && money_amount(s, n.numbers[r]) && !takes_money(s)) ok = false;
   // "a longitudinal grade of -5%": a value below zero is none of an input
   // that is never below zero, whatever words they share.
   if (ok && s.tokens[n.numbers[r]].value < 0.0) {
@@ -1562,6 +1566,58 @@ void place_by_unit_alone(const ReadingState& s, const FreeNumbers& n, Assignment
   }
 }
 
+// "The friction coefficient between the tyres and the road we take as
+// 0.30": a number without a unit goes to the one required pure-number
+// input left when the nearest word before it in its sentence that names
+// an input still open names that one alone, beyond the words beside the
+// number (which the scores have read), with no other number, bracket or
+// amount of money between; the number must be plausible for the input and the
+// only one left that could be it.
+bool named_far_before(const ReadingState& s, const FreeNumbers& n, const Assignment& a, size_t r, size_t c) {
+  const Tokens& t = s.tokens;
+  const size_t p = n.numbers[r];
+  if (p > 0 && is_currency_sign(t[p - 1].text)) return false;
+  for (size_t k = p; k-- > 0;) {
+    if (ends_sentence(t[k]) || t[k].kind == TokenKind::Number || one_of(t[k].text, {"(", ")", "[", "]"})) return false;
+    if (t[k].kind != TokenKind::Word || s.used[k]) continue;
+    const std::string w = normalize_word(without_apostrophes(t[k].lower));
+    if (char_count(w) < 3 || is_stop_word(w)) continue;
+    const auto holds = [&](const WordSet& l) { return l.contains(w); };
+    // A word of an input that has its value ("the road" of a road grade
+    // placed) names nothing left; a result's word names no input, and
+    // whether it names the number is for names_result to say.
+    bool open = false;
+    for (const size_t i : a.columns_left) open = open || holds(n.labels[i]);
+    const bool result = std::any_of(n.output_labels.begin(), n.output_labels.end(), holds);
+    if (!open) continue;
+    return p - k > 2 && names_alone(n, c, w) && !result;
+  }
+  return false;
+}
+
+void place_named_in_its_sentence(const ReadingState& s, const FreeNumbers& n, Assignment& a) {
+  std::vector<size_t> open;
+  for (const size_t c : a.columns_left) {
+    if (n.inputs[c]->required) open.push_back(c);
+  }
+  if (open.size() != 1) return;
+  const size_t c = open[0];
+  const model::InputSpec& in = *n.inputs[c];
+  if (s.dimensional(in) || in.type == "integer") return;
+  const auto span = s.index.field_words.plausible.find(in.kind);
+  std::vector<size_t> candidates;
+  for (const size_t r : a.rows_left) {
+    if (n.units[r] && !is_dimensionless(n.units[r]->unit)) continue;
+    const double v = s.tokens[n.numbers[r]].value;
+    const bool plausible = span == s.index.field_words.plausible.end() || (v >= span->second.first && v <= span->second.second);
+    if (fits(s, n, r, in) && plausible) candidates.push_back(r);
+  }
+  if (candidates.size() != 1) return;
+  const size_t r = candidates[0];
+  if (!named_far_before(s, n, a, r, c) || names_result(s, n, r) || said_as_it_stands(s, n, r)) return;
+  a.place(r, c);
+}
+
 bool is_grade(const ReadingState& s, const model::InputSpec& in) {
   const QuantityWords* q = s.words_of(in);
   return q != nullptr && !q->down.empty();
@@ -2073,6 +2129,7 @@ void read_numbers(ReadingState& s) {
   place_alike_in_order(s, n, a);
   place_by_role_named_before(s, n, a);
   place_said_of_both(s, n, a);
+  place_named_in_its_sentence(s, n, a);
   a.pairs.insert(a.pairs.end(), placed_ranges.pairs.begin(), placed_ranges.pairs.end());
   keep_written_pairs_together(s, a, n.numbers, n.inputs);
   one_value_written_twice(s, a, n.named_by_words, n.numbers, n.units, n.inputs);

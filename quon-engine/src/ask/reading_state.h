@@ -118,6 +118,10 @@ struct ReadingState {
 };
 
 bool is_numeric_input(const model::InputSpec& input);
+// "$350,000", "1.2 million euros": the number at `p` is an amount of money.
+bool money_amount(const ReadingState& s, size_t p);
+// Whether an input of the capability is priced ("cost coefficient", "fare").
+bool takes_money(const ReadingState& s);
 // Whether some input of the model takes a value in `unit` (or in its
 // reciprocal): a speed, a length ..., never a temperature or a pressure.
 bool kind_taken_somewhere(const ReaderIndex& index, const StatedUnit& unit);
