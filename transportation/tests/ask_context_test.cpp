@@ -697,7 +697,10 @@ TEST(AskContext, ACorrectionInAnotherVoiceAndAUnitNoResultHas) {
 
 // A number without a unit goes to the one pure-number input left when its
 // sentence names that input further back, with nothing between that names
-// another value: no other number, no bracket. A bare number that restates
+// another value: no other number, no bracket, no money. Another figure
+// said after a measure, or a correction that does not reach the value it
+// corrects, is asked about, never dropped as a label; so is a result as it
+// is set now, which its unit alone does not make an input. A bare number that restates
 // a placed measure ("90 kph-ish, 7") is that measure again, and a word and
 // a whole number that open a line before a colon ("Minute 140:", "Log
 // 140:") label what follows.
@@ -728,6 +731,15 @@ TEST(AskContext, AValueNamedFarBackARecapAndAMinuteLabel) {
            "at the start of the skid?",
            "Skid marks 24 m long on a level road. The friction coefficient survey cost $0.7 a metre. Speed at the "
            "start of the skid?",
+           // another figure for a measure, or a correction too far from it
+           "Braking distance at 100 km/h, perhaps 110, deceleration 3 m/s2?",
+           "Moving block, line speed 80 km/h, braking 1.2 m/s², acceleration 1.0 m/s², trains 120 m long. Dwell 30 "
+           "seconds, maybe 35. Safety margin 50 m. Minimum headway?",
+           "Moving block, line speed 80 km/h, braking 1.2 m/s², acceleration 1.0 m/s², trains 120 m long. Dwell 30 "
+           "seconds, there's a note, he means 35. Safety margin 50 m. Minimum headway?",
+           // the amber as it is set now is no reaction time
+           "Amber at the Hill Road junction is set at 3 seconds. Approach speed 40 mph, level, comfortable braking "
+           "3 m/s². What should the amber be?",
        }) {
     expect_asked(q);
   }

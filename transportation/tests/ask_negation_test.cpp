@@ -225,4 +225,24 @@ TEST(AskNegation, InsteadAloneAffirmsWhatItStandsBeside) {
   EXPECT_NE(member(a, "outcome"), "SOLVED") << json::write(a);
 }
 
+// "so no rear-end", "with no collision": the crash a following gap is
+// computed to avoid is its limit, as sliding is a curve's; "no on-street
+// waiting" of a queue with no waiting room says what its name says.
+TEST(AskNegation, TheCrashAvoidedAndAWaitingRoomDeniedAreTheCapabilitysOwn) {
+  const Case cases[] = {
+      {"Leader brakes at 8 m/s2, follower reacts after 1.2 s and brakes at 6 m/s2, both at 100 km/h. Minimum gap so "
+       "no rear-end?",
+       "safe_following_gap", R"({"v":"100 km/h","t_r":"1.2 s","a_l":"8 m/s^2","a_f":"6 m/s^2"})"},
+      {"Lead truck can brake 6 m/s2 but the one behind only 4.5 m/s2, driver reaction 1.2 s, both 90 km/h. Min gap so "
+       "he doesn't rear end it?",
+       "safe_following_gap", R"({"v":"90 km/h","t_r":"1.2 s","a_l":"6 m/s^2","a_f":"4.5 m/s^2"})"},
+      {"Leader 8 m/s2, follower 6 m/s2 after 1.2 s, 100 km/h. Smallest gap with no collision?", "safe_following_gap",
+       R"({"v":"100 km/h","t_r":"1.2 s","a_l":"8 m/s^2","a_f":"6 m/s^2"})"},
+      {"Parking lot with 14 bays, no on-street waiting. Arrivals 9 veh/h, each bay turns over 0.8 veh/h. Share of "
+       "trucks turned away?",
+       "erlang_b_blocking", R"({"lam":"9 1/h","mu":"0.8 1/h","c":14})"},
+  };
+  for (const Case& c : cases) expect_solved(c);
+}
+
 }  // namespace

@@ -366,7 +366,7 @@ std::string debug_line(const Reading& r, const Tokens& tokens) {
   out += r.complete() ? "true" : "false";
   out += " needs ";
   debug_list(out, r.needs);
-  out += " unread " + std::to_string(r.unread);
+  out += " stated " + std::to_string(r.stated) + " labels " + std::to_string(r.labels) + " unread " + std::to_string(r.unread);
   std::vector<std::string> left;
   for (const size_t p : r.unplaced) {
     // A few words either side: what the reader saw around the value.
@@ -377,6 +377,16 @@ std::string debug_line(const Reading& r, const Tokens& tokens) {
     if (p < tokens.size()) left.push_back(around);
   }
   if (!left.empty()) debug_list(out, left);
+  // Where each number went that no input took: the setting, or set aside.
+  for (const auto& [name, positions] : {std::pair{" context ", &r.context}, std::pair{" aside ", &r.set_aside}}) {
+    std::vector<std::string> texts;
+    for (const size_t p : *positions) {
+      if (p < tokens.size()) texts.push_back(tokens[p].text);
+    }
+    if (texts.empty()) continue;
+    out += name;
+    debug_list(out, texts);
+  }
   out += " doubt ";
   debug_list(out, r.doubt);
   out += " target ";

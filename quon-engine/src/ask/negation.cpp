@@ -203,6 +203,17 @@ Verdict judge(ReadingState& s, const std::vector<Word>& object) {
   WordSet names;
   for (std::string& w : text_words(p.name)) names.insert(std::move(w));
   if (s.vocabulary != nullptr) names.insert(s.vocabulary->names.begin(), s.vocabulary->names.end());
+  // "no on-site waiting" of a queue "with no waiting room": what the name
+  // itself denies, the question denies with it.
+  WordSet denied_by_name;
+  const std::vector<Word> name_words = normal_words(tokenize(p.name));
+  for (size_t i = 0; i + 1 < name_words.size(); ++i) {
+    if (s.index.field_words.negation.contains(name_words[i].normal)) denied_by_name.insert(name_words[i + 1].normal);
+  }
+  if (!denied_by_name.empty() && all_in(meant, denied_by_name)) {
+    mark();
+    return {};
+  }
   if (all_in(meant, names)) return {Denial::Unread};
   // Words this capability does not take: the question leaves out what the
   // capability leaves out ("no reaction time" of a braking distance), or

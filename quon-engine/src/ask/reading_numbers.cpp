@@ -2032,6 +2032,23 @@ void pass_over_labels(ReadingState& s, const FreeNumbers& n, std::vector<size_t>
         is_rule_word(RuleWords::ValueVerbs, t[before - 1].lower)) {
       return false;
     }
+    // "he means 35.": a label follows a noun, never a word of a correction
+    // or a filler.
+    const ContextWords& context = s.index.field_words.context;
+    const std::string& word = t[before - 1].lower;
+    if (context.corrections.contains(word) || context.fillers.contains(word)) return false;
+    // "dwell 30 seconds, maybe 35.", "100 km/h, or 110,": one word after a
+    // measure, it is another figure for that measure, which only the
+    // writer can settle.
+    size_t j = before - 1;
+    while (j > 0 && one_of(t[j - 1].text, {",", "-", "\u2013", "\u2014"})) --j;
+    if (j > 0) {
+      const size_t end = j - 1;
+      for (size_t q = end > kMaxUnitTokens ? end - kMaxUnitTokens : 0; q < end; ++q) {
+        const std::optional<StatedUnit> u = t[q].kind == TokenKind::Number ? read_unit_after(t, q) : std::nullopt;
+        if (u && q + u->tokens == end) return false;
+      }
+    }
     return p + 1 >= t.size() || t[p + 1].kind == TokenKind::Symbol;
   };
   auto named = [&](size_t r) {
