@@ -88,6 +88,10 @@ struct ContextWords {
   // it gave ("Expected: ...", "Actual: the tile shows 31 s").
   WordSet expected_labels;
   WordSet observed_labels;
+  // "show", "verify": before "that", what follows is a claim about a
+  // result the question asks to check ("show that the flow peaks near 51
+  // veh/km").
+  WordSet checked;
   std::vector<std::string> other_fields;  // quantities of other fields, which no capability gives: "net present value"
 };
 

@@ -662,9 +662,12 @@ bool bare_without_home(const ReadingState& s, size_t p, const std::pair<size_t, 
   if (p >= clause.first && p < clause.second) return false;
   // "30 is off-peak", "1.2 for the HGV case": a number that opens its clause
   // is said for itself, as a value is in a reply; one of a part of a whole
-  // ("Two of the three lanes") counts things.
+  // ("Two of the three lanes") counts things, as one before a plural noun
+  // does ("Noted: 220 houses in phase 1").
   const bool part_of = p + 1 < t.size() && t[p + 1].lower == "of";
-  if ((p == 0 || t[p].opens_line || ends_clause(t[p - 1])) && !part_of) return false;
+  const bool counts = p + 1 < t.size() && t[p + 1].kind == TokenKind::Word && is_plural(t[p + 1].lower) &&
+                      !is_stop_word(t[p + 1].lower);
+  if ((p == 0 || t[p].opens_line || ends_clause(t[p - 1])) && !part_of && !counts) return false;
   for (size_t q = 0; q < t.size(); ++q) {
     if (q == p || t[q].kind != TokenKind::Number) continue;
     const std::optional<StatedUnit> u = read_unit_after(t, q);

@@ -11,6 +11,7 @@
 #include "ask/reading_state.h"
 #include "ask/shapes_prose.h"
 #include "ask/words.h"
+#include "engine/solution.h"
 #include "model/record.h"
 
 namespace ask {
@@ -525,6 +526,25 @@ std::string first_result(const ReadingState& s) {
 
 }  // namespace
 
+// "Show that the road carries the most when the density is about 51
+// veh/km", "show that the shares add up to 100 %": a value in a clause that
+// asks to check a claim, of a result's kind where no input still open could
+// take it, is the claim to check, not an input.
+bool checked_claim(const ReadingState& s, size_t p, const std::optional<StatedUnit>& u) {
+  const Tokens& t = s.tokens;
+  bool checked = false;
+  for (size_t k = p; k-- > 1 && !checked;) {
+    if (ends_sentence(t[k])) break;
+    checked = t[k].kind == TokenKind::Word && t[k].lower == "that" && s.index.field_words.context.checked.contains(t[k - 1].lower);
+  }
+  if (!checked || open_input_for(s, u)) return false;
+  const units::Dims dims = u ? u->unit.dim : units::Dims{};
+  return std::any_of(s.procedure.outputs.begin(), s.procedure.outputs.end(), [&](const model::OutputSpec& o) {
+    const model::Kind* k = engine::kind_of(s.model, o);
+    return k != nullptr && k->dim == dims;
+  });
+}
+
 void read_claimed_results(ReadingState& s) {
   const Tokens& t = s.tokens;
   const model::Procedure& proc = s.procedure;
@@ -567,14 +587,15 @@ void read_claimed_results(ReadingState& s) {
     // A number without a unit, or with one of no dimension ("2.8%"), is of
     // any kind.
     const bool no_kind = !u || u->unit.dim == units::Dims{};
-    if (t[p].kind == TokenKind::Number && ((no_kind && claim_without_unit(s, p, u)) || compared_value(s, p))) {
+    const bool compared = t[p].kind == TokenKind::Number && (compared_value(s, p) || checked_claim(s, p, u));
+    if (t[p].kind == TokenKind::Number && ((no_kind && claim_without_unit(s, p, u)) || compared)) {
       s.take(p, u ? u->tokens : 0);
       s.reading.set_aside.push_back(p);
       // Beside the first result: the number says not which one it claims.
       const std::string beside = first_result(s);
       const std::string written = u ? t[p].text + " " + u->written : t[p].text;
-      s.reading.said.emplace_back(beside, written + (compared_value(s, p) ? ", a value to compare with, not an input"
-                                                                         : ", a result the question already has, not an input"));
+      s.reading.said.emplace_back(beside, written + (compared ? ", a value to compare with, not an input"
+                                                              : ", a result the question already has, not an input"));
       continue;
     }
     // A coefficient of a formula the question writes, or a result it states

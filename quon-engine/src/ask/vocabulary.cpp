@@ -293,7 +293,8 @@ Vocabulary build_vocabulary(const model::Model& model) {
           {&C::trials, "trials"}, {&C::trial_fillers, "trial_fillers"},
           {&C::tallies, "tallies"}, {&C::scored, "scored"}, {&C::signs, "signs"},
           {&C::unknowns, "unknowns"}, {&C::uses, "uses"},
-          {&C::expected_labels, "expected_labels"}, {&C::observed_labels, "observed_labels"}};
+          {&C::expected_labels, "expected_labels"}, {&C::observed_labels, "observed_labels"},
+          {&C::checked, "checked"}};
       for (const auto& [set, name] : kSets) {
         for (const std::string& w : texts(c->find(name))) (v.context.*set).insert(py::to_lower(w));
       }
