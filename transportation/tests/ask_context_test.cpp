@@ -745,4 +745,23 @@ TEST(AskContext, AValueNamedFarBackARecapAndAMinuteLabel) {
   }
 }
 
+// A value in a clause that asks to check a claim ("show that ... about 55
+// veh/km"), of a result's kind no open input takes, is the claim; a
+// truck's or a fleet's number ("rig 7", "FLEET NO 2210") is a name.
+TEST(AskContext, AClaimToCheckAndAFleetNumberAreNoInputs) {
+  const Case cases[] = {
+      {"Greenberg road: optimum speed 30 km/h, jam density 150 veh/km. Show that the density at capacity is about "
+       "55 veh/km.",
+       "greenberg_capacity", R"({"v0":"30 km/h","kj":"150 1/km"})"},
+      {"A tunnel follows Greenberg's model with an optimum speed of 30 km/h and a jam density of 150 vehicles per "
+       "kilometre. Show that the flow is greatest when the density is about 55 veh/km, and calculate that maximum flow.",
+       "greenberg_capacity", R"({"v0":"30 km/h","kj":"150 1/km"})"},
+      {"rig 7 went round the 300 m curve at 80 km/h with 5% superelevation: side friction demanded?",
+       "side_friction_demand", R"({"v":"80 km/h","R":"300 m","e":0.05})"},
+      {"FLEET NO 2210 BRAKE TEST: SPEED 40 KM/H, DECEL 5 M/S2. HOW FAR TO STOP?", "braking_distance",
+       R"({"v":"40 km/h","a":"5 m/s^2"})"},
+  };
+  for (const Case& c : cases) expect_solved(c);
+}
+
 }  // namespace
