@@ -164,6 +164,9 @@ Role role_of(const ReadingState& s, size_t p, size_t unit_tokens, const RoleRule
       return said_role(t[k - 1]);
     }
     if (ends_clause(t[k]) || other_value(k)) break;
+    // "closer than 1.5 s", "never closer than 1.5 s": the comparative
+    // before "than" says whose bound the value is, denied or not.
+    if (t[k].lower == "than" && k > 0 && said_role(t[k - 1]) != kNone) return said_role(t[k - 1]);
     if (const Role r = word_role(k); r != kNone) return negated(k) ? kNone : r;
   }
   for (size_t k = p + unit_tokens + 1, n = 0; k < t.size() && n < kRoleReachOn; ++k, ++n) {
