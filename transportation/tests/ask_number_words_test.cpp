@@ -310,7 +310,8 @@ TEST(AskNumberWords, WordsWithoutAUnitStayWords) {
 namespace {
 
 // Hundreds a speaker glues by a hyphen ("fifteen-fifty kilos") are one
-// number before a unit or in a list of hundreds; a measure and a smaller
+// number before a unit (spelled out letter by letter or not: "k-p-h") or in
+// a list of hundreds; a measure and a smaller
 // one of its kind after it ("1 minute 30 seconds") are one measure; a
 // count "to the" or "in every" length, and a speed "every" second, are
 // rates. A time of day, a recap of several quantities and a place "to the
@@ -329,6 +330,9 @@ TEST(AskNumberWords, SpokenHundredsCompoundMeasuresAndRatesSaidInWords) {
       {"a dwell of 1 minute 30 seconds", {90}},
       {"an incident lasting 1 h and 15 min", {75}},
       {"twenty-five metres", {25}},
+      // a unit spelled letter by letter
+      {"ninety k-p-h", {90}},
+      {"60 m-p-h", {60}},
       // a time of day, a recap of several quantities, and words alone
       {"at two-thirty pm the queue formed", {}},
       {"ninety, three-twenty, point one three", {90, 0.13}},

@@ -811,7 +811,27 @@ void read_compound_measures(Tokens& t, const NumberWords& w) {
   }
 }
 
+// "ninety k-p-h", "70 m-p-h": a unit spelled out letter by letter is the
+// unit its letters write.
+void join_spelled_units(Tokens& t) {
+  for (QuestionToken& w : t) {
+    if (w.kind != TokenKind::Word) continue;
+    // Three letters or more, in small letters: "N-S" and "A-B" name links.
+    const std::vector<std::string_view> pieces = hyphen_pieces(w.lower);
+    if (w.text != w.lower || pieces.size() < 3 ||
+        std::any_of(pieces.begin(), pieces.end(), [](std::string_view p) { return p.size() != 1; })) {
+      continue;
+    }
+    std::string joined;
+    for (const std::string_view p : pieces) joined += p;
+    if (!units::read_written(joined).ok()) continue;
+    w.lower = joined;
+    w.text = joined;
+  }
+}
+
 void read_values_in_words(Tokens& tokens, const NumberWords& words) {
+  join_spelled_units(tokens);
   read_fractions(tokens);
   read_grade_ratios(tokens, words);
   if (words.empty()) return;

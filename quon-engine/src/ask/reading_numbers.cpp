@@ -1596,26 +1596,35 @@ bool named_far_before(const ReadingState& s, const FreeNumbers& n, const Assignm
 }
 
 void place_named_in_its_sentence(const ReadingState& s, const FreeNumbers& n, Assignment& a) {
+  // The one required input left; where none is, an optional one its
+  // sentence names ("rolling resistance in the snow is more like 0.03").
   std::vector<size_t> open;
   for (const size_t c : a.columns_left) {
     if (n.inputs[c]->required) open.push_back(c);
   }
-  if (open.size() != 1) return;
-  const size_t c = open[0];
-  const model::InputSpec& in = *n.inputs[c];
-  if (s.dimensional(in) || in.type == "integer") return;
-  const auto span = s.index.field_words.plausible.find(in.kind);
-  std::vector<size_t> candidates;
-  for (const size_t r : a.rows_left) {
-    if (n.units[r] && !is_dimensionless(n.units[r]->unit)) continue;
-    const double v = s.tokens[n.numbers[r]].value;
-    const bool plausible = span == s.index.field_words.plausible.end() || (v >= span->second.first && v <= span->second.second);
-    if (fits(s, n, r, in) && plausible) candidates.push_back(r);
+  if (open.size() > 1) return;
+  const bool optional = open.empty();
+  if (optional) open = a.columns_left;
+  std::vector<std::pair<size_t, size_t>> found;
+  for (const size_t c : open) {
+    const model::InputSpec& in = *n.inputs[c];
+    if (s.dimensional(in) || in.type == "integer") continue;
+    const auto span = s.index.field_words.plausible.find(in.kind);
+    std::vector<size_t> candidates;
+    for (const size_t r : a.rows_left) {
+      if (n.units[r] && !is_dimensionless(n.units[r]->unit)) continue;
+      const double v = s.tokens[n.numbers[r]].value;
+      const bool plausible = span == s.index.field_words.plausible.end() || (v >= span->second.first && v <= span->second.second);
+      if (fits(s, n, r, in) && plausible) candidates.push_back(r);
+    }
+    if (candidates.size() != 1) {
+      if (!optional) return;
+      continue;
+    }
+    const size_t r = candidates[0];
+    if (named_far_before(s, n, a, r, c) && !names_result(s, n, r) && !said_as_it_stands(s, n, r)) found.emplace_back(r, c);
   }
-  if (candidates.size() != 1) return;
-  const size_t r = candidates[0];
-  if (!named_far_before(s, n, a, r, c) || names_result(s, n, r) || said_as_it_stands(s, n, r)) return;
-  a.place(r, c);
+  if (found.size() == 1) a.place(found[0].first, found[0].second);
 }
 
 bool is_grade(const ReadingState& s, const model::InputSpec& in) {
