@@ -712,6 +712,11 @@ TEST(AskContext, AValueNamedFarBackARecapAndAMinuteLabel) {
       {"A lorry slows from 90 km/h to 50 km/h on a level road; the friction coefficient between tyres and road we "
        "take as 0.30. Distance needed?",
        "speed_reduction_distance", R"({"v1":"90 km/h","v2":"50 km/h","f":0.3,"G":0})"},
+      {"Truck of 14 t braking from 80 km/h to a stop, tyre-road friction 0.3, drag coefficient 0.8, frontal area 8.5 "
+       "m2. The rolling resistance on this packed snow we reckon at about 0.03. Stopping distance with the drag and the "
+       "rolling resistance?",
+       "braking_with_air_resistance",
+       R"({"m":"14 t","v1":"80 km/h","mu":0.3,"C_D":0.8,"A":"8.5 m^2","f_r":0.03,"v2":"0 m/s"})"},
       {"A car is doing 90 km/h and brakes at 7 m/s2. That's the puzzle: 90 kph-ish, 7, distance to a standstill?",
        "braking_distance", R"({"v":"90 km/h","a":"7 m/s^2"})"},
       {"Minute 140: Mill Lane approach to the Station junction. The engineer gave the arrival flow as 600 veh/h "

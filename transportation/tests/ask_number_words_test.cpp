@@ -295,10 +295,12 @@ TEST(AskNumberWords, WordsWithoutAUnitStayWords) {
   ask::Tokens ordinal = ask::tokenize("at 20 mph a second car follows");
   ask::read_values_in_words(ordinal, words());
   EXPECT_EQ(ordinal[3].lower, "a");
-  // Nor is "in" an inch before "an hour".
+  // Nor is "in" an inch before "an hour": "3 in an hour" is 3 per hour.
   ask::Tokens phrase = ask::tokenize("3 in an hour");
   ask::read_values_in_words(phrase, words());
-  EXPECT_EQ(phrase[2].lower, "an");
+  ASSERT_EQ(phrase.size(), 3u);
+  EXPECT_EQ(phrase[1].lower, "per");
+  EXPECT_EQ(phrase[2].lower, "hour");
   ask::Tokens rate = ask::tokenize("at 20 metres a second");
   ask::read_values_in_words(rate, words());
   EXPECT_EQ(rate[3].lower, "per");

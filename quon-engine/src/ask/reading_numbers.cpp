@@ -1569,7 +1569,7 @@ void place_by_unit_alone(const ReadingState& s, const FreeNumbers& n, Assignment
 // "The friction coefficient between the tyres and the road we take as
 // 0.30": a number without a unit goes to the one required pure-number
 // input left when the nearest word before it in its sentence that names
-// an input still open names that one alone, beyond the words beside the
+// an input still open names that one alone among them, beyond the words beside the
 // number (which the scores have read), with no other number, bracket or
 // amount of money between; the number must be plausible for the input and the
 // only one left that could be it.
@@ -1584,13 +1584,12 @@ bool named_far_before(const ReadingState& s, const FreeNumbers& n, const Assignm
     if (char_count(w) < 3 || is_stop_word(w)) continue;
     const auto holds = [&](const WordSet& l) { return l.contains(w); };
     // A word of an input that has its value ("the road" of a road grade
-    // placed) names nothing left; a result's word names no input, and
-    // whether it names the number is for names_result to say.
-    bool open = false;
-    for (const size_t i : a.columns_left) open = open || holds(n.labels[i]);
-    const bool result = std::any_of(n.output_labels.begin(), n.output_labels.end(), holds);
-    if (!open) continue;
-    return p - k > 2 && names_alone(n, c, w) && !result;
+    // placed) names nothing left; whether a result's word names the number
+    // is for names_result to say.
+    size_t open = 0;
+    for (const size_t i : a.columns_left) open += holds(n.labels[i]) ? 1 : 0;
+    if (open == 0) continue;
+    return p - k > 2 && open == 1 && holds(n.labels[c]);
   }
   return false;
 }
