@@ -356,6 +356,8 @@ TEST(AskNumberWords, SpokenHundredsCompoundMeasuresAndRatesSaidInWords) {
        "greenberg_capacity", R"({"v0":"40 km/h","kj":"190 1/mi"})"},
       {"M/M/1 queue: 45 cars in every hour arrive and the booth serves 60 veh/h. Mean queue?", "mm1_queue",
        R"({"lam":"45 1/h","mu":"60 1/h"})"},
+      {"M/M/1 queue: 45 cars in an hour turn up at the booth, which serves 60 veh/h. Mean queue?", "mm1_queue",
+       R"({"lam":"45 1/h","mu":"60 1/h"})"},
       {"Acceleration under constant power: a car of fifteen-fifty kilos, 90 kW, from 80 to 120 km/h, Cd 0.3, "
        "frontal area 2.2 m2. How long?",
        "acceleration_under_power", R"({"m":"1550 kg","P":"90 kW","v1":"80 km/h","v2":"120 km/h","C_D":0.3,"A":"2.2 m^2"})"},

@@ -717,6 +717,9 @@ TEST(AskRoles, RolesSaidInEverydayAndShortWords) {
        R"({"q_a":"800 1/h","k_a":"12 1/km","k_j":"150 1/km","q_s":"1900 1/h","k_s":"55 1/km","r":"40 s"})", "SOLVED"},
       {"Freight utilities: truck -0.3, rail -1.0, barge -1.7. Mode shares?", "logit_mode_shares",
        R"({"V":[-0.3,-1.0,-1.7]})", "SOLVED"},
+      {"Logit elasticities with utilities car -0.6, bus -1.0 and rail -2.1, fares of 4.5, 3.0 and 12.0 for car, bus "
+       "and rail, and a cost coeff of -0.2. Direct elasticities?",
+       "logit_elasticities", R"({"V":[-0.6,-1.0,-2.1],"x":[4.5,3.0,12.0],"beta":-0.2})", "SOLVED"},
   };
   for (const Case& c : cases) expect_read(c);
 }
