@@ -579,7 +579,6 @@ size_t spaced_thousands_end(const Chars& s, size_t from, size_t end) {
   const size_t n = s.size();
   const size_t lead = end - from;
   if (lead == 0 || lead > 3 || s[from] == U'0' || end >= n || s[end] != U' ') return 0;
-  if (from >= 2 && py::is_space(s[from - 1]) && (is_digit(s[from - 2]) || s[from - 2] == U',')) return 0;
   if (from > 0 && !py::is_space(s[from - 1]) && !in(s[from - 1], U"=:(~")) return 0;
   const int named = after_a_name(s, from);
   size_t j = end;
@@ -588,6 +587,12 @@ size_t spaced_thousands_end(const Chars& s, size_t from, size_t end) {
          (j + 4 >= n || !is_digit(s[j + 4]))) {
     round = round && s[j + 1] == U'0' && s[j + 2] == U'0' && s[j + 3] == U'0';
     j += 4;
+  }
+  // After a number or a comma the digits may go on a list ("52, 61 480
+  // km/h"); groups of "000" are never a list's values ("the way down, 60
+  // 000 N/rad").
+  if (from >= 2 && py::is_space(s[from - 1]) && (is_digit(s[from - 2]) || s[from - 2] == U',') && !(round && j != end)) {
+    return 0;
   }
   // "450 520 610" after even one name is more likely a list than a number.
   if (j == end || (lead == 3 && !round && (named != 2 || j != end + 4))) return 0;
