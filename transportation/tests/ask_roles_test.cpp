@@ -696,8 +696,9 @@ TEST(AskRoles, AGeneralHeadQualifiedByAnotherWordNamesNoInput) {
 // Roles said the way people say them: a minimum headway as the bound
 // vehicles never follow closer than, an acceleration and a braking rate as
 // "speeds up" and "slows down" or "acc" and "dec", a track as how far apart
-// the wheels are, a jam density as the standing queue's; and freight modes
-// as the alternatives of a logit.
+// the wheels are, a wheelbase as the distance between the axles, a centre
+// of gravity's height as off the ground, a jam density as the standing
+// queue's; and freight modes as the alternatives of a logit.
 TEST(AskRoles, RolesSaidInEverydayAndShortWords) {
   const Case cases[] = {
       {"Random traffic of 800 veh/h; vehicles never follow closer than 1.2 s. Probability that a gap is 5 s or bigger?",
@@ -715,6 +716,16 @@ TEST(AskRoles, RolesSaidInEverydayAndShortWords) {
        "veh/km; when green they leave at 1900 veh/h at 55 veh/km. Red 40 s. Longest queue?",
        "signal_queue_shockwave",
        R"({"q_a":"800 1/h","k_a":"12 1/km","k_j":"150 1/km","q_s":"1900 1/h","k_s":"55 1/km","r":"40 s"})", "SOLVED"},
+      {"Rear-drive car of 1500 kg, 2.7 metres between the axles, CG 1.2 m behind the front axle and 0.55 metres off "
+       "the ground, tyre grip 0.9. Traction-limited acceleration?",
+       "traction_limited_acceleration", R"({"m":"1500 kg","L":"2.7 m","l_f":"1.2 m","h":"0.55 m","mu":0.9,"drive":"rear"})",
+       "SOLVED"},
+      // thousands grouped by a space after a comma: "000" goes on no list
+      {"Cornering at 50 km/h: mass 1500 kg, wheelbase 2.6 m, CG 1.1 m behind the front axle, stiffness front 70 000 "
+       "N/rad and, on the rear, 80 000 N/rad, steer angle 2 deg. Turn radius?",
+       "steady_state_cornering",
+       R"({"m":"1500 kg","L":"2.6 m","l_f":"1.1 m","C_f":"70000 N/rad","C_r":"80000 N/rad","u":"50 km/h","delta":"2 deg"})",
+       "SOLVED"},
       {"Freight utilities: truck -0.3, rail -1.0, barge -1.7. Mode shares?", "logit_mode_shares",
        R"({"V":[-0.3,-1.0,-1.7]})", "SOLVED"},
       {"Logit elasticities with utilities car -0.6, bus -1.0 and rail -2.1, fares of 4.5, 3.0 and 12.0 for car, bus "
