@@ -736,3 +736,106 @@ TEST(AskRoles, RolesSaidInEverydayAndShortWords) {
 }
 
 }  // namespace
+
+// A word that opens a sentence, set apart by its comma ("Upstream, ...",
+// "Downstream, ..."), names the values of that sentence, whichever state
+// is told first.
+TEST(AskRoles, ASentenceOpenerNamesItsValues) {
+  const Case cases[] = {
+      {"Past the lane drop cars crawl at 900 veh/h with 70 veh/km. Upstream, the flow is 1,600 veh/h at 25 veh/km. "
+       "How fast does the shockwave move?",
+       "shockwave_speed", R"({"q1":"1600 1/h","k1":"25 1/km","q2":"900 1/h","k2":"70 1/km"})", "SOLVED"},
+      {"Upstream, traffic runs at 1,500 veh/h and 20 veh/km. Downstream, the queue holds 80 veh/km at 600 veh/h. "
+       "Shockwave speed?",
+       "shockwave_speed", R"({"q1":"1500 1/h","k1":"20 1/km","q2":"600 1/h","k2":"80 1/km"})", "SOLVED"},
+  };
+  for (const Case& c : cases) expect_read(c);
+}
+
+// A number whose unit was left off after a verb of going ("doing 60.",
+// "cruising at 80.") is a value the writer may have to give, never a label
+// like "site 17": with another value of its kind it leaves the question
+// open.
+TEST(AskRoles, ANumberAfterAVerbOfGoingIsNoLabel) {
+  const Case cases[] = {
+      {"The van was doing 60. It brakes at 4 m/s2 from 50 km/h. Braking distance?", "braking_distance",
+       R"({"v":"50 km/h","a":"4 m/s^2"})", "NEEDS_INPUT"},
+      {"Our bus was cruising at 80. Braking distance from 70 km/h at 3 m/s2?", "braking_distance",
+       R"({"v":"70 km/h","a":"3 m/s^2"})", "NEEDS_INPUT"},
+  };
+  for (const Case& c : cases) expect_read(c);
+}
+
+// The speed a driver was going at when an obstacle came into view is the
+// vehicle's own, an input of the impact speed: a reading that sets it
+// aside as a result already had (a speed from skid marks) answers another
+// question, however its words of crashes rank it. A speed the writer only
+// claims beside skid marks stays a claim.
+TEST(AskRoles, AVehiclesOwnSpeedIsNoResultAlreadyHad) {
+  const Case cases[] = {
+      {"My nephew studies crash reconstruction. Once I came over a hill at about 45 mph and saw a cow in the road "
+       "maybe 150 feet ahead; wet road, friction about 0.45. How fast would I have hit the cow?",
+       "impact_speed", R"({"v":"45 mph","D":"150 ft","f":0.45})", "NEEDS_INPUT"},
+      {"Accident investigators say the van was doing 55 mph when the driver saw the stalled car 200 ft ahead, friction "
+       "0.5. How fast was the van going at the collision?",
+       "impact_speed", R"({"v":"55 mph","D":"200 ft","f":0.5})", "NEEDS_INPUT"},
+      {"Reconstructing a crash: the car was at 70 km/h and a fallen tree lay 45 m ahead on a road with friction 0.5. "
+       "What speed did it hit the tree at?",
+       "impact_speed", R"({"v":"70 km/h","D":"45 m","f":0.5})", "NEEDS_INPUT"},
+      {"For a reconstruction report: travelling at 90 km/h, a driver spots a stopped lorry 70 m ahead, f = 0.55, "
+       "reaction 1.5 s. Speed at impact?",
+       "impact_speed", R"({"v":"90 km/h","D":"70 m","t_r":"1.5 s","f":0.55})", "SOLVED"},
+      {"The driver says he was only doing 30 mph, but the skid marks run 95 ft on asphalt with f = 0.7. How fast was "
+       "he going?",
+       "skid_speed", R"({"d":"95 ft","f":0.7})", "SOLVED"},
+  };
+  for (const Case& c : cases) expect_read(c);
+}
+
+// A length its input measures from the front axle is not one the question
+// measures from the rear axle, whichever words the two share.
+TEST(AskRoles, ALengthMeasuredFromTheOtherEnd) {
+  const Case cases[] = {
+      {"Wheelbase 2.6 m, CG 1.4 m ahead of the rear axle, CG height 0.5 m, 1500 kg, braking at 0.9 g. Front axle load?",
+       "braking_weight_transfer", R"({"m":"1500 kg","a":"8.825985 m/s^2","h":"0.5 m","L":"2.6 m"})", "NEEDS_INPUT"},
+      {"A 1500 kg car with wheelbase 2.6 m has its CG 1.4 m in front of the rear axle and 0.5 m high; it brakes at "
+       "0.9 g. Weight transfer?",
+       "braking_weight_transfer", R"({"m":"1500 kg","a":"8.825985 m/s^2","h":"0.5 m","L":"2.6 m"})", "NEEDS_INPUT"},
+      {"A 1600 kg car: wheelbase 2.8 m, rear axle to CG 1.5 m, Cf 70 kN/rad, Cr 80 kN/rad. Understeer gradient?",
+       "understeer_gradient", R"({"m":"1600 kg","L":"2.8 m","C_f":"70 kN/rad","C_r":"80 kN/rad"})", "NEEDS_INPUT"},
+      // measured from the front, or the wheelbase named as such
+      {"A 1400 kg car, wheelbase 2.6 m, CG 1.1 m back from the front axle and 0.5 m up, stops at 7 m/s2. Front axle "
+       "load?",
+       "braking_weight_transfer", R"({"m":"1400 kg","a":"7 m/s^2","h":"0.5 m","L":"2.6 m","l_f":"1.1 m"})", "SOLVED"},
+      {"Understeer gradient: 1600 kg, 2.8 m between axles, 1.2 m from front axle to CG, 70 kN/rad front, 80 kN/rad "
+       "rear.",
+       "understeer_gradient", R"({"m":"1600 kg","L":"2.8 m","l_f":"1.2 m","C_f":"70 kN/rad","C_r":"80 kN/rad"})",
+       "SOLVED"},
+  };
+  for (const Case& c : cases) expect_read(c);
+}
+
+
+// "Slow down by 10 mph", "knock 10 mph off", "sheds 20 km/h": an amount
+// the speed changes by is never a speed of the capability; the reader asks
+// for the speed it ends at. A change written as a range stays a range.
+TEST(AskRoles, AChangeOfSpeedIsNoSpeed) {
+  const char* const asked[] = {
+      "Knock 10 mph off a 60 mph approach with friction 0.35 on the flat: distance needed?",
+      "Slow down by 10 mph from 60 mph with friction 0.35 on the flat: distance needed?",
+      "A driver sheds 20 km/h from 90 km/h on a wet road, f = 0.3, level. Distance?",
+      "From 90 km/h, cut the speed by 30 km/h, friction 0.4, level ground. How far?",
+      "A car at 50 km/h speeds up by 30 km/h at 2 m/s2. Distance?",
+  };
+  for (const char* q : asked) {
+    const json::Value a = ask::ask(q);
+    EXPECT_NE(ask_test::member(a, "outcome"), "SOLVED") << q << "\n" << json::write(a);
+  }
+  const Case solved[] = {
+      {"Cut 90 km/h to 60 km/h, friction 0.3, level. Distance?", "speed_reduction_distance",
+       R"({"v1":"90 km/h","v2":"60 km/h","f":0.3})", "SOLVED"},
+      {"Slow from 100 km/h to 60 km/h with friction 0.35 on the level: distance?", "speed_reduction_distance",
+       R"({"v1":"100 km/h","v2":"60 km/h","f":0.35,"G":0})", "SOLVED"},
+  };
+  for (const Case& c : solved) expect_read(c);
+}
