@@ -806,6 +806,7 @@ void read_compound_measures(Tokens& t, const NumberWords& w) {
     if (std::fabs(ratio - std::round(ratio)) < 1e-9 * ratio) ratio = std::round(ratio);
     const bool spaced = t[i].spaced;
     const double value = t[i].value * ratio + t[j].value;
+    if (!std::isfinite(value)) continue;
     t.erase(t.begin() + static_cast<std::ptrdiff_t>(i) + 1, t.begin() + static_cast<std::ptrdiff_t>(j) + 1);
     t[i] = number_token(value, spaced);
   }
