@@ -765,6 +765,10 @@ TEST(AskContext, AClaimToCheckAndAFleetNumberAreNoInputs) {
        "side_friction_demand", R"({"v":"80 km/h","R":"300 m","e":0.05})"},
       {"FLEET NO 2210 BRAKE TEST: SPEED 40 KM/H, DECEL 5 M/S2. HOW FAR TO STOP?", "braking_distance",
        R"({"v":"40 km/h","a":"5 m/s^2"})"},
+      // the last question names no result; the one before does
+      {"Greenberg model, optimum speed 45 km/h, jam density 130 veh/km. Which is the capacity? And at what density "
+       "it happens?",
+       "greenberg_capacity", R"({"v0":"45 km/h","kj":"130 1/km"})"},
   };
   for (const Case& c : cases) expect_solved(c);
 }

@@ -83,9 +83,27 @@ std::string not_given(const ReadingState& s, const std::string& symbol) {
   return symbol;
 }
 
+// "Which is the capacity? And at what density it happens?": where the last
+// question names no result, an earlier question of the text may.
+TargetReading target_of_an_earlier_question(const model::Procedure& p, const Tokens& t, const Vocabulary* field) {
+  const std::pair<size_t, size_t> asked = ask_clause(t, field);
+  for (size_t k = std::min(asked.first, t.size()); k-- > 0;) {
+    if (t[k].text != "?") continue;
+    const Tokens before(t.begin(), t.begin() + static_cast<std::ptrdiff_t>(k) + 1);
+    TargetReading earlier = read_target_reading(p, before, field);
+    if (earlier.symbol) return earlier;
+  }
+  return {};
+}
+
 void read_target_words(ReadingState& s) {
   const model::Procedure& p = s.procedure;
-  const TargetReading target = read_target_reading(p, s.tokens, &s.index.field_words);
+  TargetReading target = read_target_reading(p, s.tokens, &s.index.field_words);
+  if (!target.symbol && target.alike.empty()) {
+    if (TargetReading earlier = target_of_an_earlier_question(p, s.tokens, &s.index.field_words); earlier.symbol) {
+      target = std::move(earlier);
+    }
+  }
   s.reading.target = target.symbol;
   s.target_by_name = target.by_name;
   if (!s.reading.target && !target.alike.empty()) {
