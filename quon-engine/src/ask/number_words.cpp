@@ -746,14 +746,6 @@ void read_counts_per(Tokens& t, const NumberWords& w) {
   }
 }
 
-// Where the unit written after the number at `k` ends, if it has one.
-std::optional<size_t> unit_end(const Tokens& t, size_t k) {
-  if (t[k].kind != TokenKind::Number || !std::isfinite(t[k].value)) return std::nullopt;
-  const std::optional<StatedUnit> u = read_unit_after(t, k);
-  if (!u) return std::nullopt;
-  return k + u->tokens;
-}
-
 // "3.4 metres a second every second", "seven metres per second, per
 // second": a speed "every" or "each" unit of time is an acceleration, as
 // "per second per second" is. Read after the numbers in words are
@@ -768,9 +760,10 @@ void read_said_acceleration(Tokens& t, const NumberWords& w) {
     if (per && !comma) continue;
     const size_t last = comma ? i - 2 : i - 1;
     for (size_t k = last; k-- > 0 && last - k <= kMaxUnitTokens;) {
-      const std::optional<size_t> end = unit_end(t, k);
-      if (!end) continue;
-      if (*end == last && same_dims(read_unit_after(t, k)->unit.dim, speed)) {
+      if (t[k].kind != TokenKind::Number || !std::isfinite(t[k].value)) continue;
+      const std::optional<StatedUnit> u = read_unit_after(t, k);
+      if (!u) continue;
+      if (k + u->tokens == last && same_dims(u->unit.dim, speed)) {
         t[i].lower = "per";
         if (comma) {
           t.erase(t.begin() + static_cast<std::ptrdiff_t>(i) - 1);
