@@ -205,6 +205,7 @@ TEST(UnitEntry, EveryWrittenUnitReadsInTheForm) {
       {kResistance, "A", "m^2"},  {kSight, "G", "1"},            {"transport_steady_state_cornering", "delta", "rad"},
       {"transport_skid_speed", "d", "m"},          {"transport_train_braking_distance", "F_b", "N"},
       {"transport_train_acceleration", "P", "W"}, {"transport_yaw_natural_frequency", "Iz", "kg*m^2"},
+      {"transport_quarter_car_transmissibility", "c_s", "kg/s"}, {"transport_train_acceleration", "C", "N*s^2/m^2"},
   };
   for (const units::WrittenUnit& w : units::written_units()) {
     const units::Unit unit = units::read_written(w.written, w.written == units::kGravities ? &units::acceleration_dims()

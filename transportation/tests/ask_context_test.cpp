@@ -773,4 +773,32 @@ TEST(AskContext, AClaimToCheckAndAFleetNumberAreNoInputs) {
   for (const Case& c : cases) expect_solved(c);
 }
 
+// Dates written with the month's abbreviation or an ordinal day, and the
+// exhibits, segments and detectors a case file or a data export numbers,
+// are of the story; a comparison word before a colon compares none of the
+// facts the colon opens.
+TEST(AskContext, DatesExhibitsAndDetectorsAreOfTheStory) {
+  const Case cases[] = {
+      {"On Sept. 14, 2021 the sedan was doing 70 km/h when it braked at 6.5 m/s2. How far did it take to stop?",
+       "braking_distance", R"({"v":"70 km/h","a":"6.5 m/s^2"})"},
+      {"The hearing of 2nd June 2023 heard the lorry braked at 4.2 m/s2 from 80 km/h. Braking distance?",
+       "braking_distance", R"({"v":"80 km/h","a":"4.2 m/s^2"})"},
+      {"Incident of November 21st, 2019: a van at 60 mph braked at 5.5 m/s2. How far to stop?", "braking_distance",
+       R"({"v":"60 mph","a":"5.5 m/s^2"})"},
+      {"Per Exh. 7 the curve radius is 250 m and the design speed 90 km/h with e = 6%. Side friction demanded?",
+       "side_friction_demand", R"({"R":"250 m","v":"90 km/h","e":0.06})"},
+      {"Loop det 5120 on seg 4 saw a car at 100 km/h brake at 7 m/s2: braking distance?", "braking_distance",
+       R"({"v":"100 km/h","a":"7 m/s^2"})"},
+  };
+  for (const Case& c : cases) expect_solved(c);
+  // Two speeds for one input: the one after the colon is no value to
+  // compare with, so the reader asks which speed it is.
+  for (const char* q : {"sanity check vs the handbook: car doing 100 km/h, brakes at 7 m/s2. How far to stop? The "
+                        "sim runs at 60 fps.",
+                        "checked against the test track: the car was doing 90 km/h and braked at 6 m/s2; the other "
+                        "one was moving at 50 km/h. Braking distance?"}) {
+    expect_asked(q);
+  }
+}
+
 }  // namespace

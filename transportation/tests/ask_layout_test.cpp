@@ -154,6 +154,35 @@ const Solved kSolved[] = {
      "greenshields_fit", R"({"densities":[16,33,52,71],"speeds":[90,74,55,38]})"},
 };
 
+// Sheets saved as text: a row of units under the names, cells parted by
+// semicolons, rows of a name, a number and a unit, and a header that opens
+// with a Greek letter or notes what a symbol stands for in brackets.
+const Solved kSheets[] = {
+    {"m\tL\tb (CG-front)\tCf\tCr\tu\tdelta\nkg\tm\tm\tN/rad\tN/rad\tm/s\tdeg\n1400\t2.6\t1.1\t75000\t85000\t20\t1.5\n"
+     "steady-state yaw rate and radius?",
+     "steady_state_cornering",
+     R"({"m":"1400 kg","L":"2.6 m","l_f":"1.1 m","C_f":"75000 N/rad","C_r":"85000 N/rad","u":"20 m/s","delta":"1.5 deg"})"},
+    {"R | S\nm | m\n420 | 160\nhorizontal sightline offset?", "horizontal_sight_offset", R"({"R":"420 m","S":"160 m"})"},
+    {"mass;Cd;A_front;f_r;v_start;v_end\n1500 kg;0.31;2.3 m2;0.012;100 km/h;50 km/h\ncoast-down time and distance?",
+     "coast_down",
+     R"({"m":"1500 kg","C_D":0.31,"A":"2.3 m^2","f_r":0.012,"v1":"100 km/h","v2":"50 km/h"})"},
+    {"Headway check for the metro:\nline speed,70,km/h\naccel,1.1,m/s2\nbraking,1.2,m/s2\ntrain length,120,m\ndwell,30,s\n"
+     "minimum headway at the stop?",
+     "rail_station_headway", R"({"v":"70 km/h","a":"1.1 m/s^2","b":"1.2 m/s^2","L_t":"120 m","t_d":"30 s"})"},
+    {"Mass [kg]\tPower [kW]\tCd\tA [m\u00b2]\t\u03b7 drivetrain\n1200\t70\t0.32\t2.0\t0.9\n"
+     "time and distance from 40 to 90 km/h at full power, level road?",
+     "acceleration_under_power",
+     R"({"m":"1200 kg","P":"70 kW","C_D":0.32,"A":"2.0 m^2","eta":0.9,"v1":"40 km/h","v2":"90 km/h","G":0})"},
+    {"Param\tValue\tUnit\nSprung mass\t350\tkg\nUnsprung mass\t40\tkg\nSpring rate\t20000\tN/m\nDamper\t1200\tNs/m\n"
+     "Tyre rate\t180000\tN/m\nRoad input\t1.5\tHz\nbody transmissibility at that frequency?",
+     "quarter_car_transmissibility",
+     R"({"m_s":"350 kg","m_u":"40 kg","k_s":"20000 N/m","c_s":"1200 N*s/m","k_t":"180000 N/m","f":"1.5 Hz"})"},
+};
+
+TEST(LayoutQuestions, SheetsSavedAsTextAreReadByTheirColumns) {
+  for (const Solved& c : kSheets) ask_test::expect_read(c.question, c.key, c.inputs, "SOLVED");
+}
+
 TEST(LayoutQuestions, EachLayoutGivesItsCapabilityAndValues) {
   for (const Solved& c : kSolved) ask_test::expect_read(c.question, c.key, c.inputs, "SOLVED");
 }

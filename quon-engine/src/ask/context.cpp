@@ -628,7 +628,9 @@ class Reader {
       return mark(p, p + 2);
     }
     const bool day = whole_digits(d, 1, 2) && d.value >= 1 && d.value <= 31;
-    if (day && (word(p + 1, w_.months) || (p > 0 && word(p - 1, w_.months)))) {
+    // "Aug. 9": the month's abbreviation keeps its point.
+    const bool month_before = p > 0 && (word(p - 1, w_.months) || (p > 1 && t_[p - 1].text == "." && word(p - 2, w_.months)));
+    if (day && (word(p + 1, w_.months) || month_before)) {
       mark(p, p);
       // The year after the day: "June 12, 2024", "12 June 2024".
       for (size_t q = p + 1; q < t_.size() && q <= p + 3; ++q) {
@@ -659,6 +661,11 @@ class Reader {
     const bool year = whole_digits(d, 4, 4) && d.value >= 1900 && d.value <= 2099 && !unit_after(p);
     const bool ends = p + 1 >= t_.size() || t_[p + 1].kind == TokenKind::Symbol;
     if (year && ends && p > 0 && (word(p - 1, w_.years) || word(p - 1, w_.months))) return mark(p, p);
+    // "March 3rd, 2022", "3rd March 2022": the day written as an ordinal,
+    // one word.
+    size_t day_at = p > 0 && t_[p - 1].text == "," ? p - 1 : p;
+    if (year && day_at > 1 && ordinal_day(t_[day_at - 1]) && (word(day_at - 2, w_.months) || word(day_at, w_.months))) return mark(p, p);
+    if (year && p > 1 && word(p - 1, w_.months) && ordinal_day(t_[p - 2])) return mark(p, p);
     // "the winter of 1979", "in May of 2003": a year of the season or the
     // month before it, whatever follows.
     if (year && p > 1 && t_[p - 1].lower == "of" && (word(p - 2, w_.years) || word(p - 2, w_.months))) return mark(p, p);
@@ -1353,6 +1360,15 @@ class Reader {
 };
 
 }  // namespace
+
+bool ordinal_day(const QuestionToken& t) {
+  const std::string& w = t.lower;
+  if (t.kind != TokenKind::Word || w.size() < 3 || w.size() > 4) return false;
+  const std::string digits = w.substr(0, w.size() - 2);
+  if (!std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) return false;
+  const int day = std::stoi(digits);
+  return day >= 1 && day <= 31 && one_of(w.substr(w.size() - 2), {"st", "nd", "rd", "th"});
+}
 
 bool whole_digits(const QuestionToken& t, size_t min, size_t max) {
   if (t.kind != TokenKind::Number || t.text.size() < min || t.text.size() > max) return false;

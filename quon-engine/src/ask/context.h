@@ -102,6 +102,8 @@ bool counts_lanes_of_a_road(const Tokens& tokens, size_t count, size_t noun, con
 
 // A number written as digits alone, `min` to `max` of them ("2024", "08").
 bool whole_digits(const QuestionToken& t, size_t min, size_t max);
+// "3rd", "21st": a day of the month as an ordinal.
+bool ordinal_day(const QuestionToken& t);
 
 // The number of tokens of one of `phrases` ("rather than") that opens at
 // `i`, 0 where none does.

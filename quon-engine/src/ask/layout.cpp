@@ -13,6 +13,7 @@
 #include "json/json.h"
 #include "model/record.h"
 #include "units/units.h"
+#include "units/written.h"
 
 namespace ask {
 
@@ -213,6 +214,8 @@ std::vector<std::string> key_pieces(std::string_view key, const LayoutWords& wor
   return out;
 }
 
+bool unit_like(std::string_view t, const LayoutWords& words);
+
 Key read_key(std::string_view written, const LayoutWords& words) {
   Key out;
   std::string_view key = trim_blanks(written);
@@ -224,9 +227,12 @@ Key read_key(std::string_view written, const LayoutWords& words) {
     const char open = key.back() == ')' ? '(' : '[';
     const size_t at = key.rfind(open);
     const std::string_view inside = at == std::string_view::npos ? "" : trim_blanks(key.substr(at + 1, key.size() - at - 2));
-    // A unit is one word ("km/h", "veh/km", "-"); a bracket of words is not one.
+    // A unit is one word ("km/h", "veh/km", "-"); a bracket of words is not
+    // one, nor is a word that names no unit ("a (CG-front)").
+    const bool named = inside.empty() || inside == "-" || unit_like(inside, words) || units::read_written(inside).ok() ||
+                       std::none_of(inside.begin(), inside.end(), [](char c) { return c == '-'; });
     if (at != std::string_view::npos && at > 0 && inside.find(',') == std::string_view::npos &&
-        inside.find(' ') == std::string_view::npos) {
+        inside.find(' ') == std::string_view::npos && named) {
       out.has_unit = true;
       if (inside != "-" && !inside.empty()) out.unit = unit_of(inside, words).value_or(std::string(inside));
       key = trim_blanks(key.substr(0, at));
@@ -863,7 +869,7 @@ std::vector<std::string> split_header(std::string_view line, char sep) {
 // A header cell names a column: it opens with a letter and holds no value
 // ("speed 40" is a phrase of prose, not a header).
 bool header_cell(std::string_view c) {
-  if (c.empty() || !(is_alpha(c[0]) || c[0] == '#')) return false;
+  if (c.empty() || !(is_alpha(c[0]) || c[0] == '#' || static_cast<unsigned char>(c[0]) >= 0x80)) return false;
   for (size_t i = 1; i < c.size(); ++i) {
     if (is_digit(c[i]) && is_space(c[i - 1])) return false;
   }
@@ -912,6 +918,7 @@ std::optional<CellValue> cell_value(std::string_view c, char sep, const LayoutWo
 struct Table {
   char sep = ' ';
   std::vector<std::string> header;
+  std::vector<std::string> units;  // a row of units under the header, or none
   std::vector<std::vector<std::string>> rows;
   size_t end = 0;  // the first line after it
 };
@@ -924,6 +931,8 @@ std::optional<Table> read_table(const std::vector<std::string>& lines, size_t i,
     sep = '|';
   } else if (head.find('\t') != std::string_view::npos) {
     sep = '\t';
+  } else if (head.find(';') != std::string_view::npos && head.find(',') == std::string_view::npos) {
+    sep = ';';
   } else if (head.find(',') != std::string_view::npos) {
     sep = ',';
   } else {
@@ -944,6 +953,16 @@ std::optional<Table> read_table(const std::vector<std::string>& lines, size_t i,
   }
   size_t j = i + 1;
   if (sep == '|' && j < lines.size() && rule_row(lines[j])) ++j;
+  // A row of units under the names ("kg | m | N/rad"), one for each column.
+  if (j < lines.size() && sep != ' ') {
+    const std::vector<std::string> units = split_cells(lines[j], sep);
+    const auto unit_cell = [&](const std::string& c) { return c.empty() || c == "-" || unit_like(c, words); };
+    if (units.size() == t.header.size() && std::all_of(units.begin(), units.end(), unit_cell) &&
+        std::any_of(units.begin(), units.end(), [&](const std::string& c) { return unit_like(c, words); })) {
+      t.units = units;
+      ++j;
+    }
+  }
   for (; j < lines.size(); ++j) {
     // Rows parted by tabs are no rows of a header of words parted by spaces.
     if (sep == ' ' && lines[j].find('\t') != std::string::npos) break;
@@ -1053,6 +1072,9 @@ std::string write_table(const Table& t, const std::vector<std::string>& units, c
     if (written && !written->empty()) {
       key.has_unit = true;
       key.unit = *written;
+    } else if (!key.has_unit && c < t.units.size() && unit_like(t.units[c], words)) {
+      key.has_unit = true;
+      key.unit = t.units[c];
     }
     if (key.context) continue;
     if (counts_rows(t.rows, c) && !key.has_unit) {
@@ -1189,11 +1211,18 @@ std::string write_records(const std::vector<std::vector<Pair>>& pairs, size_t fr
 // <TAB>m", "mass | 320 t", "Super<TAB>0.08<TAB>-" give the name its number
 // and unit; "dens_vpmi | 22 | 41 | 63" gives it the list of its numbers, in
 // the unit they or the name write. A bar read as written would part the
-// name from its number and leave the number to the next row's name.
+// name from its number and leave the number to the next row's name. A row
+// of a sheet saved as text ("line speed,80,km/h", "dwell;35;s") is read
+// so only with its three cells: a name, a number and a unit.
 std::optional<std::string> cell_row(std::string_view line, const LayoutWords& words) {
-  const char sep = line.find('\t') != std::string_view::npos ? '\t' : line.find('|') != std::string_view::npos ? '|' : 0;
+  char sep = line.find('\t') != std::string_view::npos ? '\t' : line.find('|') != std::string_view::npos ? '|' : 0;
+  const bool saved = sep == 0;
+  for (const char c : {';', ','}) {
+    if (sep == 0 && std::count(line.begin(), line.end(), c) == 2) sep = c;
+  }
   if (sep == 0) return std::nullopt;
   std::vector<std::string> cells = split_cells(line, sep);
+  if (saved && (cells.size() != 3 || !is_number(cells[1]) || !(cells[2] == "-" || unit_like(cells[2], words)))) return std::nullopt;
   while (!cells.empty() && cells.back().empty()) cells.pop_back();
   if (cells.size() < 2 || !header_cell(cells[0])) return std::nullopt;
   const Key k = read_key(cells[0], words);

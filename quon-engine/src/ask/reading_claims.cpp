@@ -46,6 +46,9 @@ const QuestionToken* claim_before(const ReadingState& s, size_t p, const WordSet
                        (with_unit ? std::find(s.unplaced.begin(), s.unplaced.end(), p - back) != s.unplaced.end()
                                   : !s.used[p - back]);
     if (ends_sentence(w) || owner) return nullptr;
+    // "sanity check vs real life: a car doing 100 km/h": the colon opens
+    // the facts the comparison is about, none of them compared.
+    if (words != nullptr && w.kind == TokenKind::Symbol && w.text == ":") return nullptr;
     past_number = past_number || w.kind == TokenKind::Number;
     if (w.kind != TokenKind::Word) continue;
     if (claims.contains(w.lower)) return &w;

@@ -73,6 +73,7 @@ constexpr WrittenUnit kWrittenUnits[] = {
     {"metric tons", "t", 1.0}, {"kilo", "kg", 1.0}, {"kilos", "kg", 1.0},
     {"kilogram", "kg", 1.0}, {"kilograms", "kg", 1.0}, {"kilogramme", "kg", 1.0},
     {"kilogrammes", "kg", 1.0}, {"newton", "N", 1.0}, {"newtons", "N", 1.0},
+    {"Ns/m", "N*s/m", 1.0}, {"kNs/m", "kN*s/m", 1.0}, {"Ns2/m2", "N*s^2/m^2", 1.0}, {"Ns^2/m^2", "N*s^2/m^2", 1.0},
     {"kilonewton", "kN", 1.0}, {"kilonewtons", "kN", 1.0}, {"kilowatt", "kW", 1.0},
     {"kilowatts", "kW", 1.0}, {"per mile", "1/mi", 1.0}, {"per km", "1/km", 1.0},
     {"per kilometre", "1/km", 1.0}, {"per kilometer", "1/km", 1.0}, {"a mile", "1/mi", 1.0},
