@@ -183,6 +183,23 @@ TEST(LayoutQuestions, SheetsSavedAsTextAreReadByTheirColumns) {
   for (const Solved& c : kSheets) ask_test::expect_read(c.question, c.key, c.inputs, "SOLVED");
 }
 
+// A row led by its name with its unit in brackets keeps its numbers, in
+// whatever order the rows come; and the words of a one-row table's cell
+// ("constant (barrier)") tell the capability as they would in prose.
+TEST(LayoutQuestions, NamedRowsAndWordCellsKeepTheirMeaning) {
+  const Solved cases[] = {
+      {"v [km/h];88;76;61;47;30\nk [veh/km];15;30;48;66;88\nGreenshields fit?", "greenshields_fit",
+       R"({"speeds":[88,76,61,47,30],"densities":[15,30,48,66,88]})"},
+      {"density (veh/km),15,30,48,66,88\nspeed (km/h),88,76,61,47,30\nfit Greenshields to these", "greenshields_fit",
+       R"({"speeds":[88,76,61,47,30],"densities":[15,30,48,66,88]})"},
+      {"| arrivals (veh/h) | capacity (veh/h) | service |\n| 500 | 600 | constant (barrier) |\nmean queue at this one gate?",
+       "md1_queue", R"({"lam":"500 1/h","mu":"600 1/h"})"},
+      {"arrivals\tservice rate\tservice time\n300 veh/h\t400 veh/h\tfixed\nLq for the single lane?", "md1_queue",
+       R"({"lam":"300 1/h","mu":"400 1/h"})"},
+  };
+  for (const Solved& c : cases) ask_test::expect_read(c.question, c.key, c.inputs, "SOLVED");
+}
+
 TEST(LayoutQuestions, EachLayoutGivesItsCapabilityAndValues) {
   for (const Solved& c : kSolved) ask_test::expect_read(c.question, c.key, c.inputs, "SOLVED");
 }
@@ -247,6 +264,14 @@ const Solved kTurns[] = {
      "I took 0.62.\nQ. Was there a slope?\nA. No, it is level there.\nQ. What speed does that give at the start of "
      "the skid?",
      "skid_speed", R"({"d":"29 m","f":0.62,"G":0})"},
+    // "how many ...?" answered by a count in words; a role taken
+    // "measured to ..." is still the role the question names first
+    {"Q. How many booths were staffed that evening?\nA. Four.\nQ. And the arrivals?\nA. About 1,200 vehicles an "
+     "hour.\nQ. Each booth handles how many?\nA. 350 an hour.\nQ. What was the mean wait in the queue?",
+     "mmc_queue", R"({"c":4,"lam":"1200 1/h","mu":"350 1/h"})"},
+    {"Q. You had the driver seeing 150 m ahead around the bend?\nA. Yes, 150 m of sight distance.\nQ. And the "
+     "radius, measured along the inside lane?\nA. Roughly 320 m.\nQ. What clearance from that lane is needed?",
+     "horizontal_sight_offset", R"({"S":"150 m","R":"320 m"})"},
     // a row's or an item's label before a named value is context
     {"Row 9: speed 40 mph, deceleration 11 ft/s^2. Braking distance?", "braking_distance",
      R"({"v":"40 mph","a":"11 ft/s^2"})"},

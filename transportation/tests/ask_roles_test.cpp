@@ -816,6 +816,21 @@ TEST(AskRoles, ALengthMeasuredFromTheOtherEnd) {
 }
 
 
+// "The radius, measured to the inside lane, is about 210 m": the value is
+// what the sentence's subject names, never the other length left open by
+// its unit alone; a sight distance is what a driver must see.
+TEST(AskRoles, AValueTheSubjectNamesIsNotTheOneLeftOpen) {
+  const Case cases[] = {
+      {"For a driver to see 100 m around that curve the sightline has to be clear. The radius, measured to the centre "
+       "of the inside lane, is about 210 m. How far from that lane's centreline should the hedge be kept clear?",
+       "horizontal_sight_offset", R"({"R":"210 m","S":"100 m"})", "SOLVED"},
+      {"The driver has to see 130 m along the curve, so the hedge must go. The radius, taken at the inside lane's "
+       "centre, was some 400 m. What offset from the lane is needed?",
+       "horizontal_sight_offset", R"({"R":"400 m","S":"130 m"})", "SOLVED"},
+  };
+  for (const Case& c : cases) expect_read(c);
+}
+
 // "Slow down by 10 mph", "knock 10 mph off", "sheds 20 km/h": an amount
 // the speed changes by is never a speed of the capability; the reader asks
 // for the speed it ends at. A change written as a range stays a range.

@@ -464,6 +464,13 @@ TEST(AskValues, ListsAreReadInTheirUnits) {
   // So is a unit said after "in", apart from the list, of its kind.
   expect_asked("Underwood fit of densities 20, 40, 60 and 80 veh/km at speeds 58, 45, 36 and 28, all speeds in mph");
   expect_asked("Spot speed percentiles of 40, 45, 38, 52 and 47, measured in mph");
+  // A unit in words after "in", set off by commas before the list, is the
+  // list's unit; after a colon it is at least never the input's own.
+  expect_solved({"The radar speeds, in miles per hour, were 40, 45, 38, 52 and 47. 85th percentile?",
+                 "spot_speed_percentiles", R"({"speeds":[64.37376,72.42048,61.155072,83.685888,75.639168]})"});
+  expect_solved({"These spot speeds, in mph, 40, 45, 38, 52, 47: what are the percentiles?", "spot_speed_percentiles",
+                 R"({"speeds":[64.37376,72.42048,61.155072,83.685888,75.639168]})"});
+  expect_asked("Spot speeds in miles per hour: 40, 45, 38, 52, 47 - percentiles please");
   // A code comment's unit is the list's; a unit standing loose in a note
   // in brackets is asked about.
   expect_solved({"radar = [40, 45, 38, 52, 47]  # mph\n85th percentile speed?", "spot_speed_percentiles",

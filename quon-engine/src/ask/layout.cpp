@@ -1107,7 +1107,12 @@ std::string write_table(const Table& t, const std::vector<std::string>& units, c
   // never left to the input's default.
   if (t.rows.size() == 1) {
     for (size_t c = 0; c < t.header.size(); ++c) {
-      if (!is_word_value(t.rows[0][c]) || !header_cell(t.header[c])) continue;
+      // "constant (auto gate)": words with a note of their own.
+      const std::string& cell = t.rows[0][c];
+      const bool words_only = !cell.empty() && is_alpha(cell[0]) && std::all_of(cell.begin(), cell.end(), [](char ch) {
+        return is_alpha(ch) || ch == '_' || ch == ' ' || ch == '-' || ch == '(' || ch == ')';
+      });
+      if (!words_only || !header_cell(t.header[c])) continue;
       const Key key = read_key(t.header[c], words);
       if (key.context || key.has_unit) continue;
       out += (out.empty() ? "" : ", ") + key.role + " " + t.rows[0][c];
@@ -1218,11 +1223,17 @@ std::optional<std::string> cell_row(std::string_view line, const LayoutWords& wo
   char sep = line.find('\t') != std::string_view::npos ? '\t' : line.find('|') != std::string_view::npos ? '|' : 0;
   const bool saved = sep == 0;
   for (const char c : {';', ','}) {
-    if (sep == 0 && std::count(line.begin(), line.end(), c) == 2) sep = c;
+    if (sep == 0 && std::count(line.begin(), line.end(), c) >= 2) sep = c;
   }
   if (sep == 0) return std::nullopt;
   std::vector<std::string> cells = split_cells(line, sep);
-  if (saved && (cells.size() != 3 || !is_number(cells[1]) || !(cells[2] == "-" || unit_like(cells[2], words)))) return std::nullopt;
+  // Saved so, a row is a name, a number and a unit, or a name and its
+  // numbers ("k [veh/km];12;25;40").
+  const bool named_numbers = cells.size() >= 3 && std::all_of(cells.begin() + 1, cells.end(), [](const std::string& c) {
+                               return is_number(c);
+                             });
+  const bool with_unit = cells.size() == 3 && is_number(cells[1]) && (cells[2] == "-" || unit_like(cells[2], words));
+  if (saved && !named_numbers && !with_unit) return std::nullopt;
   while (!cells.empty() && cells.back().empty()) cells.pop_back();
   if (cells.size() < 2 || !header_cell(cells[0])) return std::nullopt;
   const Key k = read_key(cells[0], words);

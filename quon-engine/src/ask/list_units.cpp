@@ -122,6 +122,24 @@ UnitBefore unit_before_list(const ReadingState& s, size_t p) {
     for (size_t i = open; i <= k + (colon ? 1 : 0); ++i) out.tokens.push_back(i);
     return out;
   }
+  // "speeds, in miles per hour, 31, 34, ...", "speeds in km/h: 84, 93",
+  // "speeds, in mph, were 31, 34": the unit after "in", set off by a comma
+  // or a colon.
+  size_t comma = k;
+  if (!colon && k > 0 && t[k].kind == TokenKind::Word && is_rule_word(RuleWords::Copulas, t[k].lower)) comma = k - 1;
+  if (colon || t[comma].text == ",") {
+    const size_t last = colon ? k : comma - 1;
+    for (size_t in = last; in-- > 0 && last - in <= kUnitBefore;) {
+      if (t[in].lower != "in") continue;
+      const std::optional<StatedUnit> u = read_unit_after(t, in);
+      if (u && !is_dimensionless(u->unit) && in + u->tokens == last) {
+        out.unit = u;
+        for (size_t i = in; i <= (colon ? k + 1 : k); ++i) out.tokens.push_back(i);
+        return out;
+      }
+      break;
+    }
+  }
   // "speeds, km/h: 84, 93, ...": a unit right before a colon, its first
   // token spaced and the rest glued to it.
   if (!colon) return out;
@@ -176,9 +194,15 @@ std::optional<StatedUnit> unused_bracket_unit(const ReadingState& s, size_t k) {
   if (s.used[k] || s.in_unit[k]) return std::nullopt;
   if (t[k].kind == TokenKind::Group) return bracket_unit(t[k]);
   if (t[k].lower == "in" && k + 1 < t.size() && t[k + 1].kind == TokenKind::Word && !s.used[k + 1] && !s.in_unit[k + 1]) {
-    // "speeds in mph" said apart from the list: a unit of its own, glued.
+    // "speeds in mph" said apart from the list: a unit of its own, glued,
+    // or in words ("in miles per hour").
     size_t end = k + 2;
     while (end < t.size() && end - k <= kUnitBefore && !t[end].spaced) ++end;
+    // The longest unit first: "miles per hour" is no mile.
+    std::optional<StatedUnit> said = read_unit_after(t, k);
+    bool free = said && said->tokens > 1 && !is_dimensionless(said->unit);
+    for (size_t i = k + 1; free && i <= k + said->tokens && i < t.size(); ++i) free = !s.used[i] && !s.in_unit[i];
+    if (free) return said;
     return read_text(joined(t, k + 1, end));
   }
   if (const std::optional<StatedUnit> loose = loose_unit_word(s, k)) return loose;

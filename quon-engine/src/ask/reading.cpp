@@ -259,6 +259,9 @@ void sibling_phase(ReadingState& s) {
         if (char_count(w) > 2 && w.find('-') == std::string::npos && !is_list_noun(w)) out.insert(w);
       }
     }
+    // "one" of "one server" says how many serve, which siblings of one
+    // server share whatever else tells them apart.
+    std::erase_if(out, [&](const std::string& w) { return s.index.number_words.ones.contains(w); });
     return out;
   };
   // The words that name a result of a capability.

@@ -1520,6 +1520,36 @@ bool sentence_names(const ReadingState& s, const FreeNumbers& n, size_t r, size_
 }
 
 
+// "The radius, measured to the inside lane, is about 700 ft" where the
+// radius has its value: the sentence's subject names another input of the
+// number's kind, and the number is what the subject is, so its unit alone
+// does not make it the one left open.
+bool subject_names_another(const ReadingState& s, const FreeNumbers& n, size_t r, size_t c) {
+  const Tokens& t = s.tokens;
+  size_t k = n.numbers[r];
+  while (k > 0 && t[k - 1].kind == TokenKind::Word && is_rule_word(RuleWords::Hedges, t[k - 1].lower)) --k;
+  if (k == 0 || t[k - 1].kind != TokenKind::Word || !is_rule_word(RuleWords::Copulas, t[k - 1].lower)) return false;
+  size_t from = k - 1;
+  while (from > 0 && !ends_sentence(t[from - 1])) --from;
+  // The subject: the first words of the sentence, up to a comma or a verb.
+  for (size_t i = from, seen = 0; i + 1 < k && seen < 3; ++i) {
+    if (t[i].kind != TokenKind::Word) break;
+    const std::string w = normalize_word(without_apostrophes(t[i].lower));
+    if (char_count(w) < 3 || is_stop_word(w)) continue;
+    ++seen;
+    if (n.labels[c].contains(w)) return false;
+    // The word the other input's meaning opens with ("radius" of "radius
+    // of the inside lane centreline"): its own name, never the setting's
+    // ("curve").
+    for (size_t o = 0; o < n.inputs.size(); ++o) {
+      if (o == c || !fits(s, n, r, *n.inputs[o])) continue;
+      const std::vector<std::string> own = text_words(n.inputs[o]->meaning);
+      if (!own.empty() && normalize_word(own.front()) == w) return true;
+    }
+  }
+  return false;
+}
+
 // A number whose unit only one open required input can take goes to it
 // when no word around it names anything (or only what other numbers are
 // named as more strongly) and no other open number has that unit:
@@ -1549,6 +1579,7 @@ void place_by_unit_alone(const ReadingState& s, const FreeNumbers& n, Assignment
     if (open.size() != 1) continue;
     const size_t c = open[0];
     if (measured_from_another(s, n, r, *inputs[c]) || labelled_as_result(s, n, r, c)) continue;
+    if (subject_names_another(s, n, r, c)) continue;
     // The same value written again ("has to reach 60 km/h ... the time to
     // reach 60 km/h") is no rival: it is restated, and passed over later.
     const bool rival = std::any_of(a.rows_left.begin(), a.rows_left.end(), [&](size_t r2) {

@@ -352,8 +352,19 @@ class Reader {
     std::string measure;
     bool open = false;
     bool setting = false;
+    bool aside = false;  // "measured to the centre of the lane": how the role before was taken
     for (size_t i = 0; i < w.size(); ++i) {
       const Word& x = w[i];
+      // "how many booths were open": the things counted are the role.
+      if (i > 1 && w[i - 2].core == "how" && w[i - 1].core == "many" && !w_.asking.contains(x.core)) return {x.core};
+      if (aside) {
+        aside = x.raw.back() != ',';
+        continue;
+      }
+      if (!out.empty() && !open && i > 0 && w[i - 1].raw.back() == ',' && x.core.size() > 4 && x.core.ends_with("ed")) {
+        aside = x.raw.back() != ',';
+        continue;
+      }
       if (one_of(x.core, {"and", "or", "&", "/"})) {
         open = setting = false;
         continue;
@@ -577,7 +588,13 @@ Turns read_conversation(const std::vector<Reader::Line>& lines, const Reader& re
       if (at) {
         const std::vector<std::string>& roles = *asked;
         const std::string value = join(w, *at, w.size());
-        if (roles.size() == 1) {
+        // "How many booths were open?" / "Five.": five booths.
+        const bool counted = lower_ascii(asked_text).find("how many ") != std::string::npos;
+        if (roles.size() == 1 && counted) {
+          std::string count = value;
+          while (!count.empty() && std::string_view(".!;,").find(count.back()) != std::string_view::npos) count.pop_back();
+          written.push_back(with_stop(count + " " + roles[0]));
+        } else if (roles.size() == 1) {
           written.push_back(with_stop(roles[0] + " " + value));
         } else {
           // Its unit may still tell which quantity it is; a bare number
