@@ -1584,6 +1584,20 @@ TEST(AskValues, AHedgedEndOfAChangeTakesTheUnitOfItsStart) {
   for (const Case& c : cases) expect_solved(c);
 }
 
+// Amounts of money no input of a capability prices are the story's ("a
+// budget of $2m"), unless a capability that prices an input could not
+// read them: a fare per mode beside a logit model is an attribute, and the
+// shares from the utilities alone are no answer.
+TEST(AskValues, MoneyAnotherCapabilityPricesIsNoStory) {
+  expect_asked("Utilities: drive -1.0, transit -1.5. Cost coefficient -0.3 per dollar; costs $6 to drive and $2.75 by "
+               "transit. How does each mode's share respond to its own cost and to the other's?");
+  // Read as the attribute, it is solved.
+  expect_solved({"Three modes, car, bus and rail, have utilities of -0.6, -1.3 and -1.1. Cost enters with a "
+                 "coefficient of -0.4 per dollar, and the fares are $5.00 by car, $2.50 by bus and $3.00 by rail. How "
+                 "sensitive is each share to its own cost?",
+                 "logit_elasticities", R"({"V":[-0.6,-1.3,-1.1],"x":[5.0,2.5,3.0],"beta":-0.4})"});
+}
+
 }  // namespace
 
 // A value whose own words name a result of the capability ("optimum

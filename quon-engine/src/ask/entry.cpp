@@ -325,11 +325,27 @@ void keep_what_others_take(std::vector<Reading>& readings) {
         return &o != &r && std::find(o.taken.begin(), o.taken.end(), p) != o.taken.end();
       });
     });
-    if (!taken) continue;
-    r.unread += r.context.size();
-    r.labels -= r.context.size();
-    r.unplaced.insert(r.unplaced.end(), r.context.begin(), r.context.end());
-    r.context.clear();
+    if (taken) {
+      r.unread += r.context.size();
+      r.labels -= r.context.size();
+      r.unplaced.insert(r.unplaced.end(), r.context.begin(), r.context.end());
+      r.context.clear();
+    }
+    // "the costs being $4.50, $2.25 and $1.75" beside a logit model that
+    // prices an attribute: not the story's, though this capability prices
+    // nothing.
+    const bool priced = std::any_of(r.money.begin(), r.money.end(), [&](size_t p) {
+      return std::any_of(readings.begin(), readings.end(), [&](const Reading& o) {
+        return &o != &r && o.prices &&
+               (std::find(o.taken.begin(), o.taken.end(), p) != o.taken.end() ||
+                std::find(o.unplaced.begin(), o.unplaced.end(), p) != o.unplaced.end());
+      });
+    });
+    if (priced) {
+      r.unread += r.money.size();
+      r.unplaced.insert(r.unplaced.end(), r.money.begin(), r.money.end());
+      r.money.clear();
+    }
   }
 }
 

@@ -88,6 +88,12 @@ struct Reading {
   // long" of an acceleration time): a reading that gives one to an input
   // reads the question better.
   std::vector<size_t> context;
+  // Token positions of amounts of money left as the story's where no input
+  // is priced ("a budget of $2m"), and whether an input of the capability
+  // is priced: where a capability that prices an input could not read them,
+  // they had a role after all.
+  std::vector<size_t> money;
+  bool prices = false;
   std::vector<size_t> taken;
   std::vector<size_t> unplaced;  // those given to no input, for the debug print
   // The question's words that ranked the capability, strongest first.

@@ -550,6 +550,7 @@ bool checked_claim(const ReadingState& s, size_t p, const std::optional<StatedUn
 
 void read_claimed_results(ReadingState& s) {
   const Tokens& t = s.tokens;
+  s.reading.prices = takes_money(s);
   const model::Procedure& proc = s.procedure;
   for (size_t i = 0; i < s.unplaced.size();) {
     const size_t p = s.unplaced[i];
@@ -579,6 +580,7 @@ void read_claimed_results(ReadingState& s) {
     // A contract's sum or a budget, where no input is priced: context.
     if (money && !takes_money(s)) {
       s.take(p, u ? u->tokens : 0);
+      s.reading.money.push_back(p);
       continue;
     }
     if (t[p].kind == TokenKind::Number && (speed_of_the_setting(s, u) || signed_speed(s, p, u))) {
