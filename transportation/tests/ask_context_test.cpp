@@ -789,6 +789,17 @@ TEST(AskContext, DatesExhibitsAndDetectorsAreOfTheStory) {
        "side_friction_demand", R"({"R":"250 m","v":"90 km/h","e":0.06})"},
       {"Loop det 5120 on seg 4 saw a car at 100 km/h brake at 7 m/s2: braking distance?", "braking_distance",
        R"({"v":"100 km/h","a":"7 m/s^2"})"},
+      // a sheet's row, a ramp's or a race track's turn number
+      {"Exit ramp check (row 12 of the inputs tab): 90 km/h down to 50 km/h, friction 0.3, grade -3%. Distance "
+       "needed?",
+       "speed_reduction_distance", R"({"v1":"90 km/h","v2":"50 km/h","f":0.3,"G":-0.03})"},
+      {"Accel lane for ramp 7: from 35 mph up to 55 mph at 2.5 ft/s2. Length needed?", "acceleration_distance",
+       R"({"v1":"35 mph","v2":"55 mph","a":"2.5 ft/s^2"})"},
+      {"Banking for turn 2 of the circuit: radius 350 m, 110 km/h, side friction 0.12. Superelevation needed?",
+       "superelevation_required", R"({"R":"350 m","v":"110 km/h","f":0.12})"},
+      // "us" is no microsecond
+      {"Weekday trip times in minutes: 22, 25, 24, 31, 27, 40; free-flow 18 min. Please give us the buffer index.",
+       "travel_time_reliability", R"({"times":[22,25,24,31,27,40],"t_free":18})"},
   };
   for (const Case& c : cases) expect_solved(c);
   // Two speeds for one input: the one after the colon is no value to

@@ -272,6 +272,13 @@ const Solved kTurns[] = {
     {"Q. You had the driver seeing 150 m ahead around the bend?\nA. Yes, 150 m of sight distance.\nQ. And the "
      "radius, measured along the inside lane?\nA. Roughly 320 m.\nQ. What clearance from that lane is needed?",
      "horizontal_sight_offset", R"({"S":"150 m","R":"320 m"})"},
+    // an answer that says the question's figure again only confirms it
+    {"Q. The road was wet and the friction about 0.4?\nA. 0.4, yes.\nQ. And the skid marks ran 31 metres on the "
+     "level?\nA. Yes.\nQ. What speed at the start of the skid?",
+     "skid_speed", R"({"d":"31 m","f":0.4,"G":0})"},
+    {"Q. The van was braking at 0.6 g?\nA. About 0.6 g.\nQ. From 80 km/h?\nA. 80, yes, by the recorder.\nQ. How far "
+     "did it travel while braking?",
+     "braking_distance", R"({"v":"80 km/h","a":"5.88399 m/s^2"})"},
     // a row's or an item's label before a named value is context
     {"Row 9: speed 40 mph, deceleration 11 ft/s^2. Braking distance?", "braking_distance",
      R"({"v":"40 mph","a":"11 ft/s^2"})"},

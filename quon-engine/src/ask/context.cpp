@@ -896,7 +896,9 @@ class Reader {
     // "VEH 1189", "BUS 2231 BRAKE CHECK": a vehicle's fleet number, three
     // digits or more; a count is written before its noun.
     const bool fleet = before == p && p > 0 && word(p - 1, w_.fleet_nouns) && whole_digits(t_[p], 3, 6);
-    const bool named = before > 0 && (word(before - 1, w_.ids) || fleet || (word(before - 1, w_.roads) && !unit_before) ||
+    const bool heads_values = p + 2 < t_.size() && one_of(t_[p + 1].text, {":", "="}) && t_[p + 2].kind == TokenKind::Number;
+    const bool row = before == p && p > 0 && word(p - 1, w_.rows) && !heads_values;
+    const bool named = before > 0 && (word(before - 1, w_.ids) || fleet || row || (word(before - 1, w_.roads) && !unit_before) ||
                                       (dotted && word(before - 1, w_.abbreviated)) || slashed ||
                                       (before == p && (proper_name(before - 1) || line_label(p))));
     // Capitals glued to the number by a hyphen: a code, not a sign.

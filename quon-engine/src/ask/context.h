@@ -18,6 +18,9 @@ struct ContextWords {
   WordSet halves;  // written after an hour of the day: "am", "pm"
   WordSet hours;   // written after a time of four digits: "hrs"
   WordSet ids;     // written before a reference number: "job", "ref", "#"
+  // Written before the number of a row or a ramp ("row 14", "ramp 3"),
+  // unless a colon after it heads the row's numbers ("row 1: 60, 30").
+  WordSet rows;
   WordSet articles;  // "the", "a": before a number that names a type ("the 57"), and opening a subject
   WordSet fleet_nouns;  // written before a vehicle's fleet number: "bus 2231", "veh 1189"
   WordSet abbreviated;  // the same, only with a point after them: "no."

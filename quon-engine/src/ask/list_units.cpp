@@ -167,13 +167,13 @@ std::optional<std::string> unread_unit_after(const ReadingState& s, size_t last)
 
 // A unit word standing apart from any number that no value took ("speeds
 // = [38, 44]  # mph", "(mph, spot speeds)"): a unit the writer meant for
-// some values. Words that are also ordinary words ("in", "min") and single
+// some values. Words that are also ordinary words ("in", "min", "us") and single
 // letters are no such mark.
 std::optional<StatedUnit> loose_unit_word(const ReadingState& s, size_t k) {
   const Tokens& t = s.tokens;
   if (t[k].kind != TokenKind::Word || s.used[k] || s.in_unit[k]) return std::nullopt;
   if (k > 0 && t[k - 1].kind != TokenKind::Symbol && (!t[k].spaced || t[k - 1].kind != TokenKind::Word)) return std::nullopt;
-  if (t[k].lower.size() < 2 || one_of(t[k].lower, {"in", "min"})) return std::nullopt;
+  if (t[k].lower.size() < 2 || one_of(t[k].lower, {"in", "min", "us"})) return std::nullopt;
   size_t end = k + 1;
   while (end < t.size() && end - k <= kUnitBefore && !t[end].spaced && t[end].kind != TokenKind::Number) ++end;
   for (size_t i = k; i < end; ++i) {

@@ -568,6 +568,8 @@ Turns read_conversation(const std::vector<Reader::Line>& lines, const Reader& re
   std::vector<std::string> written;
   std::optional<std::vector<std::string>> asked;  // the roles of a question waiting for its answer
   std::string asked_text;
+  // The numbers of the last question turn, each with the word after it.
+  std::vector<std::pair<std::string, std::string>> echoed;
   for (const Reader::Line& line : lines) {
     if (trim_blanks(line.body).empty()) continue;
     const std::vector<Word> w = reader.said(line.body);
@@ -629,7 +631,28 @@ Turns read_conversation(const std::vector<Reader::Line>& lines, const Reader& re
       out.doubts.push_back("a later message gives " + w[*at].core +
                            " and names no quantity for it: say which stated value it replaces");
     }
-    const std::string text = join(w, 0, w.size());
+    // "Q. Friction was about 0.15?" / "A. 0.15, yes.": an answer that says
+    // the question's figure again confirms it; said twice, it would be read
+    // as two values.
+    std::vector<Word> kept = w;
+    if (line.turn && !question && !echoed.empty()) {
+      for (size_t i = 0; i < kept.size();) {
+        const auto same = std::find_if(echoed.begin(), echoed.end(), [&](const auto& e) { return e.first == kept[i].core; });
+        if (same == echoed.end() || !is_digit(kept[i].core[0])) {
+          ++i;
+          continue;
+        }
+        const bool unit = i + 1 < kept.size() && !same->second.empty() && kept[i + 1].core == same->second;
+        kept.erase(kept.begin() + static_cast<std::ptrdiff_t>(i), kept.begin() + static_cast<std::ptrdiff_t>(i + (unit ? 2 : 1)));
+      }
+    }
+    echoed.clear();
+    if (line.turn && question) {
+      for (size_t i = 0; i < w.size(); ++i) {
+        if (!w[i].core.empty() && is_digit(w[i].core[0])) echoed.emplace_back(w[i].core, i + 1 < w.size() ? w[i + 1].core : "");
+      }
+    }
+    const std::string text = join(kept, 0, kept.size());
     // "braking distance for the van, what speed?": the clause that asks
     // is the last; what comes before it is said as any turn is.
     const size_t asks = question ? reader.asking_clause(w) : 0;

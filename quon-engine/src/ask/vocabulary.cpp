@@ -278,7 +278,7 @@ Vocabulary build_vocabulary(const model::Model& model) {
       // As written, lower case: "no" and "in" are stop words elsewhere.
       using C = ContextWords;
       static constexpr std::pair<WordSet C::*, const char*> kSets[] = {{&C::months, "months"},
-          {&C::weekdays, "weekdays"}, {&C::halves, "halves"}, {&C::hours, "hours"}, {&C::ids, "ids"}, {&C::articles, "articles"}, {&C::fleet_nouns, "fleet_nouns"},
+          {&C::weekdays, "weekdays"}, {&C::halves, "halves"}, {&C::hours, "hours"}, {&C::ids, "ids"}, {&C::rows, "rows"}, {&C::articles, "articles"}, {&C::fleet_nouns, "fleet_nouns"},
           {&C::abbreviated, "abbreviated"}, {&C::phones, "phones"}, {&C::repeats, "repeats"}, {&C::roads, "roads"},
           {&C::years, "years"}, {&C::spans, "spans"}, {&C::precision, "precision"}, {&C::carriageways, "carriageways"},
           {&C::claims, "claims"}, {&C::claims_after, "claims_after"}, {&C::hearsay, "hearsay"}, {&C::claims_with_unit, "claims_with_unit"},
