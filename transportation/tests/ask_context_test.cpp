@@ -812,4 +812,23 @@ TEST(AskContext, DatesExhibitsAndDetectorsAreOfTheStory) {
   }
 }
 
+// A figure in a short quotation ("is banked at \"four per cent\"") is what
+// someone claimed, where every input of its kind has a value of its own; a
+// quoted figure an input still wants is that input's.
+TEST(AskContext, AQuotedClaimIsNoInput) {
+  const Case cases[] = {
+      {"The agency says the ramp, a 180 m radius loop signed for 60 km/h, is adequately banked at \"four per cent "
+       "crossfall\". If drivers can rely on a side friction of 0.15, how much superelevation does it really need?",
+       "superelevation_required", R"({"R":"180 m","v":"60 km/h","f":0.15})"},
+      {"Residents were told the hedge is \"already 4 metres back\". The bend has a 300 m radius and drivers need 110 m "
+       "of sight distance. How far back from the inside lane must the hedge be?",
+       "horizontal_sight_offset", R"({"R":"300 m","S":"110 m"})"},
+      // the quoted speed is the one the question is about
+      {"The council claims drivers get \"450 feet to stop, plenty at 50 mph\". With 2.5 s to react and 11.2 ft/s2 of "
+       "deceleration, what stopping sight distance is needed at that speed?",
+       "stopping_sight_distance", R"({"v":"50 mph","t_r":"2.5 s","a":"11.2 ft/s^2"})"},
+  };
+  for (const Case& c : cases) expect_solved(c);
+}
+
 }  // namespace

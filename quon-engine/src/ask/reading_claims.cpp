@@ -548,6 +548,45 @@ bool checked_claim(const ReadingState& s, size_t p, const std::optional<StatedUn
   });
 }
 
+namespace {
+
+constexpr size_t kQuoteReach = 16;  // tokens: a quoted claim, not a quoted problem
+
+// A double quote, not the inch mark glued to a number ("12\"").
+bool quote_mark(const Tokens& t, size_t k) {
+  return t[k].kind == TokenKind::Symbol && t[k].text == "\"" && !(k > 0 && !t[k].spaced && t[k - 1].kind == TokenKind::Number);
+}
+
+// The driver insists he was "well under forty", the firm says "queues
+// will average fewer than two cars": a figure in a short quotation, where
+// every input already has a value of its own and none left open could
+// take it, is what someone claimed, not an input: one of a kind the
+// capability takes.
+bool quoted_claim(const ReadingState& s, size_t p, const std::optional<StatedUnit>& u) {
+  const Tokens& t = s.tokens;
+  size_t marks = 0, open = t.size();
+  for (size_t k = 0; k < p; ++k) {
+    if (!quote_mark(t, k)) continue;
+    ++marks;
+    open = k;
+  }
+  if (marks % 2 == 0 || p - open > kQuoteReach) return false;
+  size_t close = p + 1;
+  while (close < t.size() && close - open <= kQuoteReach && !quote_mark(t, close)) ++close;
+  if (close >= t.size() || close - open > kQuoteReach) return false;
+  // Of a kind the capability takes: a figure of another kind is left to
+  // the readings that take it.
+  const bool no_kind = !u || u->unit.dim == units::Dims{};
+  const bool of_its_kind = std::any_of(s.procedure.inputs.begin(), s.procedure.inputs.end(), [&](const model::InputSpec& in) {
+    if (no_kind) return !s.dimensional(in);
+    const auto k = s.model.kinds.find(in.kind);
+    return k != s.model.kinds.end() && k->second.dim == u->unit.dim;
+  });
+  return of_its_kind && !open_input_for(s, u);
+}
+
+}  // namespace
+
 void read_claimed_results(ReadingState& s) {
   const Tokens& t = s.tokens;
   s.reading.prices = takes_money(s);
@@ -587,6 +626,13 @@ void read_claimed_results(ReadingState& s) {
       s.take(p, u->tokens);
       const std::string beside = first_result(s);
       s.reading.said.emplace_back(beside, t[p].text + " " + u->written + ", a speed of the setting, which this capability does not take");
+      continue;
+    }
+    if (t[p].kind == TokenKind::Number && quoted_claim(s, p, u)) {
+      s.take(p, u ? u->tokens : 0);
+      s.reading.set_aside.push_back(p);
+      s.reading.said.emplace_back(first_result(s), (u ? t[p].text + " " + u->written : t[p].text) +
+                                                      ", a figure quoted as someone's claim, not an input");
       continue;
     }
     // A number without a unit, or with one of no dimension ("2.8%"), is of
