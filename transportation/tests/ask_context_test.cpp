@@ -797,6 +797,18 @@ TEST(AskContext, DatesExhibitsAndDetectorsAreOfTheStory) {
        R"({"v1":"35 mph","v2":"55 mph","a":"2.5 ft/s^2"})"},
       {"Banking for turn 2 of the circuit: radius 350 m, 110 km/h, side friction 0.12. Superelevation needed?",
        "superelevation_required", R"({"R":"350 m","v":"110 km/h","f":0.12})"},
+      // a farm-to-market road's number; the length of the curve as built
+      // beside the length asked for
+      {"Near the FM 2920 underpass the road falls at 4% and rises at 2.5%; headlights should light 140 m. How long "
+       "a sag curve?",
+       "sag_curve_headlight", R"({"g1":-0.04,"g2":0.025,"S":"140 m"})"},
+      {"Crest from +2% to -3%, stopping sight distance 160 m, eye height 1.08 m, object 0.6 m. Minimum curve length? "
+       "The as-built curve is 120 m.",
+       "crest_curve_length", R"({"g1":0.02,"g2":-0.03,"S":"160 m","h1":"1.08 m","h2":"0.6 m"})"},
+      // a works truck's number, a ticket's, a pit's and a controller's
+      {"Truck 31 is doing 40 km/h down to pit 3 and brakes at 2 m/s2 (tkt 24-1102, controller 2070). Braking "
+       "distance?",
+       "braking_distance", R"({"v":"40 km/h","a":"2 m/s^2"})"},
       // "us" is no microsecond
       {"Weekday trip times in minutes: 22, 25, 24, 31, 27, 40; free-flow 18 min. Please give us the buffer index.",
        "travel_time_reliability", R"({"times":[22,25,24,31,27,40],"t_free":18})"},

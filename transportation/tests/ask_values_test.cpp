@@ -1584,6 +1584,20 @@ TEST(AskValues, AHedgedEndOfAChangeTakesTheUnitOfItsStart) {
   for (const Case& c : cases) expect_solved(c);
 }
 
+// "3 or more pull in": a count bounded by "or more" never takes the unit
+// the question writes for its rates; read as an arrival rate it would
+// answer a queue nobody asked about.
+TEST(AskValues, ACountBoundedByOrMoreTakesNoUnit) {
+  const char* q =
+      "The stand only fits 2 coaches. Four routes call there, 24 buses/h combined, arriving at random after the 0730 "
+      "peak. Odds that 3 or more pull in during one dwell?";
+  const json::Value a = ask::ask(q);
+  EXPECT_NE(member(a, "outcome"), "SOLVED") << q;
+  const json::Value* inputs = a.find("inputs");
+  const json::Value* lam = inputs != nullptr ? inputs->find("lam") : nullptr;
+  EXPECT_TRUE(lam == nullptr || !lam->is_string() || lam->text() != "3 1/h") << q;
+}
+
 // Amounts of money no input of a capability prices are the story's ("a
 // budget of $2m"), unless a capability that prices an input could not
 // read them: a fare per mode beside a logit model is an attribute, and the

@@ -895,7 +895,11 @@ class Reader {
                              read_unit_after(t_, before - 2).has_value() && read_unit_after(t_, before - 2)->tokens == 1;
     // "VEH 1189", "BUS 2231 BRAKE CHECK": a vehicle's fleet number, three
     // digits or more; a count is written before its noun.
-    const bool fleet = before == p && p > 0 && word(p - 1, w_.fleet_nouns) && whole_digits(t_[p], 3, 6);
+    // A works vehicle capitalised as a name ("Truck 22 is doing 40"), two
+    // digits do; a mode's word ("Bus 66") may name its alternative's value.
+    const bool named_vehicle = p > 0 && !t_[p - 1].text.empty() && t_[p - 1].text[0] >= 'A' && t_[p - 1].text[0] <= 'Z' &&
+                               one_of(t_[p - 1].lower, {"truck", "lorry", "van", "pickup", "ute"});
+    const bool fleet = before == p && p > 0 && word(p - 1, w_.fleet_nouns) && whole_digits(t_[p], named_vehicle ? 2 : 3, 6);
     const bool heads_values = p + 2 < t_.size() && one_of(t_[p + 1].text, {":", "="}) && t_[p + 2].kind == TokenKind::Number;
     const bool row = before == p && p > 0 && word(p - 1, w_.rows) && !heads_values;
     const bool named = before > 0 && (word(before - 1, w_.ids) || fleet || row || (word(before - 1, w_.roads) && !unit_before) ||

@@ -300,6 +300,8 @@ std::vector<bool> carry_units(const ReadingState& s, const std::vector<size_t>& 
       continue;
     }
     const size_t next = numbers[r] + 1;
+    // "3 or more pull in": a count bounded, no measure of the kind.
+    if (next + 1 < t.size() && t[next].lower == "or" && s.index.number_words.beyond.contains(t[next + 1].lower)) continue;
     // A word of an input's right after the number that ends its phrase
     // ("70000 N/rad front, 80000 rear") names it; any other word may be a
     // unit the writer gave it.
