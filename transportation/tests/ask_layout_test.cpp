@@ -183,6 +183,20 @@ TEST(LayoutQuestions, SheetsSavedAsTextAreReadByTheirColumns) {
   for (const Solved& c : kSheets) ask_test::expect_read(c.question, c.key, c.inputs, "SOLVED");
 }
 
+// A work ticket's header of fields parted by bars: the site, the
+// controller and the phase are the setting; a phase numbered before its
+// value is an item of a list.
+TEST(LayoutQuestions, ATicketsFieldsAreTheSetting) {
+  const Solved cases[] = {
+      {"Ticket# 31-0442 | Site ID: 5120, Main St at Oak | Controller: cab 12, TS2 | Phase: 4 | Status: open\nBus "
+       "came through at 40 mph and braked at 9 ft/s2. Braking distance?",
+       "braking_distance", R"({"v":"40 mph","a":"9 ft/s^2"})"},
+      {"Webster optimum cycle, lost time 10 s\nPhase 1: 0.28\nPhase 2: 0.22\nPhase 3: 0.18", "webster_optimum_cycle",
+       R"({"L":"10 s","y":[0.28,0.22,0.18]})"},
+  };
+  for (const Solved& c : cases) ask_test::expect_read(c.question, c.key, c.inputs, "SOLVED");
+}
+
 // A row led by its name with its unit in brackets keeps its numbers, in
 // whatever order the rows come; and the words of a one-row table's cell
 // ("constant (barrier)") tell the capability as they would in prose.

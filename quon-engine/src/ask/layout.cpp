@@ -796,9 +796,13 @@ std::optional<std::string> colon_field(std::string_view line, const LayoutWords&
   // A field's name is short: a sentence before a colon is prose.
   if (std::count(key.begin(), key.end(), ' ') > 3) return std::nullopt;
   if (const size_t hash = value.find(" #"); hash != std::string_view::npos) value = trim_blanks(value.substr(0, hash));
-  const Key k = read_key(key, words);
+  Key k = read_key(key, words);
+  // "Phase 1: 0.30": a numbered item's value, whatever its name.
+  if (std::any_of(key.begin(), key.end(), is_digit)) k.context = false;
   const size_t first_space = value.find(' ');
-  const std::string_view head = value.substr(0, first_space);
+  std::string_view head = value.substr(0, first_space);
+  // "Site ID: 3100, Center St": the comma ends the code, not the number.
+  if (k.context && head.size() > 1 && (head.back() == ',' || head.back() == ';')) head.remove_suffix(1);
   // A context key's value is context whatever it is ("version: 2.3.1"); of
   // a longer value only its code or number is: the words after it may be
   // the question's own ("Run 4: a car doing 50 mph ...").
@@ -1350,12 +1354,17 @@ void read_unit_notes(std::vector<std::string>& lines, std::vector<std::vector<Pa
 // The cells of a line parted by bars that is no table ("upstream: q 1500
 // vph, k 22 veh/km | downstream: q 900 vph, k 110 veh/km") are its
 // clauses: a value ends its cell, and the next cell's words name none of it.
-std::string bars_as_clauses(const std::string& line) {
+std::string bars_as_clauses(const std::string& line, const LayoutWords& words) {
   if (line.find('|') == std::string::npos) return line;
   std::string out;
   for (const std::string& cell : split_cells(line, '|')) {
     if (cell.empty()) continue;
-    out += (out.empty() ? "" : "; ") + cell;
+    // A ticket's fields ("Ticket# 24-7003 | Site ID: 3100 | Phase: 6"): a
+    // field of the setting says nothing of the question.
+    std::string said = cell;
+    if (std::optional<std::string> f = colon_field(cell, words); f && read_key(cell.substr(0, cell.find(':')), words).context) said = *f;
+    if (said.empty()) continue;
+    out += (out.empty() ? "" : "; ") + said;
   }
   return out;
 }
@@ -1501,7 +1510,7 @@ Layout read_layout(std::string_view question, const LayoutWords& words) {
       written.push_back(lines[i]);
     }
     as_written.push_back(written.back() == lines[i] || written.back() == "\n");
-    written.back() = headed_groups(bars_as_clauses(written.back()));
+    written.back() = headed_groups(bars_as_clauses(written.back(), words));
     ++i;
   }
   changed = written.size() != lines.size();
