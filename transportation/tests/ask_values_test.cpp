@@ -1584,6 +1584,23 @@ TEST(AskValues, AHedgedEndOfAChangeTakesTheUnitOfItsStart) {
   for (const Case& c : cases) expect_solved(c);
 }
 
+// The two ends of a change of speed said with "at" or "from" and "to",
+// the unit written once: both are in it, and the "to" end is the second.
+TEST(AskValues, TheEndsOfAChangeShareTheirUnit) {
+  const Case cases[] = {
+      {"Drop it into neutral at 90 km/h and let it roll until it's down to 50. Coast-down time? 1500 kg, Cd 0.32, "
+       "A 2.2 m2, rolling resistance 0.012.",
+       "coast_down", R"({"v1":"90 km/h","v2":"50 km/h","m":"1500 kg","C_D":0.32,"A":"2.2 m^2","f_r":0.012})"},
+      {"Cars leave the ramp at 30 and must be down to 10 mph by the gate; friction 0.35. Distance needed?",
+       "speed_reduction_distance", R"({"v1":"30 mph","v2":"10 mph","f":0.35})"},
+      {"Trucks pull out at 15 km/h and must be up to 50 to merge, accelerating at 0.5 m/s2. Lane length?",
+       "acceleration_distance", R"({"v1":"15 km/h","v2":"50 km/h","a":"0.5 m/s^2"})"},
+  };
+  for (const Case& c : cases) expect_solved(c);
+  // A friction said "at" is no speed, whatever unit a speed beside it has.
+  expect_asked("Slowing from 60 km/h with the friction at 0.3 on the flat: how far?");
+}
+
 // "3 or more pull in": a count bounded by "or more" never takes the unit
 // the question writes for its rates; read as an arrival rate it would
 // answer a queue nobody asked about.

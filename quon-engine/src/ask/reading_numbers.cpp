@@ -273,6 +273,53 @@ void one_value_written_twice(ReadingState& s, Assignment& a, const ScoreMatrix& 
   }
 }
 
+// "at 80 km/h ... till it's down to 40", "at 40 and have to be down to 15
+// mph": the ends of a change of one kind said with "at" or "from" and
+// "to", where the capability takes a first and a second of that kind and
+// the sentence writes the unit once, with the other end.
+std::optional<StatedUnit> unit_of_change_end(const ReadingState& s, const std::vector<size_t>& numbers,
+                                             const std::vector<std::optional<StatedUnit>>& written,
+                                             const std::vector<const model::InputSpec*>& inputs, size_t r) {
+  const Tokens& t = s.tokens;
+  const size_t p = numbers[r];
+  if (p == 0) return std::nullopt;
+  const bool end = t[p - 1].lower == "to";
+  const bool start = one_of(t[p - 1].lower, {"at", "from"});
+  if (!end && !start) return std::nullopt;
+  if (p + 1 < t.size() && t[p + 1].kind == TokenKind::Word && t[p + 1].spaced && !is_stop_word(t[p + 1].lower)) {
+    return std::nullopt;
+  }
+  const auto same_sentence = [&](size_t a, size_t b) {
+    for (size_t k = std::min(a, b); k < std::max(a, b); ++k) {
+      if (ends_sentence(t[k])) return false;
+    }
+    return true;
+  };
+  std::optional<StatedUnit> found;
+  size_t seen = 0;
+  for (size_t r2 = 0; r2 < numbers.size(); ++r2) {
+    if (r2 == r || !written[r2] || is_dimensionless(written[r2]->unit) || !same_sentence(numbers[r2], p)) continue;
+    // The other end: before this one's "to", or after this one's "at"
+    // with "to" before it.
+    const bool other_end = end ? numbers[r2] < p : numbers[r2] > p && numbers[r2] > 0 && t[numbers[r2] - 1].lower == "to";
+    if (!other_end) continue;
+    ++seen;
+    found = written[r2];
+  }
+  if (seen != 1) return std::nullopt;
+  // Only where the capability takes a pair of that kind, first and second.
+  size_t first = 0, second = 0;
+  for (const model::InputSpec* in : inputs) {
+    const model::Kind* k = s.kind_of(*in);
+    if (k == nullptr || !(k->dim == found->unit.dim) || in->symbol.empty()) continue;
+    first += in->symbol.back() == '1' ? 1 : 0;
+    second += in->symbol.back() == '2' ? 1 : 0;
+  }
+  if (first != 1 || second != 1) return std::nullopt;
+  found->tokens = 0;
+  return found;
+}
+
 // A number written without a unit where the question writes the unit once
 // for its values of one kind ("demand 3,000 veh/h, normal capacity
 // 3,600"): it takes that unit when its words name an input of that kind,
@@ -297,6 +344,11 @@ std::vector<bool> carry_units(const ReadingState& s, const std::vector<size_t>& 
       units[r] = read_unit_after(t, fix->replaced);
       if (units[r]) units[r]->tokens = 0;
       out[r] = units[r].has_value();
+      continue;
+    }
+    if (std::optional<StatedUnit> end = unit_of_change_end(s, numbers, written, inputs, r)) {
+      units[r] = end;
+      out[r] = true;
       continue;
     }
     const size_t next = numbers[r] + 1;
