@@ -196,13 +196,13 @@ std::optional<StatedUnit> unused_bracket_unit(const ReadingState& s, size_t k) {
   if (t[k].lower == "in" && k + 1 < t.size() && t[k + 1].kind == TokenKind::Word && !s.used[k + 1] && !s.in_unit[k + 1]) {
     // "speeds in mph" said apart from the list: a unit of its own, glued,
     // or in words ("in miles per hour").
-    size_t end = k + 2;
-    while (end < t.size() && end - k <= kUnitBefore && !t[end].spaced) ++end;
     // The longest unit first: "miles per hour" is no mile.
     std::optional<StatedUnit> said = read_unit_after(t, k);
     bool free = said && said->tokens > 1 && !is_dimensionless(said->unit);
     for (size_t i = k + 1; free && i <= k + said->tokens && i < t.size(); ++i) free = !s.used[i] && !s.in_unit[i];
     if (free) return said;
+    size_t end = k + 2;
+    while (end < t.size() && end - k <= kUnitBefore && !t[end].spaced) ++end;
     return read_text(joined(t, k + 1, end));
   }
   if (const std::optional<StatedUnit> loose = loose_unit_word(s, k)) return loose;

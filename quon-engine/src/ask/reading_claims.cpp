@@ -617,7 +617,7 @@ void read_claimed_results(ReadingState& s) {
       continue;
     }
     // A contract's sum or a budget, where no input is priced: context.
-    if (money && !takes_money(s)) {
+    if (money && !s.reading.prices) {
       s.take(p, u ? u->tokens : 0);
       s.reading.money.push_back(p);
       continue;

@@ -638,7 +638,7 @@ Turns read_conversation(const std::vector<Reader::Line>& lines, const Reader& re
     if (line.turn && !question && !echoed.empty()) {
       for (size_t i = 0; i < kept.size();) {
         const auto same = std::find_if(echoed.begin(), echoed.end(), [&](const auto& e) { return e.first == kept[i].core; });
-        if (same == echoed.end() || !is_digit(kept[i].core[0])) {
+        if (same == echoed.end()) {
           ++i;
           continue;
         }
