@@ -5,6 +5,7 @@
 // of the engine's table reads in the form.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -207,11 +208,18 @@ TEST(UnitEntry, EveryWrittenUnitReadsInTheForm) {
       {"transport_train_acceleration", "P", "W"}, {"transport_yaw_natural_frequency", "Iz", "kg*m^2"},
       {"transport_quarter_car_transmissibility", "c_s", "kg/s"}, {"transport_train_acceleration", "C", "N*s^2/m^2"},
   };
+  // Other fields' units are read only so that a question stating one is
+  // known for what it is: no box of this model takes them.
+  const char* const other_fields[] = {"V", "ohm", "A", "m^3", "Pa", "N/m^3"};
   for (const units::WrittenUnit& w : units::written_units()) {
     const units::Unit unit = units::read_written(w.written, w.written == units::kGravities ? &units::acceleration_dims()
                                                                                            : nullptr)
                                  .value()
                                  .unit;
+    if (std::any_of(std::begin(other_fields), std::end(other_fields),
+                    [&](const char* u) { return units::parse_unit(u).value().dim == unit.dim; })) {
+      continue;
+    }
     const Probe* probe = nullptr;
     for (const Probe& p : probes) {
       if (units::parse_unit(p.unit).value().dim == unit.dim) probe = &p;

@@ -843,4 +843,39 @@ TEST(AskContext, AQuotedClaimIsNoInput) {
   for (const Case& c : cases) expect_solved(c);
 }
 
+// "trk 27 reporting", "plow 14 came off hwy 7": a whole number right after
+// a short word the model does not know names a vehicle or a road; one near
+// a value of its size ("clocked 75" beside 60 km/h) may be a rival and is
+// asked about.
+TEST(AskContext, AThingsNumberAfterAnUnknownWordIsNoValue) {
+  const Case cases[] = {
+      {"trk 27 reporting: doing 60 km/h on packed snow and braking at 1.5 m/s2, how far to stop?", "braking_distance",
+       R"({"v":"60 km/h","a":"1.5 m/s^2"})"},
+      {"plow 14 came off hwy 7 at 50 km/h and braked at 2 m/s2. Braking distance?", "braking_distance",
+       R"({"v":"50 km/h","a":"2 m/s^2"})"},
+  };
+  for (const Case& c : cases) expect_solved(c);
+  expect_asked("clocked 75 earlier; now doing 60 km/h and braking at 1.5 m/s2, how far to stop?");
+}
+
+// A year of the story ("back in '79", "the March 2023 survey", "from 1985 to
+// 1991") is no value; four figures that count vehicles, or years listed
+// with other numbers, stay values the reader asks about.
+TEST(AskContext, AYearOfTheStoryIsNoValue) {
+  const Case cases[] = {
+      {"Back in '79 my old saloon did 60 mph and I braked at 6 m/s2. How far did it take to stop?", "braking_distance",
+       R"({"v":"60 mph","a":"6 m/s^2"})"},
+      {"From the March 2023 survey: flow 1,200 veh/h, free-flow speed 90 km/h, jam density 140 veh/km. Greenshields "
+       "speeds at that flow?",
+       "greenshields_speed_at_flow", R"({"vf":"90 km/h","kj":"140 1/km","q":"1200 1/h"})"},
+      {"I drove it from 1985 to 1991. Braking distance from 80 km/h at 5 m/s2?", "braking_distance",
+       R"({"v":"80 km/h","a":"5 m/s^2"})"},
+  };
+  for (const Case& c : cases) expect_solved(c);
+  for (const char* q : {"Braking distance from 80 km/h at 5 m/s2 for 2000 vehicles?",
+                        "Braking distance at 5 m/s2 from 80 km/h, 2024, 2025"}) {
+    expect_asked(q);
+  }
+}
+
 }  // namespace

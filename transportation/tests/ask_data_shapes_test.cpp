@@ -1104,3 +1104,31 @@ TEST(AskDataShapes, NumbersInBracesAreAList) {
   };
   for (const Solved& c : sets) expect_solved(c);
 }
+
+// Links in prose as people write them: a note with signs in its brackets
+// ("(Bus & Coach depot)"), a speed in brackets among words ("(call it 40
+// km/h in the rush)"), a link opened by words ("and the P-R link 20km",
+// "and the link between Dunmore and Pinehill"), a place's code after the
+// words that say what it is ("H to the old mill M"), and an end named with
+// its number and code ("Terminal 3 (T3)").
+TEST(AskDataShapes, LinksWrittenInProseAreEveryOneRead) {
+  const Solved networks[] = {
+      {"The roads: Elmford to Dunmore 12 km at 60 km/h; Dunmore to Castlebay 8 km (call it 40 km/h in the rush); "
+       "Elmford to Castlebay 25 km at 80 km/h; and the link between Dunmore and Pinehill, 5 km at 50 km/h; Pinehill to "
+       "Castlebay 6 km at 50 km/h. Fastest route from Elmford to Castlebay?",
+       "fastest_route",
+       R"({"roads":"Elmford-Dunmore 12, Dunmore-Castlebay 8, Elmford-Castlebay 25, Dunmore-Pinehill 5, Pinehill-Castlebay 6",
+           "speeds":[60,40,80,50,50],"origin":"Elmford","destination":"Castlebay"})"},
+      {"Quickest way from the airport (A) to Terminal 3 (T3)? Links, all two-way: A-B (Bus & Coach depot): 2.5 km, 60 "
+       "km/h; A-T3: 6 km, 50 km/h; B-T3: 3 km, 40 km/h.",
+       "fastest_route",
+       R"({"roads":"A-B 2.5, A-T3 6, B-T3 3","speeds":[60,50,40],"origin":"A","destination":"T3","directed":false})"},
+      {"travel time table between P, Q and R pls: P-Q 10km (60km/h), Q-R 14km (70), and the P-R link 20km at 90km/h",
+       "travel_time_skim", R"({"roads":"P-Q 10, Q-R 14, P-R 20","speeds":[60,70,90]})"},
+      {"Fastest way from home (H) to the office (O)? H to the old mill M is 2 km at 40 km/h; M to O is 3 km at 30 "
+       "km/h; H to the ring road R is 4 km at 60 km/h; R to O is 5 km at 70 km/h.",
+       "fastest_route",
+       R"({"roads":"H-M 2, M-O 3, H-R 4, R-O 5","speeds":[40,30,60,70],"origin":"H","destination":"O"})"},
+  };
+  for (const Solved& c : networks) expect_solved(c);
+}

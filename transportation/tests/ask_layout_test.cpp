@@ -454,6 +454,18 @@ const Solved kSheetRows[] = {
      R"({"q1":"1700 1/h","k1":"28 1/km","q2":"800 1/h","k2":"95 1/km"})"},
 };
 
+// A field whose name writes a unit before its colon ("speeds mph:",
+// "dens (veh/mi):") gives it to every number of the field, whether the
+// field ends its line, a comma or "and" ends it, or another field follows.
+const Solved kFieldUnits[] = {
+    {"Greenshields fit\nspeeds mph: 50 42 31 22\ndensity veh/mi: 20 45 80 110", "greenshields_fit",
+     R"({"speeds":[80.4672,67.592448,49.889664,35.405568],"densities":[12.427424,27.961704,49.709695,68.350831]})"},
+    {"Underwood fit, spd mph: 60 50 40 30, dens veh/mi: 10 20 35 50", "underwood_fit",
+     R"({"speeds":[96.56064,80.4672,64.37376,48.28032],"densities":[6.213712,12.427424,21.747992,31.06856]})"},
+    {"Underwood fit; speeds (mph): 60 50 40 30 and densities (veh/mi): 10 20 35 50", "underwood_fit",
+     R"({"speeds":[96.56064,80.4672,64.37376,48.28032],"densities":[6.213712,12.427424,21.747992,31.06856]})"},
+};
+
 // A label's end names the first or the second of a pair ("_in"/"_out",
 // "_up"/"_dn", "_from"/"_to"), whatever the order of the rows.
 const Solved kPairEnds[] = {
@@ -478,6 +490,10 @@ const Solved kSheetTables[] = {
     {"trial#\tt_min\n1\t22\n2\t25\n3\t24\n4\t30\n5\t27\nfree-flow time\t18 min\ntravel time reliability indices",
      "travel_time_reliability", R"({"times":[22,25,24,30,27],"t_free":18})"},
 };
+
+TEST(LayoutQuestions, AFieldNamesUnitIsEveryNumbersOfIt) {
+  for (const Solved& c : kFieldUnits) ask_test::expect_read(c.question, c.key, c.inputs, "SOLVED");
+}
 
 TEST(LayoutQuestions, SheetRowsAreReadByTheirLabels) {
   for (const Solved& c : kSheetTables) ask_test::expect_read(c.question, c.key, c.inputs, "SOLVED");

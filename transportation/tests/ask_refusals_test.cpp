@@ -30,6 +30,43 @@ TEST(AskRefusals, FirstRankedCapabilityFittingItsValuesIsRead) {
               "curve_safe_speed", R"({"R": "150 m", "e": 0.07})", "NEEDS_INPUT");
 }
 
+// A capability ranked first clearly whose values fit it poorly (two gaps
+// it cannot tell apart and a count of cars) is shown with what was read,
+// never refused and never solved. A time told as a service leaves ("the
+// 8.40 to Dover") or with its hour ("7.30 am"), and "1 in 40" after a
+// comma beside a word of the grade, are read for what they are.
+TEST(AskRefusals, FirstRankedClearlyIsShownThoughItsValuesFitPoorly) {
+  expect_read("Backing a horse trailer onto the lane takes nerve: the lane carries about 650 vehicles an hour, I need a "
+              "gap of at least 9 seconds, and 2 cars never come nearer each other than a second and a half. What are "
+              "the odds the next gap is long enough?",
+              "headway_probability", R"({"q": "650 1/h"})", "NEEDS_INPUT");
+  expect_read("A driver late for the 8.40 to Dover left a skid mark 70 feet long; friction about 0.65, and the lane "
+              "climbs steadily, 1 in 40 in his direction. What speed was he doing?",
+              "skid_speed", R"({"d": "70 ft", "f": 0.65, "G": 0.025})", "SOLVED");
+  expect_read("At 7.30 am a car braked from 50 km/h at 4 m/s2. Braking distance?", "braking_distance",
+              R"({"v": "50 km/h", "a": "4 m/s^2"})", "SOLVED");
+}
+
+// Another field is told by what it states: a value in volts, ohms, amps,
+// cubic metres a second or pounds per cubic inch, or a quantity of its own
+// asked for ("the slab thickness"); "rail" in "the conductor rail" calls
+// no capability.
+TEST(AskRefusals, AnotherFieldsUnitsAndQuantitiesAreEvidence) {
+  for (const char* q : {
+           "A tram substation feeds 600 volts into the overhead; the wire and return have 0.05 ohms per kilometre and a "
+           "tram draws 800 amps 2 km out. What voltage reaches the tram?",
+           "Traction supply at 630 volts, the car pulls 1,800 amps at 3 km over 0.03 ohms per km of circuit. Voltage "
+           "at the collector?",
+           "Storm sewer check: a 600 mm pipe on a 2 per cent fall must carry 0.8 cubic metres per second. Is the pipe "
+           "big enough?",
+           "Warehouse floor: the racking post puts 9,000 lb on the slab and the subgrade modulus is 200 pci. What slab "
+           "thickness do we need?",
+       }) {
+    const json::Value a = ask::ask(q);
+    EXPECT_EQ(member(a, "outcome"), "OUT_OF_SCOPE") << q << "\n" << member(a, "message");
+  }
+}
+
 TEST(AskRefusals, NameSaidInAnotherSenseWithNoValueOfItStaysUnread) {
   const char* questions[] = {
       "Item 6.2 - Access to Orchard Lane. The engineer noted the 1958 steel footbridge spans 25 m and asked whether "

@@ -854,3 +854,98 @@ TEST(AskRoles, AChangeOfSpeedIsNoSpeed) {
   };
   for (const Case& c : solved) expect_read(c);
 }
+
+// "a 90 second wait", "a 3 minute delay": a value between "a" and a noun
+// that names another quantity measures that noun; its unit alone never
+// makes it the one input of its kind left open.
+TEST(AskRoles, AValueMeasuringANamedNounIsNotLeftToItsUnit) {
+  const Case cases[] = {
+      {"Webster cycle for flow ratios 0.3 and 0.25; residents complain of a 90 second wait.", "webster_optimum_cycle",
+       R"({"y":[0.3,0.25]})", "NEEDS_INPUT"},
+      {"Optimum cycle with y = 0.32, 0.27 and 0.18; drivers report a 3 minute delay at peak.", "webster_optimum_cycle",
+       R"({"y":[0.32,0.27,0.18]})", "NEEDS_INPUT"},
+      // a noun of the input's own words is that input
+      {"Optimum cycle with y = 0.32, 0.27 and 0.18 and a 12 s lost time per cycle.", "webster_optimum_cycle",
+       R"({"y":[0.32,0.27,0.18],"L":"12 s"})", "SOLVED"},
+  };
+  for (const Case& c : cases) expect_read(c);
+}
+
+// What a driver must see is a sight distance ("needs to see 120 m ahead",
+// "how much clear view"), a height said "tall" of what is seen is the
+// object's, and words of this capability's result anywhere in what is asked
+// name it, whatever adjective came first.
+TEST(AskRoles, WhatADriverSeesIsASightDistance) {
+  const Case cases[] = {
+      {"Crest curve length: grades +4% then -2%; drivers must see 120 m ahead to a 0.6 m tall object.",
+       "crest_curve_length", R"({"g1":0.04,"g2":-0.02,"S":"120 m","h2":"0.6 m"})", "SOLVED"},
+      {"A crest from +3% to -3% where a motorist has to see 150 m; the object is a child 1.0 m tall. How long is the curve?",
+       "crest_curve_length", R"({"g1":0.03,"g2":-0.03,"S":"150 m","h2":"1.0 m"})", "SOLVED"},
+      {"Our junction sits past a blind bend at 60 km/h; with a reaction time of 2 s and braking at 3.4 m/s2, how much "
+       "clear view must drivers have?",
+       "stopping_sight_distance", R"({"v":"60 km/h","t_r":"2 s","a":"3.4 m/s^2"})", "SOLVED"},
+      {"A lorry driver at 80 km/h needs 2.5 s to react and then decelerates at 3 m/s2 on a 4% downgrade. How long a "
+       "view ahead is needed to stop in time?",
+       "stopping_sight_distance", R"({"v":"80 km/h","t_r":"2.5 s","a":"3 m/s^2","G":-0.04})", "SOLVED"},
+  };
+  for (const Case& c : cases) expect_read(c);
+}
+
+// "How sensitive are the probabilities of tram riders": what follows "of" after a
+// result of the capability says whose result it is, never another result
+// asked for; "how sensitive" asks for the elasticity.
+TEST(AskRoles, WhoseResultIsNoOtherResult) {
+  const Case cases[] = {
+      {"Logit utilities -0.2, 0.4, -0.9, times 10, 20, 30 min, time coefficient -0.06: how sensitive are the "
+       "probabilities of bus users to time?",
+       "logit_elasticities", R"({"V":[-0.2,0.4,-0.9],"x":[10,20,30],"beta":-0.06})", "SOLVED"},
+      {"Bike, tram and taxi utilities are 0.1, -0.4 and -1.2, fares 2, 3 and 12 euros, fare coefficient -0.15. How "
+       "sensitive are the probabilities of tram riders to the fare?",
+       "logit_elasticities", R"({"V":[0.1,-0.4,-1.2],"x":[2,3,12],"beta":-0.15})", "SOLVED"},
+  };
+  for (const Case& c : cases) expect_read(c);
+  const json::Value a = ask::ask(cases[1].question);
+  EXPECT_EQ(ask_test::member(a, "target"), "direct") << json::write(a);
+}
+
+// A grade by what says it: a signed figure alone in brackets after what it
+// is the slope of ("the viaduct (+2.5%)"), "1 in 16" beside a word of the
+// grade, and a downhill said in the clause before a comma and the figure
+// ("runs downhill, 4%").
+TEST(AskRoles, AGradeByTheWordsAndSignsThatSayIt) {
+  const Case cases[] = {
+      {"A 12 t truck climbs onto the viaduct (+2.5%) at 60 km/h; Cd 0.8, frontal area 8 m2, rolling resistance 0.008. "
+       "Resistance and power?",
+       "vehicle_resistance", R"({"m":"12 t","v":"60 km/h","C_D":0.8,"A":"8 m^2","f_r":0.008,"G":0.025})", "SOLVED"},
+      {"Buses slow from 50 km/h to 20 km/h on the tunnel ramp, which climbs at 1 in 16; friction 0.4. Distance?",
+       "speed_reduction_distance", R"({"v1":"50 km/h","v2":"20 km/h","f":0.4,"G":0.0625})", "SOLVED"},
+      {"Past the school the street runs downhill, 4%. Cars at 30 mph, reaction 1.5 s, deceleration 3.4 m/s2. "
+       "Stopping sight distance?",
+       "stopping_sight_distance", R"({"v":"30 mph","t_r":"1.5 s","a":"3.4 m/s^2","G":-0.04})", "SOLVED"},
+      // a signed share of something else is no grade
+      {"Coach at 80 km/h: 18 t, Cd 0.6, frontal area 9 m2, rolling resistance 0.007, wind -5%. Resistance and power?",
+       "vehicle_resistance", R"({"m":"18 t","v":"80 km/h","C_D":0.6,"A":"9 m^2","f_r":0.007})", "NEEDS_INPUT"},
+  };
+  for (const Case& c : cases) expect_read(c);
+}
+
+// "They need a second to react": "a" before a unit of time and what the
+// time is for is one of it. A value whose sentence's subject names the
+// result ("the yellow at Elm Street runs 3 seconds") is that result
+// as it stands, never the input its unit alone would leave it to.
+TEST(AskRoles, ASecondToReactAndTheResultAsItStands) {
+  const Case cases[] = {
+      {"They need a second to react; cars arrive at 45 km/h and brake at 3 m/s2 on the flat. Amber time?",
+       "yellow_change_interval", R"({"v":"45 km/h","t_r":"1 s","a":"3 m/s^2","G":0})", "SOLVED"},
+      {"Right now the yellow at Elm Street runs 3 seconds. Cars arrive at 45 km/h on the level, reaction 1 s, "
+       "deceleration 3 m/s2. How long should the yellow be?",
+       "yellow_change_interval", R"({"v":"45 km/h","t_r":"1 s","a":"3 m/s^2","G":0})", "SOLVED"},
+  };
+  for (const Case& c : cases) expect_read(c);
+  // With no reaction time the amber's 3 s is never taken for it.
+  const json::Value a = ask::ask(
+      "Right now the yellow at Elm Street runs 3 seconds. Cars arrive at 45 km/h on the level and brake at 3 m/s2. "
+      "How long should the yellow be?");
+  EXPECT_NE(ask_test::member(a, "outcome"), "SOLVED") << json::write(a);
+  EXPECT_EQ(json::write(a).find("\"t_r\":\"3"), std::string::npos) << json::write(a);
+}

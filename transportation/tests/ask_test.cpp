@@ -446,11 +446,14 @@ TEST(Ask, DebugPrintOnlyWhenAskedFor) {
     unsetenv("QUON_ASK_DEBUG");
     return err;
   };
+  // The ranks first, then the readings judged, the best first.
   const std::string lines = printed("1");
-  const size_t n = static_cast<size_t>(std::count(lines.begin(), lines.end(), '\n'));
+  EXPECT_EQ(lines.rfind("rank 0 transport_braking_distance ", 0), 0u) << lines;
+  const size_t judged = lines.find("\ntransport_braking_distance               score ");
+  ASSERT_NE(judged, std::string::npos) << lines;
+  const size_t n = static_cast<size_t>(std::count(lines.begin() + static_cast<std::ptrdiff_t>(judged) + 1, lines.end(), '\n'));
   EXPECT_GE(n, 1u);
   EXPECT_LE(n, 8u);
-  EXPECT_EQ(lines.rfind("transport_braking_distance               score ", 0), 0u) << lines;
   EXPECT_EQ(printed(nullptr), "");
   EXPECT_EQ(printed("yes"), "");
   EXPECT_EQ(printed("0"), "");

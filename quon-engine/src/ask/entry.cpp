@@ -51,6 +51,13 @@ constexpr float kFairLead = 1.2f;
 constexpr float kLeadFloor = 0.1f;
 constexpr float kCompletePreference = 1.5f;
 constexpr size_t kDebugReadings = 8;
+
+// The reader's working is printed to standard error when QUON_ASK_DEBUG=1:
+// the ranks, the readings judged and the layout read.
+bool debugging() {
+  const char* debug = std::getenv("QUON_ASK_DEBUG");
+  return debug != nullptr && std::string_view(debug) == "1";
+}
 constexpr size_t kMaxAlternatives = 4;
 constexpr size_t kWhyWords = 4;
 // A name shared by more capabilities than this ("logit") does not make
@@ -515,8 +522,10 @@ Candidates read_candidates(const model::Model& model, const ReaderIndex& index, 
   }
   const bool other_kind = other_field.has_value() || states_kind_taken_nowhere(index, tokens);
   std::optional<Reading> fallback;
+  const bool debug = debugging();
   for (size_t i = 0; i < ranked.size() && i < kMaxCandidates; ++i) {
     const model::Procedure& p = model.procedures[ranked[i].procedure];
+    if (debug) std::fprintf(stderr, "rank %zu %-40s %.3f\n", i, p.key.c_str(), static_cast<double>(ranked[i].score));
     if (kRankScale * ranked[i].score < threshold && !calls_capability(model, index, p.key, said)) continue;
     Reading r = read_candidate(index, model, p, tokens, facts);
     const size_t placed = r.placed();
@@ -542,14 +551,28 @@ Candidates read_candidates(const model::Model& model, const ReaderIndex& index, 
     if (!leads && (asks_else || r.poor_fit) &&
         (i > 0 || !r.called || ranked[i].score < kCalledRank || asks_else ||
          (other_kind && ranked[i].score < kLowRank))) {
+      if (debug) {
+        std::fprintf(stderr, "  not read:%s%s %s\n  %s", r.poor_fit ? " poor fit" : "", r.asks_another_result ? " asks another result" : "",
+                     r.asks_other.c_str(), debug_line(r, tokens).c_str());
+      }
       // The first-ranked capability, ranked well clear of the next and
       // fitting the values it places, asked for a result in words of
       // another's: when nothing else reads the question it is shown, with
       // what was not read, and never solved.
-      if (i == 0 && !r.poor_fit && !other_kind && placed > 0 && !r.asks_other.empty() &&
-          ranked[0].score >= kCalledRank && (ranked.size() < 2 || ranked[0].score >= kFairLead * ranked[1].score) &&
-          (ranked[0].score >= kLowRank || !fits_little)) {
-        r.doubt.push_back("the question asks for '" + r.asks_other + "', which this capability does not give by that name");
+      //
+      // So is one whose values fit it poorly, ranked first clearly at a fair
+      // rank (a skid told among a train time, a speed limit and a grade it
+      // cannot place): the question is of it, and the user is shown what
+      // was read.
+      const bool asks_by_other_name = !r.poor_fit && !r.asks_other.empty() &&
+                                      (ranked.size() < 2 || ranked[0].score >= kFairLead * ranked[1].score) &&
+                                      (ranked[0].score >= kLowRank || !fits_little);
+      const bool fits_poorly_clearly = r.poor_fit && r.asks_other.empty() && !r.asks_another_result &&
+                                       (ranked.size() < 2 || ranked[0].score >= kClearLead * ranked[1].score);
+      if (i == 0 && !other_kind && placed > 0 && ranked[0].score >= kCalledRank && (asks_by_other_name || fits_poorly_clearly)) {
+        r.doubt.push_back(asks_by_other_name
+                              ? "the question asks for '" + r.asks_other + "', which this capability does not give by that name"
+                              : "most of the question's values find no input of this capability");
         r.score = kRankScale * ranked[i].score + r.own_score;
         r.chosen_by = index.ranker.why(core_tokens, ranked[i].procedure, kWhyWords);
         fallback = std::move(r);
@@ -578,7 +601,20 @@ Candidates read_candidates(const model::Model& model, const ReaderIndex& index, 
     r.doubt.insert(r.doubt.end(), wording_notes.begin(), wording_notes.end());
     readings.push_back(std::move(r));
   }
-  if (weak == readings.size() - first_candidate) readings.resize(first_candidate);
+  if (weak == readings.size() - first_candidate) {
+    // Every reading weak: the first-ranked one, at a fair rank and a fair
+    // lead, placing values of its own, is still what the question looks
+    // like, shown with what it lacks and never solved.
+    if (!fallback && readings.size() > first_candidate && !ranked.empty() && !other_kind) {
+      Reading& first = readings[first_candidate];
+      if (first.key == model.procedures[ranked[0].procedure].key && first.placed() > 0 && ranked[0].score >= kCalledRank &&
+          (ranked.size() < 2 || ranked[0].score >= kFairLead * ranked[1].score)) {
+        first.doubt.push_back("the question's words and values fit this capability only in part");
+        fallback = std::move(first);
+      }
+    }
+    readings.resize(first_candidate);
+  }
   if (readings.size() == first_candidate && fallback) readings.push_back(std::move(*fallback));
   // A model the question names is read even when its words are few ("M/M/1,
   // 300 and 400 veh/h"), and every other reading is doubted.
@@ -641,7 +677,7 @@ void order_readings(std::vector<Reading>& readings, const model::Model& model, c
       keep_formula_readings(readings, model);
     }
   }
-  if (const char* debug = std::getenv("QUON_ASK_DEBUG"); debug != nullptr && std::string_view(debug) == "1") {
+  if (debugging()) {
     for (size_t i = 0; i < readings.size() && i < kDebugReadings; ++i) std::fputs(debug_line(readings[i], tokens).c_str(), stderr);
   }
 }
@@ -785,7 +821,7 @@ ReaderAnswer ask(const model::Model& model, const ReaderIndex& index, std::strin
   const Turns turns = read_turns(plain_markup(question), index.turns, index.number_words, known);
   Layout layout = read_layout(turns.text, index.layout);
   layout.doubts.insert(layout.doubts.end(), turns.doubts.begin(), turns.doubts.end());
-  if (const char* debug = std::getenv("QUON_ASK_DEBUG"); debug != nullptr && std::string_view(debug) == "1") {
+  if (debugging()) {
     if (layout.text != question) std::fputs(("layout: " + layout.text + "\n").c_str(), stderr);
   }
   Tokens tokens = tokenize(join_dotted_letters(layout.text));

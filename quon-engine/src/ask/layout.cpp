@@ -793,8 +793,14 @@ std::optional<std::string> colon_field(std::string_view line, const LayoutWords&
   const std::string_view key = trim_blanks(line.substr(0, colon));
   std::string_view value = trim_blanks(line.substr(colon + 1));
   if (key.empty() || value.empty() || !is_alpha(key[0]) || key.find('=') != std::string_view::npos) return std::nullopt;
-  // A field's name is short: a sentence before a colon is prose.
+  // A field's name is short: a sentence before a colon is prose, as is a
+  // name that holds a number of its own ("Bus at 70 km/h: 12 t").
   if (std::count(key.begin(), key.end(), ' ') > 3) return std::nullopt;
+  for (size_t from = 0; from < key.size();) {
+    const size_t to = std::min(key.find(' ', from), key.size());
+    if (from > 0 && is_number(key.substr(from, to - from))) return std::nullopt;
+    from = to + 1;
+  }
   if (const size_t hash = value.find(" #"); hash != std::string_view::npos) value = trim_blanks(value.substr(0, hash));
   Key k = read_key(key, words);
   // "Phase 1: 0.30": a numbered item's value, whatever its name.
@@ -816,11 +822,30 @@ std::optional<std::string> colon_field(std::string_view line, const LayoutWords&
     return k.role + " = " + with_unit(*list, k.unit);
   }
   if (!k.has_unit || !(is_number(head) || decimal_comma(head) || head.front() == '[')) return std::nullopt;
-  std::string out = k.role + " = " + std::string(value);
   const bool unit_after = first_space != std::string_view::npos && unit_like(trim_blanks(value.substr(first_space)), words);
-  if (!unit_after && !k.unit.empty() && (value.size() == head.size() || !unit_like(value.substr(head.size()), words))) {
-    if (value.size() == head.size()) out += " " + k.unit;
+  // "speeds mph: 50 42 31", "spd mph: 60 50, dens ...": the key's unit is
+  // that of every number up to the field's end, written once after the
+  // last as a list's unit is.
+  const auto numbers_end = [&]() -> size_t {
+    size_t from = 0;
+    while (from < value.size()) {
+      const size_t to = std::min(value.find(' ', from), value.size());
+      const bool parted = to > from && (value[to - 1] == ',' || value[to - 1] == ';');
+      if (to > from && !is_number(value.substr(from, to - from - (parted ? 1 : 0)))) {
+        // Words after the numbers ("and densities ...") end them; a unit
+        // after them is their own ("18 t, ...").
+        return from == 0 || unit_like(value.substr(from, to - from - (parted ? 1 : 0)), words) ? 0 : from - 1;
+      }
+      if (parted) return to - 1;
+      from = to + 1;
+    }
+    return value.size();
+  };
+  if (const size_t end = unit_after || k.unit.empty() ? 0 : numbers_end(); end > 0) {
+    return k.role + " = " + std::string(value.substr(0, end)) + " " + k.unit + std::string(value.substr(end));
   }
+  std::string out = k.role + " = " + std::string(value);
+  if (!unit_after && !k.unit.empty() && value.size() == head.size()) out += " " + k.unit;
   return out;
 }
 

@@ -589,9 +589,11 @@ void read_grade_ratios(Tokens& t, const NumberWords& w) {
   const auto clause_end = [](const QuestionToken& x) {
     return x.kind == TokenKind::Symbol && one_of(x.text, {".", ";", "?", "!", ","});
   };
+  // "the lane climbs steadily, 1 in 40": a comma right before the ratio
+  // parts it from no word of its clause.
   const auto graded = [&](size_t from, size_t to) {
     for (size_t k = from; k-- > 0 && from - k <= 5;) {
-      if (clause_end(t[k])) break;
+      if (clause_end(t[k]) && !(k + 1 == from && t[k].text == ",")) break;
       if (word_in(t, k, w.grades)) return true;
     }
     for (size_t k = to; k < t.size() && k < to + 2; ++k) {
@@ -824,10 +826,27 @@ void join_spelled_units(Tokens& t) {
   }
 }
 
+// "they need a second to react", "a minute per customer": "a" before a
+// unit of time and a word that says what the time is for is one of it. Not
+// "a second car", nor the "an hour" of a rate ("40 cars an hour for ...").
+void read_one_time_unit(Tokens& t) {
+  for (size_t i = 0; i + 2 < t.size(); ++i) {
+    if (!is_word(t, i) || !one_of(t[i].lower, {"a", "an"}) || !is_word(t, i + 1) ||
+        !one_of(t[i + 1].lower, {"second", "minute", "hour"}) || !is_word(t, i + 2) ||
+        !one_of(t[i + 2].lower, {"to", "per", "for", "each"})) {
+      continue;
+    }
+    bool rate = false;
+    for (size_t k = i; k-- > 0 && i - k <= 3;) rate = rate || t[k].kind == TokenKind::Number;
+    if (!rate) replace(t, i, i + 1, 1.0);
+  }
+}
+
 void read_values_in_words(Tokens& tokens, const NumberWords& words) {
   join_spelled_units(tokens);
   read_fractions(tokens);
   read_grade_ratios(tokens, words);
+  read_one_time_unit(tokens);
   if (words.empty()) return;
   split_hyphenated_values(tokens, words);
   read_counts_per(tokens, words);

@@ -293,12 +293,17 @@ void sibling_phase(ReadingState& s) {
     insert_all(taken, text_words(in.meaning));
     if (const QuantityWords* q = s.words_of(in)) taken.insert(q->words.begin(), q->words.end());
   }
+  // What follows "of" after a result of this capability is whose result
+  // it is ("the probabilities of tram riders"), not another result asked for.
   std::vector<std::string> clause;
   if (const auto [a, e] = ask_clause(s.tokens);
       a < s.tokens.size() && s.tokens[a].kind == TokenKind::Word && is_ask_word(s.tokens[a].lower)) {
+    bool named_mine = false;
     for (size_t i = a + 1; i < e && i < s.tokens.size(); ++i) {
       if (s.tokens[i].kind == TokenKind::Number) break;
       if (s.tokens[i].kind != TokenKind::Word) continue;
+      if (named_mine && s.tokens[i].lower == "of") break;
+      named_mine = named_mine || my_results.contains(normalize_word(s.tokens[i].lower));
       if (i > 0 && s.index.field_words.negation.contains(normalize_word(s.tokens[i - 1].lower))) continue;
       std::string w = normalize_word(without_apostrophes(s.tokens[i].lower));
       // A word of place ("along the curve") names no result on its own.
@@ -422,7 +427,12 @@ void asked_phases(ReadingState& s) {
         unknown = true;
         continue;
       }
-      if (results.contains(w)) return;
+      // A word of this capability's results anywhere in the asked phrase
+      // names what it gives, whatever modifier came before ("clear view").
+      if (results.contains(w)) {
+        s.reading.asks_another_result = false;
+        return;
+      }
       // Only a word that names another capability's result is evidence
       // that the question asks for that result; one the model knows from a
       // story ("road", "service") is not.
@@ -548,6 +558,23 @@ bool names_a_thing(const ReadingState& s, size_t p) {
                                 [&](const model::InputSpec& in) { return s.input_words(in).contains(n); });
 }
 
+// "the March 2023 survey", "back in '79", "(1984, the old count)": a year of
+// the story, four figures from 1900 to 2099 or two after an apostrophe,
+// with no unit, counting nothing and listed with no other number.
+bool a_year(const Tokens& t, size_t p) {
+  if (!bare_whole(t, p)) return false;
+  const bool four = whole_digits(t[p], 4, 4) && t[p].value >= 1900 && t[p].value <= 2099;
+  const bool clipped = whole_digits(t[p], 2, 2) && p > 0 && !t[p].spaced && one_of(t[p - 1].text, {"'", "\u2019"}) &&
+                       (p == 1 || t[p - 1].spaced);
+  if (!four && !clipped) return false;
+  const size_t before = clipped ? p - 1 : p;
+  const bool listed = (before > 0 && (t[before - 1].kind == TokenKind::Number ||
+                                      (t[before - 1].text == "," && before > 1 && t[before - 2].kind == TokenKind::Number))) ||
+                      (p + 2 < t.size() && t[p + 1].text == "," && t[p + 2].kind == TokenKind::Number);
+  const bool counts = p + 1 < t.size() && t[p + 1].kind == TokenKind::Word && (is_counted_noun(t[p + 1].lower) || t[p + 1].lower == "of");
+  return !listed && !counts;
+}
+
 // "340 spaces", "3 witnesses": a whole number before the noun it counts,
 // where the noun names no input of this capability, nothing that any
 // capability counts (servers, spaces, arrivals), and nothing else the
@@ -646,6 +673,36 @@ bool placed_number(const ReadingState& s, size_t q) {
   const auto among = [q](const std::vector<size_t>& v) { return std::find(v.begin(), v.end(), q) != v.end(); };
   return s.tokens[q].kind == TokenKind::Number && !s.setting[q] && !s.in_unit[q] && !among(s.unplaced) &&
          !among(s.passed_labels) && !among(s.reading.set_aside) && !among(s.reading.context);
+}
+
+// "trk 27 reporting", "plow 14 came off", "hwy 7": a whole
+// number right after a word in lower case that the model does not know, or
+// that numbers things, names that thing. Never after a word that says a
+// value ("hit 60", "say 50"), nor near a value placed of its size (a rival
+// the writer must settle).
+bool numbers_a_thing(const ReadingState& s, size_t p) {
+  const Tokens& t = s.tokens;
+  if (p == 0 || !whole_digits(t[p], 1, 4) || read_unit_after(t, p) || !t[p].spaced) return false;
+  if (t[p - 1].kind != TokenKind::Word || char_count(t[p - 1].text) < 2 || is_stop_word(t[p - 1].lower)) return false;
+  const std::string& w = t[p - 1].lower;
+  const ContextWords& context = s.index.field_words.context;
+  if (is_request_word(RequestWord::Bound, w) || is_rule_word(RuleWords::ValueOpeners, w) || is_rule_word(RuleWords::ValueVerbs, w) ||
+      context.claims.contains(w) || context.hearsay.contains(w) || context.corrections.contains(w) ||
+      context.fillers.contains(w)) {
+    return false;
+  }
+  const std::string n = normalize_word(w);
+  const bool numbering = context.ids.contains(w) || context.fleet_nouns.contains(w) || context.roads.contains(w);
+  if (!numbering && (s.index.word_weight(n) > 0.0f || s.neutral(n))) return false;
+  if (std::any_of(s.procedure.inputs.begin(), s.procedure.inputs.end(),
+                  [&](const model::InputSpec& in) { return s.input_words(in).contains(n); })) {
+    return false;
+  }
+  for (size_t q = 0; q < t.size(); ++q) {
+    const double ratio = t[p].value / t[q].value;
+    if (q != p && placed_number(s, q) && std::isfinite(ratio) && ratio > 1 / kRivalSpread && ratio < kRivalSpread) return false;
+  }
+  return true;
 }
 
 // "1 mile 40 chains", "5 ft 6": a bare number right after a measure goes on it.
@@ -754,7 +811,7 @@ void settle_setting_values(ReadingState& s) {
     // A measure of a thing is named by the thing after it, not by the
     // words before it that the asking clause may hold ("power for a 12 m bus").
     const bool described = describes_a_thing(s, p, clause);
-    if (no_kind || names_a_thing(s, p) || counts_what_nothing_takes(s, p, clause) || described ||
+    if (no_kind || names_a_thing(s, p) || numbers_a_thing(s, p) || a_year(s.tokens, p) || counts_what_nothing_takes(s, p, clause) || described ||
         bare_without_home(s, p, clause)) {
       if (!described && asked_about(s, p, clause)) return;
       continue;

@@ -391,6 +391,22 @@ Sign clause_word_sign(const Tokens& t, size_t k, const QuantityWords& q) {
   return Sign::none;
 }
 
+// "the street runs downhill, 4 %", "falls gently, about 1 %": a grade's
+// number right after a comma, or after hedges only, is the figure of the
+// clause before, unless that clause has a number of its own.
+bool restates_grade_clause(const ReadingState& s, size_t comma, size_t number) {
+  const Tokens& t = s.tokens;
+  if (restates_clause(t, comma, number, s.index.field_words.neutral)) return true;
+  if (t[comma].text != "," || comma == 0 || t[comma - 1].kind != TokenKind::Word) return false;
+  for (size_t i = comma + 1; i < number; ++i) {
+    if (t[i].kind != TokenKind::Word || !is_rule_word(RuleWords::Hedges, t[i].lower)) return false;
+  }
+  for (size_t i = comma; i-- > 0 && !ends_clause(t[i]);) {
+    if (t[i].kind == TokenKind::Number) return false;
+  }
+  return true;
+}
+
 // The sign the words of the number's own clause give, before it ("the road
 // slopes down towards the lights at 2 %", "goes down with 2 %") or after
 // its unit ("a 3 % grade going downhill"). Words of both ways, or "away"
@@ -411,7 +427,7 @@ SignWords clause_sign(const ReadingState& s, size_t number, size_t unit_tokens, 
   // hedges stand before the number, the clause before is the number's.
   bool restated = false;
   for (size_t k = number, n = 0; k-- > 0 && n < kClauseReach; ++n) {
-    if (clause_end(t[k]) && (restated || !restates_clause(t, k, number, s.index.field_words.neutral))) break;
+    if (clause_end(t[k]) && (restated || !restates_grade_clause(s, k, number))) break;
     if (clause_end(t[k])) {
       restated = true;
       continue;

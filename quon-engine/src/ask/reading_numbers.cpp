@@ -1604,6 +1604,54 @@ bool subject_names_another(const ReadingState& s, const FreeNumbers& n, size_t r
   return false;
 }
 
+// "The yellow at Elm Street runs 3 seconds now": a value in the
+// first clause of its sentence, whose subject names a result of this
+// capability of the value's kind and none of this input's words, is that
+// result as it stands, never the input its unit alone would leave it to.
+bool subject_names_result(const ReadingState& s, const FreeNumbers& n, size_t r, size_t c) {
+  const Tokens& t = s.tokens;
+  const size_t p = n.numbers[r];
+  size_t from = p;
+  while (from > 0 && !ends_sentence(t[from - 1])) --from;
+  std::vector<std::string> subject;
+  for (size_t i = from; i < p; ++i) {
+    if (t[i].kind != TokenKind::Word) return false;
+    const std::string w = normalize_word(without_apostrophes(t[i].lower));
+    if (subject.size() < 3 && char_count(w) >= 3 && !is_stop_word(w)) subject.push_back(w);
+  }
+  if (std::any_of(subject.begin(), subject.end(), [&](const std::string& w) { return n.labels[c].contains(w); })) return false;
+  for (size_t o = 0; o < s.procedure.outputs.size() && o < n.output_labels.size(); ++o) {
+    if (!of_kind(s, n, r, s.procedure.outputs[o].kind)) continue;
+    if (std::any_of(subject.begin(), subject.end(), [&](const std::string& w) { return n.output_labels[o].contains(w); })) return true;
+  }
+  return false;
+}
+
+// "a 90 second wait" beside a lost time: a value with its unit between "a"
+// and a noun measures that noun, and one that names a result of the model
+// and none of this input's words says the value is that quantity, which
+// its unit alone must not make this input.
+bool measures_another(const ReadingState& s, const FreeNumbers& n, size_t r, size_t c) {
+  const Tokens& t = s.tokens;
+  const size_t at = n.numbers[r];
+  const size_t after = at + n.skips[r] + 1;
+  if (!n.units[r] || at == 0 || !one_of(t[at - 1].lower, {"a", "an"})) return false;
+  if (after >= t.size() || t[after].kind != TokenKind::Word) return false;
+  const std::string w = normalize_word(without_apostrophes(t[after].lower));
+  if (char_count(w) < 3 || is_stop_word(w)) return false;
+  // "100 km/h emax 8%": a name with a value of its own names that value.
+  if (after + 1 < t.size() && (t[after + 1].kind == TokenKind::Number || one_of(t[after + 1].text, {"=", ":"}))) return false;
+  // A word of this capability is its setting ("a 0.5 g turn" of a load
+  // transfer in a turn, "a 1300 kg front drive car"), no other quantity.
+  const auto has = [&](const std::vector<WordSet>& sets) {
+    return std::any_of(sets.begin(), sets.end(), [&](const WordSet& o) { return o.contains(w); });
+  };
+  if (has(n.labels) || has(n.output_labels)) return false;
+  const std::vector<std::string> named = text_words(s.procedure.name);
+  if (std::find(named.begin(), named.end(), w) != named.end()) return false;
+  return names_a_result_elsewhere(s.index, s.procedure.key, w);
+}
+
 // A number whose unit only one open required input can take goes to it
 // when no word around it names anything (or only what other numbers are
 // named as more strongly) and no other open number has that unit:
@@ -1633,7 +1681,7 @@ void place_by_unit_alone(const ReadingState& s, const FreeNumbers& n, Assignment
     if (open.size() != 1) continue;
     const size_t c = open[0];
     if (measured_from_another(s, n, r, *inputs[c]) || labelled_as_result(s, n, r, c)) continue;
-    if (subject_names_another(s, n, r, c)) continue;
+    if (subject_names_another(s, n, r, c) || measures_another(s, n, r, c) || subject_names_result(s, n, r, c)) continue;
     // The same value written again ("has to reach 60 km/h ... the time to
     // reach 60 km/h") is no rival: it is restated, and passed over later.
     const bool rival = std::any_of(a.rows_left.begin(), a.rows_left.end(), [&](size_t r2) {
@@ -1726,10 +1774,17 @@ void place_signed_grades(const ReadingState& s, const FreeNumbers& n, Assignment
     const std::string& text = s.tokens[n.numbers[r]].text;
     if (!n.units[r] || n.units[r]->text != "%" || !(text.starts_with("+") || text.starts_with("-"))) continue;
     if (!std::all_of(m[r].begin(), m[r].end(), [](float x) { return x == 0.0f; })) continue;
-    std::vector<size_t> open;
+    // A required grade first; where none is open, the one optional grade
+    // when the number stands alone in brackets after what it is the slope
+    // of ("on the viaduct (+2.5%)"), never a signed share of anything else
+    // ("wind -5%").
+    std::vector<size_t> open, optional;
     for (const size_t c : a.columns_left) {
-      if (inputs[c]->required && is_grade(s, *inputs[c]) && fits(s, n, r, *inputs[c])) open.push_back(c);
+      if (is_grade(s, *inputs[c]) && fits(s, n, r, *inputs[c])) (inputs[c]->required ? open : optional).push_back(c);
     }
+    const size_t p = n.numbers[r], close = p + n.skips[r] + 1;
+    const bool bracketed = p > 0 && s.tokens[p - 1].text == "(" && close < s.tokens.size() && s.tokens[close].text == ")";
+    if (open.empty() && bracketed) open = optional;
     if (open.size() != 1) continue;
     const bool rival = std::any_of(a.rows_left.begin(), a.rows_left.end(),
                                    [&](size_t r2) { return r2 != r && fits(s, n, r2, *inputs[open[0]]); });

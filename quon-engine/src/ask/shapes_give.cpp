@@ -210,11 +210,13 @@ void give_ends(ReadingState& s, const LinkList& list) {
     return std::nullopt;
   };
   // The first place within a few words after k, and its position.
-  constexpr size_t kWordsBefore = 5;
+  constexpr size_t kWordsBefore = 8;
   auto place_after = [&](size_t k) -> std::optional<std::pair<size_t, std::string>> {
     for (size_t p = k; p < t.size() && p < k + kWordsBefore; ++p) {
       if (std::optional<std::string> name = place(p)) return std::make_pair(p, *name);
-      if (t[p].kind != TokenKind::Word && !one_of(t[p].text, {"(", ")"})) break;
+      // "Gate 5 (G5)": a number in a name its code follows.
+      const bool named = t[p].kind == TokenKind::Number && p + 1 < t.size() && t[p + 1].text == "(";
+      if (t[p].kind != TokenKind::Word && !named && !one_of(t[p].text, {"(", ")"})) break;
       if (one_of(t[p].lower, {"to", "and", "from"})) break;
     }
     return std::nullopt;

@@ -20,6 +20,10 @@ constexpr size_t kLeastPairs = 3;
 constexpr size_t kLeastRows = 2;
 constexpr size_t kLeastSpaced = 3;
 
+bool is_lower_word(std::string_view w) {
+  return !w.empty() && std::all_of(w.begin(), w.end(), [](char ch) { return ch >= 'a' && ch <= 'z'; });
+}
+
 struct Cursor {
   const Tokens& t;
   std::vector<bool>& taken;
@@ -48,10 +52,28 @@ struct Cursor {
   // "A to B", "zone 1 to zone 5", "A to the Bridge" at k: the positions of
   // the two names.
   std::optional<std::pair<size_t, size_t>> from_to(size_t k) const {
+    // "between Dunmore and Pinehill": a link named by its two ends.
+    if (word(k, "between")) {
+      const std::optional<size_t> a = place(k + 1);
+      const std::optional<size_t> b = a && word(*a + 1, "and") ? place(*a + 2) : std::nullopt;
+      if (b && t[*a].text != t[*b].text && !digits(*a) && !digits(*b)) return std::make_pair(*a, *b);
+      return std::nullopt;
+    }
     const std::optional<size_t> a = place(k);
     if (!a || !word(*a + 1, "to")) return std::nullopt;
-    const bool article = word(*a + 2, "the") && has(*a + 3) && is_place_name(t[*a + 3]) && t[*a + 3].text.size() > 2;
-    const std::optional<size_t> b = place(*a + (article ? 3 : 2));
+    size_t at = *a + 2;
+    if (word(at, "the") && has(at + 1) && is_place_name(t[at + 1]) && t[at + 1].text.size() > 2) {
+      at += 1;
+    } else if (word(at, "the")) {
+      // "H to the old mill M", "H to the ring road R": a place's
+      // code after the words that say what it is.
+      size_t code = at + 1;
+      while (code < at + 3 && has(code) && t[code].kind == TokenKind::Word && is_lower_word(t[code].text)) ++code;
+      if (code > at + 1 && has(code) && is_place_name(t[code]) && t[code].text.size() <= 2 && std::isupper(static_cast<unsigned char>(t[code].text[0]))) {
+        at = code;
+      }
+    }
+    const std::optional<size_t> b = place(at);
     if (!b || t[*a].text == t[*b].text) return std::nullopt;
     return std::make_pair(*a, *b);
   }
@@ -100,13 +122,18 @@ bool is_place_piece(std::string_view piece) {
   return piece.size() <= 2 || (piece[0] >= 'A' && piece[0] <= 'Z');
 }
 
-// Past a note of a few words in brackets at k ("(old road)", "(freeway)"),
-// or k where none stands.
+// Past a note of a few words in brackets at k ("(old road)", "(freeway)",
+// "(Bus & Coach depot)"), or k where none stands.
 size_t past_note(const Cursor& c, size_t k) {
   if (!c.is(k, "(")) return k;
   size_t close = k + 1;
-  while (close < k + 5 && c.has(close) && c.t[close].kind == TokenKind::Word) ++close;
-  return close > k + 1 && c.is(close, ")") ? close + 1 : k;
+  size_t words = 0;
+  while (close < k + 7 && c.has(close) && !c.is(close, ")") && !c.is(close, "(") &&
+         (c.t[close].kind == TokenKind::Word || (c.t[close].kind == TokenKind::Symbol && c.t[close].text != ","))) {
+    words += c.t[close].kind == TokenKind::Word ? 1 : 0;
+    ++close;
+  }
+  return words > 0 && c.is(close, ")") ? close + 1 : k;
 }
 
 // Two places of a network at k and the position after them: "A-B",
@@ -192,8 +219,11 @@ std::optional<DataNumber> link_speed(Cursor& c, size_t k, bool bare) {
     if (c.t[p].kind == TokenKind::Number) {
       std::optional<DataNumber> n = of_speed(p);
       if (n && bracket) {
-        if (!c.is(n->end, ")")) return std::nullopt;
-        n->end += 1;
+        // "(call it 40 km/h in the rush)": a few words after it, too.
+        size_t close = n->end;
+        while (close < n->end + 3 && c.has(close) && !c.taken[close] && c.t[close].kind == TokenKind::Word) ++close;
+        if (!c.is(close, ")")) return std::nullopt;
+        n->end = close + 1;
       }
       return n;
     }
@@ -219,6 +249,11 @@ std::optional<std::pair<Link, size_t>> link_at(Cursor& c, size_t k, bool after =
     const bool value_before = k >= 1 && (number_at(k - 1) || (k >= 2 && c.t[k - 1].kind == TokenKind::Word && number_at(k - 2)));
     const bool comma = c.is(v, ",") && c.free_number(v + 1) && !place_pair(c, v + 1) && !value_before;
     if (sign || verb || comma) ++v;
+    // "the P-R link 20 km": a noun for the link before a value with its unit.
+    if (!sign && !verb && !comma && c.has(v) && c.t[v].kind == TokenKind::Word && !c.taken[v] && !is_stop_word(c.t[v].lower) &&
+        c.free_number(v + 1) && c.number(v + 1)->unit) {
+      ++v;
+    }
     if (!c.free_number(v)) return std::nullopt;
     auto numbered = [](const std::string& place) { return std::isdigit(static_cast<unsigned char>(place[0])) != 0; };
     if (places->loose && !sign && !places->numbered && !(after && verb) && (numbered(places->from) || numbered(places->to))) {
@@ -285,6 +320,16 @@ std::optional<LinkList> link_list(Cursor& c, size_t k) {
     }
     // "A-D 1200 / A-C 400": links parted by slashes, as a message writes them.
     if (at == list.end && c.is(at, "/") && link_at(c, at + 1)) ++at;
+    // "..., and the P-R link 20 km", "; and the link between X and Y, 2 km":
+    // a few words that open the next link.
+    if (at != list.end && !link_at(c, at)) {
+      for (size_t w = at; w < at + 3 && c.has(w) && !c.taken[w] && c.t[w].kind == TokenKind::Word; ++w) {
+        if (place_pair(c, w + 1) && link_at(c, w + 1)) {
+          at = w + 1;
+          break;
+        }
+      }
+    }
     // The noun a value counts ("A-D 800 trips, B-D 300"), or a few words
     // on the link ("... gravel road,"), are part of the list when another
     // link follows them.

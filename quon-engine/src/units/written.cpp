@@ -75,6 +75,13 @@ constexpr WrittenUnit kWrittenUnits[] = {
     {"kilogrammes", "kg", 1.0}, {"newton", "N", 1.0}, {"newtons", "N", 1.0},
     {"Ns/m", "N*s/m", 1.0}, {"kNs/m", "kN*s/m", 1.0}, {"Ns2/m2", "N*s^2/m^2", 1.0}, {"Ns^2/m^2", "N*s^2/m^2", 1.0},
     {"kilonewton", "kN", 1.0}, {"kilonewtons", "kN", 1.0}, {"kilowatt", "kW", 1.0},
+    // Other fields' units, read so that a value in one is known for what it
+    // is: no input of this trade takes it.
+    {"volt", "V", 1.0}, {"volts", "V", 1.0}, {"kilovolt", "kV", 1.0}, {"kilovolts", "kV", 1.0},
+    {"ohms", "ohm", 1.0}, {"amp", "A", 1.0}, {"amps", "A", 1.0}, {"ampere", "A", 1.0}, {"amperes", "A", 1.0},
+    {"cubic metre", "m^3", 1.0}, {"cubic metres", "m^3", 1.0}, {"cubic meter", "m^3", 1.0}, {"cubic meters", "m^3", 1.0},
+    {"cubic foot", "ft^3", 1.0}, {"cubic feet", "ft^3", 1.0}, {"litre", "L", 1.0}, {"litres", "L", 1.0},
+    {"liter", "L", 1.0}, {"liters", "L", 1.0}, {"psi", "kPa", 6.894757293168}, {"pci", "kN/m^3", 271.4471375263}, {"pascal", "Pa", 1.0}, {"pascals", "Pa", 1.0},
     {"kilowatts", "kW", 1.0}, {"per mile", "1/mi", 1.0}, {"per km", "1/km", 1.0},
     {"per kilometre", "1/km", 1.0}, {"per kilometer", "1/km", 1.0}, {"a mile", "1/mi", 1.0},
     {"a kilometre", "1/km", 1.0}, {"a kilometer", "1/km", 1.0},
