@@ -1132,3 +1132,16 @@ TEST(AskDataShapes, LinksWrittenInProseAreEveryOneRead) {
   };
   for (const Solved& c : networks) expect_solved(c);
 }
+
+// An alternative whose name ends in a word of a nest of its own ("drive
+// alone"), said again where its nest is told, is in that nest with the
+// others named beside it, never alone.
+TEST(AskDataShapes, AnAlternativesNameSaidAgainIsNoNestOfItsOwn) {
+  const Solved nests[] = {
+      {"Nested logit: drive alone (V = 0.3), carpool (V = -0.2), bus (V = -0.5) and tram (V = -0.1). Drive alone and "
+       "carpool are in the car nest with lambda 0.6, and bus and tram are in the transit nest with lambda 0.8. "
+       "Probabilities?",
+       "nested_logit", R"({"V":[0.3,-0.2,-0.5,-0.1],"nest":[1,1,2,2],"lam":[0.6,0.8]})"},
+  };
+  for (const Solved& c : nests) expect_solved(c);
+}

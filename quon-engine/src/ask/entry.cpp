@@ -51,6 +51,11 @@ constexpr float kFairLead = 1.2f;
 constexpr float kLeadFloor = 0.1f;
 constexpr float kCompletePreference = 1.5f;
 constexpr size_t kDebugReadings = 8;
+constexpr size_t kMaxAlternatives = 4;
+constexpr size_t kWhyWords = 4;
+// A name shared by more capabilities than this ("logit") does not make
+// each of them be read.
+constexpr size_t kMaxNamedReadings = 6;
 
 // The reader's working is printed to standard error when QUON_ASK_DEBUG=1:
 // the ranks, the readings judged and the layout read.
@@ -58,11 +63,6 @@ bool debugging() {
   const char* debug = std::getenv("QUON_ASK_DEBUG");
   return debug != nullptr && std::string_view(debug) == "1";
 }
-constexpr size_t kMaxAlternatives = 4;
-constexpr size_t kWhyWords = 4;
-// A name shared by more capabilities than this ("logit") does not make
-// each of them be read.
-constexpr size_t kMaxNamedReadings = 6;
 
 struct FormHit {
   const QuestionForm* form;

@@ -675,20 +675,20 @@ bool placed_number(const ReadingState& s, size_t q) {
          !among(s.passed_labels) && !among(s.reading.set_aside) && !among(s.reading.context);
 }
 
-// "trk 27 reporting", "plow 14 came off", "hwy 7": a whole
-// number right after a word in lower case that the model does not know, or
-// that numbers things, names that thing. Never after a word that says a
-// value ("hit 60", "say 50"), nor near a value placed of its size (a rival
-// the writer must settle).
+// "trk 27 reporting", "plow 14 came off", "hwy 7": a whole number right
+// after a word in lower case that the model does not know, or that numbers
+// things, names that thing. Never after a word that says a value ("hit
+// 60", "say 50"), nor near a value placed of its size (a rival the writer
+// must settle).
 bool numbers_a_thing(const ReadingState& s, size_t p) {
   const Tokens& t = s.tokens;
   if (p == 0 || !whole_digits(t[p], 1, 4) || read_unit_after(t, p) || !t[p].spaced) return false;
   if (t[p - 1].kind != TokenKind::Word || char_count(t[p - 1].text) < 2 || is_stop_word(t[p - 1].lower)) return false;
   const std::string& w = t[p - 1].lower;
   const ContextWords& context = s.index.field_words.context;
-  if (is_request_word(RequestWord::Bound, w) || is_rule_word(RuleWords::ValueOpeners, w) || is_rule_word(RuleWords::ValueVerbs, w) ||
-      context.claims.contains(w) || context.hearsay.contains(w) || context.corrections.contains(w) ||
-      context.fillers.contains(w)) {
+  if (is_request_word(RequestWord::Bound, w) || is_rule_word(RuleWords::ValueOpeners, w) ||
+      is_rule_word(RuleWords::ValueVerbs, w) || context.claims.contains(w) || context.hearsay.contains(w) ||
+      context.corrections.contains(w) || context.fillers.contains(w)) {
     return false;
   }
   const std::string n = normalize_word(w);
@@ -811,8 +811,8 @@ void settle_setting_values(ReadingState& s) {
     // A measure of a thing is named by the thing after it, not by the
     // words before it that the asking clause may hold ("power for a 12 m bus").
     const bool described = describes_a_thing(s, p, clause);
-    if (no_kind || names_a_thing(s, p) || numbers_a_thing(s, p) || a_year(s.tokens, p) || counts_what_nothing_takes(s, p, clause) || described ||
-        bare_without_home(s, p, clause)) {
+    if (no_kind || names_a_thing(s, p) || numbers_a_thing(s, p) || a_year(s.tokens, p) ||
+        counts_what_nothing_takes(s, p, clause) || described || bare_without_home(s, p, clause)) {
       if (!described && asked_about(s, p, clause)) return;
       continue;
     }

@@ -1604,10 +1604,10 @@ bool subject_names_another(const ReadingState& s, const FreeNumbers& n, size_t r
   return false;
 }
 
-// "The yellow at Elm Street runs 3 seconds now": a value in the
-// first clause of its sentence, whose subject names a result of this
-// capability of the value's kind and none of this input's words, is that
-// result as it stands, never the input its unit alone would leave it to.
+// "The yellow at Elm Street runs 3 seconds now": a value in the first
+// clause of its sentence, whose subject names a result of this capability
+// of the value's kind and none of this input's words, is that result as it
+// stands, never the input its unit alone would leave it to.
 bool subject_names_result(const ReadingState& s, const FreeNumbers& n, size_t r, size_t c) {
   const Tokens& t = s.tokens;
   const size_t p = n.numbers[r];

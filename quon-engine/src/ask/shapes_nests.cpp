@@ -511,7 +511,9 @@ void NestReader::find_alternatives() {
     const bool names = own_name(k) && std::any_of(alts_.begin(), alts_.end(), [&](const Alternative& a) {
       return std::find(a.words.begin(), a.words.end(), t_[k + 1].lower) != a.words.end();
     });
-    if (!taken_[k] && word(k) && w_.own_nest.contains(t_[k].lower) && !names) owns_.push_back(k);
+    // "Drive alone and carpool are in the car nest": the end of an
+    // alternative's name said again is no nest of its own.
+    if (!taken_[k] && word(k) && w_.own_nest.contains(t_[k].lower) && !names && !phrase_ending_at(k)) owns_.push_back(k);
   }
 }
 
