@@ -108,8 +108,9 @@ class Reader {
     // with a word of the hour after them, or a service's time of leaving
     // before the place it runs to or from.
     const size_t point = h.text.find('.');
+    const auto digit = [&](size_t i) { return i < h.text.size() && h.text[i] >= '0' && h.text[i] <= '9'; };
     if (h.kind == TokenKind::Number && point != std::string::npos && point >= 1 && point <= 2 && h.text.size() == point + 3 &&
-        h.value >= 1 && h.value < 24 && std::stoi(h.text.substr(point + 1)) < 60 && !unit_after(p)) {
+        digit(point + 1) && digit(point + 2) && h.text[point + 1] < '6' && h.value >= 1 && h.value < 24 && !unit_after(p)) {
       const bool service = p > 0 && t_[p - 1].lower == "the" && p + 2 < t_.size() && one_of(t_[p + 1].lower, {"to", "from"}) &&
                            capitalised(t_[p + 2].text);
       if (word(p + 1, w_.hours) || service) return mark(p, p);
