@@ -702,10 +702,11 @@ def check_numbers(path, numbers):
     words after "or" that bound a count ("four or more"); the
     determiners before which "point" is a noun; the words of a grade
     beside a ratio ("1 in 50"); the words that open a range and link its
-    two ends ("from ten up to forty")."""
+    two ends ("from ten up to forty"); the verbs of arriving between a
+    count and its rate ("40 customers arrive an hour")."""
     tables = ("ones", "tens", "scales", "parts")
     lists = ("joins", "articles", "of", "ordinals", "points", "zeros", "signs", "beyond", "determiners", "grades",
-             "range_opens", "range_links", "per_words", "per_phrases")
+             "range_opens", "range_links", "per_words", "per_phrases", "rate_verbs")
     if not (isinstance(numbers, dict) and set(numbers) <= set(tables) | set(lists)):
         fail(path, f"words numbers may hold {', '.join(tables + lists)}")
     for name in tables:

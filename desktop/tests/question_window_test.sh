@@ -48,7 +48,7 @@ for c in "${cases[@]}"; do
       --type "9" \
       --no-text "search_kept,yellow9" \
       --png "$out/search-keys-$tag.png" \
-      --click "500,22" --key ctrl+a --key BackSpace --type "A parking lot has 150 spaces and 90 cars arrive per hour" --key Return \
+      --click "500,22" --key ctrl+a --key BackSpace --type "A parking lot has 150 spaces and 90 cars arrive at noon" --key Return \
       --text "unplaced_note,could not place" \
       --contrast "unplaced" \
       --png "$out/unplaced-$tag.png" \

@@ -949,3 +949,18 @@ TEST(AskRoles, ASecondToReactAndTheResultAsItStands) {
   EXPECT_NE(ask_test::member(a, "outcome"), "SOLVED") << json::write(a);
   EXPECT_EQ(json::write(a).find("\"t_r\":\"3"), std::string::npos) << json::write(a);
 }
+
+// "40 customers arrive an hour", "400 cars turn up per hour": a count of
+// things with a verb of arriving before its rate is that rate; "an hour
+// before the gate opens" is a time, never a rate.
+TEST(AskRoles, ACountArrivingInATimeIsARate) {
+  const Case cases[] = {
+      {"One clerk serves 60 customers an hour and 40 customers arrive an hour. Average wait in an M/M/1 queue?",
+       "mm1_queue", R"({"lam":"40 1/h","mu":"60 1/h"})", "SOLVED"},
+      {"A single booth handles 500 cars per hour and 400 cars turn up per hour. M/M/1 mean queue length?", "mm1_queue",
+       R"({"lam":"400 1/h","mu":"500 1/h"})", "SOLVED"},
+      {"Some 30 trucks arrive an hour before the gate opens; the gate serves 45 trucks an hour. M/M/1 wait?",
+       "mm1_queue", R"({"mu":"45 1/h"})", "NEEDS_INPUT"},
+  };
+  for (const Case& c : cases) expect_read(c);
+}

@@ -538,15 +538,19 @@ NumberWords build_number_words(const model::Model& model) {
   read_list(out.range_opens, n->find("range_opens"));
   read_list(out.range_links, n->find("range_links"));
   read_list(out.per_words, n->find("per_words"));
-  for (const std::string& phrase : texts(n->find("per_phrases"))) {
-    std::vector<std::string> words;
-    for (size_t from = 0; from < phrase.size();) {
-      const size_t to = std::min(phrase.find(' ', from), phrase.size());
-      if (to > from) words.push_back(phrase.substr(from, to - from));
-      from = to + 1;
+  const auto phrases = [&](const char* name, std::vector<std::vector<std::string>>& into) {
+    for (const std::string& phrase : texts(n->find(name))) {
+      std::vector<std::string> words;
+      for (size_t from = 0; from < phrase.size();) {
+        const size_t to = std::min(phrase.find(' ', from), phrase.size());
+        if (to > from) words.push_back(phrase.substr(from, to - from));
+        from = to + 1;
+      }
+      if (!words.empty()) into.push_back(std::move(words));
     }
-    if (!words.empty()) out.per_phrases.push_back(std::move(words));
-  }
+  };
+  phrases("per_phrases", out.per_phrases);
+  phrases("rate_verbs", out.rate_verbs);
   if (const json::Value* c = words->find("context"); c != nullptr && c->is_object()) read_list(out.halves, c->find("halves"));
   return out;
 }
@@ -748,6 +752,32 @@ void read_counts_per(Tokens& t, const NumberWords& w) {
   }
 }
 
+// "40 customers arrive an hour", "400 cars turn up per hour": a verb of
+// arriving between a count of things and its rate goes after the rate, so
+// that the count reads as the rate it is. Not "an hour before ...", a time.
+void read_counted_verb_rates(Tokens& t, const NumberWords& w) {
+  static const units::Dims time_dims = units::parse_unit("s").value().dim;
+  for (size_t i = 2; i + 2 < t.size(); ++i) {
+    if (t[i - 2].kind != TokenKind::Number || !is_word(t, i - 1) || !is_counted_noun(t[i - 1].lower)) continue;
+    for (const std::vector<std::string>& verb : w.rate_verbs) {
+      const size_t rate = i + verb.size();
+      if (rate + 1 >= t.size()) continue;
+      bool said = true;
+      for (size_t k = 0; k < verb.size() && said; ++k) said = is_word(t, i + k) && t[i + k].lower == verb[k];
+      if (!said || !is_word(t, rate) || !one_of(t[rate].lower, {"per", "an", "a", "each", "every"}) ||
+          !unit_of(t[rate + 1], time_dims)) {
+        continue;
+      }
+      if (is_word(t, rate + 2) && one_of(t[rate + 2].lower, {"before", "after", "later", "ago", "earlier", "early", "late"})) {
+        continue;
+      }
+      std::rotate(t.begin() + static_cast<std::ptrdiff_t>(i), t.begin() + static_cast<std::ptrdiff_t>(rate),
+                  t.begin() + static_cast<std::ptrdiff_t>(rate + 2));
+      break;
+    }
+  }
+}
+
 // "3.4 metres a second every second", "seven metres per second, per
 // second": a speed "every" or "each" unit of time is an acceleration, as
 // "per second per second" is. Read after the numbers in words are
@@ -849,6 +879,7 @@ void read_values_in_words(Tokens& tokens, const NumberWords& words) {
   read_one_time_unit(tokens);
   if (words.empty()) return;
   split_hyphenated_values(tokens, words);
+  read_counted_verb_rates(tokens, words);
   read_counts_per(tokens, words);
   split_said_hundreds(tokens, words);
   read_scaled_digits(tokens, words);

@@ -50,6 +50,9 @@ struct NumberWords {
   // "to the", "in every": between a count and a length or a time they are
   // "per" ("150 to the kilometre").
   std::vector<std::vector<std::string>> per_phrases;
+  // "arrive", "turn up": a verb of arriving between a count and its rate
+  // ("40 customers arrive an hour").
+  std::vector<std::vector<std::string>> rate_verbs;
   WordSet halves;  // "am", "pm": the context's words after an hour of the day
 
   bool empty() const { return ones.empty() && parts.empty(); }
