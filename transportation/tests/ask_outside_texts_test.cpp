@@ -63,6 +63,13 @@ TEST(AskPastedText, TypesetValuesReadAsTyped) {
        "M/M/1 booth: arrivals 320 veh/h, service 400 veh/h. Mean queue?"},
       {"Max safe speed on a curve with $R = 300$ m, $e = 6\\%$ and $f = 0.14$?",
        "Max safe speed on a curve with radius 300 m, superelevation 6% and side friction 0.14?"},
+      // A power or a product typeset inside the unit after a value.
+      {"Braking from $v = 72$ km/h at $a = 5.5$ m/s$^2$: how far to stop?",
+       "Braking from 72 km/h at a deceleration of 5.5 m/s^2: how far to stop?"},
+      {"Train of 450 t braking from 110 km/h with 300 kN of brake force, level track, Davis $A = 6$ kN, "
+       "$B = 0.12$ kN$\\cdot$s/m, $C = 0.009$ kN$\\cdot$s$^2$/m$^2$: braking distance?",
+       "Train of 450 t braking from 110 km/h with 300 kN of brake force, level track, Davis A = 6 kN, "
+       "B = 0.12 kN*s/m, C = 0.009 kN*s^2/m^2: braking distance?"},
   };
   for (const Case& c : kCases) {
     const json::Value a = ask::ask(c.typeset);

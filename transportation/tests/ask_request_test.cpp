@@ -165,6 +165,10 @@ TEST(AskRequest, AnotherFieldsQuestionWhoseValuesHaveNoPlaceIsNotRead) {
       // Two words of another field, one of them in the request.
       "Lift on an airfoil of 12 m2 at 60 m/s with lift coefficient 1.1?",
       "Thrust of a propeller turning at 2400 rpm with 1.8 m diameter at 40 m/s?",
+      // Ranked low by a word or two it shares, two lengths among a flow and
+      // a speed the capability does not take.
+      "For 1000 veh/h at 60 km/h over hard ground, how loud is it at a microphone 20 m from the lane, and how much "
+      "does a 2 m wall cut it?",
   };
   for (const char* q : questions) {
     const json::Value a = ask::ask(q);
@@ -177,6 +181,13 @@ TEST(AskRequest, AnotherFieldsQuestionWhoseValuesHaveNoPlaceIsNotRead) {
       "what is the net present value?",
       "Lorries pass the clinic at 60 km/h, 400 veh/h, 15 m from the kerb: what noise level reaches the windows?",
       "A driver of 90 kg drank four beers of 16 g each over 3 hours: estimate his blood alcohol.",
+      // Initials of another field's file are no call of the capability
+      // that shares them.
+      "TTI claim 77/B: the payout is 1,800 a month for 12 years; at 6 % interest, what present value do we hold back?",
+      "The cyclist thrown at 25 km/h is 1.8 m tall and weighs 95 kg: what is his BMI?",
+      // Asked in a unit of another field, beside lengths a capability takes.
+      "For 1000 veh/h at 60 km/h over hard ground, what $L_{10}$ in dB(A) reaches a microphone 20 m from the lane, "
+      "and how much does a 2 m wall cut it?",
   };
   for (const char* q : other_quantities) {
     const json::Value a = ask::ask(q);

@@ -922,11 +922,30 @@ TEST(AskRoles, AGradeByTheWordsAndSignsThatSayIt) {
       {"Past the school the street runs downhill, 4%. Cars at 30 mph, reaction 1.5 s, deceleration 3.4 m/s2. "
        "Stopping sight distance?",
        "stopping_sight_distance", R"({"v":"30 mph","t_r":"1.5 s","a":"3.4 m/s^2","G":-0.04})", "SOLVED"},
+      {"Lorries at 70 km/h must be down to 40 km/h at the toll plaza. The ramp falls steadily there, a 3% slope; "
+       "friction 0.4. How much room do they need?",
+       "speed_reduction_distance", R"({"v1":"70 km/h","v2":"40 km/h","f":0.4,"G":-0.03})", "SOLVED"},
       // a signed share of something else is no grade
       {"Coach at 80 km/h: 18 t, Cd 0.6, frontal area 9 m2, rolling resistance 0.007, wind -5%. Resistance and power?",
        "vehicle_resistance", R"({"m":"18 t","v":"80 km/h","C_D":0.6,"A":"9 m^2","f_r":0.007})", "NEEDS_INPUT"},
   };
   for (const Case& c : cases) expect_read(c);
+}
+
+// Two speeds counted in order, one of them said twice in a row ("a 40
+// km/h limit ... down to 40 km/h"): the value said again is one value.
+// Said again on both sides of the other, the order is not the writer's to
+// have given, and nothing is solved.
+TEST(AskRoles, ASpeedSaidTwiceInARowIsOneValueInTheOrder) {
+  const Case cases[] = {
+      {"A bus at 80 km/h passes a sign: school zone, 40 km/h limit. Friction 0.4, level road. How far must it brake "
+       "to be down to 40 km/h?",
+       "speed_reduction_distance", R"({"v1":"80 km/h","v2":"40 km/h","f":0.4,"G":0})", "SOLVED"},
+  };
+  for (const Case& c : cases) expect_read(c);
+  const json::Value a = ask::ask(
+      "A 40 km/h zone starts ahead. The bus is at 80 km/h and must slow to 40 km/h; friction 0.4, level. How far?");
+  EXPECT_NE(ask_test::member(a, "outcome"), "SOLVED") << json::write(a);
 }
 
 // "They need a second to react": "a" before a unit of time and what the

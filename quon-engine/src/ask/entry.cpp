@@ -175,9 +175,11 @@ std::vector<std::string> content_run(const std::vector<std::string>& words) {
 }
 
 // The question writes one of the names a capability is called by (its
-// name, a keyword, a name engineers use for it) whole.
+// name, a keyword, a name engineers use for it) whole. Initials ("BI",
+// "TTI") count only with `by_initials`: beside another field's quantity
+// they are as likely that field's own ("a BI claim").
 bool calls_capability(const model::Model& model, const ReaderIndex& index, const std::string& key,
-                      const std::vector<std::string>& said) {
+                      const std::vector<std::string>& said, bool by_initials = true) {
   const model::Procedure* p = model.find_procedure(key);
   if (p == nullptr) return false;
   std::vector<std::string> names = p->keywords;
@@ -185,6 +187,7 @@ bool calls_capability(const model::Model& model, const ReaderIndex& index, const
   if (const CapabilityWords* c = index.field_words.of(key)) names.insert(names.end(), c->name_texts.begin(), c->name_texts.end());
   return std::any_of(names.begin(), names.end(), [&](const std::string& n) {
     const std::vector<std::string> run = content_run(phrase_words(n));
+    if (!by_initials && run.size() == 1 && run[0].size() <= 3) return false;
     return !run.empty() && std::search(said.begin(), said.end(), run.begin(), run.end()) != said.end();
   });
 }
@@ -463,7 +466,13 @@ std::optional<OtherField> names_other_field(const ReaderIndex& index, const Toke
     if (!clause) clause = ask_clause(tokens, &index.field_words);
     std::string phrase;
     for (size_t k = i; k < i + n; ++k) phrase += (k > i ? " " : "") + tokens[k].text;
-    const bool asked = clause->first > 0 && i >= clause->first && i < clause->second;
+    // "what noise level reaches the houses, and how much does a wall cut
+    // it?": a request of its own asks for it as well as the last one does.
+    bool asked = clause->first > 0 && i >= clause->first && i < clause->second;
+    for (size_t k = i; k-- > 0 && i - k <= 3 && !asked;) {
+      if (tokens[k].kind != TokenKind::Word) break;
+      asked = opens_request_at(tokens, k);
+    }
     if (!out || (asked && !out->asked)) out = OtherField{phrase, asked};
     i += n - 1;
   }
@@ -516,7 +525,7 @@ Candidates read_candidates(const model::Model& model, const ReaderIndex& index, 
   const std::optional<OtherField> other_field = names_other_field(index, tokens);
   if (other_field && other_field->asked &&
       std::none_of(ranked.begin(), ranked.begin() + static_cast<std::ptrdiff_t>(std::min(ranked.size(), kMaxCandidates)),
-                   [&](const Ranked& r) { return calls_capability(model, index, model.procedures[r.procedure].key, said); })) {
+                   [&](const Ranked& r) { return calls_capability(model, index, model.procedures[r.procedure].key, said, false); })) {
     terms_notes.push_back("it asks for the " + other_field->phrase + ", which is no quantity of this model");
     return out;
   }
@@ -593,9 +602,16 @@ Candidates read_candidates(const model::Model& model, const ReaderIndex& index, 
     // ranks low and places none of the values the question states ("access"
     // of a fire access over a bridge beside a bridge's span and a truck's
     // weight): a name said is then more likely a word in another sense.
+    //
+    // At a very low rank, the values it gives an input must outweigh those
+    // it leaves as the story's (a speed or a flow it does not take): two
+    // lengths beside "lane" and "wall" among a noise survey's figures are
+    // no sight line.
+    const bool strays_outweigh = ranked[i].score < kLowRank / 2 && r.stated >= 2 * r.inputs.size();
     weak += !leads && (!r.called || (places_none && ranked[i].score < kCalledRank)) &&
             ranked[i].score < (places_none ? 2 * kLowRank : kLowRank) &&
-            (fits_little || (!r.target && ranked[i].score < kLowRank / 2 && (far_below || r.asks_unknown)));
+            (fits_little || strays_outweigh ||
+             (!r.target && ranked[i].score < kLowRank / 2 && (far_below || r.asks_unknown)));
     r.score = kRankScale * ranked[i].score + r.own_score;
     r.chosen_by = index.ranker.why(core_tokens, ranked[i].procedure, kWhyWords);
     r.doubt.insert(r.doubt.end(), wording_notes.begin(), wording_notes.end());

@@ -89,7 +89,7 @@ size_t skip_spaces(std::string_view s, size_t k) {
 bool formula_body(std::string_view body) {
   const char first = body[0];
   if (!(markup_alnum(first) || first == '\\' || first == '-' || first == '+' || first == '(' || first == '{' ||
-        first == '.' || first == '|')) {
+        first == '.' || first == '|' || first == '^')) {
     return false;
   }
   int depth = 0;
@@ -202,10 +202,20 @@ class Writer {
     size_t k = 0;
     for (const auto& [open, end] : spans) {
       text(k, open);
-      out_ += ' ';
       size_t inner = open + 1, close = end - 1;
       if (s_[inner] == '$') ++inner;
       if (close > inner && s_[close - 1] == '$') --close;
+      // "m/s$^2$", "N$\cdot$s/m": a power or a product typeset inside a
+      // unit is part of it, written with no space around.
+      const bool in_unit = open > 0 && markup_letter(s_[open - 1]) &&
+                           (s_[inner] == '^' || s_.substr(inner, close - inner) == "\\cdot");
+      if (in_unit) {
+        out_ += s_[inner] == '^' ? "^" : "*";
+        if (s_[inner] == '^') math(inner + 1, close);
+        k = end;
+        continue;
+      }
+      out_ += ' ';
       const size_t from = out_.size();
       math(inner, close);
       // "$(1 - ef)$", "$v = \sqrt{2g(f+G)d}$": a formula's numbers are no

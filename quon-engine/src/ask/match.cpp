@@ -199,6 +199,8 @@ bool opens_request(const Tokens& tokens, size_t i) {
 
 }  // namespace
 
+bool opens_request_at(const Tokens& tokens, size_t i) { return opens_request(tokens, i); }
+
 bool follows_content(const Tokens& tokens, size_t i) {
   return i > 0 && tokens[i - 1].kind == TokenKind::Word && !is_stop_word(normalize_word(without_apostrophes(tokens[i - 1].lower)));
 }

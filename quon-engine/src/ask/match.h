@@ -100,6 +100,9 @@ std::vector<std::string> phrase_words(std::string_view phrase);
 // nothing.
 std::pair<size_t, size_t> ask_clause(const Tokens& tokens, const Vocabulary* field = nullptr);
 
+// Whether the word at `i` opens a request ("what", "find", "estimate").
+bool opens_request_at(const Tokens& tokens, size_t i);
+
 // The head words of the phrase that names what the question asks for;
 // none when the question opens with a check ("is the road dry?").
 std::vector<std::string> asked_phrase(const Tokens& tokens, const Vocabulary* field = nullptr);

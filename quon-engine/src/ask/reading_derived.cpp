@@ -398,8 +398,12 @@ bool restates_grade_clause(const ReadingState& s, size_t comma, size_t number) {
   const Tokens& t = s.tokens;
   if (restates_clause(t, comma, number, s.index.field_words.neutral)) return true;
   if (t[comma].text != "," || comma == 0 || t[comma - 1].kind != TokenKind::Word) return false;
+  // "downhill, about 3 %", "downhill here, a 2 % slope": hedges and an
+  // article only.
   for (size_t i = comma + 1; i < number; ++i) {
-    if (t[i].kind != TokenKind::Word || !is_rule_word(RuleWords::Hedges, t[i].lower)) return false;
+    if (t[i].kind != TokenKind::Word) return false;
+    const bool article = i + 1 == number && s.index.field_words.context.articles.contains(t[i].lower);
+    if (!article && !is_rule_word(RuleWords::Hedges, t[i].lower)) return false;
   }
   for (size_t i = comma; i-- > 0 && !ends_clause(t[i]);) {
     if (t[i].kind == TokenKind::Number) return false;
