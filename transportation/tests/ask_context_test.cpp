@@ -43,6 +43,8 @@ TEST(AskContext, LabelsAndIdentifiersAreNoValues) {
        "webster_optimum_cycle", R"({"L":"12 s","y":[0.3,0.25,0.15]})"},
       {"Per Orders 7/31, vehicles at 80 km/h must brake at 3.5 m/s^2. Braking distance?", "braking_distance",
        R"({"v":"80 km/h","a":"3.5 m/s^2"})"},
+      {"Our number 7 tram approaches the depot at 30 km/h and stops at 1.2 m/s^2. Braking distance?", "braking_distance",
+       R"({"v":"30 km/h","a":"1.2 m/s^2"})"},
       // which one of a series of runs or tests, named where it opens
       {"Run 22: a hatchback at 100 km/h, mean deceleration 7.9 m/s^2. Braking distance?", "braking_distance",
        R"({"v":"100 km/h","a":"7.9 m/s^2"})"},
@@ -587,9 +589,19 @@ TEST(AskContext, AProgramsVersionsAndOutputsInATicketAreNoValues) {
       {"SIG-5 amber timing\nApproach 60 km/h, reaction 1 s, deceleration 3 m/s^2, level.\nExpected: yellow "
        "interval\nActual (v3.1): 2.2 s for 80 km/h approaches too",
        "yellow_change_interval", R"({"v":"60 km/h","t_r":"1 s","a":"3 m/s^2"})"},
+      // the figures it should give, beside the ones it gave
+      {"SSD-12 sight distance tile\nSpeed 90 km/h, reaction 2 s, deceleration 3.4 m/s^2, level.\nExpected: somewhere "
+       "about 150 - 170 m\nActual: 96 m",
+       "stopping_sight_distance", R"({"v":"90 km/h","t_r":"2 s","a":"3.4 m/s^2"})"},
+      // and what it denies of the program on those lines
+      {"MM1-7 booth tile\nArrivals 300 veh/h, service 360 veh/h, one booth.\nExpected: a queue, the wait not zero\n"
+       "Actual: 0 s, with or without it\nWhat is the mean queue length?",
+       "mm1_queue", R"({"lam":"300 1/h","mu":"360 1/h"})"},
   };
   for (const Case& c : cases) expect_solved(c);
   expect_asked("Grade = 1.2.3 %, skid marks 30 m, friction 0.6. Initial speed?");
+  // Without a line of what it gave, "Expected" may head a value.
+  expect_asked("Expected: 1200 veh/h arriving at a booth that serves 20 s per car. Mean queue?");
 }
 
 // What a program or an old sheet already gives ("the old tool gave 180 m",

@@ -293,6 +293,12 @@ const Solved kTurns[] = {
     {"Q. The van was braking at 0.6 g?\nA. About 0.6 g.\nQ. From 80 km/h?\nA. 80, yes, by the recorder.\nQ. How far "
      "did it travel while braking?",
      "braking_distance", R"({"v":"80 km/h","a":"5.88399 m/s^2"})"},
+    // ... and so does an answer that affirms a figure the other speaker stated
+    {"Q. The freight train weighed 900 tonnes and ran at 80 km/h when the brakes were applied.\nA. 80, yes.\nQ. Brake "
+     "force 600 kN, Davis A 12 kN, B 200 N*s/m and C 9 N*s^2/m^2, on level track.\nA. Correct.\nQ. How far did it "
+     "run before stopping?",
+     "train_braking_distance",
+     R"({"m":"900 t","v1":"80 km/h","F_b":"600 kN","A":"12 kN","B":"200 N*s/m","C":"9 N*s^2/m^2","G":0})"},
     // a row's or an item's label before a named value is context
     {"Row 9: speed 40 mph, deceleration 11 ft/s^2. Braking distance?", "braking_distance",
      R"({"v":"40 mph","a":"11 ft/s^2"})"},

@@ -1034,10 +1034,17 @@ class Reader {
   // that sets what a program should give beside what it gave. Every number
   // of what it gave, to the end of its line or sentence, is the program's
   // output, never a value of the question.
+  //
+  // So is every number of what it should give ("Expected: 5-6 s"), where
+  // the report says what it gave as well.
   bool observed(size_t p) {
     if (!expected_) return false;
+    if (!observed_) {
+      observed_ = 0;
+      for (size_t i = 0; i < t_.size() && *observed_ == 0; ++i) observed_ = label(i, w_.observed_labels) ? 1 : 0;
+    }
     for (size_t k = p + 1; k-- > 0;) {
-      if (label(k, w_.observed_labels)) return mark(p, p);
+      if (label(k, w_.observed_labels) || (*observed_ == 1 && label(k, w_.expected_labels))) return mark(p, p);
       if (k < p && (t_[k].opens_line || (k > 0 && ends_sentence(k - 1)))) return false;
     }
     return false;
@@ -1373,6 +1380,7 @@ class Reader {
   std::vector<size_t> taken_back_;  // the numbers a denial or a word that sets aside took back
   std::vector<Correction> corrected_;
   bool expected_ = false;  // a line or a sentence says what a program was expected to give
+  std::optional<int> observed_;  // 1 when one also says what it gave; found once, when first needed
   std::vector<bool> out_;
 };
 

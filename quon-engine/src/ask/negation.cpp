@@ -222,6 +222,21 @@ Verdict judge(ReadingState& s, const std::vector<Word>& object) {
   return {};
 }
 
+// Whether the token at `k` stands on a report's line of what a program
+// should give or gave ("Expected: S > L, not triggered", "Actual: 89 s with
+// or without it"): its denials are of the program, not of the question.
+bool on_report_line(const Tokens& t, size_t k, const ContextWords& w) {
+  size_t head = k;
+  while (head > 0 && !t[head].opens_line) --head;
+  if (t[head].kind != TokenKind::Word || (!w.expected_labels.contains(t[head].lower) && !w.observed_labels.contains(t[head].lower))) {
+    return false;
+  }
+  for (size_t i = head + 1; i < t.size() && i <= head + 6 && !t[i].opens_line; ++i) {
+    if (t[i].text == ":") return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 void read_negations(ReadingState& s) {
@@ -261,6 +276,7 @@ void read_negations(ReadingState& s) {
     }
     const bool after = field.negation_after.contains(word.written);
     if ((!after && !field.negation.contains(word.normal)) || in_known_phrase(s, words, text, word.token)) continue;
+    if (on_report_line(t, word.token, field.context)) continue;
     // "not just the brakes", "not only the friction": more, nothing less;
     // "if not, what speed": the other outcome asked about; "no capacity is
     // given", "grade not known": a value the question lacks, which the

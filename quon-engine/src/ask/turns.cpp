@@ -439,6 +439,8 @@ class Reader {
     return dash_at(next, 0) == next.size() || phrase_at(w, i + 1, w_.backchannel) > 0 || phrase_at(w, i + 1, w_.fillers) > 0;
   }
 
+  const std::vector<std::vector<std::string>>& backchannel() const { return w_.backchannel; }
+
   std::optional<size_t> answer_at(const std::vector<Word>& w) const {
     size_t i = 0;
     while (i < w.size()) {
@@ -568,8 +570,13 @@ Turns read_conversation(const std::vector<Reader::Line>& lines, const Reader& re
   std::vector<std::string> written;
   std::optional<std::vector<std::string>> asked;  // the roles of a question waiting for its answer
   std::string asked_text;
-  // The numbers of the last question turn, each with the word after it.
+  // The numbers of the last question turn, each with the word after it;
+  // or of the last turn that stated them, with its speaker, which another
+  // speaker's answer that affirms them says again ("Q. The speed was 110
+  // km/h." / "A. 110, yes.").
   std::vector<std::pair<std::string, std::string>> echoed;
+  bool echoed_statement = false;
+  std::string echoed_by;
   for (const Reader::Line& line : lines) {
     if (trim_blanks(line.body).empty()) continue;
     const std::vector<Word> w = reader.said(line.body);
@@ -635,6 +642,13 @@ Turns read_conversation(const std::vector<Reader::Line>& lines, const Reader& re
     // the question's figure again confirms it; said twice, it would be read
     // as two values.
     std::vector<Word> kept = w;
+    const auto affirms = [&] {
+      for (size_t i = 0; i < w.size(); ++i) {
+        if (phrase_at(w, i, reader.backchannel()) > 0) return true;
+      }
+      return false;
+    };
+    if (echoed_statement && (line.name == echoed_by || !affirms())) echoed.clear();
     if (line.turn && !question && !echoed.empty()) {
       for (size_t i = 0; i < kept.size();) {
         const auto same = std::find_if(echoed.begin(), echoed.end(), [&](const auto& e) { return e.first == kept[i].core; });
@@ -647,10 +661,12 @@ Turns read_conversation(const std::vector<Reader::Line>& lines, const Reader& re
       }
     }
     echoed.clear();
-    if (line.turn && question) {
+    if (line.turn && (question || !line.name.empty())) {
       for (size_t i = 0; i < w.size(); ++i) {
         if (!w[i].core.empty() && is_digit(w[i].core[0])) echoed.emplace_back(w[i].core, i + 1 < w.size() ? w[i + 1].core : "");
       }
+      echoed_statement = !question;
+      echoed_by = line.name;
     }
     const std::string text = join(kept, 0, kept.size());
     // "braking distance for the van, what speed?": the clause that asks
