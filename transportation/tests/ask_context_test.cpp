@@ -207,6 +207,13 @@ TEST(AskContext, TheAirOfATestAndRemarkedUncertaintiesAreNoValues) {
       {"Radius 210 m (survey, ±0.2 m), superelevation 6 %, side friction 0.14; relative humidity of 70 % on the "
        "day. What is the maximum safe speed?",
        "curve_safe_speed", R"({"R":"210 m","e":0.06,"f":0.14})"},
+      // the weather's temperature, in any scale
+      {"Night shift, -9 C and light snow. The sander is at 50 km/h and brakes at 2.5 m/s^2. Braking distance?",
+       "braking_distance", R"({"v":"50 km/h","a":"2.5 m/s^2"})"},
+      {"Braking distance for a hatchback at 100 km/h decelerating at 7.5 m/s^2, with the air at 31 °C.",
+       "braking_distance", R"({"v":"100 km/h","a":"7.5 m/s^2"})"},
+      {"Braking distance for a coach at 90 km/h decelerating at 4 m/s^2, with the air at 95 F.", "braking_distance",
+       R"({"v":"90 km/h","a":"4 m/s^2"})"},
   };
   for (const Case& c : cases) expect_solved(c);
 }

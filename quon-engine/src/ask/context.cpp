@@ -56,7 +56,7 @@ class Reader {
     for (size_t p = 0; p < t_.size(); ++p) {
       if (t_[p].kind != TokenKind::Number || out_[p]) continue;
       if (phone(p) || reference(p) || of_total(p) || code(p) || station(p) || clock(p) || date(p) || span(p) ||
-          citation(p) || address(p) || heading(p) || equivalent(p) || repeats(p) || version(p) || humidity(p) ||
+          citation(p) || address(p) || heading(p) || equivalent(p) || repeats(p) || version(p) || humidity(p) || temperature(p) ||
           measured_over(p) || series(p) || decade(p) || tally(p) || score(p) || constant(p) || coefficient(p) || part(p) ||
           type_name(p) || observed(p)) {
         continue;
@@ -1064,6 +1064,29 @@ class Reader {
     return (word(p - 1, w_.versions) || (!unit_after(p) && !set_to)) && mark(p, p);
   }
 
+  // "-7 C", "30 °C", "86 degrees F": the weather's temperature, which no
+  // capability takes. A letter that labels what follows ("0.4, C = 0.01")
+  // is no scale. A question that names a temperature as a quantity ("what
+  // temperature do the discs reach") is of another field, and its value is
+  // left for the reader to weigh.
+  bool temperature(size_t p) {
+    if (!names_temperature_) {
+      names_temperature_ = std::any_of(t_.begin(), t_.end(), [&](const QuestionToken& x) { return w_.temperature_words.contains(x.lower); });
+    }
+    if (*names_temperature_) return false;
+    size_t k = p + 1;
+    if (k < t_.size() && t_[k].text == "\u00b0") ++k;
+    else if (k < t_.size() && one_of(t_[k].lower, {"degrees", "degree", "deg"})) ++k;
+    if (k >= t_.size() || !word(k, w_.temperatures) || t_[k].opens_line) return false;
+    const bool letter = t_[k].lower.size() == 1;
+    // "500\nC->E 300": a place's letter on the next line or joined to
+    // another is no scale.
+    if (letter && k + 1 < t_.size() && !t_[k + 1].spaced && !ends_sentence(k + 1) && t_[k + 1].text != ",") return false;
+    if (letter && k == p + 1 && t_[k].text != "C" && t_[k].text != "F") return false;
+    if (letter && k + 1 < t_.size() && (one_of(t_[k + 1].text, {"=", ":", "("}) || t_[k + 1].kind == TokenKind::Number)) return false;
+    return mark(p, p);
+  }
+
   // "RH 62 %", "55 % RH", "relative humidity of 40%": the air's humidity,
   // a percentage of no grade or share the field computes with.
   bool humidity(size_t p) {
@@ -1380,6 +1403,7 @@ class Reader {
   std::vector<size_t> taken_back_;  // the numbers a denial or a word that sets aside took back
   std::vector<Correction> corrected_;
   bool expected_ = false;  // a line or a sentence says what a program was expected to give
+  std::optional<bool> names_temperature_;  // found once, when first needed
   std::optional<int> observed_;  // 1 when one also says what it gave; found once, when first needed
   std::vector<bool> out_;
 };

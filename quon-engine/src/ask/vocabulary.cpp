@@ -288,7 +288,7 @@ Vocabulary build_vocabulary(const model::Model& model) {
           {&C::said_first, "said_first"}, {&C::sayings, "sayings"}, {&C::writers, "writers"},
           {&C::own_words, "own_words"}, {&C::kept, "kept"}, {&C::contrasts, "contrasts"},
           {&C::superseded, "superseded"}, {&C::revisions, "revisions"}, {&C::cited, "cited"},
-          {&C::equivalents, "equivalents"}, {&C::versions, "versions"}, {&C::humidity, "humidity"},
+          {&C::equivalents, "equivalents"}, {&C::versions, "versions"}, {&C::humidity, "humidity"}, {&C::temperatures, "temperatures"}, {&C::temperature_words, "temperature_words"},
           {&C::statistics, "statistics"}, {&C::sample_symbols, "sample_symbols"}, {&C::sampled, "sampled"},
           {&C::trials, "trials"}, {&C::trial_fillers, "trial_fillers"},
           {&C::tallies, "tallies"}, {&C::scored, "scored"}, {&C::signs, "signs"},
