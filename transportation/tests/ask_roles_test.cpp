@@ -948,6 +948,21 @@ TEST(AskRoles, ASpeedSaidTwiceInARowIsOneValueInTheOrder) {
   EXPECT_NE(ask_test::member(a, "outcome"), "SOLVED") << json::write(a);
 }
 
+// Whose a value is, told by its sentence's subject past a comma ("The
+// front car stopped hard, at 7 m/s^2"), where the sentence holds no other
+// value of the pair and words of one role only.
+TEST(AskRoles, ASentencesSubjectTellsWhoseTheValueIs) {
+  const Case cases[] = {
+      {"Both cars at 80 km/h. The front car stopped hard, at 7 m/s^2. The driver behind, tired, took 1.4 s to "
+       "respond and then managed 5 m/s^2. Smallest safe gap?",
+       "safe_following_gap", R"({"v":"80 km/h","t_r":"1.4 s","a_l":"7 m/s^2","a_f":"5 m/s^2"})", "SOLVED"},
+      {"Both cars at 80 km/h. The driver behind, tired, took 1.4 s to respond and then managed 5 m/s^2. The front "
+       "car stopped hard, at 7 m/s^2. Smallest safe gap?",
+       "safe_following_gap", R"({"v":"80 km/h","t_r":"1.4 s","a_l":"7 m/s^2","a_f":"5 m/s^2"})", "SOLVED"},
+  };
+  for (const Case& c : cases) expect_read(c);
+}
+
 // "They need a second to react": "a" before a unit of time and what the
 // time is for is one of it. A value whose sentence's subject names the
 // result ("the yellow at Elm Street runs 3 seconds") is that result

@@ -20,6 +20,7 @@ namespace {
 
 constexpr int kQuantityDigits = 12;
 constexpr size_t kRoleReachBack = 10;  // tokens walked back from a value to the word of its role
+constexpr size_t kSentenceReach = 24;  // tokens walked back from a value to its sentence's subject
 constexpr size_t kRoleReachOn = 4;     // and on after its unit
 
 enum Role { kNone = 0, kFirst = 1, kSecond = 2, kBoth = 3 };
@@ -173,7 +174,27 @@ Role role_of(const ReadingState& s, size_t p, size_t unit_tokens, const RoleRule
     if (ends_clause(t[k]) || opens_clause(t[k]) || other_value(k) || t[k].kind == TokenKind::Number) break;
     if (const Role r = word_role(k); r != kNone) return negated(p) ? kNone : r;
   }
-  return kNone;
+  // "The lead car braked hard, at 0.8 g", "My client, following, needed
+  // 1.5 s to react and braked at 0.6 g": past its clause, the sentence's
+  // subject says whose the value is, where the sentence holds the one
+  // value of the pair and words of one role only.
+  for (size_t k = p + 1; k < t.size() && !ends_sentence(t[k]); ++k) {
+    if (other_value(k)) return kNone;
+  }
+  Role subject = kNone;
+  for (size_t k = p, n = 0; k-- > 0 && n < kSentenceReach; ++n) {
+    if (ends_sentence(t[k])) break;
+    if (other_value(k)) return kNone;
+    const Role r = word_role(k);
+    if (r == kNone || negated(k)) {
+      if (t[k].opens_line) break;
+      continue;
+    }
+    if (subject != kNone && subject != r) return kNone;
+    subject = r;
+    if (t[k].opens_line) break;
+  }
+  return subject;
 }
 
 bool joins_pair(const QuestionToken& t) { return t.lower == "and" || one_of(t.text, {",", "&", "/"}); }
