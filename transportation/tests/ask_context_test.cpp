@@ -45,6 +45,9 @@ TEST(AskContext, LabelsAndIdentifiersAreNoValues) {
        R"({"v":"80 km/h","a":"3.5 m/s^2"})"},
       {"Our number 7 tram approaches the depot at 30 km/h and stops at 1.2 m/s^2. Braking distance?", "braking_distance",
        R"({"v":"30 km/h","a":"1.2 m/s^2"})"},
+      {"The reaction time and deceleration you gave at page 40, lines 3 through 7, were 2.5 s and 3.4 m/s^2. Design "
+       "speed 100 km/h. What stopping sight distance is needed?",
+       "stopping_sight_distance", R"({"v":"100 km/h","t_r":"2.5 s","a":"3.4 m/s^2"})"},
       // which one of a series of runs or tests, named where it opens
       {"Run 22: a hatchback at 100 km/h, mean deceleration 7.9 m/s^2. Braking distance?", "braking_distance",
        R"({"v":"100 km/h","a":"7.9 m/s^2"})"},

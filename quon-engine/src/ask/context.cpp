@@ -951,6 +951,12 @@ class Reader {
            (t_[end + 2].kind == TokenKind::Number || (t_[end + 2].kind == TokenKind::Word && all_capitals(t_[end + 2].text, 1, 8)))) {
       end += 2;
     }
+    // "lines 4 through 9", "pages 10 to 12": the range's end is a label
+    // too, where no unit follows it.
+    if (end == p && end + 2 < t_.size() && one_of(t_[end + 1].lower, {"through", "thru", "to"}) &&
+        whole_digits(t_[end + 2], 1, 6) && !unit_after(end + 2) && word(p - 1, w_.ids)) {
+      end += 2;
+    }
     return mark(p, end);
   }
 
