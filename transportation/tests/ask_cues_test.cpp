@@ -310,6 +310,9 @@ TEST(AskCues, AServiceDescribedIsReadAsItsQueue) {
        "transport_mm1_queue", "transport_md1_queue"},
       {"One server, random arrivals 180 veh/h, each car takes 15 s on average (exponential). Mean time in system?",
        "transport_mm1_queue", "transport_md1_queue"},
+      {"One toll booth on the ring road, one attendant. Vehicles arrive at random, 4 per minute on average, and he "
+       "handles 5 per minute on average (a few take ages with cash). Mean number waiting?",
+       "transport_mm1_queue", "transport_md1_queue"},
       // a rate given per server is a queue of several servers, even when their number is not said
       {"Customs post: 650 trucks/h arrive at random and each officer clears 150 trucks/h. Probability of waiting?",
        "transport_mmc_queue", "transport_mm1_queue"},
