@@ -70,6 +70,13 @@ TEST(AskPastedText, TypesetValuesReadAsTyped) {
        "$B = 0.12$ kN$\\cdot$s/m, $C = 0.009$ kN$\\cdot$s$^2$/m$^2$: braking distance?",
        "Train of 450 t braking from 110 km/h with 300 kN of brake force, level track, Davis A = 6 kN, "
        "B = 0.12 kN*s/m, C = 0.009 kN*s^2/m^2: braking distance?"},
+      {"Train of 450 t braking from 110 km/h with 300 kN of brake force, level track, Davis $A = 6$ kN, "
+       "$B = 120$ N/(m/s), $C = 9$ N/(m/s)$^2$: braking distance?",
+       "Train of 450 t braking from 110 km/h with 300 kN of brake force, level track, Davis A = 6 kN, "
+       "B = 120 N*s/m, C = 9 N*s^2/m^2: braking distance?"},
+      // numbers listed inside one formula
+      {"Spot speeds $48, 55, 61, 52, 66$ km/h: what is the 85th percentile speed?",
+       "Spot speeds 48, 55, 61, 52, 66 km/h: what is the 85th percentile speed?"},
   };
   for (const Case& c : kCases) {
     const json::Value a = ask::ask(c.typeset);

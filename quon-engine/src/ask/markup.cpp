@@ -140,7 +140,8 @@ std::vector<std::pair<size_t, size_t>> math_spans(std::string_view s) {
     if (markup_digit(body[0]) || body[0] == '.') {
       bool number = true, notation = false;
       for (const char c : body) {
-        number = number && (markup_digit(c) || c == '.' || c == ',');
+        // "$81, 52, 33$ km/h": numbers listed in one formula are numbers.
+        number = number && (markup_digit(c) || c == '.' || c == ',' || c == ' ');
         notation = notation || c == '\\' || c == '^' || c == '_' || c == '=' || c == '{';
       }
       const bool formula = number || (notation && body.back() != ' ');
@@ -207,7 +208,7 @@ class Writer {
       if (close > inner && s_[close - 1] == '$') --close;
       // "m/s$^2$", "N$\cdot$s/m": a power or a product typeset inside a
       // unit is part of it, written with no space around.
-      const bool in_unit = open > 0 && markup_letter(s_[open - 1]) &&
+      const bool in_unit = open > 0 && (markup_letter(s_[open - 1]) || s_[open - 1] == ')') &&
                            (s_[inner] == '^' || s_.substr(inner, close - inner) == "\\cdot");
       if (in_unit) {
         out_ += s_[inner] == '^' ? "^" : "*";
