@@ -964,6 +964,11 @@ TEST(AskValues, NumbersOfTheSettingAreLeftOut) {
        }) {
     expect_asked(q);
   }
+  // Times of day listed after the first are times of day too, never
+  // arrival times in seconds.
+  const char* clocked = "One pump at the depot. Buses rolled in at 1400, 1403, 1405, 1412 and 1414 and each takes "
+                        "about 5 min to fuel. How long did they wait?";
+  EXPECT_NE(member(ask::ask(clocked), "outcome"), "SOLVED") << clocked;
   // A duration written in hours is a value, not a time of day.
   const json::Value closure =
       ask::ask("Lane closure for 2 hr: arrivals 2,000 veh/h, capacity 3,600 veh/h, reduced to 1,500 veh/h. Queue duration?");

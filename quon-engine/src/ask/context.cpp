@@ -97,9 +97,20 @@ class Reader {
       return glued(k, ":") && k + 1 < t_.size() && !t_[k + 1].spaced && whole_digits(t_[k + 1], 2, 2) && t_[k + 1].value < 60;
     };
     if (whole_digits(h, 1, 2) && h.value <= 24 && sixties(p + 1)) return mark(p, sixties(p + 3) ? p + 4 : p + 2);
-    if (whole_digits(h, 4, 4) && std::floor(h.value / 100) < 24 && std::fmod(h.value, 100) < 60 &&
-        (h.text[0] == '0' || word(p + 1, w_.hours) || (at_hour(p) && !unit_after(p)))) {
-      return mark(p, p);
+    const auto hhmm = [&](size_t k) {
+      return k < t_.size() && whole_digits(t_[k], 4, 4) && std::floor(t_[k].value / 100) < 24 && std::fmod(t_[k].value, 100) < 60;
+    };
+    if (hhmm(p) && (h.text[0] == '0' || word(p + 1, w_.hours) || (at_hour(p) && !unit_after(p)))) {
+      // "rolled in at 1400, 1404, 1406 and 1415": the times listed after
+      // it are times of day too.
+      size_t end = p;
+      for (size_t k = p + 1; k + 1 < t_.size() && one_of(t_[k].lower, {",", "and"});) {
+        const size_t next = t_[k + 1].lower == "and" ? k + 2 : k + 1;
+        if (!hhmm(next) || unit_after(next)) break;
+        end = next;
+        k = next + 1;
+      }
+      return mark(p, end);
     }
     if (whole_digits(h, 1, 2) && h.value >= 1 && h.value <= 12 && word(p + 1, w_.halves)) {
       return mark(p, p);
