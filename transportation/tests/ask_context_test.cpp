@@ -45,8 +45,8 @@ TEST(AskContext, LabelsAndIdentifiersAreNoValues) {
        R"({"v":"80 km/h","a":"3.5 m/s^2"})"},
       {"Our number 7 tram approaches the depot at 30 km/h and stops at 1.2 m/s^2. Braking distance?", "braking_distance",
        R"({"v":"30 km/h","a":"1.2 m/s^2"})"},
-      {"The reaction time and deceleration you gave at page 40, lines 3 through 7, were 2.5 s and 3.4 m/s^2. Design "
-       "speed 100 km/h. What stopping sight distance is needed?",
+      {"Design speed 100 km/h; reaction 2.5 s and deceleration 3.4 m/s^2, from the minutes, lines 12 through 15. What "
+       "stopping sight distance is needed?",
        "stopping_sight_distance", R"({"v":"100 km/h","t_r":"2.5 s","a":"3.4 m/s^2"})"},
       // which one of a series of runs or tests, named where it opens
       {"Run 22: a hatchback at 100 km/h, mean deceleration 7.9 m/s^2. Braking distance?", "braking_distance",
@@ -605,7 +605,7 @@ TEST(AskContext, AProgramsVersionsAndOutputsInATicketAreNoValues) {
        "stopping_sight_distance", R"({"v":"90 km/h","t_r":"2 s","a":"3.4 m/s^2"})"},
       // and what it denies of the program on those lines
       {"MM1-7 booth tile\nArrivals 300 veh/h, service 360 veh/h, one booth.\nExpected: a queue, the wait not zero\n"
-       "Actual: 0 s, with or without it\nWhat is the mean queue length?",
+       "Actual: 0 either way, with or without it\nWhat is the mean queue length?",
        "mm1_queue", R"({"lam":"300 1/h","mu":"360 1/h"})"},
   };
   for (const Case& c : cases) expect_solved(c);

@@ -167,8 +167,8 @@ TEST(AskRequest, AnotherFieldsQuestionWhoseValuesHaveNoPlaceIsNotRead) {
       "Thrust of a propeller turning at 2400 rpm with 1.8 m diameter at 40 m/s?",
       // Ranked low by a word or two it shares, two lengths among a flow and
       // a speed the capability does not take.
-      "For 1000 veh/h at 60 km/h over hard ground, how loud is it at a microphone 20 m from the lane, and how much "
-      "does a 2 m wall cut it?",
+      "For a school by the bypass, 1000 veh/h at 60 km/h over hard ground: how loud is it 20 m from the lane, and "
+      "what does a 2 m wall save?",
   };
   for (const char* q : questions) {
     const json::Value a = ask::ask(q);
@@ -186,8 +186,10 @@ TEST(AskRequest, AnotherFieldsQuestionWhoseValuesHaveNoPlaceIsNotRead) {
       "TTI claim 77/B: the payout is 1,800 a month for 12 years; at 6 % interest, what present value do we hold back?",
       "The cyclist thrown at 25 km/h is 1.8 m tall and weighs 95 kg: what is his BMI?",
       // Asked in a unit of another field, beside lengths a capability takes.
-      "For 1000 veh/h at 60 km/h over hard ground, what $L_{10}$ in dB(A) reaches a microphone 20 m from the lane, "
-      "and how much does a 2 m wall cut it?",
+      "For a school by the bypass, 1000 veh/h at 60 km/h over hard ground: what L10 in dB(A) is it 20 m from the "
+      "lane, and what does a 2 m wall save?",
+      "For a school by the bypass, 1000 veh/h at 60 km/h over hard ground: what noise level is it 20 m from the "
+      "lane, and what does a 2 m wall save?",
   };
   for (const char* q : other_quantities) {
     const json::Value a = ask::ask(q);

@@ -948,17 +948,19 @@ TEST(AskRoles, ASpeedSaidTwiceInARowIsOneValueInTheOrder) {
   EXPECT_NE(ask_test::member(a, "outcome"), "SOLVED") << json::write(a);
 }
 
-// Whose a value is, told by its sentence's subject past a comma ("The
-// front car stopped hard, at 7 m/s^2"), where the sentence holds no other
+// Whose a value is, told by its sentence's subject past a comma ("The van
+// in the lead locked up, at 0.7 g"), where the sentence holds no other
 // value of the pair and words of one role only.
 TEST(AskRoles, ASentencesSubjectTellsWhoseTheValueIs) {
   const Case cases[] = {
-      {"Both cars at 80 km/h. The front car stopped hard, at 7 m/s^2. The driver behind, tired, took 1.4 s to "
-       "respond and then managed 5 m/s^2. Smallest safe gap?",
-       "safe_following_gap", R"({"v":"80 km/h","t_r":"1.4 s","a_l":"7 m/s^2","a_f":"5 m/s^2"})", "SOLVED"},
-      {"Both cars at 80 km/h. The driver behind, tired, took 1.4 s to respond and then managed 5 m/s^2. The front "
-       "car stopped hard, at 7 m/s^2. Smallest safe gap?",
-       "safe_following_gap", R"({"v":"80 km/h","t_r":"1.4 s","a_l":"7 m/s^2","a_f":"5 m/s^2"})", "SOLVED"},
+      {"Both vans at 70 km/h. The van in the lead locked up, at 0.7 g. Our driver, following, took 1.3 s to respond "
+       "and then his van stopped at 0.5 g. What gap avoids contact?",
+       "safe_following_gap", R"({"v":"70 km/h","t_r":"1.3 s","a_l":"6.864655 m/s^2","a_f":"4.903325 m/s^2"})",
+       "SOLVED"},
+      {"Both vans at 70 km/h. Our driver, following, took 1.3 s to respond and then his van stopped at 0.5 g. The "
+       "van in the lead locked up, at 0.7 g. What gap avoids contact?",
+       "safe_following_gap", R"({"v":"70 km/h","t_r":"1.3 s","a_l":"6.864655 m/s^2","a_f":"4.903325 m/s^2"})",
+       "SOLVED"},
   };
   for (const Case& c : cases) expect_read(c);
 }

@@ -966,8 +966,8 @@ TEST(AskValues, NumbersOfTheSettingAreLeftOut) {
   }
   // Times of day listed after the first are times of day too, never
   // arrival times in seconds.
-  const char* clocked = "One pump at the depot. Buses rolled in at 1400, 1403, 1405, 1412 and 1414 and each takes "
-                        "about 5 min to fuel. How long did they wait?";
+  const char* clocked = "Ferry check-in, one desk. Cars came at 1510, 1513, 1521 and 1524, and each check-in takes "
+                        "about 4 min. Mean wait?";
   EXPECT_NE(member(ask::ask(clocked), "outcome"), "SOLVED") << clocked;
   // A duration written in hours is a value, not a time of day.
   const json::Value closure =

@@ -101,7 +101,7 @@ class Reader {
       return k < t_.size() && whole_digits(t_[k], 4, 4) && std::floor(t_[k].value / 100) < 24 && std::fmod(t_[k].value, 100) < 60;
     };
     if (hhmm(p) && (h.text[0] == '0' || word(p + 1, w_.hours) || (at_hour(p) && !unit_after(p)))) {
-      // "rolled in at 1400, 1404, 1406 and 1415": the times listed after
+      // "came at 1510, 1513 and 1521": the times listed after
       // it are times of day too.
       size_t end = p;
       for (size_t k = p + 1; k + 1 < t_.size() && one_of(t_[k].lower, {",", "and"});) {
@@ -962,7 +962,7 @@ class Reader {
            (t_[end + 2].kind == TokenKind::Number || (t_[end + 2].kind == TokenKind::Word && all_capitals(t_[end + 2].text, 1, 8)))) {
       end += 2;
     }
-    // "lines 4 through 9", "pages 10 to 12": the range's end is a label
+    // "lines 12 through 15", "pages 10 to 12": the range's end is a label
     // too, where no unit follows it.
     if (end == p && end + 2 < t_.size() && one_of(t_[end + 1].lower, {"through", "thru", "to"}) &&
         whole_digits(t_[end + 2], 1, 6) && !unit_after(end + 2) && word(p - 1, w_.ids)) {
@@ -1052,7 +1052,7 @@ class Reader {
   // of what it gave, to the end of its line or sentence, is the program's
   // output, never a value of the question.
   //
-  // So is every number of what it should give ("Expected: 5-6 s"), where
+  // So is every number of what it should give ("Expected: about 40 m"), where
   // the report says what it gave as well.
   bool observed(size_t p) {
     if (!expected_) return false;
@@ -1081,7 +1081,7 @@ class Reader {
     return (word(p - 1, w_.versions) || (!unit_after(p) && !set_to)) && mark(p, p);
   }
 
-  // "-7 C", "30 °C", "86 degrees F": the weather's temperature, which no
+  // "-9 C", "28 °C", "75 degrees F": the weather's temperature, which no
   // capability takes. A letter that labels what follows ("0.4, C = 0.01")
   // is no scale. A question that names a temperature as a quantity ("what
   // temperature do the discs reach") is of another field, and its value is
@@ -1096,7 +1096,7 @@ class Reader {
     else if (k < t_.size() && one_of(t_[k].lower, {"degrees", "degree", "deg"})) ++k;
     if (k >= t_.size() || !word(k, w_.temperatures) || t_[k].opens_line) return false;
     const bool letter = t_[k].lower.size() == 1;
-    // "500\nC->E 300": a place's letter on the next line or joined to
+    // "400\nB->D 250": a place's letter on the next line or joined to
     // another is no scale.
     if (letter && k + 1 < t_.size() && !t_[k + 1].spaced && !ends_sentence(k + 1) && t_[k + 1].text != ",") return false;
     if (letter && k == p + 1 && t_[k].text != "C" && t_[k].text != "F") return false;

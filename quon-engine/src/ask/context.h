@@ -78,7 +78,7 @@ struct ContextWords {
   WordSet equivalents;  // may open a value's equivalent in brackets: "60 mph (approx. 97 km/h)"
   WordSet versions;     // written before a software's version or build: "build 4.7.2"
   WordSet humidity;     // written beside a relative humidity in percent: "RH 62 %", "55 % RH"
-  WordSet temperatures;  // the scales a temperature is written in: "-7 C", "30 °C", "86 degrees F"
+  WordSet temperatures;  // the scales a temperature is written in: "-9 C", "28 °C", "75 degrees F"
   WordSet temperature_words;  // that name a temperature as a quantity: "what temperature ..."
   WordSet statistics;   // open a bracket on how a value was measured: "(mean of 120 vehicles, ...)"
   WordSet sample_symbols;  // the symbol of a sample's size: the "n" of "(n = 48 subjects)"

@@ -466,8 +466,8 @@ std::optional<OtherField> names_other_field(const ReaderIndex& index, const Toke
     if (!clause) clause = ask_clause(tokens, &index.field_words);
     std::string phrase;
     for (size_t k = i; k < i + n; ++k) phrase += (k > i ? " " : "") + tokens[k].text;
-    // "what noise level reaches the houses, and how much does a wall cut
-    // it?": a request of its own asks for it as well as the last one does.
+    // "what vibration level reaches the school, and what would a trench
+    // save?": a request of its own asks for it as well as the last one does.
     bool asked = clause->first > 0 && i >= clause->first && i < clause->second;
     for (size_t k = i; k-- > 0 && i - k <= 3 && !asked;) {
       if (tokens[k].kind != TokenKind::Word) break;

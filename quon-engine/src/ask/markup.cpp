@@ -140,7 +140,7 @@ std::vector<std::pair<size_t, size_t>> math_spans(std::string_view s) {
     if (markup_digit(body[0]) || body[0] == '.') {
       bool number = true, notation = false;
       for (const char c : body) {
-        // "$81, 52, 33$ km/h": numbers listed in one formula are numbers.
+        // "$44, 58, 61$ km/h": numbers listed in one formula are numbers.
         number = number && (markup_digit(c) || c == '.' || c == ',' || c == ' ');
         notation = notation || c == '\\' || c == '^' || c == '_' || c == '=' || c == '{';
       }

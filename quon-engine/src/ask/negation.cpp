@@ -223,8 +223,8 @@ Verdict judge(ReadingState& s, const std::vector<Word>& object) {
 }
 
 // Whether the token at `k` stands on a report's line of what a program
-// should give or gave ("Expected: S > L, not triggered", "Actual: 89 s with
-// or without it"): its denials are of the program, not of the question.
+// should give or gave ("Expected: a queue, not zero", "Actual: 0 with or
+// without the change"): its denials are of the program, not of the question.
 bool on_report_line(const Tokens& t, size_t k, const ContextWords& w) {
   size_t head = k;
   while (head > 0 && !t[head].opens_line) --head;

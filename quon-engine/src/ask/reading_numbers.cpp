@@ -1858,7 +1858,7 @@ void place_alike_in_order(ReadingState& s, const FreeNumbers& n, Assignment& a) 
     for (const size_t r : a.rows_left) {
       if (fits(s, n, r, *inputs[c0])) rows.push_back(r);
     }
-    // "a 50 km/h limit ahead ... down to 50 km/h": a value said twice with
+    // "a 40 km/h zone ahead ... slow to 40 km/h": a value said twice with
     // no other between is one value, whichever place it keeps in the order.
     std::sort(rows.begin(), rows.end());
     rows.erase(std::unique(rows.begin(), rows.end(), [&](size_t r1, size_t r2) { return same_quantity(s, n, r1, r2); }),

@@ -174,10 +174,10 @@ Role role_of(const ReadingState& s, size_t p, size_t unit_tokens, const RoleRule
     if (ends_clause(t[k]) || opens_clause(t[k]) || other_value(k) || t[k].kind == TokenKind::Number) break;
     if (const Role r = word_role(k); r != kNone) return negated(p) ? kNone : r;
   }
-  // "The lead car braked hard, at 0.8 g", "My client, following, needed
-  // 1.5 s to react and braked at 0.6 g": past its clause, the sentence's
-  // subject says whose the value is, where the sentence holds the one
-  // value of the pair and words of one role only.
+  // "The van in the lead locked up, at 0.7 g", "Our driver, following,
+  // took 1.3 s and then his van stopped at 0.5 g": past its clause, the
+  // sentence's subject says whose the value is, where the sentence holds
+  // the one value of the pair and words of one role only.
   for (size_t k = p + 1; k < t.size() && !ends_sentence(t[k]); ++k) {
     if (other_value(k)) return kNone;
   }

@@ -572,8 +572,8 @@ Turns read_conversation(const std::vector<Reader::Line>& lines, const Reader& re
   std::string asked_text;
   // The numbers of the last question turn, each with the word after it;
   // or of the last turn that stated them, with its speaker, which another
-  // speaker's answer that affirms them says again ("Q. The speed was 110
-  // km/h." / "A. 110, yes.").
+  // speaker's answer that affirms them says again ("Q. The recorder gave 80
+  // km/h." / "A. 80, yes.").
   std::vector<std::pair<std::string, std::string>> echoed;
   bool echoed_statement = false;
   std::string echoed_by;
