@@ -37,12 +37,35 @@ constexpr size_t kLabelReach = 6;
 // rounds the one in brackets ("90 km/h (56 mph)" is 55.9 mph).
 constexpr double kSameValue = 0.05;
 
+// The marks that end a sentence, with a blank after them ("3.5" holds no
+// end).
+bool ends_sentence_at(const Tokens& t, size_t k) {
+  return t[k].kind == TokenKind::Symbol && one_of(t[k].text, {".", "?", "!", ";"}) && (k + 1 >= t.size() || t[k + 1].spaced);
+}
+
+}  // namespace
+
+bool report_label(const Tokens& t, size_t i, const WordSet& set) {
+  const bool opens = i == 0 || t[i].opens_line || ends_sentence_at(t, i - 1);
+  if (!opens || i >= t.size() || (t[i].kind != TokenKind::Word && t[i].kind != TokenKind::Symbol) || !set.contains(t[i].lower)) {
+    return false;
+  }
+  for (size_t k = i + 1; k < t.size() && k <= i + kLabelReach && !ends_sentence_at(t, k) && !t[k].opens_line; ++k) {
+    if (one_of(t[k].text, {":", "="})) return true;
+  }
+  return false;
+}
+
+namespace {
+
 class Reader {
  public:
   Reader(const Tokens& t, const ContextWords& w) : t_(t), w_(w), out_(t.size(), false) {}
 
   std::vector<bool> run() {
     for (size_t i = 0; i < t_.size() && !expected_; ++i) expected_ = label(i, w_.expected_labels);
+    for (size_t i = 0; i < t_.size() && expected_ && !observed_; ++i) observed_ = label(i, w_.observed_labels);
+    names_temperature_ = std::any_of(t_.begin(), t_.end(), [&](const QuestionToken& x) { return w_.temperature_words.contains(x.lower); });
     enumeration();
     choices();
     corrections();
@@ -594,11 +617,7 @@ class Reader {
     }
   }
 
-  bool ends_sentence(size_t k) const {
-    const std::string& s = t_[k].text;
-    return t_[k].kind == TokenKind::Symbol && one_of(s, {".", "?", "!", ";"}) &&
-           (k + 1 >= t_.size() || t_[k + 1].spaced);
-  }
+  bool ends_sentence(size_t k) const { return ends_sentence_at(t_, k); }
 
   // The words that name a number's role: up to two content words before
   // it in its clause ("reaction time is 2.5 s": reaction, time).
@@ -1039,13 +1058,7 @@ class Reader {
   // "Expected: ...", "Actual (v2.1): ...": a word from `set` opening the
   // text, a line or a sentence, closed by a colon a few tokens on (or the
   // layout's "=" for a bracket it read as a unit).
-  bool label(size_t i, const WordSet& set) const {
-    if (!(i == 0 || t_[i].opens_line || ends_sentence(i - 1)) || !word(i, set)) return false;
-    for (size_t k = i + 1; k < t_.size() && k <= i + kLabelReach && !ends_sentence(k) && !t_[k].opens_line; ++k) {
-      if (one_of(t_[k].text, {":", "="})) return true;
-    }
-    return false;
-  }
+  bool label(size_t i, const WordSet& set) const { return report_label(t_, i, set); }
 
   // "Expected: the stopping time. Actual: the tile shows 31 s": a report
   // that sets what a program should give beside what it gave. Every number
@@ -1056,12 +1069,8 @@ class Reader {
   // the report says what it gave as well.
   bool observed(size_t p) {
     if (!expected_) return false;
-    if (!observed_) {
-      observed_ = 0;
-      for (size_t i = 0; i < t_.size() && *observed_ == 0; ++i) observed_ = label(i, w_.observed_labels) ? 1 : 0;
-    }
     for (size_t k = p + 1; k-- > 0;) {
-      if (label(k, w_.observed_labels) || (*observed_ == 1 && label(k, w_.expected_labels))) return mark(p, p);
+      if (label(k, w_.observed_labels) || (observed_ && label(k, w_.expected_labels))) return mark(p, p);
       if (k < p && (t_[k].opens_line || (k > 0 && ends_sentence(k - 1)))) return false;
     }
     return false;
@@ -1087,10 +1096,7 @@ class Reader {
   // temperature do the discs reach") is of another field, and its value is
   // left for the reader to weigh.
   bool temperature(size_t p) {
-    if (!names_temperature_) {
-      names_temperature_ = std::any_of(t_.begin(), t_.end(), [&](const QuestionToken& x) { return w_.temperature_words.contains(x.lower); });
-    }
-    if (*names_temperature_) return false;
+    if (names_temperature_) return false;
     size_t k = p + 1;
     if (k < t_.size() && t_[k].text == "\u00b0") ++k;
     else if (k < t_.size() && one_of(t_[k].lower, {"degrees", "degree", "deg"})) ++k;
@@ -1420,8 +1426,8 @@ class Reader {
   std::vector<size_t> taken_back_;  // the numbers a denial or a word that sets aside took back
   std::vector<Correction> corrected_;
   bool expected_ = false;  // a line or a sentence says what a program was expected to give
-  std::optional<bool> names_temperature_;  // found once, when first needed
-  std::optional<int> observed_;  // 1 when one also says what it gave; found once, when first needed
+  bool observed_ = false;  // ... and one says what it gave
+  bool names_temperature_ = false;  // a word names a temperature as a quantity
   std::vector<bool> out_;
 };
 

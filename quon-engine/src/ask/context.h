@@ -105,6 +105,10 @@ struct ContextWords {
 // lanes a road carries, which serve no queue (a toll lane does).
 bool counts_lanes_of_a_road(const Tokens& tokens, size_t count, size_t noun, const ContextWords& words);
 
+// Whether a word of `set` at `i` heads a report's label: it opens a line or
+// a sentence and a colon closes it a few tokens on ("Actual (v2.1):").
+bool report_label(const Tokens& tokens, size_t i, const WordSet& set);
+
 // A number written as digits alone, `min` to `max` of them ("2024", "08").
 bool whole_digits(const QuestionToken& t, size_t min, size_t max);
 // "3rd", "21st": a day of the month as an ordinal.

@@ -228,13 +228,7 @@ Verdict judge(ReadingState& s, const std::vector<Word>& object) {
 bool on_report_line(const Tokens& t, size_t k, const ContextWords& w) {
   size_t head = k;
   while (head > 0 && !t[head].opens_line) --head;
-  if (t[head].kind != TokenKind::Word || (!w.expected_labels.contains(t[head].lower) && !w.observed_labels.contains(t[head].lower))) {
-    return false;
-  }
-  for (size_t i = head + 1; i < t.size() && i <= head + 6 && !t[i].opens_line; ++i) {
-    if (t[i].text == ":") return true;
-  }
-  return false;
+  return report_label(t, head, w.expected_labels) || report_label(t, head, w.observed_labels);
 }
 
 }  // namespace
