@@ -397,6 +397,10 @@ TEST(AskContext, ATypeNamedByItsNumberIsNoValue) {
        "h/km, C = 0.007 kN h^2/km^2. Stopping distance?",
        "train_braking_distance",
        R"({"m":"600 t","v1":"60 mph","F_b":"250 kN","A":"6 kN","B":"0.1 kN*h/km","C":"0.007 kN*h^2/km^2"})"},
+      // the class in the plural: its "s" is no second of dwell
+      {"It is about 4 miles from one halt to the next. Say one of the Class 158s runs up to 70 mph, pulling away at "
+       "0.6 m/s2 and braking at 0.8 m/s2 for the stop. How long from stop to stop?",
+       "train_running_time", R"({"D":"4 mi","v_max":"70 mph","a":"0.6 m/s^2","b":"0.8 m/s^2"})"},
   };
   for (const Case& c : cases) expect_solved(c);
   // counted, or a number another goes on from: still a value to place

@@ -1000,3 +1000,48 @@ TEST(AskRoles, ACountArrivingInATimeIsARate) {
   };
   for (const Case& c : cases) expect_read(c);
 }
+
+// A flow and a density told in one sentence are one traffic state, however
+// far apart their words stand: a word of the other state in that sentence
+// ("approaching the queue") may decide which state, never split the pair.
+// Either labelling gives the same shockwave; a split one gives another.
+TEST(AskRoles, AFlowAndADensityInOneSentenceAreOneState) {
+  const char* questions[] = {
+      "1) Vehicles approaching the queue flow at 1,650 veh/h where the density is 21 veh/km.\n"
+      "2) In the queue, the counts show 480 veh/h with a density of 98 veh/km.\n"
+      "At what speed does the tail of the jam travel?",
+      "Approaching the stalled queue, the stream carries 1,650 veh/h and is 21 veh/km dense; within it only "
+      "480 veh/h pass and the density is 98 veh/km. Shockwave speed?",
+  };
+  for (const char* q : questions) {
+    const json::Value a = ask::ask(q);
+    ASSERT_EQ(ask_test::member(a, "outcome"), "SOLVED") << json::write(a);
+    const std::string q1 = ask_test::input(a, "q1"), k1 = ask_test::input(a, "k1");
+    const std::string q2 = ask_test::input(a, "q2"), k2 = ask_test::input(a, "k2");
+    const bool upstream_first = q1 == "1650 1/h" && k1 == "21 1/km" && q2 == "480 1/h" && k2 == "98 1/km";
+    const bool upstream_second = q2 == "1650 1/h" && k2 == "21 1/km" && q1 == "480 1/h" && k1 == "98 1/km";
+    EXPECT_TRUE(upstream_first || upstream_second) << json::write(a);
+  }
+}
+
+// "nearer than roughly a second", "at least a second apart": one second
+// said with an article is a stated value, never a default left in its place.
+TEST(AskRoles, ASecondSaidInWordsIsAValue) {
+  const Case cases[] = {
+      {"Pedestrians here need about 6 seconds to cross. The 550 veh/h come at random, but drivers never follow "
+       "closer than roughly a second to the car ahead. Probability that one gap suffices?",
+       "headway_probability", R"({"q":"550 1/h","h":"6 s","tau":"1 s"})", "SOLVED"},
+      {"Random traffic of 650 veh/h, and no driver is ever closer than a second to the next one. Which share of "
+       "headways exceed 4 s?",
+       "headway_probability", R"({"q":"650 1/h","h":"4 s","tau":"1 s"})", "SOLVED"},
+      // a second and a part is read whole
+      {"Traffic runs at 650 veh/h and no one is ever closer than a second and a quarter to the next. Chance of a gap "
+       "longer than 5 s?",
+       "headway_probability", R"({"q":"650 1/h","h":"5 s","tau":"1.25 s"})", "SOLVED"},
+  };
+  for (const Case& c : cases) expect_read(c);
+  // Whose bound "at least a second apart" is, the words leave open: asked.
+  const json::Value a = ask::ask("Drivers keep at least a second apart in a random flow, 900 veh/h in all. Share of "
+                                 "headways under 3 s?");
+  EXPECT_NE(ask_test::member(a, "outcome"), "SOLVED") << json::write(a);
+}

@@ -101,10 +101,13 @@ class Reader {
   // a reference itself: "C-104 rev B" is a drawing's revision, not
   // revolutions; in "RTE 9 KM 44.1" the kilometre post's word labels the
   // number after it.
+  // "those Class 195s": an "s" glued to a labelled number makes the label
+  // plural; it is no second.
   bool unit_after_label(size_t p) const {
     const std::optional<StatedUnit> u = read_unit_after(t_, p);
     const bool labels_next = word(p + 1, w_.roads) && p + 2 < t_.size() && t_[p + 2].kind == TokenKind::Number;
-    return u.has_value() && !(u->tokens == 1 && (word(p + 1, w_.ids) || labels_next));
+    const bool plural = p > 0 && word(p - 1, w_.ids) && glued(p + 1, "s");
+    return u.has_value() && !(u->tokens == 1 && (word(p + 1, w_.ids) || labels_next || plural));
   }
   bool mark(size_t from, size_t to) {
     for (size_t i = from; i <= to; ++i) {

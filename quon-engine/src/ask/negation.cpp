@@ -281,11 +281,13 @@ void read_negations(ReadingState& s) {
     for (size_t i = word.token + 1; i < t.size() && i <= word.token + kMaxGoverned + 1 && !ends_sentence(t[i]); ++i) {
       missing = missing || is_rule_word(RuleWords::Missing, t[i].lower);
     }
-    // "cannot follow closer than 1.5 s", "never less than 4 m": a bound
+    // "cannot follow closer than 1.5 s", "never less than about 4 m": a bound
     // denied on one side is the value stated on the other.
     bool bound = false;
     for (size_t i = word.token + 1; i + 1 < t.size() && i <= word.token + kMaxGoverned + 1 && !ends_sentence(t[i]); ++i) {
-      bound = bound || (t[i].lower == "than" && t[i + 1].kind == TokenKind::Number);
+      size_t k = i + 1;
+      while (k + 1 < t.size() && t[k].kind == TokenKind::Word && is_rule_word(RuleWords::Hedges, t[k].lower)) ++k;
+      bound = bound || (t[i].lower == "than" && t[k].kind == TokenKind::Number);
     }
     if (!after && (additive || otherwise || missing || bound)) continue;
     // "Ignoring the ef product", "not the simplified one": a way of the

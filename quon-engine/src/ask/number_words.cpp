@@ -857,15 +857,29 @@ void join_spelled_units(Tokens& t) {
 }
 
 // "they need a second to react", "a minute per customer": "a" before a
-// unit of time and a word that says what the time is for is one of it. Not
-// "a second car", nor the "an hour" of a rate ("40 cars an hour for ...").
+// unit of time and a word that says what the time is for is one of it. So
+// is one measured against ("no nearer than a second to the next", "about
+// a minute apart"), unless a noun or a part follows ("a minute and a
+// quarter" is read whole later). Not "a second car", nor the "an hour" of a rate ("40 cars
+// an hour for ...").
 void read_one_time_unit(Tokens& t) {
-  for (size_t i = 0; i + 2 < t.size(); ++i) {
+  const auto measured = [&](size_t i) {
+    if (i == 0 || !is_word(t, i - 1) ||
+        (!is_rule_word(RuleWords::Hedges, t[i - 1].lower) &&
+         !one_of(t[i - 1].lower, {"than", "under", "over", "least", "most", "only", "just"}))) {
+      return false;
+    }
+    return i + 2 >= t.size() || !is_word(t, i + 2) ||
+           one_of(t[i + 2].lower, {"behind", "apart", "after", "before", "between", "later", "ahead", "or", "but",
+                                   "though", "so", "of", "in", "on", "at", "gap", "headway"});
+  };
+  for (size_t i = 0; i + 1 < t.size(); ++i) {
     if (!is_word(t, i) || !one_of(t[i].lower, {"a", "an"}) || !is_word(t, i + 1) ||
-        !one_of(t[i + 1].lower, {"second", "minute", "hour"}) || !is_word(t, i + 2) ||
-        !one_of(t[i + 2].lower, {"to", "per", "for", "each"})) {
+        !one_of(t[i + 1].lower, {"second", "minute", "hour"})) {
       continue;
     }
+    const bool said_for = i + 2 < t.size() && is_word(t, i + 2) && one_of(t[i + 2].lower, {"to", "per", "for", "each"});
+    if (!said_for && !measured(i)) continue;
     bool rate = false;
     for (size_t k = i; k-- > 0 && i - k <= 3;) rate = rate || t[k].kind == TokenKind::Number;
     if (!rate) replace(t, i, i + 1, 1.0);

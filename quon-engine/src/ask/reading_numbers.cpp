@@ -172,6 +172,20 @@ bool ordinal_symbols(const std::vector<const model::InputSpec*>& inputs, const s
   return true;
 }
 
+// The stem and the state's digit of a symbol of one of two states ("q1":
+// "q" and '1'); no digit for any other symbol.
+std::pair<std::string, char> state_of_symbol(const std::string& sym) {
+  if (sym.size() < 2 || sym.back() < '1' || sym.back() > '9') return {"", 0};
+  return {sym.substr(0, sym.size() - 1), sym.back()};
+}
+
+std::optional<size_t> column_of_symbol(const std::vector<const model::InputSpec*>& inputs, const std::string& symbol) {
+  for (size_t c = 0; c < inputs.size(); ++c) {
+    if (inputs[c]->symbol == symbol) return c;
+  }
+  return std::nullopt;
+}
+
 // "1,200 veh/h at 15 veh/km": a value written right after another with
 // "at", "@", "with" or "and" between them is of the same state as the first
 // (the flow and density of one traffic state, q1 with k1). The first of the
@@ -179,17 +193,8 @@ bool ordinal_symbols(const std::vector<const model::InputSpec*>& inputs, const s
 void keep_written_pairs_together(const ReadingState& s, Assignment& a, const std::vector<size_t>& numbers,
                                  const std::vector<const model::InputSpec*>& inputs) {
   const Tokens& t = s.tokens;
-  auto state_of = [&](size_t c) -> std::pair<std::string, char> {
-    const std::string& sym = inputs[c]->symbol;
-    if (sym.size() < 2 || sym.back() < '1' || sym.back() > '9') return {"", 0};
-    return {sym.substr(0, sym.size() - 1), sym.back()};
-  };
-  auto column_of = [&](const std::string& symbol) -> std::optional<size_t> {
-    for (size_t c = 0; c < inputs.size(); ++c) {
-      if (inputs[c]->symbol == symbol) return c;
-    }
-    return std::nullopt;
-  };
+  const auto state_of = [&](size_t c) { return state_of_symbol(inputs[c]->symbol); };
+  const auto column_of = [&](const std::string& symbol) { return column_of_symbol(inputs, symbol); };
   // In the order written: a value that closes a pair opens none ("1800
   // veh/h at 30 veh/km and 1000 veh/h at 110 veh/km").
   std::vector<size_t> order(a.pairs.size());
@@ -2270,6 +2275,69 @@ std::vector<size_t> assumed_again(const ReadingState& s, const FreeNumbers& n) {
   return rows;
 }
 
+// "vehicles run at 1,650 veh/h where the density is 21 veh/km": a flow and
+// a density in one sentence, with no other value of either kind in it, are
+// one traffic state however many words stand between them. Where the
+// placing split them between two states, the value whose words told its
+// state less surely follows the other; told equally surely, neither is
+// kept, since a state made of two is no state the question describes.
+void keep_sentence_states_together(ReadingState& s, const FreeNumbers& n, Assignment& a) {
+  const Tokens& t = s.tokens;
+  std::vector<size_t> sentence(t.size(), 0);
+  for (size_t k = 1; k < t.size(); ++k) sentence[k] = sentence[k - 1] + (ends_sentence(t[k - 1]) || t[k].opens_line ? 1 : 0);
+  const auto state_of = [&](size_t c) { return state_of_symbol(n.inputs[c]->symbol); };
+  const auto column_of = [&](const std::string& symbol) { return column_of_symbol(n.inputs, symbol); };
+  std::vector<size_t> dropped;
+  for (size_t i = 0; i < a.pairs.size(); ++i) {
+    for (size_t j = i + 1; j < a.pairs.size(); ++j) {
+      auto& [r1, c1] = a.pairs[i];
+      auto& [r2, c2] = a.pairs[j];
+      if (sentence[n.numbers[r1]] != sentence[n.numbers[r2]]) continue;
+      const auto [base1, d1] = state_of(c1);
+      const auto [base2, d2] = state_of(c2);
+      if (d1 == 0 || d2 == 0 || base1 == base2 || d1 == d2) continue;
+      // Another value of either kind in the sentence makes it a list of
+      // states, which the words beside each value tell apart.
+      const bool crowded = std::any_of(a.pairs.begin(), a.pairs.end(), [&](const std::pair<size_t, size_t>& p) {
+        if (p.first == r1 || p.first == r2 || sentence[n.numbers[p.first]] != sentence[n.numbers[r1]]) return false;
+        const std::string base = state_of(p.second).first;
+        return base == base1 || base == base2;
+      });
+      const std::optional<size_t> other1 = column_of(base1 + d2), other2 = column_of(base2 + d1);
+      if (crowded || !other1 || !other2) continue;
+      const float sure1 = n.named_by_words[r1][c1] - n.named_by_words[r1][*other1];
+      const float sure2 = n.named_by_words[r2][c2] - n.named_by_words[r2][*other2];
+      if (sure1 == sure2) {
+        s.note("the question gives " + t[n.numbers[r1]].text + " and " + t[n.numbers[r2]].text +
+               " as one state, and its words place them in two");
+        dropped.push_back(r1);
+        dropped.push_back(r2);
+        continue;
+      }
+      // The less sure value takes the state of the surer one, and the
+      // value that held that input takes its place.
+      const bool move_second = sure1 > sure2;
+      size_t& moved = move_second ? c2 : c1;
+      const size_t want = move_second ? *other2 : *other1;
+      const size_t from = moved;
+      for (auto& p : a.pairs) {
+        if (p.second == want) p.second = from;
+      }
+      std::replace(a.columns_left.begin(), a.columns_left.end(), want, from);
+      moved = want;
+    }
+  }
+  for (const size_t r : dropped) {
+    const auto it = std::find_if(a.pairs.begin(), a.pairs.end(), [&](const std::pair<size_t, size_t>& p) { return p.first == r; });
+    if (it == a.pairs.end()) continue;
+    a.columns_left.push_back(it->second);
+    a.rows_left.push_back(r);
+    a.pairs.erase(it);
+  }
+  std::sort(a.rows_left.begin(), a.rows_left.end());
+  std::sort(a.columns_left.begin(), a.columns_left.end());
+}
+
 // Free numbers are placed in rounds, the surest first, so that a number
 // its words name well is never taken by a weaker reading of another.
 void read_numbers(ReadingState& s) {
@@ -2302,6 +2370,7 @@ void read_numbers(ReadingState& s) {
   place_named_in_its_sentence(s, n, a);
   a.pairs.insert(a.pairs.end(), placed_ranges.pairs.begin(), placed_ranges.pairs.end());
   keep_written_pairs_together(s, a, n.numbers, n.inputs);
+  keep_sentence_states_together(s, n, a);
   one_value_written_twice(s, a, n.named_by_words, n.numbers, n.units, n.inputs);
   leave_other_measures(s, n, a);
   note_reported_results(s, n, a);

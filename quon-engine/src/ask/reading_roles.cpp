@@ -165,6 +165,8 @@ Role role_of(const ReadingState& s, size_t p, size_t unit_tokens, const RoleRule
       return said_role(t[k - 1]);
     }
     if (ends_clause(t[k]) || other_value(k)) break;
+    // "closer than about 1.5 s": a hedge says nothing of the role.
+    if (t[k].kind == TokenKind::Word && is_rule_word(RuleWords::Hedges, t[k].lower)) continue;
     // "closer than 1.5 s", "never closer than 1.5 s": the comparative
     // before "than" says whose bound the value is, denied or not.
     if (t[k].lower == "than" && k > 0 && said_role(t[k - 1]) != kNone) return said_role(t[k - 1]);
