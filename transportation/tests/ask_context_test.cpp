@@ -401,6 +401,9 @@ TEST(AskContext, ATypeNamedByItsNumberIsNoValue) {
       {"It is about 4 miles from one halt to the next. Say one of the Class 158s runs up to 70 mph, pulling away at "
        "0.6 m/s2 and braking at 0.8 m/s2 for the stop. How long from stop to stop?",
        "train_running_time", R"({"D":"4 mi","v_max":"70 mph","a":"0.6 m/s^2","b":"0.8 m/s^2"})"},
+      // a route's word that is also a reaction time's initials
+      {"van behind a car at 55 mph, van brakes at 0.5 g, car 0.8 g, driver RT 1.2 sec. Safe gap in ft?",
+       "safe_following_gap", R"({"v":"55 mph","t_r":"1.2 s","a_l":"7.84532 m/s^2","a_f":"4.903325 m/s^2"})"},
   };
   for (const Case& c : cases) expect_solved(c);
   // counted, or a number another goes on from: still a value to place

@@ -928,6 +928,17 @@ TEST(AskRoles, AGradeByTheWordsAndSignsThatSayIt) {
       // a signed share of something else is no grade
       {"Coach at 80 km/h: 18 t, Cd 0.6, frontal area 9 m2, rolling resistance 0.007, wind -5%. Resistance and power?",
        "vehicle_resistance", R"({"m":"18 t","v":"80 km/h","C_D":0.6,"A":"9 m^2","f_r":0.007})", "NEEDS_INPUT"},
+      // a bare label beside two signed grades is neither of them
+      {"Bridge 7 underpass on Kent Rd, grades -5% on the way down and +2% on the way up. Sag length for 130 m of "
+       "headlight sight distance?",
+       "sag_curve_headlight", R"({"g1":-0.05,"g2":0.02,"S":"130 m"})", "SOLVED"},
+      {"Rt 5 by the school has a summit curve 250 ft long between grades of +3.5% and -2%. How far can a driver see "
+       "across it?",
+       "crest_curve_sight_distance", R"({"g1":0.035,"g2":-0.02,"L":"250 ft"})", "SOLVED"},
+      // a road that falls away at a grade falls ahead
+      {"Leaving the bypass, speed must come down from 60 mph to 30 mph along a ramp that falls away at 4 per cent; "
+       "friction 0.3. Distance needed?",
+       "speed_reduction_distance", R"({"v1":"60 mph","v2":"30 mph","f":0.3,"G":-0.04})", "SOLVED"},
   };
   for (const Case& c : cases) expect_read(c);
 }

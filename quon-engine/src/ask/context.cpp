@@ -946,7 +946,9 @@ class Reader {
     const bool fleet = before == p && p > 0 && word(p - 1, w_.fleet_nouns) && whole_digits(t_[p], named_vehicle ? 2 : 3, 6);
     const bool heads_values = p + 2 < t_.size() && one_of(t_[p + 1].text, {":", "="}) && t_[p + 2].kind == TokenKind::Number;
     const bool row = before == p && p > 0 && word(p - 1, w_.rows) && !heads_values;
-    const bool named = before > 0 && (word(before - 1, w_.ids) || fleet || row || (word(before - 1, w_.roads) && !unit_before) ||
+    // "Rt 9" is a route; "RT 1.2 sec" a reaction time by its initials.
+    const bool road = word(before - 1, w_.roads) && !unit_before && (t_[before - 1].lower != "rt" || whole_digits(t_[p], 1, 4));
+    const bool named = before > 0 && (word(before - 1, w_.ids) || fleet || row || road ||
                                       (dotted && word(before - 1, w_.abbreviated)) || slashed ||
                                       (before == p && (proper_name(before - 1) || line_label(p))));
     // Capitals glued to the number by a hyphen: a code, not a sign.

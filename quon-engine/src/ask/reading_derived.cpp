@@ -413,8 +413,9 @@ bool restates_grade_clause(const ReadingState& s, size_t comma, size_t number) {
 
 // The sign the words of the number's own clause give, before it ("the road
 // slopes down towards the lights at 2 %", "goes down with 2 %") or after
-// its unit ("a 3 % grade going downhill"). Words of both ways, or "away"
-// between the verb and the number, leave it to the writer.
+// its unit ("a 3 % grade going downhill"). Words of both ways, or "away
+// from" a place between the verb and the number ("drops away from the
+// lights"), leave it to the writer; "falls away at 3 %" falls ahead.
 SignWords clause_sign(const ReadingState& s, size_t number, size_t unit_tokens, const QuantityWords& q) {
   const Tokens& t = s.tokens;
   SignWords out;
@@ -440,7 +441,7 @@ SignWords clause_sign(const ReadingState& s, size_t number, size_t unit_tokens, 
     take(k);
     if (before == Sign::none && out.sign != Sign::none) {
       for (size_t i = k + 1; i < number; ++i) {
-        if (t[i].lower == "away") return {Sign::both, t[k].text};
+        if (t[i].lower == "away" && i + 1 < t.size() && t[i + 1].lower == "from") return {Sign::both, t[k].text};
       }
     }
   }

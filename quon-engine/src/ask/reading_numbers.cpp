@@ -1791,8 +1791,10 @@ void place_signed_grades(const ReadingState& s, const FreeNumbers& n, Assignment
     const bool bracketed = p > 0 && s.tokens[p - 1].text == "(" && close < s.tokens.size() && s.tokens[close].text == ")";
     if (open.empty() && bracketed) open = optional;
     if (open.size() != 1) continue;
-    const bool rival = std::any_of(a.rows_left.begin(), a.rows_left.end(),
-                                   [&](size_t r2) { return r2 != r && fits(s, n, r2, *inputs[open[0]]); });
+    // A bare number no word names a grade ("bridge 7") is no rival.
+    const bool rival = std::any_of(a.rows_left.begin(), a.rows_left.end(), [&](size_t r2) {
+      return r2 != r && fits(s, n, r2, *inputs[open[0]]) && (n.units[r2] || m[r2][open[0]] > 0.0f);
+    });
     if (rival) continue;
     a.place(r, open[0]);
   }
@@ -1868,6 +1870,16 @@ void place_alike_in_order(ReadingState& s, const FreeNumbers& n, Assignment& a) 
     std::sort(rows.begin(), rows.end());
     rows.erase(std::unique(rows.begin(), rows.end(), [&](size_t r1, size_t r2) { return same_quantity(s, n, r1, r2); }),
                rows.end());
+    // "Bridge 7, grades -5% and +2%": where as many values as
+    // inputs carry their unit, a bare number no word names is no value of
+    // the kind.
+    const auto bare = [&](size_t r) {
+      return !n.units[r] && std::all_of(m[r].begin(), m[r].end(), [](float x) { return x == 0.0f; });
+    };
+    if (static_cast<size_t>(std::count_if(rows.begin(), rows.end(), [&](size_t r) { return n.units[r].has_value(); })) ==
+        group.size()) {
+      std::erase_if(rows, bare);
+    }
     if (group.size() < 2 || rows.size() > group.size()) continue;
     const bool alike = std::all_of(rows.begin(), rows.end(), [&](size_t r) {
       for (const size_t c : a.columns_left) {
