@@ -183,6 +183,20 @@ TEST(AskMessages, BracketedTimesOfALogOpenTurnsOfTheirOwn) {
   expect_all_solved(kCases);
 }
 
+// A chat's handle ("@anna:") opens a turn as a speaker's name does: a bare
+// question in one turn lends its role to the value that opens the next.
+TEST(AskMessages, ChatHandlesOpenTurnsOfTheirOwn) {
+  const Case kCases[] = {
+      {"[09:10] @anna: a lamp post stands 6 m off the inside lane centreline\n[09:11] @raj: radius?\n[09:11] @anna: "
+       "300 m. sight distance past it?",
+       "sight_distance_from_offset", R"({"R":"300 m","M":"6 m"})"},
+      {"[14:02] @mo: doing stopping distance with drag for a 1400 kg car, Cd 0.3, area 2.1 m2, from 110 km/h\n"
+       "[14:03] @lee: tyre-road mu?\n[14:03] @mo: 0.7, brake efficiency 100%",
+       "braking_with_air_resistance", R"({"m":"1400 kg","v1":"110 km/h","mu":0.7,"C_D":0.3,"A":"2.1 m^2","eta":1.0})"},
+  };
+  expect_all_solved(kCases);
+}
+
 // Call signs glued by a hyphen ("Kilo-6", "Tango-2") name who speaks, as
 // "Unit 22" does; the number is no value.
 TEST(AskMessages, CallSignsAreNoValues) {

@@ -1056,3 +1056,24 @@ TEST(AskRoles, ASecondSaidInWordsIsAValue) {
                                  "headways under 3 s?");
   EXPECT_NE(ask_test::member(a, "outcome"), "SOLVED") << json::write(a);
 }
+
+// "joining the on-ramp at 30" where the other speed is written "60 mph":
+// a bare number after a verb of going is a speed in the one unit the
+// question writes for its speeds, when the capability takes a first and a
+// second speed. Its role still comes from its words.
+TEST(AskRoles, ABareSpeedAfterAVerbOfGoingTakesTheOtherSpeedsUnit) {
+  const Case cases[] = {
+      {"Entering the on-ramp at 30, you want 60 mph at the merge. Accelerating at 2 m/s2, how long must it be?",
+       "acceleration_distance", R"({"v1":"30 mph","v2":"60 mph","a":"2 m/s^2"})", "SOLVED"},
+      {"You want 60 mph at the merge but you are entering the on-ramp at 30. Accelerating at 2 m/s2, how long "
+       "must it be?",
+       "acceleration_distance", R"({"v1":"30 mph","v2":"60 mph","a":"2 m/s^2"})", "SOLVED"},
+      {"Your train is running at 50 and has to get to 100 km/h. Tractive effort 200 kN, power 3 MW, mass 400 t, Davis A "
+       "5 kN, B 0.1 kN h/km, C 0.005 kN h2/km2. Time?",
+       "train_acceleration",
+       R"({"m":"400 t","v1":"50 km/h","v2":"100 km/h","F_max":"200 kN","P":"3 MW","A":"5 kN","B":"0.1 kN*h/km",)"
+       R"("C":"0.005 kN*h^2/km^2"})",
+       "SOLVED"},
+  };
+  for (const Case& c : cases) expect_read(c);
+}

@@ -30,6 +30,7 @@ constexpr float kCountedWeight = 1.5f;
 // How far a number without a unit may lie from a value of its kind written
 // with one and still be taken in that unit.
 constexpr double kCarriedSpread = 10.0;
+constexpr size_t kBareSpeedReach = 6;  // words walked back from a bare speed to its verb of going
 // How many words may stand between a value and one written with it ("1,000
 // veh/h with a density of 20 veh/km").
 constexpr size_t kCompanionWords = 4;
@@ -325,6 +326,42 @@ std::optional<StatedUnit> unit_of_change_end(const ReadingState& s, const std::v
   return found;
 }
 
+// "we join the ramp at 35", "we were doing 60.": a bare number a few
+// words after a verb of going is a speed in the unit of the question's one
+// other speed, where the capability takes a first and a second speed and
+// the two numbers are of a size.
+std::optional<StatedUnit> unit_of_bare_speed(const ReadingState& s, const std::vector<size_t>& numbers,
+                                             const std::vector<std::optional<StatedUnit>>& written,
+                                             const std::vector<const model::InputSpec*>& inputs, size_t r) {
+  const Tokens& t = s.tokens;
+  const size_t p = numbers[r];
+  bool going = false;
+  for (size_t k = p, n = 0; k-- > 0 && n < kBareSpeedReach && !going; ++n) {
+    if (ends_clause(t[k]) || t[k].kind == TokenKind::Number) break;
+    going = t[k].kind == TokenKind::Word && is_rule_word(RuleWords::ValueVerbs, t[k].lower);
+  }
+  if (!going) return std::nullopt;
+  const model::InputSpec* first = nullptr;
+  const model::InputSpec* second = nullptr;
+  for (const model::InputSpec* in : inputs) {
+    const model::Kind* k = s.kind_of(*in);
+    if (k == nullptr || k->name != "speed" || in->symbol.empty()) continue;
+    (in->symbol.back() == '1' ? first : in->symbol.back() == '2' ? second : first) = in;
+  }
+  if (first == nullptr || second == nullptr || first->symbol.back() != '1') return std::nullopt;
+  const units::Dims& dims = s.kind_of(*first)->dim;
+  std::optional<StatedUnit> found;
+  for (size_t r2 = 0; r2 < numbers.size(); ++r2) {
+    const std::optional<StatedUnit> as = r2 == r || !written[r2] ? std::nullopt : unit_as(*written[r2], dims);
+    if (!as) continue;
+    const double ratio = std::fabs(t[p].value / t[numbers[r2]].value);
+    if (found || ratio < 1.0 / kCarriedSpread || ratio > kCarriedSpread) return std::nullopt;
+    found = as;
+  }
+  if (found) found->tokens = 0;
+  return found;
+}
+
 // A number written without a unit where the question writes the unit once
 // for its values of one kind ("demand 3,000 veh/h, normal capacity
 // 3,600"): it takes that unit when its words name an input of that kind,
@@ -355,6 +392,14 @@ std::vector<bool> carry_units(const ReadingState& s, const std::vector<size_t>& 
       units[r] = end;
       out[r] = true;
       continue;
+    }
+    const size_t after = numbers[r] + 1;
+    if (after >= t.size() || ends_clause(t[after]) || (t[after].kind == TokenKind::Word && is_stop_word(t[after].lower))) {
+      if (std::optional<StatedUnit> speed = unit_of_bare_speed(s, numbers, written, inputs, r)) {
+        units[r] = speed;
+        out[r] = true;
+        continue;
+      }
     }
     const size_t next = numbers[r] + 1;
     // "3 or more pull in": a count bounded, no measure of the kind.

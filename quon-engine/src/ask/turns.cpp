@@ -248,6 +248,16 @@ class Reader {
   // "SPEAKER 2 —"), or 0; its name and marks go to `line`. A name's words
   // are capitalised.
   size_t label_end(std::string_view s, Line& line) const {
+    // "@anna:": a chat's handle, in any case, marks a turn of talk.
+    if (!s.empty() && s[0] == '@') {
+      size_t j = 1;
+      while (j < s.size() && (is_alpha(s[j]) || is_digit(s[j]) || s[j] == '_' || s[j] == '.' || s[j] == '-')) ++j;
+      const size_t end = j > 1 ? separator_end(s, j) : 0;
+      if (end == 0) return 0;
+      line.name = lower_ascii(s.substr(1, j - 1));
+      line.strong = true;
+      return end;
+    }
     size_t i = 0;
     size_t names = 0;
     bool speaker_word = false;
