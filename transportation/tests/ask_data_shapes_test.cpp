@@ -664,6 +664,32 @@ TEST(AskDataShapes, NestsWrittenInWordsAreRead) {
   for (const Solved& c : kNests) expect_solved(c);
 }
 
+// Nests told in any order, clause by clause: before the utilities, by
+// words that group alternatives or set each apart, and by a name given
+// them earlier; a nest of one alternative without a parameter takes 1.
+const Solved kNestsInAnyOrder[] = {
+    {"Metro and tram are bundled together at 0.4, while the ferry is in a nest by itself. Utilities: ferry -0.7, "
+     "metro -0.5, tram -1.2.",
+     "nested_logit", R"({"V":[-0.7,-0.5,-1.2],"nest":[1,2,2],"lam":[1.0,0.4]})"},
+    {"Nested logit: van (V = -0.2) and ferry (V = -1.0) each get a degenerate nest, and tram (V = -0.8) and metro "
+     "(V = -0.4) are lumped together with theta 0.3.",
+     "nested_logit", R"({"V":[-0.2,-1.0,-0.8,-0.4],"nest":[1,2,3,3],"lam":[1.0,1.0,0.3]})"},
+    {"Taxi -0.3 and van -0.9 are paired in a road nest; metro -0.6 sits alone. The road nest has a dissimilarity of "
+     "0.55. Nested logit shares?",
+     "nested_logit", R"({"V":[-0.3,-0.9,-0.6],"nest":[1,1,2],"lam":[0.55,1.0]})"},
+    {"Walk, bike and bus have utilities of 0.1, -0.4 and -0.9; bike and bus share a nest with lambda 0.6, while walk "
+     "is on its own. Nested logit probabilities?",
+     "nested_logit", R"({"V":[0.1,-0.4,-0.9],"nest":[1,2,2],"lam":[1.0,0.6]})"},
+};
+
+TEST(AskDataShapes, NestsToldInAnyOrderAreRead) {
+  for (const Solved& c : kNestsInAnyOrder) expect_solved(c);
+  // Two alternatives the words put in no nest: no nest is guessed.
+  expect_unsure({"Nested logit: van -0.2, ferry -1.0, tram -0.8, metro -0.4; tram and metro are grouped together "
+                 "with theta 0.3.",
+                 "which nest each is in"});
+}
+
 // Lists written after the symbol of their axis ("t = 0, 12, 30 s"): the
 // symbol is no input of the capability, and the first number is the
 // list's, not a value left over.

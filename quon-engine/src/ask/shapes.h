@@ -100,6 +100,9 @@ struct ShapeWords {
   WordSet nest_holds;       // "holds", "contains": a nest written before the alternatives it holds
   WordSet own_names;        // "own", "solo": right before a mode's name, part of it ("own car"), as written
   WordSet nest_pairs;       // "both", "two": two alternatives that share a word named at once ("the two trains")
+  WordSet nest_groups;      // "together", "share", "lumped": a clause that puts the alternatives it names in one nest
+  WordSet nest_apart;       // "alone", "degenerate": a clause that puts each it names in a nest of its own
+  WordSet parameter_words;  // "parameter", "coefficient": what a nest's value is called, never a mode
   WordSet intervals;        // "interval", "period", "slot": the span a count is per, as written
   WordSet utilities;        // "v", "u", "utility": name the value a labelled alternative is given
   WordSet approaches;       // "ns", "eb": the phases and approaches of a junction that label values, lower case

@@ -44,7 +44,8 @@ const ShapeWords& shape_words(const model::Model& model) {
       {&W::alternatives, "alternatives"}, {&W::attributes, "attributes"}, {&W::currencies, "currencies"},
       {&W::time_words, "time_words"}, {&W::money_words, "money_words"}, {&W::free, "free"}, {&W::nests, "nests"},
       {&W::nest_parameters, "nest_parameters"}, {&W::own_nest, "own_nest"}, {&W::nest_membership, "nest_membership"},
-      {&W::nest_holds, "nest_holds"}, {&W::nest_pairs, "nest_pairs"}, {&W::own_names, "own_names"},
+      {&W::nest_holds, "nest_holds"}, {&W::nest_pairs, "nest_pairs"}, {&W::nest_groups, "nest_groups"},
+      {&W::nest_apart, "nest_apart"}, {&W::parameter_words, "parameter_words"}, {&W::own_names, "own_names"},
       {&W::intervals, "intervals"}, {&W::utilities, "utilities"},
       {&W::approaches, "approaches"}, {&W::link_verbs, "link_verbs"}};
   for (const auto& [set, name] : kNormal) read(name, (*out).*set);

@@ -29,6 +29,8 @@
 #include "ask/shapes.h"
 #include "ask/shapes_prose.h"
 #include "ask/words.h"
+#include "ask/values.h"
+#include "json/json.h"
 #include "model/record.h"
 #include "num/text.h"
 #include "text/unicode.h"
@@ -1028,12 +1030,645 @@ void NestReader::read(const NestInputs& inputs) {
 
 }  // namespace
 
+// Nests read whatever the order of the words: people write the nests
+// before the utilities as often as after, say "tram and metro are grouped
+// together at 0.4" where others write "in nest 2 (theta 0.4)", and leave a
+// nest of one alternative to words like "the taxi sits on its own".
+//
+// First each utility is bound to the alternative it is written with ("taxi
+// -0.4", "ferry (V = -1.2)", "-0.7 for the van", "the van, with a utility
+// of -0.7", "van, taxi and tram have utilities of ..."). Then each clause
+// is read on its own for the alternatives it names, whether it puts them
+// together in one nest or each apart in a nest of its own, and the one
+// parameter in (0, 1] it gives. A clause that counts the alternatives it
+// groups without naming them ("the two ferries share a nest") takes those
+// no other clause placed when their number fits. Anything the words leave
+// open is a note and no nest is read: a wrong nest gives a confident wrong
+// share, a note only asks again.
+namespace any_order {
+namespace {
+
+struct Alt {
+  std::vector<std::string> words;  // lower case
+  std::string name;
+  size_t from = 0, end = 0;  // the name's tokens
+  size_t at = 0;             // the utility
+  double utility = 0.0;
+  std::optional<size_t> nest;
+};
+
+struct FreeNest {
+  std::vector<size_t> members;
+  std::optional<double> parameter;
+  WordSet names;  // words its clause names it by ("transit", "pt")
+};
+
+// What one clause says of nests.
+struct Clause {
+  size_t from = 0, end = 0;
+  std::vector<size_t> members;  // alternatives named, each once, in order
+  bool ambiguous = false;       // a word that names more than one alternative
+  bool apart = false;           // "alone", "on its own", "a nest to itself"
+  bool groups = false;          // "share", "together", "in a nest"
+  bool each = false;
+  size_t counted = 0;             // "the two ferries": alternatives grouped without their names
+  bool of_parameters = false;     // a word for a parameter ("lambda", "parameter")
+  WordSet nest_numbers;           // "nest 2"
+  std::vector<size_t> numbers;    // numbers that are no utility nor nest number
+  std::vector<std::string> nest_names;
+  // Nest names and parameters in the order written, for a clause that
+  // puts nothing in a nest ("0.35 for the rail nest and 0.8 for the road nest").
+  std::vector<std::pair<size_t, bool>> refs;  // position, true for a parameter
+};
+
+class FreeReader {
+ public:
+  FreeReader(ReadingState& s, const ShapeWords& w) : s_(s), t_(s.tokens), w_(w) {}
+  bool read(const std::string& v, const std::string& nest, const std::string& lam);
+  // Why the nests stay unread, once read() has failed where the words
+  // speak of nests; empty when they say nothing of them.
+  const std::string& why() const { return why_; }
+
+ private:
+  ReadingState& s_;
+  const Tokens& t_;
+  const ShapeWords& w_;
+  std::vector<Alt> alts_;
+  std::vector<FreeNest> nests_;
+  std::vector<bool> mine_ = std::vector<bool>(t_.size(), false);  // tokens this reader reads
+  std::string why_;  // the note when the nests stay unread
+
+  bool word(size_t k) const { return k < t_.size() && t_[k].kind == TokenKind::Word; }
+  bool is(size_t k, std::string_view x) const { return k < t_.size() && t_[k].text == x; }
+  bool number(size_t k) const {
+    return k < t_.size() && t_[k].kind == TokenKind::Number && !s_.used[k] && std::isfinite(t_[k].value);
+  }
+  bool in(const WordSet& set, size_t k) const { return word(k) && set.contains(t_[k].lower); }
+  bool cue(size_t k) const {
+    return in(w_.nests, k) || in(w_.nest_parameters, k) || in(w_.own_nest, k) || in(w_.nest_groups, k) ||
+           in(w_.nest_apart, k) || in(w_.utilities, k);
+  }
+  bool name_word(size_t k) const {
+    return word(k) && !cue(k) && !in(w_.parameter_words, k) && !is_stop_word(t_[k].lower) &&
+           !one_of(t_[k].lower, {"minus", "plus", "negative"});
+  }
+  bool boundary(size_t k) const {
+    return k < t_.size() && (ends_sentence(t_[k]) || is(k, "|") || (k > 0 && t_[k].opens_line));
+  }
+  double signed_value(size_t k) const {
+    const bool minus = k > 0 && word(k - 1) && one_of(t_[k - 1].lower, {"minus", "negative"}) && t_[k].value > 0;
+    return minus ? -t_[k].value : t_[k].value;
+  }
+  bool fail(std::string why) {
+    why_ = std::move(why);
+    return false;
+  }
+
+  std::optional<size_t> phrase_ending(size_t k) const;
+  std::optional<size_t> name_before(size_t k) const;
+  size_t name_after(size_t k, std::vector<std::string>& words) const;
+  void bind_utilities();
+  void bind_listed();
+  std::vector<size_t> named_at(size_t k, size_t& next) const;
+  std::vector<Clause> clauses() const;
+  Clause read_clause(size_t from, size_t end) const;
+  bool place(const std::vector<Clause>& cs);
+  bool name_parameters(const Clause& c);
+  std::optional<size_t> nest_named_by(size_t k) const;
+  void give(const std::string& v, const std::string& nest, const std::string& lam);
+};
+
+bool same_word(const std::string& a, const std::string& b) { return a == b || normalize_word(a) == normalize_word(b); }
+
+// "light rail", "drives alone": a name of two words of the data ending at k.
+std::optional<size_t> FreeReader::phrase_ending(size_t k) const {
+  for (const std::vector<std::string>& phrase : w_.alternative_phrases) {
+    if (k + 1 < phrase.size()) continue;
+    const size_t from = k + 1 - phrase.size();
+    bool all = true;
+    for (size_t i = 0; i < phrase.size() && all; ++i) all = word(from + i) && same_word(t_[from + i].lower, phrase[i]);
+    if (all) return from;
+  }
+  return std::nullopt;
+}
+
+// The first token of the name of one or two words that ends at k ("own
+// car", "local bus").
+std::optional<size_t> FreeReader::name_before(size_t k) const {
+  if (const auto phrase = phrase_ending(k)) return phrase;
+  if (!name_word(k)) return std::nullopt;
+  size_t from = k;
+  if (k > 0 && (name_word(k - 1) || in(w_.own_names, k - 1))) from = k - 1;
+  // "lambda rail = 0.4", "theta road 0.85": the name of a nest.
+  if (from > 0 && (in(w_.nest_parameters, from - 1) || in(w_.parameter_words, from - 1))) return std::nullopt;
+  return from;
+}
+
+// The name of up to three words that begins at k, past "the"; its end.
+size_t FreeReader::name_after(size_t k, std::vector<std::string>& words) const {
+  if (word(k) && t_[k].lower == "the") ++k;
+  for (const std::vector<std::string>& phrase : w_.alternative_phrases) {
+    if (phrase_ending(k + phrase.size() - 1) == k) {
+      words = phrase;
+      return k + phrase.size();
+    }
+  }
+  size_t p = k;
+  while (p < t_.size() && p < k + 3 && (name_word(p) || (p > k && phrase_ending(p)))) words.push_back(t_[p++].lower);
+  return p;
+}
+
+// "taxi -0.4", "ferry (V = -1.2)", "the van, with a utility of -0.7",
+// "Taxi has U = -0.4", "the tram at -0.9"; "-0.7 for the van" in a sentence
+// of utilities.
+void FreeReader::bind_utilities() {
+  for (size_t k = 0; k < t_.size(); ++k) {
+    if (!number(k) || read_unit_after(t_, k)) continue;
+    Alt a;
+    a.at = k;
+    a.end = k + 1;
+    a.utility = signed_value(k);
+    size_t p = k > 0 && one_of(t_[k - 1].lower, {"minus", "negative"}) ? k - 1 : k;
+    bool marked = false;
+    for (size_t skipped = 0; p > 0 && skipped < 6; ++skipped) {
+      const size_t q = p - 1;
+      const bool comma = is(q, ",") && word(q + 1) && t_[q + 1].lower == "with";
+      const bool filler = one_of(t_[q].text, {"=", ":", "(", "$"}) || comma ||
+                          (word(q) && one_of(t_[q].lower, {"of", "a", "an", "with", "has", "is", "at"}));
+      if (in(w_.utilities, q)) marked = true;
+      if (!filler && !in(w_.utilities, q)) break;
+      p = q;
+    }
+    const std::optional<size_t> from = p > 0 ? name_before(p - 1) : std::nullopt;
+    if (from) {
+      a.from = *from;
+      a.end = p;
+    } else {
+      // "-0.7 for the van", where the sentence speaks of utilities.
+      if (!(word(k + 1) && t_[k + 1].lower == "for")) continue;
+      size_t b = k;
+      bool utilities = false;
+      while (b > 0 && !boundary(b - 1)) {
+        if (in(w_.utilities, --b)) utilities = true;
+      }
+      std::vector<std::string> words;
+      const size_t end = name_after(k + 2, words);
+      if (!utilities || words.empty() || in(w_.nests, end)) continue;
+      a.from = end - words.size();
+      a.end = end;
+      marked = true;
+    }
+    for (size_t x = a.from; x < a.end; ++x) {
+      if (word(x) && !in(w_.own_names, x)) a.words.push_back(t_[x].lower);
+      if (word(x)) a.name += (a.name.empty() ? "" : " ") + t_[x].text;
+    }
+    if (a.words.empty()) continue;
+    // A name the trade gives a mode, one marked as a utility's, or one named
+    // again elsewhere: "Table 12" or "appendix 4" is none.
+    bool known = marked || phrase_ending(a.end - 1).has_value();
+    for (const std::string& x : a.words) known = known || (names_alternative(w_.alternatives, x) && !w_.attributes.contains(x));
+    for (size_t x = 0; x < t_.size() && !known; ++x) {
+      if ((x < a.from || x >= a.end) && word(x)) {
+        for (const std::string& y : a.words) known = known || same_word(t_[x].lower, y);
+      }
+    }
+    if (!known) continue;
+    alts_.push_back(std::move(a));
+  }
+}
+
+// "van, taxi and tram have utilities of -0.3, -0.9 and -1.1", "modes [van,
+// taxi, tram], utilities [-0.3, -0.9, -1.1]": the names and the numbers
+// as two lists of one length, the names before the word for utilities.
+void FreeReader::bind_listed() {
+  for (size_t u = 0; u < t_.size() && alts_.empty(); ++u) {
+    if (!in(w_.utilities, u) || t_[u].lower.size() < 3) continue;
+    std::vector<size_t> values;
+    std::vector<double> group;
+    size_t q = u + 1;
+    while (q < t_.size() && (one_of(t_[q].lower, {"of", "are", ":", "=", "(", "respectively"}))) ++q;
+    if (q < t_.size() && t_[q].kind == TokenKind::Group) {
+      const std::string& g = t_[q].text;
+      for (const QuestionToken& x : tokenize(g.substr(1, g.size() - 2))) {
+        if (x.kind == TokenKind::Number) group.push_back(x.value);
+      }
+    } else {
+      while (number(q) && !read_unit_after(t_, q)) {
+        values.push_back(q++);
+        if (is(q, ",") || is(q, "/") || is(q, ";")) ++q;
+        if (word(q) && t_[q].lower == "and") ++q;
+      }
+    }
+    const size_t count = values.empty() ? group.size() : values.size();
+    if (count < 2) continue;
+    std::vector<std::vector<std::string>> names;
+    std::vector<std::pair<size_t, size_t>> spans;
+    size_t p = u;
+    while (p > 0 && (one_of(t_[p - 1].lower, {"have", "has", "with", "are", "their", ",", "of", "the", "respective"}))) --p;
+    if (p > 0 && t_[p - 1].kind == TokenKind::Group) {
+      const std::string& g = t_[p - 1].text;
+      names.emplace_back();
+      for (const QuestionToken& x : tokenize(g.substr(1, g.size() - 2))) {
+        if (x.text == ",") names.emplace_back();
+        if (x.kind == TokenKind::Word) names.back().push_back(x.lower);
+      }
+      spans.assign(names.size(), {p - 1, p});
+    } else {
+      while (p > 0) {
+        size_t e = p;
+        while (e > 0 && e + 3 > p && name_word(e - 1)) --e;
+        if (e == p) break;
+        std::vector<std::string> words;
+        for (size_t x = e; x < p; ++x) words.push_back(t_[x].lower);
+        names.insert(names.begin(), words);
+        spans.insert(spans.begin(), {e, p});
+        p = e;
+        if (p > 0 && (is(p - 1, ",") || (word(p - 1) && one_of(t_[p - 1].lower, {"and", "or"})))) --p;
+        if (p > 0 && is(p - 1, ",")) --p;
+        if (p > 0 && !name_word(p - 1)) break;
+      }
+    }
+    if (names.size() != count) continue;
+    for (size_t i = 0; i < count; ++i) {
+      if (names[i].empty()) return;
+      Alt a;
+      a.words = names[i];
+      for (const std::string& x : names[i]) a.name += (a.name.empty() ? "" : " ") + x;
+      a.from = spans[i].first;
+      a.end = spans[i].second;
+      a.at = values.empty() ? q : values[i];
+      a.utility = values.empty() ? group[i] : signed_value(values[i]);
+      alts_.push_back(std::move(a));
+    }
+  }
+}
+
+// The alternatives the words at k name ("light rail" as one, "car" of "car
+// driver" and "car passenger" as both); `next` moves past them.
+std::vector<size_t> FreeReader::named_at(size_t k, size_t& next) const {
+  next = k + 1;
+  std::vector<size_t> found;
+  for (size_t i = 0; i < alts_.size(); ++i) {
+    const std::vector<std::string>& w = alts_[i].words;
+    bool whole = w.size() > 1;
+    for (size_t j = 0; j < w.size() && whole; ++j) whole = word(k + j) && same_word(t_[k + j].lower, w[j]);
+    if (whole) {
+      next = k + w.size();
+      return {i};
+    }
+  }
+  if (!word(k) || is_stop_word(t_[k].lower)) return found;
+  for (size_t i = 0; i < alts_.size(); ++i) {
+    for (const std::string& w : alts_[i].words) {
+      if (same_word(w, t_[k].lower)) {
+        found.push_back(i);
+        break;
+      }
+    }
+  }
+  return found;
+}
+
+Clause FreeReader::read_clause(size_t from, size_t end) const {
+  Clause c;
+  c.from = from;
+  c.end = end;
+  for (size_t k = from; k < end;) {
+    size_t next = k + 1;
+    const bool nest_name = [&] {
+      size_t q = k;
+      while (q < end && q < k + 3 && name_word(q)) ++q;
+      return q > k && in(w_.nests, q);
+    }();
+    const std::vector<size_t> found = nest_name ? std::vector<size_t>{} : named_at(k, next);
+    if (nest_name) {
+      // "the car nest", "a public transport nest": a nest's name, no member.
+      std::string initials;
+      for (; k < end && name_word(k); ++k) {
+        c.nest_names.push_back(t_[k].lower);
+        initials += t_[k].lower[0];
+      }
+      if (initials.size() > 1) c.nest_names.push_back(initials);
+      c.refs.emplace_back(k, false);
+      continue;
+    }
+    if (found.size() > 1) c.ambiguous = true;
+    if (found.size() == 1) {
+      if (std::find(c.members.begin(), c.members.end(), found[0]) == c.members.end()) c.members.push_back(found[0]);
+      if (c.refs.empty() || c.refs.back().second || c.refs.back().first + 1 < k) c.refs.emplace_back(k, false);
+      k = next;
+      continue;
+    }
+    const std::string& x = t_[k].lower;
+    const bool of_name = in(w_.own_names, k) && !named_at(k + 1, next).empty();
+    if ((in(w_.own_nest, k) || in(w_.nest_apart, k)) && !of_name) c.apart = true;
+    // "nested logit", "a nested model": the model's name, no grouping.
+    if ((in(w_.nest_groups, k) || in(w_.nests, k)) && !(in(w_.nests, k) && name_word(k + 1))) c.groups = true;
+    if (x == "each") c.each = true;
+    if (in(w_.nest_parameters, k) || in(w_.parameter_words, k)) c.of_parameters = true;
+    // "the two ferries", "both vans": a count said in words.
+    const bool said = t_[k].kind == TokenKind::Number && t_[k].value == std::trunc(t_[k].value) && t_[k].value >= 2 && t_[k].value <= 9 &&
+                      k > 0 && word(k - 1) && t_[k - 1].lower == "the" && name_word(k + 1);
+    const bool count = (in(w_.nest_pairs, k) || said) && !in(w_.nests, k + 1);
+    if (count) c.counted = word(k) ? 2 : static_cast<size_t>(t_[k].value);
+    if (number(k) && !count && !read_unit_after(t_, k)) {
+      const bool utility = std::any_of(alts_.begin(), alts_.end(), [&](const Alt& a) { return a.at == k; });
+      const bool numbers_nest = k > 0 && in(w_.nests, k - 1);
+      if (numbers_nest) c.nest_numbers.insert(t_[k].text);
+      if (!utility && !numbers_nest) {
+        c.numbers.push_back(k);
+        c.refs.emplace_back(k, true);
+      }
+    }
+    ++k;
+  }
+  // A clause that writes utilities holds the alternatives it writes them
+  // for: "the tram depot's plan puts van (-0.3) and taxi (-0.8) together"
+  // says nothing of the tram.
+  std::vector<size_t> valued;
+  for (const size_t a : c.members) {
+    if (from <= alts_[a].at && alts_[a].at < end) valued.push_back(a);
+  }
+  if (!valued.empty()) c.members = valued;
+  return c;
+}
+
+// Clauses end at a sentence's end, a new line or a comma that begins
+// another statement of nests; a piece that names no alternative goes with
+// the one before it ("..., theta 0.35"), and a piece that names some but
+// says nothing of nests with the one after it ("the van, with a utility
+// of -0.7, is by itself").
+std::vector<Clause> FreeReader::clauses() const {
+  std::vector<Clause> out;
+  size_t from = 0;
+  for (size_t k = 0; k <= t_.size(); ++k) {
+    if (k < t_.size() && !boundary(k)) continue;
+    std::vector<Clause> pieces;
+    size_t p = from;
+    for (size_t q = from; q <= k; ++q) {
+      if (q < k && !is(q, ",")) continue;
+      if (q > p) pieces.push_back(read_clause(p, q));
+      p = q + 1;
+    }
+    // A question asks about nests it does not set up ("how much of the
+    // demand do tram and metro get together?"): only its pieces that give a
+    // number count.
+    if (k < t_.size() && is(k, "?")) {
+      std::erase_if(pieces, [](const Clause& c) { return c.numbers.empty(); });
+    }
+    std::vector<std::pair<size_t, size_t>> spans;
+    for (const Clause& c : pieces) {
+      if (!spans.empty() && c.members.empty() && c.counted == 0) {
+        spans.back().second = c.end;
+      } else {
+        spans.emplace_back(c.from, c.end);
+      }
+    }
+    for (size_t i = 0; i < spans.size(); ++i) {
+      Clause c = read_clause(spans[i].first, spans[i].second);
+      const bool says = c.apart || c.groups;
+      if (!says && !c.members.empty() && i + 1 < spans.size()) {
+        spans[i + 1].first = spans[i].first;
+        continue;
+      }
+      // "Rail nest (theta 0.4): tram -1.1, metro -0.6": the last of a list.
+      if (!says && !c.members.empty() && !out.empty() && out.back().from >= from && out.back().end + 1 == c.from &&
+          out.back().groups && !out.back().apart) {
+        c = read_clause(out.back().from, c.end);
+        out.pop_back();
+      }
+      out.push_back(std::move(c));
+    }
+    from = k + 1;
+  }
+  return out;
+}
+
+// The nest the words at k name: by a name its clause gave it, or by an
+// alternative it holds.
+std::optional<size_t> FreeReader::nest_named_by(size_t k) const {
+  std::vector<size_t> found;
+  for (size_t q = k; q < t_.size() && q < k + 3 && name_word(q); ++q) {
+    for (size_t n = 0; n < nests_.size(); ++n) {
+      bool named = nests_[n].names.contains(t_[q].lower);
+      for (const size_t a : nests_[n].members) {
+        for (const std::string& w : alts_[a].words) named = named || same_word(w, t_[q].lower);
+      }
+      if (named && std::find(found.begin(), found.end(), n) == found.end()) found.push_back(n);
+    }
+  }
+  if (found.size() != 1) return std::nullopt;
+  return found[0];
+}
+
+// "0.35 for the rail nest and 0.8 for the road nest", "the rail nest takes a
+// theta of 0.45": each parameter beside the name of its nest, all before
+// their names or all after.
+bool FreeReader::name_parameters(const Clause& c) {
+  const std::vector<std::pair<size_t, bool>>& r = c.refs;
+  const bool before = !r.empty() && !r.front().second;
+  if (r.size() % 2 != 0) return fail("which nest each parameter is for is not clear: write it after its nest");
+  for (size_t i = 0; i < r.size(); i += 2) {
+    const auto& name = before ? r[i] : r[i + 1];
+    const auto& value = before ? r[i + 1] : r[i];
+    if (name.second || !value.second) return fail("which nest each parameter is for is not clear: write it after its nest");
+    size_t start = name.first;
+    while (start > c.from && name_word(start - 1)) --start;
+    const std::optional<size_t> n = nest_named_by(name.first < c.end && name_word(name.first) ? name.first : start);
+    if (!n || nests_[*n].parameter) return fail("which nest the parameter " + t_[value.first].text + " is for is not clear");
+    nests_[*n].parameter = t_[value.first].value;
+    mine_[value.first] = true;
+  }
+  return true;
+}
+
+bool FreeReader::place(const std::vector<Clause>& cs) {
+  struct Counted {
+    size_t count;
+    std::optional<double> parameter;
+    WordSet names;
+  };
+  std::vector<Counted> counted;
+  std::optional<std::optional<double>> rest_apart;  // "the others each in a nest of their own"
+  bool rest_each = false;
+  std::vector<const Clause*> naming;                // clauses that only give parameters
+  auto parameter = [&](const Clause& c) -> std::optional<std::optional<double>> {
+    if (c.numbers.size() > 1) return std::nullopt;
+    if (c.numbers.empty()) return std::optional<double>();
+    const double x = t_[c.numbers[0]].value;
+    if (!(x > 0.0 && x <= 1.0)) return std::nullopt;
+    return std::optional<double>(x);
+  };
+  auto open = [&](const std::vector<size_t>& members, std::optional<double> lam, const Clause& c) {
+    // The same nest said twice ("metro and tram belong together ... metro
+    // and tram take theta 0.4").
+    for (FreeNest& n : nests_) {
+      if (members.size() < 2 || !std::is_permutation(n.members.begin(), n.members.end(), members.begin(), members.end())) {
+        continue;
+      }
+      if (n.parameter && lam && *n.parameter != *lam) return fail("two parameters are written for one nest");
+      if (lam) n.parameter = lam;
+      for (const std::string& x : c.nest_names) n.names.insert(x);
+      return true;
+    }
+    for (const size_t a : members) {
+      if (alts_[a].nest) return fail(alts_[a].name + " is put in two nests");
+    }
+    FreeNest n;
+    n.members = members;
+    n.parameter = lam;
+    for (const std::string& x : c.nest_names) n.names.insert(x);
+    for (const size_t a : members) alts_[a].nest = nests_.size();
+    nests_.push_back(std::move(n));
+    return true;
+  };
+  for (const Clause& c : cs) {
+    if (!c.apart && !c.groups && !(c.of_parameters && c.members.empty())) continue;
+    if (c.ambiguous) return fail("a word names more than one alternative where the nests are said");
+    if (c.nest_numbers.size() > 1) return fail("one sentence names two nests: say which alternatives each holds");
+    const auto lam = parameter(c);
+    const bool states = c.apart || c.members.size() >= 2 || c.counted > 0;
+    if (!lam && states) return fail("which nest each parameter is for is not clear: write one parameter with its nest");
+    for (const size_t x : c.numbers) mine_[x] = true;
+    if (c.apart && (c.members.size() == 1 || (c.each && !c.members.empty()))) {
+      for (const size_t a : c.members) {
+        if (!open({a}, *lam, c)) return false;
+      }
+    } else if (c.apart && c.members.empty()) {
+      rest_apart = *lam;
+      rest_each = c.each;
+    } else if (c.apart) {
+      return fail("whether the alternatives said to be on their own share a nest is not clear");
+    } else if (c.members.size() >= 2) {
+      if (!open(c.members, *lam, c)) return false;
+    } else if (c.members.empty() && c.counted > 0) {
+      Counted x{c.counted, *lam, {}};
+      for (const std::string& w : c.nest_names) x.names.insert(w);
+      counted.push_back(std::move(x));
+    } else if (c.members.empty() && !c.numbers.empty() && (c.groups || c.of_parameters)) {
+      for (const size_t x : c.numbers) mine_[x] = false;
+      naming.push_back(&c);
+    } else if (!c.numbers.empty()) {
+      return fail("which nest " + alts_[c.members[0]].name + " is in is not clear");
+    }
+  }
+  std::vector<size_t> left;
+  for (size_t a = 0; a < alts_.size(); ++a) {
+    if (!alts_[a].nest) left.push_back(a);
+  }
+  // The alternatives a clause counts without naming them are those left,
+  // when just so many are.
+  if (counted.size() == 1 && left.size() == counted[0].count) {
+    Clause c;
+    c.nest_names.assign(counted[0].names.begin(), counted[0].names.end());
+    if (!open(left, counted[0].parameter, c)) return false;
+    left.clear();
+  } else if (!counted.empty()) {
+    return fail("which alternatives the nest of the ones counted holds is not clear: name them");
+  }
+  if (!left.empty() && rest_apart && (left.size() == 1 || rest_each)) {
+    for (const size_t a : left) {
+      if (!open({a}, *rest_apart, Clause{})) return false;
+    }
+    left.clear();
+  }
+  if (!left.empty()) {
+    return fail("which nest " + alts_[left[0]].name +
+                " is in is not written: say 'in the transit nest with ...', or 'alone' for a nest of its own");
+  }
+  if (nests_.size() < 2) return fail("the words put the alternatives in one nest only: say which nest each is in");
+  for (const Clause* c : naming) {
+    if (!name_parameters(*c)) return false;
+  }
+  return true;
+}
+
+void FreeReader::give(const std::string& v, const std::string& nest, const std::string& lam) {
+  // Nests numbered by their first alternative in the order of the utilities.
+  std::vector<size_t> order(nests_.size());
+  size_t next = 0;
+  std::vector<bool> seen(nests_.size(), false);
+  json::Value vs = json::Value::array(), ns = json::Value::array();
+  for (const Alt& a : alts_) {
+    if (!seen[*a.nest]) {
+      seen[*a.nest] = true;
+      order[*a.nest] = next++;
+    }
+    vs.push(json::Value::number(a.utility));
+    ns.push(json::Value::number(static_cast<double>(order[*a.nest] + 1)));
+  }
+  for (size_t k = 0; k < t_.size(); ++k) {
+    if (!mine_[k] || s_.used[k]) continue;
+    s_.used[k] = true;
+    if (t_[k].kind != TokenKind::Number) s_.in_unit[k] = true;
+  }
+  s_.bind(v, engine::EngineValue(std::move(vs)));
+  s_.bind(nest, engine::EngineValue(std::move(ns)));
+  s_.reading.stated += 2;
+  s_.by_shape = true;
+  std::vector<double> lams(nests_.size(), 1.0);
+  for (size_t n = 0; n < nests_.size(); ++n) {
+    if (nests_[n].parameter) {
+      lams[order[n]] = *nests_[n].parameter;
+    } else if (nests_[n].members.size() == 1) {
+      s_.reading.said.emplace_back(lam, "the nest of " + alts_[nests_[n].members[0]].name +
+                                            " alone takes the parameter 1, which does not change its share");
+    } else {
+      s_.note("the parameter of the nest of " + alts_[nests_[n].members[0]].name + " and " +
+              alts_[nests_[n].members[1]].name + " is not written");
+      return;
+    }
+  }
+  ++s_.reading.stated;
+  json::Value l = json::Value::array();
+  for (const double x : lams) l.push(json::Value::number(x));
+  s_.bind(lam, engine::EngineValue(std::move(l)));
+}
+
+bool FreeReader::read(const std::string& v, const std::string& nest, const std::string& lam) {
+  bind_utilities();
+  if (alts_.size() < 2) {
+    alts_.clear();
+    bind_listed();
+  }
+  if (alts_.size() < 2) return false;
+  for (size_t i = 0; i < alts_.size(); ++i) {
+    for (size_t j = 0; j < i; ++j) {
+      if (alts_[i].words == alts_[j].words) return false;
+    }
+  }
+  for (const Alt& a : alts_) {
+    mine_[a.at] = true;
+    for (size_t x = a.from; x < a.end; ++x) mine_[x] = true;
+  }
+  if (!place(clauses())) return false;
+  give(v, nest, lam);
+  return true;
+}
+
+}  // namespace
+}  // namespace any_order
+
 void read_nests(ReadingState& s) {
   const ShapeWords& words = shape_words(s.model);
   if (words.nests.empty()) return;
   const std::optional<NestInputs> inputs = nest_inputs(s, words.nests);
   if (!inputs) return;
-  NestReader(s, words).read(*inputs);
+  // The reader in the order written first, on a copy: what it reads in
+  // full stands; what it leaves open the reader by clauses may read.
+  ReadingState trial = s;
+  NestReader(trial, words).read(*inputs);
+  if (!trial.bound.contains(inputs->parameters->symbol)) {
+    any_order::FreeReader free(s, words);
+    if (free.read(inputs->utilities->symbol, inputs->membership->symbol, inputs->parameters->symbol)) return;
+    if (trial.reading.doubt.empty() && !free.why().empty()) trial.note(free.why());
+  }
+  s.reading = std::move(trial.reading);
+  s.used = std::move(trial.used);
+  s.in_unit = std::move(trial.in_unit);
+  s.bound = std::move(trial.bound);
+  s.unplaced = std::move(trial.unplaced);
+  s.by_shape = trial.by_shape;
 }
 
 }  // namespace ask
