@@ -41,7 +41,7 @@ const ShapeWords& shape_words(const model::Model& model) {
   static constexpr std::pair<WordSet W::*, const char*> kNormal[] = {{&W::forecast, "forecast"},
       {&W::columns, "columns"}, {&W::network, "network"}};
   static constexpr std::pair<WordSet W::*, const char*> kWritten[] = {{&W::numbering, "numbering"},
-      {&W::alternatives, "alternatives"}, {&W::attributes, "attributes"}, {&W::currencies, "currencies"},
+      {&W::forecast_loose, "forecast_loose"}, {&W::alternatives, "alternatives"}, {&W::attributes, "attributes"}, {&W::currencies, "currencies"},
       {&W::time_words, "time_words"}, {&W::money_words, "money_words"}, {&W::free, "free"}, {&W::nests, "nests"},
       {&W::nest_parameters, "nest_parameters"}, {&W::own_nest, "own_nest"}, {&W::nest_membership, "nest_membership"},
       {&W::nest_holds, "nest_holds"}, {&W::nest_pairs, "nest_pairs"}, {&W::own_names, "own_names"},
@@ -735,7 +735,9 @@ void give_forecast(ReadingState& s, const std::vector<std::string>& columns) {
     if (!in->required) to = in;
   }
   if (to == nullptr) return;
-  if (std::optional<json::Value> row = forecast_row(s, columns)) s.bind(to->symbol, engine::EngineValue(std::move(*row)));
+  if (std::optional<json::Value> row = forecast_row(s, columns, asks_forecast(s, *to))) {
+    s.bind(to->symbol, engine::EngineValue(std::move(*row)));
+  }
 }
 
 void give_tables(ReadingState& s, const std::vector<TableRows>& tables) {
