@@ -642,6 +642,41 @@ std::optional<size_t> column_of_model(const Tokens& t, const TableRows& table) {
   return found[0];
 }
 
+// The column of a header in brackets with a name for every column
+// ("(staff, floor area, trips/day)") whose name is the trips' by its last
+// word, first or last of them; the other names' last words order the row of
+// a zone to forecast. Nothing when no one name is the trips'.
+template <typename IsY>
+std::optional<size_t> column_named(const Tokens& t, std::pair<size_t, size_t> header, size_t n, const IsY& is_y,
+                                   std::vector<std::string>& named_columns) {
+  std::vector<std::string> heads(1);
+  bool unit = false;  // past the "/" of "trips/day", the bracket of "area (ksf)"
+  for (size_t k = header.first + 1; k < header.second; ++k) {
+    if (t[k].text == ",") {
+      heads.emplace_back();
+      unit = false;
+    } else if (one_of(t[k].text, {"/", "("})) {
+      unit = true;
+    } else if (t[k].kind == TokenKind::Word && !unit) {
+      heads.back() = normalize_word(t[k].lower);
+    }
+  }
+  if (heads.size() != n || std::find(heads.begin(), heads.end(), "") != heads.end()) return std::nullopt;
+  std::vector<size_t> ys;
+  for (size_t i = 0; i < n; ++i) {
+    if (is_y(heads[i])) ys.push_back(i);
+  }
+  if (ys.size() != 1 || (ys[0] != 0 && ys[0] != n - 1)) return std::nullopt;
+  std::vector<std::string> xs;
+  for (size_t i = 0; i < n; ++i) {
+    if (i != ys[0]) xs.push_back(heads[i]);
+  }
+  std::vector<std::string> distinct = xs;
+  std::sort(distinct.begin(), distinct.end());
+  if (std::adjacent_find(distinct.begin(), distinct.end()) == distinct.end()) named_columns = xs;
+  return ys[0];
+}
+
 // Which column of zone data holds the trips: the words written with the
 // numbers of the first row ("500 hh, 200 jobs, 1400 trips"), else the
 // words before the table that name its columns in order ("(HH, autos,
@@ -675,6 +710,7 @@ std::optional<size_t> trips_column(ReadingState& s, const TableRows& table, cons
     from = header->first + 1;
     const std::optional<size_t> left = column_of_model(t, table);
     if (left && (*left == 0 || *left == n - 1)) return left;
+    if (const std::optional<size_t> named = column_named(t, *header, n, is_y, named_columns)) return named;
   }
   WordSet named;
   for (const std::string& w : text_words(s.procedure.name)) named.insert(normalize_word(w));
