@@ -617,13 +617,9 @@ std::optional<std::pair<size_t, size_t>> table_header(const Tokens& t, const Tab
   return std::nullopt;
 }
 
-// The column of a header in brackets ("(households, mobile homes, vehicles
-// out)") that the left side of a written model names ("vehicles = b0 + b1
-// households + ..."): nothing when the question writes no such model or
-// no one column holds its word.
-std::optional<size_t> column_of_model(const Tokens& t, const TableRows& table) {
-  const std::optional<std::pair<size_t, size_t>> header = table_header(t, table);
-  if (!header) return std::nullopt;
+// The word on the left side of a model written out ("vehicles = b0 + b1
+// households + ..."), normalized; nothing when no such model is written.
+std::optional<std::string> model_left_side(const Tokens& t) {
   std::optional<std::string> left;
   for (size_t k = 1; k + 2 < t.size(); ++k) {
     if (t[k].text == "=" && t[k - 1].kind == TokenKind::Word && t[k + 1].kind == TokenKind::Word &&
@@ -631,6 +627,17 @@ std::optional<size_t> column_of_model(const Tokens& t, const TableRows& table) {
       left = normalize_word(t[k - 1].lower);
     }
   }
+  return left;
+}
+
+// The column of a header in brackets ("(households, mobile homes, vehicles
+// out)") that the left side of a written model names ("vehicles = b0 + b1
+// households + ..."): nothing when the question writes no such model or
+// no one column holds its word.
+std::optional<size_t> column_of_model(const Tokens& t, const TableRows& table) {
+  const std::optional<std::pair<size_t, size_t>> header = table_header(t, table);
+  if (!header) return std::nullopt;
+  const std::optional<std::string> left = model_left_side(t);
   if (!left) return std::nullopt;
   std::vector<size_t> found;
   size_t column = 0;
@@ -698,6 +705,16 @@ std::optional<size_t> trips_column(ReadingState& s, const TableRows& table, cons
       if (is_y(normalize_word(table.rows[0][i].word))) ys.push_back(i);
     }
     if (ys.size() == 1) return ys[0];
+  }
+  // The left side of a model written out names the word of one cell of the
+  // first row ("500 homes, 3 miles, 1,200 visits" and "visits = b0 + ..."),
+  // first or last.
+  if (const std::optional<std::string> left = model_left_side(t)) {
+    std::vector<size_t> named;
+    for (size_t i = 0; i < n; ++i) {
+      if (!table.rows[0][i].word.empty() && normalize_word(table.rows[0][i].word) == *left) named.push_back(i);
+    }
+    if (named.size() == 1 && (named[0] == 0 || named[0] == n - 1)) return named[0];
   }
   size_t from = table.first;
   while (from > 0 && !one_of(t[from - 1].text, {".", "?", "!", ";"})) {

@@ -747,7 +747,10 @@ std::optional<TableRows> table_at(Cursor& c, size_t k, const WordSet& numbering,
     // Rows labelled by name may be parted by commas too ("car 20 min $6,
     // bus 35 min $2.50"), or be sentences of their own ("Car: 20 min, $5.
     // Bus: 35 min, $2.").
-    const bool sentence = kind == 'w' && c.is(end, ".") && row_label(c, end + 1, numbering, names);
+    // Numbered rows may be sentences too ("Zone 1: 40, 12, 300. Zone 2:
+    // ..."), the next begun by a label numbered alike.
+    const std::optional<RowLabel> after_stop = c.is(end, ".") ? row_label(c, end + 1, numbering, names) : std::nullopt;
+    const bool sentence = after_stop && (kind == 'w' || (kind == 'n' && after_stop->kind == 'n' && !after_stop->loose));
     // Rows numbered alike may follow one another with nothing between
     // them (one a line: "zone 1: 150, 410 zone 2: 320, 830"); "zone 2" or
     // "from 2:" right after a row begins the next one.
