@@ -805,8 +805,15 @@ void give_column_lists(ReadingState& s) {
   std::vector<size_t> xs;
   std::optional<size_t> y;
   std::vector<std::string> labels;
+  // A list of two after the columns ("a population of 3000 and 1400 jobs")
+  // is no column: it stays for the words around it to place.
+  std::vector<bool> column(s.lists.size(), true);
   for (size_t r = 0; r < s.lists.size(); ++r) {
     const json::Value& l = s.lists[r].second;
+    if (r > 0 && list_depth(l) == 1 && l.items().size() < 3 && zones && *zones >= 3) {
+      column[r] = false;
+      continue;
+    }
     if (!zones) zones = l.items().size();
     if (list_depth(l) != 1 || l.items().size() != *zones || l.items().size() < 3) return;
     const std::string w = naming_word(s, s.lists[r].first);
@@ -832,8 +839,15 @@ void give_column_lists(ReadingState& s) {
   s.bind(matrix->symbol, engine::EngineValue(std::move(rows)));
   if (y) s.bind(observed->symbol, engine::EngineValue(std::move(s.lists[*y].second)));
   s.by_shape = true;
-  s.lists.clear();
-  s.list_units.clear();
+  std::vector<std::pair<size_t, json::Value>> left;
+  std::vector<std::optional<StatedUnit>> left_units;
+  for (size_t r = 0; r < s.lists.size(); ++r) {
+    if (column[r]) continue;
+    left.push_back(std::move(s.lists[r]));
+    left_units.push_back(s.list_units[r]);
+  }
+  s.lists = std::move(left);
+  s.list_units = std::move(left_units);
   if (forecast == nullptr) return;
   if (std::optional<json::Value> row = forecast_row(s, labels, asks_forecast(s, *forecast))) {
     s.bind(forecast->symbol, engine::EngineValue(std::move(*row)));
