@@ -612,7 +612,10 @@ std::optional<std::pair<size_t, size_t>> table_header(const Tokens& t, const Tab
   if (close == 0 || t[close - 1].text != ")") return std::nullopt;
   for (size_t open = close - 1; open-- > 0 && close - open <= 24;) {
     if (t[open].text == "(") return std::make_pair(open, close - 1);
-    if (t[open].kind != TokenKind::Word && !one_of(t[open].text, {",", "/", ";"})) return std::nullopt;
+    // "(staff, floor in 1000 m2, trips)": a number may say a column's unit.
+    if (t[open].kind != TokenKind::Word && t[open].kind != TokenKind::Number && !one_of(t[open].text, {",", "/", ";"})) {
+      return std::nullopt;
+    }
   }
   return std::nullopt;
 }
