@@ -1184,6 +1184,12 @@ TEST(AskDataShapes, ZoneRecordsTakeTheirObservedColumnFromTheWords) {
        "jobs",
        "trip_generation_regression",
        R"({"X":[[150,40],[320,75],[90,160],[260,20]],"y":[610,1240,700,930],"x_new":[200,60]})"},
+      // rows named by any word under a header in brackets
+      {"Yard survey (staff, forklifts, daily truck trips): north 60, 8, 140; quay 95, 14, 230; depot 40, 5, 90; "
+       "annex 120, 20, 300. Fit trips against staff and forklifts, then what would a yard with 80 staff and 10 "
+       "forklifts make?",
+       "trip_generation_regression",
+       R"({"X":[[60,8],[95,14],[40,5],[120,20]],"y":[140,230,90,300],"x_new":[80,10]})"},
       // the header names the observed column by its last word only
       {"Warehouse sites (floor area ksf, dock doors, truck trips/day): 210/30/260, 380/55/470, 150/20/190, "
        "540/80/700. Regression with intercept, then forecast a new 300 ksf site with 42 doors.",

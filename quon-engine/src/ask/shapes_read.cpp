@@ -713,13 +713,24 @@ std::optional<TableRows> table_at(Cursor& c, size_t k, const WordSet& numbering,
   table.first = k;
   size_t at = k;
   const bool labelled = !c.free_number(k) && !c.is(k, "$");
+  // Under a header in brackets ("(staff, vans, trips): north 40, 12, 95;
+  // south ..."), any one word before a row's numbers names the row.
+  const bool headed = k >= 2 && c.is(k - 1, ":") && (c.is(k - 2, ")") || c.t[k - 2].kind == TokenKind::Group);
+  auto named_row = [&](size_t p) -> std::optional<RowLabel> {
+    if (!headed || !c.has(p) || c.taken[p] || c.t[p].kind != TokenKind::Word || is_stop_word(c.t[p].lower) ||
+        !c.free_number(p + 1)) {
+      return std::nullopt;
+    }
+    return RowLabel{c.t[p].text, 'x', p + 1};
+  };
   char kind = 0;
   bool joined = false;  // rows one after another with nothing between them
   while (true) {
     size_t from = at;
     std::string label;
     if (labelled) {
-      const std::optional<RowLabel> l = row_label(c, at, numbering, names);
+      std::optional<RowLabel> l = row_label(c, at, numbering, names);
+      if (!l || (kind == 'x' && l->kind != 'x')) l = named_row(at);
       // Every row is labelled alike.
       if (!l || (kind != 0 && l->kind != kind)) break;
       kind = l->kind;
