@@ -83,7 +83,7 @@ TERMS_CUES = ("models", "contrasts", "choices")
 # abbreviations of key names and the headers of their columns.
 TERMS_LAYOUT = "layout"
 LAYOUT_MAPS = ("units", "per_units")
-LAYOUT_LISTS = ("index", "context", "names", "values", "units_column", "totals", "first_ends", "second_ends")
+LAYOUT_LISTS = ("index", "row_names", "context", "names", "values", "units_column", "totals", "first_ends", "second_ends")
 # How facts pasted as a conversation are read: the words of its speakers'
 # labels, of what is said for nothing, of the questions between turns, and
 # of the labels of rows and items.

@@ -1171,3 +1171,67 @@ TEST(AskDataShapes, AnAlternativesNameSaidAgainIsNoNestOfItsOwn) {
   };
   for (const Solved& c : nests) expect_solved(c);
 }
+
+// Zone records of equal width: the observed column is the one the words
+// name as what is regressed (a header, an arrow, the words with the first
+// row), the zones' own numbers are no predictor, and the zone to forecast
+// is read after the data in the predictors' order. Where nothing says which
+// column is observed, the rows are left for the user to say.
+TEST(AskDataShapes, ZoneRecordsTakeTheirObservedColumnFromTheWords) {
+  const Solved read[] = {
+      // tuples under a header that names the observed column last
+      {"Count survey at five depots (drivers, vans, daily trips): (40, 12, 95), (65, 20, 150), (22, 8, 60), (80, 30, "
+       "210), (51, 15, 118). Regress trips on drivers and vans and forecast a depot with 58 drivers and 18 vans.",
+       "trip_generation_regression",
+       R"({"X":[[40,12],[65,20],[22,8],[80,30],[51,15]],"y":[95,150,60,210,118],"x_new":[58,18]})"},
+      // a sentence per zone, the first naming its cells, thousands
+      // separators; the new zone asked for with "generate"
+      {"Trip rates for the estate study. Zone 1: 310 households, 90 jobs, 1,420 trips. Zone 2: 480, 150, 2,130. "
+       "Zone 3: 205, 60, 940. Zone 4: 655, 240, 2,980. Fit trips against households and jobs; what would a zone "
+       "with 400 households and 120 jobs generate?",
+       "trip_generation_regression",
+       R"({"X":[[310,90],[480,150],[205,60],[655,240]],"y":[1420,2130,940,2980],"x_new":[400,120]})"},
+      // a pipe table whose first column only numbers the zones
+      {"Zone | Homes | Jobs | Trips\n1 | 420 | 130 | 1,870\n2 | 260 | 310 | 1,540\n3 | 610 | 90 | 2,450\n4 | 350 | "
+       "220 | 1,810\n5 | 500 | 170 | 2,260\nRegress trips on homes and jobs, then forecast a zone of 450 homes and "
+       "200 jobs.",
+       "trip_generation_regression",
+       R"({"X":[[420,130],[260,310],[610,90],[350,220],[500,170]],"y":[1870,1540,2450,1810,2260],"x_new":[450,200]})"},
+      // the predictors in brackets, what they give after them, told once
+      // by an arrow in the header
+      {"Shop survey, (staff, floor area) -> evening trips: (12, 800) 310; (30, 1500) 640; (8, 450) 190; (22, 1250) "
+       "520; (17, 900) 400. Fit trips with a constant and tell me what a store with 20 staff and 1,100 floor area "
+       "would draw.",
+       "trip_generation_regression",
+       R"({"X":[[12,800],[30,1500],[8,450],[22,1250],[17,900]],"y":[310,640,190,520,400],"x_new":[20,1100]})"},
+      // a line per zone, labelled "z1", "z2" ...
+      {"Trip generation from the survey lines, [homes, jobs] -> peak trips:\nz1 [150, 40] 610\nz2 [320, 75] 1240\nz3 "
+       "[90, 160] 700\nz4 [260, 20] 930\nfit trips = b0 + b1*homes + b2*jobs and predict a zone with 200 homes and 60 "
+       "jobs",
+       "trip_generation_regression",
+       R"({"X":[[150,40],[320,75],[90,160],[260,20]],"y":[610,1240,700,930],"x_new":[200,60]})"},
+      // rows named by any word under a header in brackets
+      {"Yard survey (staff, forklifts, daily truck trips): north 60, 8, 140; quay 95, 14, 230; depot 40, 5, 90; "
+       "annex 120, 20, 300. Fit trips against staff and forklifts, then what would a yard with 80 staff and 10 "
+       "forklifts make?",
+       "trip_generation_regression",
+       R"({"X":[[60,8],[95,14],[40,5],[120,20]],"y":[140,230,90,300],"x_new":[80,10]})"},
+      // the header names the observed column by its last word only
+      {"Warehouse sites (floor area ksf, dock doors, truck trips/day): 210/30/260, 380/55/470, 150/20/190, "
+       "540/80/700. Regression with intercept, then forecast a new 300 ksf site with 42 doors.",
+       "trip_generation_regression",
+       R"({"X":[[210,30],[380,55],[150,20],[540,80]],"y":[260,470,190,700],"x_new":[300,42]})"},
+  };
+  for (const Solved& c : read) expect_solved(c);
+  const Unsure unsure[] = {
+      // the observed column named in the middle
+      {"Zone records (households, trips, jobs): (300, 1400, 90), (450, 2000, 160), (210, 950, 70), (620, 2800, 230). "
+       "Fit the trip generation regression.",
+       "observed trips"},
+      // only what is regressed on what, no order of the columns
+      {"Trip generation: regress trips on jobs and households. Data: 120 300 650; 250 420 1150; 80 210 420; 300 500 "
+       "1400.",
+       "observed trips"},
+  };
+  for (const Unsure& c : unsure) expect_unsure(c);
+}

@@ -1041,6 +1041,20 @@ bool counts_rows(const std::vector<std::vector<std::string>>& rows, size_t col) 
   return true;
 }
 
+// A column headed by a word that names rows ("Zone", "TAZ") whose cells are
+// whole numbers, each once: the rows' names, as 1, 2, 3 or 101, 102.
+bool names_rows(const std::string& head, const std::vector<std::vector<std::string>>& rows, size_t col,
+                const LayoutWords& words) {
+  if (!words.row_name_heads.contains(lower_ascii(head))) return false;
+  std::unordered_set<std::string> seen;
+  for (const auto& r : rows) {
+    const std::string& c = r[col];
+    if (c.empty() || !std::all_of(c.begin(), c.end(), [](char ch) { return ch >= '0' && ch <= '9'; })) return false;
+    if (!seen.insert(c).second) return false;
+  }
+  return true;
+}
+
 // Two columns of place names that share a place: the ends of links.
 bool links_of_a_network(const std::vector<std::vector<std::string>>& rows) {
   std::unordered_set<std::string> from;
@@ -1105,7 +1119,7 @@ std::string write_table(const Table& t, const std::vector<std::string>& units, c
       key.has_unit = true;
       key.unit = t.units[c];
     }
-    if (key.context) continue;
+    if (key.context || (!key.has_unit && names_rows(t.header[c], t.rows, c, words))) continue;
     if (counts_rows(t.rows, c) && !key.has_unit) {
       doubts.push_back("the column '" + t.header[c] + "' counts its rows 1, 2, 3 ...: say whether it is a row number or a value");
       continue;
@@ -1453,6 +1467,7 @@ LayoutWords build_layout_words(const model::Model& model) {
   read_units(table, "units", out.units);
   read_units(table, "per_units", out.per_units);
   read_lower_words(table, "index", out.index_heads);
+  read_lower_words(table, "row_names", out.row_name_heads);
   read_lower_words(table, "context", out.context_heads);
   read_lower_words(table, "names", out.name_heads);
   read_lower_words(table, "values", out.value_heads);

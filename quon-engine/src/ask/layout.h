@@ -32,6 +32,9 @@ struct LayoutWords {
   std::unordered_map<std::string, std::string> per_units;
   // Key or header words that name a row number, an ID or a timestamp.
   std::unordered_set<std::string> index_heads;
+  // The heads of a table column that names its rows by numbers ("zone",
+  // "TAZ"): whole numbers there are no values.
+  std::unordered_set<std::string> row_name_heads;
   std::unordered_set<std::string> context_heads;
   // The headers of a parameter table's name, value and unit columns.
   std::unordered_set<std::string> name_heads;

@@ -676,6 +676,10 @@ std::string naming_word(const ReadingState& s, size_t first) {
   for (size_t k = first, seen = 0; k-- > 0 && seen < 4; ++seen) {
     const bool note = t[k].kind == TokenKind::Group && t[k].text.find(',') == std::string::npos;  // "(000s)"
     if (one_of(t[k].text, {":", "="}) || note) continue;
+    // "trips/day": what is counted, not the time it is counted per.
+    if (t[k].kind == TokenKind::Word && k >= 2 && t[k - 1].text == "/" && t[k - 2].kind == TokenKind::Word) {
+      return normalize_word(t[k - 2].lower);
+    }
     if (t[k].kind == TokenKind::Word) return normalize_word(t[k].lower);
     return "";
   }
@@ -684,7 +688,15 @@ std::string naming_word(const ReadingState& s, size_t first) {
 
 }  // namespace
 
-std::optional<json::Value> forecast_row(ReadingState& s, const std::vector<std::string>& labels) {
+bool asks_forecast(const ReadingState& s, const model::InputSpec& in) {
+  const WordSet& forecast = shape_words(s.model).forecast;
+  for (const QuestionToken& w : tokenize(py::to_lower(in.meaning))) {
+    if (w.kind == TokenKind::Word && forecast.contains(normalize_word(w.lower))) return true;
+  }
+  return false;
+}
+
+std::optional<json::Value> forecast_row(ReadingState& s, const std::vector<std::string>& labels, bool loose_words) {
   const Tokens& t = s.tokens;
   const ShapeWords& words = shape_words(s.model);
   auto free_number = [&](size_t q) {
@@ -696,9 +708,14 @@ std::optional<json::Value> forecast_row(ReadingState& s, const std::vector<std::
     return std::find(labels.begin(), labels.end(), w) != labels.end() ? w : "";
   };
   for (size_t k = 0; k < t.size(); ++k) {
-    if (t[k].kind != TokenKind::Word || s.used[k] || !words.forecast.contains(normalize_word(t[k].lower))) continue;
+    if (t[k].kind != TokenKind::Word || s.used[k]) continue;
+    const std::string w = normalize_word(t[k].lower);
+    const bool loose = !words.forecast.contains(w);
+    if (loose && (!loose_words || !words.forecast_loose.contains(t[k].lower))) continue;
     std::vector<size_t> numbers, names;
-    for (size_t q = k + 1; q < t.size() && numbers.size() < labels.size(); ++q) {
+    // A word that may ask for a forecast or not: only when the numbers to
+    // the end of its sentence are the row and nothing more.
+    for (size_t q = k + 1; q < t.size() && (loose || numbers.size() < labels.size()); ++q) {
       if (ends_sentence(t[q])) break;
       // "forecast zone 12: ...": the number that names the zone is none of
       // its values.
@@ -708,18 +725,34 @@ std::optional<json::Value> forecast_row(ReadingState& s, const std::vector<std::
         continue;
       }
       if (free_number(q)) numbers.push_back(q);
+      // "for 6 zones": a count of the zones is no row.
+      if (loose && free_number(q) && q + 1 < t.size() && words.numbering.contains(normalize_word(t[q + 1].lower))) {
+        numbers.clear();
+        break;
+      }
     }
     if (numbers.size() != labels.size()) continue;
     std::vector<std::optional<size_t>> slot(labels.size());
     size_t named = 0;
+    std::optional<size_t> unnamed;
     for (size_t i = 0; i < numbers.size(); ++i) {
       std::string w = numbers[i] > 0 ? label_at(numbers[i] - 1) : "";
       if (w.empty()) w = label_at(numbers[i] + 1);
-      if (w.empty()) continue;
+      if (w.empty()) {
+        unnamed = numbers[i];
+        continue;
+      }
       ++named;
       const size_t c = static_cast<size_t>(std::find(labels.begin(), labels.end(), w) - labels.begin());
       if (slot[c]) return std::nullopt;
       slot[c] = numbers[i];
+    }
+    // One value named by another word than its column's ("3,000 people and
+    // 800 jobs" of columns population and jobs) is the one column left.
+    if (named != 0 && named + 1 == numbers.size() && *unnamed + 1 < t.size() &&
+        t[*unnamed + 1].kind == TokenKind::Word && !is_stop_word(t[*unnamed + 1].lower)) {
+      *std::find(slot.begin(), slot.end(), std::nullopt) = unnamed;
+      ++named;
     }
     if (named != 0 && named != numbers.size()) return std::nullopt;
     json::Value row = json::Value::array();
@@ -772,8 +805,15 @@ void give_column_lists(ReadingState& s) {
   std::vector<size_t> xs;
   std::optional<size_t> y;
   std::vector<std::string> labels;
+  // A list of two after the columns ("a population of 3000 and 1400 jobs")
+  // is no column: it stays for the words around it to place.
+  std::vector<bool> column(s.lists.size(), true);
   for (size_t r = 0; r < s.lists.size(); ++r) {
     const json::Value& l = s.lists[r].second;
+    if (r > 0 && list_depth(l) == 1 && l.items().size() < 3 && zones && *zones >= 3) {
+      column[r] = false;
+      continue;
+    }
     if (!zones) zones = l.items().size();
     if (list_depth(l) != 1 || l.items().size() != *zones || l.items().size() < 3) return;
     const std::string w = naming_word(s, s.lists[r].first);
@@ -799,10 +839,17 @@ void give_column_lists(ReadingState& s) {
   s.bind(matrix->symbol, engine::EngineValue(std::move(rows)));
   if (y) s.bind(observed->symbol, engine::EngineValue(std::move(s.lists[*y].second)));
   s.by_shape = true;
-  s.lists.clear();
-  s.list_units.clear();
+  std::vector<std::pair<size_t, json::Value>> left;
+  std::vector<std::optional<StatedUnit>> left_units;
+  for (size_t r = 0; r < s.lists.size(); ++r) {
+    if (column[r]) continue;
+    left.push_back(std::move(s.lists[r]));
+    left_units.push_back(s.list_units[r]);
+  }
+  s.lists = std::move(left);
+  s.list_units = std::move(left_units);
   if (forecast == nullptr) return;
-  if (std::optional<json::Value> row = forecast_row(s, labels)) {
+  if (std::optional<json::Value> row = forecast_row(s, labels, asks_forecast(s, *forecast))) {
     s.bind(forecast->symbol, engine::EngineValue(std::move(*row)));
   }
 }

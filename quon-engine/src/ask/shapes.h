@@ -84,6 +84,9 @@ struct DataShapes {
 // The words of the model's reader data that data is read by.
 struct ShapeWords {
   WordSet forecast;  // open the row of a zone to forecast ("forecast", "new zone")
+  // open it only when the rest of the sentence holds that row alone ("a
+  // site with 40 staff and 90 spaces", "what would it generate at ...")
+  WordSet forecast_loose;
   WordSet columns;   // name the columns of zone data (households, cars, jobs ...)
   WordSet network;
   WordSet numbering;        // as written, lower case

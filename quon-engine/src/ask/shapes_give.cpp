@@ -41,7 +41,7 @@ const ShapeWords& shape_words(const model::Model& model) {
   static constexpr std::pair<WordSet W::*, const char*> kNormal[] = {{&W::forecast, "forecast"},
       {&W::columns, "columns"}, {&W::network, "network"}};
   static constexpr std::pair<WordSet W::*, const char*> kWritten[] = {{&W::numbering, "numbering"},
-      {&W::alternatives, "alternatives"}, {&W::attributes, "attributes"}, {&W::currencies, "currencies"},
+      {&W::forecast_loose, "forecast_loose"}, {&W::alternatives, "alternatives"}, {&W::attributes, "attributes"}, {&W::currencies, "currencies"},
       {&W::time_words, "time_words"}, {&W::money_words, "money_words"}, {&W::free, "free"}, {&W::nests, "nests"},
       {&W::nest_parameters, "nest_parameters"}, {&W::own_nest, "own_nest"}, {&W::nest_membership, "nest_membership"},
       {&W::nest_holds, "nest_holds"}, {&W::nest_pairs, "nest_pairs"}, {&W::nest_groups, "nest_groups"},
@@ -613,9 +613,25 @@ std::optional<std::pair<size_t, size_t>> table_header(const Tokens& t, const Tab
   if (close == 0 || t[close - 1].text != ")") return std::nullopt;
   for (size_t open = close - 1; open-- > 0 && close - open <= 24;) {
     if (t[open].text == "(") return std::make_pair(open, close - 1);
-    if (t[open].kind != TokenKind::Word && !one_of(t[open].text, {",", "/", ";"})) return std::nullopt;
+    // "(staff, floor in 1000 m2, trips)": a number may say a column's unit.
+    if (t[open].kind != TokenKind::Word && t[open].kind != TokenKind::Number && !one_of(t[open].text, {",", "/", ";"})) {
+      return std::nullopt;
+    }
   }
   return std::nullopt;
+}
+
+// The word on the left side of a model written out ("vehicles = b0 + b1
+// households + ..."), normalized; nothing when no such model is written.
+std::optional<std::string> model_left_side(const Tokens& t) {
+  std::optional<std::string> left;
+  for (size_t k = 1; k + 2 < t.size(); ++k) {
+    if (t[k].text == "=" && t[k - 1].kind == TokenKind::Word && t[k + 1].kind == TokenKind::Word &&
+        t[k + 2].text == "+") {
+      left = normalize_word(t[k - 1].lower);
+    }
+  }
+  return left;
 }
 
 // The column of a header in brackets ("(households, mobile homes, vehicles
@@ -625,13 +641,7 @@ std::optional<std::pair<size_t, size_t>> table_header(const Tokens& t, const Tab
 std::optional<size_t> column_of_model(const Tokens& t, const TableRows& table) {
   const std::optional<std::pair<size_t, size_t>> header = table_header(t, table);
   if (!header) return std::nullopt;
-  std::optional<std::string> left;
-  for (size_t k = 1; k + 2 < t.size(); ++k) {
-    if (t[k].text == "=" && t[k - 1].kind == TokenKind::Word && t[k + 1].kind == TokenKind::Word &&
-        t[k + 2].text == "+") {
-      left = normalize_word(t[k - 1].lower);
-    }
-  }
+  const std::optional<std::string> left = model_left_side(t);
   if (!left) return std::nullopt;
   std::vector<size_t> found;
   size_t column = 0;
@@ -641,6 +651,41 @@ std::optional<size_t> column_of_model(const Tokens& t, const TableRows& table) {
   }
   if (found.size() != 1 || column + 1 != table.rows[0].size()) return std::nullopt;
   return found[0];
+}
+
+// The column of a header in brackets with a name for every column
+// ("(staff, floor area, trips/day)") whose name is the trips' by its last
+// word, first or last of them; the other names' last words order the row of
+// a zone to forecast. Nothing when no one name is the trips'.
+template <typename IsY>
+std::optional<size_t> column_named(const Tokens& t, std::pair<size_t, size_t> header, size_t n, const IsY& is_y,
+                                   std::vector<std::string>& named_columns) {
+  std::vector<std::string> heads(1);
+  bool unit = false;  // past the "/" of "trips/day", the bracket of "area (ksf)"
+  for (size_t k = header.first + 1; k < header.second; ++k) {
+    if (t[k].text == ",") {
+      heads.emplace_back();
+      unit = false;
+    } else if (one_of(t[k].text, {"/", "("})) {
+      unit = true;
+    } else if (t[k].kind == TokenKind::Word && !unit) {
+      heads.back() = normalize_word(t[k].lower);
+    }
+  }
+  if (heads.size() != n || std::find(heads.begin(), heads.end(), "") != heads.end()) return std::nullopt;
+  std::vector<size_t> ys;
+  for (size_t i = 0; i < n; ++i) {
+    if (is_y(heads[i])) ys.push_back(i);
+  }
+  if (ys.size() != 1 || (ys[0] != 0 && ys[0] != n - 1)) return std::nullopt;
+  std::vector<std::string> xs;
+  for (size_t i = 0; i < n; ++i) {
+    if (i != ys[0]) xs.push_back(heads[i]);
+  }
+  std::vector<std::string> distinct = xs;
+  std::sort(distinct.begin(), distinct.end());
+  if (std::adjacent_find(distinct.begin(), distinct.end()) == distinct.end()) named_columns = xs;
+  return ys[0];
 }
 
 // Which column of zone data holds the trips: the words written with the
@@ -665,6 +710,16 @@ std::optional<size_t> trips_column(ReadingState& s, const TableRows& table, cons
     }
     if (ys.size() == 1) return ys[0];
   }
+  // The left side of a model written out names the word of one cell of the
+  // first row ("500 homes, 3 miles, 1,200 visits" and "visits = b0 + ..."),
+  // first or last.
+  if (const std::optional<std::string> left = model_left_side(t)) {
+    std::vector<size_t> named;
+    for (size_t i = 0; i < n; ++i) {
+      if (!table.rows[0][i].word.empty() && normalize_word(table.rows[0][i].word) == *left) named.push_back(i);
+    }
+    if (named.size() == 1 && (named[0] == 0 || named[0] == n - 1)) return named[0];
+  }
   size_t from = table.first;
   while (from > 0 && !one_of(t[from - 1].text, {".", "?", "!", ";"})) {
     --from;
@@ -676,6 +731,7 @@ std::optional<size_t> trips_column(ReadingState& s, const TableRows& table, cons
     from = header->first + 1;
     const std::optional<size_t> left = column_of_model(t, table);
     if (left && (*left == 0 || *left == n - 1)) return left;
+    if (const std::optional<size_t> named = column_named(t, *header, n, is_y, named_columns)) return named;
   }
   WordSet named;
   for (const std::string& w : text_words(s.procedure.name)) named.insert(normalize_word(w));
@@ -736,7 +792,9 @@ void give_forecast(ReadingState& s, const std::vector<std::string>& columns) {
     if (!in->required) to = in;
   }
   if (to == nullptr) return;
-  if (std::optional<json::Value> row = forecast_row(s, columns)) s.bind(to->symbol, engine::EngineValue(std::move(*row)));
+  if (std::optional<json::Value> row = forecast_row(s, columns, asks_forecast(s, *to))) {
+    s.bind(to->symbol, engine::EngineValue(std::move(*row)));
+  }
 }
 
 void give_tables(ReadingState& s, const std::vector<TableRows>& tables) {

@@ -40,8 +40,16 @@ void read_nests(ReadingState& s);
 // The row of the zone to forecast after a word that asks for one ("forecast
 // a zone with pop 3500 and emp 1200"), in the same sentence: its numbers in
 // the order of `labels`, the columns' words, when each number is named by a
-// word of them right before or after it, or as written when none is named.
-// Its numbers are taken; nothing when no such row is written.
-std::optional<json::Value> forecast_row(ReadingState& s, const std::vector<std::string>& labels);
+// word of them right before or after it, or as written when none is named;
+// one number named by another word fills the one column left. With
+// `loose_words`, a word that may ask for it ("a site with ...", "what would
+// it generate at ...") opens it too when the rest of its sentence holds the
+// row's numbers and nothing more. Its numbers are taken; nothing when no
+// such row is written.
+std::optional<json::Value> forecast_row(ReadingState& s, const std::vector<std::string>& labels, bool loose_words);
+
+// Whether the input is a row to forecast by its meaning's own words: only
+// such a row may be opened by the loose words.
+bool asks_forecast(const ReadingState& s, const model::InputSpec& in);
 
 }  // namespace ask

@@ -713,13 +713,24 @@ std::optional<TableRows> table_at(Cursor& c, size_t k, const WordSet& numbering,
   table.first = k;
   size_t at = k;
   const bool labelled = !c.free_number(k) && !c.is(k, "$");
+  // Under a header in brackets ("(staff, vans, trips): north 40, 12, 95;
+  // south ..."), any one word before a row's numbers names the row.
+  const bool headed = k >= 2 && c.is(k - 1, ":") && (c.is(k - 2, ")") || c.t[k - 2].kind == TokenKind::Group);
+  auto named_row = [&](size_t p) -> std::optional<RowLabel> {
+    if (!headed || !c.has(p) || c.taken[p] || c.t[p].kind != TokenKind::Word || is_stop_word(c.t[p].lower) ||
+        !c.free_number(p + 1)) {
+      return std::nullopt;
+    }
+    return RowLabel{c.t[p].text, 'x', p + 1};
+  };
   char kind = 0;
   bool joined = false;  // rows one after another with nothing between them
   while (true) {
     size_t from = at;
     std::string label;
     if (labelled) {
-      const std::optional<RowLabel> l = row_label(c, at, numbering, names);
+      std::optional<RowLabel> l = row_label(c, at, numbering, names);
+      if (!l || (kind == 'x' && l->kind != 'x')) l = named_row(at);
       // Every row is labelled alike.
       if (!l || (kind != 0 && l->kind != kind)) break;
       kind = l->kind;
@@ -747,7 +758,10 @@ std::optional<TableRows> table_at(Cursor& c, size_t k, const WordSet& numbering,
     // Rows labelled by name may be parted by commas too ("car 20 min $6,
     // bus 35 min $2.50"), or be sentences of their own ("Car: 20 min, $5.
     // Bus: 35 min, $2.").
-    const bool sentence = kind == 'w' && c.is(end, ".") && row_label(c, end + 1, numbering, names);
+    // Numbered rows may be sentences too ("Zone 1: 40, 12, 300. Zone 2:
+    // ..."), the next begun by a label numbered alike.
+    const std::optional<RowLabel> after_stop = c.is(end, ".") ? row_label(c, end + 1, numbering, names) : std::nullopt;
+    const bool sentence = after_stop && (kind == 'w' || (kind == 'n' && after_stop->kind == 'n' && !after_stop->loose));
     // Rows numbered alike may follow one another with nothing between
     // them (one a line: "zone 1: 150, 410 zone 2: 320, 830"); "zone 2" or
     // "from 2:" right after a row begins the next one.
@@ -797,12 +811,15 @@ bool group_row(const Cursor& c, size_t k) { return c.has(k) && !c.taken[k] && c.
 // sets `result`. Gives the cells and the position after the row; nothing
 // when none is read.
 std::optional<std::pair<std::vector<DataNumber>, size_t>> parted_row(Cursor& c, size_t k, bool bracketed,
-                                                                     std::string& cell, bool& result) {
+                                                                     std::string& cell, bool& result,
+                                                                     bool result_bare = false) {
   std::vector<DataNumber> row;
   result = false;
-  // The cell after an arrow at p, taken into the row: the position past it.
-  auto resulting = [&](size_t p) -> size_t {
-    const size_t a = c.arrow_end(p);
+  // The cell after an arrow at p, taken into the row: the position past it;
+  // with `result_bare`, the cell right after the brackets.
+  auto resulting = [&](size_t p, bool closed = false) -> size_t {
+    size_t a = c.arrow_end(p);
+    if (a == 0 && closed && result_bare) a = p;
     if (a == 0 || !c.free_number(a) || row.size() < 2) return 0;
     const DataNumber n = *c.number(a);
     row.push_back(n);
@@ -817,7 +834,7 @@ std::optional<std::pair<std::vector<DataNumber>, size_t>> parted_row(Cursor& c, 
       if (!x) return std::nullopt;
       row.push_back(DataNumber{k, *x, std::nullopt, k + 1});
     }
-    if (const size_t past = resulting(k + 1)) return std::make_pair(std::move(row), past);
+    if (const size_t past = resulting(k + 1, true)) return std::make_pair(std::move(row), past);
     return std::make_pair(std::move(row), k + 1);
   }
   size_t p = k;
@@ -847,7 +864,7 @@ std::optional<std::pair<std::vector<DataNumber>, size_t>> parted_row(Cursor& c, 
     if (!c.is(p, ")")) return std::nullopt;
     ++p;
     if (!result) {
-      if (const size_t past = resulting(p)) p = past;
+      if (const size_t past = resulting(p, true)) p = past;
     }
   }
   if (row.empty()) return std::nullopt;
@@ -861,6 +878,29 @@ std::optional<std::pair<std::vector<DataNumber>, size_t>> parted_row(Cursor& c, 
 // Every row as long as the first, two cells or more, all labelled alike or
 // none; rows that no label or bracket marks are three at least, and begin
 // no later than the list they are in.
+// Whether the words right before k name the cells of a row in brackets and,
+// after an arrow, what they give ("(households, jobs) -> daily trips:"):
+// then the number after each row's brackets is that, arrow or none.
+bool result_named_before(const Cursor& c, size_t k) {
+  const Tokens& t = c.t;
+  if (k == 0 || t[k - 1].text != ":") return false;
+  size_t p = k - 1, words = 0;
+  while (p > 0 && words < 6 && (t[p - 1].kind == TokenKind::Word || t[p - 1].text == "/")) {
+    words += t[p - 1].kind == TokenKind::Word;
+    --p;
+  }
+  if (words == 0 || p < 2) return false;
+  size_t before = 0;  // the arrow's first token
+  if (t[p - 1].text == ">" && t[p - 2].text == "-") {
+    before = p - 2;
+  } else if (t[p - 1].text == ">" || t[p - 1].text == "\u2192") {
+    before = p - 1;
+  } else {
+    return false;
+  }
+  return before > 0 && (one_of(t[before - 1].text, {")", "]"}) || t[before - 1].kind == TokenKind::Group);
+}
+
 std::optional<TableRows> parted_table(Cursor& c, size_t k, const WordSet& numbering, const WordSet& names) {
   if (!c.has(k) || c.taken[k]) return std::nullopt;
   const bool labelled = c.t[k].kind == TokenKind::Word;
@@ -874,6 +914,7 @@ std::optional<TableRows> parted_table(Cursor& c, size_t k, const WordSet& number
   std::string cell, row_mark;
   char kind = 0;
   bool bracketed = false;
+  const bool named_result = result_named_before(c, k);
   size_t at = k;
   while (true) {
     size_t from = at;
@@ -891,7 +932,8 @@ std::optional<TableRows> parted_table(Cursor& c, size_t k, const WordSet& number
     if (table.rows.empty()) bracketed = open;
     if (open != bracketed) break;
     bool result = false;
-    std::optional<std::pair<std::vector<DataNumber>, size_t>> row = parted_row(c, from, bracketed, cell, result);
+    std::optional<std::pair<std::vector<DataNumber>, size_t>> row =
+        parted_row(c, from, bracketed, cell, result, bracketed && named_result);
     if (!row || row->first.size() < 2 || (!table.rows.empty() && row->first.size() != table.rows[0].size())) break;
     // Every row gives its last cell by an arrow, or none does.
     if (table.rows.empty()) table.result_last = result;
@@ -933,11 +975,12 @@ std::optional<TableRows> parted_table(Cursor& c, size_t k, const WordSet& number
     const DataNumber& b = table.rows[0].back();
     if (a.unit && b.unit && a.unit->unit.dim != b.unit->unit.dim) return std::nullopt;
   }
-  // Rows that a label alone begins begin at the first ("row 1", "zone A"):
-  // a table seen from a later row on was read only in part.
+  // Rows that a label alone begins begin at the first ("row 1", "zone A",
+  // "z1"): a table seen from a later row on was read only in part.
   if (row_mark == " ") {
     const std::string& first = table.labels[0];
-    const std::string last = first.substr(first.find_last_of(' ') + 1);
+    std::string last = first.substr(first.find_last_of(' ') + 1);
+    if (last.size() == 2 && std::isalpha(static_cast<unsigned char>(last[0])) && last[1] == '1') last = "1";
     if (!one_of(last, {"1", "A", "a"})) return std::nullopt;
   }
   c.take(table.first, table.end);
