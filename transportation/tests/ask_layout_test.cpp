@@ -421,7 +421,9 @@ TEST(LayoutQuestions, EveryCellOfAOneRowTableCounts) {
     const json::Value a = ask::ask(q);
     const json::Value* read = a.find("inputs");
     const json::Value* drive = read != nullptr ? read->find("drive") : nullptr;
-    if (member(a, "outcome") == "SOLVED") EXPECT_TRUE(drive != nullptr && drive->text() == "front") << q << "\n  " << json::write(a);
+    if (member(a, "outcome") == "SOLVED") {
+      EXPECT_TRUE(drive != nullptr && drive->text() == "front") << q << "\n  " << json::write(a);
+    }
   }
 }
 
