@@ -1077,3 +1077,22 @@ TEST(AskRoles, ABareSpeedAfterAVerbOfGoingTakesTheOtherSpeedsUnit) {
   };
   for (const Case& c : cases) expect_read(c);
 }
+
+// "the tyre works like a 180 kN/m spring": the noun a value is likened to
+// names no role of it; the subject does. "an R350 curve": a symbol written
+// glued to its number states that input, whose unit is missing; no other
+// length takes its place.
+TEST(AskRoles, ALikenedNounAndAGluedSymbolNameNoOtherRole) {
+  const Case cases[] = {
+      {"Each corner holds 300 kg of body over a 35 kg wheel. Its spring rate is 25 kN/m, and the tyre itself works "
+       "like a 180 kN/m spring. Body and wheel frequencies?",
+       "quarter_car_frequencies", R"({"m_s":"300 kg","m_u":"35 kg","k_s":"25 kN/m","k_t":"180 kN/m"})", "SOLVED"},
+      {"Sprung 300 kg, unsprung 35 kg. The coil is 25 kN/m while the tyre behaves much like a 180 kN/m spring. "
+       "Frequencies of bounce and hop?",
+       "quarter_car_frequencies", R"({"m_s":"300 kg","m_u":"35 kg","k_s":"25 kN/m","k_t":"180 kN/m"})", "SOLVED"},
+      {"[09:30] @kai: spiral onto the R350 curve, transition is 100 m long\n[09:31] @li: where?\n[09:31] @kai: 60 m "
+       "in from the TS; want x and y off the tangent plus the angle",
+       "clothoid_coordinates", R"({"L_s":"100 m","s":"60 m"})", "NEEDS_INPUT"},
+  };
+  for (const Case& c : cases) expect_read(c);
+}

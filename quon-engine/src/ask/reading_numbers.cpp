@@ -470,6 +470,18 @@ struct FreeNumbers {
   ScoreMatrix named_by_words;
 };
 
+// Whether a word of the question is `symbol`, a capital as written, with
+// two digits or more glued after it ("R400"), and no unit ("m2").
+bool glued_to_number(const Tokens& t, const std::string& symbol) {
+  if (symbol.empty() || symbol[0] < 'A' || symbol[0] > 'Z') return false;
+  return std::any_of(t.begin(), t.end(), [&](const QuestionToken& w) {
+    if (w.kind != TokenKind::Word || w.text.size() < symbol.size() + 2 || !w.text.starts_with(symbol)) return false;
+    const std::string_view rest = std::string_view(w.text).substr(symbol.size());
+    return std::all_of(rest.begin(), rest.end(), [](char c) { return c >= '0' && c <= '9'; }) &&
+           !units::read_written(w.text).ok();
+  });
+}
+
 // The numbers no earlier phase took and the numeric inputs still open: a
 // number is placed only once, and only on an input nothing else gave.
 FreeNumbers free_numbers(ReadingState& s) {
@@ -499,7 +511,14 @@ FreeNumbers free_numbers(ReadingState& s) {
     }
   }
   for (const model::InputSpec& in : s.procedure.inputs) {
-    if (is_numeric_input(in) && !s.bound.contains(in.symbol)) n.inputs.push_back(&in);
+    if (!is_numeric_input(in) || s.bound.contains(in.symbol)) continue;
+    // "an R400 curve": the symbol written glued to a number states the
+    // input without its unit; no other value takes it by its unit.
+    if (s.dimensional(in) && glued_to_number(s.tokens, in.symbol)) {
+      s.note(in.symbol + " is written glued to its number, without a unit");
+      continue;
+    }
+    n.inputs.push_back(&in);
   }
   return n;
 }
@@ -611,9 +630,15 @@ std::vector<WeightedWord> words_around_all(const ReadingState& s, size_t p, size
 
 std::vector<WeightedWord> words_around(const ReadingState& s, size_t p, size_t skip) {
   std::vector<WeightedWord> out = words_around_all(s, p, skip);
+  const Tokens& t = s.tokens;
+  // "the tyre works like a 180 kN/m spring": what the value is likened to
+  // after it is no word of its role.
+  if (p >= 2 && t[p - 2].lower == "like" && one_of(t[p - 1].lower, {"a", "an"})) {
+    std::erase_if(out, [](const WeightedWord& w) { return said_after(w); });
+    return out;
+  }
   const size_t theirs = words_after_name_the_next(s, p, skip);
   if (theirs == 0) return out;
-  const Tokens& t = s.tokens;
   const std::optional<StatedUnit> mine = read_unit_after(t, p);
   WordSet after;
   for (size_t j = p + skip + 1; j < t.size() && t[j].kind == TokenKind::Word; ++j) {
@@ -2347,11 +2372,15 @@ void keep_sentence_states_together(ReadingState& s, const FreeNumbers& n, Assign
   std::vector<size_t> dropped;
   for (size_t i = 0; i < a.pairs.size(); ++i) {
     for (size_t j = i + 1; j < a.pairs.size(); ++j) {
-      auto& [r1, c1] = a.pairs[i];
-      auto& [r2, c2] = a.pairs[j];
+      // Plain names, not structured bindings: the lambda below uses them.
+      const size_t r1 = a.pairs[i].first, r2 = a.pairs[j].first;
+      size_t& c1 = a.pairs[i].second;
+      size_t& c2 = a.pairs[j].second;
       if (sentence[n.numbers[r1]] != sentence[n.numbers[r2]]) continue;
-      const auto [base1, d1] = state_of(c1);
-      const auto [base2, d2] = state_of(c2);
+      const std::pair<std::string, char> state1 = state_of(c1), state2 = state_of(c2);
+      const std::string& base1 = state1.first;
+      const std::string& base2 = state2.first;
+      const char d1 = state1.second, d2 = state2.second;
       if (d1 == 0 || d2 == 0 || base1 == base2 || d1 == d2) continue;
       // Another value of either kind in the sentence makes it a list of
       // states, which the words beside each value tell apart.

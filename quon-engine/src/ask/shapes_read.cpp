@@ -9,6 +9,7 @@
 #include <cctype>
 #include <cmath>
 
+#include "ask/words.h"
 #include "num/text.h"
 #include "text/unicode.h"
 
