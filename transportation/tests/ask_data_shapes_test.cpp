@@ -869,6 +869,25 @@ const Solved kChangesItemByItem[] = {
      "logsum_user_benefit", R"({"V0":[-0.7,-1.6],"V1":[-0.7,-1.2],"beta_cost":-0.3})"},
 };
 
+// Amounts of money each written right before the mode they are for ("$3
+// car"): the sign says the number is the value, the mode after it its
+// label; put in the order of the utilities' modes. Amounts for modes the
+// utilities do not name are a note, never a list read in another order.
+TEST(AskDataShapes, AmountsWrittenBeforeTheirModesAreRead) {
+  const Solved cases[] = {
+      {"Logit elasticities on price: utilities tram -0.7, car -0.2, bus -1.1; prices €2.40 tram, €6.10 car, €1.90 "
+       "bus; cost coefficient -0.28",
+       "logit_elasticities", R"({"V":[-0.7,-0.2,-1.1],"x":[2.4,6.1,1.9],"beta":-0.28})"},
+      {"Direct and cross elasticities wrt fare. Utilities car 0.1, rail -0.6. The fares are $1.85 rail and $7.20 "
+       "car; cost coefficient -0.22 per dollar.",
+       "logit_elasticities", R"({"V":[0.1,-0.6],"x":[7.2,1.85],"beta":-0.22})"},
+  };
+  for (const Solved& c : cases) expect_solved(c);
+  expect_unsure({"Cost elasticities: utilities car -0.2, bus -0.9, rail -1.3; fares £5.10 car, £2.30 ferry, £3.60 "
+                 "rail; cost coefficient -0.25",
+                 "do not name the same alternatives"});
+}
+
 TEST(AskDataShapes, ChangesWrittenItemByItemAreRead) {
   for (const Solved& c : kChangesItemByItem) expect_solved(c);
   // Another number in the sentence of the change (how often the bus runs)
