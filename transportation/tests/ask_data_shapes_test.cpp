@@ -848,6 +848,56 @@ TEST(AskDataShapes, ChangedAndPricedListsAreRead) {
   for (const Solved& c : kChangedAndPricedLists) expect_solved(c);
 }
 
+// A change written item by item, with no list before or after it: each
+// item that changes goes "from" one value "to" another, each that stays is
+// said to stay; the lists follow the order the items are written in. A
+// number in those sentences that is no item's, or an item named twice,
+// leaves the change unread.
+const Solved kChangesItemByItem[] = {
+    {"A new tram stop moves the tram utility from -1.7 to -1.25; the car stays at -0.35. Cost coefficient -0.2 per "
+     "euro. Logsum benefit per trip?",
+     "logsum_user_benefit", R"({"V0":[-1.7,-0.35],"V1":[-1.25,-0.35],"beta_cost":-0.2})"},
+    {"With the new path the bike's utility rises from -2.4 up to -1.9, while walk (-2.8) and bus (-1.3) are "
+     "unchanged. Cost coefficient -0.15 per dollar: consumer surplus per trip?",
+     "logsum_user_benefit", R"({"V0":[-2.4,-2.8,-1.3],"V1":[-1.9,-2.8,-1.3],"beta_cost":-0.15})"},
+    {"Ferry utility goes from -1.9 to -1.4 and rail from -1.2 to -1.1, car remains at -0.6. Logsum user benefit "
+     "with a cost coefficient of -0.35?",
+     "logsum_user_benefit", R"({"V0":[-1.9,-1.2,-0.6],"V1":[-1.4,-1.1,-0.6],"beta_cost":-0.35})"},
+    // a count of things after the list is no item of the change
+    {"Logsum benefit: today car -0.7 and tram -1.6. Once all 12 crossings get priority the tram goes to -1.2, car "
+     "stays at -0.7. Cost coefficient -0.3 per dollar.",
+     "logsum_user_benefit", R"({"V0":[-0.7,-1.6],"V1":[-0.7,-1.2],"beta_cost":-0.3})"},
+};
+
+// Amounts of money each written right before the mode they are for ("$3
+// car"): the sign says the number is the value, the mode after it its
+// label; put in the order of the utilities' modes. Amounts for modes the
+// utilities do not name are a note, never a list read in another order.
+TEST(AskDataShapes, AmountsWrittenBeforeTheirModesAreRead) {
+  const Solved cases[] = {
+      {"Logit elasticities on price: utilities tram -0.7, car -0.2, bus -1.1; prices €2.40 tram, €6.10 car, €1.90 "
+       "bus; cost coefficient -0.28",
+       "logit_elasticities", R"({"V":[-0.7,-0.2,-1.1],"x":[2.4,6.1,1.9],"beta":-0.28})"},
+      {"Direct and cross elasticities wrt fare. Utilities car 0.1, rail -0.6. The fares are $1.85 rail and $7.20 "
+       "car; cost coefficient -0.22 per dollar.",
+       "logit_elasticities", R"({"V":[0.1,-0.6],"x":[7.2,1.85],"beta":-0.22})"},
+  };
+  for (const Solved& c : cases) expect_solved(c);
+  expect_unsure({"Cost elasticities: utilities car -0.2, bus -0.9, rail -1.3; fares £5.10 car, £2.30 ferry, £3.60 "
+                 "rail; cost coefficient -0.25",
+                 "do not name the same alternatives"});
+}
+
+TEST(AskDataShapes, ChangesWrittenItemByItemAreRead) {
+  for (const Solved& c : kChangesItemByItem) expect_solved(c);
+  // Another number in the sentence of the change (how often the bus runs)
+  // leaves its role unclear: the change is not read.
+  const json::Value a = ask::ask(
+      "Buses every 12 minutes instead of 20 take the bus utility from -1.6 to -1.2, car stays at -0.8. Cost "
+      "coefficient -0.25. Logsum benefit per trip?");
+  EXPECT_NE(member(a, "outcome"), "SOLVED");
+}
+
 // Items of a labelled list with more words than a name and a value: a mode
 // named with a second name after it, what is said of the value before it,
 // a remark in brackets after it; the first item is the list's as much as

@@ -1036,6 +1036,7 @@ Reading read_candidate(const ReaderIndex& index, const model::Model& model, cons
   read_totals_per_item(s);
   read_wholes(s);
   keep_changed_items(s);
+  read_scattered_changes(s);
   read_numbers(s);
   read_changed_lists(s);
   read_reciprocal_rates(s);

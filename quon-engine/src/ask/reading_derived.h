@@ -72,6 +72,14 @@ void read_wholes(ReadingState& s);
 // (reading_totals.cpp).
 void keep_changed_items(ReadingState& s);
 
+// Lists before and after a change written item by item, with no list of
+// either: the items that change ("the bus utility goes from -1.4 to -1.0")
+// and the items said to stay ("car stays at -0.5"), each named by one
+// alternative, in the order written. Any other number in those sentences,
+// an alternative named twice, or a change whose alternative is unclear, and
+// nothing is read (reading_totals.cpp).
+void read_scattered_changes(ReadingState& s);
+
 // A list after a change written as the list before with the items that
 // change ("bus goes to -0.8, the others unchanged"), as the model's reader
 // data pairs such lists: the list before with those items changed, with a

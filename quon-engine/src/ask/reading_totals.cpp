@@ -10,6 +10,8 @@
 #include <cmath>
 
 #include "ask/reading_derived.h"
+#include "ask/shapes.h"
+#include "ask/shapes_prose.h"
 #include "ask/spelling.h"
 #include "ask/values.h"
 #include "ask/words.h"
@@ -458,6 +460,15 @@ std::optional<size_t> changed_item(const Tokens& t, size_t number, const std::ve
   return found;
 }
 
+// The number at `k` counts things: a whole number of two or more right
+// before a plural noun that names no item of the list ("18 signals").
+bool counts_things(const Tokens& t, size_t k, const std::vector<std::string>& labels) {
+  if (t[k].value < 2 || std::floor(t[k].value) != t[k].value || k + 1 >= t.size()) return false;
+  const QuestionToken& w = t[k + 1];
+  if (w.kind != TokenKind::Word || w.lower.size() < 4 || !w.lower.ends_with("s")) return false;
+  return std::none_of(labels.begin(), labels.end(), [&](const std::string& l) { return py::to_lower(l) == w.lower; });
+}
+
 // The labelled list that gave the list of `from`, when one did.
 const ReadingState::LabelledList* list_before(const ReadingState& s, const model::InputSpec& from) {
   const auto bound = s.bound.find(from.symbol);
@@ -530,6 +541,9 @@ void read_changed_lists(ReadingState& s) {
     bool all_changes = true;
     for (const size_t k : s.unplaced) {
       if (k < before->end) continue;
+      // "at all 18 signals", "3 storms", "12 cm": a count of things or a
+      // measure, never a utility, which is a bare number; it stays unplaced.
+      if (read_unit_after(t, k) || counts_things(t, k, before->labels)) continue;
       taken.push_back(k);
       // "bus from -1.4 to -1.0": the value before, as the list has it.
       if (k + 2 < t.size() && k > 0 && t[k - 1].lower == "from" && t[k + 1].lower == "to") {
@@ -567,6 +581,139 @@ void read_changed_lists(ReadingState& s) {
       s.used[k] = true;
       s.unplaced.erase(std::find(s.unplaced.begin(), s.unplaced.end(), k));
     }
+  }
+}
+
+namespace {
+
+// The one alternative named in the words right before `position`, back to
+// the last number or the end of a sentence ("the bus utility", "car stays
+// at", "walk ("): nothing when none is named, or more than one.
+std::optional<std::string> alternative_before(const ReadingState& s, size_t position) {
+  const Tokens& t = s.tokens;
+  const ShapeWords& words = shape_words(s.model);
+  std::optional<std::string> found;
+  for (size_t k = position; k-- > 0 && k + 10 > position;) {
+    if (t[k].kind == TokenKind::Number || ends_sentence(t[k])) break;
+    if (t[k].kind != TokenKind::Word) continue;
+    std::string w = t[k].lower;
+    if (w.size() > 2 && (w.ends_with("'s") || w.ends_with("’s"))) w = w.substr(0, w.rfind(w.ends_with("'s") ? "'" : "’"));
+    if (!names_alternative(words.alternatives, w) || words.attributes.contains(w)) continue;
+    if (found && *found != w) return std::nullopt;
+    found = w;
+  }
+  return found;
+}
+
+// The token range of the sentence that holds `k`.
+std::pair<size_t, size_t> sentence_of(const Tokens& t, size_t k) {
+  size_t first = k, end = k;
+  while (first > 0 && !ends_sentence(t[first - 1])) --first;
+  while (end < t.size() && !ends_sentence(t[end])) ++end;
+  return {first, end};
+}
+
+}  // namespace
+
+void read_scattered_changes(ReadingState& s) {
+  const Tokens& t = s.tokens;
+  for (const ChangeRule& rule : s.index.value_words.changes) {
+    const model::InputSpec* from = list_input_named(s, rule.from);
+    const model::InputSpec* to = list_input_named(s, rule.to);
+    if (from == nullptr || to == nullptr || from == to || s.bound.contains(to->symbol)) continue;
+    // The items that stay may have been read as a list of their own ("car
+    // (-0.5) and walk (-2.0) are unchanged"): that list is read again here.
+    const ReadingState::LabelledList* prior = nullptr;
+    if (s.bound.contains(from->symbol)) {
+      prior = list_before(s, *from);
+      if (prior == nullptr) continue;
+    }
+    // Each alternative once, in the order written: its value before and
+    // after, and the numbers that say so.
+    struct Item {
+      std::string name;
+      double before, after;
+      std::vector<size_t> numbers;
+      bool listed = false;  // read before as a list of the items that stay
+    };
+    std::vector<Item> items;
+    bool clear = true;
+    std::vector<bool> sentence(t.size(), false);
+    auto mark_sentence = [&](size_t k) {
+      const auto [first, end] = sentence_of(t, k);
+      for (size_t j = first; j < end; ++j) sentence[j] = true;
+    };
+    std::vector<bool> taken(t.size(), false);
+    for (size_t k = 0; k < t.size() && clear; ++k) {
+      const bool listed = prior != nullptr && k < prior->end && t[k].kind == TokenKind::Number && s.used[k];
+      if ((!s.free_number(k) && !listed) || taken[k] || read_unit_after(t, k)) continue;
+      // "the bus utility goes from -1.4 (up) to -1.0": one that changes.
+      size_t next = k + 1;
+      if (next < t.size() && one_of(t[next].lower, {"up", "down"})) ++next;
+      if (!listed && k > 0 && t[k - 1].lower == "from" && next + 1 < t.size() && t[next].lower == "to" &&
+          s.free_number(next + 1) && !read_unit_after(t, next + 1)) {
+        const std::optional<std::string> name = alternative_before(s, k - 1);
+        if (!name) {
+          clear = false;
+          break;
+        }
+        items.push_back({*name, t[k].value, t[next + 1].value, {k, next + 1}, false});
+        taken[k] = taken[next + 1] = true;
+        mark_sentence(k);
+        continue;
+      }
+      // "car stays at -0.5", "car (-0.5) and walk (-2.0) are unchanged": one
+      // that keeps its value, said so in its sentence.
+      const std::optional<std::string> name = alternative_before(s, k);
+      if (!name) continue;
+      const auto [first, end] = sentence_of(t, k);
+      const bool kept = std::any_of(t.begin() + static_cast<std::ptrdiff_t>(first), t.begin() + static_cast<std::ptrdiff_t>(end),
+                                    [&](const QuestionToken& w) { return w.kind == TokenKind::Word && rule.kept.contains(w.lower); });
+      if (!kept) continue;
+      items.push_back({*name, t[k].value, t[k].value, {k}, listed});
+      taken[k] = true;
+      mark_sentence(k);
+    }
+    if (!clear || items.size() < 2) continue;
+    const auto changes = std::count_if(items.begin(), items.end(), [](const Item& i) { return i.numbers.size() == 2; });
+    if (changes == 0 || static_cast<size_t>(changes) == items.size()) continue;
+    bool distinct = true;
+    for (size_t i = 0; i < items.size(); ++i) {
+      for (size_t j = i + 1; j < items.size(); ++j) distinct = distinct && items[i].name != items[j].name;
+    }
+    // Any other number in the sentences that say the change leaves its role
+    // unclear: nothing is read.
+    bool others = false;
+    for (size_t k = 0; k < t.size(); ++k) {
+      others = others || (sentence[k] && s.free_number(k) && !taken[k] && !read_unit_after(t, k));
+    }
+    if (!distinct || others) continue;
+    if (prior != nullptr) {
+      std::vector<std::string> names;
+      std::vector<double> values;
+      for (const Item& i : items) {
+        if (!i.listed) continue;
+        names.push_back(i.name);
+        values.push_back(i.before);
+      }
+      std::vector<std::string> labels;
+      for (const std::string& l : prior->labels) labels.push_back(py::to_lower(l));
+      if (names != labels || values != prior->values) continue;
+    }
+    json::Value before = json::Value::array(), after = json::Value::array();
+    std::string how;
+    for (const Item& i : items) {
+      before.push(json::Value::number(i.before));
+      after.push(json::Value::number(i.after));
+      if (i.numbers.size() == 2) how += (how.empty() ? "" : ", ") + i.name + " at " + num::float_repr(i.after);
+      for (const size_t k : i.numbers) {
+        if (!i.listed) ++s.reading.stated;
+        s.used[k] = true;
+      }
+    }
+    s.bind(from->symbol, engine::EngineValue(std::move(before)));
+    s.bind(to->symbol, engine::EngineValue(std::move(after)));
+    s.reading.said.emplace_back(to->symbol, "the " + from->meaning + " with " + how + ", the others unchanged");
   }
 }
 

@@ -1263,7 +1263,8 @@ bool loose_label(const Cursor& c, size_t p, const ShapeWords& words) {
 // One labelled value at k in the form `form`: 'b' the label before ("car
 // -0.9", "drive alone: -0.5"), 'p' in brackets after ("-1.4 (SOV)"), 'f'
 // after "for" or "by" ("0.5 for car", "£1.80 by bus"; after the first item,
-// the "for" may be left out: "-0.8 for car, -1.6 bus and -1.2 rail").
+// the "for" may be left out: "-0.8 for car, -1.6 bus and -1.2 rail"), 'm'
+// an amount of money right before the name ("$3 car").
 std::optional<std::pair<std::pair<std::string, DataNumber>, size_t>> labelled_at(Cursor& c, size_t k, char form,
                                                                                  const ShapeWords& words, bool following) {
   auto label = [&](size_t p) { return known_label(c, p, words); };
@@ -1378,6 +1379,13 @@ std::optional<std::pair<std::pair<std::string, DataNumber>, size_t>> labelled_at
   if (form == 'f' && following && !n->unit && label(n->end)) {
     return std::make_pair(std::make_pair(c.t[n->end].text, *n), n->end + 1);
   }
+  // "$4.50 car, $2.00 bus": an amount with its sign, the mode right after
+  // it; the sign tells the number is the value, not a count of the mode.
+  if (form == 'm' && n->at > 0 && is_currency(c.t[n->at - 1]) && !n->unit && label(n->end)) {
+    DataNumber amount = *n;
+    amount.money = true;
+    return std::make_pair(std::make_pair(c.t[n->end].text, amount), n->end + 1);
+  }
   return std::nullopt;
 }
 
@@ -1409,7 +1417,7 @@ bool beside_unlabelled_item(const Cursor& c, const DataList& list, char form, co
 }
 
 std::optional<DataList> labelled_list(Cursor& c, size_t k, const ShapeWords& words) {
-  for (const char form : {'v', 'b', 'p', 'f', 'u'}) {
+  for (const char form : {'v', 'b', 'p', 'f', 'u', 'm'}) {
     DataList list;
     list.first = k;
     size_t at = k;
