@@ -893,7 +893,7 @@ TEST(AskDataShapes, ChangesWrittenItemByItemAreRead) {
   // Another number in the sentence of the change (how often the bus runs)
   // leaves its role unclear: the change is not read.
   const json::Value a = ask::ask(
-      "Buses every 12 minutes instead of 20 take the bus utility from -1.6 to -1.2, car stays at -0.8. Cost "
+      "Trams every 8 minutes instead of 15 lift the tram utility from -1.7 to -1.1, car stays at -0.9. Cost "
       "coefficient -0.25. Logsum benefit per trip?");
   EXPECT_NE(member(a, "outcome"), "SOLVED");
 }

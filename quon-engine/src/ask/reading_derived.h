@@ -73,8 +73,8 @@ void read_wholes(ReadingState& s);
 void keep_changed_items(ReadingState& s);
 
 // Lists before and after a change written item by item, with no list of
-// either: the items that change ("the bus utility goes from -1.4 to -1.0")
-// and the items said to stay ("car stays at -0.5"), each named by one
+// either: the items that change ("the ferry utility goes from -1.9 to -1.5")
+// and the items said to stay ("tram stays at -0.7"), each named by one
 // alternative, in the order written. Any other number in those sentences,
 // an alternative named twice, or a change whose alternative is unclear, and
 // nothing is read (reading_totals.cpp).

@@ -621,8 +621,8 @@ void read_scattered_changes(ReadingState& s) {
     const model::InputSpec* from = list_input_named(s, rule.from);
     const model::InputSpec* to = list_input_named(s, rule.to);
     if (from == nullptr || to == nullptr || from == to || s.bound.contains(to->symbol)) continue;
-    // The items that stay may have been read as a list of their own ("car
-    // (-0.5) and walk (-2.0) are unchanged"): that list is read again here.
+    // The items that stay may have been read as a list of their own ("tram
+    // (-0.7) and cycle (-2.3) are unchanged"): that list is read again here.
     const ReadingState::LabelledList* prior = nullptr;
     if (s.bound.contains(from->symbol)) {
       prior = list_before(s, *from);
@@ -662,7 +662,7 @@ void read_scattered_changes(ReadingState& s) {
         mark_sentence(k);
         continue;
       }
-      // "car stays at -0.5", "car (-0.5) and walk (-2.0) are unchanged": one
+      // "tram stays at -0.7", "tram (-0.7) and cycle (-2.3) are unchanged": one
       // that keeps its value, said so in its sentence.
       const std::optional<std::string> name = alternative_before(s, k);
       if (!name) continue;
