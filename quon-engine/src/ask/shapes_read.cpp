@@ -189,6 +189,11 @@ std::optional<DataNumber> link_speed(Cursor& c, size_t k, bool bare) {
   };
   // "G-T1 1.2KM 30KMH": the speed right after the length, in a unit of speed.
   if (std::optional<DataNumber> n = of_speed(k)) return n;
+  // "A to B 2 km, 40 km/h. B to C 4 km, 60": where the first link wrote its
+  // speed after a comma, a later bare number after a comma is its speed as
+  // well, unless it begins the next link.
+  const bool comma_bare = bare && c.is(k, ",") && c.free_number(k + 1) && !place_pair(c, k + 1);
+  if (comma_bare) ++k;
   if (bare && c.free_number(k)) {
     std::optional<DataNumber> n = c.number(k);
     // A place that begins the next link is no unit ("40 s-t 6 km": no seconds).
@@ -197,6 +202,7 @@ std::optional<DataNumber> link_speed(Cursor& c, size_t k, bool bare) {
       n->end = k + 1;
     }
     if (n && !n->unit) return n;
+    if (comma_bare) return n && n->unit && n->unit->unit.dim == speed ? n : std::nullopt;
   }
   if (c.word(k, "with")) {
     for (size_t p = k + 1; p < k + 6 && c.has(p); ++p) {
@@ -225,9 +231,20 @@ std::optional<DataNumber> link_speed(Cursor& c, size_t k, bool bare) {
         if (!c.is(close, ")")) return std::nullopt;
         n->end = close + 1;
       }
-      return n;
+      if (n) return n;
+      break;
     }
     if (c.t[p].kind != TokenKind::Word || place_pair(c, p)) break;
+  }
+  // "7 km on the ring road at 90": a few words on the road, then its speed
+  // after "at" in the same clause; "and" begins another clause.
+  for (size_t p = k; p < k + 5 && c.has(p) && !c.taken[p]; ++p) {
+    if (p > k && (c.word(p, "at") || c.is(p, "@")) && c.free_number(p + 1)) {
+      std::optional<DataNumber> n = c.number(p + 1);
+      if (n && (!n->unit || n->unit->unit.dim == speed)) return n;
+      break;
+    }
+    if (c.t[p].kind != TokenKind::Word || c.word(p, "and") || c.word(p, "to") || c.word(p, "from") || place_pair(c, p)) break;
   }
   return std::nullopt;
 }
@@ -292,7 +309,8 @@ std::optional<LinkList> link_list(Cursor& c, size_t k) {
   // The first link's speed right after its length, both with their units.
   const auto speed_after_length = [&] {
     const Link& l = list.links.front();
-    return l.value.unit && l.speed && l.speed->at == l.value.end && l.speed->unit;
+    const bool after_comma = l.speed && l.speed->at == l.value.end + 1 && c.is(l.value.end, ",");
+    return l.value.unit && l.speed && (l.speed->at == l.value.end || after_comma) && l.speed->unit;
   };
   while (auto link = link_at(c, at, !list.links.empty() && list.links.front().value.unit.has_value(),
                              !list.links.empty() && speed_after_length())) {
