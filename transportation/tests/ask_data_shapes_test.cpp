@@ -505,6 +505,40 @@ TEST(AskDataShapes, AShapeReadInPartAsks) {
   for (const Unsure& c : kUnsure) expect_unsure(c);
 }
 
+// Links told in sentences as people write them: a speed after a comma once
+// the first link gave its unit, a speed after a few words on the road, a
+// link opened by a short clause, trips between numbered places told with a
+// verb. A link left without its speed, or one such pair of numbers alone, is
+// never guessed.
+const Solved kLinksInProse[] = {
+    {"Shortest drive times between all the depots please. Oxley to Pratt 5 km, 60 km/h. Pratt to Quill 2 km, 30. "
+     "Quill to Oxley 7 km, 80.",
+     "travel_time_skim", R"({"roads":"Oxley-Pratt 5, Pratt-Quill 2, Quill-Oxley 7","speeds":[60,30,80]})"},
+    {"Best way from Vane to Wick? Vane to Tor 4 km at 50, Tor to Wick 6 km over the old bridge at 40, and Vane to "
+     "Wick 12 km along the coast road at 70.",
+     "fastest_route",
+     R"({"roads":"Vane-Tor 4, Tor-Wick 6, Vane-Wick 12","speeds":[50,40,70],"origin":"Vane","destination":"Wick"})"},
+    {"Quickest route from Lyle to Mott: Lyle-Nash 3 km at 45, Nash-Mott 5 km at 60, Lyle-Mott 11 km at 90, and then "
+     "there's a lane Nash-Orr 2 km at 30.",
+     "fastest_route",
+     R"({"roads":"Lyle-Nash 3, Nash-Mott 5, Lyle-Mott 11, Nash-Orr 2","speeds":[45,60,90,30],"origin":"Lyle",)"
+     R"("destination":"Mott"})"},
+    {"All or nothing flows on each link? One-way links, min: 1-2 6, 2-3 3, 1-3 11. Demand: 1 to 3 is 520 veh, 2 to 3 "
+     "is 140 veh.",
+     "all_or_nothing_assignment", R"({"network":"1-2 6, 2-3 3, 1-3 11","od":"1-3 520, 2-3 140"})"},
+};
+const Unsure kLinksInProseUnsure[] = {
+    {"Fastest route from Pell to Rusk: Pell to Quay 4 km, 50 km/h. Quay to Rusk 3 km, 40. Pell to Rusk 9 km.",
+     "give one for every link"},
+    {"All or nothing flows on each link? One-way links, min: 1-2 6, 2-3 3, 1-3 11. Demand: 1 to 3 is 520 veh.",
+     "could not be placed"},
+};
+
+TEST(AskDataShapes, LinksToldInSentencesAreRead) {
+  for (const Solved& c : kLinksInProse) expect_solved(c);
+  for (const Unsure& c : kLinksInProseUnsure) expect_unsure(c);
+}
+
 // Numbers in the shapes of the trade's data, from other fields: never read
 // as a capability.
 TEST(AskDataShapes, OtherFieldsInTheSameShapesStayUnread) {

@@ -190,6 +190,11 @@ std::optional<DataNumber> link_speed(Cursor& c, size_t k, bool bare) {
   };
   // "G-T1 1.2KM 30KMH": the speed right after the length, in a unit of speed.
   if (std::optional<DataNumber> n = of_speed(k)) return n;
+  // "A to B 2 km, 40 km/h. B to C 4 km, 60": where the first link wrote its
+  // speed after a comma, a later bare number after a comma is its speed as
+  // well, unless it begins the next link.
+  const bool comma_bare = bare && c.is(k, ",") && c.free_number(k + 1) && !place_pair(c, k + 1);
+  if (comma_bare) ++k;
   if (bare && c.free_number(k)) {
     std::optional<DataNumber> n = c.number(k);
     // A place that begins the next link is no unit ("40 s-t 6 km": no seconds).
@@ -198,6 +203,7 @@ std::optional<DataNumber> link_speed(Cursor& c, size_t k, bool bare) {
       n->end = k + 1;
     }
     if (n && !n->unit) return n;
+    if (comma_bare) return n && n->unit && n->unit->unit.dim == speed ? n : std::nullopt;
   }
   if (c.word(k, "with")) {
     for (size_t p = k + 1; p < k + 6 && c.has(p); ++p) {
@@ -226,9 +232,20 @@ std::optional<DataNumber> link_speed(Cursor& c, size_t k, bool bare) {
         if (!c.is(close, ")")) return std::nullopt;
         n->end = close + 1;
       }
-      return n;
+      if (n) return n;
+      break;
     }
     if (c.t[p].kind != TokenKind::Word || place_pair(c, p)) break;
+  }
+  // "7 km on the ring road at 90": a few words on the road, then its speed
+  // after "at" in the same clause; "and" begins another clause.
+  for (size_t p = k; p < k + 5 && c.has(p) && !c.taken[p]; ++p) {
+    if (p > k && (c.word(p, "at") || c.is(p, "@")) && c.free_number(p + 1)) {
+      std::optional<DataNumber> n = c.number(p + 1);
+      if (n && (!n->unit || n->unit->unit.dim == speed)) return n;
+      break;
+    }
+    if (c.t[p].kind != TokenKind::Word || c.word(p, "and") || c.word(p, "to") || c.word(p, "from") || place_pair(c, p)) break;
   }
   return std::nullopt;
 }
@@ -257,7 +274,22 @@ std::optional<std::pair<Link, size_t>> link_at(Cursor& c, size_t k, bool after =
     }
     if (!c.free_number(v)) return std::nullopt;
     auto numbered = [](const std::string& place) { return std::isdigit(static_cast<unsigned char>(place[0])) != 0; };
-    if (places->loose && !sign && !places->numbered && !(after && verb) && (numbered(places->from) || numbered(places->to))) {
+    // "1 to 4 is 600 veh, 2 to 4 is 250 veh": digits joined by "to" with a
+    // verb and a counted value, and the next pair written just so, are two
+    // links and no range of numbers.
+    const auto verb_pair = [&](size_t p) {
+      const std::optional<PlacePair> next = place_pair(c, p);
+      return next && next->loose && c.link_verbs != nullptr && c.word_in(next->end, *c.link_verbs) && c.free_number(next->end + 1);
+    };
+    const auto counted = [&] {
+      const std::optional<DataNumber> n = c.number(v);
+      if (!verb || !n) return false;
+      // The noun it counts ("600 veh") may stand between.
+      const size_t e = !n->unit && c.has(n->end) && c.t[n->end].kind == TokenKind::Word && !place_pair(c, n->end) ? n->end + 1 : n->end;
+      return verb_pair(c.after_separator(e));
+    };
+    if (places->loose && !sign && !places->numbered && !(after && verb) && (numbered(places->from) || numbered(places->to)) &&
+        !counted()) {
       return std::nullopt;
     }
     Link link{places->from, places->to, *c.number(v), std::nullopt};
@@ -293,9 +325,16 @@ std::optional<LinkList> link_list(Cursor& c, size_t k) {
   // The first link's speed right after its length, both with their units.
   const auto speed_after_length = [&] {
     const Link& l = list.links.front();
-    return l.value.unit && l.speed && l.speed->at == l.value.end && l.speed->unit;
+    const bool after_comma = l.speed && l.speed->at == l.value.end + 1 && c.is(l.value.end, ",");
+    return l.value.unit && l.speed && (l.speed->at == l.value.end || after_comma) && l.speed->unit;
   };
-  while (auto link = link_at(c, at, !list.links.empty() && list.links.front().value.unit.has_value(),
+  // The first link's value after a verb ("1 to 4 is 600"): the later links
+  // may be so written too.
+  const auto told = [&] {
+    const Link& l = list.links.front();
+    return l.value.unit.has_value() || (l.value.at > 0 && c.link_verbs != nullptr && c.word_in(l.value.at - 1, *c.link_verbs));
+  };
+  while (auto link = link_at(c, at, !list.links.empty() && told(),
                              !list.links.empty() && speed_after_length())) {
     // A ";" or a full stop between links written with a unit and links
     // without one parts two lists ("A-B 4 min, B-C 3 min; A-C 600, B-C 200").
@@ -323,8 +362,10 @@ std::optional<LinkList> link_list(Cursor& c, size_t k) {
     if (at == list.end && c.is(at, "/") && link_at(c, at + 1)) ++at;
     // "..., and the P-R link 20 km", "; and the link between X and Y, 2 km":
     // a few words that open the next link.
+    // "..., and there's a cut through X-Y 2 km" with its apostrophe.
     if (at != list.end && !link_at(c, at)) {
-      for (size_t w = at; w < at + 3 && c.has(w) && !c.taken[w] && c.t[w].kind == TokenKind::Word; ++w) {
+      const auto opening = [&](size_t w) { return c.t[w].kind == TokenKind::Word || c.is(w, "'") || c.is(w, "\u2019"); };
+      for (size_t w = at; w < at + 6 && c.has(w) && !c.taken[w] && opening(w); ++w) {
         if (place_pair(c, w + 1) && link_at(c, w + 1)) {
           at = w + 1;
           break;
@@ -335,7 +376,7 @@ std::optional<LinkList> link_list(Cursor& c, size_t k) {
     // on the link ("... gravel road,"), are part of the list when another
     // link follows them.
     for (size_t w = at; at == list.end && w < list.end + 4 && c.has(w) && !c.taken[w] && c.t[w].kind == TokenKind::Word; ++w) {
-      if ((c.is(w + 1, ",") || c.is(w + 1, ";") || c.is(w + 1, ".") || c.word(w + 1, "and")) && link_at(c, following(w + 1))) {
+      if ((c.is(w + 1, ",") || c.is(w + 1, ";") || c.is(w + 1, ".") || c.word(w + 1, "and")) && link_at(c, following(w + 1), told())) {
         at = following(w + 1);
       }
     }
