@@ -190,7 +190,7 @@ std::optional<DataNumber> link_speed(Cursor& c, size_t k, bool bare) {
   };
   // "G-T1 1.2KM 30KMH": the speed right after the length, in a unit of speed.
   if (std::optional<DataNumber> n = of_speed(k)) return n;
-  // "A to B 2 km, 40 km/h. B to C 4 km, 60": where the first link wrote its
+  // "P to Q 3 km, 50 km/h. Q to R 5 km, 70": where the first link wrote its
   // speed after a comma, a later bare number after a comma is its speed as
   // well, unless it begins the next link.
   const bool comma_bare = bare && c.is(k, ",") && c.free_number(k + 1) && !place_pair(c, k + 1);
@@ -237,7 +237,7 @@ std::optional<DataNumber> link_speed(Cursor& c, size_t k, bool bare) {
     }
     if (c.t[p].kind != TokenKind::Word || place_pair(c, p)) break;
   }
-  // "7 km on the ring road at 90": a few words on the road, then its speed
+  // "6 km along the old coast road at 80": a few words on the road, then its speed
   // after "at" in the same clause; "and" begins another clause.
   for (size_t p = k; p < k + 5 && c.has(p) && !c.taken[p]; ++p) {
     if (p > k && (c.word(p, "at") || c.is(p, "@")) && c.free_number(p + 1)) {
@@ -274,7 +274,7 @@ std::optional<std::pair<Link, size_t>> link_at(Cursor& c, size_t k, bool after =
     }
     if (!c.free_number(v)) return std::nullopt;
     auto numbered = [](const std::string& place) { return std::isdigit(static_cast<unsigned char>(place[0])) != 0; };
-    // "1 to 4 is 600 veh, 2 to 4 is 250 veh": digits joined by "to" with a
+    // "1 to 3 is 450 veh, 2 to 3 is 180 veh": digits joined by "to" with a
     // verb and a counted value, and the next pair written just so, are two
     // links and no range of numbers.
     const auto verb_pair = [&](size_t p) {
@@ -362,7 +362,7 @@ std::optional<LinkList> link_list(Cursor& c, size_t k) {
     if (at == list.end && c.is(at, "/") && link_at(c, at + 1)) ++at;
     // "..., and the P-R link 20 km", "; and the link between X and Y, 2 km":
     // a few words that open the next link.
-    // "..., and there's a cut through X-Y 2 km" with its apostrophe.
+    // "..., and there's also a lane X-Y of 3 km" with its apostrophe.
     if (at != list.end && !link_at(c, at)) {
       const auto opening = [&](size_t w) { return c.t[w].kind == TokenKind::Word || c.is(w, "'") || c.is(w, "\u2019"); };
       for (size_t w = at; w < at + 6 && c.has(w) && !c.taken[w] && opening(w); ++w) {
