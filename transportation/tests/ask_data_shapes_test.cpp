@@ -1269,3 +1269,29 @@ TEST(AskDataShapes, RowsToldByOrderOrMarkAreRead) {
                  "and 150. Times in minutes from the second, 8, 3 and 6; from the third, 11, 6 and 2.",
                  "travel cost (time) matrix"});
 }
+
+// A square matrix pasted one row a line, bare, in brackets, under a header
+// that numbers its columns or with each row's label before it, is read as
+// the matrix the words above it name. Lines of as many numbers that are
+// not as many as each line holds are no matrix.
+const Solved kMatrixLines[] = {
+    {"Furness balancing. Seed matrix (rows are origins):\n[35 0 12]\n[8 41 0]\n[0 16 27]\nTarget row totals 60, 70, "
+     "50; target column totals 55, 75, 50.",
+     "furness_balancing", R"({"base":[[35,0,12],[8,41,0],[0,16,27]],"O":[60,70,50],"D":[55,75,50]})"},
+    {"Doubly constrained gravity model, exponential deterrence, beta 0.07. Productions 520, 380; attractions 450, 450.\n"
+     "Travel times (min), rows = origins:\n      1    2\n  1   7   19\n  2  17    9",
+     "gravity_model",
+     R"({"O":[520,380],"D":[450,450],"costs":[[7,19],[17,9]],"beta":0.07,"deterrence":"exponential"})"},
+    {"Base matrix\n      c1   c2   c3\nr1    14   30    9\nr2    22    6   18\nr3     5   11   40\nrow totals 70, 60, "
+     "75 and column totals 50, 55, 100. Balance it with Furness.",
+     "furness_balancing",
+     R"({"base":[[14,30,9],[22,6,18],[5,11,40]],"O":[70,60,75],"D":[50,55,100]})"},
+};
+
+TEST(AskDataShapes, MatricesPastedOneRowALineAreRead) {
+  for (const Solved& c : kMatrixLines) expect_solved(c);
+  // Two rows of three: not square, so which cells are whose is unsaid.
+  expect_unsure({"Furness balancing. Seed matrix (rows are origins):\n35 0 12\n8 41 0\nTarget row totals 47, 49; "
+                 "target column totals 43, 41, 12.",
+                 "base-year trip matrix"});
+}
