@@ -1260,6 +1260,9 @@ const Solved kRowsByOrderOrMark[] = {
      "travel are 5 and 16 from the first; 16 and 6 from the second.",
      "gravity_model",
      R"({"O":[410,290],"D":[350,350],"costs":[[5,16],[16,6]],"beta":0.09,"deterrence":"exponential"})"},
+    {"Furness it: the base matrix has first row 40, 12, 7; second row 9, 33, 15; third row 6, 10, 28. New row totals "
+     "75, 70 and 55, new column totals 65, 70 and 65.",
+     "furness_balancing", R"({"base":[[40,12,7],[9,33,15],[6,10,28]],"O":[75,70,55],"D":[65,70,65]})"},
 };
 
 TEST(AskDataShapes, RowsToldByOrderOrMarkAreRead) {
@@ -1268,6 +1271,9 @@ TEST(AskDataShapes, RowsToldByOrderOrMarkAreRead) {
   expect_unsure({"Gravity model, exponential deterrence, beta 0.1: productions 300, 200 and 100, attractions 250, 200 "
                  "and 150. Times in minutes from the second, 8, 3 and 6; from the third, 11, 6 and 2.",
                  "travel cost (time) matrix"});
+  expect_unsure({"Furness it: the base matrix has second row 9, 33, 15; third row 6, 10, 28. New row totals 75, 70 and "
+                 "55, new column totals 65, 70 and 65.",
+                 "base-year trip matrix"});
 }
 
 // A square matrix pasted one row a line, bare, in brackets, under a header

@@ -618,6 +618,16 @@ std::optional<std::pair<std::string, size_t>> ordinal_zone(const Cursor& c, size
   return std::nullopt;
 }
 
+// "first", "second": a bare ordinal at k as its number.
+std::optional<std::string> bare_ordinal(const Cursor& c, size_t k) {
+  static const std::array<std::string_view, 9> kOrdinals{"first", "second", "third", "fourth", "fifth",
+                                                        "sixth", "seventh", "eighth", "ninth"};
+  for (size_t i = 0; i < kOrdinals.size(); ++i) {
+    if (c.has(k) && !c.taken[k] && c.word(k, kOrdinals[i])) return std::to_string(i + 1);
+  }
+  return std::nullopt;
+}
+
 // The label of a row at k, with an optional ":": a place ("A", "B2"), a
 // numbered row of words that number rows ("zone 1", "row 2") or a word of
 // `names` ("car", "bus"). Its text, whether it is numbered, and the position
@@ -666,6 +676,12 @@ std::optional<RowLabel> row_label(const Cursor& c, size_t k, const WordSet& numb
       return std::nullopt;
     }
     return RowLabel{*z == k + 1 ? c.t[*z].text : c.t[k + 1].text + " " + c.t[*z].text, 'n', next, true, !colon};
+  }
+  // "first row 120, 60, 40; second row ...": a row by its place in the order.
+  if (const std::optional<std::string> nth = bare_ordinal(c, k); nth && c.word(k + 1, "row")) {
+    const size_t next = c.is(k + 2, ":") ? k + 3 : k + 2;
+    if (!c.free_number(next)) return std::nullopt;
+    return RowLabel{*nth, 'n', next, false, true};
   }
   RowLabel label{c.t[k].text, 'p', k + 1};
   // "zone1", "ZONE12": the number glued to the word that numbers rows.
