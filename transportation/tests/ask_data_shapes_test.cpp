@@ -1319,3 +1319,69 @@ TEST(AskDataShapes, ZoneRecordsTakeTheirObservedColumnFromTheWords) {
   };
   for (const Unsure& c : unsure) expect_unsure(c);
 }
+
+// The row of an origin told by a comma after its numbered zone, by an arrow
+// after its bare number, or by its place in the order ("from the second",
+// "... from the third"): such rows begin at the first zone. Rows that begin
+// later, or leave a zone out, say too little of which origin is which and
+// are not read.
+const Solved kRowsByOrderOrMark[] = {
+    {"Distribute with a gravity model, exponential deterrence, beta 0.05. Origins produce 700, 200 and 400; "
+     "destinations attract 300, 600 and 400. Times in min from zone 1 are 3, 9 and 14; from zone 2, 9, 4 and 7; from "
+     "zone 3, 14, 7 and 2.",
+     "gravity_model",
+     R"({"O":[700,200,400],"D":[300,600,400],"costs":[[3,9,14],[9,4,7],[14,7,2]],"beta":0.05,"deterrence":"exponential"})"},
+    {"gravity, power deterrence exponent 1.6: productions 250, 350, 150, attractions 420, 180, 150. times in min from "
+     "1 -> 6, 13, 20; from 2 -> 13, 5, 8; from 3 -> 20, 8, 3",
+     "gravity_model",
+     R"({"O":[250,350,150],"D":[420,180,150],"costs":[[6,13,20],[13,5,8],[20,8,3]],"beta":1.6,"deterrence":"power"})"},
+    {"Doubly constrained gravity model with power deterrence, exponent 2. The three hamlets produce 90, 60 and 50 "
+     "trips and attract 80, 70 and 50. Walking times in minutes from the first, 2, 7 and 12; from the second, 7, 3 "
+     "and 9; from the third, 12, 9 and 4.",
+     "gravity_model",
+     R"({"O":[90,60,50],"D":[80,70,50],"costs":[[2,7,12],[7,3,9],[12,9,4]],"beta":2,"deterrence":"power"})"},
+    {"Gravity model, exponential deterrence, beta 0.09: productions 410 and 290, attractions 350 and 350. Minutes of "
+     "travel are 5 and 16 from the first; 16 and 6 from the second.",
+     "gravity_model",
+     R"({"O":[410,290],"D":[350,350],"costs":[[5,16],[16,6]],"beta":0.09,"deterrence":"exponential"})"},
+    {"Furness it: the base matrix has first row 40, 12, 7; second row 9, 33, 15; third row 6, 10, 28. New row totals "
+     "75, 70 and 55, new column totals 65, 70 and 65.",
+     "furness_balancing", R"({"base":[[40,12,7],[9,33,15],[6,10,28]],"O":[75,70,55],"D":[65,70,65]})"},
+};
+
+TEST(AskDataShapes, RowsToldByOrderOrMarkAreRead) {
+  for (const Solved& c : kRowsByOrderOrMark) expect_solved(c);
+  // Rows that begin at the second origin: which row is the first's is unsaid.
+  expect_unsure({"Gravity model, exponential deterrence, beta 0.1: productions 300, 200 and 100, attractions 250, 200 "
+                 "and 150. Times in minutes from the second, 8, 3 and 6; from the third, 11, 6 and 2.",
+                 "travel cost (time) matrix"});
+  expect_unsure({"Furness it: the base matrix has second row 9, 33, 15; third row 6, 10, 28. New row totals 75, 70 and "
+                 "55, new column totals 65, 70 and 65.",
+                 "base-year trip matrix"});
+}
+
+// A square matrix pasted one row a line, bare, in brackets, under a header
+// that numbers its columns or with each row's label before it, is read as
+// the matrix the words above it name. Lines of as many numbers that are
+// not as many as each line holds are no matrix.
+const Solved kMatrixLines[] = {
+    {"Furness balancing. Seed matrix (rows are origins):\n[35 0 12]\n[8 41 0]\n[0 16 27]\nTarget row totals 60, 70, "
+     "50; target column totals 55, 75, 50.",
+     "furness_balancing", R"({"base":[[35,0,12],[8,41,0],[0,16,27]],"O":[60,70,50],"D":[55,75,50]})"},
+    {"Doubly constrained gravity model, exponential deterrence, beta 0.07. Productions 520, 380; attractions 450, 450.\n"
+     "Travel times (min), rows = origins:\n      1    2\n  1   7   19\n  2  17    9",
+     "gravity_model",
+     R"({"O":[520,380],"D":[450,450],"costs":[[7,19],[17,9]],"beta":0.07,"deterrence":"exponential"})"},
+    {"Base matrix\n      c1   c2   c3\nr1    14   30    9\nr2    22    6   18\nr3     5   11   40\nrow totals 70, 60, "
+     "75 and column totals 50, 55, 100. Balance it with Furness.",
+     "furness_balancing",
+     R"({"base":[[14,30,9],[22,6,18],[5,11,40]],"O":[70,60,75],"D":[50,55,100]})"},
+};
+
+TEST(AskDataShapes, MatricesPastedOneRowALineAreRead) {
+  for (const Solved& c : kMatrixLines) expect_solved(c);
+  // Two rows of three: not square, so which cells are whose is unsaid.
+  expect_unsure({"Furness balancing. Seed matrix (rows are origins):\n35 0 12\n8 41 0\nTarget row totals 47, 49; "
+                 "target column totals 43, 41, 12.",
+                 "base-year trip matrix"});
+}

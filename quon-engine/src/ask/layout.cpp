@@ -1495,6 +1495,74 @@ LayoutWords build_layout_words(const model::Model& model) {
   return out;
 }
 
+// A square matrix pasted one row a line ("120 80 50", "[0 120 80]", "T1:
+// 300 200 100"), perhaps under a header that numbers its columns ("1 2 3",
+// "to1 to2 to3") and with a label leading each row: its rows written on one
+// line, parted by "/", as the prose reader reads a matrix. Only as many rows
+// as each row has cells, all labelled or none, so that lines of numbers of
+// another kind (a list of observations, a table of columns) stay as they
+// are. The rows and the first line after them; nothing when none stands at i.
+std::optional<std::pair<std::string, size_t>> matrix_lines(const std::vector<std::string>& lines, size_t i) {
+  auto cells_of = [](std::string_view line) -> std::optional<std::vector<std::string>> {
+    line = trim_blanks(line);
+    if (line.size() >= 2 && line.front() == '[' && line.back() == ']') line = trim_blanks(line.substr(1, line.size() - 2));
+    if (line.empty()) return std::nullopt;
+    for (const char c : line) {
+      if (!(is_alpha(c) || is_digit(c) || is_space(c) || c == '.' || c == ':')) return std::nullopt;
+    }
+    return split_cells(line, ' ');
+  };
+  // "2", "to2", "Z2": the number of the n-th column (from 1) in a header.
+  auto numbers_column = [](const std::string& c, size_t n) {
+    const size_t digits = c.find_last_not_of("0123456789") + 1;
+    if (digits == c.size() || c.size() - digits > 3) return false;
+    for (size_t k = 0; k < digits; ++k) {
+      if (!is_alpha(c[k])) return false;
+    }
+    return std::stoul(c.substr(digits)) == n;
+  };
+  // "T1:", "fr2", "Z3": a row's label, letters then digits.
+  auto row_name = [](std::string c) {
+    if (!c.empty() && c.back() == ':') c.pop_back();
+    const size_t digits = c.find_last_not_of("0123456789") + 1;
+    if (digits == 0 || digits == c.size() || digits > 4) return false;
+    return std::all_of(c.begin(), c.begin() + static_cast<std::ptrdiff_t>(digits), is_alpha);
+  };
+  size_t at = i;
+  size_t width = 0;
+  bool headed = false;
+  if (const auto head = cells_of(lines[i]); head && head->size() >= 2) {
+    headed = true;
+    for (size_t n = 0; n < head->size() && headed; ++n) headed = numbers_column((*head)[n], n + 1);
+    if (headed) {
+      width = head->size();
+      ++at;
+    }
+  }
+  std::vector<std::vector<std::string>> rows;
+  int labelled = -1;
+  for (; at < lines.size(); ++at) {
+    std::optional<std::vector<std::string>> cells = cells_of(lines[at]);
+    if (!cells || cells->size() < 2) break;
+    const bool named = row_name(cells->front()) ||
+                       (headed && cells->size() == width + 1 && cells->front() == std::to_string(rows.size() + 1));
+    if (labelled >= 0 && named != (labelled == 1)) break;
+    if (named) cells->erase(cells->begin());
+    if (!std::all_of(cells->begin(), cells->end(), [](const std::string& c) { return is_number(c); })) break;
+    if (width == 0) width = cells->size();
+    if (cells->size() != width) break;
+    labelled = named ? 1 : 0;
+    rows.push_back(std::move(*cells));
+  }
+  if (rows.size() < 2 || rows.size() != width) return std::nullopt;
+  std::string out;
+  for (const std::vector<std::string>& row : rows) {
+    if (!out.empty()) out += " / ";
+    for (size_t n = 0; n < row.size(); ++n) out += (n > 0 ? " " : "") + row[n];
+  }
+  return std::make_pair(out, at);
+}
+
 Layout read_layout(std::string_view question, const LayoutWords& words) {
   Layout out;
   if (words.units.empty()) {
@@ -1513,6 +1581,12 @@ Layout read_layout(std::string_view question, const LayoutWords& words) {
   std::vector<size_t> tables;    // the lines a table was written as
   bool changed = false;
   for (size_t i = 0; i < lines.size();) {
+    if (const auto m = matrix_lines(lines, i)) {
+      written.push_back(m->first);
+      as_written.push_back(false);
+      i = m->second;
+      continue;
+    }
     if (const std::optional<Table> t = read_table(lines, i, words)) {
       std::vector<std::string> units;
       size_t end = t->end;

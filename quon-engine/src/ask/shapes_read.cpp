@@ -6,6 +6,7 @@
 #include "ask/shapes.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cmath>
 
@@ -647,6 +648,28 @@ class RowExtents {
   std::vector<bool> known_;
 };
 
+// "the first", "the third": a zone named by its place in the order the
+// question wrote them, as its number, and the position after it.
+std::optional<std::pair<std::string, size_t>> ordinal_zone(const Cursor& c, size_t k) {
+  static const std::array<std::string_view, 9> kOrdinals{"first", "second", "third", "fourth", "fifth",
+                                                        "sixth", "seventh", "eighth", "ninth"};
+  if (!c.word(k, "the") || !c.has(k + 1) || c.taken[k + 1]) return std::nullopt;
+  for (size_t i = 0; i < kOrdinals.size(); ++i) {
+    if (c.word(k + 1, kOrdinals[i])) return std::make_pair(std::to_string(i + 1), k + 2);
+  }
+  return std::nullopt;
+}
+
+// "first", "second": a bare ordinal at k as its number.
+std::optional<std::string> bare_ordinal(const Cursor& c, size_t k) {
+  static const std::array<std::string_view, 9> kOrdinals{"first", "second", "third", "fourth", "fifth",
+                                                        "sixth", "seventh", "eighth", "ninth"};
+  for (size_t i = 0; i < kOrdinals.size(); ++i) {
+    if (c.has(k) && !c.taken[k] && c.word(k, kOrdinals[i])) return std::to_string(i + 1);
+  }
+  return std::nullopt;
+}
+
 // The label of a row at k, with an optional ":": a place ("A", "B2"), a
 // numbered row of words that number rows ("zone 1", "row 2") or a word of
 // `names` ("car", "bus"). Its text, whether it is numbered, and the position
@@ -674,16 +697,33 @@ std::optional<RowLabel> row_label(const Cursor& c, size_t k, const WordSet& numb
   // word that numbers the zone before a number, tells it from a pair of
   // places ("from 1 to 2").
   if (c.t[k].lower == "from") {
+    // "from the second, 15, 8 and 25": the zone by its place in the order.
+    if (const std::optional<std::pair<std::string, size_t>> nth = ordinal_zone(c, k + 1)) {
+      if (!c.is(nth->second, ",") && !c.is(nth->second, ":")) return std::nullopt;
+      return RowLabel{nth->first, 'n', nth->second + 1, true, true};
+    }
     const std::optional<size_t> z = c.place(k + 1);
     if (!z) return std::nullopt;
     size_t next = *z + 1;
     const bool colon = c.is(next, ":");
-    if (colon || (c.link_verbs != nullptr && c.word_in(next, *c.link_verbs))) {
+    // "from zone 2, 11, 5 and 9", "from 2 -> 11, 5, 9": a comma after a zone
+    // a word numbers, or an arrow, parts the zone from its row too; "from
+    // 2, 3" alone is no row.
+    const bool comma = *z != k + 1 && c.is(next, ",") && c.free_number(next + 1);
+    if (colon || comma || (c.link_verbs != nullptr && c.word_in(next, *c.link_verbs))) {
       ++next;
+    } else if (const size_t arrow = c.arrow_end(next); arrow != 0 && c.free_number(arrow)) {
+      next = arrow;
     } else if (*z == k + 1 || !c.free_number(next)) {
       return std::nullopt;
     }
     return RowLabel{*z == k + 1 ? c.t[*z].text : c.t[k + 1].text + " " + c.t[*z].text, 'n', next, true, !colon};
+  }
+  // "first row 120, 60, 40; second row ...": a row by its place in the order.
+  if (const std::optional<std::string> nth = bare_ordinal(c, k); nth && c.word(k + 1, "row")) {
+    const size_t next = c.is(k + 2, ":") ? k + 3 : k + 2;
+    if (!c.free_number(next)) return std::nullopt;
+    return RowLabel{*nth, 'n', next, false, true};
   }
   RowLabel label{c.t[k].text, 'p', k + 1};
   // "zone1", "ZONE12": the number glued to the word that numbers rows.
@@ -1031,6 +1071,7 @@ std::optional<TableRows> parted_table(Cursor& c, size_t k, const WordSet& number
 
 // A zone as written after "from", "within", "to": "zone 2", "2", "B".
 std::optional<std::pair<std::string, size_t>> zone_at(const Cursor& c, size_t k, const WordSet& numbering) {
+  if (std::optional<std::pair<std::string, size_t>> nth = ordinal_zone(c, k)) return nth;
   if (c.has(k) && c.t[k].kind == TokenKind::Word && numbering.contains(c.t[k].lower)) ++k;
   if (c.digits(k)) return std::make_pair(c.t[k].text, k + 1);
   if (c.has(k) && !c.taken[k] && is_place_name(c.t[k]) && c.t[k].text.size() <= 2) return std::make_pair(c.t[k].text, k + 1);
