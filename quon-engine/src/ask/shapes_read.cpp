@@ -697,7 +697,7 @@ std::optional<RowLabel> row_label(const Cursor& c, size_t k, const WordSet& numb
   // word that numbers the zone before a number, tells it from a pair of
   // places ("from 1 to 2").
   if (c.t[k].lower == "from") {
-    // "from the second, 15, 8 and 25": the zone by its place in the order.
+    // "from the second, 17, 6 and 21": the zone by its place in the order.
     if (const std::optional<std::pair<std::string, size_t>> nth = ordinal_zone(c, k + 1)) {
       if (!c.is(nth->second, ",") && !c.is(nth->second, ":")) return std::nullopt;
       return RowLabel{nth->first, 'n', nth->second + 1, true, true};
@@ -706,7 +706,7 @@ std::optional<RowLabel> row_label(const Cursor& c, size_t k, const WordSet& numb
     if (!z) return std::nullopt;
     size_t next = *z + 1;
     const bool colon = c.is(next, ":");
-    // "from zone 2, 11, 5 and 9", "from 2 -> 11, 5, 9": a comma after a zone
+    // "from zone 2, 13, 4 and 10", "from 2 -> 13, 4, 10": a comma after a zone
     // a word numbers, or an arrow, parts the zone from its row too; "from
     // 2, 3" alone is no row.
     const bool comma = *z != k + 1 && c.is(next, ",") && c.free_number(next + 1);
@@ -719,7 +719,7 @@ std::optional<RowLabel> row_label(const Cursor& c, size_t k, const WordSet& numb
     }
     return RowLabel{*z == k + 1 ? c.t[*z].text : c.t[k + 1].text + " " + c.t[*z].text, 'n', next, true, !colon};
   }
-  // "first row 120, 60, 40; second row ...": a row by its place in the order.
+  // "first row 140, 70, 30; second row ...": a row by its place in the order.
   if (const std::optional<std::string> nth = bare_ordinal(c, k); nth && c.word(k + 1, "row")) {
     const size_t next = c.is(k + 2, ":") ? k + 3 : k + 2;
     if (!c.free_number(next)) return std::nullopt;
