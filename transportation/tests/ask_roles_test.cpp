@@ -1045,6 +1045,13 @@ TEST(AskRoles, ASecondSaidInWordsIsAValue) {
       {"Random traffic of 650 veh/h, and no driver is ever closer than a second to the next one. Which share of "
        "headways exceed 4 s?",
        "headway_probability", R"({"q":"650 1/h","h":"4 s","tau":"1 s"})", "SOLVED"},
+      // a part of one minute is that part, never the whole minute
+      {"Cars pass at random, 300 an hour, and crossing takes a child half a minute to complete. Chance that at most "
+       "one car comes in that time?",
+       "poisson_arrivals", R"({"q":"300 1/h","t":"0.5 min","n":1})", "SOLVED"},
+      {"Cars pass at random, 300 an hour, and a child needs a quarter of a minute to cross. Chance that at most one "
+       "car comes in that time?",
+       "poisson_arrivals", R"({"q":"300 1/h","t":"0.25 min","n":1})", "SOLVED"},
       // a second and a part is read whole
       {"Traffic runs at 650 veh/h and no one is ever closer than a second and a quarter to the next. Chance of a gap "
        "longer than 5 s?",

@@ -878,6 +878,12 @@ void read_one_time_unit(Tokens& t) {
         !one_of(t[i + 1].lower, {"second", "minute", "hour"})) {
       continue;
     }
+    // "half a minute to cross", "a quarter of a minute": a part of one,
+    // which the words' reader reads whole.
+    const auto part = [&](size_t k) {
+      return is_word(t, k) && one_of(t[k].lower, {"half", "quarter", "third", "fifth", "tenth", "halves", "quarters", "thirds"});
+    };
+    if (i > 0 && (part(i - 1) || (i > 1 && t[i - 1].lower == "of" && part(i - 2)))) continue;
     const bool said_for = i + 2 < t.size() && is_word(t, i + 2) && one_of(t[i + 2].lower, {"to", "per", "for", "each"});
     if (!said_for && !measured(i)) continue;
     bool rate = false;
