@@ -1103,3 +1103,62 @@ TEST(AskRoles, ALikenedNounAndAGluedSymbolNameNoOtherRole) {
   };
   for (const Case& c : cases) expect_read(c);
 }
+
+// A value its unit alone would place is only as sure as the value that took
+// the other input of its kind: where that one was named by a single word
+// after it, the two may be the other way round, and neither is solved.
+TEST(AskRoles, AUnitLeavesNoInputBehindAFaintName) {
+  ask_test::expect_asked(
+      "Bend on a cutting, radio 260 m at the inner lane axis. Visibilidad wanted 125 m round the curve. Lateral "
+      "despeje to the slope?");
+  // named plainly, the second is still placed by its unit
+  expect_read({"Sight distance 140 m on a curve, 380 m, how big an offset is needed?", "horizontal_sight_offset",
+               R"({"S":"140 m","R":"380 m"})", "SOLVED"});
+}
+
+// The unit of a list said once before it ("at minute 0, 3 and 4"), or
+// borrowed from the one other list of its kind with a note; never the
+// input's own unit silently, and a measured unit never fills a list of
+// utilities.
+TEST(AskRoles, TheUnitOfAListSaidBeforeItOrBesideIt) {
+  const Case cases[] = {
+      {"Three tellers, first come first served. Customers walk in at minute 0, 2, 2, 5 and 8 and need 6, 4, 7, 3 "
+       "and 5 min each. Mean wait?",
+       "fifo_queue_simulation", R"({"arrivals":[0,120,120,300,480],"service":[360,240,420,180,300],"c":3})",
+       "SOLVED"},
+      {"One pump, FIFO: cars pull in at minutes 1, 4, 6 and 7 and fill up in 3, 2, 4 and 2 min. Average wait?",
+       "fifo_queue_simulation", R"({"arrivals":[60,240,360,420],"service":[180,120,240,120]})",
+       "SOLVED"},
+      // a bare list beside a list in minutes: read in minutes, and asked
+      {"One pump, FIFO. Arrivals 1, 4, 6, 7; service 3, 2, 4, 2 min. Average wait?", "fifo_queue_simulation",
+       R"({"arrivals":[60,240,360,420],"service":[180,120,240,120]})", "NEEDS_INPUT"},
+  };
+  for (const Case& c : cases) expect_read(c);
+  // counts keep a span written as their unit, and "in" after counts is a word
+  expect_read({"vehicles per 10 min: 210, 240, 260, 200; the work zone passes 230 230 220 230 per interval. Longest queue?",
+               "interval_queue", R"({"arrivals":[210,240,260,200],"capacity":[230,230,220,230]})", "SOLVED"});
+  expect_read({"Old matrix 12 30 9 / 25 8 14 / 6 11 20. The zones will send 70, 60 and 45 trips out and take 50, 65, 60 "
+               "in. Furness it.",
+               "furness_balancing", R"({"base":[[12,30,9],[25,8,14],[6,11,20]],"O":[70,60,45],"D":[50,65,60]})", "SOLVED"});
+  ask_test::expect_asked("Seis autos pasan a 48,5; 61,0; 55,2; 70,4; 52,8; 66,1 km/h. Which share takes each?");
+}
+
+// A value said to be the whole is no value per item, whatever the question
+// asks per item later in the clause.
+TEST(AskRoles, ATotalSaidAsATotalIsNotMultiplied) {
+  const Case cases[] = {
+      {"stage | v/s\nNB | 0.26\nEB | 0.24\nSB | 0.15\n\nC = 105 s, lost 11 s total -> green time per stage?", "signal_green_splits",
+       R"({"C":"105 s","L":"11 s","y":[0.26,0.24,0.15]})", "SOLVED"},
+      {"Three phases with ratios 0.26, 0.24, 0.15; 105 s cycle and 11 s lost altogether, so what green per phase?",
+       "signal_green_splits", R"({"C":"105 s","L":"11 s","y":[0.26,0.24,0.15]})", "SOLVED"},
+  };
+  for (const Case& c : cases) expect_read(c);
+}
+
+// A spreadsheet header's unit glued to its name ("dens_vpm") puts the
+// column in that unit.
+TEST(AskRoles, AUnitGluedToAColumnName) {
+  expect_read({"occ_vpm,spd_mph\n12,61\n28,53\n47,42\n70,31\n95,22\nfit Greenshields, capacity?", "greenshields_fit",
+               R"({"densities":[7.456454307,17.398393383,29.204446035,43.495983457,59.030263263],"speeds":[98.169984,85.295232,67.592448,49.889664,35.405568]})",
+               "SOLVED"});
+}

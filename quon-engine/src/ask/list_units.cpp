@@ -96,6 +96,13 @@ UnitBefore unit_before_list(const ReadingState& s, size_t p) {
     if (k == 0) return out;
     --k;
   }
+  // "come in at minute 1, 4 and 6", "posts at km 12, 15, 19": a point
+  // on a scale named by its unit, said once before the points.
+  if (!colon && k > 0 && t[k].kind == TokenKind::Word && t[k].lower.size() >= 2 && one_of(t[k - 1].lower, {"at", "on"})) {
+    out.unit = read_text(t[k].text);
+    if (out.unit) out.tokens.push_back(k);
+    return out;
+  }
   if (t[k].kind == TokenKind::Group) {
     // "counts [veh/h] 410, 380, ...": the unit in square brackets.
     out.unit = bracket_unit(t[k]);
@@ -146,6 +153,8 @@ UnitBefore unit_before_list(const ReadingState& s, size_t p) {
   size_t from = k;
   while (from > 0 && !t[from].spaced && k - from < kUnitBefore) --from;
   if (t[from].kind != TokenKind::Word) return out;
+  // "counts per 15 min: 90, 120": the span each count is of, no unit.
+  if (from >= 2 && t[from - 1].kind == TokenKind::Number && t[from - 2].lower == "per") return out;
   out.unit = read_text(joined(t, from, k + 1));
   if (out.unit) {
     for (size_t i = from; i <= k + 1; ++i) out.tokens.push_back(i);

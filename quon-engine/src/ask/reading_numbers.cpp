@@ -24,6 +24,9 @@ namespace ask {
 namespace {
 
 constexpr float kNumberMargin = 1.5f;
+// One word of an input some way after a value, and nothing else, names it
+// faintly.
+constexpr float kFaintName = 1.0f;
 // What a word counted in a rate weighs as its name: as much as the word
 // right after a value.
 constexpr float kCountedWeight = 1.5f;
@@ -1233,6 +1236,15 @@ bool named_by(const Tokens& t, size_t p, const WordSet& label) {
   return false;
 }
 
+// The word right after a value and its unit is one of its input's ("350 m
+// rad curve").
+bool named_right_after(const Tokens& t, const FreeNumbers& n, size_t r, const WordSet& label) {
+  const size_t k = n.numbers[r] + n.skips[r] + 1;
+  if (k >= t.size() || t[k].kind != TokenKind::Word) return false;
+  const std::vector<std::string> words = question_words(Tokens{t[k]});
+  return std::any_of(words.begin(), words.end(), [&](const std::string& w) { return label.contains(normalize_word(w)); });
+}
+
 // So is a number written right before its word ("3 arrivals", "12 s lost
 // time"), or before the noun its words qualify ("a 250 m crest vertical
 // curve").
@@ -1731,6 +1743,18 @@ bool measures_another(const ReadingState& s, const FreeNumbers& n, size_t r, siz
 // when no word around it names anything (or only what other numbers are
 // named as more strongly) and no other open number has that unit:
 // "braking distance at 100 km/h" states the speed.
+// A word right before the value at `p` that names it in words the reader
+// does not know ("radio 220 m", "Zuglänge: 180 m").
+bool unknown_name_before(const ReadingState& s, size_t p) {
+  const Tokens& t = s.tokens;
+  size_t k = p;
+  while (k > 0 && one_of(t[k - 1].lower, {"=", ":", "of", "is", "a", "an", "the"})) --k;
+  if (k == 0 || t[k - 1].kind != TokenKind::Word) return false;
+  const std::string w = normalize_word(without_apostrophes(t[k - 1].lower));
+  return char_count(w) >= 3 && !is_stop_word(w) && !s.neutral(w) && !s.index.word_weights.contains(w) &&
+         !s.index.field_words.calling.contains(w);
+}
+
 void place_by_unit_alone(const ReadingState& s, const FreeNumbers& n, Assignment& a) {
   const ScoreMatrix& m = n.m;
   const std::vector<const model::InputSpec*>& inputs = n.inputs;
@@ -1770,6 +1794,17 @@ void place_by_unit_alone(const ReadingState& s, const FreeNumbers& n, Assignment
              std::any_of(m[r2].begin(), m[r2].end(), [](float x) { return x > 0.0f; });
     });
     if (named_elsewhere) continue;
+    // The unit leaves this input only because another value of its kind
+    // took the other one; where this value has a name the reader cannot
+    // read ("radio 220 m") and that value's words named it faintly (one
+    // word some way after it, "90 m along the bend"), the two may as
+    // well be the other way round, and both are asked for.
+    const bool faint = unknown_name_before(s, n.numbers[r]) && std::any_of(a.pairs.begin(), a.pairs.end(), [&](const std::pair<size_t, size_t>& p) {
+      return s.dimensional(*inputs[p.second]) && fits(s, n, r, *inputs[p.second]) &&
+             n.named_by_words[p.first][p.second] < kFaintName && !named_by(s.tokens, n.numbers[p.first], n.labels[p.second]) &&
+             !named_right_after(s.tokens, n, p.first, n.labels[p.second]);
+    });
+    if (faint) continue;
     a.place(r, c);
   }
 }

@@ -327,6 +327,14 @@ void read_totals_per_item(ReadingState& s) {
         const std::optional<StatedUnit> u = read_unit_after(t, k);
         const std::optional<StatedUnit> a = u ? unit_as(*u, dims) : std::nullopt;
         if (!a || !said_per_item(s.index, t, k, a->tokens, nouns)) continue;
+        // "10 s lost total; green for each phase?", "10 s in total":
+        // the value the next word calls the whole is not each item's,
+        // whatever the clause asks per item.
+        if (rule != nullptr) {
+          size_t next = k + a->tokens + 1;
+          if (next < t.size() && t[next].lower == "in") ++next;
+          if (next < t.size() && rule->whole.contains(t[next].lower)) continue;
+        }
         const bool other = std::any_of(p.inputs.begin(), p.inputs.end(), [&](const model::InputSpec& in) {
           return other_of_kind(in) && names(k, a->tokens, in);
         });

@@ -149,16 +149,48 @@ bool each_a_time(const ReadingState& s, size_t r) {
 // The factor that puts list r in the unit input `in` takes (1 when it is
 // taken as written), or nothing when the input does not take it. Asked of
 // every list and input: it reads the list's shape, never copies it.
+// A list written bare beside another list of the same kind with a unit
+// ("arrivals at 0, 1, 4 and 6; service 3, 5, 2 and 4 min") is in that unit:
+// the one unit of that kind the other lists state, if they state one.
+std::optional<StatedUnit> unit_of_sibling(const ReadingState& s, size_t r, const units::Unit& wanted) {
+  std::optional<StatedUnit> found;
+  for (size_t o = 0; o < s.lists.size(); ++o) {
+    const std::optional<StatedUnit>& u = s.list_units[o];
+    if (o == r || !u || !(u->unit.dim == wanted.dim)) continue;
+    if (found && found->unit.scale != u->unit.scale) return std::nullopt;
+    found = u;
+  }
+  return found;
+}
+
 std::optional<double> list_factor(const ReadingState& s, size_t r, const model::InputSpec& in) {
   if (!list_fits(s.lists[r].second, in)) return std::nullopt;
   const std::optional<StatedUnit>& written = s.list_units[r];
-  if (!written) return 1.0;
   const std::optional<units::Unit> wanted = meaning_unit(in.meaning);
+  if (!written) {
+    const std::optional<StatedUnit> sibling = wanted ? unit_of_sibling(s, r, *wanted) : std::nullopt;
+    if (!sibling || sibling->unit.scale == wanted->scale) return 1.0;
+    if (!all_finite(s.lists[r].second)) return std::nullopt;
+    return sibling->unit.scale / wanted->scale;
+  }
   // "arrivals in each interval (veh)": a count of vehicles is no list of
   // times ("0 s, 20 s, 30 s" are the clock times of arrivals), though it
   // may be written per interval ("per 5 min").
   if (!wanted && in.meaning.find("(veh)") != std::string::npos && each_a_time(s, r)) return std::nullopt;
-  if (!wanted) return is_dimensionless(written->unit) && written->unit.scale != 1.0 ? std::nullopt : std::optional(1.0);
+  // Utilities, shares, ratios and trip counts take no measured unit: "62,5;
+  // 70,0; 58,3 km/h" are speeds, never utilities. Only an attribute of the
+  // modes (a time, a fare) may be written in one, and counts of vehicles
+  // "per 5 min".
+  if (!wanted && !is_dimensionless(written->unit)) {
+    static const units::Dims time = units::parse_unit("s").value().dim;
+    static const units::Dims per_time = units::parse_unit("1/s").value().dim;
+    const bool counts = in.meaning.find("(veh)") != std::string::npos &&
+                        (written->unit.dim == time || written->unit.dim == per_time);
+    // "40, 55 and 30 in" of trips into zones: the word, never inches.
+    const bool word = written->written == "in";
+    return counts || word || in.meaning.find("attribute") != std::string::npos ? std::optional(1.0) : std::nullopt;
+  }
+  if (!wanted) return written->unit.scale != 1.0 ? std::nullopt : std::optional(1.0);
   if (wanted->dim != written->unit.dim) return std::nullopt;
   if (wanted->scale == written->unit.scale) return 1.0;
   // Only finite numbers are put in another unit (see `scaled`).
@@ -174,6 +206,17 @@ std::optional<json::Value> list_for(const ReadingState& s, size_t r, const model
   if (!factor) return std::nullopt;
   if (*factor == 1.0) return s.lists[r].second;
   return scaled(s.lists[r].second, *factor);
+}
+
+// List r given to input `in`, with a note where its unit is its sibling's.
+void bind_list(ReadingState& s, size_t r, const model::InputSpec& in) {
+  s.bind(in.symbol, engine::EngineValue(*list_for(s, r, in)));
+  const std::optional<units::Unit> wanted = meaning_unit(in.meaning);
+  if (s.list_units[r] || !wanted) return;
+  const std::optional<StatedUnit> sibling = unit_of_sibling(s, r, *wanted);
+  if (sibling && sibling->unit.scale != wanted->scale) {
+    s.note("the list for " + in.symbol + " was written without a unit and read in " + sibling->text + ", the unit of the other list");
+  }
 }
 
 // The input a symbol with a subscript of the writer's names ("beta_time",
@@ -933,7 +976,7 @@ void give_lists(ReadingState& s) {
     }
     // The lists that the words place are placed.
     for (const auto& [r, c] : assign_best(m, kListMargin).pairs) {
-      s.bind(open[c]->symbol, engine::EngineValue(*list_for(s, r, *open[c])));
+      bind_list(s, r, *open[c]);
       placed[r] = true;
       taken[c] = true;
     }
@@ -942,7 +985,7 @@ void give_lists(ReadingState& s) {
   // times 5, 6, 8 s") is that input's, whatever the order of the inputs.
   if (s.lists.size() == 1 && !placed[0]) {
     if (const std::optional<size_t> c = labelled_input(s, s.lists[0].first, open)) {
-      s.bind(open[*c]->symbol, engine::EngineValue(*list_for(s, 0, *open[*c])));
+      bind_list(s, 0, *open[*c]);
       placed[0] = true;
       taken[*c] = true;
     }
@@ -992,7 +1035,7 @@ void give_lists(ReadingState& s) {
       s.leave_unplaced(s.lists[r].first);
       continue;
     }
-    s.bind(open[*by_order[r]]->symbol, engine::EngineValue(*list_for(s, r, *open[*by_order[r]])));
+    bind_list(s, r, *open[*by_order[r]]);
   }
 }
 
