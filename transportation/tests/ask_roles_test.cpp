@@ -939,6 +939,11 @@ TEST(AskRoles, AGradeByTheWordsAndSignsThatSayIt) {
       {"Leaving the bypass, speed must come down from 60 mph to 30 mph along a ramp that falls away at 4 per cent; "
        "friction 0.3. Distance needed?",
        "speed_reduction_distance", R"({"v1":"60 mph","v2":"30 mph","f":0.3,"G":-0.04})", "SOLVED"},
+      // a signed slope right after "on", or after the hill or ramp it is of
+      {"Tanker, 30 t, cruising at 55 mph on -2%; Cd 0.7, frontal 9.5 m2, rolling 0.006. Resistance and power?",
+       "vehicle_resistance", R"({"m":"30 t","v":"55 mph","C_D":0.7,"A":"9.5 m^2","f_r":0.006,"G":-0.02})", "SOLVED"},
+      {"Off the motorway at 65 mph; by the roundabout it must be 35 mph. Ramp -5%, friction 0.32. Distance to slow?",
+       "speed_reduction_distance", R"({"v1":"65 mph","v2":"35 mph","f":0.32,"G":-0.05})", "SOLVED"},
   };
   for (const Case& c : cases) expect_read(c);
 }

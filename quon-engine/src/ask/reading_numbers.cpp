@@ -1886,15 +1886,18 @@ void place_signed_grades(const ReadingState& s, const FreeNumbers& n, Assignment
     if (!std::all_of(m[r].begin(), m[r].end(), [](float x) { return x == 0.0f; })) continue;
     // A required grade first; where none is open, the one optional grade
     // when the number stands alone in brackets after what it is the slope
-    // of ("on the viaduct (+2.5%)"), never a signed share of anything else
-    // ("wind -5%").
+    // of ("on the viaduct (+2.5%)") or right after "on", never a signed
+    // share of anything else ("wind -5%").
     std::vector<size_t> open, optional;
     for (const size_t c : a.columns_left) {
       if (is_grade(s, *inputs[c]) && fits(s, n, r, *inputs[c])) (inputs[c]->required ? open : optional).push_back(c);
     }
     const size_t p = n.numbers[r], close = p + n.skips[r] + 1;
     const bool bracketed = p > 0 && s.tokens[p - 1].text == "(" && close < s.tokens.size() && s.tokens[close].text == ")";
-    if (open.empty() && bracketed) open = optional;
+    // "at 60 mph on +1%", "ramp -4%": what the vehicle is on, signed, is
+    // its slope.
+    const bool on = p > 0 && one_of(s.tokens[p - 1].lower, {"on", "ramp", "hill"});
+    if (open.empty() && (bracketed || on)) open = optional;
     if (open.size() != 1) continue;
     // A bare number no word names a grade ("bridge 7") is no rival.
     const bool rival = std::any_of(a.rows_left.begin(), a.rows_left.end(), [&](size_t r2) {
