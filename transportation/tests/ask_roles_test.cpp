@@ -1167,3 +1167,16 @@ TEST(AskRoles, AUnitGluedToAColumnName) {
                R"({"densities":[7.456454307,17.398393383,29.204446035,43.495983457,59.030263263],"speeds":[98.169984,85.295232,67.592448,49.889664,35.405568]})",
                "SOLVED"});
 }
+
+// The room each stopped vehicle takes in a jam is the jam density's
+// reciprocal; a vehicle's length said without a jam is no spacing.
+TEST(AskRoles, AJamSpacingIsAJamDensity) {
+  const Case cases[] = {
+      {"Empty, the lane runs at 80 km/h; at a standstill every car occupies 6.25 m. Greenshields capacity?",
+       "greenshields_capacity", R"({"vf":"80 km/h","kj":"160 1/km"})", "SOLVED"},
+      {"Free flow 55 mph, and a jammed queue packs vehicles 22 ft apart. Greenshields: what is the capacity?",
+       "greenshields_capacity", R"({"vf":"55 mph","kj":"149.129086137 1/km"})", "SOLVED"},
+  };
+  for (const Case& c : cases) expect_read(c);
+  ask_test::expect_asked("Free-flow speed 100 km/h and each car is 4.5 m long. Greenshields capacity?");
+}

@@ -813,6 +813,12 @@ std::optional<std::string> colon_field(std::string_view line, const LayoutWords&
   // a longer value only its code or number is: the words after it may be
   // the question's own ("Run 4: a car doing 50 mph ...").
   if (k.context && first_space == std::string_view::npos) return "";
+  // "Problem: 1700 kg saloon ...": a number with a unit after a heading is
+  // the question's first value, not the heading's number.
+  if (k.context && is_number(head)) {
+    const std::string_view rest = trim_blanks(value.substr(first_space));
+    if (unit_like(rest.substr(0, std::min(rest.find_first_of(" ,;."), rest.size())), words)) return std::string(value);
+  }
   if (k.context && (is_identifier(head) || is_number(head))) return std::string(trim_blanks(value.substr(first_space)));
   if (k.context) return std::nullopt;
   if (is_identifier(value)) return "";

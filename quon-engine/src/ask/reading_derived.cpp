@@ -187,6 +187,13 @@ std::string reciprocal_text(double value, const units::Unit& per, const std::str
       return text + " " + std::string(other);
     }
   }
+  // A density from a spacing reads as traffic densities do, per km.
+  const units::UnitResult per_km = units::parse_unit("1/km");
+  if (per_km.ok() && per_km.value().dim == per.dim) {
+    std::string text = num::float_repr(num::round_sig(value * per.scale / per_km.value().scale, kQuantityDigits));
+    if (text.ends_with(".0")) text.resize(text.size() - 2);
+    return text + " 1/km";
+  }
   return num::float_repr(num::round_sig(value, kQuantityDigits)) + " " + unit;
 }
 
