@@ -194,7 +194,7 @@ TEST(LayoutQuestions, ATicketsFieldsAreTheSetting) {
       {"Webster optimum cycle, lost time 10 s\nPhase 1: 0.28\nPhase 2: 0.22\nPhase 3: 0.18", "webster_optimum_cycle",
        R"({"L":"10 s","y":[0.28,0.22,0.18]})"},
       // a heading's number is context; a number with its unit after a heading is the question's
-      {"Exercise: 2100 kg estate car, wheelbase 2.9 m, CG 1.4 m behind the front axle; cornering stiffness 1,700 N/deg "
+      {"Exercise: 2100 kg estate car, wheelbase 2.9 m, CG 1.4 m aft of the front axle; cornering stiffness 1,700 N/deg "
        "front and 1,600 N/deg rear. Understeer gradient?",
        "understeer_gradient", R"({"m":"2100 kg","L":"2.9 m","l_f":"1.4 m","C_f":"1700 N/deg","C_r":"1600 N/deg"})"},
       {"Problem: 7\nA van at 80 km/h brakes at 5 m/s2. Braking distance?", "braking_distance", R"({"v":"80 km/h","a":"5 m/s^2"})"},

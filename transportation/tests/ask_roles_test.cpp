@@ -1174,9 +1174,9 @@ TEST(AskRoles, AJamSpacingIsAJamDensity) {
   const Case cases[] = {
       {"Empty, the lane runs at 80 km/h; at a standstill every car occupies 6.25 m. Greenshields capacity?",
        "greenshields_capacity", R"({"vf":"80 km/h","kj":"160 1/km"})", "SOLVED"},
-      {"Free flow 55 mph, and a jammed queue packs vehicles 22 ft apart. Greenshields: what is the capacity?",
+      {"Free-flow 55 mph; a jammed queue packs vehicles 22 ft apart. Greenshields: what is the capacity?",
        "greenshields_capacity", R"({"vf":"55 mph","kj":"149.129086137 1/km"})", "SOLVED"},
   };
   for (const Case& c : cases) expect_read(c);
-  ask_test::expect_asked("Free-flow speed 100 km/h and each car is 4.5 m long. Greenshields capacity?");
+  ask_test::expect_asked("Empty road speed 100 km/h; each car is 4.5 m long. Greenshields capacity?");
 }
