@@ -591,8 +591,9 @@ std::optional<DataNumber> row_number(Cursor& c, size_t& k, const RowNames* verbs
     // "8 and 15 min from zone 1": the zone a row is from is no word of
     // its numbers.
     auto from_zone = [&](size_t w) { return (c.word(w, "from") || c.word(w, "for")) && c.place(w + 1); };
+    // "bike 35 min free": "free" is the row's next cell, no word of the time.
     for (size_t words = 0; words < 2 && c.has(next) && c.t[next].kind == TokenKind::Word && c.t[next].lower != "and" &&
-                           !(verbs != nullptr && verbs->begins_row_at(c, next)) && !from_zone(next);
+                           !(verbs != nullptr && verbs->begins_row_at(c, next)) && !from_zone(next) && !free_at(next);
          ++words) {
       ++next;
     }
@@ -738,6 +739,14 @@ std::optional<RowLabel> row_label(const Cursor& c, size_t k, const WordSet& numb
     ++label.next;
   } else if (names_alternative(names, c.t[k].lower)) {
     label.kind = 'w';
+  } else if (c.is(k + 2, ":") && c.has(k + 1) && !c.taken[k + 1] && c.t[k + 1].kind == TokenKind::Word &&
+             names_alternative(names, c.t[k + 1].lower) && !is_stop_word(c.t[k].lower)) {
+    // "Express bus:", "Light rail:": a word that says which before a mode's
+    // name, the colon after it; the row is the mode's, as the other lists
+    // name it.
+    label.text = c.t[k + 1].text;
+    label.kind = 'w';
+    label.next = k + 2;
   } else if (!(c.t[k].text.size() <= 2 && is_place_name(c.t[k]))) {
     return std::nullopt;
   }
@@ -833,6 +842,19 @@ std::optional<TableRows> table_at(Cursor& c, size_t k, const WordSet& numbering,
       size_t close = end + 1;
       while (close < end + 8 && c.has(close) && !c.taken[close] && c.t[close].kind == TokenKind::Word) ++close;
       if (close > end + 1 && c.is(close, ")")) end = close + 1;
+    }
+    // "car 25 min, $6 parking/fuel; bus ...": a few words without numbers
+    // after the row of a mode, up to the stop that ends it, say what the
+    // last cell is; the next row must begin right after the stop.
+    if (kind == 'w' && c.has(end) && !c.taken[end] && c.t[end].kind == TokenKind::Word) {
+      size_t stop = end;
+      const RowNames modes_here{names, attributes};
+      while (stop < end + 5 && c.has(stop) && !c.taken[stop] &&
+             (c.t[stop].kind == TokenKind::Word || c.is(stop, "/") || c.is(stop, "&") || c.is(stop, "+")) &&
+             !modes_here.begins_row(c.t[stop].lower)) {
+        ++stop;
+      }
+      if (stop > end && (c.is(stop, ";") || c.is(stop, ".")) && row_label(c, stop + 1, numbering, names)) end = stop;
     }
     table.labels.push_back(std::move(label));
     table.rows.push_back(std::move(row));
