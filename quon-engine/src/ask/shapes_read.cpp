@@ -599,7 +599,8 @@ std::optional<DataNumber> row_number(Cursor& c, size_t& k, const RowNames* verbs
     }
   }
   k = next;
-  if (c.is(next, ",") || c.word(next, "and")) {
+  // "25 min & $6": the ampersand parts the cells of a row as "and" does.
+  if (c.is(next, ",") || c.word(next, "and") || (verbs != nullptr && c.is(next, "&"))) {
     k = next + 1;
     if (c.word(k, "and")) ++k;
   }
@@ -1490,6 +1491,21 @@ std::optional<std::pair<std::pair<std::string, DataNumber>, size_t>> labelled_at
     amount.money = true;
     return std::make_pair(std::make_pair(c.t[n->end].text, amount), n->end + 1);
   }
+  // "$2.20 on the bus", "£3 by car", "$4 for the car": the amount's mode
+  // after a word that puts it on that mode.
+  // One word may say what the amount is first ("$6 parking for the car").
+  const size_t put = n->end + (c.has(n->end) && c.t[n->end].kind == TokenKind::Word && !label(n->end) &&
+                                       !c.word(n->end, "and") && (c.word(n->end + 1, "on") || c.word(n->end + 1, "for"))
+                                   ? 1
+                                   : 0);
+  if (form == 'm' && n->at > 0 && is_currency(c.t[n->at - 1]) && !n->unit &&
+      (c.word(put, "on") || c.word(put, "by") || c.word(put, "for"))) {
+    const size_t at = put + (c.word(put + 1, "the") ? 2 : 1);
+    if (!label(at)) return std::nullopt;
+    DataNumber amount = *n;
+    amount.money = true;
+    return std::make_pair(std::make_pair(c.t[at].text, amount), at + 1);
+  }
   return std::nullopt;
 }
 
@@ -1564,7 +1580,20 @@ std::optional<DataList> labelled_list(Cursor& c, size_t k, const ShapeWords& wor
       // "..., the bus at -1.2": an article before the next name.
       if (c.word(at, "the") && (form == 'v' || (form == 'b' && c.word(at + 2, "at")))) ++at;
     }
-    if (list.items.size() < 2 || (known < list.items.size() && (known < 2 || 2 * known < list.items.size())) ||
+    // "$3, $2 on the bus and $4 on the tram": amounts labelled after the
+    // first are the tail of a list whose first item names no mode.
+    size_t lead = list.first;
+    if (lead > 0 && (c.word(lead - 1, "and") || c.is(lead - 1, ","))) --lead;
+    if (lead > 0 && c.is(lead - 1, ",")) --lead;
+    const bool tail = form == 'm' && lead < list.first && lead >= 2 && c.has(lead - 1) &&
+                      (c.t[lead - 1].kind == TokenKind::Number || c.t[lead - 1].kind == TokenKind::Word) &&
+                      [&] {
+                        for (size_t q = lead; q > 0 && q + 4 > lead; --q) {
+                          if (c.t[q - 1].kind == TokenKind::Number && q >= 2 && is_currency(c.t[q - 2])) return true;
+                        }
+                        return false;
+                      }();
+    if (tail || list.items.size() < 2 || (known < list.items.size() && (known < 2 || 2 * known < list.items.size())) ||
         beside_unlabelled_item(c, list, form, words.alternatives)) {
       continue;
     }
@@ -1586,7 +1615,11 @@ bool names_alternative(const WordSet& names, std::string_view lower) {
          names.contains(std::string(lower.substr(dash + 1)));
 }
 
-bool is_currency_sign(std::string_view text) { return one_of(text, {"$", "\u00a3", "\u20ac", "\u00a5"}); }
+// Besides the dollar, pound, euro and yen: the naira, rupee, won, peso and
+// lira signs, which people write before an amount as well.
+bool is_currency_sign(std::string_view text) {
+  return one_of(text, {"$", "\u00a3", "\u20ac", "\u00a5", "\u20a6", "\u20b9", "\u20a9", "\u20b1", "\u20ba"});
+}
 
 std::optional<DataNumber> data_number(const Tokens& tokens, size_t position) {
   if (position >= tokens.size() || tokens[position].kind != TokenKind::Number || !std::isfinite(tokens[position].value)) {
