@@ -926,7 +926,7 @@ TEST(AskDataShapes, AmountsWrittenBeforeTheirModesAreRead) {
 // says which ("Harbour ferry:"), a remark after its row, "&" or "free" in a
 // row; coefficients named by the attribute or written per its unit, put in
 // the order of the table's columns; amounts put on a mode by "on" or "for",
-// and signs of money other than the dollar's. A coefficient named by one
+// and signs of money other than the dollar's; "P+R" as one mode. A coefficient named by one
 // attribute and written per another is a note, never a guess.
 TEST(AskDataShapes, AttributesOfModesInProseAreRead) {
   const Solved cases[] = {
@@ -946,6 +946,14 @@ TEST(AskDataShapes, AttributesOfModesInProseAreRead) {
       {"Fare elasticities, direct and cross: utilities auto -0.9, metro -0.6, bus -1.3; fares \u20b9120, \u20b940 and "
        "\u20b925; fare coefficient -0.004",
        "logit_elasticities", R"({"V":[-0.9,-0.6,-1.3],"x":[120,40,25],"beta":-0.004})"},
+      // a mode named by two short words joined by a sign, in lists whose
+      // other labels are known; a word before a list of its own labels none
+      {"Cross and direct elasticities to fare: utilities car -0.3, tram -1.0, P+R -1.3; fares $6.00 car, $2.20 tram, "
+       "$3.10 P+R; cost coefficient -0.26",
+       "logit_elasticities", R"({"V":[-0.3,-1.0,-1.3],"x":[6.0,2.2,3.1],"beta":-0.26})"},
+      {"Direct and cross elasticities on time: utilities bus -0.9 / car -0.4 / bike+ride -1.5, door-to-door times 40 "
+       "/ 22 / 35 min, time coefficient -0.05",
+       "logit_elasticities", R"({"V":[-0.9,-0.4,-1.5],"x":[40,22,35],"beta":-0.05})"},
   };
   for (const Solved& c : cases) expect_solved(c);
   expect_unsure({"Logit utilities and shares: car 20 min and $5, bus 34 min and $2. Time coefficient -0.05 per dollar, "

@@ -1403,6 +1403,24 @@ std::optional<std::pair<std::pair<std::string, DataNumber>, size_t>> labelled_at
     if (!n) return std::nullopt;
     return std::make_pair(std::make_pair(c.t[at].text, *n), n->end);
   }
+  // "P&R", "park+ride": two short words joined by a sign name one mode,
+  // after the first item of a list whose labels are known. Its text and the
+  // position after it.
+  auto joined = [&](size_t p) -> std::optional<std::pair<std::string, size_t>> {
+    if (!following || !c.has(p + 2) || c.taken[p] || c.taken[p + 1] || c.taken[p + 2]) return std::nullopt;
+    if (c.t[p].kind != TokenKind::Word || c.t[p + 2].kind != TokenKind::Word || !(c.is(p + 1, "&") || c.is(p + 1, "+"))) {
+      return std::nullopt;
+    }
+    if (c.t[p].text.size() > 5 || c.t[p + 2].text.size() > 5) return std::nullopt;
+    return std::make_pair(c.t[p].text + c.t[p + 1].text + c.t[p + 2].text, p + 3);
+  };
+  if (form == 'b') {
+    if (const auto j = joined(k)) {
+      const std::optional<DataNumber> n = number(past_copula(j->second));
+      if (!n) return std::nullopt;
+      return std::make_pair(std::make_pair(j->first, *n), n->end);
+    }
+  }
   if (form == 'b') {
     const bool loose = !label(k);
     if (loose && !loose_label(c, k, words)) return std::nullopt;
@@ -1429,6 +1447,9 @@ std::optional<std::pair<std::pair<std::string, DataNumber>, size_t>> labelled_at
     if (utility(p) && (c.is(p + 1, "=") || c.is(p + 1, ":"))) p += 2;
     std::optional<DataNumber> n = number(p);
     if (!n || (bracketed && !c.is(n->end, ")"))) return std::nullopt;
+    // "in-veh times 25 / 45 / 35 min": a word the reader does not know
+    // before a list of its own heads that list; it labels no one value.
+    if (loose && (c.is(n->end, "/") || c.is(n->end, ",")) && c.free_number(n->end + 1)) return std::nullopt;
     if (bracketed) ++n->end;
     // "V_car = -1.0": the utility's symbol with its alternative; the label
     // is the alternative's, as a change of it names it ("car goes to -0.8").
@@ -1486,6 +1507,13 @@ std::optional<std::pair<std::pair<std::string, DataNumber>, size_t>> labelled_at
   }
   // "$4.50 car, $2.00 bus": an amount with its sign, the mode right after
   // it; the sign tells the number is the value, not a count of the mode.
+  if (form == 'm' && n->at > 0 && is_currency(c.t[n->at - 1]) && !n->unit) {
+    if (const auto j = joined(n->end)) {
+      DataNumber amount = *n;
+      amount.money = true;
+      return std::make_pair(std::make_pair(j->first, amount), j->second);
+    }
+  }
   if (form == 'm' && n->at > 0 && is_currency(c.t[n->at - 1]) && !n->unit && label(n->end)) {
     DataNumber amount = *n;
     amount.money = true;
