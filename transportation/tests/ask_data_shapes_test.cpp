@@ -922,6 +922,45 @@ TEST(AskDataShapes, AmountsWrittenBeforeTheirModesAreRead) {
                  "do not name the same alternatives"});
 }
 
+// Attributes of each mode written in prose: a mode's name after a word that
+// says which ("Harbour ferry:"), a remark after its row, "&" or "free" in a
+// row; coefficients named by the attribute or written per its unit, put in
+// the order of the table's columns; amounts put on a mode by "on" or "for",
+// and signs of money other than the dollar's; "P+R" as one mode. A coefficient named by one
+// attribute and written per another is a note, never a guess.
+TEST(AskDataShapes, AttributesOfModesInProseAreRead) {
+  const Solved cases[] = {
+      {"Ferry, tram or car into the harbour district? Car: 32 min, $7 tolls/parking. Harbour ferry: 45 min, $3.20. "
+       "Old tram: 38 min, $2.60. Weights are -0.045 per min and -0.22 per dollar; constants car 0, ferry -0.35, tram "
+       "-0.15. Utilities and shares?",
+       "logit_from_attributes", R"({"X":[[32,7],[45,3.2],[38,2.6]],"beta":[-0.045,-0.22],"asc":[0,-0.35,-0.15]})"},
+      {"MNL utilities and shares: car 18 min & $4, bus 33 min & $1.50, bike 27 min free. Coefficient on time -0.06, "
+       "on cost -0.35.",
+       "logit_from_attributes", R"({"X":[[18,4],[33,1.5],[27,0]],"beta":[-0.06,-0.35]})"},
+      {"Logit utilities and probabilities. Car: 24 min, $5.50; bus: 39 min, $2.00; tram: 31 min, $2.40. betaCost = "
+       "-0.28, betaTime = -0.035. ASCs car 0, bus -0.45, tram -0.2.",
+       "logit_from_attributes", R"({"X":[[24,5.5],[39,2],[31,2.4]],"beta":[-0.035,-0.28],"asc":[0,-0.45,-0.2]})"},
+      {"Direct and cross elasticities: utilities car -0.5, bus -1.4, tram -1.0; fares are $5.40 for the car, $2.10 on "
+       "the bus and $2.70 on the tram; cost coefficient -0.3",
+       "logit_elasticities", R"({"V":[-0.5,-1.4,-1.0],"x":[5.4,2.1,2.7],"beta":-0.3})"},
+      {"Fare elasticities, direct and cross: utilities auto -0.9, metro -0.6, bus -1.3; fares \u20b9120, \u20b940 and "
+       "\u20b925; fare coefficient -0.004",
+       "logit_elasticities", R"({"V":[-0.9,-0.6,-1.3],"x":[120,40,25],"beta":-0.004})"},
+      // a mode named by two short words joined by a sign, in lists whose
+      // other labels are known; a word before a list of its own labels none
+      {"Cross and direct elasticities to fare: utilities car -0.3, tram -1.0, P+R -1.3; fares $6.00 car, $2.20 tram, "
+       "$3.10 P+R; cost coefficient -0.26",
+       "logit_elasticities", R"({"V":[-0.3,-1.0,-1.3],"x":[6.0,2.2,3.1],"beta":-0.26})"},
+      {"Direct and cross elasticities on time: utilities bus -0.9 / car -0.4 / bike+ride -1.5, door-to-door times 40 "
+       "/ 22 / 35 min, time coefficient -0.05",
+       "logit_elasticities", R"({"V":[-0.9,-0.4,-1.5],"x":[40,22,35],"beta":-0.05})"},
+  };
+  for (const Solved& c : cases) expect_solved(c);
+  expect_unsure({"Logit utilities and shares: car 20 min and $5, bus 34 min and $2. Time coefficient -0.05 per dollar, "
+                 "cost -0.3 per minute.",
+                 "named by one attribute and written per another"});
+}
+
 TEST(AskDataShapes, ChangesWrittenItemByItemAreRead) {
   for (const Solved& c : kChangesItemByItem) expect_solved(c);
   // Another number in the sentence of the change (how often the bus runs)

@@ -97,3 +97,106 @@ void order_attributes(ReadingState& s, DataShapes& shapes, const ShapeWords& wor
 }
 
 }  // namespace ask
+
+namespace ask {
+namespace {
+
+// The attribute a coefficient at k is of, by the words written right after
+// it ("per minute", "/ $", "a dollar") or right before it ("time -0.04",
+// "on cost -0.2", "cost coefficient -0.2", "beta_time = -0.04",
+// "betaTime = -0.04"); 0 when neither tells, '?' when they disagree.
+char coefficient_attribute(const ReadingState& s, const ShapeWords& words, size_t k) {
+  const Tokens& t = s.tokens;
+  auto word_at = [&](size_t p) { return p < t.size() && t[p].kind == TokenKind::Word; };
+  auto kind_of_word = [&](const std::string& lower) {
+    if (const char a = word_attribute(words, lower)) return a;
+    // "betatime", "bcost", "coefcost": the attribute after the symbol.
+    for (const std::string_view head : {"beta", "coef", "coeff", "b"}) {
+      if (lower.size() > head.size() && lower.starts_with(head)) {
+        if (const char a = word_attribute(words, lower.substr(head.size()))) return a;
+      }
+    }
+    return '\0';
+  };
+  char after = 0;
+  if (k + 2 < t.size() && (t[k + 1].lower == "per" || t[k + 1].text == "/" || t[k + 1].lower == "a")) {
+    after = is_currency_sign(t[k + 2].text) ? 'm' : word_at(k + 2) ? word_attribute(words, t[k + 2].lower) : 0;
+  }
+  char before = 0;
+  size_t p = k;
+  while (p > 0 && (t[p - 1].text == "=" || t[p - 1].text == ":" || t[p - 1].lower == "is" || t[p - 1].lower == "of")) --p;
+  if (p > 0 && word_at(p - 1)) {
+    std::string w = t[p - 1].lower;
+    // "cost coefficient -0.2": the attribute before the word for what it is.
+    if (one_of(w, {"coefficient", "coef", "coeff", "beta", "parameter", "weight"}) && p > 1 && word_at(p - 2)) w = t[p - 2].lower;
+    before = kind_of_word(w);
+  }
+  if (after != 0 && before != 0 && after != before) return '?';
+  return after != 0 ? after : before;
+}
+
+}  // namespace
+
+void read_attribute_coefficients(ReadingState& s, const DataShapes& shapes, const ShapeWords& words) {
+  if (shapes.tables.size() != 1) return;
+  const TableRows& table = shapes.tables[0];
+  // The table went to the capability's matrix, and a list of coefficients
+  // is still open.
+  const model::InputSpec* coefficients = nullptr;
+  bool table_given = false;
+  for (const model::InputSpec& in : s.procedure.inputs) {
+    if (in.type == "matrix" && s.bound.contains(in.symbol)) table_given = true;
+    if (in.type == "vector" && !s.bound.contains(in.symbol) &&
+        py::to_lower(in.meaning).find("coefficient of each attribute") != std::string::npos) {
+      coefficients = &in;
+    }
+  }
+  if (!table_given || coefficients == nullptr || table.rows.empty()) return;
+  std::vector<char> columns;
+  for (const DataNumber& n : table.rows[0]) columns.push_back(cell_attribute(n));
+  if (std::find(columns.begin(), columns.end(), 0) != columns.end() || !same_kinds(columns, columns)) return;
+  // Each coefficient the question names by its attribute, outside the table.
+  std::vector<std::pair<char, size_t>> found;
+  for (size_t k = 0; k < s.tokens.size(); ++k) {
+    if (!s.free_number(k) || (k >= table.first && k < table.end)) continue;
+    const char a = coefficient_attribute(s, words, k);
+    if (a == 0) continue;
+    // A time or an amount itself ("25 min", "$3") is no coefficient.
+    if (k > 0 && is_currency_sign(s.tokens[k - 1].text)) continue;
+    if (const std::optional<DataNumber> n = data_number(s.tokens, k);
+        n && n->unit && !(k + 1 < s.tokens.size() && (s.tokens[k + 1].lower == "per" || s.tokens[k + 1].text == "/"))) {
+      continue;
+    }
+    if (a == '?') {
+      s.note("a coefficient is named by one attribute and written per another");
+      return;
+    }
+    found.emplace_back(a, k);
+  }
+  if (found.empty()) return;
+  std::vector<double> values;
+  std::vector<size_t> at;
+  for (const char c : columns) {
+    const auto count = std::count_if(found.begin(), found.end(), [&](const auto& f) { return f.first == c; });
+    // None, or more than one, for an attribute of the table: which is its
+    // coefficient is the writer's to say.
+    if (count != 1) return;
+    const auto it = std::find_if(found.begin(), found.end(), [&](const auto& f) { return f.first == c; });
+    values.push_back(s.tokens[it->second].value);
+    at.push_back(it->second);
+  }
+  if (found.size() != columns.size()) return;
+  json::Value list = json::Value::array();
+  for (const double v : values) list.push(json::Value::number(v));
+  for (const size_t k : at) {
+    s.used[k] = true;
+    // Its unit ("per min", "/ $") names the attribute, not a division asked.
+    for (size_t q = k + 1; q < k + 3 && q < s.tokens.size() && s.tokens[q].kind != TokenKind::Number; ++q) {
+      if (s.tokens[q].lower == "per" || s.tokens[q].text == "/" || s.tokens[q].lower == "a" || q == k + 2) s.in_unit[q] = true;
+    }
+  }
+  ++s.reading.stated;
+  s.bind(coefficients->symbol, engine::EngineValue(std::move(list)));
+}
+
+}  // namespace ask

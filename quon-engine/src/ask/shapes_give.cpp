@@ -1335,6 +1335,7 @@ void read_data_shapes(ReadingState& s) {
     rows = shapes.tables[0].labels;
   }
   give_lists_read(s, std::move(lists), rows);
+  read_attribute_coefficients(s, shapes, words);
   for (const auto& [from, to] : shapes.label_groups) take(s, from, to, true);
   give_two_item_lists(s);
 }

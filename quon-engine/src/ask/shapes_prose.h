@@ -29,6 +29,12 @@ bool labels_row(const ReadingState& s, size_t position);
 // question names the attributes; a note when they are for other attributes.
 void order_attributes(ReadingState& s, DataShapes& shapes, const ShapeWords& words);
 
+// The coefficients of a table of attributes per alternative, each named by
+// its attribute or written per its unit ("-0.04 per min", "cost -0.3"),
+// given in the order of the table's columns: read only when each column's
+// attribute has one coefficient and no other is named.
+void read_attribute_coefficients(ReadingState& s, const DataShapes& shapes, const ShapeWords& words);
+
 // Alternatives with their utilities placed in nests by the words around
 // them, and the nests' parameters, given to a capability that takes a
 // utility, a nest number per alternative and a parameter per nest. Nests are

@@ -591,14 +591,16 @@ std::optional<DataNumber> row_number(Cursor& c, size_t& k, const RowNames* verbs
     // "8 and 15 min from zone 1": the zone a row is from is no word of
     // its numbers.
     auto from_zone = [&](size_t w) { return (c.word(w, "from") || c.word(w, "for")) && c.place(w + 1); };
+    // "bike 35 min free": "free" is the row's next cell, no word of the time.
     for (size_t words = 0; words < 2 && c.has(next) && c.t[next].kind == TokenKind::Word && c.t[next].lower != "and" &&
-                           !(verbs != nullptr && verbs->begins_row_at(c, next)) && !from_zone(next);
+                           !(verbs != nullptr && verbs->begins_row_at(c, next)) && !from_zone(next) && !free_at(next);
          ++words) {
       ++next;
     }
   }
   k = next;
-  if (c.is(next, ",") || c.word(next, "and")) {
+  // "25 min & $6": the ampersand parts the cells of a row as "and" does.
+  if (c.is(next, ",") || c.word(next, "and") || (verbs != nullptr && c.is(next, "&"))) {
     k = next + 1;
     if (c.word(k, "and")) ++k;
   }
@@ -738,6 +740,14 @@ std::optional<RowLabel> row_label(const Cursor& c, size_t k, const WordSet& numb
     ++label.next;
   } else if (names_alternative(names, c.t[k].lower)) {
     label.kind = 'w';
+  } else if (c.is(k + 2, ":") && c.has(k + 1) && !c.taken[k + 1] && c.t[k + 1].kind == TokenKind::Word &&
+             names_alternative(names, c.t[k + 1].lower) && !is_stop_word(c.t[k].lower)) {
+    // "Express bus:", "Light rail:": a word that says which before a mode's
+    // name, the colon after it; the row is the mode's, as the other lists
+    // name it.
+    label.text = c.t[k + 1].text;
+    label.kind = 'w';
+    label.next = k + 2;
   } else if (!(c.t[k].text.size() <= 2 && is_place_name(c.t[k]))) {
     return std::nullopt;
   }
@@ -833,6 +843,19 @@ std::optional<TableRows> table_at(Cursor& c, size_t k, const WordSet& numbering,
       size_t close = end + 1;
       while (close < end + 8 && c.has(close) && !c.taken[close] && c.t[close].kind == TokenKind::Word) ++close;
       if (close > end + 1 && c.is(close, ")")) end = close + 1;
+    }
+    // "car 25 min, $6 parking/fuel; bus ...": a few words without numbers
+    // after the row of a mode, up to the stop that ends it, say what the
+    // last cell is; the next row must begin right after the stop.
+    if (kind == 'w' && c.has(end) && !c.taken[end] && c.t[end].kind == TokenKind::Word) {
+      size_t stop = end;
+      const RowNames modes_here{names, attributes};
+      while (stop < end + 5 && c.has(stop) && !c.taken[stop] &&
+             (c.t[stop].kind == TokenKind::Word || c.is(stop, "/") || c.is(stop, "&") || c.is(stop, "+")) &&
+             !modes_here.begins_row(c.t[stop].lower)) {
+        ++stop;
+      }
+      if (stop > end && (c.is(stop, ";") || c.is(stop, ".")) && row_label(c, stop + 1, numbering, names)) end = stop;
     }
     table.labels.push_back(std::move(label));
     table.rows.push_back(std::move(row));
@@ -1380,6 +1403,24 @@ std::optional<std::pair<std::pair<std::string, DataNumber>, size_t>> labelled_at
     if (!n) return std::nullopt;
     return std::make_pair(std::make_pair(c.t[at].text, *n), n->end);
   }
+  // "P&R", "park+ride": two short words joined by a sign name one mode,
+  // after the first item of a list whose labels are known. Its text and the
+  // position after it.
+  auto joined = [&](size_t p) -> std::optional<std::pair<std::string, size_t>> {
+    if (!following || !c.has(p + 2) || c.taken[p] || c.taken[p + 1] || c.taken[p + 2]) return std::nullopt;
+    if (c.t[p].kind != TokenKind::Word || c.t[p + 2].kind != TokenKind::Word || !(c.is(p + 1, "&") || c.is(p + 1, "+"))) {
+      return std::nullopt;
+    }
+    if (c.t[p].text.size() > 5 || c.t[p + 2].text.size() > 5) return std::nullopt;
+    return std::make_pair(c.t[p].text + c.t[p + 1].text + c.t[p + 2].text, p + 3);
+  };
+  if (form == 'b') {
+    if (const auto j = joined(k)) {
+      const std::optional<DataNumber> n = number(past_copula(j->second));
+      if (!n) return std::nullopt;
+      return std::make_pair(std::make_pair(j->first, *n), n->end);
+    }
+  }
   if (form == 'b') {
     const bool loose = !label(k);
     if (loose && !loose_label(c, k, words)) return std::nullopt;
@@ -1406,6 +1447,9 @@ std::optional<std::pair<std::pair<std::string, DataNumber>, size_t>> labelled_at
     if (utility(p) && (c.is(p + 1, "=") || c.is(p + 1, ":"))) p += 2;
     std::optional<DataNumber> n = number(p);
     if (!n || (bracketed && !c.is(n->end, ")"))) return std::nullopt;
+    // "in-veh times 25 / 45 / 35 min": a word the reader does not know
+    // before a list of its own heads that list; it labels no one value.
+    if (loose && (c.is(n->end, "/") || c.is(n->end, ",")) && c.free_number(n->end + 1)) return std::nullopt;
     if (bracketed) ++n->end;
     // "V_car = -1.0": the utility's symbol with its alternative; the label
     // is the alternative's, as a change of it names it ("car goes to -0.8").
@@ -1463,10 +1507,32 @@ std::optional<std::pair<std::pair<std::string, DataNumber>, size_t>> labelled_at
   }
   // "$4.50 car, $2.00 bus": an amount with its sign, the mode right after
   // it; the sign tells the number is the value, not a count of the mode.
+  if (form == 'm' && n->at > 0 && is_currency(c.t[n->at - 1]) && !n->unit) {
+    if (const auto j = joined(n->end)) {
+      DataNumber amount = *n;
+      amount.money = true;
+      return std::make_pair(std::make_pair(j->first, amount), j->second);
+    }
+  }
   if (form == 'm' && n->at > 0 && is_currency(c.t[n->at - 1]) && !n->unit && label(n->end)) {
     DataNumber amount = *n;
     amount.money = true;
     return std::make_pair(std::make_pair(c.t[n->end].text, amount), n->end + 1);
+  }
+  // "$2.20 on the bus", "£3 by car", "$4 for the car": the amount's mode
+  // after a word that puts it on that mode.
+  // One word may say what the amount is first ("$6 parking for the car").
+  const size_t put = n->end + (c.has(n->end) && c.t[n->end].kind == TokenKind::Word && !label(n->end) &&
+                                       !c.word(n->end, "and") && (c.word(n->end + 1, "on") || c.word(n->end + 1, "for"))
+                                   ? 1
+                                   : 0);
+  if (form == 'm' && n->at > 0 && is_currency(c.t[n->at - 1]) && !n->unit &&
+      (c.word(put, "on") || c.word(put, "by") || c.word(put, "for"))) {
+    const size_t at = put + (c.word(put + 1, "the") ? 2 : 1);
+    if (!label(at)) return std::nullopt;
+    DataNumber amount = *n;
+    amount.money = true;
+    return std::make_pair(std::make_pair(c.t[at].text, amount), at + 1);
   }
   return std::nullopt;
 }
@@ -1542,7 +1608,20 @@ std::optional<DataList> labelled_list(Cursor& c, size_t k, const ShapeWords& wor
       // "..., the bus at -1.2": an article before the next name.
       if (c.word(at, "the") && (form == 'v' || (form == 'b' && c.word(at + 2, "at")))) ++at;
     }
-    if (list.items.size() < 2 || (known < list.items.size() && (known < 2 || 2 * known < list.items.size())) ||
+    // "$3, $2 on the bus and $4 on the tram": amounts labelled after the
+    // first are the tail of a list whose first item names no mode.
+    size_t lead = list.first;
+    if (lead > 0 && (c.word(lead - 1, "and") || c.is(lead - 1, ","))) --lead;
+    if (lead > 0 && c.is(lead - 1, ",")) --lead;
+    const bool tail = form == 'm' && lead < list.first && lead >= 2 && c.has(lead - 1) &&
+                      (c.t[lead - 1].kind == TokenKind::Number || c.t[lead - 1].kind == TokenKind::Word) &&
+                      [&] {
+                        for (size_t q = lead; q > 0 && q + 4 > lead; --q) {
+                          if (c.t[q - 1].kind == TokenKind::Number && q >= 2 && is_currency(c.t[q - 2])) return true;
+                        }
+                        return false;
+                      }();
+    if (tail || list.items.size() < 2 || (known < list.items.size() && (known < 2 || 2 * known < list.items.size())) ||
         beside_unlabelled_item(c, list, form, words.alternatives)) {
       continue;
     }
@@ -1564,7 +1643,11 @@ bool names_alternative(const WordSet& names, std::string_view lower) {
          names.contains(std::string(lower.substr(dash + 1)));
 }
 
-bool is_currency_sign(std::string_view text) { return one_of(text, {"$", "\u00a3", "\u20ac", "\u00a5"}); }
+// Besides the dollar, pound, euro and yen: the naira, rupee, won, peso and
+// lira signs, which people write before an amount as well.
+bool is_currency_sign(std::string_view text) {
+  return one_of(text, {"$", "\u00a3", "\u20ac", "\u00a5", "\u20a6", "\u20b9", "\u20a9", "\u20b1", "\u20ba"});
+}
 
 std::optional<DataNumber> data_number(const Tokens& tokens, size_t position) {
   if (position >= tokens.size() || tokens[position].kind != TokenKind::Number || !std::isfinite(tokens[position].value)) {
