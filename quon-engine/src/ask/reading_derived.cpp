@@ -26,6 +26,7 @@ constexpr int kQuantityDigits = 12;
 constexpr size_t kGapWords = 2;       // "level … road": at most two words between
 constexpr size_t kWordsBefore = 8;    // how far back the words of a server's time are looked for
 constexpr size_t kWordsAfter = 3;     // and how far after its unit
+constexpr size_t kGlossReach = 12;    // tokens back from a time to the rate it glosses ("per rack (i.e. 15 min")
 constexpr size_t kSignReach = 4;      // tokens walked from a grade's number to the word that signs it
 constexpr size_t kSlopeReach = 3;     // tokens from a sign word to a word naming the slope it signs
 constexpr size_t kSiblingReach = 8;   // tokens back from a joined particle to the verb's own particle
@@ -339,18 +340,18 @@ std::optional<double> held_rate(const ReadingState& s, const model::InputSpec& i
   return *x * u.value().scale;
 }
 
-// Whether the last number before `p`, a few tokens back, is the one the
-// input's rate was read from ("2 veh/h per space (i.e. 30 min)"): the
-// time then glosses that rate, whatever words it has.
+// Whether the last number before `p`, a few tokens back, is written as
+// the rate the input holds ("2 veh/h per space (i.e. 30 min)"): the time
+// then glosses that rate, whatever words it has.
 bool just_after_rate(const ReadingState& s, const model::InputSpec& in, size_t p) {
   const Tokens& t = s.tokens;
   const auto it = s.bound.find(in.symbol);
   const std::string* text = it == s.bound.end() ? nullptr : std::get_if<std::string>(&it->second);
   if (text == nullptr) return false;
   const std::optional<double> x = num::read_decimal(text->substr(0, text->find(' ')));
-  for (size_t k = p, n = 0; k-- > 0 && n < kWordsBefore; ++n) {
+  for (size_t k = p, n = 0; k-- > 0 && n < kGlossReach; ++n) {
     if (t[k].kind != TokenKind::Number) continue;
-    return x && s.used[k] && numbers_agree(t[k].value, *x, 1e-9);
+    return x && numbers_agree(t[k].value, *x, 1e-9);
   }
   return false;
 }
