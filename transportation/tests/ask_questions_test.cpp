@@ -82,6 +82,33 @@ void check(const Case& c, Tally& t) {
   }
 }
 
+// A server's time written beside the rate it gives, as a gloss, says the
+// rate again: the question is read whole and solved. A time that does not
+// agree with the rate leaves the writer to say which holds, and is never
+// solved.
+TEST(AskQuestions, AServersTimeThatRestatesItsRateIsReadWhole) {
+  const Case cases[] = {
+      {"A depot yard has 8 loading docks and nowhere for trucks to wait. About 14 trucks an hour arrive and each dock "
+       "turns over 2 trucks an hour (mean stay 30 minutes). What is the probability a truck finds every dock full?",
+       "transport_erlang_b_blocking", R"({"c":8,"lam":"14 1/h","mu":"2 1/h"})", true},
+      {"A bike hire stand has c = 6 racks and no queueing: riders arrive at 10 per hour, and the service rate is 4 per "
+       "hour per rack (i.e. 15 min on average). Find the probability that a rider is turned away.",
+       "transport_erlang_b_blocking", R"({"c":6,"lam":"10 1/h","mu":"4 1/h"})", true},
+      {"A small car park has 10 bays and no room to wait. Cars arrive at 12 per hour and each bay turns over 3 cars an "
+       "hour, each car sitting there around 20 minutes. What fraction of drivers find it full?",
+       "transport_erlang_b_blocking", R"({"c":10,"lam":"12 1/h","mu":"3 1/h"})", true},
+  };
+  Tally t;
+  for (const Case& c : cases) check(c, t);
+  EXPECT_EQ(t.solved, std::size(cases)) << t.short_of;
+
+  // 45 minutes is no stay of a bay that turns over 3 cars an hour.
+  const json::Value a = ask::ask(
+      "A small car park has 10 bays and no room to wait. Cars arrive at 12 per hour and each bay turns over 3 cars an "
+      "hour, with a stay of 45 minutes. What fraction of drivers find it full?");
+  EXPECT_NE(member(a, "outcome"), "SOLVED") << json::write(a);
+}
+
 // Two questions per topic in US customary units, written as engineers
 // write them, before the reader was taught their numbers and units.
 TEST(AskQuestions, UsCustomaryQuestions) {

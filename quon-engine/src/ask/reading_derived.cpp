@@ -26,6 +26,7 @@ constexpr int kQuantityDigits = 12;
 constexpr size_t kGapWords = 2;       // "level … road": at most two words between
 constexpr size_t kWordsBefore = 8;    // how far back the words of a server's time are looked for
 constexpr size_t kWordsAfter = 3;     // and how far after its unit
+constexpr size_t kGlossReach = 12;    // tokens back from a time to the rate it glosses ("per rack (i.e. 15 min")
 constexpr size_t kSignReach = 4;      // tokens walked from a grade's number to the word that signs it
 constexpr size_t kSlopeReach = 3;     // tokens from a sign word to a word naming the slope it signs
 constexpr size_t kSiblingReach = 8;   // tokens back from a joined particle to the verb's own particle
@@ -332,6 +333,62 @@ void read_said_values(ReadingState& s) {
   }
 }
 
+// The rate an input holds, in SI units, when it holds one with a unit.
+std::optional<double> held_rate(const ReadingState& s, const model::InputSpec& in) {
+  const auto it = s.bound.find(in.symbol);
+  if (it == s.bound.end()) return std::nullopt;
+  const std::string* text = std::get_if<std::string>(&it->second);
+  if (text == nullptr) return std::nullopt;
+  const size_t space = text->find(' ');
+  if (space == std::string::npos) return std::nullopt;
+  const std::optional<double> x = num::read_decimal(text->substr(0, space));
+  const units::UnitResult u = units::parse_unit(std::string_view(*text).substr(space + 1));
+  if (!x || !u.ok()) return std::nullopt;
+  return *x * u.value().scale;
+}
+
+// Whether the last number before `p`, a few tokens back, is written as
+// the rate the input holds ("2 veh/h per space (i.e. 30 min)"): the time
+// then glosses that rate, whatever words it has.
+bool just_after_rate(const ReadingState& s, const model::InputSpec& in, size_t p) {
+  const Tokens& t = s.tokens;
+  const auto it = s.bound.find(in.symbol);
+  const std::string* text = it == s.bound.end() ? nullptr : std::get_if<std::string>(&it->second);
+  if (text == nullptr) return false;
+  const std::optional<double> x = num::read_decimal(text->substr(0, text->find(' ')));
+  for (size_t k = p, n = 0; k-- > 0 && n < kGlossReach; ++n) {
+    if (t[k].kind != TokenKind::Number) continue;
+    return x && numbers_agree(t[k].value, *x, 1e-9);
+  }
+  return false;
+}
+
+// "each bay turns over 3 cars an hour (a stay of 20 minutes)": once the
+// rate is read, a time in the rule's words whose reciprocal is that rate
+// says the same thing again and is no value of its own. Writers round
+// such asides ("about 20 min" beside 3 an hour), so a few percent apart
+// still agree; a time further off stays unplaced, for a rate and its time
+// that disagree leave the writer to say which holds.
+void pass_over_restated_times(ReadingState& s, const ReciprocalRule& rule) {
+  const Tokens& t = s.tokens;
+  const model::InputSpec* in = only_input(s, rule.quantity);
+  if (in == nullptr || !s.dimensional(*in)) return;
+  const std::optional<double> rate = held_rate(s, *in);
+  if (!rate || *rate <= 0.0) return;
+  const units::Dims& dims = s.kind_of(*in)->dim;
+  const std::vector<size_t> left = s.unplaced;
+  for (const size_t p : left) {
+    if (t[p].kind != TokenKind::Number || !std::isfinite(t[p].value) || t[p].value <= 0.0) continue;
+    const std::optional<StatedUnit> u = read_unit_after(t, p);
+    if (!u || !reciprocal_dims(u->unit.dim, dims)) continue;
+    const std::vector<std::string> around = words_around(s, p, u->tokens);
+    if (!says_any(around, rule.words) && !just_after_rate(s, *in, p)) continue;
+    const double time = t[p].value * u->unit.scale;
+    if (!numbers_agree(time * *rate, 1.0, 0.05)) continue;
+    s.take(p, u->tokens);
+  }
+}
+
 void read_reciprocal_rates(ReadingState& s) {
   const Tokens& t = s.tokens;
   for (const ReciprocalRule& rule : s.index.value_words.reciprocal) read_one_time_for_all(s, rule);
@@ -363,6 +420,7 @@ void read_reciprocal_rates(ReadingState& s) {
     s.reading.said.emplace_back(in->symbol, "1 / (" + t[p].text + " " + u.written + "), " + rule.as);
     place_last_of_kind(s);
   }
+  for (const ReciprocalRule& rule : s.index.value_words.reciprocal) pass_over_restated_times(s, rule);
 }
 
 // Verbs of a road's way that a bare "down" or "up" after them signs ("the
