@@ -563,3 +563,33 @@ TEST(AskQuestions, EverySampleQuestionIsSolvedAsItsCapability) {
 
 }  // namespace
 
+
+// Braking, curve and traction questions in the words people use on site:
+// the slowdown's two speeds said by where the driver comes in and where he
+// must be, the road a slowdown takes, the pull of a driven axle, the top
+// speed of a bend before sliding. A question whose speeds carry no unit at
+// all is not solved: the reader cannot tell mph from km/h.
+TEST(AskQuestions, SiteWordsForSlowdownsBendsAndTraction) {
+  const Case cases[] = {
+      {"Buses coming off the bypass at 90 km/h must be at 40 by the bus stop. The lay-by falls at 2% and friction is 0.3. "
+       "How much braking room do they need?",
+       "transport_speed_reduction_distance", R"({"v1":"90 km/h","v2":"40 km/h","f":0.3,"G":-0.02})", true},
+      {"Lorries coming down the haul road at 45 mph have to be at 15 by the weighbridge; the road is a 4% downgrade and "
+       "friction about 0.3. How much road does that take?",
+       "transport_speed_reduction_distance", R"({"v1":"45 mph","v2":"15 mph","f":0.3,"G":-0.04})", true},
+      {"A hatchback, front-wheel drive, 1200 kg, wheelbase 2.5 m, CG 1.05 m behind the front axle and 0.5 m high, "
+       "friction 0.7. Most pull the driven wheels can give, and the acceleration?",
+       "transport_traction_limited_acceleration",
+       R"({"m":"1200 kg","L":"2.5 m","l_f":"1.05 m","h":"0.5 m","mu":0.7,"drive":"=front"})", true},
+      {"A bend of 180 m radius is banked at 5% with side friction 0.14. Top speed before sliding out, in km/h?",
+       "transport_curve_safe_speed", R"({"R":"180 m","e":0.05,"f":0.14})", true},
+      {"A bend of 180 m radius is banked at 5% with side friction 0.14. What speed does the simplified formula give?",
+       "transport_simplified_curve_formula", R"({"R":"180 m","e":0.05,"f":0.14})", true},
+  };
+  Tally t;
+  for (const Case& c : cases) check(c, t);
+  const json::Value unclear = ask::ask(
+      "Buses leave the bypass at 90 and must be at 40 by the bus stop. The lay-by falls at 2% and friction is 0.3. "
+      "How much braking room do they need?");
+  EXPECT_NE(member(unclear, "outcome"), "SOLVED") << json::write(unclear);
+}

@@ -292,8 +292,10 @@ std::optional<StatedUnit> unit_of_change_end(const ReadingState& s, const std::v
   const Tokens& t = s.tokens;
   const size_t p = numbers[r];
   if (p == 0) return std::nullopt;
-  const bool end = t[p - 1].lower == "to";
-  const bool start = one_of(t[p - 1].lower, {"at", "from"});
+  // "must be at 30 by the gate": where a slowdown is to end is said with
+  // "at" after "be", as plainly as with "to".
+  const bool end = t[p - 1].lower == "to" || (p > 1 && t[p - 1].lower == "at" && t[p - 2].lower == "be");
+  const bool start = !end && one_of(t[p - 1].lower, {"at", "from"});
   if (!end && !start) return std::nullopt;
   if (p + 1 < t.size() && t[p + 1].kind == TokenKind::Word && t[p + 1].spaced && !is_stop_word(t[p + 1].lower)) {
     return std::nullopt;
