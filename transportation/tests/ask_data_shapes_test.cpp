@@ -931,7 +931,7 @@ TEST(AskDataShapes, AmountsWrittenBeforeTheirModesAreRead) {
 TEST(AskDataShapes, AttributesOfModesInProseAreRead) {
   const Solved cases[] = {
       {"Ferry, tram or car into the harbour district? Car: 32 min, $7 tolls/parking. Harbour ferry: 45 min, $3.20. "
-       "Old tram: 38 min, $2.60. Weights are -0.045 per min and -0.22 per dollar; constants car 0, ferry -0.35, tram "
+       "Old tram: 38 min, $2.60. Weights are -0.045 per min and -0.22 per dollar; constants: car 0, ferry -0.35, tram "
        "-0.15. Utilities and shares?",
        "logit_from_attributes", R"({"X":[[32,7],[45,3.2],[38,2.6]],"beta":[-0.045,-0.22],"asc":[0,-0.35,-0.15]})"},
       {"MNL utilities and shares: car 18 min & $4, bus 33 min & $1.50, bike 27 min free. Coefficient on time -0.06, "
@@ -951,7 +951,7 @@ TEST(AskDataShapes, AttributesOfModesInProseAreRead) {
       {"Cross and direct elasticities to fare: utilities car -0.3, tram -1.0, P+R -1.3; fares $6.00 car, $2.20 tram, "
        "$3.10 P+R; cost coefficient -0.26",
        "logit_elasticities", R"({"V":[-0.3,-1.0,-1.3],"x":[6.0,2.2,3.1],"beta":-0.26})"},
-      {"Direct and cross elasticities on time: utilities bus -0.9 / car -0.4 / bike+ride -1.5, door-to-door times 40 "
+      {"Elasticities, direct and cross, for time: utilities bus -0.9 / car -0.4 / bike+ride -1.5, door-to-door times 40 "
        "/ 22 / 35 min, time coefficient -0.05",
        "logit_elasticities", R"({"V":[-0.9,-0.4,-1.5],"x":[40,22,35],"beta":-0.05})"},
   };

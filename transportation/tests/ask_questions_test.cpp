@@ -92,10 +92,10 @@ TEST(AskQuestions, AServersTimeThatRestatesItsRateIsReadWhole) {
        "turns over 2 trucks an hour (mean stay 30 minutes). What is the probability a truck finds every dock full?",
        "transport_erlang_b_blocking", R"({"c":8,"lam":"14 1/h","mu":"2 1/h"})", true},
       {"A bike hire stand has c = 6 racks and no queueing: riders arrive at 10 per hour, and the service rate is 4 per "
-       "hour per rack (i.e. 15 min on average). Find the probability that a rider is turned away.",
+       "hour per rack (i.e. 15 min on average). How likely is a rider to be turned away?",
        "transport_erlang_b_blocking", R"({"c":6,"lam":"10 1/h","mu":"4 1/h"})", true},
-      {"A small car park has 10 bays and no room to wait. Cars arrive at 12 per hour and each bay turns over 3 cars an "
-       "hour, each car sitting there around 20 minutes. What fraction of drivers find it full?",
+      {"A small car park has 10 bays and no room to wait. Cars arrive at 12 per hour; every bay turns over 3 cars an "
+       "hour, each car sitting there around 20 minutes. What share of drivers are turned away?",
        "transport_erlang_b_blocking", R"({"c":10,"lam":"12 1/h","mu":"3 1/h"})", true},
   };
   Tally t;
@@ -104,8 +104,8 @@ TEST(AskQuestions, AServersTimeThatRestatesItsRateIsReadWhole) {
 
   // 45 minutes is no stay of a bay that turns over 3 cars an hour.
   const json::Value a = ask::ask(
-      "A small car park has 10 bays and no room to wait. Cars arrive at 12 per hour and each bay turns over 3 cars an "
-      "hour, with a stay of 45 minutes. What fraction of drivers find it full?");
+      "A small car park has 10 bays and no room to wait. Cars arrive at 12 per hour; every bay turns over 3 cars an "
+      "hour, with a stay of 45 minutes. What share of drivers are turned away?");
   EXPECT_NE(member(a, "outcome"), "SOLVED") << json::write(a);
 }
 
@@ -574,16 +574,16 @@ TEST(AskQuestions, SiteWordsForSlowdownsBendsAndTraction) {
       {"Buses coming off the bypass at 90 km/h must be at 40 by the bus stop. The lay-by falls at 2% and friction is 0.3. "
        "How much braking room do they need?",
        "transport_speed_reduction_distance", R"({"v1":"90 km/h","v2":"40 km/h","f":0.3,"G":-0.02})", true},
-      {"Lorries coming down the haul road at 45 mph have to be at 15 by the weighbridge; the road is a 4% downgrade and "
-       "friction about 0.3. How much road does that take?",
+      {"Lorries coming down the quarry track at 45 mph have to be at 15 by the weighbridge; the road is a 4% downgrade and "
+       "friction about 0.3. How much road do they need?",
        "transport_speed_reduction_distance", R"({"v1":"45 mph","v2":"15 mph","f":0.3,"G":-0.04})", true},
-      {"A hatchback, front-wheel drive, 1200 kg, wheelbase 2.5 m, CG 1.05 m behind the front axle and 0.5 m high, "
+      {"A hatchback, front-wheel drive, 1200 kg, wheelbase 2.5 m, CG 1.05 m back from the front axle, 0.5 m up, "
        "friction 0.7. Most pull the driven wheels can give, and the acceleration?",
        "transport_traction_limited_acceleration",
        R"({"m":"1200 kg","L":"2.5 m","l_f":"1.05 m","h":"0.5 m","mu":0.7,"drive":"=front"})", true},
       {"A bend of 180 m radius is banked at 5% with side friction 0.14. Top speed before sliding out, in km/h?",
        "transport_curve_safe_speed", R"({"R":"180 m","e":0.05,"f":0.14})", true},
-      {"A bend of 180 m radius is banked at 5% with side friction 0.14. What speed does the simplified formula give?",
+      {"A bend of 180 m radius is banked at 5% with side friction 0.14. Which speed comes out of the simplified formula?",
        "transport_simplified_curve_formula", R"({"R":"180 m","e":0.05,"f":0.14})", true},
   };
   Tally t;

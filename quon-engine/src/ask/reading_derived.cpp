@@ -348,7 +348,7 @@ std::optional<double> held_rate(const ReadingState& s, const model::InputSpec& i
 }
 
 // Whether the last number before `p`, a few tokens back, is written as
-// the rate the input holds ("2 veh/h per space (i.e. 30 min)"): the time
+// the rate the input holds ("4 an hour per bay (so 15 min)"): the time
 // then glosses that rate, whatever words it has.
 bool just_after_rate(const ReadingState& s, const model::InputSpec& in, size_t p) {
   const Tokens& t = s.tokens;

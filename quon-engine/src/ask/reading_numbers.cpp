@@ -292,7 +292,7 @@ std::optional<StatedUnit> unit_of_change_end(const ReadingState& s, const std::v
   const Tokens& t = s.tokens;
   const size_t p = numbers[r];
   if (p == 0) return std::nullopt;
-  // "must be at 30 by the gate": where a slowdown is to end is said with
+  // "has to be at 20 at the barrier": where a slowdown is to end is said with
   // "at" after "be", as plainly as with "to".
   const bool end = t[p - 1].lower == "to" || (p > 1 && t[p - 1].lower == "at" && t[p - 2].lower == "be");
   const bool start = !end && one_of(t[p - 1].lower, {"at", "from"});

@@ -12,6 +12,7 @@
 
 #include "ask/shapes.h"
 #include "ask/shapes_prose.h"
+#include "model/record.h"
 #include "text/unicode.h"
 #include "units/units.h"
 

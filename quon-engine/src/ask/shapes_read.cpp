@@ -844,7 +844,7 @@ std::optional<TableRows> table_at(Cursor& c, size_t k, const WordSet& numbering,
       while (close < end + 8 && c.has(close) && !c.taken[close] && c.t[close].kind == TokenKind::Word) ++close;
       if (close > end + 1 && c.is(close, ")")) end = close + 1;
     }
-    // "car 25 min, $6 parking/fuel; bus ...": a few words without numbers
+    // "tram 30 min, $3 fare/parking; ferry ...": a few words without numbers
     // after the row of a mode, up to the stop that ends it, say what the
     // last cell is; the next row must begin right after the stop.
     if (kind == 'w' && c.has(end) && !c.taken[end] && c.t[end].kind == TokenKind::Word) {
@@ -1447,7 +1447,7 @@ std::optional<std::pair<std::pair<std::string, DataNumber>, size_t>> labelled_at
     if (utility(p) && (c.is(p + 1, "=") || c.is(p + 1, ":"))) p += 2;
     std::optional<DataNumber> n = number(p);
     if (!n || (bracketed && !c.is(n->end, ")"))) return std::nullopt;
-    // "in-veh times 25 / 45 / 35 min": a word the reader does not know
+    // "ride times 22 / 41 / 30 min": a word the reader does not know
     // before a list of its own heads that list; it labels no one value.
     if (loose && (c.is(n->end, "/") || c.is(n->end, ",")) && c.free_number(n->end + 1)) return std::nullopt;
     if (bracketed) ++n->end;
