@@ -939,6 +939,10 @@ TEST(AskRoles, AGradeByTheWordsAndSignsThatSayIt) {
       {"Leaving the bypass, speed must come down from 60 mph to 30 mph along a ramp that falls away at 4 per cent; "
        "friction 0.3. Distance needed?",
        "speed_reduction_distance", R"({"v1":"60 mph","v2":"30 mph","f":0.3,"G":-0.04})", "SOLVED"},
+      // a pair of grades placed by "before" and "after" keeps the sign its words give
+      {"Over the brow the lane rises at 5%, then it will fall at 3% after the top; the curve is 180 m long. Eye 1.08 m, "
+       "object 0.6 m. Available sight distance?",
+       "crest_curve_sight_distance", R"({"g1":0.05,"g2":-0.03,"L":"180 m","h1":"1.08 m","h2":"0.6 m"})", "SOLVED"},
       // a signed slope right after "on", or after the hill or ramp it is of
       {"Tanker, 30 t, cruising at 55 mph on -2%; Cd 0.7, frontal 9.5 m2, rolling 0.006. Resistance and power?",
        "vehicle_resistance", R"({"m":"30 t","v":"55 mph","C_D":0.7,"A":"9.5 m^2","f_r":0.006,"G":-0.02})", "SOLVED"},
