@@ -177,23 +177,22 @@ bool reciprocal_dims(const units::Dims& a, const units::Dims& b) {
 // rounding.
 std::string reciprocal_text(double value, const units::Unit& per, const std::string& unit) {
   static constexpr int kShortDigits = 9;
+  auto written = [](double x, std::string_view in) {
+    std::string text = num::float_repr(x);
+    if (text.ends_with(".0")) text.resize(text.size() - 2);
+    return text + " " + std::string(in);
+  };
   for (const std::string_view other : {"1/h", "1/min"}) {
     const units::UnitResult u = units::parse_unit(other);
     if (!u.ok() || u.value().dim != per.dim) continue;
     const double in_other = value * per.scale / u.value().scale;
     const double shortened = num::round_sig(in_other, kShortDigits);
-    if (std::isfinite(in_other) && std::fabs(shortened - in_other) <= 1e-12 * std::fabs(in_other)) {
-      std::string text = num::float_repr(shortened);
-      if (text.ends_with(".0")) text.resize(text.size() - 2);
-      return text + " " + std::string(other);
-    }
+    if (std::isfinite(in_other) && std::fabs(shortened - in_other) <= 1e-12 * std::fabs(in_other)) return written(shortened, other);
   }
   // A density from a spacing reads as traffic densities do, per km.
   const units::UnitResult per_km = units::parse_unit("1/km");
   if (per_km.ok() && per_km.value().dim == per.dim) {
-    std::string text = num::float_repr(num::round_sig(value * per.scale / per_km.value().scale, kQuantityDigits));
-    if (text.ends_with(".0")) text.resize(text.size() - 2);
-    return text + " 1/km";
+    return written(num::round_sig(value * per.scale / per_km.value().scale, kQuantityDigits), "1/km");
   }
   return num::float_repr(num::round_sig(value, kQuantityDigits)) + " " + unit;
 }
@@ -522,6 +521,25 @@ SignWords sign_beside(const ReadingState& s, size_t number, size_t unit_tokens, 
   if (before.sign != Sign::none && after.sign != Sign::none && before.sign != after.sign) return {Sign::both, before.word};
   if (before.sign == Sign::none && after.sign == Sign::none) return clause_sign(s, number, unit_tokens, grade);
   return before.sign != Sign::none ? before : after;
+}
+
+std::optional<Sign> sign_by_words(ReadingState& s, const std::string& symbol, size_t number, size_t unit_tokens,
+                                  const QuantityWords& grade) {
+  const Tokens& t = s.tokens;
+  const QuestionToken& num = t[number];
+  const bool written = num.text.starts_with("+") || num.text.starts_with("-") ||
+                       (number > 0 && (t[number - 1].text == "+" || t[number - 1].text == "-"));
+  engine::EngineValue& v = s.bound.at(symbol);
+  const double* x = std::get_if<double>(&v);
+  if (written || x == nullptr) return std::nullopt;
+  const SignWords sign = sign_beside(s, number, unit_tokens, grade);
+  if (sign.sign == Sign::both) {
+    s.note("the words beside " + num.text + " say both that the grade rises and that it falls");
+  } else if (sign.sign == Sign::down) {
+    if (*x > 0.0) v = engine::EngineValue(-*x);
+    s.reading.said.emplace_back(symbol, "falling, as '" + sign.word + "' says");
+  }
+  return sign.sign;
 }
 
 // A sign word that speaks of the slope itself: after a verb of the road's

@@ -187,6 +187,13 @@ struct SignWords {
 // `both`.
 SignWords sign_beside(const ReadingState& s, size_t number, size_t unit_tokens, const QuantityWords& grade);
 
+// The grade bound to `symbol` from the number at `number`, signed by the
+// words beside it: a sign written with the number stands, words of both
+// ways are noted, and a fall makes a rising value fall. The sign read, or
+// nothing where the number carries its own sign or the value is no number.
+std::optional<Sign> sign_by_words(ReadingState& s, const std::string& symbol, size_t number, size_t unit_tokens,
+                                  const QuantityWords& grade);
+
 // A word that says the road falls ("downhill") but stands beside no number,
 // anywhere, or one of the sentence of the number at `number` that signs the
 // quantity only from further off than its clause ("the surface slopes

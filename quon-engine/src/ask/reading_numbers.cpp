@@ -1228,23 +1228,23 @@ void place_the_one_left(const ReadingState& s, const FreeNumbers& n, Assignment&
 // A number written right after a word of its input ("speed = 100",
 // "speed 100") is named by it, whatever result the words further back
 // describe.
+// Whether word token `w` is, or holds, a word of `label`.
+bool in_label(const QuestionToken& w, const WordSet& label) {
+  const std::vector<std::string> words = question_words(Tokens{w});
+  return std::any_of(words.begin(), words.end(), [&](const std::string& x) { return label.contains(normalize_word(x)); });
+}
+
 bool named_by(const Tokens& t, size_t p, const WordSet& label) {
   size_t k = p;
   while (k > 0 && one_of(t[k - 1].text, {"=", ":"})) --k;
-  if (k == 0 || t[k - 1].kind != TokenKind::Word) return false;
-  for (const std::string& w : question_words(Tokens{t[k - 1]})) {
-    if (label.contains(normalize_word(w))) return true;
-  }
-  return false;
+  return k > 0 && t[k - 1].kind == TokenKind::Word && in_label(t[k - 1], label);
 }
 
 // The word right after a value and its unit is one of its input's ("350 m
 // rad curve").
 bool named_right_after(const Tokens& t, const FreeNumbers& n, size_t r, const WordSet& label) {
   const size_t k = n.numbers[r] + n.skips[r] + 1;
-  if (k >= t.size() || t[k].kind != TokenKind::Word) return false;
-  const std::vector<std::string> words = question_words(Tokens{t[k]});
-  return std::any_of(words.begin(), words.end(), [&](const std::string& w) { return label.contains(normalize_word(w)); });
+  return k < t.size() && t[k].kind == TokenKind::Word && in_label(t[k], label);
 }
 
 // So is a number written right before its word ("3 arrivals", "12 s lost
@@ -1253,9 +1253,7 @@ bool named_right_after(const Tokens& t, const FreeNumbers& n, size_t r, const Wo
 bool counted_by(const Tokens& t, const FreeNumbers& n, size_t r, const WordSet& label) {
   for (size_t k = n.numbers[r] + n.skips[r] + 1, seen = 0; k < t.size() && seen < 3; ++k, ++seen) {
     if (t[k].kind != TokenKind::Word) return false;
-    for (const std::string& w : question_words(Tokens{t[k]})) {
-      if (label.contains(normalize_word(w))) return true;
-    }
+    if (in_label(t[k], label)) return true;
     if (is_phrase_opener(t[k].lower)) return false;
   }
   return false;
@@ -2128,24 +2126,13 @@ void place_said_of_both(ReadingState& s, const FreeNumbers& n, Assignment& a) {
 // stands; words beside it that say both ways, or a downhill said beside
 // no number, leave the sign to the writer.
 void sign_grade(ReadingState& s, const FreeNumbers& n, const model::InputSpec& in, size_t r, const QuantityWords& q) {
-  const Tokens& t = s.tokens;
-  const std::vector<size_t>& numbers = n.numbers;
-  engine::EngineValue& v = s.bound.at(in.symbol);
-  const QuestionToken& num = t[numbers[r]];
-  const bool signed_number = num.text.starts_with("+") || num.text.starts_with("-") ||
-                             (numbers[r] > 0 && (t[numbers[r] - 1].text == "+" || t[numbers[r] - 1].text == "-"));
-  const double* x = std::get_if<double>(&v);
-  if (signed_number || x == nullptr) return;
-  const SignWords sign = sign_beside(s, numbers[r], n.skips[r], q);
-  if (sign.sign == Sign::both) {
-    s.note("the words beside " + num.text + " say both that the grade rises and that it falls");
-  } else if (sign.sign == Sign::down) {
-    if (*x > 0.0) v = engine::EngineValue(-*x);
-    s.reading.said.emplace_back(in.symbol, "falling, as '" + sign.word + "' says");
-  } else if (sign.sign == Sign::none && *x > 0.0) {
-    if (const std::optional<std::string> w = unplaced_down_word(s, numbers[r], q)) {
-      s.note("the question says '" + *w + "' but not of which value, so the sign of " + in.symbol + " is not read");
-    }
+  const double* x = std::get_if<double>(&s.bound.at(in.symbol));
+  if (x == nullptr) return;
+  const double value = *x;
+  const std::optional<Sign> sign = sign_by_words(s, in.symbol, n.numbers[r], n.skips[r], q);
+  if (!sign || *sign != Sign::none || value <= 0.0) return;
+  if (const std::optional<std::string> w = unplaced_down_word(s, n.numbers[r], q)) {
+    s.note("the question says '" + *w + "' but not of which value, so the sign of " + in.symbol + " is not read");
   }
 }
 

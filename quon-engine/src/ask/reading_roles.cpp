@@ -568,25 +568,6 @@ bool read_stated_difference(ReadingState& s, const RolePair& pair) {
   return true;
 }
 
-// "climb at 3% then drop at 2% after it": the words beside a grade of
-// the pair sign it as they would a grade read alone; a sign written with
-// the number stands, and words of both ways are asked about.
-void sign_pair_grade(ReadingState& s, const RolePair& pair, size_t i, const model::InputSpec& in) {
-  const QuestionToken& num = s.tokens[pair.at[i]];
-  const QuantityWords* q = s.words_of(in);
-  if (q == nullptr || q->down.empty() || num.text.starts_with("+") || num.text.starts_with("-") ||
-      (pair.at[i] > 0 && one_of(s.tokens[pair.at[i] - 1].text, {"+", "-"}))) {
-    return;
-  }
-  const SignWords sign = sign_beside(s, pair.at[i], pair.as[i].tokens, *q);
-  if (sign.sign == Sign::both) {
-    s.note("the words beside " + num.text + " say both that the grade rises and that it falls");
-  } else if (sign.sign == Sign::down && num.value > 0.0) {
-    s.bind(in.symbol, engine::EngineValue(-num.value / 100.0));
-    s.reading.said.emplace_back(in.symbol, "falling, as '" + sign.word + "' says");
-  }
-}
-
 // The roles the words give the two values: said in one breath, by the
 // direction of a change, or by the words beside each; of two vehicles the
 // one not named is the other one. Words that name neither value of a
@@ -648,9 +629,14 @@ void read_two_values(ReadingState& s, const RolePair& pair) {
   s.bind(pair.first->symbol, pair.value_of(t, f));
   if (!rule.difference) {
     s.bind(pair.second->symbol, pair.value_of(t, g));
+    // "climb at 3% then drop at 2% after it": each grade of the pair is
+    // signed by its words as a grade read alone is.
     if (pair.percent) {
-      sign_pair_grade(s, pair, f, *pair.first);
-      sign_pair_grade(s, pair, g, *pair.second);
+      for (const auto& [i, in] : {std::pair{f, pair.first}, std::pair{g, pair.second}}) {
+        if (const QuantityWords* q = s.words_of(*in); q != nullptr && !q->down.empty()) {
+          sign_by_words(s, in->symbol, pair.at[i], pair.as[i].tokens, *q);
+        }
+      }
     }
     return;
   }
