@@ -1184,3 +1184,14 @@ TEST(AskRoles, AJamSpacingIsAJamDensity) {
   for (const Case& c : cases) expect_read(c);
   ask_test::expect_asked("Empty road speed 100 km/h; each car is 4.5 m long. Greenshields capacity?");
 }
+
+// Said aloud without stops, "four hundred cars an hour" is a rate however
+// its count is written: the "an" of the rate is never one hour.
+TEST(AskRoles, ARateSaidInWordsKeepsItsHour) {
+  expect_read({"the ferry check-in sees about four hundred cars an hour each of the three desks does about one hundred "
+               "sixty an hour random arrivals random service how long is the wait",
+               "mmc_queue", R"({"lam":"400 1/h","mu":"160 1/h","c":3})", "SOLVED"});
+  ask_test::expect_asked(
+      "the bridge toll gets about seven hundred cars an hour each booth handles two hundred fifty an hour how long is "
+      "the wait");
+}

@@ -886,7 +886,10 @@ void read_one_time_unit(Tokens& t) {
     if (i > 0 && (part(i - 1) || (i > 1 && t[i - 1].lower == "of" && part(i - 2)))) continue;
     const bool said_for = i + 2 < t.size() && is_word(t, i + 2) && one_of(t[i + 2].lower, {"to", "per", "for", "each"});
     if (!said_for && !measured(i)) continue;
-    bool rate = false;
+    // "40 cars an hour each", "seven hundred cars an hour each": a count
+    // of things before "an hour", in figures or still in words, makes it
+    // the count's rate.
+    bool rate = i > 0 && is_word(t, i - 1) && is_counted_noun(t[i - 1].lower);
     for (size_t k = i; k-- > 0 && i - k <= 3;) rate = rate || t[k].kind == TokenKind::Number;
     if (!rate) replace(t, i, i + 1, 1.0);
   }
