@@ -1188,10 +1188,10 @@ TEST(AskRoles, AJamSpacingIsAJamDensity) {
 // Said aloud without stops, "four hundred cars an hour" is a rate however
 // its count is written: the "an" of the rate is never one hour.
 TEST(AskRoles, ARateSaidInWordsKeepsItsHour) {
-  expect_read({"the ferry check-in sees about four hundred cars an hour each of the three desks does about one hundred "
-               "sixty an hour random arrivals random service how long is the wait",
+  expect_read({"so the ferry check-in sees maybe four hundred cars an hour and there are three desks and a desk does "
+               "one hundred sixty an hour all at random whats the mean time in the queue",
                "mmc_queue", R"({"lam":"400 1/h","mu":"160 1/h","c":3})", "SOLVED"});
   ask_test::expect_asked(
-      "the bridge toll gets about seven hundred cars an hour each booth handles two hundred fifty an hour how long is "
-      "the wait");
+      "so the bridge toll sees maybe seven hundred cars an hour and a lane does two hundred fifty an hour whats the "
+      "mean time in the queue");
 }
