@@ -1188,9 +1188,9 @@ TEST(AskRoles, AJamSpacingIsAJamDensity) {
 // Said aloud without stops, "four hundred cars an hour" is a rate however
 // its count is written: the "an" of the rate is never one hour.
 TEST(AskRoles, ARateSaidInWordsKeepsItsHour) {
-  expect_read({"so the ferry check-in sees maybe four hundred cars an hour and there are three desks and a desk does "
-               "one hundred sixty an hour all at random whats the mean time in the queue",
-               "mmc_queue", R"({"lam":"400 1/h","mu":"160 1/h","c":3})", "SOLVED"});
+  expect_read({"ferry ramp takes maybe five hundred cars an hour each of the two agents clears about three hundred an "
+               "hour whats the average time spent queueing",
+               "mmc_queue", R"({"lam":"500 1/h","mu":"300 1/h","c":2})", "SOLVED"});
   ask_test::expect_asked(
       "so the bridge toll sees maybe seven hundred cars an hour and a lane does two hundred fifty an hour whats the "
       "mean time in the queue");
