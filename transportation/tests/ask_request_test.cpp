@@ -49,6 +49,24 @@ TEST(AskRequest, AReportedQuestionAsksWhatItsInterrogativeNames) {
   for (const Solved& c : cases) expect_solved(c);
 }
 
+// A question may ask in a clause the last asking word does not open ("draw
+// the line and tell us the capacity"), or, asking in no word at all, in a
+// sentence of results without a value; its first words, which may name
+// another capability's result ("final", "line"), do not.
+TEST(AskRequest, ARequestInAnyClauseOrASentenceOfResultsIsWhatIsAsked) {
+  const Solved cases[] = {
+      {"Straight-line exercise for the seminar. Speeds of 95, 80, 64, 50 and 35 km/h were logged at densities of 12, "
+       "30, 45, 60 and 78 veh/km. Plot a Greenshields relation from these pairs and tell us the jam density and the "
+       "capacity.",
+       "greenshields_fit"},
+      {"Final one of the round. A saloon of 1,600 kg, yaw inertia 2,800 kg m^2, wheelbase 2.8 m, centre of gravity "
+       "1.3 m behind the front axle, cornering stiffness 75 kN/rad at the front and 85 kN/rad at the rear, "
+       "travelling at 25 m/s. Natural frequency and damping ratio of its yaw mode.",
+       "yaw_natural_frequency"},
+  };
+  for (const Solved& c : cases) expect_solved(c);
+}
+
 // Grip is what a tyre asks of the road: "how much sideways grip" names the
 // side friction a bend demands.
 TEST(AskRequest, GripNamesTheSideFrictionDemanded) {

@@ -752,6 +752,16 @@ TEST(AskRoles, ASentenceOpenerNamesItsValues) {
   for (const Case& c : cases) expect_read(c);
 }
 
+// "for side friction, 0.14": a value right after a comma, where the clause
+// before it names a quantity and states no value, is that quantity's.
+TEST(AskRoles, AClauseWithoutAValueNamesTheOneAfterItsComma) {
+  const Case cases[] = {
+      {"Design speed 110 km/h, 8% superelevation, and for side friction, 0.14. Smallest radius allowed?",
+       "minimum_curve_radius", R"({"v":"110 km/h","e":0.08,"f":0.14})", "SOLVED"},
+  };
+  for (const Case& c : cases) expect_read(c);
+}
+
 // A number whose unit was left off after a verb of going ("doing 60.",
 // "cruising at 80.") is a value the writer may have to give, never a label
 // like "site 17": with another value of its kind it leaves the question

@@ -502,7 +502,8 @@ TEST(AskValues, ListsAreReadInTheirUnits) {
 
 // Numbers written as much of Europe writes them: a point or an apostrophe
 // groups thousands beside decimal commas, and full-width digits are the
-// ASCII ones. "1.500" with nothing to tell by is asked, never read as 1.5.
+// ASCII ones. "1.500" or "1.950" with nothing to tell by is asked, never
+// read as 1.5 or 1.95.
 TEST(AskValues, EuropeanAndFullWidthNumbersReadAsWritten) {
   const Case read[] = {
       {"M/M/1: arrivals 1.200 veh/h, service rate 22,5 veh/min - mean queue?", "mm1_queue",
@@ -522,7 +523,9 @@ TEST(AskValues, EuropeanAndFullWidthNumbersReadAsWritten) {
   };
   for (const Case& c : read) expect_solved(c);
   for (const char* q : {"M/M/1 queue, arrivals 1.200 veh/h and service rate 1.500 veh/h: mean queue length?",
-                        "Greenshields: free-flow speed 90 km/h, jam density 120 veh/km, flow 1.800 veh/h: both densities?"}) {
+                        "Greenshields: free-flow speed 90 km/h, jam density 120 veh/km, flow 1.800 veh/h: both densities?",
+                        "Ahead of the works 1.950 veh/h travel at 26 veh/km, and in the stopped traffic 1.250 veh/h at "
+                        "108 veh/km. At what speed does the shockwave at the tail travel?"}) {
     expect_asked(q);
   }
   const json::Value a = ask::ask("M/M/1 queue, arrivals 1.200 veh/h and service rate 1.500 veh/h: mean queue length?");

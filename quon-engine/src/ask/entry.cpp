@@ -49,6 +49,11 @@ constexpr float kFairLead = 1.2f;
 // Below this cosine no lead is clear: the question shares a stray word or
 // two with the first capability ("flows", "present") and nothing more.
 constexpr float kLeadFloor = 0.1f;
+// At or above this cosine, ranked first clearly, a capability is what the
+// question is about even when none of its values could be placed
+// ("1.800 veh/h" in a thousands style the reader does not take): it is
+// shown with what it lacks, never solved.
+constexpr float kPlainRank = 0.25f;
 constexpr float kCompletePreference = 1.5f;
 constexpr size_t kDebugReadings = 8;
 constexpr size_t kMaxAlternatives = 4;
@@ -578,7 +583,9 @@ Candidates read_candidates(const model::Model& model, const ReaderIndex& index, 
                                       (ranked[0].score >= kLowRank || !fits_little);
       const bool fits_poorly_clearly = r.poor_fit && r.asks_other.empty() && !r.asks_another_result &&
                                        (ranked.size() < 2 || ranked[0].score >= kClearLead * ranked[1].score);
-      if (i == 0 && !other_kind && placed > 0 && ranked[0].score >= kCalledRank && (asks_by_other_name || fits_poorly_clearly)) {
+      const bool plain = fits_poorly_clearly && ranked[0].score >= kPlainRank;
+      if (i == 0 && !other_kind && (placed > 0 || plain) && ranked[0].score >= kCalledRank &&
+          (asks_by_other_name || fits_poorly_clearly)) {
         r.doubt.push_back(asks_by_other_name
                               ? "the question asks for '" + r.asks_other + "', which this capability does not give by that name"
                               : "most of the question's values find no input of this capability");
@@ -623,8 +630,9 @@ Candidates read_candidates(const model::Model& model, const ReaderIndex& index, 
     // like, shown with what it lacks and never solved.
     if (!fallback && readings.size() > first_candidate && !ranked.empty() && !other_kind) {
       Reading& first = readings[first_candidate];
-      if (first.key == model.procedures[ranked[0].procedure].key && first.placed() > 0 && ranked[0].score >= kCalledRank &&
-          (ranked.size() < 2 || ranked[0].score >= kFairLead * ranked[1].score)) {
+      const bool clear = ranked[0].score >= kPlainRank && (ranked.size() < 2 || ranked[0].score >= kClearLead * ranked[1].score);
+      if (first.key == model.procedures[ranked[0].procedure].key && (first.placed() > 0 || clear) &&
+          ranked[0].score >= kCalledRank && (ranked.size() < 2 || ranked[0].score >= kFairLead * ranked[1].score)) {
         first.doubt.push_back("the question's words and values fit this capability only in part");
         fallback = std::move(first);
       }

@@ -241,7 +241,14 @@ bool restates_clause(const Tokens& tokens, size_t comma, size_t number, const Wo
   for (size_t i = comma; i-- > 0 && !ends_clause(tokens[i]);) {
     if (tokens[i].kind == TokenKind::Number) return false;
   }
-  return hedge;
+  if (hedge) return true;
+  // "and for side friction, 0.14.": a value right after the comma, alone in
+  // its clause; "queue, 15 and 12 per hour" names neither of its two.
+  if (comma + 1 != number) return false;
+  for (size_t i = number + 1; i < tokens.size() && !ends_clause(tokens[i]) && tokens[i].text != ","; ++i) {
+    if (tokens[i].kind == TokenKind::Number) return false;
+  }
+  return true;
 }
 
 std::vector<WeightedWord> nearby_words(const Tokens& tokens, size_t position, size_t skip, const WordSet* neutral) {
@@ -813,6 +820,52 @@ std::pair<size_t, size_t> ask_clause(const Tokens& tokens, const Vocabulary* fie
     }
   }
   return {ask, end};
+}
+
+std::vector<std::pair<size_t, size_t>> request_clauses(const Tokens& tokens, const Vocabulary* field) {
+  std::vector<std::pair<size_t, size_t>> out;
+  for (size_t i = 0; i < tokens.size(); ++i) {
+    if (tokens[i].kind != TokenKind::Word) continue;
+    if (i > 0 && tokens[i - 1].kind == TokenKind::Word &&
+        (one_of(tokens[i - 1].lower, {"not", "never"}) || tokens[i - 1].lower.ends_with("n't"))) {
+      continue;
+    }
+    size_t end = i + 1;
+    while (end < tokens.size() && !ends_sentence(tokens[end])) ++end;
+    if (!is_ask_word(tokens[i].lower)) {
+      // "..., and tell me the capacity", "Draw the line through them": a
+      // word of asking at the head of a clause asks, where nothing after
+      // it is a value ("Maximum speed 100 km/h" states one).
+      const bool head = i == 0 || ends_sentence(tokens[i - 1]) || one_of(tokens[i - 1].text, {",", ":", ";"}) ||
+                        one_of(tokens[i - 1].lower, {"and", "then", "please", "so", "now"});
+      if (field == nullptr || !head || !field->asking.contains(tokens[i].lower) ||
+          std::any_of(tokens.begin() + static_cast<std::ptrdiff_t>(i + 1), tokens.begin() + static_cast<std::ptrdiff_t>(end),
+                      [](const QuestionToken& t) { return t.kind == TokenKind::Number; })) {
+        continue;
+      }
+    }
+    // "tell me the capacity": the words that name nothing before the noun
+    // are not what is asked.
+    size_t from = i + 1;
+    while (from < end && tokens[from].kind == TokenKind::Word && is_stop_word(tokens[from].lower)) ++from;
+    if (from < end) out.emplace_back(from, end);
+  }
+  if (!out.empty() || field == nullptr) return out;
+  // "..., cruising at 30 m/s. Natural frequency of the yaw motion.": where
+  // nothing asks in words, a sentence that states no value names what is
+  // asked.
+  for (size_t start = 0; start < tokens.size();) {
+    size_t end = start;
+    bool value = false;
+    for (; end < tokens.size() && !ends_sentence(tokens[end]); ++end) {
+      if (tokens[end].kind == TokenKind::Number) value = true;
+    }
+    size_t from = start;
+    while (from < end && tokens[from].kind == TokenKind::Word && is_stop_word(tokens[from].lower)) ++from;
+    if (!value && from < end) out.emplace_back(from, end);
+    start = end + 1;
+  }
+  return out;
 }
 
 std::vector<std::string> asked_phrase(const Tokens& tokens, const Vocabulary* field) {
@@ -1709,6 +1762,18 @@ TargetReading read_target_reading(const model::Procedure& p, const Tokens& token
   TargetReading r = asked_target(p, tokens, field);
   if (!r.symbol && !r.alike.empty()) {
     if (const std::optional<size_t> o = settled_among(p, tokens, field, r.alike)) return {p.outputs[*o].symbol};
+  }
+  if (r.symbol || !r.alike.empty() || field == nullptr) return r;
+  // "Straight-line fans: ... Draw the line through them and tell me the
+  // capacity": where no word the reader takes for a request asks, each
+  // clause that still asks is read as a question of its own.
+  const size_t a = ask_clause(tokens, field).first;
+  if (a > 0 || (a < tokens.size() && tokens[a].kind == TokenKind::Word && is_ask_word(tokens[a].lower))) return r;
+  for (const auto& [from, end] : request_clauses(tokens, field)) {
+    Tokens request{tokens[from]};
+    request.front().text = request.front().lower = "find";
+    request.insert(request.end(), tokens.begin() + static_cast<std::ptrdiff_t>(from), tokens.begin() + static_cast<std::ptrdiff_t>(end));
+    if (TargetReading own = asked_target(p, request, field); own.symbol) return own;
   }
   return r;
 }

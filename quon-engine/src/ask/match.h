@@ -107,6 +107,14 @@ bool opens_request_at(const Tokens& tokens, size_t i);
 // none when the question opens with a check ("is the road dry?").
 std::vector<std::string> asked_phrase(const Tokens& tokens, const Vocabulary* field = nullptr);
 
+// The spans of what is asked after every asking word of the question, and
+// after every word of the field's asking words (`field`, optional) that
+// opens a clause without a value, in order: a question may ask in two
+// places ("draw the line through them and tell me the capacity"), where the
+// last request alone would miss one. Where no word asks, every sentence
+// without a value.
+std::vector<std::pair<size_t, size_t>> request_clauses(const Tokens& tokens, const Vocabulary* field);
+
 // The symbol of the output of `procedure` that the question asks for, or
 // nothing when the question does not single one out.
 // The field's words (`field`, optional) name the capability's results as

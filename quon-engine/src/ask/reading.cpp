@@ -443,9 +443,24 @@ void asked_phases(ReadingState& s) {
       if (named.empty()) named = w;
     }
   }
+  // Where no word asks, a result of this capability asked for in another
+  // request of the question, or in a sentence of results, is asked as well:
+  // the first words, taken for want of a request, name no other result.
+  const bool explicit_request = a > 0 || (a < t.size() && t[a].kind == TokenKind::Word && is_ask_word(t[a].lower));
+  if (!named.empty() && !explicit_request) {
+    for (const auto& [from, end] : request_clauses(t, &s.index.field_words)) {
+      for (const std::string& h : read_phrase(t, from, end).head) {
+        for (const std::string& w : hyphen_pieces_normal(h)) {
+          if (!is_content_word(w) || s.neutral(w) || char_count(w) < 3 || !results.contains(w)) continue;
+          s.reading.asks_another_result = false;
+          return;
+        }
+      }
+    }
+  }
   s.reading.asks_other = named;
   s.reading.asks_unknown = unknown && named.empty();
-  s.reading.asks_explicitly = a > 0 || (a < t.size() && t[a].kind == TokenKind::Word && is_ask_word(t[a].lower));
+  s.reading.asks_explicitly = explicit_request;
 }
 
 // A stated value whose unit is of no dimension that an input of the

@@ -397,19 +397,22 @@ MarkedGroups marked_groups(const Chars& s, size_t from) {
 // Whether the question writes a number with a decimal point ("0.35"):
 // then its commas group thousands or part values, never a decimal. Points
 // before groups of three digits ("1.450") may group thousands: no sign.
-bool writes_decimal_points(const Chars& s) {
+bool writes_decimal_points(const Chars& s, size_t* groups = nullptr) {
+  bool decimals = false;
   for (size_t i = 1; i + 1 < s.size(); ++i) {
     if (s[i] != U'.' || !is_digit(s[i - 1]) || !is_digit(s[i + 1])) continue;
     size_t from = i;
     while (from > 0 && is_digit(s[from - 1])) --from;
     const MarkedGroups m = marked_groups(s, from);
     if (m.end != 0) {
+      if (groups != nullptr && m.groups == 1 && m.mark == U'.' && !m.fraction) ++*groups;
       i = m.end;  // the number's later points are its thousands marks too
       continue;
     }
-    return true;
+    decimals = true;
+    if (groups == nullptr) return true;
   }
-  return false;
+  return decimals;
 }
 
 // Whether the question writes a decimal comma ("0,8", "2,25"): digits, one
@@ -715,7 +718,7 @@ QuestionToken valued_number(std::string text, bool spaced) {
 // of ("1,2,3", a garbled run) is a Number token without a value; an integer
 // with an ordinal's ending ("3rd") is a word.
 size_t read_number_token(const Chars& s, size_t k, bool signed_number, bool spaced, bool point_decimals,
-                         bool comma_decimals, Tokens& out) {
+                         bool comma_decimals, size_t point_groups, Tokens& out) {
   const size_t n = s.size();
   const size_t digits_from = k + (signed_number ? 1 : 0);
   auto unsure = [&](size_t end) {
@@ -726,14 +729,18 @@ size_t read_number_token(const Chars& s, size_t k, bool signed_number, bool spac
   // decimal comma after them, are thousands for sure. "1.450" alone is
   // thousands in a question that writes decimal commas, a decimal in one
   // that writes decimal points; "1.500", a decimal rarely written ending
-  // "00", is the writer's to say in one that writes neither or both.
+  // "00", is the writer's to say in one that writes neither or both. So is
+  // any such number where the question writes two of them and no other
+  // decimal ("1.950 veh/h ... 1.250 veh/h"): a writer whose every decimal
+  // has three places more likely marks thousands.
   if (const MarkedGroups m = marked_groups(s, digits_from); m.end != 0) {
     const bool sure = m.groups > 1 || m.fraction || m.mark == U'\'';
     if (sure || (comma_decimals && !point_decimals)) {
       out.push_back(valued_number(utf8(s, k, digits_from) + m.digits, spaced));
       return m.end;
     }
-    if (m.groups == 1 && m.hundreds && (comma_decimals || !point_decimals)) return unsure(m.end);
+    const bool grouping_style = !point_decimals && !comma_decimals && point_groups >= 2;
+    if (m.groups == 1 && ((m.hundreds && (comma_decimals || !point_decimals)) || grouping_style)) return unsure(m.end);
   }
   if (const size_t garbled = garbled_end(s, digits_from)) return unsure(garbled);
   const size_t end = number_end(s, k);
@@ -856,7 +863,8 @@ Tokens tokenize(std::string_view input) {
   Chars s = normalise(input);
   drop_written_codes(s);
   const size_t n = s.size();
-  const bool point_decimals = writes_decimal_points(s);
+  size_t point_groups = 0;  // numbers of one point before three digits ("1.950")
+  const bool point_decimals = writes_decimal_points(s, &point_groups);
   const bool comma_decimals = writes_decimal_commas(s);
   Tokens out;
   size_t k = 0;
@@ -889,7 +897,7 @@ Tokens tokenize(std::string_view input) {
     const bool signed_number = (c == U'+' || c == U'-') && sign_starts_number(s, k);
     if (signed_number || is_digit(c) || (c == U'.' && k + 1 < n && is_digit(s[k + 1]))) {
       const size_t from = k;
-      k = read_number_token(s, k, signed_number, spaced, point_decimals, comma_decimals, out);
+      k = read_number_token(s, k, signed_number, spaced, point_decimals, comma_decimals, point_groups, out);
       if (const size_t code = out.back().kind == TokenKind::Number ? glued_code_end(s, out.back(), k) : 0) {
         out.back() = make(utf8(s, from, code), TokenKind::Word, spaced);
         k = code;
