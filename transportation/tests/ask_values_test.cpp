@@ -532,6 +532,24 @@ TEST(AskValues, EuropeanAndFullWidthNumbersReadAsWritten) {
   EXPECT_NE(member(a, "message").find("'1.200' reads as 1.2 or as 1200"), std::string::npos) << json::write(a);
 }
 
+// A bare value whose unit the question gives apart from it: a key of its
+// own beside it, its label and "in", or values said to be in SI units. A
+// unit of another kind, or none, leaves it to be asked.
+TEST(AskValues, AUnitGivenApartFromItsValue) {
+  const Case read[] = {
+      {"Safe speed on the curve, inputs {\"R\": 180, \"e\": 0.05, \"f\": 0.16} (R in metres)", "curve_safe_speed",
+       R"({"R":"180 m","e":0.05,"f":0.16})"},
+      {"Braking distance: v = 25, a = 5 (SI units)", "braking_distance", R"({"v":"25 m/s","a":"5 m/s^2"})"},
+      {"Braking distance for {\"v\": 80, \"v_unit\": \"km/h\", \"a\": 5.5, \"a_unit\": \"m/s^2\"}", "braking_distance",
+       R"({"v":"80 km/h","a":"5.5 m/s^2"})"},
+  };
+  for (const Case& c : read) expect_solved(c);
+  for (const char* q : {"Safe speed on the curve, inputs {\"R\": 180, \"e\": 0.05, \"f\": 0.16} (R in seconds)",
+                        "Braking distance: v = 25, a = 5"}) {
+    expect_asked(q);
+  }
+}
+
 // A writer whose decimals are commas ("0,45") marks thousands with a point:
 // "1.640 kg" is 1640 kg beside them, whatever its last digits. Where the
 // question writes a decimal point too, neither mark is read for sure.

@@ -23,6 +23,7 @@
 #include "model/record.h"
 #include "num/text.h"
 #include "text/unicode.h"
+#include "units/units.h"
 
 namespace ask {
 namespace {
@@ -378,6 +379,55 @@ std::optional<StatedUnit> unit_of_the_next_named(const ReadingState& s, const mo
   return unit ? unit_as(*unit, s.kind_of(in)->dim) : std::nullopt;
 }
 
+// The SI unit of a kind's dimensions, as the units reader reads it
+// ("kg*m/s^2" of a force); nothing for a fractional power.
+std::optional<StatedUnit> si_unit_of(const units::Dims& dims) {
+  static constexpr std::string_view kSymbols[units::kDimCount] = {"kg", "m", "s", "A", "K", "mol", "cd", "rad"};
+  std::string up, down;
+  for (int d = 0; d < units::kDimCount; ++d) {
+    const units::Exponent e = dims[static_cast<size_t>(d)];
+    if (e.is_zero()) continue;
+    if (e.den() != 1) return std::nullopt;
+    std::string& side = e.num() > 0 ? up : down;
+    const int64_t power = e.num() > 0 ? e.num() : -e.num();
+    side += (side.empty() ? "" : "*") + std::string(kSymbols[d]) + (power == 1 ? "" : "^" + std::to_string(power));
+  }
+  if (up.empty() && down.empty()) return std::nullopt;
+  std::string text = up.empty() ? "1" : up;
+  if (!down.empty()) text += "/" + (down.find('*') == std::string::npos ? down : "(" + down + ")");
+  const units::UnitResult read = units::parse_unit(text);
+  if (!read.ok()) return std::nullopt;
+  return StatedUnit{text, 0, read.value(), 1.0, text};
+}
+
+// Whether the question says its bare values are in SI units ("// SI
+// units", "all in SI", "SI throughout").
+bool says_si_units(const Tokens& t) {
+  return std::any_of(t.begin(), t.end(), [](const QuestionToken& w) { return w.kind == TokenKind::Word && w.text == "SI"; });
+}
+
+// The unit of a bare named value said apart from it: a key of its own
+// ("v_unit": "km/h" beside "v": 80), the label and "in" ("R in metres"),
+// or a question that says its values are in SI units. Only a unit of the
+// input's kind.
+std::optional<StatedUnit> unit_said_apart(const ReadingState& s, const model::InputSpec& in, size_t i) {
+  const Tokens& t = s.tokens;
+  const model::Kind* kind = s.kind_of(in);
+  if (kind == nullptr) return std::nullopt;
+  const std::string& label = t[i].lower;
+  for (size_t k = 0; k + 2 < t.size(); ++k) {
+    if (k == i || t[k].kind != TokenKind::Word) continue;
+    const bool unit_key = (t[k].lower == label + "_unit" || t[k].lower == "unit_" + label) && one_of(t[k + 1].text, {":", "="});
+    const bool in_words = t[k].lower == label && t[k + 1].lower == "in";
+    if (!unit_key && !in_words) continue;
+    size_t at = k + 1;
+    if (at + 1 < t.size() && t[at + 1].text == "\"") ++at;
+    const std::optional<StatedUnit> unit = read_unit_after(t, at);
+    if (const std::optional<StatedUnit> as = unit ? unit_as(*unit, kind->dim) : std::nullopt) return as;
+  }
+  return says_si_units(t) ? si_unit_of(kind->dim) : std::nullopt;
+}
+
 // The pieces of a named value after "=": what the input takes, if anything.
 std::optional<engine::EngineValue> named_value(ReadingState& s, const model::InputSpec& in, size_t i) {
   const Tokens& t = s.tokens;
@@ -391,6 +441,10 @@ std::optional<engine::EngineValue> named_value(ReadingState& s, const model::Inp
         std::optional<StatedUnit> as = unit ? unit_as(*unit, s.kind_of(in)->dim) : std::nullopt;
         if (!unit && !as && (as = unit_of_the_next_named(s, in, i))) {
           s.reading.said.emplace_back(in.symbol, v.text + " in " + as->written + ", the unit written once after the next value");
+          return engine::EngineValue(quantity_text(v, *as));
+        }
+        if (!unit && !as && (as = unit_said_apart(s, in, i))) {
+          s.reading.said.emplace_back(in.symbol, v.text + " in " + as->text + ", the unit the question gives it apart");
           return engine::EngineValue(quantity_text(v, *as));
         }
         if (!as) {
