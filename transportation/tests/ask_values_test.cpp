@@ -540,6 +540,10 @@ TEST(AskValues, AUnitGivenApartFromItsValue) {
       {"Safe speed on the curve, inputs {\"R\": 180, \"e\": 0.05, \"f\": 0.16} (R in metres)", "curve_safe_speed",
        R"({"R":"180 m","e":0.05,"f":0.16})"},
       {"Braking distance: v = 25, a = 5 (SI units)", "braking_distance", R"({"v":"25 m/s","a":"5 m/s^2"})"},
+      {"Resistance forces, every value in SI: mass 1500, speed 25, drag coefficient 0.3, frontal area 2.2, rolling "
+       "coefficient 0.012, level road.",
+       "vehicle_resistance", R"({"m":"1500 kg","v":"25 m/s","C_D":0.3,"A":"2.2 m^2","f_r":0.012,"G":0})"},
+      {"Skid marks 30, friction 0.7, level road, SI units. Initial speed?", "skid_speed", R"({"d":"30 m","f":0.7,"G":0})"},
       {"Braking distance for {\"v\": 80, \"v_unit\": \"km/h\", \"a\": 5.5, \"a_unit\": \"m/s^2\"}", "braking_distance",
        R"({"v":"80 km/h","a":"5.5 m/s^2"})"},
   };

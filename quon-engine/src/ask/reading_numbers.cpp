@@ -445,7 +445,8 @@ std::vector<bool> carry_units(const ReadingState& s, const std::vector<size_t>& 
         near = near || (ratio >= 1.0 / kCarriedSpread && ratio <= kCarriedSpread);
       }
       best = score;
-      unit = several || !near ? std::nullopt : one;
+      // Values said to be in SI units are in the kind's own.
+      unit = says_si_units(t) ? si_unit_of(dims) : several || !near ? std::nullopt : one;
     }
     if (!unit || best < kNumberMargin * pure) continue;
     unit->tokens = 0;

@@ -23,7 +23,6 @@
 #include "model/record.h"
 #include "num/text.h"
 #include "text/unicode.h"
-#include "units/units.h"
 
 namespace ask {
 namespace {
@@ -377,33 +376,6 @@ std::optional<StatedUnit> unit_of_the_next_named(const ReadingState& s, const mo
   if (next == nullptr || next == &in || next->kind != in.kind) return std::nullopt;
   const std::optional<StatedUnit> unit = read_unit_after(t, k + 2);
   return unit ? unit_as(*unit, s.kind_of(in)->dim) : std::nullopt;
-}
-
-// The SI unit of a kind's dimensions, as the units reader reads it
-// ("kg*m/s^2" of a force); nothing for a fractional power.
-std::optional<StatedUnit> si_unit_of(const units::Dims& dims) {
-  static constexpr std::string_view kSymbols[units::kDimCount] = {"kg", "m", "s", "A", "K", "mol", "cd", "rad"};
-  std::string up, down;
-  for (int d = 0; d < units::kDimCount; ++d) {
-    const units::Exponent e = dims[static_cast<size_t>(d)];
-    if (e.is_zero()) continue;
-    if (e.den() != 1) return std::nullopt;
-    std::string& side = e.num() > 0 ? up : down;
-    const int64_t power = e.num() > 0 ? e.num() : -e.num();
-    side += (side.empty() ? "" : "*") + std::string(kSymbols[d]) + (power == 1 ? "" : "^" + std::to_string(power));
-  }
-  if (up.empty() && down.empty()) return std::nullopt;
-  std::string text = up.empty() ? "1" : up;
-  if (!down.empty()) text += "/" + (down.find('*') == std::string::npos ? down : "(" + down + ")");
-  const units::UnitResult read = units::parse_unit(text);
-  if (!read.ok()) return std::nullopt;
-  return StatedUnit{text, 0, read.value(), 1.0, text};
-}
-
-// Whether the question says its bare values are in SI units ("// SI
-// units", "all in SI", "SI throughout").
-bool says_si_units(const Tokens& t) {
-  return std::any_of(t.begin(), t.end(), [](const QuestionToken& w) { return w.kind == TokenKind::Word && w.text == "SI"; });
 }
 
 // The unit of a bare named value said apart from it: a key of its own

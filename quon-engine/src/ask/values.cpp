@@ -470,6 +470,29 @@ std::optional<StatedUnit> unit_as(const StatedUnit& unit, const units::Dims& dim
   return std::nullopt;
 }
 
+std::optional<StatedUnit> si_unit_of(const units::Dims& dims) {
+  static constexpr std::string_view kSymbols[units::kDimCount] = {"kg", "m", "s", "A", "K", "mol", "cd", "rad"};
+  std::string up, down;
+  for (int d = 0; d < units::kDimCount; ++d) {
+    const units::Exponent e = dims[static_cast<size_t>(d)];
+    if (e.is_zero()) continue;
+    if (e.den() != 1) return std::nullopt;
+    std::string& side = e.num() > 0 ? up : down;
+    const int64_t power = e.num() > 0 ? e.num() : -e.num();
+    side += (side.empty() ? "" : "*") + std::string(kSymbols[d]) + (power == 1 ? "" : "^" + std::to_string(power));
+  }
+  if (up.empty() && down.empty()) return std::nullopt;
+  std::string text = up.empty() ? "1" : up;
+  if (!down.empty()) text += "/" + (down.find('*') == std::string::npos ? down : "(" + down + ")");
+  const units::UnitResult read = units::parse_unit(text);
+  if (!read.ok()) return std::nullopt;
+  return StatedUnit{text, 0, read.value(), 1.0, text};
+}
+
+bool says_si_units(const Tokens& t) {
+  return std::any_of(t.begin(), t.end(), [](const QuestionToken& w) { return w.kind == TokenKind::Word && w.text == "SI"; });
+}
+
 std::string quantity_text(const QuestionToken& number, const StatedUnit& unit) {
   if (unit.factor == 1.0) return number.text + " " + unit.text;
   return num::float_repr(num::round_sig(number.value * unit.factor, kQuantityDigits)) + " " + unit.text;

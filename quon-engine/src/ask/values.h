@@ -41,6 +41,14 @@ std::optional<StatedUnit> unit_as(const StatedUnit& unit, const units::Dims& dim
 // "{number} {unit}", the value text of a number with its unit as the
 // compute entry reads it; a unit written with a factor gives the number in
 // the unit read (to 12 significant digits).
+// The SI unit of a kind's dimensions, as the units reader reads it
+// ("kg*m/s^2" of a force); nothing for a fractional power.
+std::optional<StatedUnit> si_unit_of(const units::Dims& dims);
+
+// Whether the question says its bare values are in SI units ("// SI
+// units", "all in SI", "SI throughout").
+bool says_si_units(const Tokens& t);
+
 std::string quantity_text(const QuestionToken& number, const StatedUnit& unit);
 
 inline constexpr size_t kMaxUnitTokens = 9;
