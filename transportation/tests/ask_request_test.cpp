@@ -67,6 +67,19 @@ TEST(AskRequest, ARequestInAnyClauseOrASentenceOfResultsIsWhatIsAsked) {
   for (const Solved& c : cases) expect_solved(c);
 }
 
+// A reading that takes as an input the very result asked for ("how much
+// superelevation does it need" of the friction a bend demands) does not
+// hold back the one that gives it: the value it would take is the claim the
+// question doubts.
+TEST(AskRequest, AReadingThatTakesTheAskedResultDoesNotHoldBackTheOneThatGivesIt) {
+  const Solved cases[] = {
+      {"A 150 m radius bend signed for 50 km/h is said to be banked well enough at 2 %. With a side friction of 0.17 "
+       "available, how much superelevation does it actually need?",
+       "superelevation_required"},
+  };
+  for (const Solved& c : cases) expect_solved(c);
+}
+
 // Grip is what a tyre asks of the road: "how much sideways grip" names the
 // side friction a bend demands.
 TEST(AskRequest, GripNamesTheSideFrictionDemanded) {

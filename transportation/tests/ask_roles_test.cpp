@@ -701,6 +701,12 @@ TEST(AskRoles, AGeneralHeadQualifiedByAnotherWordNamesNoInput) {
 // queue's; and freight modes as the alternatives of a logit.
 TEST(AskRoles, RolesSaidInEverydayAndShortWords) {
   const Case cases[] = {
+      // a bend that leans, as a driver or a French engineer says it
+      {"A lorry with a 1.8 m track and its centre of gravity 1.3 m up goes round a 90 m bend that leans in 5 percent. "
+       "At what speed does it roll over?",
+       "rollover_threshold", R"({"t_w":"1.8 m","h":"1.3 m","R":"90 m","e":0.05})", "SOLVED"},
+      {"Minimum radius for 100 km/h with a dévers of 7 % and side friction 0.12?", "minimum_curve_radius",
+       R"({"v":"100 km/h","e":0.07,"f":0.12})", "SOLVED"},
       {"Random traffic of 800 veh/h; vehicles never follow closer than 1.2 s. Probability that a gap is 5 s or bigger?",
        "headway_probability", R"({"q":"800 1/h","h":"5 s","tau":"1.2 s"})", "SOLVED"},
       {"Trains run in at 80 km/h, speed up at 1.1 m/s2 and slow down at 1.3 m/s2, 150 m long, 40 s dwell, 60 m safety "

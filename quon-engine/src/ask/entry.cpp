@@ -809,7 +809,12 @@ ReaderAnswer decide(const model::Model& model, const ReaderIndex& index, const T
   // takes ("came round a bend at 50 mph ... how fast at the deer" as skid
   // marks with the 50 mph a result already had): the words gave that value
   // a role, and the reading that drops it answers another question.
-  if (top.key != c0.key && !top_denied && !top.poor_fit && sets_aside_what_other_takes(c0, top)) {
+  // Unless the better-ranked one takes as an input the very result asked
+  // for: the value it takes is then the claim the question doubts.
+  const bool top_takes_asked = std::any_of(top.doubt.begin(), top.doubt.end(), [](const std::string& n) {
+    return n.ends_with(kTakesAskedNote);
+  });
+  if (top.key != c0.key && !top_denied && !top.poor_fit && !top_takes_asked && sets_aside_what_other_takes(c0, top)) {
     return solved_answer(model, top, "reader", alternatives(model, {c0.key}));
   }
   // Nor is a reading kept only for its rank, whose values fit it poorly.

@@ -64,8 +64,7 @@ void note_asked_input(ReadingState& s) {
     if (p.find_output(in.symbol) != nullptr || is_list_input(in)) continue;
     const WordSet& named = s.input_words(in);
     if (!std::all_of(words.begin(), words.end(), [&](const std::string& w) { return named.contains(w); })) continue;
-    s.note("the question asks for the " + quantity_name(in.meaning, in.symbol) +
-           ", which this capability takes and does not give");
+    s.note("the question asks for the " + quantity_name(in.meaning, in.symbol) + std::string(kTakesAskedNote));
     return;
   }
 }

@@ -28,6 +28,8 @@ namespace ask {
 // A reading's note when the asking words name none of its capability's
 // results: the primary may still answer (entry.cpp decides).
 inline constexpr std::string_view kNoResultNote = "the question does not name a result this capability gives";
+// The end of the note on a reading asked for one of its own inputs.
+inline constexpr std::string_view kTakesAskedNote = ", which this capability takes and does not give";
 
 struct ReaderIndex;
 struct IndexEntry;
