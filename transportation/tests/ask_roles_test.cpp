@@ -82,6 +82,12 @@ TEST(AskRoles, TotalsWrittenPerItem) {
 
 TEST(AskRoles, ValuesDerivedFromTwoOthers) {
   const Case cases[] = {
+      // a speed relative to the overtaken car is the difference itself
+      {"Passing sight distance, four-component method. Average speed of the passing car 88 km/h; speed of the passing "
+       "car relative to the car being overtaken 16 km/h; acceleration 2.3 km/h/s; 4 s to pull out; time in the "
+       "left lane 10 s; clearance 70 m.",
+       "passing_sight_distance", R"({"v":"88 km/h","m_diff":"16 km/h","a":"2.3 km/h/s","t1":"4 s","t2":"10 s","d3":"70 m"})",
+       "SOLVED"},
       // a cycle stated in place of the red or the green
       {"Uniform delay at a signal: 520 veh/h arrive, saturation flow 1,750 veh/h, 75 s cycle with 30 s effective green",
        "signal_queue_uniform_delay", R"({"lam":"520 1/h","s":"1750 1/h","r":"45 s","g":"30 s"})", "SOLVED"},
@@ -286,6 +292,12 @@ TEST(AskRoles, ListsByTheWordsThatNameThem) {
 
 TEST(AskRoles, CountsAreNeverLeftToADefault) {
   const Case cases[] = {
+      // a count answered on its own to "how many", in a witness's words
+      {"Q. Now the depot camera, Exhibit 4. How many loading bays were working?\nA. Two.\nQ. And the vans pulled in "
+       "when?\nA. Taking the first van as zero, at 0, 12, 18, 40, 66 and 72 seconds.\nQ. And loading took how long?\nA. "
+       "In the same order: 55, 40, 48, 35, 50 and 28 seconds.\nQ. Assuming first come first served, what was the "
+       "average wait?",
+       "fifo_queue_simulation", R"({"c":2,"arrivals":[0,12,18,40,66,72],"service":[55,40,48,35,50,28]})", "SOLVED"},
       {"Three toll booths replay: cars arrive at 0, 10, 20, 25 and 30 s and each needs 30 s. First-come-first-served: "
        "longest wait?",
        "fifo_queue_simulation", R"({"c":3,"arrivals":[0,10,20,25,30],"service":[30]})", "SOLVED"},

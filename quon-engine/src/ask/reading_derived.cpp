@@ -693,10 +693,22 @@ void doubt_unread_server_count(ReadingState& s) {
     return;
   }
   for (size_t k = 0; k + 1 < t.size(); ++k) {
-    if (t[k].kind != TokenKind::Word || t[k + 1].kind != TokenKind::Word || s.used[k]) continue;
-    std::optional<int> n = t[k].lower == "both" ? std::optional<int>(2) : count_in_words(s.index, t[k].lower);
-    if (!n || *n < 2 || *n > 100 || read_unit_after(t, k)) continue;
+    // A figure set aside as the story's ("A. 2 loading bays") still counts
+    // what serves.
+    if (t[k + 1].kind != TokenKind::Word || (s.used[k] && t[k].kind != TokenKind::Number)) continue;
     auto plural = [](const std::string& w) { return w.size() >= 4 && w.ends_with('s'); };
+    std::optional<int> n;
+    if (t[k].kind == TokenKind::Word) {
+      n = t[k].lower == "both" ? std::optional<int>(2) : count_in_words(s.index, t[k].lower);
+    } else if (t[k].kind == TokenKind::Number && t[k].value == std::floor(t[k].value) && t[k].value <= 100) {
+      // "2 loading bays", "3 booths": figures count only what serves.
+      size_t noun = k + 1;
+      while (noun < t.size() && noun <= k + 2 && t[noun].kind == TokenKind::Word && !plural(t[noun].lower)) ++noun;
+      if (noun < t.size() && noun <= k + 2 && t[noun].kind == TokenKind::Word && servers.contains(normalize_word(t[noun].lower))) {
+        n = static_cast<int>(t[k].value);
+      }
+    }
+    if (!n || *n < 2 || *n > 100 || read_unit_after(t, k)) continue;
     // The noun counted, or one word that says what kind of it ("two
     // weighing platforms"), never a count or "of" ("two hundred cars").
     size_t noun = k + 1;

@@ -365,8 +365,17 @@ class Reader {
     bool aside = false;  // "measured to the centre of the lane": how the role before was taken
     for (size_t i = 0; i < w.size(); ++i) {
       const Word& x = w[i];
-      // "how many booths were open": the things counted are the role.
-      if (i > 1 && w[i - 2].core == "how" && w[i - 1].core == "many" && !w_.asking.contains(x.core)) return {x.core};
+      // "how many booths were open", "how many loading bays were working":
+      // the things counted, up to the verb, are the role.
+      if (i > 1 && w[i - 2].core == "how" && w[i - 1].core == "many" && !w_.asking.contains(x.core)) {
+        std::string counted = x.core;
+        for (size_t j = i + 1; j < w.size() && w[j - 1].raw.back() != ',' && !w[j].core.empty() &&
+                               !is_stop_word(w[j].core) && !w_.asking.contains(w[j].core);
+             ++j) {
+          counted += " " + w[j].core;
+        }
+        return {counted};
+      }
       if (aside) {
         aside = x.raw.back() != ',';
         continue;
