@@ -162,6 +162,13 @@ bool labels_value(const Tokens& tokens, size_t i) {
 // the head of its sentence or line, and not where it labels a value.
 // "Which" after a word of place ("the speed at which it is held") joins a
 // clause to a noun; it asks nothing.
+// Whether the word at `i` is denied by the word before it ("not", "never",
+// "doesn't").
+bool denied_at(const Tokens& tokens, size_t i) {
+  return i > 0 && tokens[i - 1].kind == TokenKind::Word &&
+         (one_of(tokens[i - 1].lower, {"not", "never"}) || tokens[i - 1].lower.ends_with("n't"));
+}
+
 bool opens_request(const Tokens& tokens, size_t i) {
   if (tokens[i].kind != TokenKind::Word || !is_ask_word(tokens[i].lower)) return false;
   if (tokens[i].lower == "which" && i > 0 && tokens[i - 1].kind == TokenKind::Word &&
@@ -175,10 +182,7 @@ bool opens_request(const Tokens& tokens, size_t i) {
     return false;
   }
   // "The memo does not identify the friction": a denied verb asks nothing.
-  if (i > 0 && tokens[i - 1].kind == TokenKind::Word &&
-      (one_of(tokens[i - 1].lower, {"not", "never"}) || tokens[i - 1].lower.ends_with("n't"))) {
-    return false;
-  }
+  if (denied_at(tokens, i)) return false;
   // "the barrier, which serves 510 veh/h.": a clause after a comma that
   // states a value of the thing before it asks nothing.
   if (tokens[i].lower == "which" && i > 0 && tokens[i - 1].text == ",") {
@@ -822,14 +826,14 @@ std::pair<size_t, size_t> ask_clause(const Tokens& tokens, const Vocabulary* fie
   return {ask, end};
 }
 
+bool asks_in_words(const Tokens& tokens, size_t ask) {
+  return ask > 0 || (ask < tokens.size() && tokens[ask].kind == TokenKind::Word && is_ask_word(tokens[ask].lower));
+}
+
 std::vector<std::pair<size_t, size_t>> request_clauses(const Tokens& tokens, const Vocabulary* field) {
   std::vector<std::pair<size_t, size_t>> out;
   for (size_t i = 0; i < tokens.size(); ++i) {
-    if (tokens[i].kind != TokenKind::Word) continue;
-    if (i > 0 && tokens[i - 1].kind == TokenKind::Word &&
-        (one_of(tokens[i - 1].lower, {"not", "never"}) || tokens[i - 1].lower.ends_with("n't"))) {
-      continue;
-    }
+    if (tokens[i].kind != TokenKind::Word || denied_at(tokens, i)) continue;
     size_t end = i + 1;
     while (end < tokens.size() && !ends_sentence(tokens[end])) ++end;
     if (!is_ask_word(tokens[i].lower)) {
@@ -1767,8 +1771,7 @@ TargetReading read_target_reading(const model::Procedure& p, const Tokens& token
   // "Straight-line fans: ... Draw the line through them and tell me the
   // capacity": where no word the reader takes for a request asks, each
   // clause that still asks is read as a question of its own.
-  const size_t a = ask_clause(tokens, field).first;
-  if (a > 0 || (a < tokens.size() && tokens[a].kind == TokenKind::Word && is_ask_word(tokens[a].lower))) return r;
+  if (asks_in_words(tokens, ask_clause(tokens, field).first)) return r;
   for (const auto& [from, end] : request_clauses(tokens, field)) {
     Tokens request{tokens[from]};
     request.front().text = request.front().lower = "find";

@@ -100,6 +100,11 @@ std::vector<std::string> phrase_words(std::string_view phrase);
 // nothing.
 std::pair<size_t, size_t> ask_clause(const Tokens& tokens, const Vocabulary* field = nullptr);
 
+// Whether the clause ask_clause found at `ask` opens with a word the reader
+// takes for a request, not the question's first words taken for want of
+// one.
+bool asks_in_words(const Tokens& tokens, size_t ask);
+
 // Whether the word at `i` opens a request ("what", "find", "estimate").
 bool opens_request_at(const Tokens& tokens, size_t i);
 

@@ -445,7 +445,7 @@ void asked_phases(ReadingState& s) {
   // Where no word asks, a result of this capability asked for in another
   // request of the question, or in a sentence of results, is asked as well:
   // the first words, taken for want of a request, name no other result.
-  const bool explicit_request = a > 0 || (a < t.size() && t[a].kind == TokenKind::Word && is_ask_word(t[a].lower));
+  const bool explicit_request = asks_in_words(t, a);
   if (!named.empty() && !explicit_request) {
     for (const auto& [from, end] : request_clauses(t, &s.index.field_words)) {
       for (const std::string& h : read_phrase(t, from, end).head) {

@@ -381,6 +381,7 @@ std::vector<bool> carry_units(const ReadingState& s, const std::vector<size_t>& 
   const Tokens& t = s.tokens;
   std::vector<bool> out(numbers.size(), false);
   const std::vector<std::optional<StatedUnit>> written = units;
+  const bool si = says_si_units(t);
   for (size_t r = 0; r < numbers.size(); ++r) {
     // A unit written that the reading set aside ("0.6 g" as a friction) is
     // still the one its writer gave: it takes no other.
@@ -446,7 +447,7 @@ std::vector<bool> carry_units(const ReadingState& s, const std::vector<size_t>& 
       }
       best = score;
       // Values said to be in SI units are in the kind's own.
-      unit = says_si_units(t) ? si_unit_of(dims) : several || !near ? std::nullopt : one;
+      unit = si ? si_unit_of(dims) : several || !near ? std::nullopt : one;
     }
     if (!unit || best < kNumberMargin * pure) continue;
     unit->tokens = 0;
